@@ -1,0 +1,39 @@
+// Named file mappings: shared memory between processes (the spool of the network receiver, the
+// automation request). A mapping named N is the POSIX shared-memory object "/" + N; characters
+// that cannot appear in such a name ('/', '\' and '%') are written as %XX.
+//
+// The creator of a mapping holds a lock on it while any of its handles or views lives; when the
+// last of them is gone, the creator removes the name. A segment left behind by a creator that died
+// is unlocked, so the next CreateFileMapping of the name replaces it with a new segment; a live
+// one is shared (ERROR_ALREADY_EXISTS). Views stay valid after CloseHandle of the mapping.
+//
+// Segments are created private to the user (0600).
+#pragma once
+
+#include "platform/Sync.h"
+#include "platform/WinTypes.h"
+
+#define PAGE_READONLY 0x02u
+#define PAGE_READWRITE 0x04u
+
+#define FILE_MAP_COPY 0x0001u
+#define FILE_MAP_WRITE 0x0002u
+#define FILE_MAP_READ 0x0004u
+#define FILE_MAP_ALL_ACCESS 0x000F001Fu
+
+#define ERROR_MAPPED_ALIGNMENT 1132L
+
+// Only page-file-backed mappings (file = INVALID_HANDLE_VALUE); file windows are plat::MappedFile.
+// A named mapping that exists already is returned with ERROR_ALREADY_EXISTS and keeps its size.
+// A size of 0 is refused (ERROR_INVALID_PARAMETER). Unnamed mappings are private to the process.
+HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect,
+                         DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCTSTR name);
+// Null with ERROR_FILE_NOT_FOUND when no mapping has the name.
+HANDLE OpenFileMapping(DWORD desiredAccess, BOOL inheritHandle, LPCTSTR name);
+// The offset must be a multiple of 64 KiB (else ERROR_MAPPED_ALIGNMENT); bytes = 0 maps up to the
+// end. A view that reaches beyond the mapping's size fails with ERROR_ACCESS_DENIED rather than
+// faulting later. FILE_MAP_WRITE on a PAGE_READONLY mapping fails with ERROR_ACCESS_DENIED.
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
+                     SIZE_T numberOfBytesToMap);
+// base must be an address MapViewOfFile returned; FALSE with ERROR_INVALID_PARAMETER otherwise.
+BOOL UnmapViewOfFile(LPCVOID baseAddress);
