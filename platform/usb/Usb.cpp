@@ -1,0 +1,152 @@
+#include "platform/usb/Usb.h"
+
+#include "platform/usb/LibusbBackend.h"
+#include "platform/usb/UsbBackend.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <map>
+#include <mutex>
+
+namespace plat {
+
+UsbDevice::~UsbDevice() = default;
+UsbBackend::~UsbBackend() = default;
+
+namespace {
+
+struct BackendState {
+    std::mutex lock;
+    std::shared_ptr<UsbBackend> current;
+    std::map<std::string, UsbBackendFactory> factories;
+};
+
+BackendState &State() {
+    static BackendState *state = new BackendState; // outlives static destructors of callers
+    return *state;
+}
+
+std::shared_ptr<UsbDevice> DeviceOf(HANDLE device) {
+    return LookupHandleAs<UsbDevice>(device);
+}
+
+} // namespace
+
+void UsbRegisterBackend(const std::string &name, UsbBackendFactory factory) {
+    BackendState &s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.factories[name] = std::move(factory);
+}
+
+void UsbSetBackend(std::shared_ptr<UsbBackend> backend) {
+    BackendState &s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.current = std::move(backend);
+}
+
+std::shared_ptr<UsbBackend> UsbGetBackend() {
+    BackendState &s = State();
+    const char *env = std::getenv("ZIRA_USB");
+    std::string name = env && *env ? env : "usb";
+    if (name == "sim") {
+        bool known;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            known = s.current || s.factories.count(name);
+        }
+        // The simulated board registers itself when its library is loaded; a program that does
+        // not link it finds it beside this library (kept loaded for the life of the process).
+        if (!known) dlopen("libboardsim.so", RTLD_NOW | RTLD_GLOBAL);
+    }
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.current) {
+        auto it = s.factories.find(name);
+        if (it != s.factories.end())
+            s.current = it->second();
+        else if (name == "usb")
+            s.current = std::make_shared<LibusbBackend>();
+        // An unknown name leaves no backend: no device is ever found.
+    }
+    return s.current;
+}
+
+int UsbCountDevices() {
+    std::shared_ptr<UsbBackend> backend = UsbGetBackend();
+    return backend ? backend->Enumerate() : 0;
+}
+
+BOOL UsbGetDeviceInfo(int index, UsbDeviceInfo *info) {
+    std::shared_ptr<UsbBackend> backend = UsbGetBackend();
+    if (!backend || !info || index < 0) return FALSE;
+    return backend->DeviceInfo(index, info) ? TRUE : FALSE;
+}
+
+HANDLE UsbOpenDevice(int index) {
+    std::shared_ptr<UsbBackend> backend = UsbGetBackend();
+    if (!backend || index < 0) return nullptr;
+    std::shared_ptr<UsbDevice> device = backend->Open(index);
+    return device ? RegisterHandle(std::move(device)) : nullptr;
+}
+
+BOOL UsbGetOpenDeviceInfo(HANDLE device, UsbDeviceInfo *info) {
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    if (!d || !info) return FALSE;
+    *info = d->Info();
+    return TRUE;
+}
+
+UsbSpeed UsbGetSpeed(HANDLE device) {
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    return d ? d->Speed() : UsbSpeed::Unknown;
+}
+
+UsbStatus UsbControlIn(HANDLE device, BYTE request, WORD value, WORD index, void *data, WORD length,
+                       DWORD timeoutMs, DWORD *transferred) {
+    if (transferred) *transferred = 0;
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    if (!d) return UsbStatus::NoDevice;
+    if (!data && length) return UsbStatus::InvalidParam;
+    return d->ControlIn(request, value, index, static_cast<BYTE *>(data), length, timeoutMs,
+                        transferred);
+}
+
+UsbStatus UsbControlOut(HANDLE device, BYTE request, WORD value, WORD index, const void *data,
+                        WORD length, DWORD timeoutMs, DWORD *transferred) {
+    if (transferred) *transferred = 0;
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    if (!d) return UsbStatus::NoDevice;
+    if (!data && length) return UsbStatus::InvalidParam;
+    return d->ControlOut(request, value, index, static_cast<const BYTE *>(data), length, timeoutMs,
+                         transferred);
+}
+
+UsbStatus UsbBulkOut(HANDLE device, const void *data, size_t length, DWORD timeoutMs,
+                     size_t *transferred) {
+    if (transferred) *transferred = 0;
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    if (!d) return UsbStatus::NoDevice;
+    if (!data && length) return UsbStatus::InvalidParam;
+    size_t moved = 0;
+    UsbStatus status = d->BulkOut(static_cast<const BYTE *>(data), length, timeoutMs, &moved);
+    if (transferred) *transferred = moved;
+    return status;
+}
+
+UsbStatus UsbAbortPipe(HANDLE device, UsbPipe pipe) {
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    return d ? d->AbortPipe(pipe) : UsbStatus::NoDevice;
+}
+
+UsbStatus UsbResetPipe(HANDLE device, UsbPipe pipe) {
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    return d ? d->ResetPipe(pipe) : UsbStatus::NoDevice;
+}
+
+UsbStatus UsbDownloadFirmware(HANDLE device, const void *image, size_t length) {
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    if (!d) return UsbStatus::NoDevice;
+    if (!image || length == 0) return UsbStatus::InvalidParam;
+    return d->DownloadFirmware(static_cast<const BYTE *>(image), length);
+}
+
+} // namespace plat

@@ -1,0 +1,546 @@
+#include "sim/Board.h"
+
+#include "platform/Clock.h"
+#include "platform/Sync.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace boardsim {
+
+namespace {
+
+constexpr size_t kLogLimit = 1u << 18;  // oldest entries go first beyond this
+constexpr size_t kBulkChunk = 0x100000; // bulk data moves into memory 1 MiB at a time
+constexpr size_t kFpgaLimit = 64u << 20;
+constexpr WORD kCpucs = 0xE600;
+
+bool Matches(const RequestMatch &m, BYTE request, WORD index) {
+    return (m.request < 0 || m.request == request) && (m.index < 0 || m.index == index);
+}
+
+LogEntry Entry(LogEntry::Kind kind, BYTE request = 0, WORD value = 0, WORD index = 0,
+               WORD length = 0) {
+    LogEntry entry;
+    entry.kind = kind;
+    entry.request = request;
+    entry.value = value;
+    entry.index = index;
+    entry.length = length;
+    return entry;
+}
+
+DWORD Le32(const BYTE *p) {
+    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
+           static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24;
+}
+
+} // namespace
+
+RegisterHandler::~RegisterHandler() = default;
+DWORD RegisterHandler::OnRead(Board &, WORD, DWORD stored) {
+    return stored;
+}
+void RegisterHandler::OnWrite(Board &, WORD, DWORD) {}
+
+Board::Board(BoardOptions options)
+    : options_(options),
+      state_(options.startInBootLoader ? BoardState::BootLoader : BoardState::Running),
+      fpgaConfigured_(!options.startInBootLoader && options.fpgaConfigured), registers_(0x10000, 0),
+      memory_(options.imageMemorySize) {}
+
+Board::~Board() = default;
+
+// --- On the bus --------------------------------------------------------------------------------
+
+bool Board::PresentLocked() const {
+    return plugged_ && GetTickCount64() >= awayUntil_;
+}
+
+bool Board::LiveLocked(ULONGLONG generation) const {
+    return generation == generation_ && PresentLocked();
+}
+
+bool Board::Present() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return PresentLocked();
+}
+
+plat::UsbDeviceInfo Board::Identity() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (state_ == BoardState::BootLoader) return {kBootVendorId, options_.bootProductId};
+    return {kBoardVendorId, kBoardProductId};
+}
+
+plat::UsbSpeed Board::Speed() const {
+    return options_.speed;
+}
+
+ULONGLONG Board::Generation() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return generation_;
+}
+
+bool Board::TakeRule(Rule::Kind kind, BYTE request, WORD index) {
+    for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+        if (it->kind == kind && Matches(it->match, request, index)) {
+            if (--it->remaining <= 0) rules_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Board::LogLocked(LogEntry entry) {
+    if (log_.size() >= kLogLimit) log_.pop_front();
+    log_.push_back(std::move(entry));
+}
+
+plat::UsbStatus Board::ControlIn(ULONGLONG generation, BYTE request, WORD value, WORD index,
+                                 BYTE *data, WORD length, DWORD *transferred) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    plat::UsbStatus status;
+    if (!LiveLocked(generation))
+        status = plat::UsbStatus::NoDevice;
+    else if (TakeRule(Rule::Fail, request, index) || state_ == BoardState::BootLoader)
+        status = plat::UsbStatus::Stall;
+    else
+        status = RunningIn(request, value, index, data, length);
+    LogEntry entry = Entry(LogEntry::ControlIn, request, value, index, length);
+    if (status == plat::UsbStatus::Ok) {
+        if (length > 0 && TakeRule(Rule::WrongEcho, request, index))
+            data[0] = static_cast<BYTE>(~request);
+        if (transferred) *transferred = length;
+        entry.data.assign(data, data + length);
+    }
+    entry.status = status;
+    LogLocked(std::move(entry));
+    return status;
+}
+
+plat::UsbStatus Board::ControlOut(ULONGLONG generation, BYTE request, WORD value, WORD index,
+                                  const BYTE *data, WORD length, DWORD *transferred) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    plat::UsbStatus status;
+    if (!LiveLocked(generation))
+        status = plat::UsbStatus::NoDevice;
+    else if (TakeRule(Rule::Fail, request, index))
+        status = plat::UsbStatus::Stall;
+    else if (state_ == BoardState::BootLoader)
+        status = request == 0xA0 ? BootLoaderOut(value, data, length) : plat::UsbStatus::Stall;
+    else
+        status = RunningOut(request, value, index, data, length);
+    if (status == plat::UsbStatus::Ok && transferred) *transferred = length;
+    LogEntry entry = Entry(LogEntry::ControlOut, request, value, index, length);
+    entry.data.assign(data, data + length);
+    entry.status = status;
+    LogLocked(std::move(entry));
+    return status;
+}
+
+// The boot loader's RAM download: hold the CPU in reset, write RAM, release the reset. The
+// firmware then runs: the controller leaves the bus and comes back as the board.
+plat::UsbStatus Board::BootLoaderOut(WORD value, const BYTE *data, WORD length) {
+    if (value == kCpucs && length == 1) {
+        if (data[0] & 1) {
+            cpuHeld_ = true;
+        } else if (cpuHeld_) {
+            cpuHeld_ = false;
+            if (!ram_.empty()) {
+                firmware_ = ram_;
+                state_ = BoardState::Running;
+                fpgaConfigured_ = false;
+                ++generation_;
+                awayUntil_ = GetTickCount64() + options_.reenumerateMs;
+            }
+        }
+        return plat::UsbStatus::Ok;
+    }
+    if (!cpuHeld_ || static_cast<size_t>(value) + length > 0x10000) return plat::UsbStatus::Stall;
+    if (ram_.size() < static_cast<size_t>(value) + length)
+        ram_.resize(static_cast<size_t>(value) + length, 0);
+    std::memcpy(ram_.data() + value, data, length);
+    return plat::UsbStatus::Ok;
+}
+
+plat::UsbStatus Board::RunningIn(BYTE request, WORD value, WORD index, BYTE *data, WORD length) {
+    std::memset(data, 0, length);
+    auto echo = [&] {
+        if (length > 0) data[0] = request;
+        return plat::UsbStatus::Ok;
+    };
+    switch (request) {
+    case 0xB0: // firmware version
+        std::memcpy(data, options_.firmwareVersion.data(),
+                    std::min<size_t>(length, options_.firmwareVersion.size()));
+        return plat::UsbStatus::Ok;
+    case 0xB1: // image FIFO reset
+        ++fifoResets_;
+        return echo();
+    case 0xB3: { // register read
+        if (length < 8) return plat::UsbStatus::Stall;
+        DWORD v = ReadRegisterLocked(index);
+        if (TakeRule(Rule::WrongValue, request, index)) v = ~v;
+        data[4] = static_cast<BYTE>(v);
+        data[5] = static_cast<BYTE>(v >> 8);
+        data[6] = static_cast<BYTE>(v >> 16);
+        data[7] = static_cast<BYTE>(v >> 24);
+        return echo();
+    }
+    case 0xB6:
+    case 0xB7: // motion control by USB off / on
+        usbMotion_ = request == 0xB7;
+        return echo();
+    case 0xB9: // EPROM read
+        if (length > 64) return plat::UsbStatus::Stall;
+        eprom_.Read(Eprom::ChipOf(value), Eprom::AddressOf(value, index), data, length);
+        return plat::UsbStatus::Ok;
+    case 0xBC: // FPGA load start
+        fpgaLoading_ = true;
+        fpgaConfigured_ = false;
+        fpgaImage_.clear();
+        return echo();
+    case 0xBE: // FPGA load end
+        if (!fpgaLoading_) return plat::UsbStatus::Stall;
+        fpgaLoading_ = false;
+        fpgaLastPiece_ = value;
+        fpgaConfigured_ = !fpgaImage_.empty();
+        return echo();
+    default:
+        return plat::UsbStatus::Stall;
+    }
+}
+
+plat::UsbStatus Board::RunningOut(BYTE request, WORD value, WORD index, const BYTE *data,
+                                  WORD length) {
+    switch (request) {
+    case 0xB5: // register write
+        if (value != 1 || length != 4) return plat::UsbStatus::Stall;
+        WriteRegisterLocked(index, Le32(data));
+        return plat::UsbStatus::Ok;
+    case 0xBA: // EPROM write: the whole 64-byte stage lands in the chip
+        if (length != 64) return plat::UsbStatus::Stall;
+        eprom_.Write(Eprom::ChipOf(value), Eprom::AddressOf(value, index), data, length);
+        return plat::UsbStatus::Ok;
+    case 0xBD: // FPGA image piece
+        if (!fpgaLoading_ || value != length || fpgaImage_.size() + length > kFpgaLimit)
+            return plat::UsbStatus::Stall;
+        fpgaImage_.insert(fpgaImage_.end(), data, data + length);
+        return plat::UsbStatus::Ok;
+    default:
+        return plat::UsbStatus::Stall;
+    }
+}
+
+// --- Registers ---------------------------------------------------------------------------------
+
+DWORD Board::ReadRegisterLocked(WORD reg) {
+    // The register file lives in the FPGA: until it is configured only its version register
+    // answers, with the unconfigured value.
+    if (!fpgaConfigured_) return reg == 15 ? options_.unconfiguredVersion : 0xFFFFFFFFu;
+    switch (reg) {
+    case 2:
+        return registers_[2] | (checksumReady_ ? 0x200u : 0u);
+    case 15:
+        return options_.fpgaVersion;
+    case 136:
+        return static_cast<DWORD>(writeAddress_ / 16);
+    default:
+        break;
+    }
+    for (const Handler &h : handlers_)
+        if (reg >= h.first && reg <= h.last) return h.handler->OnRead(*this, reg, registers_[reg]);
+    return registers_[reg];
+}
+
+void Board::WriteRegisterLocked(WORD reg, DWORD value) {
+    if (!fpgaConfigured_ || reg == 15) return;
+    switch (reg) {
+    case 2:
+        WriteControlWord(value);
+        return;
+    case 136:
+        writeAddress_ = static_cast<ULONGLONG>(value) * 16;
+        registers_[136] = value;
+        return;
+    default:
+        break;
+    }
+    registers_[reg] = value;
+    for (const Handler &h : handlers_)
+        if (reg >= h.first && reg <= h.last) h.handler->OnWrite(*this, reg, value);
+}
+
+// Register 2, image memory control. Arming: a write with 0x100 set, then one with 0x100 clear and
+// 0x2 set, which points the write address at register 3 (128-byte units). Checksum: 0x1 and 0x20
+// set together (after a write without them) sums register 4 words at register 3; bit 0x200
+// reads 1 once the sum is in register 5.
+void Board::WriteControlWord(DWORD value) {
+    DWORD previous = registers_[2];
+    value &= ~0x200u;
+    registers_[2] = value;
+    if (value & 0x100u) {
+        armPrepared_ = true;
+    } else if (armPrepared_ && (value & 0x2u)) {
+        armPrepared_ = false;
+        writeAddress_ = static_cast<ULONGLONG>(registers_[3]) * 128;
+    }
+    bool on = (value & 0x21u) == 0x21u;
+    if (!on) {
+        checksumReady_ = false;
+    } else if ((previous & 0x21u) != 0x21u) {
+        registers_[5] = memory_.Crc(static_cast<ULONGLONG>(registers_[3]) * 128,
+                                    static_cast<ULONGLONG>(registers_[4]) * 4);
+        checksumReady_ = !checksumStuck_;
+    }
+}
+
+// --- Bulk data ---------------------------------------------------------------------------------
+
+bool Board::WaitAbortable(const std::shared_ptr<plat::Event> &abort, DWORD ms) {
+    std::vector<std::shared_ptr<plat::Waitable>> objects{abort};
+    return plat::WaitForObjects(objects, false, ms) == WAIT_OBJECT_0;
+}
+
+plat::UsbStatus Board::BulkOut(ULONGLONG generation, const BYTE *data, size_t length,
+                               DWORD timeoutMs, size_t *transferred) {
+    *transferred = 0;
+    auto abort = std::make_shared<plat::Event>(true, false);
+    bool stalled;
+    DWORD delay;
+    size_t limit = length;
+    bool failing = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!LiveLocked(generation) || state_ != BoardState::Running) {
+            LogEntry entry = Entry(LogEntry::Bulk);
+            entry.bulkLength = length;
+            entry.status = plat::UsbStatus::NoDevice;
+            LogLocked(std::move(entry));
+            return plat::UsbStatus::NoDevice;
+        }
+        stalled = bulkStalled_;
+        delay = bulkDelay_;
+        if (bulkFailures_ > 0) {
+            --bulkFailures_;
+            failing = true;
+            limit = std::min(length, bulkFailAfter_);
+        }
+        inFlight_.insert(abort);
+    }
+
+    plat::UsbStatus status = plat::UsbStatus::Ok;
+    if (stalled || delay >= timeoutMs) {
+        status =
+            WaitAbortable(abort, timeoutMs) ? plat::UsbStatus::Aborted : plat::UsbStatus::Timeout;
+    } else if (delay > 0 && WaitAbortable(abort, delay)) {
+        status = plat::UsbStatus::Aborted;
+    }
+    if (status == plat::UsbStatus::Aborted) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!LiveLocked(generation)) status = plat::UsbStatus::NoDevice; // unplugged while waiting
+    }
+    while (status == plat::UsbStatus::Ok && *transferred < limit) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!LiveLocked(generation)) {
+            status = plat::UsbStatus::NoDevice;
+            break;
+        }
+        size_t chunk = std::min(kBulkChunk, limit - *transferred);
+        size_t n = memory_.Write(writeAddress_, data + *transferred, chunk);
+        writeAddress_ += n;
+        *transferred += n;
+        if (n < chunk) status = plat::UsbStatus::Stall; // past the end of image memory
+    }
+    if (status == plat::UsbStatus::Ok && failing) status = plat::UsbStatus::Stall;
+
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    inFlight_.erase(abort);
+    LogEntry entry = Entry(LogEntry::Bulk);
+    entry.bulkLength = length;
+    entry.bulkTransferred = *transferred;
+    entry.status = status;
+    LogLocked(std::move(entry));
+    return status;
+}
+
+plat::UsbStatus Board::AbortPipe(ULONGLONG generation, plat::UsbPipe pipe) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    LogEntry entry = Entry(LogEntry::Abort);
+    entry.pipe = pipe;
+    entry.status = LiveLocked(generation) ? plat::UsbStatus::Ok : plat::UsbStatus::NoDevice;
+    if (entry.status == plat::UsbStatus::Ok && pipe == plat::UsbPipe::BulkOut)
+        for (const std::shared_ptr<plat::Event> &e : inFlight_)
+            e->Set();
+    LogLocked(entry);
+    return entry.status;
+}
+
+plat::UsbStatus Board::ResetPipe(ULONGLONG generation, plat::UsbPipe pipe) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    LogEntry entry = Entry(LogEntry::Reset);
+    entry.pipe = pipe;
+    entry.status = LiveLocked(generation) ? plat::UsbStatus::Ok : plat::UsbStatus::NoDevice;
+    if (entry.status == plat::UsbStatus::Ok)
+        ++(pipe == plat::UsbPipe::BulkOut ? bulkResets_ : controlResets_);
+    LogLocked(entry);
+    return entry.status;
+}
+
+// --- Inspection --------------------------------------------------------------------------------
+
+BoardState Board::State() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return state_;
+}
+
+bool Board::FpgaConfigured() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return fpgaConfigured_;
+}
+
+DWORD Board::Register(WORD reg) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return const_cast<Board *>(this)->ReadRegisterLocked(reg);
+}
+
+void Board::SetRegister(WORD reg, DWORD value) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    registers_[reg] = value;
+}
+
+std::vector<BYTE> Board::ReadMemory(ULONGLONG address, size_t length) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<BYTE> out(length);
+    out.resize(memory_.Read(address, out.data(), length));
+    return out;
+}
+
+ULONGLONG Board::MemoryWriteAddress() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return writeAddress_;
+}
+
+size_t Board::MemoryPagesInUse() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return memory_.PagesInUse();
+}
+
+std::vector<BYTE> Board::ReadEprom(size_t chip, size_t address, size_t length) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<BYTE> out(length);
+    out.resize(eprom_.Read(chip, address, out.data(), length));
+    return out;
+}
+
+void Board::WriteEprom(size_t chip, size_t address, const std::vector<BYTE> &data) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    eprom_.Write(chip, address, data.data(), data.size());
+}
+
+std::vector<BYTE> Board::FirmwareImage() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return firmware_;
+}
+
+std::vector<BYTE> Board::FpgaImage() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return fpgaImage_;
+}
+
+WORD Board::FpgaLastPieceValue() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return fpgaLastPiece_;
+}
+
+int Board::FifoResets() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return fifoResets_;
+}
+
+bool Board::UsbMotionControl() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return usbMotion_;
+}
+
+int Board::PipeResets(plat::UsbPipe pipe) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return pipe == plat::UsbPipe::BulkOut ? bulkResets_ : controlResets_;
+}
+
+std::vector<LogEntry> Board::Log() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return std::vector<LogEntry>(log_.begin(), log_.end());
+}
+
+void Board::ClearLog() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    log_.clear();
+}
+
+size_t Board::CountRequests(BYTE request, int index) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return static_cast<size_t>(std::count_if(log_.begin(), log_.end(), [&](const LogEntry &e) {
+        return (e.kind == LogEntry::ControlIn || e.kind == LogEntry::ControlOut) &&
+               e.request == request && (index < 0 || e.index == index);
+    }));
+}
+
+// --- Faults ------------------------------------------------------------------------------------
+
+void Board::FailRequests(int count, RequestMatch match) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (count > 0) rules_.push_back({Rule::Fail, match, count});
+}
+
+void Board::CorruptEcho(int count, RequestMatch match) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (count > 0) rules_.push_back({Rule::WrongEcho, match, count});
+}
+
+void Board::CorruptRegisterRead(WORD reg, int count) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (count > 0) rules_.push_back({Rule::WrongValue, RequestMatch{0xB3, reg}, count});
+}
+
+void Board::StallBulk(bool on) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    bulkStalled_ = on;
+}
+
+void Board::SetBulkDelay(DWORD ms) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    bulkDelay_ = ms;
+}
+
+void Board::FailBulk(int count, size_t afterBytes) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    bulkFailures_ = std::max(count, 0);
+    bulkFailAfter_ = afterBytes;
+}
+
+void Board::SetChecksumStuck(bool on) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    checksumStuck_ = on;
+    if (on) checksumReady_ = false;
+}
+
+void Board::Unplug() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    plugged_ = false;
+    ++generation_;
+    for (const std::shared_ptr<plat::Event> &e : inFlight_)
+        e->Set();
+}
+
+void Board::Plug() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    plugged_ = true;
+}
+
+void Board::AddRegisterHandler(WORD first, WORD last, std::shared_ptr<RegisterHandler> handler) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    handlers_.push_back({first, last, std::move(handler)});
+}
+
+} // namespace boardsim

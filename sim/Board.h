@@ -1,0 +1,210 @@
+// The simulated main control board, as the host sees it over USB: a USB controller that starts in
+// its boot loader and, once its firmware has been downloaded, leaves the bus and comes back as the
+// board; the vendor requests of the running board (register file, EPROM, FPGA load, image FIFO,
+// motion-control switch, version); image memory filled by bulk data at the armed address, with
+// its checksum engine. Faults can be injected, and every request is logged for tests.
+//
+// Time (re-enumeration, slow and stalled transfers) runs on the platform clock, so a test that
+// speeds the clock up speeds the board up too. All methods are safe to call from any thread.
+#pragma once
+
+#include "platform/WinTypes.h"
+#include "platform/usb/Usb.h"
+#include "sim/Eprom.h"
+#include "sim/ImageMemory.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace plat {
+class Event;
+}
+
+namespace boardsim {
+
+class Board;
+
+enum class BoardState { BootLoader, Running };
+
+// USB identities of the board.
+constexpr WORD kBootVendorId = 0x04B4;
+constexpr WORD kBoardVendorId = 0x5A51;
+constexpr WORD kBoardProductId = 0x0001;
+
+struct BoardOptions {
+    bool startInBootLoader = true;
+    bool fpgaConfigured = false;            // at start, when not in the boot loader
+    DWORD fpgaVersion = 0x20190101;         // register 15 once the FPGA is configured
+    DWORD unconfiguredVersion = 0xFFFFFFFF; // register 15 before (0 or all ones)
+    WORD bootProductId = 0x00F3;            // the boot loader answers 0x00F3 or 0x0053
+    plat::UsbSpeed speed = plat::UsbSpeed::High;
+    DWORD reenumerateMs = 1500;             // off the bus after the firmware starts
+    ULONGLONG imageMemorySize = 0x80000000; // 2 GiB: up to four banks of 512 MiB
+    std::array<BYTE, 8> firmwareVersion = {0x20, 0x19, 0x01, 0x01, 0x00, 0x00, 0x03, 0x01};
+};
+
+// Which requests a fault applies to: -1 matches any code or index.
+struct RequestMatch {
+    int request = -1;
+    int index = -1;
+};
+
+struct LogEntry {
+    enum Kind { ControlIn, ControlOut, Bulk, Abort, Reset };
+    Kind kind = ControlIn;
+    BYTE request = 0;
+    WORD value = 0;
+    WORD index = 0;
+    WORD length = 0;
+    std::vector<BYTE> data; // the data stage sent (out) or the reply (in)
+    size_t bulkLength = 0;  // bulk: bytes asked and bytes taken
+    size_t bulkTransferred = 0;
+    plat::UsbPipe pipe = plat::UsbPipe::Control; // abort and reset
+    plat::UsbStatus status = plat::UsbStatus::Ok;
+};
+
+// Behaviour of a range of registers beyond plain storage (print channels, card channel, motion).
+// Called with the board's lock held; it may use the board's Stored/Store helpers.
+class RegisterHandler {
+public:
+    virtual ~RegisterHandler();
+    // The value a read returns, given the stored one.
+    virtual DWORD OnRead(Board &board, WORD reg, DWORD stored);
+    // Called after the value was stored.
+    virtual void OnWrite(Board &board, WORD reg, DWORD value);
+};
+
+class Board {
+public:
+    explicit Board(BoardOptions options = {});
+    ~Board();
+    Board(const Board &) = delete;
+    Board &operator=(const Board &) = delete;
+
+    // --- On the bus ---------------------------------------------------------------------------
+    // Plugged in and not away re-enumerating.
+    bool Present() const;
+    plat::UsbDeviceInfo Identity() const;
+    plat::UsbSpeed Speed() const;
+    // Changes every time the board leaves the bus; a device opened before is gone.
+    ULONGLONG Generation() const;
+
+    // Requests of the host, for the device opened at `generation`.
+    plat::UsbStatus ControlIn(ULONGLONG generation, BYTE request, WORD value, WORD index,
+                              BYTE *data, WORD length, DWORD *transferred);
+    plat::UsbStatus ControlOut(ULONGLONG generation, BYTE request, WORD value, WORD index,
+                               const BYTE *data, WORD length, DWORD *transferred);
+    plat::UsbStatus BulkOut(ULONGLONG generation, const BYTE *data, size_t length, DWORD timeoutMs,
+                            size_t *transferred);
+    plat::UsbStatus AbortPipe(ULONGLONG generation, plat::UsbPipe pipe);
+    plat::UsbStatus ResetPipe(ULONGLONG generation, plat::UsbPipe pipe);
+
+    // --- Inspection and set-up by tests ---------------------------------------------------------
+    BoardState State() const;
+    bool FpgaConfigured() const;
+    DWORD Register(WORD reg) const; // the value a host read would give (no fault applied)
+    void SetRegister(WORD reg, DWORD value);
+    std::vector<BYTE> ReadMemory(ULONGLONG address, size_t length) const;
+    ULONGLONG MemoryWriteAddress() const; // byte address where the next bulk data lands
+    size_t MemoryPagesInUse() const;
+    std::vector<BYTE> ReadEprom(size_t chip, size_t address, size_t length) const;
+    void WriteEprom(size_t chip, size_t address, const std::vector<BYTE> &data);
+    std::vector<BYTE> FirmwareImage() const; // RAM image the boot loader received
+    std::vector<BYTE> FpgaImage() const;     // bytes of the last FPGA load
+    WORD FpgaLastPieceValue() const;         // wValue of the FPGA load end request
+    int FifoResets() const;
+    bool UsbMotionControl() const;
+    int PipeResets(plat::UsbPipe pipe) const;
+    std::vector<LogEntry> Log() const;
+    void ClearLog();
+    // Control requests of the log with this code (and register or index, when not -1).
+    size_t CountRequests(BYTE request, int index = -1) const;
+
+    // --- Faults ---------------------------------------------------------------------------------
+    // The next `count` matching control requests fail (the pipe stalls).
+    void FailRequests(int count, RequestMatch match = {});
+    // The next `count` matching IN requests answer with a wrong first byte.
+    void CorruptEcho(int count, RequestMatch match = {});
+    // The next `count` reads of a register give a wrong value.
+    void CorruptRegisterRead(WORD reg, int count);
+    // Bulk transfers move nothing and end with their time-out.
+    void StallBulk(bool on);
+    // Each bulk transfer takes this long (longer than its time-out: it times out).
+    void SetBulkDelay(DWORD ms);
+    // The next `count` bulk transfers fail after moving `afterBytes` bytes.
+    void FailBulk(int count, size_t afterBytes = 0);
+    // The checksum engine never reports ready.
+    void SetChecksumStuck(bool on);
+    // Off the bus: every request of an open device fails, and the board is not found.
+    void Unplug();
+    // Back on the bus, in the state it had (a device opened before stays gone).
+    void Plug();
+
+    // --- Extension: behaviour of further registers ----------------------------------------------
+    void AddRegisterHandler(WORD first, WORD last, std::shared_ptr<RegisterHandler> handler);
+    // Plain register storage, for handlers (the lock is held while they run).
+    DWORD Stored(WORD reg) const { return registers_[reg]; }
+    void Store(WORD reg, DWORD value) { registers_[reg] = value; }
+
+private:
+    struct Rule {
+        enum Kind { Fail, WrongEcho, WrongValue } kind;
+        RequestMatch match;
+        int remaining;
+    };
+    struct Handler {
+        WORD first, last;
+        std::shared_ptr<RegisterHandler> handler;
+    };
+
+    bool LiveLocked(ULONGLONG generation) const;
+    bool PresentLocked() const;
+    bool TakeRule(Rule::Kind kind, BYTE request, WORD index);
+    void LogLocked(LogEntry entry);
+    plat::UsbStatus BootLoaderOut(WORD value, const BYTE *data, WORD length);
+    plat::UsbStatus RunningIn(BYTE request, WORD value, WORD index, BYTE *data, WORD length);
+    plat::UsbStatus RunningOut(BYTE request, WORD value, WORD index, const BYTE *data, WORD length);
+    DWORD ReadRegisterLocked(WORD reg);
+    void WriteRegisterLocked(WORD reg, DWORD value);
+    void WriteControlWord(DWORD value);
+    bool WaitAbortable(const std::shared_ptr<plat::Event> &abort, DWORD ms);
+
+    const BoardOptions options_;
+    mutable std::recursive_mutex lock_;
+    BoardState state_;
+    bool plugged_ = true;
+    ULONGLONG generation_ = 1;
+    ULONGLONG awayUntil_ = 0; // clock time at which a re-enumerating board is back
+    bool fpgaConfigured_;
+    bool fpgaLoading_ = false;
+    std::vector<BYTE> fpgaImage_;
+    WORD fpgaLastPiece_ = 0;
+    bool cpuHeld_ = false;
+    std::vector<BYTE> ram_;
+    std::vector<BYTE> firmware_;
+    std::vector<DWORD> registers_;
+    bool armPrepared_ = false;
+    bool checksumReady_ = false;
+    bool checksumStuck_ = false;
+    ULONGLONG writeAddress_ = 0;
+    int fifoResets_ = 0;
+    bool usbMotion_ = false;
+    int controlResets_ = 0;
+    int bulkResets_ = 0;
+    Eprom eprom_;
+    ImageMemory memory_;
+    std::vector<Rule> rules_;
+    std::vector<Handler> handlers_;
+    bool bulkStalled_ = false;
+    DWORD bulkDelay_ = 0;
+    int bulkFailures_ = 0;
+    size_t bulkFailAfter_ = 0;
+    std::set<std::shared_ptr<plat::Event>> inFlight_;
+    std::deque<LogEntry> log_;
+};
+
+} // namespace boardsim

@@ -1,0 +1,196 @@
+#include "platform/Clock.h"
+#include "platform/Handle.h"
+#include "platform/usb/Usb.h"
+#include "sim/SimBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+using namespace boardsim;
+using plat::UsbStatus;
+
+namespace {
+
+class SimBoard : public ::testing::Test {
+protected:
+    void SetUp() override { plat::SetTimeScale(1000); }
+    void TearDown() override {
+        if (device_) CloseHandle(device_);
+        UninstallSimulator();
+        plat::SetTimeScale(1);
+    }
+
+    HANDLE Open() {
+        if (device_) CloseHandle(device_);
+        device_ = plat::UsbCountDevices() == 1 ? plat::UsbOpenDevice(0) : nullptr;
+        return device_;
+    }
+
+    bool WriteReg(WORD reg, DWORD value) {
+        BYTE data[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+        return plat::UsbControlOut(device_, 0xB5, 1, reg, data, 4, 1000, nullptr) == UsbStatus::Ok;
+    }
+
+    // The reply of a register read: echo in byte 0, value in bytes 4..7.
+    UsbStatus ReadReg(WORD reg, DWORD *value, BYTE *echo = nullptr) {
+        BYTE reply[8] = {};
+        UsbStatus s = plat::UsbControlIn(device_, 0xB3, 0, reg, reply, 8, 1000, nullptr);
+        *value = reply[4] | reply[5] << 8 | reply[6] << 16 | DWORD(reply[7]) << 24;
+        if (echo) *echo = reply[0];
+        return s;
+    }
+
+    HANDLE device_ = nullptr;
+};
+
+BoardOptions RunningBoard() {
+    BoardOptions o;
+    o.startInBootLoader = false;
+    o.fpgaConfigured = true;
+    return o;
+}
+
+} // namespace
+
+TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
+    auto board = InstallSimulator();
+    ASSERT_NE(nullptr, Open());
+    plat::UsbDeviceInfo info{};
+    ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));
+    EXPECT_EQ(0x04B4, info.vendorId);
+    EXPECT_EQ(0x00F3, info.productId);
+    DWORD value = 0;
+    EXPECT_EQ(UsbStatus::Stall, ReadReg(15, &value)); // the boot loader knows no board requests
+
+    std::vector<BYTE> firmware(6000);
+    std::iota(firmware.begin(), firmware.end(), 0);
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbDownloadFirmware(device_, firmware.data(), firmware.size()));
+    EXPECT_EQ(firmware, board->FirmwareImage());
+    EXPECT_EQ(0, plat::UsbCountDevices()); // away while it re-enumerates
+    EXPECT_EQ(UsbStatus::NoDevice, ReadReg(15, &value));
+
+    while (plat::UsbCountDevices() == 0)
+        Sleep(100);
+    ASSERT_NE(nullptr, Open());
+    ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));
+    EXPECT_EQ(0x5A51, info.vendorId);
+    EXPECT_EQ(0x0001, info.productId);
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(15, &value));
+    EXPECT_EQ(0xFFFFFFFFu, value); // FPGA not loaded yet
+
+    // FPGA load: start, pieces, end; then register 15 holds the version.
+    BYTE reply[16] = {};
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlIn(device_, 0xBC, 64, 0, reply, 16, 1000, nullptr));
+    EXPECT_EQ(0xBC, reply[0]);
+    std::vector<BYTE> piece(64, 0xA5);
+    EXPECT_EQ(UsbStatus::Ok,
+              plat::UsbControlOut(device_, 0xBD, 64, 0, piece.data(), 64, 1000, nullptr));
+    EXPECT_EQ(UsbStatus::Stall, // the length word must match the piece
+              plat::UsbControlOut(device_, 0xBD, 32, 0, piece.data(), 64, 1000, nullptr));
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlIn(device_, 0xBE, 64, 0, reply, 16, 1000, nullptr));
+    EXPECT_EQ(0xBE, reply[0]);
+    EXPECT_EQ(piece, board->FpgaImage());
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(15, &value));
+    EXPECT_EQ(0x20190101u, value);
+}
+
+TEST_F(SimBoard, ArmedMemoryTakesBulkDataAndChecksumsIt) {
+    auto board = InstallSimulator(RunningBoard());
+    ASSERT_NE(nullptr, Open());
+    const ULONGLONG address = 0x10000000; // bank 1
+    ASSERT_TRUE(WriteReg(3, DWORD(address >> 7)));
+    ASSERT_TRUE(WriteReg(2, 0x100));
+    ASSERT_TRUE(WriteReg(2, 0x2));
+    DWORD value = 0;
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(136, &value));
+    EXPECT_EQ(DWORD(address >> 7) << 3, value);
+
+    std::vector<BYTE> data(3 * 0x100000 + 4096);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = BYTE(i * 31 + (i >> 12));
+    size_t sent = 0;
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbBulkOut(device_, data.data(), data.size(), 5000, &sent));
+    EXPECT_EQ(data.size(), sent);
+    EXPECT_EQ(data, board->ReadMemory(address, data.size()));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(136, &value));
+    EXPECT_EQ(DWORD((address + data.size()) / 16), value);
+
+    // Checksum: address and length, then 0x1 and 0x20 pulsed; 0x200 reads 1 when ready.
+    ASSERT_TRUE(WriteReg(4, DWORD(data.size() / 4)));
+    ASSERT_TRUE(WriteReg(2, 0));
+    ASSERT_TRUE(WriteReg(2, 0x21));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(2, &value));
+    EXPECT_TRUE(value & 0x200);
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(5, &value));
+    EXPECT_EQ(CrcUpdate(0xFFFFFFFF, data.data(), data.size()), value);
+    const BYTE abc[] = {'a', 'b', 'c'};
+    EXPECT_EQ(0xCADBBE3Du, CrcUpdate(0xFFFFFFFF, abc, 3));
+}
+
+TEST_F(SimBoard, EpromPagesAndWholeStages) {
+    auto board = InstallSimulator(RunningBoard());
+    ASSERT_NE(nullptr, Open());
+    std::vector<BYTE> stage(64);
+    std::iota(stage.begin(), stage.end(), 1);
+    // chip 1, upper half (page bit 2), address 0x0040 inside it
+    ASSERT_EQ(UsbStatus::Ok,
+              plat::UsbControlOut(device_, 0xBA, 1 | 4, 0x40, stage.data(), 64, 1000, nullptr));
+    EXPECT_EQ(stage, board->ReadEprom(1, 0x10040, 64)); // all 64 bytes of the stage land
+    EXPECT_EQ(std::vector<BYTE>(64, 0xFF), board->ReadEprom(1, 0x40, 64));
+    std::vector<BYTE> back(16);
+    ASSERT_EQ(UsbStatus::Ok,
+              plat::UsbControlIn(device_, 0xB9, 1 | 4, 0x40, back.data(), 16, 1000, nullptr));
+    EXPECT_EQ(std::vector<BYTE>(stage.begin(), stage.begin() + 16), back);
+    EXPECT_EQ(UsbStatus::Stall, // a short stage is refused: the board always takes 64 bytes
+              plat::UsbControlOut(device_, 0xBA, 0, 0, stage.data(), 32, 1000, nullptr));
+}
+
+TEST_F(SimBoard, InjectedFaults) {
+    auto board = InstallSimulator(RunningBoard());
+    ASSERT_NE(nullptr, Open());
+    DWORD value = 0;
+    BYTE echo = 0;
+
+    board->FailRequests(2, RequestMatch{0xB3, 5});
+    EXPECT_EQ(UsbStatus::Ok, ReadReg(6, &value)); // another register is not affected
+    EXPECT_EQ(UsbStatus::Stall, ReadReg(5, &value));
+    EXPECT_EQ(UsbStatus::Stall, ReadReg(5, &value));
+    EXPECT_EQ(UsbStatus::Ok, ReadReg(5, &value));
+
+    board->CorruptEcho(1, RequestMatch{0xB3});
+    EXPECT_EQ(UsbStatus::Ok, ReadReg(5, &value, &echo));
+    EXPECT_NE(0xB3, echo);
+    board->SetRegister(7, 1234);
+    board->CorruptRegisterRead(7, 1);
+    EXPECT_EQ(UsbStatus::Ok, ReadReg(7, &value, &echo));
+    EXPECT_EQ(0xB3, echo);
+    EXPECT_NE(1234u, value);
+    EXPECT_EQ(UsbStatus::Ok, ReadReg(7, &value));
+    EXPECT_EQ(1234u, value);
+
+    std::vector<BYTE> data(0x20000, 0x11);
+    size_t sent = 99;
+    board->FailBulk(1, 0x8000);
+    EXPECT_EQ(UsbStatus::Stall, plat::UsbBulkOut(device_, data.data(), data.size(), 5000, &sent));
+    EXPECT_EQ(0x8000u, sent);
+    board->StallBulk(true);
+    EXPECT_EQ(UsbStatus::Timeout, plat::UsbBulkOut(device_, data.data(), data.size(), 5000, &sent));
+    EXPECT_EQ(0u, sent);
+    board->StallBulk(false);
+    board->SetBulkDelay(6000); // slower than the time-out
+    EXPECT_EQ(UsbStatus::Timeout, plat::UsbBulkOut(device_, data.data(), data.size(), 5000, &sent));
+    board->SetBulkDelay(100);
+    EXPECT_EQ(UsbStatus::Ok, plat::UsbBulkOut(device_, data.data(), data.size(), 5000, &sent));
+    EXPECT_EQ(data.size(), sent);
+
+    board->Unplug();
+    EXPECT_EQ(UsbStatus::NoDevice, ReadReg(5, &value));
+    EXPECT_EQ(UsbStatus::NoDevice, plat::UsbBulkOut(device_, data.data(), data.size(), 10, &sent));
+    EXPECT_EQ(0, plat::UsbCountDevices());
+    board->Plug();
+    EXPECT_EQ(UsbStatus::NoDevice, ReadReg(5, &value)); // the old device stays gone
+    ASSERT_NE(nullptr, Open());
+    EXPECT_EQ(UsbStatus::Ok, ReadReg(5, &value));
+}
