@@ -1,0 +1,21 @@
+// KTX's process-wide records: the printer parameter record and the printer information record.
+// Both are set to their defaults when the library is loaded, before anything else in it runs; the
+// device controller, the print manager and (through the pointers the print manager hands out) the
+// print data processing and the application work on these two instances.
+#pragma once
+
+#include "engine/control/PrintParam.h"
+#include "engine/control/PrinterInfo.h"
+#include "platform/WinTypes.h"
+
+// The load-time initialiser: zeroes both records and gives them their defaults. It runs once when
+// the library is loaded; calling it again resets both records.
+ZIRA_EXPORT void InitKtxGlobals();
+
+namespace ktx {
+
+// The process-wide records. Callers that share a field with another thread use SharedField.h.
+ZIRA_EXPORT tag_PRINT_PARAM &PrintParam();
+ZIRA_EXPORT tag_Printer_Info &PrinterInfo();
+
+} // namespace ktx
