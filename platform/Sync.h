@@ -49,7 +49,6 @@ public:
     // becomes owned. Nothing for objects that stay signalled.
     virtual void Acquire(DWORD threadId);
 
-protected:
     // Call with SyncLock held whenever the object may have become signalled.
     void WakeWaiters();
 

@@ -1,0 +1,193 @@
+#include "platform/NamedMutex.h"
+
+#include "platform/Thread.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace plat {
+
+namespace {
+
+// A mutex of the process. A named one also carries the lock file's descriptor, flocked while this
+// process is the holder of the name (-1 when another process held it at creation).
+class MutexObject : public Waitable {
+public:
+    explicit MutexObject(int lockFd) : m_lockFd(lockFd) {}
+    ~MutexObject() override {
+        if (m_lockFd >= 0) close(m_lockFd);
+    }
+
+    bool IsSignalled(DWORD threadId) const override { return m_owner == 0 || m_owner == threadId; }
+    void Acquire(DWORD threadId) override {
+        m_owner = threadId;
+        ++m_count;
+    }
+    // With SyncLock held.
+    bool Release(DWORD threadId) {
+        if (m_owner != threadId || m_count == 0) return false;
+        if (--m_count == 0) {
+            m_owner = 0;
+            WakeWaiters();
+        }
+        return true;
+    }
+
+private:
+    int m_lockFd;
+    DWORD m_owner = 0;
+    DWORD m_count = 0;
+};
+
+struct MutexNames {
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<MutexObject>> mutexes;
+};
+
+MutexNames &Names() {
+    static MutexNames *names = new MutexNames;
+    return *names;
+}
+
+bool IsPrivateFolder(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// The folder of the lock files: made private to the user; a folder that someone else owns or
+// others may write to is refused rather than trusted.
+bool LockFolder(std::string *out) {
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder;
+    struct stat st {};
+    if (runtime && *runtime == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+        folder = std::string(runtime) + "/zira";
+    else
+        folder = "/tmp/zira-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (!IsPrivateFolder(folder)) return false;
+    *out = folder;
+    return true;
+}
+
+std::string LockFileName(const char *name) {
+    std::string result;
+    for (const char *p = name; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '/' || c == '\\' || c == '%') {
+            static const char hex[] = "0123456789ABCDEF";
+            result += '%';
+            result += hex[c >> 4];
+            result += hex[c & 0xF];
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    return result + ".lock";
+}
+
+// Opens the name's lock file. Returns the descriptor, or -1 with the last error set.
+int OpenLockFile(const char *name, bool create) {
+    std::string folder;
+    if (!LockFolder(&folder)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    std::string path = folder + "/" + LockFileName(name);
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    if (fd < 0)
+        SetLastError(errno == ENOENT                     ? ERROR_FILE_NOT_FOUND
+                     : errno == ENAMETOOLONG             ? ERROR_INVALID_NAME
+                     : errno == EACCES || errno == ELOOP ? ERROR_ACCESS_DENIED
+                                                         : ERROR_GEN_FAILURE);
+    return fd;
+}
+
+HANDLE NewHandle(const std::shared_ptr<MutexObject> &mutex, bool takeOwnership) {
+    if (takeOwnership) {
+        std::lock_guard<std::mutex> guard(SyncLock());
+        mutex->Acquire(GetCurrentThreadId());
+    }
+    return RegisterHandle(mutex);
+}
+
+} // namespace
+
+} // namespace plat
+
+HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCTSTR name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_SUCCESS);
+        return plat::NewHandle(std::make_shared<plat::MutexObject>(-1), initialOwner != FALSE);
+    }
+    plat::MutexNames &names = plat::Names();
+    std::lock_guard<std::mutex> guard(names.lock);
+    auto it = names.mutexes.find(name);
+    if (it != names.mutexes.end()) {
+        if (auto existing = it->second.lock()) {
+            // As for any existing mutex, the initial ownership is not given.
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return plat::NewHandle(existing, false);
+        }
+    }
+    int fd = plat::OpenLockFile(name, true);
+    if (fd < 0) return NULL;
+    bool heldElsewhere = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (heldElsewhere) {
+        close(fd);
+        fd = -1;
+    }
+    auto mutex = std::make_shared<plat::MutexObject>(fd);
+    std::erase_if(names.mutexes, [](const auto &item) { return item.second.expired(); });
+    names.mutexes[name] = mutex;
+    HANDLE handle = plat::NewHandle(mutex, initialOwner && !heldElsewhere);
+    SetLastError(heldElsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+HANDLE OpenMutex(DWORD, BOOL, LPCTSTR name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    plat::MutexNames &names = plat::Names();
+    std::lock_guard<std::mutex> guard(names.lock);
+    auto it = names.mutexes.find(name);
+    if (it != names.mutexes.end()) {
+        if (auto existing = it->second.lock()) return plat::NewHandle(existing, false);
+    }
+    // Held by another process: the name exists, so give a handle to it in this process.
+    int fd = plat::OpenLockFile(name, false);
+    if (fd < 0) return NULL;
+    bool heldElsewhere = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd); // also drops the lock just taken when nobody held it
+    if (!heldElsewhere) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return NULL;
+    }
+    auto mutex = std::make_shared<plat::MutexObject>(-1);
+    names.mutexes[name] = mutex;
+    return plat::NewHandle(mutex, false);
+}
+
+BOOL ReleaseMutex(HANDLE handle) {
+    auto mutex = plat::LookupHandleAs<plat::MutexObject>(handle);
+    if (!mutex) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> guard(plat::SyncLock());
+    if (!mutex->Release(GetCurrentThreadId())) {
+        SetLastError(ERROR_NOT_OWNER);
+        return FALSE;
+    }
+    return TRUE;
+}

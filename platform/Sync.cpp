@@ -1,0 +1,356 @@
+#include "platform/Sync.h"
+
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <string>
+
+namespace plat {
+
+// One waiting thread, registered with every object of its wait while it sleeps.
+struct Waiter {
+    std::condition_variable wake;
+
+    void Register(const std::vector<std::shared_ptr<Waitable>> &objects) {
+        for (const auto &object : objects)
+            object->m_waiters.push_back(this);
+    }
+    void Unregister(const std::vector<std::shared_ptr<Waitable>> &objects) {
+        for (const auto &object : objects) {
+            auto &list = object->m_waiters;
+            auto it = std::find(list.begin(), list.end(), this);
+            if (it != list.end()) list.erase(it);
+        }
+    }
+};
+
+Waitable::~Waitable() = default;
+
+void Waitable::Acquire(DWORD) {}
+
+void Waitable::WakeWaiters() {
+    for (Waiter *waiter : m_waiters)
+        waiter->wake.notify_one();
+}
+
+std::mutex &SyncLock() {
+    static std::mutex *lock = new std::mutex; // lives until exit, past static destructors
+    return *lock;
+}
+
+namespace {
+
+// Takes the objects that satisfy the wait; the result index, or -1 when the wait goes on.
+int TrySatisfy(const std::vector<std::shared_ptr<Waitable>> &objects, bool waitAll, DWORD tid) {
+    if (waitAll) {
+        for (const auto &object : objects)
+            if (!object->IsSignalled(tid)) return -1;
+        for (const auto &object : objects)
+            object->Acquire(tid);
+        return 0;
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->IsSignalled(tid)) {
+            objects[i]->Acquire(tid);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>> &objects, bool waitAll,
+                     DWORD timeoutMs) {
+    // Sleep in slices of real time, so that a change of the clock's scale reaches running waits.
+    constexpr auto slice = std::chrono::milliseconds(50);
+    const DWORD tid = GetCurrentThreadId();
+    const bool forever = timeoutMs == INFINITE;
+    const ULONGLONG deadline = forever ? 0 : Clock::Now() + timeoutMs;
+
+    std::unique_lock<std::mutex> lock(SyncLock());
+    Waiter waiter;
+    bool registered = false;
+    DWORD result = WAIT_TIMEOUT;
+    for (;;) {
+        int index = TrySatisfy(objects, waitAll, tid);
+        if (index >= 0) {
+            result = WAIT_OBJECT_0 + static_cast<DWORD>(index);
+            break;
+        }
+        if (forever) {
+            if (!registered) {
+                waiter.Register(objects);
+                registered = true;
+            }
+            waiter.wake.wait(lock);
+            continue;
+        }
+        ULONGLONG now = Clock::Now();
+        if (now >= deadline) break;
+        if (!registered) {
+            waiter.Register(objects);
+            registered = true;
+        }
+        auto real = Clock::RealDuration(deadline - now);
+        waiter.wake.wait_for(lock, real < slice ? real : std::chrono::nanoseconds(slice));
+    }
+    if (registered) waiter.Unregister(objects);
+    return result;
+}
+
+Event::Event(bool manualReset, bool initialState)
+    : m_manualReset(manualReset), m_signalled(initialState) {}
+
+void Event::Set() {
+    m_signalled = true;
+    WakeWaiters();
+}
+
+void Event::Reset() {
+    m_signalled = false;
+}
+
+bool Event::IsSignalled(DWORD) const {
+    return m_signalled;
+}
+
+void Event::Acquire(DWORD) {
+    if (!m_manualReset) m_signalled = false;
+}
+
+namespace {
+
+// Named events of the process. An entry lives as long as its event.
+struct EventNames {
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<Event>> events;
+};
+
+EventNames &Names() {
+    static EventNames *names = new EventNames;
+    return *names;
+}
+
+std::shared_ptr<Event> LookupEvent(HANDLE handle) {
+    auto event = LookupHandleAs<Event>(handle);
+    if (!event) SetLastError(ERROR_INVALID_HANDLE);
+    return event;
+}
+
+} // namespace
+
+} // namespace plat
+
+HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCTSTR name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_SUCCESS);
+        return plat::RegisterHandle(std::make_shared<plat::Event>(manualReset, initialState));
+    }
+    plat::EventNames &names = plat::Names();
+    std::lock_guard<std::mutex> guard(names.lock);
+    std::weak_ptr<plat::Event> &entry = names.events[name];
+    if (auto existing = entry.lock()) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return plat::RegisterHandle(existing);
+    }
+    // Drop the entries of events that are gone, so the table does not grow with used names.
+    std::erase_if(names.events, [&](const auto &item) { return item.second.expired(); });
+    auto event = std::make_shared<plat::Event>(manualReset, initialState);
+    names.events[name] = event;
+    SetLastError(ERROR_SUCCESS);
+    return plat::RegisterHandle(event);
+}
+
+HANDLE OpenEvent(DWORD, BOOL, LPCTSTR name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    plat::EventNames &names = plat::Names();
+    std::lock_guard<std::mutex> guard(names.lock);
+    auto it = names.events.find(name);
+    auto event = it == names.events.end() ? nullptr : it->second.lock();
+    if (!event) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return NULL;
+    }
+    return plat::RegisterHandle(event);
+}
+
+BOOL SetEvent(HANDLE handle) {
+    auto event = plat::LookupEvent(handle);
+    if (!event) return FALSE;
+    std::lock_guard<std::mutex> guard(plat::SyncLock());
+    event->Set();
+    return TRUE;
+}
+
+BOOL ResetEvent(HANDLE handle) {
+    auto event = plat::LookupEvent(handle);
+    if (!event) return FALSE;
+    std::lock_guard<std::mutex> guard(plat::SyncLock());
+    event->Reset();
+    return TRUE;
+}
+
+namespace {
+
+std::shared_ptr<plat::Waitable> LookupWaitable(HANDLE handle) {
+    if (handle == GetCurrentThread()) return plat::CurrentThread();
+    return plat::LookupHandleAs<plat::Waitable>(handle);
+}
+
+} // namespace
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL waitAll, DWORD milliseconds) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::vector<std::shared_ptr<plat::Waitable>> objects;
+    objects.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = LookupWaitable(handles[i]);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        objects.push_back(std::move(object));
+    }
+    return plat::WaitForObjects(objects, waitAll != FALSE, milliseconds);
+}
+
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
+
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target,
+                     DWORD, BOOL, DWORD options) {
+    if (sourceProcess != GetCurrentProcess() || targetProcess != GetCurrentProcess() || !target) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::shared_ptr<plat::KernelObject> object =
+        source == GetCurrentThread() ? plat::CurrentThread() : plat::LookupHandle(source);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    *target = plat::RegisterHandle(std::move(object));
+    if (options & DUPLICATE_CLOSE_SOURCE) plat::UnregisterHandle(source);
+    return TRUE;
+}
+
+// Critical sections.
+
+namespace {
+
+std::recursive_mutex *SectionLock(LPCRITICAL_SECTION section) {
+    return static_cast<std::recursive_mutex *>(section->impl);
+}
+
+} // namespace
+
+void InitializeCriticalSection(LPCRITICAL_SECTION section) {
+    section->impl = new std::recursive_mutex;
+}
+
+BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD) {
+    InitializeCriticalSection(section);
+    return TRUE;
+}
+
+void EnterCriticalSection(LPCRITICAL_SECTION section) {
+    SectionLock(section)->lock();
+}
+
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+    return SectionLock(section)->try_lock() ? TRUE : FALSE;
+}
+
+void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+    SectionLock(section)->unlock();
+}
+
+void DeleteCriticalSection(LPCRITICAL_SECTION section) {
+    delete SectionLock(section);
+    section->impl = nullptr;
+}
+
+// MFC classes.
+
+CSyncObject::CSyncObject(LPCTSTR) {}
+
+CSyncObject::~CSyncObject() {
+    if (m_hObject) CloseHandle(m_hObject);
+}
+
+BOOL CSyncObject::Lock(DWORD timeout) {
+    return WaitForSingleObject(m_hObject, timeout) == WAIT_OBJECT_0 ? TRUE : FALSE;
+}
+
+CCriticalSection::CCriticalSection() {
+    InitializeCriticalSection(&m_sect);
+}
+
+CCriticalSection::~CCriticalSection() {
+    DeleteCriticalSection(&m_sect);
+}
+
+BOOL CCriticalSection::Lock() {
+    EnterCriticalSection(&m_sect);
+    return TRUE;
+}
+
+BOOL CCriticalSection::Lock(DWORD) {
+    return Lock();
+}
+
+BOOL CCriticalSection::Unlock() {
+    LeaveCriticalSection(&m_sect);
+    return TRUE;
+}
+
+CEvent::CEvent(BOOL initiallyOwn, BOOL manualReset, LPCTSTR name, LPSECURITY_ATTRIBUTES attributes)
+    : CSyncObject(name) {
+    m_hObject = CreateEvent(attributes, manualReset, initiallyOwn, name);
+}
+
+BOOL CEvent::SetEvent() {
+    return ::SetEvent(m_hObject);
+}
+
+BOOL CEvent::ResetEvent() {
+    return ::ResetEvent(m_hObject);
+}
+
+BOOL CEvent::Unlock() {
+    return TRUE;
+}
+
+CSingleLock::CSingleLock(CSyncObject *object, BOOL initialLock) : m_object(object) {
+    if (initialLock) Lock();
+}
+
+CSingleLock::~CSingleLock() {
+    Unlock();
+}
+
+BOOL CSingleLock::Lock(DWORD timeout) {
+    // Locking twice through one CSingleLock would need two unlocks that it never makes.
+    if (!m_acquired) m_acquired = m_object->Lock(timeout);
+    return m_acquired;
+}
+
+BOOL CSingleLock::Unlock() {
+    if (m_acquired) m_acquired = !m_object->Unlock();
+    return !m_acquired;
+}

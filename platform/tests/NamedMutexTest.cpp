@@ -1,0 +1,119 @@
+#include "platform/NamedMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Lock files go to a private runtime folder of the test, removed afterwards.
+class NamedMutexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char *old = std::getenv("XDG_RUNTIME_DIR");
+        m_oldRuntime = old ? old : "";
+        m_hadRuntime = old != nullptr;
+        char folder[] = "/tmp/zira-mutex-test-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+        setenv("XDG_RUNTIME_DIR", folder, 1);
+    }
+    void TearDown() override {
+        if (m_hadRuntime)
+            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        std::filesystem::remove_all(m_folder);
+    }
+    std::string m_folder, m_oldRuntime;
+    bool m_hadRuntime = false;
+};
+
+TEST_F(NamedMutexTest, SecondInstanceInAnotherProcessSeesTheNameTaken) {
+    const char *name = "ZIRA single instance";
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HANDLE mutex = CreateMutex(NULL, FALSE, name);
+        char c = mutex && GetLastError() == ERROR_SUCCESS ? 1 : 0;
+        if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1) _exit(3);
+        _exit(0); // the lock goes with the process, closed or not
+    }
+    char created = 0;
+    ASSERT_EQ(read(toParent[0], &created, 1), 1);
+    ASSERT_EQ(created, 1);
+
+    HANDLE second = CreateMutex(NULL, TRUE, name);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    HANDLE opened = OpenMutex(MUTEX_ALL_ACCESS, FALSE, name);
+    EXPECT_NE(opened, nullptr);
+    CloseHandle(opened);
+    CloseHandle(second);
+
+    char c = 1;
+    ASSERT_EQ(write(toChild[1], &c, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    HANDLE first = CreateMutex(NULL, FALSE, name);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    HANDLE again = CreateMutex(NULL, FALSE, name);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    CloseHandle(again);
+    CloseHandle(first);
+    EXPECT_EQ(OpenMutex(MUTEX_ALL_ACCESS, FALSE, name), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        close(fd);
+}
+
+TEST_F(NamedMutexTest, OwnershipIsRecursiveAndPerThread) {
+    HANDLE mutex = CreateMutex(NULL, TRUE, "owned/by\\one");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0); // recursive: count 2
+
+    DWORD otherWait = 0;
+    BOOL otherRelease = TRUE;
+    DWORD otherError = 0;
+    std::thread([&] {
+        otherWait = WaitForSingleObject(mutex, 0);
+        otherRelease = ReleaseMutex(mutex);
+        otherError = GetLastError();
+    }).join();
+    EXPECT_EQ(otherWait, static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(otherRelease);
+    EXPECT_EQ(otherError, static_cast<DWORD>(ERROR_NOT_OWNER));
+
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_FALSE(ReleaseMutex(mutex));
+    DWORD taken = 0;
+    std::thread([&] {
+        taken = WaitForSingleObject(mutex, INFINITE);
+        ReleaseMutex(mutex);
+    }).join();
+    EXPECT_EQ(taken, WAIT_OBJECT_0);
+    CloseHandle(mutex);
+}
+
+TEST_F(NamedMutexTest, UntrustedLockFolderIsRefused) {
+    std::filesystem::permissions(m_folder, std::filesystem::perms::all);
+    std::filesystem::create_directory(m_folder + "/zira");
+    std::filesystem::permissions(m_folder + "/zira", std::filesystem::perms::all);
+    EXPECT_EQ(CreateMutex(NULL, FALSE, "anything"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+} // namespace
