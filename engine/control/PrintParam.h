@@ -269,7 +269,8 @@ struct tag_PRINT_PARAM {
     // ---- Ricoh waveform block (76484..128195) ----
     // Gray table t at 76488 + t x 12876, colour waveform c of table t at 76500 + t x 12876 + c x
     // 804. SHARED BYTES: the block's checksum word (ricohWave.checksum, record offset 128192) is
-    // also the gray-mode setting at 128192 (RicohGrayModeWord); writing one changes the other.
+    // also the gray-mode setting at 128192 (RicohWaveIdentifier): the gray-mode set-up compares
+    // it with the value of its last set-up to notice a new waveform block.
     tag_GHWAVECFG ricohWave;
 
     // ---- Tail ----
@@ -445,7 +446,7 @@ static_assert(offsetof(tag_PRINT_PARAM, ricohWave) + offsetof(tag_GHWAVECFG, gra
                   76500,
               "colour waveform 0 of gray table 0 lies at 76500");
 static_assert(offsetof(tag_PRINT_PARAM, ricohWave) + offsetof(tag_GHWAVECFG, checksum) == 128192,
-              "the waveform checksum word is the gray-mode setting at 128192");
+              "the waveform checksum word is the word at 128192");
 static_assert(offsetof(tag_PRINT_PARAM, ricohWave) + offsetof(tag_GHWAVECFG, fixed7) == 128056);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting131448, 131448);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, optionCount, 131452);
@@ -461,10 +462,11 @@ inline constexpr size_t kAxisConfigTailSize = 24;
 inline constexpr size_t kKmGraySettingsOffset = 131524; // ..131620, inside kmFireWave
 inline constexpr size_t kInkVolTableOffset = offsetof(tag_PRINT_PARAM, inkVolTable);
 
-// The gray-mode setting at 128192: the same 32-bit word as the Ricoh waveform block's checksum.
-// A gray-mode write here makes the embedded waveform block fail a later checksum test, and
-// recomputing that checksum overwrites the gray-mode setting.
-inline INT32 &RicohGrayModeWord(tag_PRINT_PARAM &p) {
+// The gray-mode setting at 128192, which the gray-mode set-up reads as the identifier of the
+// waveform block: it is the same 32-bit word as the block's checksum, so a new block (with its own
+// checksum) is noticed as a new waveform. Writing any other value here makes the embedded block
+// fail a later checksum test, and recomputing the checksum replaces the value written.
+inline INT32 &RicohWaveIdentifier(tag_PRINT_PARAM &p) {
     return p.ricohWave.checksum;
 }
 

@@ -84,33 +84,11 @@ RecordImage ExpectedDefaults() {
 
 } // namespace
 
+// 6 colours x 1 head x 2 rows on channels 0..11 (128..139), 720 x 180 dpi.
 TEST(PrintParamDefaults, AreTheStatedFiguresOnAZeroRecord) {
     auto p = Defaults();
     EXPECT_EQ(ExpectedDefaults().Diff(p.get()), "");
     EXPECT_EQ(p->inkVolTable, nullptr);
-}
-
-TEST(PrintParamDefaults, DescribeSixColoursOfTwoRowsOnChannels0To11) {
-    auto p = Defaults();
-    EXPECT_EQ(p->xDpi, 720.0f);
-    EXPECT_EQ(p->yDpi, 180.0f);
-    ASSERT_EQ(p->colourCount * p->headsPerColour * p->rowsPerHead, 12);
-    std::vector<int> seen(256, 0);
-    for (int c = 0; c < p->colourCount; ++c)
-        for (int r = 0; r < p->rowsPerHead; ++r) {
-            const int ch = p->channelMap[c][0][r];
-            ASSERT_GE(ch, 0);
-            ASSERT_LT(ch, 12);
-            ++seen[ch];
-            EXPECT_EQ(p->channelMap2[c][0][r], ch + 128);
-        }
-    for (int ch = 0; ch < 12; ++ch)
-        EXPECT_EQ(seen[ch], 1) << "channel " << ch;
-    // The gray-mode word at 128192 is the waveform block's checksum word.
-    ktx::RicohGrayModeWord(*p) = 3;
-    INT32 raw = 0;
-    std::memcpy(&raw, reinterpret_cast<const BYTE *>(p.get()) + 128192, 4);
-    EXPECT_EQ(raw, 3);
 }
 
 TEST(PrintParam, MillimetreToDotRuleAddsPoint45AndTruncates) {
