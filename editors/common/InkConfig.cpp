@@ -50,7 +50,7 @@ void InitNew(InkConfigRecord &record) {
 
 int PointCount(const InkConfigRecord &record) {
     const double n = RawPointCount(record);
-    if (!(n >= 1.0)) // also NaN
+    if (!(n >= 1.0) || !std::isfinite(n))
         return 0;
     if (n > 1e6) return 1000000;
     return static_cast<int>(std::floor(n + kPointTolerance));
