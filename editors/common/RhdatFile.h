@@ -1,0 +1,39 @@
+// The ".rhdat" file of the waveform editor: the live configuration saved behind a tag_ENCFILEHEAD
+// and enciphered through the cipher module, and loaded back (enciphered or plain).
+#pragma once
+
+#include "editors/common/GhWaveCfg.h"
+
+#include <functional>
+#include <vector>
+
+// Asks the operator for the password of a file. Returns true when the typed number was accepted
+// (the expected password or the editor's master number), false when the prompt was cancelled.
+typedef std::function<bool(INT32 expectedPassword)> RhdatPasswordPrompt;
+
+// The prompt LoadRhdatFile uses; the editor installs its password dialog. Without one, every
+// prompt counts as cancelled.
+ZIRA_EXPORT void SetRhdatPasswordPrompt(RhdatPasswordPrompt prompt);
+
+// Saves the live configuration with this edit password: 1 written, 0 not written (the operator has
+// been told why). Stores the password and the checksum into the live configuration first.
+ZIRA_EXPORT int SaveRhdatFile(INT32 password, LPCTSTR path);
+
+// Loads a file into the live configuration: 1 loaded, 0 not loaded (the live configuration is
+// then unchanged).
+ZIRA_EXPORT int LoadRhdatFile(LPCTSTR path);
+
+namespace editcommon {
+
+class VarnoxCipher;
+
+// The header the editor writes: marker, file tag, the nonce (random & 0xFFFFFF), the check word
+// of the password and the random words; random[0..5] stand for words 2 to 7.
+ZIRA_EXPORT tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]);
+
+// The bytes of an enciphered file: header, then the record enciphered with the header's
+// password. False (image empty) when the cipher cannot encipher.
+ZIRA_EXPORT bool BuildRhdatImage(const VarnoxCipher &cipher, const tag_ENCFILEHEAD &head,
+                                 const tag_GHWAVECFG &cfg, std::vector<BYTE> &image);
+
+} // namespace editcommon
