@@ -51,6 +51,17 @@ Bytes PcmImage(const tag_PrintHeadCfg &header, const std::vector<tag_PrintHeadOp
     return out;
 }
 
+// A current file of count records with distinct contents.
+Bytes ScribbledPcm(int count) {
+    tag_PrintHeadCfg header{};
+    header.version = headcfg::kVersionWritten;
+    header.recordCount = static_cast<UINT32>(count);
+    std::vector<tag_PrintHeadOpt> records(count);
+    for (int i = 0; i < count; ++i)
+        Scribble(records[i], i + 1);
+    return PcmImage(header, records);
+}
+
 TEST(TELQOager, NewManagerAndNewRecordHoldTheirDefaults) {
     CTELQOager manager;
     const tag_PrintHeadCfg &h = *manager.GetHeader();
@@ -169,12 +180,7 @@ TEST(TELQOager, OlderVersionWordsScaleXOffsetsByTen) {
 
 TEST(TELQOager, ExtensionAndFirstWordChooseTheReader) {
     editcommon::test::ByteFiles dir;
-    tag_PrintHeadCfg header{};
-    header.version = headcfg::kVersionWritten;
-    header.recordCount = 1;
-    std::vector<tag_PrintHeadOpt> records(1);
-    Scribble(records[0], 3);
-    const Bytes pcm = PcmImage(header, records);
+    const Bytes pcm = ScribbledPcm(1);
     // A current file under an older extension is read as a current file, except ".cfg", which
     // is always read as the ".cfg" layout.
     for (const char *name : {"a.phm", "a.PCM", "a"}) {
@@ -188,12 +194,7 @@ TEST(TELQOager, ExtensionAndFirstWordChooseTheReader) {
 
 // Refused files leave the header and the records as they were, without a huge allocation.
 TEST(TELQOager, RefusedFilesChangeNothing) {
-    tag_PrintHeadCfg header{};
-    header.version = headcfg::kVersionWritten;
-    header.recordCount = 1;
-    std::vector<tag_PrintHeadOpt> records(1);
-    Scribble(records[0], 5);
-    const Bytes good = PcmImage(header, records);
+    const Bytes good = ScribbledPcm(1);
 
     struct Case {
         const char *what;
@@ -239,13 +240,7 @@ TEST(TELQOager, RefusedFilesChangeNothing) {
 // acknowledged that the operator was told it is damaged.
 TEST(TELQOager, DamagedFileIsHeldButNotResavedUnacknowledged) {
     editcommon::test::ByteFiles dir;
-    tag_PrintHeadCfg header{};
-    header.version = headcfg::kVersionWritten;
-    header.recordCount = 2;
-    std::vector<tag_PrintHeadOpt> records(2);
-    Scribble(records[0], 1);
-    Scribble(records[1], 2);
-    Bytes image = PcmImage(header, records);
+    Bytes image = ScribbledPcm(2);
     const size_t flipped = 4 + kHeader + kRecord + 1000;
     image[flipped] ^= 0x10;
     const std::string path = dir.Write("damaged.pcm", image);
