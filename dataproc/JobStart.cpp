@@ -1,0 +1,423 @@
+// The job start: reads a job's settings from its processing record, the print mode inside it and
+// the printer parameter record, opens the layers, works out the pass counts and columns, has the
+// parameter set-up plan the passes and writes the results back into the record. A reprint of the
+// previous job replays its stored passes instead.
+#include "dataproc/PrintDataProc.h"
+
+#include "dataproc/ConvertPool.h"
+#include "dataproc/JobSteps.h"
+#include "dataproc/JobValues.h"
+#include "dataproc/detail/ParamOffsets.h"
+#include "dataproc/detail/RecordField.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+using namespace tarnix;
+
+namespace {
+
+// Offsets of print-mode fields, counted from the start of the processing record.
+enum : size_t {
+    PM_PRESENT = 2100,
+    PM_FLAGS = 2104,
+    PM_GROUPS = 2128,
+    PM_YRATIO = 2132,
+    PM_FEATHER_MODE = 2136,
+    PM_FEATHER_LINES = 2140,
+    PM_WHITE_MODE = 2144,
+    PM_SPLIT_DIR = 2156,
+    PM_X_INTERLEAVE = 2160,
+    PM_VARNISH_LEVEL = 2172,
+    PM_2176 = 2176,
+    PM_SPLIT_NOZZLES = 2196,
+    PM_STAGES = 2212,
+    PM_FEATHER_EXPANSION = 2368,
+    PM_FEATHER_STRENGTH = 2372,
+    PM_WHITE_SHRINK = 2376,
+    PM_MICRO_STEP = 2380,
+    PM_CUSTOM_MASK = 2504,
+};
+
+// Print-mode flag bits.
+enum : UINT32 {
+    PMF_CYCLE = 1u << 0,
+    PMF_STEPPED = 1u << 5,
+    PMF_NO_GROUP_SPLIT = 1u << 7,
+    PMF_CARD_GROUPING = 1u << 8,
+};
+
+constexpr size_t kCustomMaskDisable = 564;
+constexpr UINT32 kCompanionModeBits = (1u << 15) | (1u << 17) | (1u << 18) | (1u << 23);
+
+template <typename T> T ModeField(const tag_IMGPROCMODE *R, size_t offset) {
+    return FieldAt<T>(R, offset);
+}
+
+// Millimetres to dots as the processing converts them.
+int MmToDots(double dpi, double mm) {
+    return int(std::trunc(dpi * mm / 25.4 + 0.45));
+}
+
+} // namespace
+
+int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
+    if (m_bRunning || m_bReplaying) return 0;
+    if (!R) return -1;
+    if (!m_pParam) return -2;
+    JobValues &job = *m_pJob;
+    m_pPool->ResetTotals();
+
+    // A reprint of the previous job replays its stored passes; nothing is reopened.
+    if (R->bReplay && !m_stored.empty()) {
+        m_nReplayCursor = 0;
+        m_bReplaying = 1;
+        *R = *m_pJobRecord;
+        job.nStop = 0;
+        m_nAbort = 0;
+        return job.nPassCount;
+    }
+    m_bReplaying = 0;
+    FreeStoredPasses();
+    FreePassBuffers();
+    m_bStore = 0;
+    m_nAbort = 0;
+    job.ClearJob();
+    job.nStop = 0;
+
+    const void *P = m_pParam;
+    const int headType = FieldAt<INT32>(P, PRM_HEAD_TYPE);
+    const float yRes = FieldAt<float>(P, PRM_YRES);
+    const int colours = FieldAt<INT32>(P, PRM_COLOURS);
+    const int headsPerColour = FieldAt<INT32>(P, PRM_HEADS_PER_COLOUR);
+
+    // Head geometry.
+    int nozzles = FieldAt<INT32>(P, PRM_NOZZLES);
+    if (FieldAt<INT32>(P, PRM_DOUBLE_NOZZLE) == 2) {
+        nozzles *= 2;
+        job.nNozzleStep = 2;
+    }
+    if (headType == 25 || headType == 31) nozzles = 2656;
+    job.nNozzles = nozzles;
+    std::memcpy(job.abyDropWeight, static_cast<const BYTE *>(P) + PRM_DROP_WEIGHTS, 4);
+    if (!job.abyDropWeight[0] && !job.abyDropWeight[1] && !job.abyDropWeight[2] &&
+        !job.abyDropWeight[3]) {
+        static const BYTE kDefaultWeights[4] = {7, 7, 14, 21};
+        std::memcpy(job.abyDropWeight, kDefaultWeights, 4);
+    }
+    m_pSteps->SetPreBuffer(job);
+    job.nCardGroups = m_pSteps->CardGroups(job);
+    if (job.nCardGroups < 1) job.nCardGroups = 1;
+
+    // The job's settings.
+    UINT32 flags = R->dwJobFlags;
+    job.dwJobFlags = flags;
+    job.nWhiteEdge = R->nWhiteEdge;
+    job.bHeadYOffByNumber = R->bHeadYOffByNumber;
+    if (const BYTE *inkTable = FieldAt<const BYTE *>(P, PRM_INK_TABLE)) {
+        job.nOverJetType = FieldAt<INT32>(inkTable, 4);
+        int factor = FieldAt<INT32>(inkTable, 8);
+        job.nOverJetFactor = factor < 1 ? 1 : factor > 32 ? 32 : factor;
+    }
+    R->nJobFlag5 = (flags >> 5) & 1;
+    job.bHasPrtMode = ModeField<INT32>(R, PM_PRESENT) != 0;
+    const bool hasMode = job.bHasPrtMode;
+    LayerSetup &layer = job.layer;
+    if (job.bVarnishOn)
+        layer.nVarnishLevel =
+            hasMode ? ModeField<INT32>(R, PM_VARNISH_LEVEL) : FieldAt<BYTE>(P, PRM_VARNISH_LEVEL);
+    layer.fAngledMargin = (headType == 17 && yRes > 0) ? 62.0f / yRes : 0.0f;
+    if (job.bWhiteOn && !(flags & IPM_JOB_NO_WHITE)) {
+        int white =
+            hasMode ? ModeField<INT32>(R, PM_WHITE_MODE) : FieldAt<INT32>(P, PRM_WHITE_MODE);
+        if (white == 6 || white == 7) {
+            layer.nWhitePerPass = white;
+            white = 5;
+        }
+        layer.nWhiteMode = white;
+    }
+    // A machine without a nozzle doubling setting counts as 1 (the record's default is 0).
+    int spotColours = FieldAt<INT32>(P, PRM_SPOT_COLOURS);
+    int doubling = FieldAt<INT32>(P, PRM_DOUBLE_NOZZLE);
+    layer.nHeadColours = (colours - spotColours) / (doubling > 0 ? doubling : 1) + spotColours;
+
+    const float imageXRes = float(R->anImageInfo[IPM_IMG_XRES]);
+    const float imageYRes = float(R->anImageInfo[IPM_IMG_YRES]);
+    const bool xStep2 = R->bXInterleave && !(flags & IPM_JOB_NO_X_INTERLEAVE) && imageXRes > 500;
+    const UINT32 options2 = FieldAt<UINT32>(P, PRM_OPTIONS2);
+    if (!hasMode) {
+        job.bCycleMode = R->nCycleMode ? 1 : 0;
+        job.bFeather = R->bFeather ? 1 : 0;
+        job.nFeatherMode = FieldAt<INT32>(P, PRM_FEATHER_MODE);
+        job.nFeatherLines = FieldAt<INT32>(P, PRM_FEATHER_LINES);
+        job.nStageCount = FieldAt<INT32>(P, PRM_STAGES);
+        for (int i = 0; i < 8; ++i)
+            job.adwStageMask[i] = FieldAt<UINT32>(P, PRM_STAGES + 4 + 4 * i);
+        job.bSplitDir = (options2 & OPT2_SPLIT_DIR) && !job.bCycleMode;
+        job.bXInterleaveWish = (options2 & OPT2_X_INTERLEAVE) ? 1 : 0;
+        job.fYRatio = R->bYRatio ? 0.2f : 0.0f;
+        job.nGroupCount = 1;
+        job.fFeatherStrength = 0.8f;
+        if (imageYRes > 0) {
+            double ratio = double(R->nPassCount) * yRes / imageYRes;
+            if (xStep2) ratio /= 2;
+            if (ratio > 1.4 && ratio < 1.55) {
+                layer.bX15 = true;
+                job.fYRatio = 0;
+            }
+        }
+    } else {
+        UINT32 mode = ModeField<UINT32>(R, PM_FLAGS);
+        job.dwModeFlags = mode;
+        job.bCycleMode = (mode & PMF_CYCLE) ? 1 : 0;
+        if (mode & PMF_STEPPED) {
+            if (R->nPassCount % 2)
+                job.bCycleMode = 0;
+            else
+                job.bSteppedMode = 1;
+        }
+        int split = ModeField<INT32>(R, PM_SPLIT_NOZZLES);
+        int limit = colours > 0 ? nozzles / colours : nozzles;
+        job.nSplitNozzles = split < 0 ? 0 : split > limit ? limit : split;
+        job.nFeatherMode = ModeField<INT32>(R, PM_FEATHER_MODE);
+        job.bFeather = job.nFeatherMode > 0;
+        job.nFeatherLines = ModeField<INT32>(R, PM_FEATHER_LINES);
+        job.bXInterleaveWish = ModeField<INT32>(R, PM_X_INTERLEAVE);
+        job.nStageCount = ModeField<INT32>(R, PM_STAGES);
+        for (int i = 0; i < 8; ++i)
+            job.adwStageMask[i] = ModeField<UINT32>(R, PM_STAGES + 4 + 4 * i);
+        job.fYRatio = ModeField<float>(R, PM_YRATIO);
+        int groups = ModeField<INT32>(R, PM_GROUPS);
+        job.nGroupCount = groups < 1 ? 1 : groups;
+        job.bSplitDir = ModeField<INT32>(R, PM_SPLIT_DIR) && !job.bCycleMode;
+        layer.bX15 = job.fYRatio > 1.4f && job.fYRatio < 1.55f;
+        job.fFeatherStrength = ModeField<float>(R, PM_FEATHER_STRENGTH);
+        int expansion = ModeField<INT32>(R, PM_FEATHER_EXPANSION);
+        job.nFeatherExpansion = (expansion >= 1 && expansion <= 15) ? expansion : 0;
+        job.nMode2176 = ModeField<INT32>(R, PM_2176);
+        float shrink = ModeField<float>(R, PM_WHITE_SHRINK);
+        layer.fWhiteEdgeShrink = (shrink > -5 && shrink < 5) ? shrink : 0.0f;
+        const BYTE *mask = ModeField<const BYTE *>(R, PM_CUSTOM_MASK);
+        if (mask && FieldAt<INT32>(mask, kCustomMaskDisable) == 0) {
+            job.pCustomMask = mask;
+            job.bCycleMode = 0;
+        }
+    }
+    R->bCustomMask = job.pCustomMask ? 1 : 0;
+    if (job.nStageCount < 1) job.nStageCount = 1;
+    if (job.nStageCount > 8) job.nStageCount = 8;
+    job.bMirror = R->bMirror != 0;
+    layer.bBottomUp = (R->bBottomUp != 0) != (R->bReverseMedia != 0);
+    if (layer.bBottomUp) {
+        if ((R->layer[0].dwOpenMode & 3) != 1) return -3; // only a file can be read from its end
+        R->layer[0].dwOpenMode |= 4;
+    }
+    int machineKind = FieldAt<INT32>(P, PRM_MACHINE_KIND);
+    job.bReversePasses = R->bReverseMedia && (machineKind == 1 || machineKind == 2);
+
+    // Layer stages.
+    if (!job.bColourOn) {
+        job.nStageCount = 1;
+        job.adwStageMask[0] = (job.bWhiteOn ? 2u : 0u) | (job.bVarnishOn ? 4u : 0u);
+    }
+    if (job.bNoInk) {
+        job.nStageCount = 1;
+        job.bFeather = 0;
+        job.bSplitDir = 0;
+    }
+    bool companion = false;
+    if (flags & IPM_JOB_CALIBRATION) {
+        job.bCalibration = true;
+        job.bFeather = 0;
+        job.bSplitDir = 0;
+        job.bCycleMode = 0;
+        job.nStageCount = 1;
+        job.adwStageMask[0] = 7;
+        job.dwCompanionModes = flags & kCompanionModeBits;
+        char path[sizeof R->layer[0].szPath + 1] = {};
+        std::memcpy(path, R->layer[0].szPath, sizeof R->layer[0].szPath);
+        std::string ini = std::string(path) + ".ini";
+        flags = m_pSteps->LoadCompanionIni(job, ini.c_str(), flags);
+        job.dwJobFlags = flags;
+        companion = true;
+        if (R->nStepTablePeriod >= 1 && R->nStepTablePeriod <= 15)
+            job.nStepTablePeriod = R->nStepTablePeriod;
+    }
+
+    // X step, pass counts, card groups.
+    const int xStep = xStep2 ? 2 : 1;
+    job.nXStep = xStep;
+    int base = yRes > 0 ? int(std::trunc(imageYRes * xStep / yRes + 0.1)) : 0;
+    const int asked = int(R->nPassCount);
+    double r = base > 0 ? double(asked) / (double(job.nGroupCount) * base) : 0.0;
+    if (base < 1 || job.bCycleMode || r < 1 || job.fYRatio < 1.6f) {
+        job.nYPassCount = asked;
+        job.nSubPassMul = 1;
+        if (job.bCycleMode && r > 1.6) {
+            job.nSubPassMul = int(std::trunc(r + 0.05));
+            job.nCycleCount = int(std::trunc(r + 0.1));
+        }
+    } else {
+        job.nYPassCount = base;
+        int mul = int(std::trunc(r + 0.05));
+        job.nSubPassMul = mul < 1 ? 1 : mul;
+    }
+    const int yp = job.nYPassCount;
+    if (yp < 1) return -1; // no layer opens for less than one pass
+
+    const int G = job.nCardGroups;
+    job.bHeadGroupSplit = FieldAt<INT32>(P, PRM_GROUP_SPLIT) != 0;
+    if (((flags & IPM_JOB_NO_GROUP_SPLIT) && headsPerColour > 1) || R->nWhiteEdge ||
+        (job.dwModeFlags & PMF_NO_GROUP_SPLIT))
+        job.bHeadGroupSplit = false;
+    if ((job.dwModeFlags & PMF_CARD_GROUPING) && job.nStageCount == 1 && G > 1 &&
+        !(flags & IPM_JOB_NO_GROUP_SPLIT) && !job.bCycleMode && !job.pCustomMask)
+        job.bHeadGroupSplit = false;
+    // The card groups print in turn when the job's Y pass count per X step is a whole multiple of
+    // the groups; otherwise the groups multiply the sub-passes.
+    if (!companion && G > 1) {
+        if ((yp / xStep) % G == 0 && G <= yp)
+            job.bCardGroupsInTurn = true;
+        else
+            job.nGroupSplit = G;
+    }
+
+    // The layers.
+    int layerCount = int(R->nLayerCount > 4 ? 4 : R->nLayerCount);
+    if (layerCount < 1) layerCount = 1;
+    INT32 desc[12] = {};
+    if (!m_pSteps->OpenLayer(0, R, job, yp, desc)) return -1;
+    if (job.pCustomMask) {
+        int maskRes = m_pSteps->CustomMaskRes(job);
+        if (maskRes > 0 && maskRes != desc[IPM_IMG_YRES] / xStep) {
+            m_pSteps->CloseLayer(0);
+            return -11;
+        }
+    }
+    job.nRowBytes = desc[IPM_IMG_ROW_BYTES];
+    job.nBits = desc[IPM_IMG_BITS];
+    layer.nMinLineLen = job.nRowBytes;
+    for (int k = 1; k < layerCount; ++k) {
+        INT32 more[12] = {};
+        if (!m_pSteps->OpenLayer(k, R, job, yp, more) || more[IPM_IMG_XRES] != desc[IPM_IMG_XRES] ||
+            more[IPM_IMG_YRES] != desc[IPM_IMG_YRES]) {
+            CloseLayers();
+            return -11;
+        }
+    }
+    std::memcpy(job.anLayer0, desc, sizeof desc);
+
+    // Write-back and columns.
+    R->nGreyBits = desc[IPM_IMG_BITS];
+    std::memcpy(R->anImageInfo, desc, sizeof desc);
+    R->bStepped = job.bSteppedMode;
+    R->bCycle = job.bCycleMode;
+    if (job.bSplitDir) job.bFeather = 0;
+    if (job.bCycleMode) {
+        const int n = FieldAt<INT32>(P, PRM_NOZZLES);
+        int a;
+        int mode2176 = hasMode ? job.nMode2176 : 1;
+        if (mode2176 == 0 || headsPerColour <= 1) {
+            a = 16;
+        } else {
+            a = n / yp;
+            int lines = desc[IPM_IMG_LINES];
+            int d =
+                yRes > 0
+                    ? int(std::trunc(double(n - 5) * desc[IPM_IMG_YRES] * headsPerColour / yRes))
+                    : 0;
+            if (lines < d) {
+                int v = (d - lines) / yp;
+                if (v > 16)
+                    a = 16;
+                else if (v >= 5)
+                    a = v;
+            }
+        }
+        if (hasMode && ModeField<INT32>(R, PM_MICRO_STEP) != 0)
+            a = ModeField<INT32>(R, PM_MICRO_STEP);
+        int m = yp * a;
+        if (m >= n) {
+            a = (n / 2) / yp;
+            m = a * yp;
+        }
+        job.nMicroStep = a;
+        job.nMicroCount = m;
+    }
+    const int width = desc[IPM_IMG_WIDTH];
+    const int outWidth = desc[IPM_IMG_OUT_WIDTH];
+    job.fXScale = (outWidth > 0 && width > 0 && outWidth != width) ? float(outWidth) / width : 1.0f;
+    int evenWidth = xStep == 2 ? width + (width & 1) : width;
+    job.nImageColumns = evenWidth / xStep;
+    const double X = desc[IPM_IMG_XRES];
+    if ((R->dwProcFlags & IPM_PROC_BARS) && job.nStepTablePeriod == 0) {
+        job.nBarMode = int((R->dwProcFlags & IPM_PROC_BAR_SIDE) >> 4) + 1;
+        job.nBarOffset = MmToDots(X, R->fBarOffset) / xStep;
+        job.nBarGap = MmToDots(X, R->fBarGap) / xStep;
+        job.nBarRegion =
+            MmToDots(X, R->fBarWidth) / xStep + (colours - 1) * job.nBarGap + job.nBarOffset;
+    }
+    R->nBarRegion = job.nBarRegion;
+    R->nBarMode = job.nBarMode;
+    int columns = job.nImageColumns;
+    if ((R->dwProcFlags & IPM_PROC_COPIES) && R->fXCopies > 0) {
+        job.nXGap = MmToDots(X, R->fXGap) / xStep;
+        columns = int(std::trunc(job.nImageColumns * double(R->fXCopies)));
+        job.nXCopies = int(std::trunc(R->fXCopies));
+        job.nXPartColumns = columns - job.nXCopies * job.nImageColumns;
+        if (job.nXPartColumns == 0)
+            columns += (job.nXCopies - 1) * job.nXGap;
+        else
+            columns += job.nXCopies * job.nXGap;
+    }
+    columns += job.nBarRegion * (job.nBarMode == 3 ? 2 : 1);
+    if (headType == 15 && (FieldAt<UINT32>(P, PRM_HEAD15_BITS) & 7))
+        columns += 2 * FieldAt<INT32>(P, PRM_HEAD15_MARGIN);
+    job.nColumns = columns;
+    R->anImageInfo[IPM_IMG_WIDTH] = columns;
+    if (xStep == 2) {
+        R->anImageInfo[IPM_IMG_XRES] /= xStep;
+        R->anImageInfo[IPM_IMG_ROW_BYTES] = (job.nBits * xStep * columns + 7) / 8;
+    }
+    for (int k = 0; k < 4; ++k)
+        m_pSteps->SetLayerXStep(k, xStep);
+    if (job.pCustomMask) m_pSteps->InitOemCustomMask(job, ((job.nRowBytes + 3) / 4 + 4 * yp) * 4);
+
+    // The parameter set-up plans the passes; then the pass buffers.
+    job.bFirstPass = true;
+    int setUp = m_pSteps->InitProcParam(job);
+    if (setUp >= 0 && job.nPassCount < 1) setUp = -7;
+    if (setUp >= 0) setUp = SetUpPassBuffers();
+    if (setUp < 0) {
+        CloseLayers();
+        FreePassBuffers();
+        return setUp - 1;
+    }
+
+    // Write-back of the plan.
+    int linePasses = yp * (job.bCardGroupsInTurn ? G : job.nSubPassMul);
+    if (job.nStageCount > 1) linePasses *= job.nStageCount;
+    job.nLinePasses = linePasses;
+    R->nPassHeight = job.nPassHeight;
+    R->fPrintRate = float(xStep) * job.fXFactor;
+    R->nLinePasses = linePasses;
+    R->nYPassCount = UINT32(yp);
+    R->bPlanned = 1;
+    job.nStartPass = nStartPass;
+    job.nDoubleShift =
+        job.bDoublePrt ? MmToDots(desc[IPM_IMG_YRES], FieldAt<float>(P, PRM_DOUBLE_SHIFT)) : 0;
+    job.bSkipTable = (yp > 16 || job.bCycleMode || job.bCalibration) && job.nStepTablePeriod == 0;
+    m_pSteps->SetUpMasks(job);
+    R->nXStep = UINT32(xStep);
+
+    // The readers start at the resumed pass's first line.
+    int startLine = R->nResumePass > 1 ? m_pSteps->GetPassImgStartLine(job, R->nResumePass) : 0;
+    for (int k = 0; k < layerCount; ++k)
+        m_pSteps->StartLayerReader(k, startLine);
+
+    *m_pJobRecord = *R;
+    m_pSteps->InitInkVolume(job);
+    m_bRunning = 1;
+    return job.nPassCount;
+}

@@ -1,0 +1,58 @@
+// The processing steps that the job start and the pass pipeline call into: the layer sources, the
+// parameter set-up, the pass preparation and head data distribution, the per-head-type converters.
+// The pipeline owns the protocol, the threads and the buffers; these steps own the content of a
+// pass. The base class is the processor without image processing: its layers never open.
+#pragma once
+
+#include "dataproc/ConvertPool.h"
+#include "dataproc/ImgProcMode.h"
+#include "dataproc/JobValues.h"
+#include "dataproc/PassImgDes.h"
+
+namespace tarnix {
+
+class JobSteps {
+public:
+    virtual ~JobSteps() = default;
+
+    // Module set-up: the layer sources get the program folder and the encoder resolution.
+    virtual void InitLayers(const char * /*folder*/, float /*encoderRes*/) {}
+    virtual void SetEncoderRes(float /*encoderRes*/) {}
+
+    // Job start, in the order the job start calls them.
+    virtual void SetPreBuffer(JobValues &) {}         // the layers' lead-in length
+    virtual int CardGroups(JobValues &) { return 1; } // print-card grouping: group count
+    // Loads the companion ini of a calibration raster; returns the job flags (a replacement flag
+    // word of the file, or the given ones).
+    virtual UINT32 LoadCompanionIni(JobValues &, const char * /*path*/, UINT32 jobFlags) {
+        return jobFlags;
+    }
+    // Opens layer k; fills the first 48 bytes of its image description. False on failure.
+    virtual bool OpenLayer(int /*k*/, tag_IMGPROCMODE *, const JobValues &, int /*passCount*/,
+                           INT32 * /*desc48*/) {
+        return false;
+    }
+    virtual void CloseLayer(int /*k*/) {}
+    virtual void SetLayerXStep(int /*k*/, int /*xStep*/) {}
+    // The custom mask's resolution word (checked against the first layer).
+    virtual int CustomMaskRes(const JobValues &) { return 0; }
+    virtual void InitOemCustomMask(JobValues &, int /*lineBytes*/) {}
+    // The parameter set-up: pass count, pass height, pass-buffer size, X factor...; 0 or a
+    // negative code.
+    virtual int InitProcParam(JobValues &) { return -7; }
+    // Over-jet mask, feathering or pass mask, colour bars and the pass order.
+    virtual void SetUpMasks(JobValues &) {}
+    virtual int GetPassImgStartLine(JobValues &, unsigned /*pass*/) { return 0; }
+    virtual void StartLayerReader(int /*k*/, int /*line*/) {}
+    virtual void InitInkVolume(JobValues &) {}
+
+    // Pass n: geometry, layer wait and head data into des.pBuffer. The result: 1 or more = data,
+    // 0 = beyond the image (or aborted), negative = a layer reader failed.
+    virtual int PreparePass(JobValues &, unsigned /*n*/, tag_PASSIMG_DES &) { return 0; }
+    // Converts one slot by the job's head type; the converter's result.
+    virtual int ConvertSlot(JobValues &, int /*thread*/, int /*slot*/, ChannelSlot &) { return 0; }
+    // The job's conversion, per-card, mask and custom-mask buffers are released.
+    virtual void ReleaseJob(JobValues &) {}
+};
+
+} // namespace tarnix

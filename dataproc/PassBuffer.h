@@ -1,0 +1,27 @@
+// Pass buffers and the window of a pass that goes to the write callback. The device layer takes
+// only whole 64 KiB units, so the sent length is rounded up to one and the rounding is blank data:
+// every buffer has room for it beyond its size.
+#pragma once
+
+#include "dataproc/PassImgDes.h"
+#include "platform/WinTypes.h"
+
+namespace tarnix {
+
+constexpr UINT32 kSendUnit = 0x10000;
+
+// A zeroed pass buffer for a pass-buffer size (with the room for the rounding); null when the
+// memory is not there.
+BYTE *AllocPassBuffer(UINT32 size);
+// Frees a buffer and clears the pointer.
+void FreePassBuffer(BYTE *&buffer);
+
+// The part of the pass buffer that is written: from the data offset to the data length, rounded
+// up to whole send units. The rounding is cleared in the buffer. Offset and length are bounded by
+// the pass-buffer size.
+void SendWindow(tag_PASSIMG_DES &des, UINT32 *offset, UINT32 *length);
+
+// Free physical memory in bytes.
+UINT64 AvailablePhysicalMemory();
+
+} // namespace tarnix

@@ -1,0 +1,209 @@
+// The pass protocol: every ProcessPass sends the pass prepared by the previous call and prepares
+// the next one into the other buffer; the store and replay of a short job's passes; the job's end.
+#include "dataproc/PrintDataProc.h"
+
+#include "dataproc/ConvertPool.h"
+#include "dataproc/JobSteps.h"
+#include "dataproc/JobValues.h"
+#include "dataproc/PassBuffer.h"
+#include "dataproc/detail/ParamOffsets.h"
+#include "dataproc/detail/RecordField.h"
+
+#include <cstring>
+
+using namespace tarnix;
+
+namespace {
+
+enum { DES_PREPARING = 1, DES_PREPARED = 2, DES_SENT = 3 };
+
+} // namespace
+
+bool CPrintDataProc::SendPass(tag_PASSIMG_DES &des) {
+    UINT32 offset = 0, length = 0;
+    SendWindow(des, &offset, &length);
+    return m_pWrite(des.nBufIndex, des.pBuffer + offset, length) != 0;
+}
+
+int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
+    // The engine always gets a descriptor to look at; the one of the last send unless a pass is
+    // handed out below.
+    if (ppDes) *ppDes = &m_sent;
+    if (m_bReplaying) {
+        if (m_nReplayCursor >= m_stored.size()) return 0;
+        tag_PASSIMG_DES &des = m_stored[m_nReplayCursor];
+        if (!m_pWrite)
+            des.bNoCallback = 1;
+        else if (des.pBuffer && !SendPass(des))
+            return -9; // the cursor stays, so the retry sends the same pass
+        if (m_nReplayCursor == 0) des.nMediaStep = 0;
+        ++m_nReplayCursor;
+        des.nState = DES_SENT;
+        if (ppDes) *ppDes = &des;
+        return 1;
+    }
+    if (!m_bRunning) return 0;
+
+    // Send the prepared pass. A pass whose preparation found nothing to print is not written.
+    bool sent = false;
+    if (m_cur.nState == DES_PREPARED) {
+        if (!m_pWrite)
+            m_cur.bNoCallback = 1;
+        else if (m_nPrevResult >= 1 && !m_cur.bSkipSend && m_cur.pBuffer && !SendPass(m_cur))
+            return -9; // nothing changed: the retry sends the same pass
+        m_cur.nState = DES_SENT;
+        FreePassBuffer(m_pUnstored);
+        m_sent = m_cur;
+        sent = true;
+    }
+
+    // The buffer for the next pass is never the one just sent.
+    m_cur.nBufToggle ^= 1;
+    int prepared = 1;
+    if (!m_bStore) {
+        m_cur.pBuffer = m_pBuffers[m_cur.nBufToggle];
+    } else {
+        m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize);
+        if (!m_cur.pBuffer) prepared = -8;
+    }
+    NextDirection();
+
+    if (prepared > 0) {
+        m_cur.nState = DES_PREPARING;
+        m_cur.nPass = int(nPass);
+        m_cur.nBufSize = int(m_pJob->nPassBufSize);
+        m_cur.nDataLen = int(m_pJob->nPassBufSize);
+        m_cur.dwDataOffset = 0;
+        std::memset(m_cur.dwCardSendOff, 0, sizeof m_cur.dwCardSendOff);
+        m_cur.bSkipSend = 0;
+        m_cur.bNoCallback = 0;
+        m_cur.bCycleStart = 0;
+        m_cur.nFirstCol = 0;
+        m_cur.nLastCol = -1;
+        std::memset(m_cur.fInk, 0, sizeof m_cur.fInk);
+        prepared = m_pSteps->PreparePass(*m_pJob, nPass, m_cur);
+        m_pJob->bFirstPass = false;
+        if (prepared >= 1 && m_pStartPass) m_pStartPass(&m_cur, &m_pJob->nStop);
+    }
+    m_cur.nState = DES_PREPARED;
+
+    // A stored copy owns the sent buffer; a sent buffer that is not stored is freed at the next
+    // send (the engine may still look at the descriptor until then).
+    if (m_bStore && sent) {
+        if (m_nPrevResult >= 1) {
+            tag_PASSIMG_DES copy = m_sent;
+            copy.nState = DES_PREPARED;
+            m_stored.push_back(copy);
+        } else {
+            m_pUnstored = m_sent.pBuffer;
+        }
+    }
+
+    int result = m_nPrevResult;
+    m_nPrevResult = prepared;
+    if (m_bStore && prepared < 0) {
+        // The stored passes are no longer a whole job. The buffer of the descriptor just handed
+        // out is freed at the next send.
+        for (auto &des : m_stored) {
+            if (des.pBuffer == m_sent.pBuffer && !m_pUnstored)
+                m_pUnstored = des.pBuffer;
+            else
+                FreePassBuffer(des.pBuffer);
+        }
+        m_stored.clear();
+    }
+    return result;
+}
+
+void CPrintDataProc::NextDirection() {
+    JobValues &job = *m_pJob;
+    bool fixed = ParamInt(PRM_FIX_DIR) != 0;
+    if (job.bFirstPass && !fixed) {
+        if (job.bSplitDir) m_cur.nDirection = job.nSplitFlag == 0 ? 1 : 0;
+        return; // the first pass keeps its buffer index
+    }
+    if (!(job.dwJobFlags & IPM_JOB_FIXED_DIR)) {
+        if (fixed) {
+            m_cur.nDirection = ParamInt(PRM_DIR_VALUE) ? 1 : 0;
+        } else {
+            // With column trimming a pass without data (or with a single column) keeps the
+            // direction of the pass before it.
+            bool stay = ParamInt(PRM_TRIM) != 0 &&
+                        !(UINT32(ParamInt(PRM_OPTIONS2)) & OPT2_TRIM_KEEP_DIR) && !job.bSplitDir &&
+                        !(m_sent.nFirstCol < m_sent.nLastCol);
+            if (!stay) m_cur.nDirection ^= 1;
+        }
+    } else {
+        m_cur.nDirection ^= 1;
+    }
+    m_cur.nBufIndex ^= 1;
+}
+
+int CPrintDataProc::SetUpPassBuffers() {
+    JobValues &job = *m_pJob;
+    FreePassBuffers();
+    m_bStore = 0;
+    if (job.nPassBufSize == 0) return -8;
+    UINT64 stored = job.nStoredPassSize ? job.nStoredPassSize : job.nPassBufSize;
+    UINT64 reserve = UINT64(64) << 20;
+    UINT64 avail = AvailablePhysicalMemory();
+    if (avail < 3 * stored + reserve) return -8;
+    if (job.nPassCount > 0 && job.nPassCount < 9 && !job.bCalibration &&
+        avail >= UINT64(job.nPassCount) * stored + reserve)
+        m_bStore = 1;
+    if (!m_bStore) {
+        m_pBuffers[0] = AllocPassBuffer(job.nPassBufSize);
+        m_pBuffers[1] = AllocPassBuffer(job.nPassBufSize);
+        if (!m_pBuffers[0] || !m_pBuffers[1]) {
+            FreePassBuffers();
+            return -8;
+        }
+    }
+    std::memset(&m_cur, 0, sizeof m_cur);
+    m_cur.nPass = -1;
+    m_cur.nDirection = job.nFirstDirection;
+    m_cur.nBufSize = int(job.nPassBufSize);
+    m_cur.pBuffers[0] = m_pBuffers[0];
+    m_cur.pBuffers[1] = m_pBuffers[1];
+    m_cur.nBufToggle = 1; // the first pass is prepared into buffer 0
+    m_cur.nJobFlag3 = (job.dwJobFlags & IPM_JOB_DES_FLAG) ? 1 : 0;
+    m_cur.nCards = ParamInt(PRM_CARDS);
+    m_sent = m_cur;
+    m_sent.nPass = -1;
+    m_sent.nFirstCol = 0;
+    m_sent.nLastCol = -1;
+    m_nPrevResult = 1;
+    return 0;
+}
+
+void CPrintDataProc::FreePassBuffers() {
+    FreePassBuffer(m_pBuffers[0]);
+    FreePassBuffer(m_pBuffers[1]);
+    FreePassBuffer(m_pUnstored);
+    // A storing job's current buffer is its own until it is sent.
+    if (m_bStore) FreePassBuffer(m_cur.pBuffer);
+    m_cur.pBuffer = nullptr;
+    m_cur.pBuffers[0] = m_cur.pBuffers[1] = nullptr;
+}
+
+void CPrintDataProc::FreeStoredPasses() {
+    for (auto &des : m_stored)
+        FreePassBuffer(des.pBuffer);
+    m_stored.clear();
+    m_nReplayCursor = 0;
+}
+
+int CPrintDataProc::StopPrintProc() {
+    m_pJob->nStop = 1;
+    if (m_bReplaying) {
+        m_bReplaying = 0;
+        return 0;
+    }
+    CloseLayers();
+    m_bRunning = 0;
+    FreePassBuffers();
+    m_sent.pBuffer = nullptr;
+    if (m_hMask && m_pReleaseMask) reinterpret_cast<int (*)()>(m_pReleaseMask)();
+    m_pSteps->ReleaseJob(*m_pJob);
+    return 0;
+}

@@ -1,0 +1,165 @@
+// Life cycle and set-up of the processor: construction, the module set-up with its convert threads
+// and optional mask module, the switches, and the destructor that joins the threads.
+#include "dataproc/PrintDataProc.h"
+
+#include "dataproc/ConvertPool.h"
+#include "dataproc/JobSteps.h"
+#include "dataproc/JobValues.h"
+#include "dataproc/ModulePaths.h"
+#include "dataproc/detail/ParamOffsets.h"
+#include "dataproc/detail/RecordField.h"
+#include "platform/Module.h"
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+using namespace tarnix;
+
+namespace {
+
+void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
+    static const BYTE kRaise[4] = {0, 2, 3, 3};
+    static const BYTE kLower[4] = {0, 1, 1, 2};
+    for (int v = 0; v < 256; ++v) {
+        int bits = 0;
+        BYTE up = 0, down = 0;
+        for (int i = 0; i < 8; ++i)
+            bits += (v >> i) & 1;
+        for (int px = 0; px < 4; ++px) {
+            int level = (v >> (2 * px)) & 3;
+            up |= BYTE(kRaise[level] << (2 * px));
+            down |= BYTE(kLower[level] << (2 * px));
+        }
+        bitCount[v] = bits;
+        raise[v] = up;
+        lower[v] = down;
+        // Each set bit also sets its neighbours, without leaving the byte.
+        widen[v] = BYTE(v | ((v << 1) & 0xFF) | (v >> 1));
+    }
+}
+
+} // namespace
+
+CPrintDataProc::CPrintDataProc()
+    : m_pJob(new JobValues), m_pSteps(new JobSteps), m_pPool(new ConvertPool),
+      m_pJobRecord(new tag_IMGPROCMODE{}) {
+    m_pJob->pPool = m_pPool;
+    m_pJob->pAbort = &m_nAbort;
+    BuildByteTables(m_anBitCount, m_abyRaise, m_abyLower, m_abyWiden);
+    m_sent.nPass = -1;
+}
+
+CPrintDataProc::~CPrintDataProc() {
+    m_pPool->Stop();
+    FreeStoredPasses();
+    FreeMaskModule();
+    if (m_bRunning) {
+        CloseLayers();
+        m_pSteps->ReleaseJob(*m_pJob);
+    }
+    FreePassBuffers();
+    delete m_pPool;
+    delete m_pSteps;
+    delete m_pJobRecord;
+    delete m_pJob;
+}
+
+int CPrintDataProc::SetPrintParam(tag_PRINT_PARAM *pParam) {
+    if (!pParam) return 0;
+    m_pParam = pParam;
+    m_pJob->pParam = pParam;
+    m_pSteps->SetEncoderRes(FieldAt<float>(pParam, PRM_XRES));
+    return 1;
+}
+
+void CPrintDataProc::SetWriteDataCallBack(PassWriteCallback pCallback) {
+    m_pWrite = pCallback;
+}
+
+void CPrintDataProc::SetStartPassCallBack(StartPassCallback pCallback) {
+    m_pStartPass = pCallback;
+}
+
+void CPrintDataProc::EnableDoublePrt(int bEnable) {
+    m_pJob->bDoublePrt = bEnable ? 1 : 0;
+}
+
+void CPrintDataProc::EnableColor(int bWhite, int bColour, int bVarnish) {
+    m_pJob->bWhiteOn = bWhite ? 1 : 0;
+    m_pJob->bColourOn = bColour ? 1 : 0;
+    m_pJob->bVarnishOn = bVarnish ? 1 : 0;
+    m_pJob->bNoInk = !bWhite && !bColour && !bVarnish;
+}
+
+void CPrintDataProc::AbortPrintProc() {
+    m_nAbort.store(1);
+}
+
+int CPrintDataProc::ParamInt(size_t offset) const {
+    return FieldAt<INT32>(m_pParam, offset);
+}
+
+unsigned CPrintDataProc::ProcessorCount() const {
+    if (m_nProcessors) return m_nProcessors;
+    unsigned n = std::thread::hardware_concurrency();
+    return n ? n : 1;
+}
+
+void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
+    std::string folder = pFolder ? static_cast<const char *>(pFolder) : "";
+    m_pSteps->InitLayers(folder.c_str(), m_pParam ? FieldAt<float>(m_pParam, PRM_XRES) : 0.0f);
+    SetModuleFolder(folder);
+    if (!m_hMask) LoadMaskModule(folder.c_str());
+    if (m_bModuleReady) return; // threads, patterns and maps are built once per object
+
+    int headType = ParamInt(PRM_HEAD_TYPE);
+    m_pPool->Start(
+        MakeConvertLayout(ProcessorCount(), headType),
+        [this] { return FieldAt<INT32>(m_pJob->pParam, PRM_CHANNELS); },
+        [this](int thread, int slot, ChannelSlot &s) {
+            return m_pSteps->ConvertSlot(*m_pJob, thread, slot, s);
+        });
+
+    // Row scratch: 8 bytes per bit of a channel column; nozzle scratch: (nozzles + 128) x 8.
+    int columnBits = ParamInt(PRM_COLUMN_BITS);
+    int nozzles = ParamInt(PRM_NOZZLES);
+    m_rowScratch.assign(size_t(columnBits > 0 ? columnBits : 0) * 8, 0);
+    m_nozzleScratch.assign(size_t((nozzles > 0 ? nozzles : 0) + 128) * 8, 0);
+    // Head type 28 places groups of 100 nozzles 104 apart; other types map nozzles one to one.
+    size_t entries = size_t(columnBits > 0 ? columnBits : 0) + 1024;
+    m_nozzleMap.resize(entries);
+    for (size_t i = 0; i < entries; ++i)
+        m_nozzleMap[i] = headType == 28 ? int(104 * (i / 100) + i % 100) : int(i);
+    m_bModuleReady = 1;
+}
+
+void CPrintDataProc::LoadMaskModule(const char *folder) {
+    std::string path = std::string(folder) + "\\Morvane.dll";
+    HMODULE module = LoadLibrary(path.c_str());
+    if (!module) return;
+    void *init = reinterpret_cast<void *>(GetProcAddress(module, "QZ_InitTaskMask"));
+    void *lineOff = reinterpret_cast<void *>(GetProcAddress(module, "QZ_GetPassImgLineOff"));
+    void *lineMask = reinterpret_cast<void *>(GetProcAddress(module, "QZ_SrcDataLineMask"));
+    void *release = reinterpret_cast<void *>(GetProcAddress(module, "QZ_ReleaseMask"));
+    if (!init || !lineOff || !lineMask || !release) {
+        FreeLibrary(module); // the processor's own pass offsets and masks apply
+        return;
+    }
+    m_hMask = module;
+    m_pInitTaskMask = init;
+    m_pGetPassImgLineOff = lineOff;
+    m_pSrcDataLineMask = lineMask;
+    m_pReleaseMask = release;
+}
+
+void CPrintDataProc::FreeMaskModule() {
+    if (m_hMask) FreeLibrary(m_hMask);
+    m_hMask = nullptr;
+    m_pInitTaskMask = m_pGetPassImgLineOff = m_pSrcDataLineMask = m_pReleaseMask = nullptr;
+}
+
+void CPrintDataProc::CloseLayers() {
+    for (int k = 0; k < 4; ++k)
+        m_pSteps->CloseLayer(k);
+}

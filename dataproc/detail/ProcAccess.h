@@ -1,0 +1,28 @@
+// Access to the processor's inner parts for the library's own processing steps and its tests.
+#pragma once
+
+#include "dataproc/ConvertPool.h"
+#include "dataproc/JobSteps.h"
+#include "dataproc/JobValues.h"
+#include "dataproc/PrintDataProc.h"
+
+namespace tarnix {
+
+struct ProcAccess {
+    // Replaces the processing steps; before InitModule (the convert threads call them).
+    static void SetSteps(CPrintDataProc &proc, JobSteps *steps) {
+        delete proc.m_pSteps;
+        proc.m_pSteps = steps;
+    }
+    // The processor count the module set-up plans its convert threads for (0: the machine's).
+    static void SetProcessors(CPrintDataProc &proc, unsigned count) { proc.m_nProcessors = count; }
+    static JobValues &Job(CPrintDataProc &proc) { return *proc.m_pJob; }
+    static ConvertPool &Pool(CPrintDataProc &proc) { return *proc.m_pPool; }
+    static size_t StoredPasses(const CPrintDataProc &proc) { return proc.m_stored.size(); }
+    static bool Storing(const CPrintDataProc &proc) { return proc.m_bStore != 0; }
+    static bool Replaying(const CPrintDataProc &proc) { return proc.m_bReplaying != 0; }
+    static bool Running(const CPrintDataProc &proc) { return proc.m_bRunning != 0; }
+    static bool MaskModuleLoaded(const CPrintDataProc &proc) { return proc.m_hMask != nullptr; }
+};
+
+} // namespace tarnix

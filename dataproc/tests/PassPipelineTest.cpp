@@ -1,0 +1,254 @@
+#include "dataproc/tests/FakeJob.h"
+
+#include "dataproc/PassBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tarnix;
+using namespace tarnix::test;
+
+namespace {
+
+class PassPipeline : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log() = WriteLog{};
+        Log().dataLen = 100000;
+        steps = new FakeSteps;
+        ProcAccess::SetSteps(proc, steps);
+        proc.SetPrintParam(AsParam(param));
+        proc.SetWriteDataCallBack(RecordingWrite);
+    }
+
+    int Start(int passes, int lastDataPass) {
+        steps->passCount = passes;
+        steps->lastDataPass = lastDataPass;
+        record = MakeRecord(UINT32(passes));
+        Log().writes.clear(); // the buffers of an earlier job are gone
+        return proc.StartPrintProc(0, &record);
+    }
+
+    // Drives passes first..last and returns the results.
+    std::vector<int> Drive(unsigned first, unsigned last) {
+        std::vector<int> results;
+        for (unsigned n = first; n <= last; ++n) {
+            tag_PASSIMG_DES *des = nullptr;
+            results.push_back(proc.ProcessPass(n, &des));
+            sent.push_back(*des);
+        }
+        return results;
+    }
+
+    std::vector<BYTE> param = MakeParam();
+    tag_IMGPROCMODE record{};
+    CPrintDataProc proc;
+    FakeSteps *steps = nullptr;
+    std::vector<tag_PASSIMG_DES> sent;
+};
+
+TEST_F(PassPipeline, EachCallSendsThePassPreparedByTheCallBefore) {
+    ASSERT_EQ(Start(12, 9), 12);
+    EXPECT_EQ(Drive(0, 11), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
+
+    // The first call hands out the pseudo pass and sends nothing.
+    EXPECT_EQ(sent[0].nPass, -1);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(sent[n].nPass, n - 1);
+    ASSERT_EQ(Log().writes.size(), 10u); // passes 0..9; pass 10 lay beyond the image
+    for (unsigned n = 0; n < 10; ++n) {
+        const Written &w = Log().writes[n];
+        EXPECT_EQ(w.first, FakeSteps::PassByte(n));
+        EXPECT_EQ(w.length % kSendUnit, 0u) << "pass " << n;
+        EXPECT_GE(w.length, 100000u);
+        EXPECT_TRUE(w.paddingBlank) << "pass " << n;
+        EXPECT_EQ(w.bufIndex, sent[n + 1].nBufIndex);
+    }
+    EXPECT_EQ(steps->prepared, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST_F(PassPipeline, NoPassIsPreparedIntoTheBufferTheCallbackWasJustGiven) {
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 11);
+    EXPECT_FALSE(ProcAccess::Storing(proc));
+    for (size_t n = 1; n < steps->bufferPerPass.size(); ++n)
+        EXPECT_NE(steps->bufferPerPass[n], steps->bufferPerPass[n - 1]) << "pass " << n;
+    // Two buffers only, taken in turn; the previous pass was intact at every send.
+    EXPECT_EQ(steps->bufferPerPass[0], steps->bufferPerPass[2]);
+    EXPECT_TRUE(Log().previousIntact);
+}
+
+TEST_F(PassPipeline, SentLengthCoversTheDataFromItsOffsetInWholeUnits) {
+    steps->dataOffset = 4096;
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 1);
+    ASSERT_EQ(Log().writes.size(), 1u);
+    EXPECT_EQ(Log().writes[0].data, steps->bufferPerPass[0] + 4096);
+    EXPECT_EQ(Log().writes[0].length, 2 * kSendUnit); // 95904 bytes of data
+}
+
+TEST_F(PassPipeline, FailedSendReturnsMinus9AndTheRetrySendsTheSamePass) {
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 1);
+    Log().failures = 1;
+    tag_PASSIMG_DES *des = nullptr;
+    EXPECT_EQ(proc.ProcessPass(2, &des), -9);
+    EXPECT_EQ(proc.ProcessPass(2, &des), 1);
+    EXPECT_EQ(des->nPass, 1);
+    EXPECT_EQ(des->nState, 3);
+    ASSERT_EQ(Log().writes.size(), 2u);
+    EXPECT_EQ(Log().writes[1].first, FakeSteps::PassByte(1));
+    EXPECT_EQ(steps->prepared, (std::vector<int>{0, 1, 2})); // pass 2 was prepared once
+}
+
+TEST_F(PassPipeline, WithoutACallbackEverySentPassIsFlagged) {
+    proc.SetWriteDataCallBack(nullptr);
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 3);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(sent[n].bNoCallback, 1) << "pass " << n - 1;
+    EXPECT_TRUE(Log().writes.empty());
+}
+
+TEST_F(PassPipeline, AbortEndsTheJobAtTheNextPreparation) {
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 2);
+    std::thread other([this] { proc.AbortPrintProc(); });
+    other.join();
+    // Pass 2 was prepared before the abort and is still sent; pass 3 finds nothing.
+    EXPECT_EQ(Drive(3, 4), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Log().writes.size(), 3u);
+    EXPECT_EQ(proc.StopPrintProc(), 0);
+    EXPECT_FALSE(steps->layers[0].open);
+    EXPECT_EQ(steps->releases, 1);
+
+    // The next job starts afresh.
+    EXPECT_EQ(Start(12, 9), 12);
+    EXPECT_EQ(Drive(0, 1), (std::vector<int>{1, 1}));
+}
+
+TEST_F(PassPipeline, StopInTheMiddleClosesTheJob) {
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 3);
+    EXPECT_EQ(proc.StopPrintProc(), 0);
+    EXPECT_FALSE(ProcAccess::Running(proc));
+    EXPECT_FALSE(steps->layers[0].open);
+    tag_PASSIMG_DES *des = nullptr;
+    EXPECT_EQ(proc.ProcessPass(4, &des), 0);
+    EXPECT_EQ(Log().writes.size(), 3u);
+}
+
+TEST_F(PassPipeline, StartPassCallbackSeesEachPreparedPassAndTheStopFlag) {
+    static std::vector<int> seen;
+    static int *stopFlag = nullptr;
+    seen.clear();
+    proc.SetStartPassCallBack([](tag_PASSIMG_DES *des, int *stop) {
+        seen.push_back(des->nPass);
+        stopFlag = stop;
+        return 1;
+    });
+    ASSERT_EQ(Start(12, 1), 12);
+    Drive(0, 3);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1})); // passes 2 and 3 found no data
+    ASSERT_NE(stopFlag, nullptr);
+    proc.StopPrintProc();
+    EXPECT_EQ(*stopFlag, 1);
+}
+
+TEST_F(PassPipeline, DirectionAlternatesAndTheBankFollows) {
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 5);
+    for (int n = 2; n <= 5; ++n) {
+        EXPECT_NE(sent[n].nDirection, sent[n - 1].nDirection) << "pass " << n - 1;
+        EXPECT_NE(sent[n].nBufIndex, sent[n - 1].nBufIndex) << "pass " << n - 1;
+    }
+}
+
+TEST_F(PassPipeline, FixedDirectionHoldsForEveryPass) {
+    SetFieldAt<INT32>(param.data(), PRM_FIX_DIR, 1);
+    SetFieldAt<INT32>(param.data(), PRM_DIR_VALUE, 1);
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 5);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(sent[n].nDirection, 1) << "pass " << n - 1;
+}
+
+TEST_F(PassPipeline, TrimmedOneColumnPassKeepsTheDirection) {
+    SetFieldAt<INT32>(param.data(), PRM_TRIM, 1);
+    steps->singleColumnPass = 2;
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 5); // sent[n] is pass n - 1
+    EXPECT_NE(sent[2].nDirection, sent[3].nDirection);
+    EXPECT_EQ(sent[3].nDirection, sent[4].nDirection) << "pass 3 keeps the direction of pass 2";
+    EXPECT_NE(sent[4].nDirection, sent[5].nDirection);
+}
+
+TEST_F(PassPipeline, ShortJobIsStoredAndReplayedWithoutReopening) {
+    ASSERT_EQ(Start(4, 3), 4);
+    EXPECT_TRUE(ProcAccess::Storing(proc));
+    EXPECT_EQ(Drive(0, 4), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(Drive(5, 5), (std::vector<int>{0}));
+    EXPECT_EQ(ProcAccess::StoredPasses(proc), 4u);
+    proc.StopPrintProc();
+    ASSERT_EQ(Log().writes.size(), 4u);
+
+    Log().writes.clear();
+    tag_IMGPROCMODE again = MakeRecord(4);
+    again.bReplay = 1;
+    EXPECT_EQ(proc.StartPrintProc(0, &again), 4);
+    EXPECT_EQ(steps->layers[0].opens, 1);
+    EXPECT_EQ(again.nPassHeight, record.nPassHeight); // the previous job's record comes back
+    sent.clear();
+    EXPECT_EQ(Drive(0, 4), (std::vector<int>{1, 1, 1, 1, 0}));
+    ASSERT_EQ(Log().writes.size(), 4u);
+    for (unsigned n = 0; n < 4; ++n) {
+        EXPECT_EQ(Log().writes[n].first, FakeSteps::PassByte(n));
+        EXPECT_EQ(sent[n].nPass, int(n));
+        EXPECT_EQ(sent[n].nState, 3);
+    }
+    EXPECT_EQ(sent[0].nMediaStep, 0);
+    proc.StopPrintProc();
+}
+
+TEST_F(PassPipeline, FailedReplaySendIsRetriedWithTheSamePass) {
+    ASSERT_EQ(Start(4, 3), 4);
+    Drive(0, 5);
+    proc.StopPrintProc();
+    tag_IMGPROCMODE again = MakeRecord(4);
+    again.bReplay = 1;
+    ASSERT_EQ(proc.StartPrintProc(0, &again), 4);
+    Log().writes.clear();
+    tag_PASSIMG_DES *des = nullptr;
+    EXPECT_EQ(proc.ProcessPass(0, &des), 1);
+    Log().failures = 1;
+    EXPECT_EQ(proc.ProcessPass(1, &des), -9);
+    EXPECT_EQ(proc.ProcessPass(1, &des), 1);
+    EXPECT_EQ(des->nPass, 1);
+    ASSERT_EQ(Log().writes.size(), 2u);
+    EXPECT_EQ(Log().writes[1].first, FakeSteps::PassByte(1));
+    proc.StopPrintProc();
+}
+
+TEST_F(PassPipeline, ReaderFailureDropsTheStoredPassesAndEndsTheJob) {
+    steps->failAt = 2;
+    ASSERT_EQ(Start(4, 3), 4);
+    EXPECT_EQ(Drive(0, 3), (std::vector<int>{1, 1, 1, -2}));
+    EXPECT_EQ(ProcAccess::StoredPasses(proc), 0u);
+    proc.StopPrintProc();
+    tag_IMGPROCMODE again = MakeRecord(4);
+    again.bReplay = 1;
+    EXPECT_EQ(proc.StartPrintProc(0, &again), 4);
+    EXPECT_FALSE(ProcAccess::Replaying(proc)); // nothing to replay: the job was planned again
+    EXPECT_EQ(steps->layers[0].opens, 2);
+    proc.StopPrintProc();
+}
+
+TEST_F(PassPipeline, JobsEndedWithoutStopFreeTheirBuffers) {
+    // A stored job left running and one left mid-replay: the destructor frees everything (the
+    // sanitizer build reports any leak).
+    ASSERT_EQ(Start(4, 3), 4);
+    Drive(0, 2);
+}
+
+} // namespace
