@@ -15,6 +15,7 @@
 #pragma once
 
 #include "editors/common/GhWaveCfg.h"
+#include "editors/common/InkConfig.h"
 #include "engine/control/InkJetVolTbl.h"
 #include "platform/WinTypes.h"
 
@@ -96,23 +97,24 @@ struct tag_PRINT_PARAM {
     FLOAT specialAxis1Speed;       // 120
     FLOAT specialAxis2Scale;       // 124: special axis 2 (capping) steps per mm
     FLOAT specialAxis2Speed;       // 128
-    BYTE application132[16];       // 132: also read as: four words copied into tasks
+    UINT32 taskBlockValue[4];      // 132: application: four words copied into tasks
     FLOAT setting148;              // 148: print manager
     FLOAT doubleImageMaxShift;     // 152: largest image Y shift per pass, mm, double-image printing
     INT32 customColourArrangement; // 156: non-zero: per-colour bytes at 76400/76416 apply
     FLOAT capHeightOffset;         // 160: mm
     INT32 printCardCount;          // 164: channels are divided over this many print cards
-    BYTE application168[4];        // 168: also read as: idle time before automatic capping, s
+    FLOAT idleCapTime;             // 168: application: idle time before automatic capping, s
     FLOAT pumpSecondTime;          // 172: ink-circulation pump second time, s
     INT32 carriageWindowLow;       // 176: lower end of the carriage position window (device counts)
     INT32 carriageWindowHigh;      // 180: upper end
     INT32 carriageWindowWidth;     // 184: the window's width in X dots (2000 mm)
-    BYTE application188[8];
-    FLOAT setting196;       // 196: print manager; also read as: media origin X, mm
-    FLOAT setting200;       // 200: print manager; also read as: media origin Y, mm
-    FLOAT rollPosition;     // 204: mm
-    FLOAT detectorDistance; // 208: head-height detector distance of one machine variant
-    FLOAT setting212;       // 212: read by the print data processing
+    UINT32 measuredThickness;      // 188: application: media thickness, 1/10000 mm
+    UINT32 value192;               // 192: application: shown in thousandths
+    FLOAT setting196;              // 196: print manager; also read as: media origin X, mm
+    FLOAT setting200;              // 200: print manager; also read as: media origin Y, mm
+    FLOAT rollPosition;            // 204: mm
+    FLOAT detectorDistance;        // 208: head-height detector distance of one machine variant
+    FLOAT setting212;              // 212: read by the print data processing
     BYTE application216[4];
     FLOAT setting220;        // 220: set by the defaults only
     FLOAT setting224;        // 224: read by the print data processing when a job is planned
@@ -124,18 +126,19 @@ struct tag_PRINT_PARAM {
     INT32 rowXOffset[ktx::kMaxColours][ktx::kMaxHeadsPerColour][ktx::kMaxRowsPerHead][2];
     INT32 headYOffset[ktx::kMaxColours][ktx::kMaxHeadsPerColour]; // 16616
     INT32 xPassValue[ktx::kSpeedLevels]; // 17128: also read as: bidirectional correction per level
-    FLOAT colourFactor[ktx::kColourTableEntries]; // 17148: also read as: media step factor per pass
-                                                  // count
+    // 17148: per-colour factors; also read as: media step factor per pass count.
+    FLOAT colourFactor[ktx::kColourTableEntries];
     INT32 colourLayout[ktx::kColourTableEntries]; // 17244: also read as: pass-count table
     INT32 setting17340;                           // 17340: set by the defaults only
-    INT32 setting17344;    // 17344: set by the defaults only; also read as: frame marks on
-    INT32 passMode;        // 17348: pass-processing mode; also read as: one-direction printing
-    INT32 passModeValue;   // 17352: also read as: direction of one-direction printing
-    INT32 trimColumns;     // 17356: non-zero: trim a pass to its non-zero columns
-    FLOAT purgePassLength; // 17360: mm, read by one cleaning variant
-    FLOAT setting17364;    // 17364: set by the defaults only
-    FLOAT setting17368;    // 17368: set by the defaults only
-    BYTE application17372[8];
+    INT32 setting17344;      // 17344: set by the defaults only; also read as: frame marks on
+    INT32 passMode;          // 17348: pass-processing mode; also read as: one-direction printing
+    INT32 passModeValue;     // 17352: also read as: direction of one-direction printing
+    INT32 trimColumns;       // 17356: non-zero: trim a pass to its non-zero columns
+    FLOAT purgePassLength;   // 17360: mm, read by one cleaning variant
+    FLOAT setting17364;      // 17364: set by the defaults only
+    FLOAT setting17368;      // 17368: set by the defaults only
+    FLOAT value17372;        // 17372: application: mm, converted into tasks
+    FLOAT value17376;        // 17376: application: mm, converted into tasks
     INT32 setting17380;      // 17380: print manager; also read as: label-content word
     INT32 yTransportMode;    // 17384: 2 = take-up transport (encoder base 4096, not 0x80000)
     INT32 setting17388;      // 17388: print manager; also read as: origin mode
@@ -184,8 +187,11 @@ struct tag_PRINT_PARAM {
     FLOAT purgeTime;       // 34936: s
     INT32 cappingXPos;     // 34940: distance from the carriage home, device counts
     INT32 pulseWidthArg1;  // 34944: first argument of the print pulse width at start-up
-    // 34948: the head voltage block starts here for the application (word 3 upper voltage limit).
-    BYTE voltageBlockHead[20];
+    // 34948: the application's head voltage block (32-bit words) starts here; its words 5 + c are
+    // voltageA, 2565 + c temperatureSetPoint, 2821 + c voltageB and 3077 + c pulseWidth.
+    BYTE voltageBlockHead[12];
+    FLOAT upperVoltageLimit; // 34960: V
+    BYTE voltageBlock34964[4];
     FLOAT voltageA[ktx::kMaxChannels]; // 34968: V; for head type 15 temperature set points
     BYTE application35992[2048];
     UINT32 channelWord[ktx::kMaxChannels]; // 38040: copied into the controller by every start
@@ -194,43 +200,59 @@ struct tag_PRINT_PARAM {
     FLOAT initVoltage[ktx::kMaxChannels];         // 44184: copied to the information record once
     FLOAT temperatureSetPoint[ktx::kMaxChannels]; // 45208: degrees Celsius
     FLOAT voltageB[ktx::kMaxChannels]; // 46232: standard voltages; head type 15: adjustments
-    // 47256: gray-mode parameters of one head family; also read as: the first per-channel pulse
-    // widths (ns) of the application's voltage block.
-    INT32 grayModeParams[14];
-    BYTE application47312[8632];
+    // 47256: gray-mode parameters of a head family (per-driver records for some head-driver
+    // boards). SHARED BYTES: the application reads the same words as the per-channel pulse widths
+    // of its voltage block.
+    union {
+        INT32 grayModeParams[14];
+        INT32 pulseWidth[ktx::kMaxChannels]; // ns
+    };
+    BYTE application48280[7664];
 
     // ---- Ink, motion drive and board ----
-    // 55944..57695: the ink configuration of the head boards (the application's ink configuration
-    // record): ink-curve tables per colour from 55948 (200 bytes each) and their checksum words.
-    UINT32 inkConfigHead;
-    BYTE inkConfig[1748];       // 55948
+    // 55944..57695: the ink configuration of the head boards, as read from an ink configuration
+    // file: the ink curve of colour c (its coefficient row, 200 bytes) at 55948 + 200 c, the
+    // temperature range at 57548..57559, and the ink-curve enable word at 57564 (the first word of
+    // its reserved bytes, set by the application when it loads the configuration).
+    InkConfigRecord inkConfig;
     INT32 headGroupSplit;       // 57696
     INT32 grayModeSetting57700; // 57700: for head type 15 bits 0-2 widen the job's columns
-    INT32 testPrintSetting;     // 57704
+    INT32 testPrintSetting;     // 57704: also read as: encoder resolution (a float)
     BYTE application57708[8];
-    INT32 mainCardType; // 57716: 8 = single-Y drive with mechanical origin
-    BYTE application57720[28];
+    INT32 mainCardType;     // 57716: 8 = single-Y drive with mechanical origin
+    INT32 inkChannelsShown; // 57720: application
+    BYTE application57724[24];
     INT32 grayModeSetting57748; // 57748
     FLOAT cleaningSetting;      // 57752: also the X offset of the purge pass, mm
     INT32 specialAxisSpeed[4];  // 57756: speed factor per special axis, thousandths
     INT32 extInkTimer1;         // 57772
     INT32 extInkTimer2;         // 57776
-    BYTE application57780[44];
-    BYTE dropWeight[4]; // 57824: drop weights of the ink count (all 0: 7, 7, 14, 21)
-    BYTE application57828[28];
+    BYTE application57780[8];
+    FLOAT mediaFeedAfterPrint; // 57788: application: mm
+    BYTE application57792[32];
+    BYTE dropWeight[4];   // 57824: drop weights of the ink count (all 0: 7, 7, 14, 21)
+    INT32 uvLampDistance; // 57828: application: mm
+    BYTE application57832[24];
     INT32 wideColumnMargin; // 57856: column margin added twice for head type 15
     INT32 kjPrintTick;      // 57860: KJ print tick interval
     BYTE application57864[8];
     INT32 vcomPassState; // 57872: non-zero: VCOM switching passes the state on
-    BYTE application57876[32];
+    BYTE application57876[16];
+    FLOAT headRaiseBeforeCure; // 57892: application: mm
+    BYTE application57896[4];
+    INT32 offsetMinimaSum; // 57900: application
+    BYTE application57904[4];
     INT32 printEncoderSource; // 57908: 0 selects source 1, non-zero source 0
-    BYTE application57912[20];
+    BYTE application57912[8];
+    INT32 leftAccelDistance; // 57920: application: dots
+    BYTE application57924[8];
     FLOAT extInkTime1; // 57932: s
     FLOAT extInkTime2; // 57936: s
     BYTE application57940[4];
     INT32 bidirCorrection1Bit[ktx::kSpeedLevels];     // 57944: 1-bit jobs, by speed
     INT32 bidirCorrectionMultiBit[ktx::kSpeedLevels]; // 57964: multi-bit jobs
-    BYTE application57984[1288];
+    INT32 uvWaitAfterPass; // 57984: application: ms, used when above 10, at most 3000
+    BYTE application57988[1284];
     INT32 colourBarInterval; // 59272: above 1: bars only on passes that are multiples of it
     BYTE application59276[8];
     UINT16 cardType;         // 59284: print card type
@@ -239,28 +261,36 @@ struct tag_PRINT_PARAM {
     INT32 setting59292;      // 59292: also read as: head repeat count (1..2)
     INT32 flashJetTimeLimit; // 59296: ms
     UINT32 cleaningFlags;    // 59300
-    BYTE application59304[516];
+    BYTE application59304[4];
+    INT32 calibrationHeadY[ktx::kMaxColours][ktx::kMaxHeadsPerColour]; // 59308: Y units
     // 59820: cleaning positions (X offset of each head, indexed by its first nozzle-row channel
     // AND 0xFC); also read as: per speed index and channel an X offset pair, normal mode.
-    INT32 cleaningPosition[2048];
+    union {
+        INT32 cleaningPosition[2048];
+        INT32 channelXOffset[4][ktx::kMaxChannels][2]; // per speed index, channel and direction
+    };
 
     // ---- Head configuration (68012..76483) ----
-    BYTE application68012[8308]; // also read as: grey-mode X offset pairs and corrections
-    INT32 headType;              // 76320: printhead family and model
-    FLOAT cleaningHeight;        // 76324
-    INT32 headMirror;            // 76328
-    FLOAT headGroupSpacing;      // 76332: cleaning and flash setting
-    INT32 featherLines;          // 76336: feather lines of jobs without a print mode
-    FLOAT highFlashFrequency;    // 76340: Hz
-    INT32 headOption;            // 76344: non-zero inverts the layout direction of head data
-    INT32 whiteMode;             // 76348: white mode of jobs without a print mode
-    BYTE application76352[4];
-    FLOAT pumpFirstTime;  // 76356: ink-circulation pump first time, s
-    INT32 spotGroupCount; // 76360: also read as: non-colour groups (white, varnish)
-    INT32 mediaDistance;  // 76364: Y units (1000 mm)
-    BYTE application76368[12];
-    INT32 cleaningPos;                     // 76380
-    BYTE colourFlags[ktx::kMaxColours];    // 76384: bit 0 clear: first KM drive waveform table
+    INT32 grayChannelXOffset[4][ktx::kMaxChannels][2]; // 68012: the same for grey mode
+    INT32 grayBidirCorrection[ktx::kSpeedLevels];      // 76204: per speed level, grey mode
+    BYTE application76224[96];
+    INT32 headType;                     // 76320: printhead family and model
+    FLOAT cleaningHeight;               // 76324
+    INT32 headMirror;                   // 76328
+    FLOAT headGroupSpacing;             // 76332: cleaning and flash setting
+    INT32 featherLines;                 // 76336: feather lines of jobs without a print mode
+    FLOAT highFlashFrequency;           // 76340: Hz
+    INT32 headOption;                   // 76344: non-zero inverts the layout direction of head data
+    INT32 whiteMode;                    // 76348: white mode of jobs without a print mode
+    INT32 uvLampOffset1;                // 76352: application: dots
+    FLOAT pumpFirstTime;                // 76356: ink-circulation pump first time, s
+    INT32 spotGroupCount;               // 76360: also read as: non-colour groups (white, varnish)
+    INT32 mediaDistance;                // 76364: Y units (1000 mm)
+    FLOAT printOriginY;                 // 76368: application: mm
+    INT32 uvLampOffset2;                // 76372: application: dots
+    INT32 uvLampOffset3;                // 76376: application: dots
+    INT32 cleaningPos;                  // 76380
+    BYTE colourFlags[ktx::kMaxColours]; // 76384: bit 0 clear: first KM drive waveform table
     BYTE colourSelector[ktx::kMaxColours]; // 76400: waveform selector, ink index, mask key
     BYTE colourPlane[ktx::kMaxColours];    // 76416: colour-to-image-plane table
     BYTE application76432[16]; // also read as: valve bit per mask bit (one cleaning variant)
@@ -274,9 +304,13 @@ struct tag_PRINT_PARAM {
     tag_GHWAVECFG ricohWave;
 
     // ---- Tail ----
-    BYTE application128196[3252];
-    FLOAT setting131448; // 131448: print manager; also read as: media detector offset Y
-    INT32 optionCount;   // 131452: above 8 sets application-control bit 0x4
+    // 128196..: the application's own; 131268..131443 are what it stores as "kmwave.wdt".
+    BYTE application128196[3104];
+    UINT32 grayLevelCount; // 131300: application: grey-level count of head type 13
+    BYTE application131304[140];
+    FLOAT mediaDetectorOffsetX; // 131444: application: mm
+    FLOAT setting131448;        // 131448: print manager; also read as: media detector offset Y
+    INT32 optionCount;          // 131452: above 8 sets application-control bit 0x4
     BYTE application131456[32];
     // 131488: Konica Minolta fire-wave table. SHARED BYTES: the gray-mode settings of the Konica
     // Minolta and Kyocera families at 131524..131620 are words inside it (kKmGraySettingsOffset).
@@ -395,8 +429,11 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, initVoltage, 44184);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, temperatureSetPoint, 45208);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, voltageB, 46232);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayModeParams, 47256);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, inkConfigHead, 55944);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, inkConfig, 55948);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, inkConfig, 55944);
+static_assert(offsetof(tag_PRINT_PARAM, inkConfig) + offsetof(InkConfigRecord, coefficient) ==
+              55948);
+static_assert(offsetof(tag_PRINT_PARAM, inkConfig) + offsetof(InkConfigRecord, reserved) == 57564,
+              "the ink-curve enable word");
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headGroupSplit, 57696);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayModeSetting57700, 57700);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, testPrintSetting, 57704);
@@ -423,7 +460,6 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting59292, 59292);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, flashJetTimeLimit, 59296);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningFlags, 59300);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningPosition, 59820);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, application68012, 68012);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headType, 76320);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningHeight, 76324);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headMirror, 76328);
@@ -454,11 +490,39 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, kmFireWave, 131488);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, inkVolTable, 132112);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, fileChecksum, 132120);
 
+// Fields of the application's own settings.
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, taskBlockValue, 132);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, idleCapTime, 168);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, measuredThickness, 188);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, value192, 192);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, value17372, 17372);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, value17376, 17376);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, upperVoltageLimit, 34960);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, pulseWidth, 47256);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, inkChannelsShown, 57720);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaFeedAfterPrint, 57788);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, uvLampDistance, 57828);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headRaiseBeforeCure, 57892);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, offsetMinimaSum, 57900);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, leftAccelDistance, 57920);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, uvWaitAfterPass, 57984);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, calibrationHeadY, 59308);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelXOffset, 59820);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayChannelXOffset, 68012);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayBidirCorrection, 76204);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, uvLampOffset1, 76352);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, printOriginY, 76368);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, uvLampOffset2, 76372);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, uvLampOffset3, 76376);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayLevelCount, 131300);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaDetectorOffsetX, 131444);
+
 namespace ktx {
 
 inline constexpr size_t kPrintParamSize = sizeof(tag_PRINT_PARAM);
 inline constexpr size_t kAxisConfigTailOffset = 108; // 24 bytes copied into the axis configuration
 inline constexpr size_t kAxisConfigTailSize = 24;
+inline constexpr size_t kInkCurveEnableOffset = 57564;  // inside inkConfig.reserved
 inline constexpr size_t kKmGraySettingsOffset = 131524; // ..131620, inside kmFireWave
 inline constexpr size_t kInkVolTableOffset = offsetof(tag_PRINT_PARAM, inkVolTable);
 
