@@ -110,15 +110,3 @@ void Sleep(DWORD milliseconds) {
         std::this_thread::sleep_for(real < slice ? real : std::chrono::nanoseconds(slice));
     }
 }
-
-BOOL QueryPerformanceCounter(LARGE_INTEGER *count) {
-    if (!count) return FALSE;
-    count->QuadPart = static_cast<LONGLONG>(plat::Clock::NowMicroseconds());
-    return TRUE;
-}
-
-BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency) {
-    if (!frequency) return FALSE;
-    frequency->QuadPart = 1000000;
-    return TRUE;
-}

@@ -14,7 +14,7 @@ class Clock {
 public:
     // Scaled milliseconds since an arbitrary start. Monotonic, also across changes of the scale.
     static ULONGLONG Now();
-    // Scaled microseconds, for fine figures (QueryPerformanceCounter).
+    // Scaled microseconds.
     static ULONGLONG NowMicroseconds();
     // The current scale (1 = real time).
     static double Scale();
@@ -36,7 +36,3 @@ ULONGLONG GetTickCount64();
 
 // Sleeps for the scaled milliseconds; Sleep(0) gives up the rest of the time slice.
 void Sleep(DWORD milliseconds);
-
-// A counter on the same scaled clock, in microseconds (the frequency is 1,000,000).
-BOOL QueryPerformanceCounter(LARGE_INTEGER *count);
-BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency);

@@ -33,7 +33,7 @@ thread_local DWORD cachedThreadId = 0;
 thread_local CWinThread *currentWinThread = nullptr;
 thread_local bool startedByLayer = false;
 
-// Thrown by ExitThread and AfxEndThread, caught where the layer started the thread.
+// Thrown by AfxEndThread, caught where the layer started the thread.
 struct ThreadExitRequest {
     DWORD exitCode;
     bool deleteThread;
@@ -259,11 +259,6 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
     }
     *exitCode = thread->ExitCode();
     return TRUE;
-}
-
-void ExitThread(DWORD exitCode) {
-    if (plat::startedByLayer) throw plat::ThreadExitRequest{exitCode, false};
-    pthread_exit(nullptr);
 }
 
 DWORD GetCurrentThreadId() {

@@ -69,10 +69,6 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize,
 // (DWORD)-1 with ERROR_INVALID_HANDLE.
 DWORD ResumeThread(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
-// Ends the calling thread with the exit code; only for threads the layer started (for others it
-// ends the thread through the C library). Objects on the stack are destroyed on the way.
-[[noreturn]] void ExitThread(DWORD exitCode);
-
 DWORD GetCurrentThreadId();
 // A pseudo-handle that stands for the calling thread in the thread calls below.
 HANDLE GetCurrentThread();

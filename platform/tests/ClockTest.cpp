@@ -73,15 +73,4 @@ TEST_F(ClockTest, RunningWaitFollowsANewScale) {
     CloseHandle(event);
 }
 
-TEST_F(ClockTest, PerformanceCounterRunsInMicrosecondsOnTheSameClock) {
-    LARGE_INTEGER frequency{}, a{}, b{};
-    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
-    EXPECT_EQ(frequency.QuadPart, 1000000);
-    plat::SetTimeScale(1000);
-    ASSERT_TRUE(QueryPerformanceCounter(&a));
-    Sleep(5000);
-    ASSERT_TRUE(QueryPerformanceCounter(&b));
-    EXPECT_GE(b.QuadPart - a.QuadPart, 5000000);
-}
-
 } // namespace
