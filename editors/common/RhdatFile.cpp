@@ -1,5 +1,7 @@
 #include "editors/common/RhdatFile.h"
 
+#include "editors/common/CfgFileIo.h"
+#include "editors/common/EnvelopeFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "editors/common/WaveConfig.h"
 #include "editors/common/WaveFileKeys.h"
@@ -10,11 +12,12 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <vector>
 
 namespace {
 
-constexpr DWORD kBodySize = wavefile::kRhdatBodySize;
-constexpr DWORD kFileSize = wavefile::kHeaderSize + wavefile::kRhdatBodySize;
+constexpr size_t kBodySize = wavefile::kRhdatBodySize;
+constexpr size_t kFileSize = wavefile::kHeaderSize + wavefile::kRhdatBodySize;
 
 std::mutex g_promptLock;
 RhdatPasswordPrompt g_prompt;
@@ -29,9 +32,11 @@ bool AskPassword(INT32 expected) {
 }
 
 void ShowPathMessage(const char *format, LPCTSTR path) {
-    char text[MAX_PATH + 64];
-    std::snprintf(text, sizeof text, format, path);
-    AfxMessageBox(text);
+    const int length = std::snprintf(nullptr, 0, format, path);
+    if (length < 0) return;
+    std::vector<char> text(static_cast<size_t>(length) + 1);
+    std::snprintf(text.data(), text.size(), format, path);
+    AfxMessageBox(text.data());
 }
 
 // Words 2 to 7 of a new header, from a pseudo-random source of 0..32767.
@@ -42,27 +47,6 @@ void RandomWords(INT32 words[6]) {
     std::uniform_int_distribution<INT32> range(0, 32767);
     for (int i = 0; i < 6; ++i)
         words[i] = range(source);
-}
-
-bool WriteAll(HANDLE file, const BYTE *data, DWORD size) {
-    while (size > 0) {
-        DWORD written = 0;
-        if (!WriteFile(file, data, size, &written, nullptr) || written == 0) return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-// Reads up to size bytes from the current position; the count read, short only at the end.
-DWORD ReadUpTo(HANDLE file, BYTE *data, DWORD size) {
-    DWORD total = 0;
-    while (total < size) {
-        DWORD got = 0;
-        if (!ReadFile(file, data + total, size - total, &got, nullptr) || got == 0) break;
-        total += got;
-    }
-    return total;
 }
 
 bool ChecksumMatches(const tag_GHWAVECFG &cfg) {
@@ -91,18 +75,6 @@ tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]) {
     return head;
 }
 
-bool BuildRhdatImage(const VarnoxCipher &cipher, const tag_ENCFILEHEAD &head,
-                     const tag_GHWAVECFG &cfg, std::vector<BYTE> &image) {
-    image.assign(kFileSize, 0);
-    std::memcpy(image.data(), &head, sizeof head);
-    if (!cipher.Encipher(wavefile::HeaderPassword(head.nonce, head.check), &cfg,
-                         image.data() + sizeof head, static_cast<int>(kBodySize))) {
-        image.clear();
-        return false;
-    }
-    return true;
-}
-
 } // namespace editcommon
 
 int SaveRhdatFile(INT32 password, LPCTSTR path) {
@@ -122,20 +94,19 @@ int SaveRhdatFile(INT32 password, LPCTSTR path) {
     live.checksum = WaveConfigChecksum(live);
 
     std::vector<BYTE> image;
-    if (!editcommon::BuildRhdatImage(cipher, head, live, image)) {
+    if (!editcommon::BuildEnvelopeImage(cipher, head, &live, sizeof live, image)) {
         ShowPathMessage("Failed to save file: %s!", path);
         return 0;
     }
 
-    HANDLE file =
-        CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
         ShowPathMessage("Failed to open file: %s!", path);
         return 0;
     }
     const bool written =
-        WriteAll(file, image.data(), static_cast<DWORD>(image.size())) && FlushFileBuffers(file);
-    CloseHandle(file);
+        file.WriteChecked(image.data(), static_cast<UINT>(image.size())) && file.FlushChecked();
+    file.Abort();
     if (!written) {
         // A partly written file would only fail later with "Incorrect Format"; remove it.
         DeleteFile(path);
@@ -146,15 +117,17 @@ int SaveRhdatFile(INT32 password, LPCTSTR path) {
 }
 
 int LoadRhdatFile(LPCTSTR path) {
-    HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
         AfxMessageBox("Failed to open file!");
         return 0;
     }
     std::vector<BYTE> bytes(kFileSize, 0);
-    const DWORD got = ReadUpTo(file, bytes.data(), kFileSize);
-    CloseHandle(file);
+    size_t got = 0;
+    // A read error counts as the end of the file: what was read is then too short or fails its
+    // checksum.
+    editcommon::ReadUpTo(file, bytes.data(), bytes.size(), &got);
+    file.Abort();
 
     INT32 marker = 0;
     if (got >= sizeof marker) std::memcpy(&marker, bytes.data(), sizeof marker);

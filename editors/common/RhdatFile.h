@@ -5,7 +5,6 @@
 #include "editors/common/GhWaveCfg.h"
 
 #include <functional>
-#include <vector>
 
 // Asks the operator for the password of a file. Returns true when the typed number was accepted
 // (the expected password or the editor's master number), false when the prompt was cancelled.
@@ -25,15 +24,8 @@ ZIRA_EXPORT int LoadRhdatFile(LPCTSTR path);
 
 namespace editcommon {
 
-class VarnoxCipher;
-
 // The header the editor writes: marker, file tag, the nonce (random & 0xFFFFFF), the check word
 // of the password and the random words; random[0..5] stand for words 2 to 7.
 ZIRA_EXPORT tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]);
-
-// The bytes of an enciphered file: header, then the record enciphered with the header's
-// password. False (image empty) when the cipher cannot encipher.
-ZIRA_EXPORT bool BuildRhdatImage(const VarnoxCipher &cipher, const tag_ENCFILEHEAD &head,
-                                 const tag_GHWAVECFG &cfg, std::vector<BYTE> &image);
 
 } // namespace editcommon

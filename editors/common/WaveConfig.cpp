@@ -1,5 +1,6 @@
 #include "editors/common/WaveConfig.h"
 
+#include "editors/common/EnvelopeFile.h"
 #include "editors/common/WaveFileKeys.h"
 
 #include <cstring>
@@ -7,8 +8,6 @@
 namespace {
 
 tag_GHWAVECFG g_liveConfig{};
-
-constexpr size_t kSummedBytes = offsetof(tag_GHWAVECFG, checksum);
 
 } // namespace
 
@@ -61,9 +60,9 @@ void InitWaveConfigDefaults() {
 }
 
 INT32 WaveConfigChecksum(const tag_GHWAVECFG &cfg) {
-    return wavefile::ByteSum(&cfg, kSummedBytes, wavefile::kChecksumAddend);
+    return editcommon::EnvelopeBodyChecksum(&cfg, sizeof cfg);
 }
 
 INT32 WaveConfigChecksumOld(const tag_GHWAVECFG &cfg) {
-    return wavefile::ByteSum(&cfg, kSummedBytes, wavefile::kChecksumAddendOld);
+    return editcommon::EnvelopeBodyChecksum(&cfg, sizeof cfg, wavefile::kChecksumAddendOld);
 }

@@ -78,13 +78,4 @@ inline INT32 HeaderCheckWord(INT32 password, INT32 nonce) {
     return static_cast<INT32>(~(static_cast<UINT32>(password) + static_cast<UINT32>(nonce)));
 }
 
-// Byte sum of data[0..length) plus an addend, 32-bit wrap-around.
-inline INT32 ByteSum(const void *data, size_t length, INT32 addend) {
-    const BYTE *p = static_cast<const BYTE *>(data);
-    UINT32 sum = static_cast<UINT32>(addend);
-    for (size_t i = 0; i < length; ++i)
-        sum += p[i];
-    return static_cast<INT32>(sum);
-}
-
 } // namespace wavefile

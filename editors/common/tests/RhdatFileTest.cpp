@@ -1,4 +1,5 @@
 #include "editors/common/RhdatFile.h"
+#include "editors/common/EnvelopeFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "editors/common/WaveConfig.h"
 #include "editors/common/WaveFileKeys.h"
@@ -309,7 +310,7 @@ TEST_F(RhdatFile, RecordedFileStillReadsAndIsStillWrittenTheSameWay) {
     std::memcpy(&head, bytes.data(), sizeof head);
     VarnoxCipher cipher;
     std::vector<BYTE> image;
-    ASSERT_TRUE(editcommon::BuildRhdatImage(cipher, head, expected, image));
+    ASSERT_TRUE(editcommon::BuildEnvelopeImage(cipher, head, &expected, sizeof expected, image));
     EXPECT_TRUE(image == bytes);
 
     // How the device library and the application read it: header, then the body deciphered with

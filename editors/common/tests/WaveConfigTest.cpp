@@ -63,3 +63,22 @@ TEST(WaveConfig, ChecksumIsByteSumBeforeTheFieldPlusAddend) {
 }
 
 } // namespace
+
+namespace {
+
+// Bodies of 0x1616 files keep sixteen uint16 times and ratios where the float steps lie.
+TEST(WaveConfig, CompactTablesAreReadFromTheStepFieldsOfAPulse) {
+    tag_GHPULSE pulse{};
+    BYTE *raw = reinterpret_cast<BYTE *>(&pulse);
+    for (int k = 0; k < 16; ++k) {
+        const WORD time = static_cast<WORD>(10 + k), ratio = static_cast<WORD>(650 + 256 * k);
+        std::memcpy(raw + 36 + 2 * k, &time, 2);
+        std::memcpy(raw + 68 + 2 * k, &ratio, 2);
+    }
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(GhPulseCompactTime(pulse, k), 10 + k);
+        EXPECT_EQ(GhPulseCompactRatio(pulse, k), 650 + 256 * k);
+    }
+}
+
+} // namespace
