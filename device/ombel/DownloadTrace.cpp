@@ -1,0 +1,20 @@
+#include "device/ombel/detail/DownloadTrace.h"
+
+#include "platform/Path.h"
+#include "platform/Time.h"
+
+#include <cstdio>
+
+namespace ombel {
+
+void WriteDownloadTrace(int code, DWORD address, int count, int failures) {
+    FILE *file = std::fopen(plat::ResolvePath("D:\\ombel.txt").c_str(), "ab");
+    if (!file) return;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    std::fprintf(file, "%02d:%02d:%02d  \t PRTPOS:%d\t MemAdr:%08X \t COLCNT:%d \tDIR=%d \r\n",
+                 now.wHour, now.wMinute, now.wSecond, code, address, count, failures);
+    std::fclose(file);
+}
+
+} // namespace ombel

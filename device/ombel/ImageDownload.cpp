@@ -1,0 +1,181 @@
+// Image-memory download: arming the board's image memory, the bulk transfer of a pass on a worker
+// thread, completion, abort, and the board's checksum of image memory.
+#include "device/ombel/DeviceApi.h"
+#include "device/ombel/detail/DownloadTrace.h"
+#include "device/ombel/detail/Module.h"
+
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace ombel {
+
+namespace {
+
+constexpr size_t kPieceLimit = 0x1C00000; // 28 MiB per bulk transfer
+constexpr DWORD kBulkTimeoutMs = 5000;
+constexpr DWORD kDownloadLimitMs = 20000;
+
+Download &State() {
+    return Mod().download;
+}
+
+DWORD Low32(const void *p) {
+    return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p));
+}
+
+DWORD WINAPI Worker(LPVOID) {
+    Download &d = State();
+    d.abort = false;
+    const DWORD start = GetTickCount();
+    BYTE *const buffer = d.buffer.load();
+    while (d.remaining > 0) {
+        const size_t piece = std::min<size_t>(d.remaining, kPieceLimit);
+        size_t moved = 0;
+        plat::UsbStatus status =
+            plat::UsbBulkOut(CurrentDevice(), buffer + d.sent, piece, kBulkTimeoutMs, &moved);
+        if (moved > 0) {
+            d.sent += moved;
+            d.remaining -= moved;
+        }
+        if (status != plat::UsbStatus::Ok) {
+            BulkAbort();
+            ++d.failures;
+            WriteDownloadTrace(kTraceBulkFailed, Low32(buffer), static_cast<int>(d.remaining),
+                               d.failures);
+            d.lastOk = 0;
+            break;
+        }
+        d.failures = 0;
+        // A pass cut short by the time limit or an abort is not a good download.
+        if (d.remaining > 0 && (GetTickCount() - start > kDownloadLimitMs || d.abort)) {
+            d.lastOk = 0;
+            break;
+        }
+    }
+    Guard guard(Mod().downloadLock);
+    d.buffer = nullptr;
+    return 0;
+}
+
+} // namespace
+
+// Stops a running download and waits for its worker, when the library goes away.
+void UnloadImageDownload() {
+    Download &d = State();
+    d.abort = true;
+    HANDLE thread;
+    {
+        Guard guard(Mod().downloadLock);
+        thread = d.thread;
+        d.thread = nullptr;
+    }
+    if (thread) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+
+} // namespace ombel
+
+using namespace ombel;
+
+INT IMG_WriteImgData(void *buffer, INT length, UINT address) {
+    Download &d = State();
+    Module &m = Mod();
+    std::unique_lock<Lock> guard(m.downloadLock);
+    if (d.buffer) {
+        DWORD running = Low32(d.buffer.load());
+        guard.unlock();
+        WriteDownloadTrace(kTraceAlreadyRunning, running, 0, 0);
+        return 0;
+    }
+    if (length < 0 || (!buffer && length >= 0x10000)) return 0;
+    const INT cut = length & ~0xFFFF;
+    const DWORD unit = address >> 7;
+
+    if (!ImageFifoReset()) {
+        guard.unlock();
+        WriteDownloadTrace(kTraceFifoReset, unit, cut, 0);
+        return 0;
+    }
+
+    // Arm the memory; every step runs, a failed one marks the result.
+    bool ok = true;
+    DWORD control = 0;
+    if (!RegRead(2, &control)) {
+        control = 0;
+        ok = false;
+    }
+    ok = RegWrite(3, unit) && ok;
+    ok = RegWrite(2, control | 0x100u) && ok;
+    ok = RegWrite(2, (control & ~0x104u) | 0x2u) && ok;
+    DWORD writeAddress = 0;
+    ok = RegRead(136, &writeAddress) && writeAddress == (unit << 3) && ok;
+    if (!ok) {
+        WriteDownloadTrace(kTraceArming, unit, cut, 0);
+        return 0;
+    }
+
+    if (length >= 0x10000) {
+        d.buffer = static_cast<BYTE *>(buffer);
+        d.sent = 0;
+        d.remaining = static_cast<size_t>(cut);
+        d.lastOk = 1;
+        if (d.thread)
+            CloseHandle(d.thread); // the previous worker has ended (its buffer was cleared)
+        d.thread = CreateThread(nullptr, 0, &Worker, nullptr, 0, nullptr);
+        if (!d.thread) {
+            WriteDownloadTrace(kTraceThreadStart, unit, cut, 0);
+            d.buffer = nullptr;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+INT IMG_WriteIsOver() {
+    Guard guard(Mod().downloadLock);
+    return State().buffer ? 0 : 1;
+}
+
+INT IMG_CheckLastWdIsOk() {
+    return State().lastOk.load();
+}
+
+INT IMG_AbortWriteData() {
+    State().abort = true;
+    while (!IMG_WriteIsOver())
+        Sleep(100);
+    Guard guard(Mod().deviceLock);
+    HANDLE device = Mod().device;
+    plat::UsbAbortPipe(device, plat::UsbPipe::BulkOut);
+    Sleep(10);
+    plat::UsbResetPipe(device, plat::UsbPipe::BulkOut);
+    return 1;
+}
+
+DWORD IMG_GetMemDataCrc(UINT address, INT length) {
+    if (!RegWrite(3, address >> 7)) return 0xFFFFFFFFu;
+    if (!RegWrite(4, static_cast<DWORD>(length) >> 2)) return 0xFFFFFFFEu;
+    DWORD control = 0;
+    if (!RegRead(2, &control)) return 0xFFFFFFFFu;
+    control &= ~0x23u;
+    if (!RegWrite(2, control) || !RegWrite(2, control | 0x21u)) return 0xFFFFFFFFu;
+    Sleep(100);
+    for (int poll = 0; poll < 1000; ++poll) {
+        DWORD status = 0;
+        if (RegRead(2, &status) && (status & 0x200u)) {
+            Sleep(10);
+            if (RegRead(2, &status) && (status & 0x200u)) {
+                DWORD crc = 0;
+                if (RegRead(5, &crc) || RegRead(5, &crc)) return crc;
+                return 0xFFFFFFFFu;
+            }
+        }
+        Sleep(1);
+    }
+    return 0xFFFFFFFFu;
+}

@@ -1,0 +1,95 @@
+// Ombel's module-wide state (one board per process) and the internal operations that every part
+// of the library builds on: vendor requests under the device lock, register access with its retry
+// rule, the image FIFO reset and the bulk endpoint.
+//
+// Lock order: MCU protocol lock, relay lock, card lock, device lock; the download lock is taken
+// before the device lock and never together with the first three. All are recursive.
+#pragma once
+
+#include "platform/WinTypes.h"
+#include "platform/usb/Usb.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+namespace ombel {
+
+using Lock = std::recursive_mutex;
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+constexpr size_t kTransferBufferSize = 4096;
+
+// The image download state. The worker reads it without the download lock, so every field that
+// both sides touch is atomic.
+struct Download {
+    std::atomic<BYTE *> buffer{nullptr}; // the caller's buffer while a download runs
+    std::atomic<size_t> sent{0};
+    std::atomic<size_t> remaining{0};
+    std::atomic<int> lastOk{1};
+    std::atomic<bool> abort{false};
+    std::atomic<int> failures{0}; // failed bulk transfers since the last good one
+    HANDLE thread = nullptr;      // the last worker (under the download lock)
+};
+
+struct Module {
+    Lock mcuLock;      // one framed exchange with a head-driver microcontroller
+    Lock relayLock;    // one command relayed through a card to a head-driver board
+    Lock cardLock;     // the card command registers and each card's selected driver
+    Lock downloadLock; // the image download state
+    Lock deviceLock;   // the device, every control request, open, close, FPGA load, bulk recovery
+
+    // Under the device lock.
+    HANDLE device = nullptr;   // the open board; null while closed or when no board was found
+    bool deviceObject = false; // a device search ran since the last close
+    HANDLE outEvent = nullptr; // "CYUSB_OUT" and "CYUSB_IN": created at open, closed at close
+    HANDLE inEvent = nullptr;
+    BYTE transfer[kTransferBufferSize] = {}; // shared by all control requests
+
+    // Result of the most recent open; stays 1 after a close and picks the retry rule.
+    std::atomic<int> opened{0};
+    // 1 when the last open had to load the FPGA.
+    std::atomic<int> firstPower{0};
+
+    // Stored paths (under the device lock): folder + file name of the last open with a folder.
+    std::string waveformPath;
+    std::string fpgaPath;
+    std::string greyModulePath;
+
+    Download download;
+};
+
+Module &Mod();
+
+enum class Direction { In, Out };
+
+// One vendor request of the board (recipient device, type vendor) under the device lock. For an
+// IN request with `echo`, the first reply byte must equal the request code. Fails at once when
+// no device is open.
+bool ControlRequest(Direction direction, BYTE code, WORD value, WORD index, void *data, WORD length,
+                    bool echo);
+
+// Register access with the retry rule: while the opened flag is 1 the fifth failed attempt
+// resets the control endpoint and gives up; while it is 0 the sixth failed attempt gives up.
+bool RegRead(int reg, DWORD *value);
+bool RegWrite(int reg, DWORD value);
+
+// Aborts pending bulk transfers, then request 0xB1 up to 6 times.
+bool ImageFifoReset();
+
+// The open device, read under the device lock, for the bulk transfers that run outside it. A
+// device closed meanwhile makes the transfer fail with NoDevice.
+HANDLE CurrentDevice();
+// Abort and reset of the bulk OUT endpoint, each under the device lock.
+void BulkAbort();
+void BulkReset();
+
+// Closes the device, under the device lock.
+void CloseDevice();
+
+// The FPGA data load of `length` bytes; 1 or 0.
+int FpgaDataLoad(const BYTE *data, size_t length);
+// Reads an FPGA image file (null path: 0) into a buffer of `bufferSize` bytes and loads it.
+int LoadFpgaFile(const char *path, size_t bufferSize, bool scrambled);
+
+} // namespace ombel
