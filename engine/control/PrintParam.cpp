@@ -142,13 +142,14 @@ void InitPrintParamDefaults(tag_PRINT_PARAM &p) {
 size_t TakeInPrintParam(tag_PRINT_PARAM &dst, const void *image, size_t length,
                         tag_InkJetVolTbl *liveTable) {
     const size_t n = image ? std::min(length, kPrintParamSize) : 0;
-    if (n > 0) std::memcpy(static_cast<void *>(&dst), image, n);
+    // The image may be the record itself (a record handed back to its owner).
+    if (n > 0) std::memmove(static_cast<void *>(&dst), image, n);
     dst.inkVolTable = liveTable;
     return n;
 }
 
 void PrintParamFileImage(const tag_PRINT_PARAM &src, void *out) {
-    std::memcpy(out, static_cast<const void *>(&src), kPrintParamSize);
+    std::memmove(out, static_cast<const void *>(&src), kPrintParamSize);
     std::memset(static_cast<BYTE *>(out) + kInkVolTableOffset, 0, sizeof(src.inkVolTable));
 }
 

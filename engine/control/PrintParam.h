@@ -547,7 +547,8 @@ ZIRA_EXPORT size_t TakeInPrintParam(tag_PRINT_PARAM &dst, const void *image, siz
                                     tag_InkJetVolTbl *liveTable);
 
 // Writes the 132128-byte image of `src` that goes to a file: the record as it is, with 0 in the
-// 8 bytes of the ink volume table pointer. `out` holds kPrintParamSize bytes.
+// 8 bytes of the ink volume table pointer. `out` holds kPrintParamSize bytes of its own (not the
+// record itself, whose live pointer stays).
 ZIRA_EXPORT void PrintParamFileImage(const tag_PRINT_PARAM &src, void *out);
 
 } // namespace ktx

@@ -136,6 +136,13 @@ TEST(PrintParam, TakeInNeverKeepsTheStoredPointer) {
         EXPECT_EQ(dst->inkVolTable, c.liveTable);
         EXPECT_EQ(dst->optionCount, c.optionCount);
     }
+
+    auto self = Defaults(); // handed back to its own owner
+    self->inkVolTable = reinterpret_cast<tag_InkJetVolTbl *>(static_cast<uintptr_t>(0xBAD0));
+    EXPECT_EQ(ktx::TakeInPrintParam(*self, self.get(), ktx::kPrintParamSize, live.get()),
+              ktx::kPrintParamSize);
+    EXPECT_EQ(self->inkVolTable, live.get());
+    EXPECT_EQ(self->optionCount, 8);
 }
 
 TEST(PrintParam, FileImageCarriesZeroForThePointer) {
