@@ -21,14 +21,14 @@ namespace ktx {
 inline constexpr int kMaxDrivers = 32;    // head-driver boards over both print cards
 inline constexpr int kInfoChannels = 256; // print channels
 inline constexpr int kDeviceUsageChannels = 12;
-} // namespace ktx
 
 // Print status (printStatus, offset 52).
-inline constexpr INT32 PRINT_STATUS_IDLE = 0;
-inline constexpr INT32 PRINT_STATUS_PRINTING = 1;
-inline constexpr INT32 PRINT_STATUS_PAUSED = 2;
+inline constexpr INT32 kPrintIdle = 0;
+inline constexpr INT32 kPrintPrinting = 1;
+inline constexpr INT32 kPrintPaused = 2;
+} // namespace ktx
 
-// The 64-bit value at 0 would put 8364 off its natural alignment: the record packs to 4 bytes.
+// The 64-bit field at 8364 is not on an 8-byte boundary: the record packs to 4 bytes.
 #pragma pack(push, 4)
 struct tag_Printer_Info {
     // 0: the 64-bit value 8192, written when KTX loads. SHARED BYTES: the reserved word at 4 is
@@ -46,7 +46,7 @@ struct tag_Printer_Info {
     BYTE reserved36[8];
     UINT32 usbVersion; // 44: USB version word of the board
     BYTE reserved48[4];
-    INT32 printStatus; // 52: PRINT_STATUS_*
+    INT32 printStatus; // 52: ktx::kPrint* (idle, printing, paused)
     INT32 reserved56;
     INT32 manualMoveFlag;      // 60: set by manual moves, cleared by the print manager
     INT32 completedTasks;      // 64
