@@ -2,6 +2,7 @@
 // reads and writes back into.
 #pragma once
 
+#include "engine/control/PrtModeParam.h"
 #include "platform/WinTypes.h"
 
 // One raster layer of a job.
@@ -104,7 +105,7 @@ struct tag_IMGPROCMODE {
     INT nLinePasses; // written: passes over each image line
     INT nReserved2092;
     // The task's print-mode record; its word at 4 (record offset 2100) is 0 when the task has none.
-    alignas(8) BYTE byPrtMode[768];
+    tag_PRTMODE_PARAM prtMode;
     INT bPlanned; // written: 1
     INT nReserved2868;
 };
@@ -165,7 +166,7 @@ ZIRA_RECORD_OFFSET(tag_IMGPROCMODE, bStepped, 2076);
 ZIRA_RECORD_OFFSET(tag_IMGPROCMODE, bCycle, 2080);
 ZIRA_RECORD_OFFSET(tag_IMGPROCMODE, bReplay, 2084);
 ZIRA_RECORD_OFFSET(tag_IMGPROCMODE, nLinePasses, 2088);
-ZIRA_RECORD_OFFSET(tag_IMGPROCMODE, byPrtMode, 2096);
+ZIRA_RECORD_OFFSET(tag_IMGPROCMODE, prtMode, 2096);
 ZIRA_RECORD_OFFSET(tag_IMGPROCMODE, bPlanned, 2864);
 
 // Words of the image block at offset 1984.

@@ -7,8 +7,9 @@
 #include "dataproc/ConvertPool.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
-#include "dataproc/detail/ParamOffsets.h"
+#include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
+#include "engine/control/PrintParam.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,7 +38,6 @@ enum : size_t {
     PM_FEATHER_STRENGTH = 2372,
     PM_WHITE_SHRINK = 2376,
     PM_MICRO_STEP = 2380,
-    PM_CUSTOM_MASK = 2504,
 };
 
 // Print-mode flag bits.
@@ -48,7 +48,6 @@ enum : UINT32 {
     PMF_CARD_GROUPING = 1u << 8,
 };
 
-constexpr size_t kCustomMaskDisable = 564;
 constexpr UINT32 kCompanionModeBits = (1u << 15) | (1u << 17) | (1u << 18) | (1u << 23);
 
 template <typename T> T ModeField(const tag_IMGPROCMODE *R, size_t offset) {
@@ -86,21 +85,21 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     job.ClearJob();
     job.nStop = 0;
 
-    const void *P = m_pParam;
-    const int headType = FieldAt<INT32>(P, PRM_HEAD_TYPE);
-    const float yRes = FieldAt<float>(P, PRM_YRES);
-    const int colours = FieldAt<INT32>(P, PRM_COLOURS);
-    const int headsPerColour = FieldAt<INT32>(P, PRM_HEADS_PER_COLOUR);
+    const tag_PRINT_PARAM *P = m_pParam;
+    const int headType = P->headType;
+    const float yRes = P->yDpi;
+    const int colours = P->colourCount;
+    const int headsPerColour = P->headsPerColour;
 
     // Head geometry.
-    int nozzles = FieldAt<INT32>(P, PRM_NOZZLES);
-    if (FieldAt<INT32>(P, PRM_DOUBLE_NOZZLE) == 2) {
+    int nozzles = P->nozzlesPerRow;
+    if (P->setting59292 == 2) {
         nozzles *= 2;
         job.nNozzleStep = 2;
     }
     if (headType == 25 || headType == 31) nozzles = 2656;
     job.nNozzles = nozzles;
-    std::memcpy(job.abyDropWeight, static_cast<const BYTE *>(P) + PRM_DROP_WEIGHTS, 4);
+    std::memcpy(job.abyDropWeight, P->dropWeight, 4);
     if (!job.abyDropWeight[0] && !job.abyDropWeight[1] && !job.abyDropWeight[2] &&
         !job.abyDropWeight[3]) {
         static const BYTE kDefaultWeights[4] = {7, 7, 14, 21};
@@ -115,9 +114,9 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     job.dwJobFlags = flags;
     job.nWhiteEdge = R->nWhiteEdge;
     job.bHeadYOffByNumber = R->bHeadYOffByNumber;
-    if (const BYTE *inkTable = FieldAt<const BYTE *>(P, PRM_INK_TABLE)) {
-        job.nOverJetType = FieldAt<INT32>(inkTable, 4);
-        int factor = FieldAt<INT32>(inkTable, 8);
+    if (const tag_InkJetVolTbl *inkTable = P->inkVolTable) {
+        job.nOverJetType = inkTable->overJetType;
+        int factor = inkTable->overJetFactor;
         job.nOverJetFactor = factor < 1 ? 1 : factor > 32 ? 32 : factor;
     }
     R->nJobFlag5 = (flags >> 5) & 1;
@@ -125,12 +124,10 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     const bool hasMode = job.bHasPrtMode;
     LayerSetup &layer = job.layer;
     if (job.bVarnishOn)
-        layer.nVarnishLevel =
-            hasMode ? ModeField<INT32>(R, PM_VARNISH_LEVEL) : FieldAt<BYTE>(P, PRM_VARNISH_LEVEL);
+        layer.nVarnishLevel = hasMode ? ModeField<INT32>(R, PM_VARNISH_LEVEL) : P->varnishLevel;
     layer.fAngledMargin = (headType == 17 && yRes > 0) ? 62.0f / yRes : 0.0f;
     if (job.bWhiteOn && !(flags & IPM_JOB_NO_WHITE)) {
-        int white =
-            hasMode ? ModeField<INT32>(R, PM_WHITE_MODE) : FieldAt<INT32>(P, PRM_WHITE_MODE);
+        int white = hasMode ? ModeField<INT32>(R, PM_WHITE_MODE) : P->whiteMode;
         if (white == 6 || white == 7) {
             layer.nWhitePerPass = white;
             white = 5;
@@ -138,22 +135,22 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         layer.nWhiteMode = white;
     }
     // A machine without a nozzle doubling setting counts as 1 (the record's default is 0).
-    int spotColours = FieldAt<INT32>(P, PRM_SPOT_COLOURS);
-    int doubling = FieldAt<INT32>(P, PRM_DOUBLE_NOZZLE);
+    int spotColours = P->spotGroupCount;
+    int doubling = P->setting59292;
     layer.nHeadColours = (colours - spotColours) / (doubling > 0 ? doubling : 1) + spotColours;
 
     const float imageXRes = float(R->anImageInfo[IPM_IMG_XRES]);
     const float imageYRes = float(R->anImageInfo[IPM_IMG_YRES]);
     const bool xStep2 = R->bXInterleave && !(flags & IPM_JOB_NO_X_INTERLEAVE) && imageXRes > 500;
-    const UINT32 options2 = FieldAt<UINT32>(P, PRM_OPTIONS2);
+    const UINT32 options2 = P->options2;
     if (!hasMode) {
         job.bCycleMode = R->nCycleMode ? 1 : 0;
         job.bFeather = R->bFeather ? 1 : 0;
-        job.nFeatherMode = FieldAt<INT32>(P, PRM_FEATHER_MODE);
-        job.nFeatherLines = FieldAt<INT32>(P, PRM_FEATHER_LINES);
-        job.nStageCount = FieldAt<INT32>(P, PRM_STAGES);
+        job.nFeatherMode = P->featherMode;
+        job.nFeatherLines = P->featherLines;
+        job.nStageCount = P->stageSetting[0];
         for (int i = 0; i < 8; ++i)
-            job.adwStageMask[i] = FieldAt<UINT32>(P, PRM_STAGES + 4 + 4 * i);
+            job.adwStageMask[i] = UINT32(P->stageSetting[1 + i]);
         job.bSplitDir = (options2 & OPT2_SPLIT_DIR) && !job.bCycleMode;
         job.bXInterleaveWish = (options2 & OPT2_X_INTERLEAVE) ? 1 : 0;
         job.fYRatio = R->bYRatio ? 0.2f : 0.0f;
@@ -198,8 +195,8 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         job.nMode2176 = ModeField<INT32>(R, PM_2176);
         float shrink = ModeField<float>(R, PM_WHITE_SHRINK);
         layer.fWhiteEdgeShrink = (shrink > -5 && shrink < 5) ? shrink : 0.0f;
-        const BYTE *mask = ModeField<const BYTE *>(R, PM_CUSTOM_MASK);
-        if (mask && FieldAt<INT32>(mask, kCustomMaskDisable) == 0) {
+        const tag_PRTMODE_DESC *mask = R->prtMode.customMask;
+        if (mask && mask->disable == 0) {
             job.pCustomMask = mask;
             job.bCycleMode = 0;
         }
@@ -213,7 +210,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         if ((R->layer[0].dwOpenMode & 3) != 1) return -3; // only a file can be read from its end
         R->layer[0].dwOpenMode |= 4;
     }
-    int machineKind = FieldAt<INT32>(P, PRM_MACHINE_KIND);
+    int machineKind = P->machineKind;
     job.bReversePasses = R->bReverseMedia && (machineKind == 1 || machineKind == 2);
 
     // Layer stages.
@@ -267,7 +264,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     if (yp < 1) return -1; // no layer opens for less than one pass
 
     const int G = job.nCardGroups;
-    job.bHeadGroupSplit = FieldAt<INT32>(P, PRM_GROUP_SPLIT) != 0;
+    job.bHeadGroupSplit = P->headGroupSplit != 0;
     if (((flags & IPM_JOB_NO_GROUP_SPLIT) && headsPerColour > 1) || R->nWhiteEdge ||
         (job.dwModeFlags & PMF_NO_GROUP_SPLIT))
         job.bHeadGroupSplit = false;
@@ -289,8 +286,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     INT32 desc[12] = {};
     if (!m_pSteps->OpenLayer(0, R, job, yp, desc)) return -1;
     if (job.pCustomMask) {
-        int maskRes = m_pSteps->CustomMaskRes(job);
-        if (maskRes > 0 && maskRes != desc[IPM_IMG_YRES] / xStep) {
+        if (job.pCustomMask->yDpi != desc[IPM_IMG_YRES] / xStep) {
             m_pSteps->CloseLayer(0);
             return -11;
         }
@@ -315,7 +311,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     R->bCycle = job.bCycleMode;
     if (job.bSplitDir) job.bFeather = 0;
     if (job.bCycleMode) {
-        const int n = FieldAt<INT32>(P, PRM_NOZZLES);
+        const int n = P->nozzlesPerRow;
         int a;
         int mode2176 = hasMode ? job.nMode2176 : 1;
         if (mode2176 == 0 || headsPerColour <= 1) {
@@ -372,8 +368,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
             columns += job.nXCopies * job.nXGap;
     }
     columns += job.nBarRegion * (job.nBarMode == 3 ? 2 : 1);
-    if (headType == 15 && (FieldAt<UINT32>(P, PRM_HEAD15_BITS) & 7))
-        columns += 2 * FieldAt<INT32>(P, PRM_HEAD15_MARGIN);
+    if (headType == 15 && (P->grayModeSetting57700 & 7)) columns += 2 * P->wideColumnMargin;
     job.nColumns = columns;
     R->anImageInfo[IPM_IMG_WIDTH] = columns;
     if (xStep == 2) {
@@ -405,8 +400,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     R->nYPassCount = UINT32(yp);
     R->bPlanned = 1;
     job.nStartPass = nStartPass;
-    job.nDoubleShift =
-        job.bDoublePrt ? MmToDots(desc[IPM_IMG_YRES], FieldAt<float>(P, PRM_DOUBLE_SHIFT)) : 0;
+    job.nDoubleShift = job.bDoublePrt ? MmToDots(desc[IPM_IMG_YRES], P->doubleImageMaxShift) : 0;
     job.bSkipTable = (yp > 16 || job.bCycleMode || job.bCalibration) && job.nStepTablePeriod == 0;
     m_pSteps->SetUpMasks(job);
     R->nXStep = UINT32(xStep);

@@ -34,8 +34,6 @@ public:
     }
     virtual void CloseLayer(int /*k*/) {}
     virtual void SetLayerXStep(int /*k*/, int /*xStep*/) {}
-    // The custom mask's resolution word (checked against the first layer).
-    virtual int CustomMaskRes(const JobValues &) { return 0; }
     virtual void InitOemCustomMask(JobValues &, int /*lineBytes*/) {}
     // The parameter set-up: pass count, pass height, pass-buffer size, X factor...; 0 or a
     // negative code.

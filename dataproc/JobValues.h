@@ -63,7 +63,7 @@ struct JobValues {
     int nFeatherExpansion = 0;
     int nMode2176 = 0;
     int nSplitNozzles = 0;
-    const void *pCustomMask = nullptr;
+    const tag_PRTMODE_DESC *pCustomMask = nullptr;
     bool bMirror = false;
     bool bReversePasses = false; // passes run from the last to the first
     bool bCalibration = false;

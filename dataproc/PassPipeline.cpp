@@ -6,8 +6,9 @@
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/PassBuffer.h"
-#include "dataproc/detail/ParamOffsets.h"
+#include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
+#include "engine/control/PrintParam.h"
 
 #include <cstring>
 
@@ -117,19 +118,19 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
 
 void CPrintDataProc::NextDirection() {
     JobValues &job = *m_pJob;
-    bool fixed = ParamInt(PRM_FIX_DIR) != 0;
+    bool fixed = m_pParam->passMode != 0;
     if (job.bFirstPass && !fixed) {
         if (job.bSplitDir) m_cur.nDirection = job.nSplitFlag == 0 ? 1 : 0;
         return; // the first pass keeps its buffer index
     }
     if (!(job.dwJobFlags & IPM_JOB_FIXED_DIR)) {
         if (fixed) {
-            m_cur.nDirection = ParamInt(PRM_DIR_VALUE) ? 1 : 0;
+            m_cur.nDirection = m_pParam->passModeValue ? 1 : 0;
         } else {
             // With column trimming a pass without data (or with a single column) keeps the
             // direction of the pass before it.
-            bool stay = ParamInt(PRM_TRIM) != 0 &&
-                        !(UINT32(ParamInt(PRM_OPTIONS2)) & OPT2_TRIM_KEEP_DIR) && !job.bSplitDir &&
+            bool stay = m_pParam->trimColumns != 0 &&
+                        !(UINT32(m_pParam->options2) & OPT2_TRIM_KEEP_DIR) && !job.bSplitDir &&
                         !(m_sent.nFirstCol < m_sent.nLastCol);
             if (!stay) m_cur.nDirection ^= 1;
         }
@@ -167,7 +168,7 @@ int CPrintDataProc::SetUpPassBuffers() {
     m_cur.pBuffers[1] = m_pBuffers[1];
     m_cur.nBufToggle = 1; // the first pass is prepared into buffer 0
     m_cur.nJobFlag3 = (job.dwJobFlags & IPM_JOB_DES_FLAG) ? 1 : 0;
-    m_cur.nCards = ParamInt(PRM_CARDS);
+    m_cur.nCards = m_pParam->printCardCount;
     m_sent = m_cur;
     m_sent.nPass = -1;
     m_sent.nFirstCol = 0;

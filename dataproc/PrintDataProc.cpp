@@ -6,8 +6,9 @@
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/ModulePaths.h"
-#include "dataproc/detail/ParamOffsets.h"
+#include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
+#include "engine/control/PrintParam.h"
 #include "platform/Module.h"
 
 #include <cstring>
@@ -69,7 +70,7 @@ int CPrintDataProc::SetPrintParam(tag_PRINT_PARAM *pParam) {
     if (!pParam) return 0;
     m_pParam = pParam;
     m_pJob->pParam = pParam;
-    m_pSteps->SetEncoderRes(FieldAt<float>(pParam, PRM_XRES));
+    m_pSteps->SetEncoderRes(pParam->xDpi);
     return 1;
 }
 
@@ -96,10 +97,6 @@ void CPrintDataProc::AbortPrintProc() {
     m_nAbort.store(1);
 }
 
-int CPrintDataProc::ParamInt(size_t offset) const {
-    return FieldAt<INT32>(m_pParam, offset);
-}
-
 unsigned CPrintDataProc::ProcessorCount() const {
     if (m_nProcessors) return m_nProcessors;
     unsigned n = std::thread::hardware_concurrency();
@@ -108,22 +105,22 @@ unsigned CPrintDataProc::ProcessorCount() const {
 
 void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     std::string folder = pFolder ? static_cast<const char *>(pFolder) : "";
-    m_pSteps->InitLayers(folder.c_str(), m_pParam ? FieldAt<float>(m_pParam, PRM_XRES) : 0.0f);
+    m_pSteps->InitLayers(folder.c_str(), m_pParam ? m_pParam->xDpi : 0.0f);
     SetModuleFolder(folder);
     if (!m_hMask) LoadMaskModule(folder.c_str());
     if (m_bModuleReady) return; // threads, patterns and maps are built once per object
 
-    int headType = ParamInt(PRM_HEAD_TYPE);
+    int headType = m_pParam->headType;
     m_pPool->Start(
         MakeConvertLayout(ProcessorCount(), headType),
-        [this] { return FieldAt<INT32>(m_pJob->pParam, PRM_CHANNELS); },
+        [this] { return m_pJob->pParam->channelCount; },
         [this](int thread, int slot, ChannelSlot &s) {
             return m_pSteps->ConvertSlot(*m_pJob, thread, slot, s);
         });
 
     // Row scratch: 8 bytes per bit of a channel column; nozzle scratch: (nozzles + 128) x 8.
-    int columnBits = ParamInt(PRM_COLUMN_BITS);
-    int nozzles = ParamInt(PRM_NOZZLES);
+    int columnBits = m_pParam->channelColumnBits;
+    int nozzles = m_pParam->nozzlesPerRow;
     m_rowScratch.assign(size_t(columnBits > 0 ? columnBits : 0) * 8, 0);
     m_nozzleScratch.assign(size_t((nozzles > 0 ? nozzles : 0) + 128) * 8, 0);
     // Head type 28 places groups of 100 nozzles 104 apart; other types map nozzles one to one.

@@ -56,7 +56,6 @@ private:
     void LoadMaskModule(const char *folder);
     void FreeMaskModule();
     unsigned ProcessorCount() const;
-    int ParamInt(size_t offset) const;
 
     tag_PRINT_PARAM *m_pParam = nullptr;
     PassWriteCallback m_pWrite = nullptr;

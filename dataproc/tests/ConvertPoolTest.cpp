@@ -99,15 +99,15 @@ TEST(ConvertPool, SlotsAtOrAboveTheChannelCountAreLeftAlone) {
 }
 
 TEST(ConvertPool, ProcessorsThreadsLiveFromModuleSetUpToDestruction) {
-    std::vector<BYTE> param = MakeParam();
-    SetFieldAt<INT32>(param.data(), PRM_HEAD_TYPE, 17);
-    SetFieldAt<INT32>(param.data(), PRM_CHANNELS, 64);
+    std::unique_ptr<tag_PRINT_PARAM> param = MakeParam();
+    param->headType = 17;
+    param->channelCount = 64;
     FakeSteps *steps = new FakeSteps;
     {
         CPrintDataProc proc;
         ProcAccess::SetSteps(proc, steps);
         ProcAccess::SetProcessors(proc, 2);
-        proc.SetPrintParam(AsParam(param));
+        proc.SetPrintParam(param.get());
         proc.InitModule(const_cast<char *>("/nonexistent"), 0);
         ConvertPool &pool = ProcAccess::Pool(proc);
         EXPECT_TRUE(pool.Running());

@@ -6,37 +6,33 @@
 #include "dataproc/ImgProcMode.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/PrintDataProc.h"
-#include "dataproc/detail/ParamOffsets.h"
 #include "dataproc/detail/ProcAccess.h"
 #include "dataproc/detail/RecordField.h"
+#include "engine/control/PrintParam.h"
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <mutex>
 #include <vector>
 
 namespace tarnix::test {
 
-constexpr size_t kParamSize = 132128;
-
 // A parameter record with what a job start reads: 180 dpi media, 6 colours of one 256-nozzle head.
-inline std::vector<BYTE> MakeParam() {
-    std::vector<BYTE> p(kParamSize, 0);
-    SetFieldAt<float>(p.data(), PRM_XRES, 720.0f);
-    SetFieldAt<float>(p.data(), PRM_YRES, 180.0f);
-    SetFieldAt<INT32>(p.data(), PRM_CARDS, 1);
-    SetFieldAt<INT32>(p.data(), PRM_COLOURS, 6);
-    SetFieldAt<INT32>(p.data(), PRM_HEADS_PER_COLOUR, 1);
-    SetFieldAt<INT32>(p.data(), PRM_NOZZLES, 256);
-    SetFieldAt<INT32>(p.data(), PRM_ROWS, 2);
-    SetFieldAt<INT32>(p.data(), PRM_COLUMN_BITS, 128);
-    SetFieldAt<INT32>(p.data(), PRM_CHANNELS, 12);
+inline std::unique_ptr<tag_PRINT_PARAM> MakeParam() {
+    auto p = std::make_unique<tag_PRINT_PARAM>();
+    std::memset(static_cast<void *>(p.get()), 0, sizeof *p);
+    p->xDpi = 720.0f;
+    p->yDpi = 180.0f;
+    p->printCardCount = 1;
+    p->colourCount = 6;
+    p->headsPerColour = 1;
+    p->nozzlesPerRow = 256;
+    p->rowsPerHead = 2;
+    p->channelColumnBits = 128;
+    p->channelCount = 12;
     return p;
-}
-
-inline tag_PRINT_PARAM *AsParam(std::vector<BYTE> &p) {
-    return reinterpret_cast<tag_PRINT_PARAM *>(p.data());
 }
 
 // A processing record for a one-layer job of the asked passes from a 360 dpi file.

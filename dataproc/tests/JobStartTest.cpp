@@ -15,7 +15,6 @@ enum : size_t {
     PM_FLAGS = 2104,
     PM_GROUPS = 2128,
     PM_YRATIO = 2132,
-    PM_CUSTOM_MASK = 2504,
 };
 
 class JobStart : public ::testing::Test {
@@ -24,7 +23,7 @@ protected:
         Log() = WriteLog{};
         steps = new FakeSteps;
         ProcAccess::SetSteps(proc, steps);
-        proc.SetPrintParam(AsParam(param));
+        proc.SetPrintParam(param.get());
         proc.SetWriteDataCallBack(RecordingWrite);
     }
 
@@ -36,7 +35,7 @@ protected:
 
     JobValues &Job() { return ProcAccess::Job(proc); }
 
-    std::vector<BYTE> param = MakeParam();
+    std::unique_ptr<tag_PRINT_PARAM> param = MakeParam();
     tag_IMGPROCMODE record = MakeRecord(4);
     CPrintDataProc proc;
     FakeSteps *steps = nullptr;
@@ -70,6 +69,14 @@ TEST_F(JobStart, RefusedJobsGiveTheirCodeAndLeaveNoLayerOpen) {
              s.layers[2].openFails = true;
          },
          -11},
+        {"custom mask made for another resolution",
+         [](tag_IMGPROCMODE &r, auto &) {
+             static tag_PRTMODE_DESC mask{};
+             mask.yDpi = 720;
+             SetFieldAt<INT32>(&r, PM_PRESENT, 1);
+             r.prtMode.customMask = &mask;
+         },
+         -11},
         {"parameter set-up fails", [](auto &, FakeSteps &s) { s.procParamResult = -5; }, -6},
         {"no pass planned", [](auto &, FakeSteps &s) { s.passCount = 0; }, -8},
         {"no pass buffer", [](auto &, FakeSteps &s) { s.bufSize = 0; }, -9},
@@ -79,7 +86,7 @@ TEST_F(JobStart, RefusedJobsGiveTheirCodeAndLeaveNoLayerOpen) {
         CPrintDataProc fresh;
         FakeSteps *s = new FakeSteps;
         ProcAccess::SetSteps(fresh, s);
-        fresh.SetPrintParam(AsParam(param));
+        fresh.SetPrintParam(param.get());
         tag_IMGPROCMODE r = MakeRecord(4);
         c.arrange(r, *s);
         EXPECT_EQ(fresh.StartPrintProc(0, &r), c.expected);
@@ -140,7 +147,7 @@ TEST_F(JobStart, XStepTwoOnlyForAnAskedInterleaveAboveFiveHundredDpi) {
         FakeSteps *s = new FakeSteps;
         s->layers[0].desc[IPM_IMG_XRES] = c.imageXRes;
         ProcAccess::SetSteps(fresh, s);
-        fresh.SetPrintParam(AsParam(param));
+        fresh.SetPrintParam(param.get());
         tag_IMGPROCMODE r = MakeRecord(4);
         r.bXInterleave = c.wish;
         r.dwJobFlags = c.flags;
@@ -167,7 +174,7 @@ TEST_F(JobStart, LineModeOneAndAHalfOnlyStrictlyInsideItsRange) {
         CPrintDataProc fresh;
         FakeSteps *s = new FakeSteps;
         ProcAccess::SetSteps(fresh, s);
-        fresh.SetPrintParam(AsParam(param));
+        fresh.SetPrintParam(param.get());
         tag_IMGPROCMODE r = MakeRecord(4);
         SetFieldAt<INT32>(&r, PM_PRESENT, 1);
         SetFieldAt<float>(&r, PM_YRATIO, c.ratio);
@@ -205,7 +212,7 @@ TEST_F(JobStart, CardGroupsPrintInTurnOnlyWhenThePassesDivide) {
         FakeSteps *s = new FakeSteps;
         s->cardGroups = c.groups;
         ProcAccess::SetSteps(fresh, s);
-        fresh.SetPrintParam(AsParam(param));
+        fresh.SetPrintParam(param.get());
         tag_IMGPROCMODE r = MakeRecord(c.passes);
         ASSERT_EQ(fresh.StartPrintProc(0, &r), 4);
         EXPECT_EQ(ProcAccess::Job(fresh).bCardGroupsInTurn, c.inTurn);
@@ -232,13 +239,13 @@ TEST_F(JobStart, CopiesAndBarsWidenTheColumns) {
 }
 
 TEST_F(JobStart, ZeroNozzleDoublingCountsAsOne) {
-    SetFieldAt<INT32>(param.data(), PRM_SPOT_COLOURS, 2);
-    SetFieldAt<INT32>(param.data(), PRM_DOUBLE_NOZZLE, 0);
+    param->spotGroupCount = 2;
+    param->setting59292 = 0;
     ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
     EXPECT_EQ(steps->openedWith.nHeadColours, 6);
     proc.StopPrintProc();
 
-    SetFieldAt<INT32>(param.data(), PRM_DOUBLE_NOZZLE, 2);
+    param->setting59292 = 2;
     ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
     EXPECT_EQ(steps->openedWith.nHeadColours, 4); // (6 - 2) / 2 + 2
     EXPECT_EQ(Job().nNozzles, 512);
@@ -272,17 +279,18 @@ TEST_F(JobStart, CalibrationRasterLoadsItsCompanionAndIsNotStored) {
 }
 
 TEST_F(JobStart, CustomMaskIsUsedUnlessDisabled) {
-    std::vector<BYTE> mask(600, 0);
+    tag_PRTMODE_DESC mask{};
+    mask.yDpi = 360;
     record = MakeRecord(4);
     SetFieldAt<INT32>(&record, PM_PRESENT, 1);
     SetFieldAt<UINT32>(&record, PM_FLAGS, 1); // cycle mode, turned off by the mask
-    SetFieldAt<const BYTE *>(&record, PM_CUSTOM_MASK, mask.data());
+    record.prtMode.customMask = &mask;
     ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
     EXPECT_EQ(record.bCustomMask, 1);
     EXPECT_EQ(record.bCycle, 0);
     proc.StopPrintProc();
 
-    SetFieldAt<INT32>(mask.data(), 564, 1);
+    mask.disable = 1;
     ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
     EXPECT_EQ(record.bCustomMask, 0);
     EXPECT_EQ(record.bCycle, 1);

@@ -18,7 +18,7 @@ protected:
         Log().dataLen = 100000;
         steps = new FakeSteps;
         ProcAccess::SetSteps(proc, steps);
-        proc.SetPrintParam(AsParam(param));
+        proc.SetPrintParam(param.get());
         proc.SetWriteDataCallBack(RecordingWrite);
     }
 
@@ -41,7 +41,7 @@ protected:
         return results;
     }
 
-    std::vector<BYTE> param = MakeParam();
+    std::unique_ptr<tag_PRINT_PARAM> param = MakeParam();
     tag_IMGPROCMODE record{};
     CPrintDataProc proc;
     FakeSteps *steps = nullptr;
@@ -166,8 +166,8 @@ TEST_F(PassPipeline, DirectionAlternatesAndTheBankFollows) {
 }
 
 TEST_F(PassPipeline, FixedDirectionHoldsForEveryPass) {
-    SetFieldAt<INT32>(param.data(), PRM_FIX_DIR, 1);
-    SetFieldAt<INT32>(param.data(), PRM_DIR_VALUE, 1);
+    param->passMode = 1;
+    param->passModeValue = 1;
     ASSERT_EQ(Start(12, 9), 12);
     Drive(0, 5);
     for (int n = 1; n <= 5; ++n)
@@ -175,7 +175,7 @@ TEST_F(PassPipeline, FixedDirectionHoldsForEveryPass) {
 }
 
 TEST_F(PassPipeline, TrimmedOneColumnPassKeepsTheDirection) {
-    SetFieldAt<INT32>(param.data(), PRM_TRIM, 1);
+    param->trimColumns = 1;
     steps->singleColumnPass = 2;
     ASSERT_EQ(Start(12, 9), 12);
     Drive(0, 5); // sent[n] is pass n - 1
