@@ -73,6 +73,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         m_nReplayCursor = 0;
         m_bReplaying = 1;
         *R = *m_pJobRecord;
+        m_pSteps->RewindForReplay(job);
         job.nStop = 0;
         m_nAbort = 0;
         return job.nPassCount;

@@ -47,6 +47,10 @@ public:
     // Pass n: geometry, layer wait and head data into des.pBuffer. The result: 1 or more = data,
     // 0 = beyond the image (or aborted), negative = a layer reader failed.
     virtual int PreparePass(JobValues &, unsigned /*n*/, tag_PASSIMG_DES &) { return 0; }
+    // A pass was written: the debug dump of the pass buffer, when the record asks for it.
+    virtual void DumpPass(JobValues &, const tag_PASSIMG_DES &) {}
+    // A replay starts: the pass position goes back to the job's start.
+    virtual void RewindForReplay(JobValues &) {}
     // Converts one slot by the job's head type; the converter's result.
     virtual int ConvertSlot(JobValues &, int /*thread*/, int /*slot*/, ChannelSlot &) { return 0; }
     // The job's conversion, per-card, mask and custom-mask buffers are released.

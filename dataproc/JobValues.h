@@ -12,6 +12,7 @@ struct tag_PRINT_PARAM;
 namespace tarnix {
 
 class ConvertPool;
+class MaskModule;
 
 // What every layer of a job is opened with (layer 0's settings, handed on to the further layers).
 struct LayerSetup {
@@ -29,6 +30,7 @@ struct LayerSetup {
 struct JobValues {
     const tag_PRINT_PARAM *pParam = nullptr;
     ConvertPool *pPool = nullptr;
+    MaskModule *pMask = nullptr; // the outside mask module (see Loaded())
 
     // Object-wide switches (EnableColor, EnableDoublePrt).
     int bWhiteOn = 1, bColourOn = 1, bVarnishOn = 1;
@@ -123,6 +125,7 @@ struct JobValues {
         JobValues fresh;
         fresh.pParam = pParam;
         fresh.pPool = pPool;
+        fresh.pMask = pMask;
         fresh.pAbort = pAbort;
         fresh.bWhiteOn = bWhiteOn;
         fresh.bColourOn = bColourOn;

@@ -5,6 +5,7 @@
 #include "dataproc/ConvertPool.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
+#include "dataproc/MaskModule.h"
 #include "dataproc/PassBuffer.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
@@ -48,10 +49,12 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
     // Send the prepared pass. A pass whose preparation found nothing to print is not written.
     bool sent = false;
     if (m_cur.nState == DES_PREPARED) {
-        if (!m_pWrite)
+        if (!m_pWrite) {
             m_cur.bNoCallback = 1;
-        else if (m_nPrevResult >= 1 && !m_cur.bSkipSend && m_cur.pBuffer && !SendPass(m_cur))
-            return -9; // nothing changed: the retry sends the same pass
+        } else if (m_nPrevResult >= 1 && !m_cur.bSkipSend && m_cur.pBuffer) {
+            if (!SendPass(m_cur)) return -9; // nothing changed: the retry sends the same pass
+            m_pSteps->DumpPass(*m_pJob, m_cur);
+        }
         m_cur.nState = DES_SENT;
         FreePassBuffer(m_pUnstored);
         m_sent = m_cur;
@@ -204,7 +207,7 @@ int CPrintDataProc::StopPrintProc() {
     m_bRunning = 0;
     FreePassBuffers();
     m_sent.pBuffer = nullptr;
-    if (m_hMask && m_pReleaseMask) reinterpret_cast<int (*)()>(m_pReleaseMask)();
+    if (m_pMask->Loaded()) m_pMask->ReleaseMask();
     m_pSteps->ReleaseJob(*m_pJob);
     return 0;
 }

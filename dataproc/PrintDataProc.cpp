@@ -5,11 +5,11 @@
 #include "dataproc/ConvertPool.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
+#include "dataproc/MaskModule.h"
 #include "dataproc/ModulePaths.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
 #include "engine/control/PrintParam.h"
-#include "platform/Module.h"
 
 #include <cstring>
 #include <string>
@@ -44,8 +44,9 @@ void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
 
 CPrintDataProc::CPrintDataProc()
     : m_pJob(new JobValues), m_pSteps(new JobSteps), m_pPool(new ConvertPool),
-      m_pJobRecord(new tag_IMGPROCMODE{}) {
+      m_pMask(new MaskModule), m_pJobRecord(new tag_IMGPROCMODE{}) {
     m_pJob->pPool = m_pPool;
+    m_pJob->pMask = m_pMask;
     m_pJob->pAbort = &m_nAbort;
     BuildByteTables(m_anBitCount, m_abyRaise, m_abyLower, m_abyWiden);
     m_sent.nPass = -1;
@@ -54,13 +55,14 @@ CPrintDataProc::CPrintDataProc()
 CPrintDataProc::~CPrintDataProc() {
     m_pPool->Stop();
     FreeStoredPasses();
-    FreeMaskModule();
+    m_pMask->Free();
     if (m_bRunning) {
         CloseLayers();
         m_pSteps->ReleaseJob(*m_pJob);
     }
     FreePassBuffers();
     delete m_pPool;
+    delete m_pMask;
     delete m_pSteps;
     delete m_pJobRecord;
     delete m_pJob;
@@ -107,20 +109,24 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     std::string folder = pFolder ? static_cast<const char *>(pFolder) : "";
     m_pSteps->InitLayers(folder.c_str(), m_pParam ? m_pParam->xDpi : 0.0f);
     SetModuleFolder(folder);
-    if (!m_hMask) LoadMaskModule(folder.c_str());
+    m_pMask->Load(folder);
     if (m_bModuleReady) return; // threads, patterns and maps are built once per object
 
-    int headType = m_pParam->headType;
+    const tag_PRINT_PARAM *P = m_pParam;
+    int headType = P ? P->headType : 0;
     m_pPool->Start(
         MakeConvertLayout(ProcessorCount(), headType),
-        [this] { return m_pJob->pParam->channelCount; },
+        [this] {
+            const tag_PRINT_PARAM *p = m_pJob->pParam;
+            return p ? p->channelCount : 0;
+        },
         [this](int thread, int slot, ChannelSlot &s) {
             return m_pSteps->ConvertSlot(*m_pJob, thread, slot, s);
         });
 
     // Row scratch: 8 bytes per bit of a channel column; nozzle scratch: (nozzles + 128) x 8.
-    int columnBits = m_pParam->channelColumnBits;
-    int nozzles = m_pParam->nozzlesPerRow;
+    int columnBits = P ? P->channelColumnBits : 0;
+    int nozzles = P ? P->nozzlesPerRow : 0;
     m_rowScratch.assign(size_t(columnBits > 0 ? columnBits : 0) * 8, 0);
     m_nozzleScratch.assign(size_t((nozzles > 0 ? nozzles : 0) + 128) * 8, 0);
     // Head type 28 places groups of 100 nozzles 104 apart; other types map nozzles one to one.
@@ -129,31 +135,6 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     for (size_t i = 0; i < entries; ++i)
         m_nozzleMap[i] = headType == 28 ? int(104 * (i / 100) + i % 100) : int(i);
     m_bModuleReady = 1;
-}
-
-void CPrintDataProc::LoadMaskModule(const char *folder) {
-    std::string path = std::string(folder) + "\\Morvane.dll";
-    HMODULE module = LoadLibrary(path.c_str());
-    if (!module) return;
-    void *init = reinterpret_cast<void *>(GetProcAddress(module, "QZ_InitTaskMask"));
-    void *lineOff = reinterpret_cast<void *>(GetProcAddress(module, "QZ_GetPassImgLineOff"));
-    void *lineMask = reinterpret_cast<void *>(GetProcAddress(module, "QZ_SrcDataLineMask"));
-    void *release = reinterpret_cast<void *>(GetProcAddress(module, "QZ_ReleaseMask"));
-    if (!init || !lineOff || !lineMask || !release) {
-        FreeLibrary(module); // the processor's own pass offsets and masks apply
-        return;
-    }
-    m_hMask = module;
-    m_pInitTaskMask = init;
-    m_pGetPassImgLineOff = lineOff;
-    m_pSrcDataLineMask = lineMask;
-    m_pReleaseMask = release;
-}
-
-void CPrintDataProc::FreeMaskModule() {
-    if (m_hMask) FreeLibrary(m_hMask);
-    m_hMask = nullptr;
-    m_pInitTaskMask = m_pGetPassImgLineOff = m_pSrcDataLineMask = m_pReleaseMask = nullptr;
 }
 
 void CPrintDataProc::CloseLayers() {

@@ -15,6 +15,7 @@ namespace tarnix {
 struct JobValues;
 class JobSteps;
 class ConvertPool;
+class MaskModule;
 struct ProcAccess;
 } // namespace tarnix
 
@@ -53,8 +54,6 @@ private:
     void FreePassBuffers();
     void FreeStoredPasses();
     void CloseLayers();
-    void LoadMaskModule(const char *folder);
-    void FreeMaskModule();
     unsigned ProcessorCount() const;
 
     tag_PRINT_PARAM *m_pParam = nullptr;
@@ -64,6 +63,7 @@ private:
     tarnix::JobValues *m_pJob;
     tarnix::JobSteps *m_pSteps;
     tarnix::ConvertPool *m_pPool;
+    tarnix::MaskModule *m_pMask; // the optional outside mask module
 
     // The pipeline: the current and the sent descriptor, the double buffers, the stored passes.
     tag_PASSIMG_DES m_cur{};
@@ -89,11 +89,4 @@ private:
     std::vector<BYTE> m_rowScratch;
     std::vector<BYTE> m_nozzleScratch;
     int m_bModuleReady = 0;
-
-    // The optional mask module and its entry points.
-    HMODULE m_hMask = nullptr;
-    void *m_pInitTaskMask = nullptr;
-    void *m_pGetPassImgLineOff = nullptr;
-    void *m_pSrcDataLineMask = nullptr;
-    void *m_pReleaseMask = nullptr;
 };

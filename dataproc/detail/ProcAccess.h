@@ -4,6 +4,7 @@
 #include "dataproc/ConvertPool.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
+#include "dataproc/MaskModule.h"
 #include "dataproc/PrintDataProc.h"
 
 namespace tarnix {
@@ -22,7 +23,7 @@ struct ProcAccess {
     static bool Storing(const CPrintDataProc &proc) { return proc.m_bStore != 0; }
     static bool Replaying(const CPrintDataProc &proc) { return proc.m_bReplaying != 0; }
     static bool Running(const CPrintDataProc &proc) { return proc.m_bRunning != 0; }
-    static bool MaskModuleLoaded(const CPrintDataProc &proc) { return proc.m_hMask != nullptr; }
+    static bool MaskModuleLoaded(const CPrintDataProc &proc) { return proc.m_pMask->Loaded(); }
 };
 
 } // namespace tarnix
