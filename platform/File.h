@@ -9,6 +9,8 @@
 #include "platform/String.h"
 #include "platform/WinTypes.h"
 
+#include <string>
+
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define GENERIC_ALL 0x10000000u
@@ -49,6 +51,16 @@
 #define MOVEFILE_COPY_ALLOWED 0x00000002u
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
 
+#ifndef ERROR_NOT_SAME_DEVICE
+#define ERROR_NOT_SAME_DEVICE 17L
+#endif
+#ifndef ERROR_NEGATIVE_SEEK
+#define ERROR_NEGATIVE_SEEK 131L
+#endif
+#ifndef ERROR_DIRECTORY
+#define ERROR_DIRECTORY 267L
+#endif
+
 // Security attributes and overlapped structures are not used by the system: the parameters take
 // any pointer and must be null.
 HANDLE CreateFile(LPCTSTR fileName, DWORD desiredAccess, DWORD shareMode, LPVOID securityAttributes,
@@ -79,6 +91,10 @@ namespace plat {
 
 // The POSIX descriptor behind a file handle, or -1 (for the layer's own readers).
 int FileDescriptor(HANDLE file);
+
+// Sets the last error for a failed POSIX call on nativePath: ENOENT becomes ERROR_FILE_NOT_FOUND
+// when the file's folder exists and ERROR_PATH_NOT_FOUND when it does not, and so on.
+void SetLastErrorFromErrno(int error, const std::string &nativePath = std::string());
 
 } // namespace plat
 
@@ -145,14 +161,14 @@ public:
     static const HANDLE hFileNull;
 
     CFile();
-    explicit CFile(HANDLE file); // takes ownership of an open file handle
-    virtual ~CFile();            // closes the file; errors are ignored
+    explicit CFile(HANDLE file); // wraps an open handle; Close closes it, the destructor does not
+    virtual ~CFile();            // closes a file this object opened; errors are ignored
     CFile(const CFile &) = delete;
     CFile &operator=(const CFile &) = delete;
 
     virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException *error = nullptr);
     virtual void Close(); // throws on a failed close
-    virtual void Abort(); // closes, never throws
+    virtual void Abort(); // closes and ignores errors, never throws
 
     virtual UINT Read(void *buffer, UINT count);        // bytes read; 0 at the end of the file
     virtual void Write(const void *buffer, UINT count); // all or throw

@@ -4,6 +4,7 @@
 // are reported as the original platform does, except at a drive or file-system root.
 #pragma once
 
+#include "platform/File.h"
 #include "platform/String.h"
 #include "platform/WinTypes.h"
 

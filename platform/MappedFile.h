@@ -70,4 +70,9 @@ private:
     std::string m_path;
 };
 
+namespace detail {
+// The copy that Copy() runs under the SIGBUS guard: false when the source faulted.
+bool GuardedCopy(void *dst, const void *src, size_t count);
+} // namespace detail
+
 } // namespace plat

@@ -8,7 +8,9 @@
 
 #include <string>
 
-typedef INT_PTR(WINAPI *FARPROC)();
+// The generic entry-point type, cast by the caller to the entry's real type. It returns void (not
+// INT_PTR) because the compiler accepts casts from void(*)() to any function type silently.
+typedef void(WINAPI *FARPROC)();
 
 // LOAD_WITH_ALTERED_SEARCH_PATH: the module's own dependencies are resolved from its folder. A
 // module opened by its full path already gets that from the loader (with $ORIGIN in its run path),

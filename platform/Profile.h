@@ -7,6 +7,9 @@
 // trimmed of surrounding blanks, and one pair of surrounding double quotes is removed on reading.
 // Every write replaces the file atomically (a temporary file in the same folder, flushed to disk,
 // then renamed over the old one), so a crash leaves the old or the new file, never a torn one.
+// Writes are serialised within the process; two processes writing one file at the same moment
+// may lose one of the two updates (never the file). Section names, keys and values that hold a
+// line break are refused (ERROR_INVALID_PARAMETER): they would turn into lines of their own.
 // A relative file name of the private-profile calls is taken from the program folder, which holds
 // the system's own INI files.
 #pragma once
@@ -14,6 +17,7 @@
 #include "platform/String.h"
 #include "platform/WinTypes.h"
 
+#include <mutex>
 #include <string>
 
 // Copies the value (or default) into returned, cut to size-1 bytes; returns the length copied.
@@ -21,8 +25,8 @@
 // NUL-terminated with a final extra NUL (cut lists return size-2).
 DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR returned,
                               DWORD size, LPCTSTR fileName);
-// The value read as a decimal integer (leading blanks, sign and digits; "0x" hex accepted);
-// default when the key is missing or does not start with a number.
+// The value read as an integer (sign and digits, "0x" for hex); default when the key is missing
+// or its value empty, 0 when the value does not start with a number, as the original platform.
 UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, INT defaultValue, LPCTSTR fileName);
 // Sets a value; a null value removes the key, a null key removes the section. Creates the file
 // (not its folder) when needed. FALSE with the last error set when the file cannot be written.
@@ -60,7 +64,8 @@ private:
 
 // The application profile (the MFC application's GetProfile.../WriteProfile... calls forward
 // here). Until a registry key is set, the profile lies in the program folder as <app>.ini, as
-// MFC keeps an INI file beside the program when no key is set.
+// MFC keeps an INI file beside the program when no key is set. The application name defaults to
+// the executable's file name. A `/` or `\` in the key becomes `_` (the key names one folder).
 class AppProfile {
 public:
     void SetRegistryKey(const char *key);
@@ -81,6 +86,7 @@ public:
 private:
     Profile Current() const;
 
+    mutable std::mutex m_lock;
     CString m_key;
     CString m_app;
 };

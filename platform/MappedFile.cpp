@@ -1,0 +1,183 @@
+#include "platform/MappedFile.h"
+
+#include "platform/File.h"
+#include "platform/Path.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void GetSystemInfo(LPSYSTEM_INFO systemInfo) {
+    if (!systemInfo) return;
+    std::memset(systemInfo, 0, sizeof *systemInfo);
+    long page = ::sysconf(_SC_PAGESIZE);
+    long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    systemInfo->dwPageSize = page > 0 ? static_cast<DWORD>(page) : 4096;
+    systemInfo->dwNumberOfProcessors = processors > 0 ? static_cast<DWORD>(processors) : 1;
+    systemInfo->dwAllocationGranularity = static_cast<DWORD>(plat::MappedFile::kGranularity);
+    systemInfo->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(0x10000);
+    systemInfo->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(0x7FFFFFFEFFFFULL);
+    systemInfo->dwActiveProcessorMask = 1;
+}
+
+namespace plat {
+
+namespace {
+
+// A copy out of a mapped window runs under a guard: when the file shrank and the copy touches a
+// page past its new end, the kernel raises SIGBUS, and the handler jumps back to the guarded copy,
+// which then fails. Faults outside a guarded copy go to the handler that was installed before.
+// The guard is static TLS so that the handler reads it without any allocation.
+__attribute__((tls_model("initial-exec"))) thread_local sigjmp_buf *t_guard = nullptr;
+
+struct sigaction g_previous;
+std::once_flag g_installed;
+
+void OnBusError(int signal, siginfo_t *info, void *context) {
+    if (sigjmp_buf *guard = t_guard) {
+        t_guard = nullptr;
+        siglongjmp(*guard, 1);
+    }
+    if (g_previous.sa_flags & SA_SIGINFO) {
+        if (g_previous.sa_sigaction) {
+            g_previous.sa_sigaction(signal, info, context);
+            return;
+        }
+    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+        g_previous.sa_handler(signal);
+        return;
+    }
+    // No handler before ours: restore the default action; the faulting access repeats on return
+    // and ends the process as it would have without us.
+    struct sigaction fallback;
+    std::memset(&fallback, 0, sizeof fallback);
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(SIGBUS, &fallback, nullptr);
+}
+
+void InstallBusHandler() {
+    std::call_once(g_installed, [] {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &g_previous);
+    });
+}
+
+} // namespace
+
+namespace detail {
+
+// Kept out of line so that no state of the caller lives across the jump.
+__attribute__((noinline)) bool GuardedCopy(void *dst, const void *src, size_t count) {
+    InstallBusHandler();
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 1) != 0) return false; // the handler cleared the guard
+    t_guard = &guard;
+    std::memcpy(dst, src, count);
+    t_guard = nullptr;
+    return true;
+}
+
+} // namespace detail
+
+MappedFile::~MappedFile() {
+    Close();
+}
+
+BOOL MappedFile::Open(const char *path) {
+    Close();
+    std::string native = ResolvePath(path);
+    if (native.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastErrorFromErrno(errno, native);
+        return FALSE;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    InstallBusHandler();
+    m_fd = fd;
+    m_path = std::move(native);
+    return TRUE;
+}
+
+void MappedFile::Close() {
+    Unmap();
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+uint64_t MappedFile::Size() const {
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+BOOL MappedFile::Map(uint64_t offset, size_t length) {
+    Unmap();
+    if (m_fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (length == 0 || offset % kGranularity != 0 ||
+        offset > static_cast<uint64_t>(INT64_MAX) - length) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    void *view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, m_fd, static_cast<off_t>(offset));
+    if (view == MAP_FAILED) {
+        SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    m_view = static_cast<BYTE *>(view);
+    m_viewOffset = offset;
+    m_viewLength = length;
+    return TRUE;
+}
+
+void MappedFile::Unmap() {
+    if (m_view) ::munmap(m_view, m_viewLength);
+    m_view = nullptr;
+    m_viewOffset = 0;
+    m_viewLength = 0;
+}
+
+BOOL MappedFile::Copy(uint64_t pos, void *dst, size_t count) const {
+    if (!m_view || (count && !dst) || pos < m_viewOffset || count > m_viewLength ||
+        pos - m_viewOffset > m_viewLength - count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (count == 0) return TRUE;
+    // The size check catches a file that is already shorter; the guard catches one that
+    // shrinks while the copy runs.
+    if (pos + count > Size()) {
+        SetLastError(ERROR_HANDLE_EOF);
+        return FALSE;
+    }
+    if (!detail::GuardedCopy(dst, m_view + (pos - m_viewOffset), count)) {
+        SetLastError(ERROR_HANDLE_EOF);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace plat
