@@ -278,7 +278,9 @@ TEST(TELQOager, WriteErrorIsAFailedSave) {
         EXPECT_FALSE(manager.Save(file));
     }
     CFile full;
-    if (full.Open("/dev/full", CFile::modeWrite)) EXPECT_FALSE(manager.Save(full));
+    if (full.Open("/dev/full", CFile::modeWrite)) {
+        EXPECT_FALSE(manager.Save(full));
+    }
     EXPECT_FALSE(manager.SaveFile(dir.File("missing-folder/head.pcm").c_str()));
 
     // A save that fails keeps the previous file.
