@@ -285,7 +285,10 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     int layerCount = int(R->nLayerCount > 4 ? 4 : R->nLayerCount);
     if (layerCount < 1) layerCount = 1;
     INT32 desc[12] = {};
-    if (!m_pSteps->OpenLayer(0, R, job, yp, desc)) return -1;
+    if (!m_pSteps->OpenLayer(0, R, job, yp, desc)) {
+        CloseLayers();
+        return -1;
+    }
     if (job.pCustomMask) {
         if (job.pCustomMask->yDpi != desc[IPM_IMG_YRES] / xStep) {
             m_pSteps->CloseLayer(0);
