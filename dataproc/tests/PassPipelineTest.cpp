@@ -252,3 +252,76 @@ TEST_F(PassPipeline, JobsEndedWithoutStopFreeTheirBuffers) {
 }
 
 } // namespace
+
+namespace {
+
+// Hands every channel of a pass to the convert threads, as the head data distribution does, and
+// collects each converted channel into its place in the pass buffer.
+class ThreadedSteps : public FakeSteps {
+public:
+    int PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override {
+        if (int(n) > lastDataPass) return 0;
+        ConvertPool &pool = *job.pPool;
+        const int channels = job.pParam->channelCount;
+        for (int ch = 0; ch < channels; ++ch) {
+            in[ch] = BYTE(n * 16 + ch);
+            ChannelSlot &slot = pool.Slot(ch);
+            slot.pIn = &in[ch];
+            slot.pOut = &out[ch];
+            pool.Submit(ch);
+        }
+        int left = channels;
+        for (int round = 0; left > 0 && round < 1000; ++round) {
+            for (int ch = 0; ch < channels; ++ch) {
+                if (pool.Slot(ch).state.load() == SLOT_CONVERTED) {
+                    des.pBuffer[ch] = out[ch];
+                    pool.Slot(ch).state.store(SLOT_COLLECTED);
+                    --left;
+                }
+            }
+            if (left > 0) pool.WaitReport(1000);
+        }
+        des.nDataLen = channels;
+        return left == 0 ? 1 : -1;
+    }
+    int ConvertSlot(JobValues &, int, int, ChannelSlot &slot) override {
+        *slot.pOut = BYTE(~*slot.pIn);
+        return 1;
+    }
+
+    BYTE in[kSlotCount] = {};
+    BYTE out[kSlotCount] = {};
+};
+
+TEST(PassPipelineThreads, EveryChannelOfEveryPassIsConvertedBeforeItIsSent) {
+    for (unsigned processors : {2u, 4u}) {
+        SCOPED_TRACE(processors);
+        Log() = WriteLog{};
+        Log().dataLen = 12;
+        auto param = MakeParam();
+        CPrintDataProc proc;
+        ThreadedSteps *steps = new ThreadedSteps;
+        ProcAccess::SetSteps(proc, steps);
+        ProcAccess::SetProcessors(proc, processors);
+        proc.SetPrintParam(param.get());
+        proc.SetWriteDataCallBack(RecordingWrite);
+        proc.InitModule(const_cast<char *>("/nonexistent"), 0);
+        steps->passCount = 12;
+        steps->lastDataPass = 2;
+        tag_IMGPROCMODE record = MakeRecord(12);
+        ASSERT_EQ(proc.StartPrintProc(0, &record), 12);
+        std::vector<std::vector<BYTE>> sent;
+        for (unsigned n = 0; n <= 3; ++n) {
+            tag_PASSIMG_DES *des = nullptr;
+            EXPECT_EQ(proc.ProcessPass(n, &des), 1);
+            if (n > 0) sent.emplace_back(Log().writes.back().data, Log().writes.back().data + 12);
+        }
+        ASSERT_EQ(sent.size(), 3u);
+        for (unsigned n = 0; n < 3; ++n)
+            for (int ch = 0; ch < 12; ++ch)
+                EXPECT_EQ(sent[n][ch], BYTE(~(n * 16 + ch))) << "pass " << n << " channel " << ch;
+        proc.StopPrintProc();
+    }
+}
+
+} // namespace
