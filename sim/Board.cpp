@@ -47,7 +47,7 @@ Board::Board(BoardOptions options)
     : options_(options),
       state_(options.startInBootLoader ? BoardState::BootLoader : BoardState::Running),
       fpgaConfigured_(!options.startInBootLoader && options.fpgaConfigured), registers_(0x10000, 0),
-      memory_(options.imageMemorySize) {}
+      memory_(options.imageMemorySize), bulkGate_(std::make_shared<plat::Event>(true, true)) {}
 
 Board::~Board() = default;
 
@@ -329,13 +329,19 @@ plat::UsbStatus Board::BulkOut(ULONGLONG generation, const BYTE *data, size_t le
         inFlight_.insert(abort);
     }
 
+    // A held transfer waits for its release first (or ends by an abort or its time-out).
     plat::UsbStatus status = plat::UsbStatus::Ok;
-    if (stalled || delay >= timeoutMs) {
+    std::vector<std::shared_ptr<plat::Waitable>> gate{abort, bulkGate_};
+    DWORD woken = plat::WaitForObjects(gate, false, timeoutMs);
+    if (woken == WAIT_OBJECT_0)
+        status = plat::UsbStatus::Aborted;
+    else if (woken != WAIT_OBJECT_0 + 1)
+        status = plat::UsbStatus::Timeout;
+    else if (stalled || delay >= timeoutMs)
         status =
             WaitAbortable(abort, timeoutMs) ? plat::UsbStatus::Aborted : plat::UsbStatus::Timeout;
-    } else if (delay > 0 && WaitAbortable(abort, delay)) {
+    else if (delay > 0 && WaitAbortable(abort, delay))
         status = plat::UsbStatus::Aborted;
-    }
     if (status == plat::UsbStatus::Aborted) {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         if (!LiveLocked(generation)) status = plat::UsbStatus::NoDevice; // unplugged while waiting
@@ -511,6 +517,13 @@ void Board::StallBulk(bool on) {
 void Board::SetBulkDelay(DWORD ms) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     bulkDelay_ = ms;
+}
+
+void Board::HoldBulk(bool on) {
+    if (on)
+        bulkGate_->Reset();
+    else
+        bulkGate_->Set();
 }
 
 void Board::FailBulk(int count, size_t afterBytes) {

@@ -135,6 +135,8 @@ public:
     void StallBulk(bool on);
     // Each bulk transfer takes this long (longer than its time-out: it times out).
     void SetBulkDelay(DWORD ms);
+    // While held, bulk transfers wait (until released, aborted or timed out) before moving data.
+    void HoldBulk(bool on);
     // The next `count` bulk transfers fail after moving `afterBytes` bytes.
     void FailBulk(int count, size_t afterBytes = 0);
     // The checksum engine never reports ready.
@@ -200,6 +202,7 @@ private:
     std::vector<Rule> rules_;
     std::vector<Handler> handlers_;
     bool bulkStalled_ = false;
+    std::shared_ptr<plat::Event> bulkGate_; // signalled while bulk transfers are not held
     DWORD bulkDelay_ = 0;
     int bulkFailures_ = 0;
     size_t bulkFailAfter_ = 0;

@@ -1,0 +1,212 @@
+#include "device/ombel/detail/Module.h"
+#include "device/ombel/tests/OmbelFixture.h"
+
+#include <thread>
+
+using boardsim::LogEntry;
+using boardsim::RequestMatch;
+
+namespace {
+
+void WaitOver() {
+    while (!IMG_WriteIsOver())
+        Sleep(10);
+}
+
+size_t BulkBytes(const std::vector<LogEntry> &log) {
+    size_t total = 0;
+    for (const LogEntry &e : log)
+        if (e.kind == LogEntry::Bulk) total += e.bulkTransferred;
+    return total;
+}
+
+size_t Count(const std::vector<LogEntry> &log, LogEntry::Kind kind) {
+    return size_t(std::count_if(log.begin(), log.end(), [&](auto &e) { return e.kind == kind; }));
+}
+
+// The trace code of a trace line ("... PRTPOS:<code>\t ...").
+int TraceCode(const std::string &line) {
+    size_t at = line.find("PRTPOS:");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + 7));
+}
+
+} // namespace
+
+TEST_F(OmbelTest, DownloadFromTheBootLoaderToImageMemoryEndToEnd) {
+    WriteFile("qzkd.dll", Pattern(12000, 11), true);
+    WriteFile("wosp.dll", Pattern(3000, 12), true);
+    auto board = boardsim::InstallSimulator();
+    ASSERT_EQ(1, SYS_OpenDevice(nullptr, Folder().c_str(), nullptr));
+
+    const size_t size = 6u << 20;
+    std::vector<BYTE> pass = Pattern(size + 12345, 13); // the tail beyond 64 KiB units stays
+    const UINT address = 0x10000000;
+    ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), address));
+    WaitOver();
+    EXPECT_EQ(1, IMG_CheckLastWdIsOk());
+    EXPECT_EQ(std::vector<BYTE>(pass.begin(), pass.begin() + size),
+              board->ReadMemory(address, size));
+    EXPECT_EQ(std::vector<BYTE>(16, 0), board->ReadMemory(address + size, 16));
+    EXPECT_EQ((address + size) / 16, USB_RegRead(136));
+    EXPECT_EQ(IMG_CalDataCrc(pass.data(), INT(size)), IMG_GetMemDataCrc(address, INT(size)));
+    EXPECT_TRUE(TraceLines().empty());
+}
+
+TEST_F(OmbelTest, LengthsAreCutToWhole64KiBUnits) {
+    auto board = OpenRunningBoard();
+    std::vector<BYTE> pass = Pattern(200000, 14);
+    ASSERT_EQ(1, IMG_WriteImgData(pass.data(), 200000, 0x80000));
+    WaitOver();
+    EXPECT_EQ(1, IMG_CheckLastWdIsOk());
+    EXPECT_EQ(196608u, BulkBytes(board->Log()));
+    EXPECT_EQ(0x80000u + 196608u, board->MemoryWriteAddress());
+
+    // Below 64 KiB: armed, nothing sent, over at once.
+    board->ClearLog();
+    ASSERT_EQ(1, IMG_WriteImgData(pass.data(), 1000, 0x100000));
+    EXPECT_EQ(1, IMG_WriteIsOver());
+    EXPECT_EQ(0u, Count(board->Log(), LogEntry::Bulk));
+    EXPECT_EQ(0x100000u, board->MemoryWriteAddress());
+    EXPECT_EQ(1, board->FifoResets() >= 2);
+}
+
+TEST_F(OmbelTest, ASecondDownloadWhileOneRunsIsRefused) {
+    auto board = OpenRunningBoard();
+    plat::SetTimeScale(1); // the held transfer must not time out while the test looks at it
+    board->HoldBulk(true);
+    std::vector<BYTE> first = Pattern(0x20000, 15), second = Pattern(0x20000, 16);
+    ASSERT_EQ(1, IMG_WriteImgData(first.data(), INT(first.size()), 0));
+    EXPECT_EQ(0, IMG_WriteIsOver());
+    EXPECT_EQ(0, IMG_WriteImgData(second.data(), INT(second.size()), 0x200000));
+    board->HoldBulk(false);
+    WaitOver();
+    EXPECT_EQ(1, IMG_CheckLastWdIsOk());
+    EXPECT_EQ(first, board->ReadMemory(0, first.size()));
+    EXPECT_EQ(std::vector<BYTE>(16, 0), board->ReadMemory(0x200000, 16));
+    auto lines = TraceLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(0, TraceCode(lines[0]));
+}
+
+TEST_F(OmbelTest, DownloadFaultsGiveTheirResultAndTrace) {
+    struct Case {
+        const char *name;
+        std::function<void(boardsim::Board &)> inject;
+        INT started; // result of IMG_WriteImgData
+        INT lastOk;  // after the download is over
+        int trace;   // trace code written (-1: none)
+    };
+    const std::vector<Case> cases = {
+        {"fifo reset", [](auto &b) { b.FailRequests(6, RequestMatch{0xB1}); }, 0, 1, 1},
+        {"fifo echo", [](auto &b) { b.CorruptEcho(6, RequestMatch{0xB1}); }, 0, 1, 1},
+        {"fifo retried", [](auto &b) { b.FailRequests(5, RequestMatch{0xB1}); }, 1, 1, -1},
+        {"arming read",
+         [](auto &b) {
+             b.FailRequests(5, RequestMatch{0xB3, 2});
+         },
+         0, 1, 4},
+        {"arming write",
+         [](auto &b) {
+             b.FailRequests(5, RequestMatch{0xB5, 3});
+         },
+         0, 1, 4},
+        {"write address", [](auto &b) { b.CorruptRegisterRead(136, 1); }, 0, 1, 4},
+        {"bulk failure", [](auto &b) { b.FailBulk(1, 0x10000); }, 1, 0, 999},
+        {"bulk stall", [](auto &b) { b.StallBulk(true); }, 1, 0, 999},
+        {"bulk slow", [](auto &b) { b.SetBulkDelay(6000); }, 1, 0, 999},
+    };
+    std::vector<BYTE> pass = Pattern(0x30000, 17);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir_ + "/D/ombel.txt");
+        auto board = OpenRunningBoard();
+        c.inject(*board);
+        ASSERT_EQ(c.started, IMG_WriteImgData(pass.data(), INT(pass.size()), 0x400000));
+        if (!c.started) EXPECT_EQ(0u, Count(board->Log(), LogEntry::Bulk));
+        WaitOver();
+        EXPECT_EQ(c.lastOk, IMG_CheckLastWdIsOk());
+        auto lines = TraceLines();
+        if (c.trace < 0) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(c.trace, TraceCode(lines[0])) << lines[0];
+        }
+        if (c.trace == 999) // a failed transfer aborts the endpoint
+            EXPECT_GE(Count(board->Log(), LogEntry::Abort), 2u);
+        board->StallBulk(false);
+        board->SetBulkDelay(0);
+        // The next download is good again.
+        ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), 0x400000));
+        WaitOver();
+        EXPECT_EQ(1, IMG_CheckLastWdIsOk());
+        EXPECT_EQ(pass, board->ReadMemory(0x400000, pass.size()));
+        SYS_CloseDevice();
+    }
+}
+
+TEST_F(OmbelTest, TraceLineForm) {
+    auto board = OpenRunningBoard();
+    board->FailRequests(6, RequestMatch{0xB1});
+    std::vector<BYTE> pass(0x20000);
+    EXPECT_EQ(0, IMG_WriteImgData(pass.data(), 0x2FFFF, 0x1000080));
+    auto lines = TraceLines();
+    ASSERT_EQ(1u, lines.size());
+    // hh:mm:ss, then the code, the 128-byte address unit and the cut-down length.
+    EXPECT_EQ(":", lines[0].substr(2, 1));
+    EXPECT_EQ("  \t PRTPOS:1\t MemAdr:00020001 \t COLCNT:131072 \tDIR=0 \r", lines[0].substr(8));
+}
+
+TEST_F(OmbelTest, AbortEndsTheDownloadAfterThePieceInFlight) {
+    auto board = OpenRunningBoard();
+    plat::SetTimeScale(1); // the held piece must not time out while the abort is set up
+    board->HoldBulk(true);
+    const size_t piece = 0x1C00000;
+    std::vector<BYTE> pass(piece + 0x10000, 0x5A);
+    ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), 0));
+    const int resets = board->PipeResets(plat::UsbPipe::BulkOut);
+    INT aborted = 0;
+    std::thread aborter([&] { aborted = IMG_AbortWriteData(); });
+    while (!ombel::Mod().download.abort)
+        std::this_thread::yield();
+    board->HoldBulk(false);
+    aborter.join();
+    EXPECT_EQ(1, aborted);
+    EXPECT_EQ(1, IMG_WriteIsOver());
+    EXPECT_EQ(0, IMG_CheckLastWdIsOk());       // a pass cut short is not a good download
+    EXPECT_EQ(piece, BulkBytes(board->Log())); // the second piece never went out
+    EXPECT_EQ(resets + 1, board->PipeResets(plat::UsbPipe::BulkOut));
+}
+
+TEST_F(OmbelTest, UnpluggedDuringADownloadReportsFailure) {
+    auto board = OpenRunningBoard();
+    plat::SetTimeScale(1);
+    board->HoldBulk(true);
+    std::vector<BYTE> pass(0x40000, 0x33);
+    ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), 0));
+    board->Unplug();
+    WaitOver();
+    EXPECT_EQ(0, IMG_CheckLastWdIsOk());
+    auto lines = TraceLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(999, TraceCode(lines[0]));
+    EXPECT_EQ(1, IMG_AbortWriteData()); // nothing running: returns at once
+    EXPECT_EQ(0, IMG_WriteImgData(pass.data(), INT(pass.size()), 0));
+}
+
+TEST_F(OmbelTest, MemoryChecksumFailures) {
+    auto board = OpenRunningBoard();
+    board->FailRequests(5, RequestMatch{0xB5, 3});
+    EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));
+    board->FailRequests(5, RequestMatch{0xB5, 4});
+    EXPECT_EQ(0xFFFFFFFEu, IMG_GetMemDataCrc(0, 0x10000));
+    board->FailRequests(5, RequestMatch{0xB3, 2});
+    EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));
+    board->FailRequests(10, RequestMatch{0xB3, 5});
+    EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));
+    board->SetChecksumStuck(true);
+    EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));
+    board->SetChecksumStuck(false);
+    std::vector<BYTE> zeros(0x10000, 0);
+    EXPECT_EQ(IMG_CalDataCrc(zeros.data(), 0x10000), IMG_GetMemDataCrc(0, 0x10000));
+}
