@@ -1,33 +1,29 @@
 // Byte files in a temporary folder for the configuration file tests.
 #pragma once
 
-#include "editors/common/tests/TempFolder.h"
+#include "platform/tests/TempFolder.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace editcommon::test {
 
-class ByteFiles : public TempFolder {
+class ByteFiles : public plat::test::TempFolder {
 public:
+    std::string File(const std::string &name) const { return *this / name; }
+
     // Writes the bytes to a file of the folder and returns its path.
-    std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const {
-        const std::string path = File(name);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        return path;
+    std::string Write(const std::string &name, const std::vector<unsigned char> &bytes) const {
+        return TempFolder::Write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    std::vector<unsigned char> Read(const std::string& name) const {
-        std::ifstream in(File(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> Read(const std::string &name) const {
+        const std::string text = TempFolder::Read(File(name));
+        return {text.begin(), text.end()};
     }
 
-    bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+    bool Exists(const std::string &name) const { return std::filesystem::exists(File(name)); }
 };
 
 } // namespace editcommon::test
