@@ -1,7 +1,8 @@
 #include "editors/common/EnvelopeFile.h"
 #include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
-#include "TempFolder.h"
+#include "editors/common/tests/ProgramFolder.h"
+#include "platform/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using editcommon::EnvelopeRead;
 using editcommon::VarnoxCipher;
-using editcommon::test::TempFolder;
+using plat::test::TempFolder;
 
 // A body of size bytes with a recognisable pattern and its checksum in the last int32.
 std::vector<BYTE> Body(int size, INT32 addend = wavefile::kChecksumAddend) {
@@ -41,7 +42,7 @@ void WriteEnvelope(const std::string &path, INT32 marker, INT32 password,
 
 TEST(EnvelopeFile, ReadersGetTheDecipheredBodyOnlyWhenMarkerLengthAndChecksumAreRight) {
     TempFolder folder;
-    const std::string path = folder.File("wave.bin");
+    const std::string path = folder / "wave.bin";
     const int rh = wavefile::kRhdatBodySize, epw = wavefile::kEpwBodySize;
     const std::initializer_list<INT32> both = {wavefile::kMarkerRhdat,
                                                wavefile::kMarkerRhdatCompact};
@@ -87,12 +88,12 @@ TEST(EnvelopeFile, ReadersGetTheDecipheredBodyOnlyWhenMarkerLengthAndChecksumAre
 
     tag_ENCFILEHEAD head{};
     std::vector<BYTE> read;
-    EXPECT_EQ(editcommon::ReadEnvelopeFile(folder.File("none").c_str(), rh, both, head, read),
+    EXPECT_EQ(editcommon::ReadEnvelopeFile((folder / "none").c_str(), rh, both, head, read),
               EnvelopeRead::CannotOpen);
 
     WriteEnvelope(path, wavefile::kMarkerRhdat, 3, Body(rh));
     const std::string saved = VarnoxCipher::ModuleName();
-    VarnoxCipher::SetModuleName(folder.File("Varnox.dll"));
+    VarnoxCipher::SetModuleName(folder / "Varnox.dll");
     EXPECT_EQ(editcommon::ReadEnvelopeFile(path.c_str(), rh, both, head, read),
               EnvelopeRead::NoCipher);
     VarnoxCipher::SetModuleName(saved);

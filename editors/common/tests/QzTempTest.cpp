@@ -1,7 +1,8 @@
 #include "editors/common/QzTempBinding.h"
 #include "modules/qztemp/QzTemp.h"
 #include "platform/Module.h"
-#include "TempFolder.h"
+#include "editors/common/tests/ProgramFolder.h"
+#include "platform/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 using editcommon::test::ProgramFolderOfTests;
-using editcommon::test::TempFolder;
+using plat::test::TempFolder;
 
 int CountBits(const BYTE *data, size_t size) {
     int n = 0;
@@ -170,17 +171,18 @@ TEST_F(QzTempBinding, GivesNoBufferForBadShapesMissingModulesOrEntryPoints) {
               nullptr)
         << "row wider than its bytes";
 
-    const std::string here = editcommon::QzTempModulePath(m_folder.Path().string().c_str());
+    const std::string here = editcommon::QzTempModulePath(m_folder.Path().c_str());
     EXPECT_EQ(editcommon::QzTempFixedToneWith(here, nullptr, 8, 2, 128), nullptr) << "missing";
-    std::filesystem::copy_file(ProgramFolderOfTests() / "Varnox.so", m_folder.Path() / "qztemp.so");
+    std::filesystem::copy_file(ProgramFolderOfTests() / "Varnox.so",
+                               std::filesystem::path(m_folder.Path()) / "qztemp.so");
     EXPECT_EQ(editcommon::QzTempFixedToneWith(here, nullptr, 8, 2, 128), nullptr)
         << "no entry points";
 }
 
 TEST_F(QzTempBinding, AModuleWithoutReleaseStillConverts) {
     std::filesystem::copy_file(ProgramFolderOfTests() / "qztemp_norelease.so",
-                               m_folder.Path() / "qztemp.so");
-    const std::string here = editcommon::QzTempModulePath(m_folder.Path().string().c_str());
+                               std::filesystem::path(m_folder.Path()) / "qztemp.so");
+    const std::string here = editcommon::QzTempModulePath(m_folder.Path().c_str());
     BYTE *tone = editcommon::QzTempFixedToneWith(here, nullptr, 4, 2, 255);
     ASSERT_NE(tone, nullptr);
     EXPECT_EQ(CountBits(tone, 8), 64);
@@ -191,7 +193,7 @@ TEST_F(QzTempBinding, AHeldModuleIsUsedAndLeftLoaded) {
     HMODULE held = LoadLibrary(ProgramModule().c_str());
     ASSERT_NE(held, nullptr);
     // A path where nothing lies: the held handle must be what is used.
-    const std::string nowhere = editcommon::QzTempModulePath(m_folder.Path().string().c_str());
+    const std::string nowhere = editcommon::QzTempModulePath(m_folder.Path().c_str());
     BYTE *tone = editcommon::QzTempFixedToneWith(nowhere, held, 4, 16, 128);
     ASSERT_NE(tone, nullptr);
     EXPECT_NEAR(CountBits(tone, 64), 255, 3);

@@ -4,7 +4,8 @@
 #include "editors/common/WaveConfig.h"
 #include "editors/common/WaveFileKeys.h"
 #include "platform/MessageBox.h"
-#include "TempFolder.h"
+#include "editors/common/tests/ProgramFolder.h"
+#include "platform/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 using editcommon::VarnoxCipher;
 using editcommon::test::ProgramFolderOfTests;
-using editcommon::test::TempFolder;
+using plat::test::TempFolder;
 
 std::vector<BYTE> ReadBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -81,8 +82,8 @@ protected:
     void UseCipherFrom(const std::string &standIn) {
         if (!standIn.empty())
             std::filesystem::copy_file(ProgramFolderOfTests() / standIn,
-                                       m_folder.Path() / "Varnox.so");
-        VarnoxCipher::SetModuleName(m_folder.File("Varnox.dll"));
+                                       std::filesystem::path(m_folder.Path()) / "Varnox.so");
+        VarnoxCipher::SetModuleName(m_folder / "Varnox.dll");
     }
 
     TempFolder m_folder;
@@ -94,7 +95,7 @@ protected:
 TEST_F(RhdatFile, SavedConfigurationLoadsBackByteIdenticalForAnyPassword) {
     for (INT32 password : {0, 47206, -5, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(password);
-        const std::string path = m_folder.File("wave.rhdat");
+        const std::string path = m_folder / "wave.rhdat";
         const tag_GHWAVECFG saved = Save(SampleConfig(), password, path);
         EXPECT_EQ(saved.password, password);
         EXPECT_EQ(saved.checksum, WaveConfigChecksum(saved));
@@ -120,7 +121,7 @@ TEST_F(RhdatFile, SavedConfigurationLoadsBackByteIdenticalForAnyPassword) {
 }
 
 TEST_F(RhdatFile, AnyChangedByteOfTheKeyOrBodyIsRefusedAndLeavesTheLiveConfiguration) {
-    const std::string path = m_folder.File("wave.rhdat");
+    const std::string path = m_folder / "wave.rhdat";
     Save(SampleConfig(), 1234, path);
     const std::vector<BYTE> good = ReadBytes(path);
     struct Case {
@@ -147,7 +148,7 @@ TEST_F(RhdatFile, AnyChangedByteOfTheKeyOrBodyIsRefusedAndLeavesTheLiveConfigura
 }
 
 TEST_F(RhdatFile, CancelledPromptLoadsNothingAndSaysNothing) {
-    const std::string path = m_folder.File("wave.rhdat");
+    const std::string path = m_folder / "wave.rhdat";
     Save(SampleConfig(), 99, path);
     Scramble();
     const tag_GHWAVECFG before = LiveWaveConfig();
@@ -163,7 +164,7 @@ TEST_F(RhdatFile, CancelledPromptLoadsNothingAndSaysNothing) {
 }
 
 TEST_F(RhdatFile, PlainBodiesLoadWithEitherAddendAndAskOnlyForTheirOwnPassword) {
-    const std::string path = m_folder.File("plain.rhdat");
+    const std::string path = m_folder / "plain.rhdat";
     struct Case {
         const char *what;
         INT32 password;
@@ -198,7 +199,7 @@ TEST_F(RhdatFile, PlainBodiesLoadWithEitherAddendAndAskOnlyForTheirOwnPassword) 
 }
 
 TEST_F(RhdatFile, MalformedFilesAreIncorrectFormat) {
-    const std::string path = m_folder.File("bad.rhdat");
+    const std::string path = m_folder / "bad.rhdat";
     Save(SampleConfig(), 7, path);
     std::vector<BYTE> good = ReadBytes(path);
 
@@ -227,9 +228,9 @@ TEST_F(RhdatFile, MalformedFilesAreIncorrectFormat) {
 }
 
 TEST_F(RhdatFile, FilesThatCannotBeOpenedOrCreatedAreReported) {
-    const std::string missing = m_folder.File("none.rhdat");
+    const std::string missing = m_folder / "none.rhdat";
     EXPECT_EQ(LoadRhdatFile(missing.c_str()), 0);
-    const std::string noFolder = m_folder.File("no/such/folder.rhdat");
+    const std::string noFolder = m_folder / "no/such/folder.rhdat";
     LiveWaveConfig() = SampleConfig();
     EXPECT_EQ(SaveRhdatFile(1, noFolder.c_str()), 0);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to open file!",
@@ -239,15 +240,15 @@ TEST_F(RhdatFile, FilesThatCannotBeOpenedOrCreatedAreReported) {
 // A missing cipher, one without entry points and one whose calls fail: saving writes nothing
 // (an older file stays as it was), loading refuses after the prompt.
 TEST_F(RhdatFile, WithoutAWorkingCipherNothingIsWrittenAndNothingHalfLoaded) {
-    const std::string path = m_folder.File("wave.rhdat");
+    const std::string path = m_folder / "wave.rhdat";
     Save(SampleConfig(), 31, path);
     const std::vector<BYTE> older = ReadBytes(path);
     for (const char *standIn : {"", "qztemp.so", "varnox_failing.so"}) {
         SCOPED_TRACE(standIn);
-        std::filesystem::remove(m_folder.Path() / "Varnox.so");
+        std::filesystem::remove(std::filesystem::path(m_folder.Path()) / "Varnox.so");
         UseCipherFrom(standIn);
         plat::MessageBoxQueue::Clear();
-        const std::string fresh = m_folder.File("fresh.rhdat");
+        const std::string fresh = m_folder / "fresh.rhdat";
         LiveWaveConfig() = SampleConfig();
         EXPECT_EQ(SaveRhdatFile(31, fresh.c_str()), 0);
         EXPECT_FALSE(std::filesystem::exists(fresh));
@@ -276,7 +277,7 @@ TEST_F(RhdatFile, KeyWordsAreSettingsAndAFileNeedsTheWordsItWasWrittenWith) {
     ::setenv("ZIRA_WAVE_KEY2", "not a number", 1);
     EXPECT_EQ(wavefile::KeyWord2(), wavefile::kKeyWord2Default);
 
-    const std::string path = m_folder.File("wave.rhdat");
+    const std::string path = m_folder / "wave.rhdat";
     ::setenv("ZIRA_WAVE_KEY1", "0x01020304", 1);
     EXPECT_EQ(wavefile::KeyWord1(), 0x01020304u);
     const tag_GHWAVECFG saved = Save(SampleConfig(), 5, path);

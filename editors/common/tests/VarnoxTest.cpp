@@ -1,7 +1,8 @@
 #include "editors/common/VarnoxCipher.h"
 #include "modules/varnox/Varnox.h"
 #include "platform/Module.h"
-#include "TempFolder.h"
+#include "editors/common/tests/ProgramFolder.h"
+#include "platform/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using editcommon::VarnoxCipher;
 using editcommon::test::ProgramFolderOfTests;
-using editcommon::test::TempFolder;
+using plat::test::TempFolder;
 
 // The real module, loaded by name as every caller does.
 class VarnoxModule : public ::testing::Test {
@@ -109,7 +110,8 @@ TEST_F(VarnoxModule, RefusesWhatItCannotDoWithoutTouchingTheOutput) {
 TEST(VarnoxCipher, BuildsTheKeyFromThePasswordAndCountsMissingPartsAsMissing) {
     const std::string saved = VarnoxCipher::ModuleName();
     TempFolder folder;
-    std::filesystem::copy_file(ProgramFolderOfTests() / "qztemp.so", folder.Path() / "Varnox.so");
+    std::filesystem::copy_file(ProgramFolderOfTests() / "qztemp.so",
+                               std::filesystem::path(folder.Path()) / "Varnox.so");
     BYTE plain[64], sealed[64], opened[64];
     for (int i = 0; i < 64; ++i)
         plain[i] = static_cast<BYTE>(i);
@@ -122,14 +124,14 @@ TEST(VarnoxCipher, BuildsTheKeyFromThePasswordAndCountsMissingPartsAsMissing) {
         ASSERT_TRUE(cipher.Decipher(77, sealed, opened, 64));
         EXPECT_EQ(std::memcmp(opened, plain, 64), 0);
     }
-    VarnoxCipher::SetModuleName(folder.File("Missing.dll"));
+    VarnoxCipher::SetModuleName(folder / "Missing.dll");
     {
         VarnoxCipher cipher;
         EXPECT_FALSE(cipher.Loaded());
         EXPECT_FALSE(cipher.Encipher(77, plain, sealed, 64));
         EXPECT_FALSE(cipher.Decipher(77, sealed, opened, 64));
     }
-    VarnoxCipher::SetModuleName(folder.File("Varnox.dll"));
+    VarnoxCipher::SetModuleName(folder / "Varnox.dll");
     {
         VarnoxCipher cipher;
         EXPECT_TRUE(cipher.Loaded());
