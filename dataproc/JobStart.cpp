@@ -11,6 +11,7 @@
 #include "dataproc/detail/RecordField.h"
 #include "engine/control/PrintParam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -191,6 +192,15 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         job.bSplitDir = ModeField<INT32>(R, PM_SPLIT_DIR) && !job.bCycleMode;
         layer.bX15 = job.fYRatio > 1.4f && job.fYRatio < 1.55f;
         job.fFeatherStrength = ModeField<float>(R, PM_FEATHER_STRENGTH);
+        // A strength off 1 makes the feather zones' overlap thinner or denser, within bounds.
+        if (job.fFeatherStrength < 1) {
+            job.nFeatherOverlap = -1;
+            job.fFeatherOverlapD = std::max(1 - job.fFeatherStrength, 0.7f);
+        } else if (job.fFeatherStrength > 1) {
+            job.nFeatherOverlap = 1;
+            job.fFeatherOverlapD = std::min(job.fFeatherStrength - 1, 0.3f);
+            job.fFeatherStrength = 1;
+        }
         int expansion = ModeField<INT32>(R, PM_FEATHER_EXPANSION);
         job.nFeatherExpansion = (expansion >= 1 && expansion <= 15) ? expansion : 0;
         job.nMode2176 = ModeField<INT32>(R, PM_2176);

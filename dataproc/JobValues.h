@@ -62,6 +62,8 @@ struct JobValues {
     float fYRatio = 0;
     int nGroupCount = 1; // g of the print mode
     float fFeatherStrength = 0.8f;
+    int nFeatherOverlap = 0;    // -1 thinner, 1 denser overlap of the feather zones, 0 none
+    float fFeatherOverlapD = 0; // its density change
     int nFeatherExpansion = 0;
     int nMode2176 = 0;
     int nSplitNozzles = 0;

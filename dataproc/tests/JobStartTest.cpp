@@ -15,6 +15,7 @@ enum : size_t {
     PM_FLAGS = 2104,
     PM_GROUPS = 2128,
     PM_YRATIO = 2132,
+    PM_FEATHER_STRENGTH = 2372,
 };
 
 class JobStart : public ::testing::Test {
@@ -181,6 +182,30 @@ TEST_F(JobStart, LineModeOneAndAHalfOnlyStrictlyInsideItsRange) {
         ASSERT_EQ(fresh.StartPrintProc(0, &r), 4);
         EXPECT_EQ(s->openedWith.bX15, c.x15);
         fresh.StopPrintProc();
+    }
+}
+
+TEST_F(JobStart, FeatherStrengthOffOneSetsTheOverlap) {
+    struct Case {
+        bool mode;
+        float strength;
+        int overlap;
+        float d;
+        float kept;
+    } const cases[] = {
+        {true, 0.9f, -1, 0.7f, 0.9f}, {true, 0.2f, -1, 0.8f, 0.2f}, {true, 1.1f, 1, 0.1f, 1.0f},
+        {true, 1.8f, 1, 0.3f, 1.0f},  {true, 1.0f, 0, 0.0f, 1.0f},  {false, 0.0f, 0, 0.0f, 0.8f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.strength);
+        tag_IMGPROCMODE r = MakeRecord(4);
+        SetFieldAt<INT32>(&r, PM_PRESENT, c.mode ? 1 : 0);
+        SetFieldAt<float>(&r, PM_FEATHER_STRENGTH, c.strength);
+        ASSERT_EQ(proc.StartPrintProc(0, &r), 4);
+        EXPECT_EQ(Job().nFeatherOverlap, c.overlap);
+        EXPECT_NEAR(Job().fFeatherOverlapD, c.d, 1e-6);
+        EXPECT_FLOAT_EQ(Job().fFeatherStrength, c.kept);
+        proc.StopPrintProc();
     }
 }
 
