@@ -102,20 +102,9 @@ HANDLE Fail(DWORD error) {
 
 // "/" + the name, with the characters a shared-memory name cannot hold written as %XX.
 bool ShmName(const char *name, std::string *out) {
-    std::string result = "/";
-    for (const char *p = name; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '/' || c == '\\' || c == '%') {
-            static const char hex[] = "0123456789ABCDEF";
-            result += '%';
-            result += hex[c >> 4];
-            result += hex[c & 0xF];
-        } else {
-            result += static_cast<char>(c);
-        }
-    }
-    if (result.size() - 1 > NAME_MAX) return false;
-    *out = std::move(result);
+    std::string encoded = EncodeObjectName(name);
+    if (encoded.size() > NAME_MAX) return false;
+    *out = "/" + encoded;
     return true;
 }
 

@@ -78,22 +78,6 @@ bool LockFolder(std::string *out) {
     return true;
 }
 
-std::string LockFileName(const char *name) {
-    std::string result;
-    for (const char *p = name; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '/' || c == '\\' || c == '%') {
-            static const char hex[] = "0123456789ABCDEF";
-            result += '%';
-            result += hex[c >> 4];
-            result += hex[c & 0xF];
-        } else {
-            result += static_cast<char>(c);
-        }
-    }
-    return result + ".lock";
-}
-
 // Opens the name's lock file. Returns the descriptor, or -1 with the last error set.
 int OpenLockFile(const char *name, bool create) {
     std::string folder;
@@ -101,7 +85,7 @@ int OpenLockFile(const char *name, bool create) {
         SetLastError(ERROR_ACCESS_DENIED);
         return -1;
     }
-    std::string path = folder + "/" + LockFileName(name);
+    std::string path = folder + "/" + EncodeObjectName(name) + ".lock";
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0)
         SetLastError(errno == ENOENT                     ? ERROR_FILE_NOT_FOUND

@@ -41,6 +41,22 @@ std::mutex &SyncLock() {
     return *lock;
 }
 
+std::string EncodeObjectName(const char *name) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string result;
+    for (const char *p = name; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '/' || c == '\\' || c == '%') {
+            result += '%';
+            result += hex[c >> 4];
+            result += hex[c & 0xF];
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    return result;
+}
+
 namespace {
 
 // Takes the objects that satisfy the wait; the result index, or -1 when the wait goes on.

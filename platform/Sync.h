@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #ifndef ZIRA_SECURITY_ATTRIBUTES_DEFINED
@@ -59,6 +60,10 @@ private:
 
 // The one lock over the state of every Waitable.
 std::mutex &SyncLock();
+
+// A name of a system-wide object (file mapping, named mutex) as a file name: '/', '\\' and '%'
+// become %XX, everything else is kept.
+std::string EncodeObjectName(const char *name);
 
 // The wait behind WaitForSingleObject and WaitForMultipleObjects: waits until any (or all) of
 // the objects are signalled for the calling thread, or the scaled time-out passes. Returns

@@ -1,8 +1,8 @@
 #include "platform/FileMapping.h"
+#include "platform/tests/Handshake.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,28 +15,11 @@ std::string UniqueName(const char *what) {
     return "#MapTest#" + std::string(what) + "#" + std::to_string(getpid());
 }
 
-// One byte through a pipe: the simplest handshake between the two processes of a test.
-void Signal(int fd) {
-    char c = 1;
-    ASSERT_EQ(write(fd, &c, 1), 1);
-}
-bool Await(int fd) {
-    char c = 0;
-    return read(fd, &c, 1) == 1;
-}
-
-int WaitChild(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(FileMapping, WrittenByOneProcessAndReadByAnother) {
     const std::string name = UniqueName("spool");
     const char message[] = "from the producer";
-    int toParent[2], toChild[2];
-    ASSERT_EQ(pipe(toParent), 0);
-    ASSERT_EQ(pipe(toChild), 0);
+    plattest::Handshake talk;
+    ASSERT_TRUE(talk.Ok());
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -48,29 +31,27 @@ TEST(FileMapping, WrittenByOneProcessAndReadByAnother) {
                          : nullptr;
         if (!view) _exit(2);
         std::memcpy(view, message, sizeof(message));
-        Signal(toParent[1]);
-        Await(toChild[0]);
+        talk.TellParent();
+        talk.FromParent();
         int rc = view[0x400000] == 'R' ? 0 : 3;
         UnmapViewOfFile(view);
         CloseHandle(mapping);
         _exit(rc);
     }
-    ASSERT_TRUE(Await(toParent[0]));
+    ASSERT_EQ(talk.FromChild(), 1);
     HANDLE mapping = OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
     ASSERT_NE(mapping, nullptr);
     char *view = static_cast<char *>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0x400030));
     ASSERT_NE(view, nullptr);
     EXPECT_STREQ(view, message);
     view[0x400000] = 'R';
-    Signal(toChild[1]);
-    EXPECT_EQ(WaitChild(child), 0);
+    talk.TellChild();
+    EXPECT_EQ(plattest::WaitChild(child), 0);
     UnmapViewOfFile(view);
     CloseHandle(mapping);
     // The creator closed: the name is gone.
     EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
-        close(fd);
 }
 
 TEST(FileMapping, CreatorRemovesTheNameWhenItsLastHandleAndViewAreGone) {
@@ -116,7 +97,7 @@ TEST(FileMapping, StaleSegmentOfACrashedCreatorIsReplaced) {
         std::strcpy(view, "left behind");
         _exit(0); // dies without closing anything
     }
-    ASSERT_EQ(WaitChild(child), 0);
+    ASSERT_EQ(plattest::WaitChild(child), 0);
     EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 

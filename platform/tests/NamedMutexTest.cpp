@@ -1,9 +1,7 @@
 #include "platform/NamedMutex.h"
+#include "platform/tests/Handshake.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,20 +35,17 @@ protected:
 
 TEST_F(NamedMutexTest, SecondInstanceInAnotherProcessSeesTheNameTaken) {
     const char *name = "ZIRA single instance";
-    int toParent[2], toChild[2];
-    ASSERT_EQ(pipe(toParent), 0);
-    ASSERT_EQ(pipe(toChild), 0);
+    plattest::Handshake talk;
+    ASSERT_TRUE(talk.Ok());
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         HANDLE mutex = CreateMutex(NULL, FALSE, name);
-        char c = mutex && GetLastError() == ERROR_SUCCESS ? 1 : 0;
-        if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1) _exit(3);
+        talk.TellParent(mutex && GetLastError() == ERROR_SUCCESS ? 'C' : 'F');
+        talk.FromParent();
         _exit(0); // the lock goes with the process, closed or not
     }
-    char created = 0;
-    ASSERT_EQ(read(toParent[0], &created, 1), 1);
-    ASSERT_EQ(created, 1);
+    ASSERT_EQ(talk.FromChild(), 'C');
 
     HANDLE second = CreateMutex(NULL, TRUE, name);
     ASSERT_NE(second, nullptr);
@@ -60,11 +55,8 @@ TEST_F(NamedMutexTest, SecondInstanceInAnotherProcessSeesTheNameTaken) {
     CloseHandle(opened);
     CloseHandle(second);
 
-    char c = 1;
-    ASSERT_EQ(write(toChild[1], &c, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    talk.TellChild();
+    EXPECT_EQ(plattest::WaitChild(child), 0);
 
     HANDLE first = CreateMutex(NULL, FALSE, name);
     ASSERT_NE(first, nullptr);
@@ -75,8 +67,6 @@ TEST_F(NamedMutexTest, SecondInstanceInAnotherProcessSeesTheNameTaken) {
     CloseHandle(first);
     EXPECT_EQ(OpenMutex(MUTEX_ALL_ACCESS, FALSE, name), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
-        close(fd);
 }
 
 TEST_F(NamedMutexTest, OwnershipIsRecursiveAndPerThread) {
