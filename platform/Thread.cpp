@@ -33,6 +33,11 @@ thread_local DWORD cachedThreadId = 0;
 thread_local CWinThread *currentWinThread = nullptr;
 thread_local bool startedByLayer = false;
 
+WinThreadHooks &Hooks() {
+    static WinThreadHooks hooks{};
+    return hooks;
+}
+
 // Thrown by AfxEndThread, caught where the layer started the thread.
 struct ThreadExitRequest {
     DWORD exitCode;
@@ -115,6 +120,7 @@ void *Trampoline(void *raw) {
         exitCode = request.exitCode;
         runOnEnd = request.deleteThread;
     }
+    if (Hooks().threadEnding) Hooks().threadEnding();
     if (runOnEnd && args->onEnd) args->onEnd();
     currentWinThread = nullptr;
     Finish(*thread, exitCode);
@@ -340,6 +346,7 @@ BOOL CWinThread::InitInstance() {
 }
 
 int CWinThread::Run() {
+    if (plat::Hooks().run) return plat::Hooks().run(this);
     return ExitInstance();
 }
 
@@ -349,6 +356,19 @@ int CWinThread::ExitInstance() {
 
 void CWinThread::Delete() {
     if (m_bAutoDelete) delete this;
+}
+
+const AFX_MSGMAP *CWinThread::GetMessageMap() const {
+    return nullptr;
+}
+
+BOOL CWinThread::PreTranslateMessage(tagMSG *msg) {
+    if (plat::Hooks().preTranslateMessage) return plat::Hooks().preTranslateMessage(this, msg);
+    return FALSE;
+}
+
+BOOL CWinThread::OnIdle(LONG) {
+    return FALSE;
 }
 
 CWinThread *AfxBeginThread(AFX_THREADPROC threadProc, LPVOID parameter, int priority,
@@ -376,4 +396,12 @@ void AfxEndThread(UINT exitCode, BOOL deleteThread) {
 
 CWinThread *AfxGetThread() {
     return plat::currentWinThread;
+}
+
+void plat::SetWinThreadHooks(const WinThreadHooks &hooks) {
+    Hooks() = hooks;
+}
+
+void plat::SetCurrentWinThread(CWinThread *thread) {
+    currentWinThread = thread;
 }

@@ -26,6 +26,9 @@ typedef DWORD(WINAPI *LPTHREAD_START_ROUTINE)(LPVOID parameter);
 #define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
 
 class CWinThread;
+class CWnd;
+struct tagMSG;
+struct AFX_MSGMAP;
 
 namespace plat {
 
@@ -102,6 +105,14 @@ public:
     // Called when the thread has ended: deletes the object when m_bAutoDelete is set.
     virtual void Delete();
 
+    // Message-loop threads. The user-interface layer (platform/ui) supplies the message loop that
+    // Run enters for a thread without a procedure and the default pre-translation; without that
+    // layer Run only calls ExitInstance and nothing is pre-translated.
+    virtual const AFX_MSGMAP *GetMessageMap() const;
+    virtual BOOL PreTranslateMessage(tagMSG *msg);
+    virtual BOOL OnIdle(LONG count);
+    CWnd *m_pMainWnd = nullptr;
+
     HANDLE m_hThread = NULL;
     DWORD m_nThreadID = 0;
     // Set (the default): the object deletes itself when its thread ends, which also closes
@@ -120,5 +131,24 @@ CWinThread *AfxBeginThread(AFX_THREADPROC threadProc, LPVOID parameter,
 // Ends the calling thread (one started by AfxBeginThread) with the exit code; when deleteThread
 // is set, the thread object is deleted as for an ending thread with m_bAutoDelete.
 [[noreturn]] void AfxEndThread(UINT exitCode, BOOL deleteThread = TRUE);
-// The CWinThread of the calling thread, or null for a thread not started through one.
+// The CWinThread of the calling thread, or null for a thread not started through one (nor made
+// the thread's object with plat::SetCurrentWinThread).
 CWinThread *AfxGetThread();
+
+namespace plat {
+
+// What the user-interface layer adds to CWinThread: the message loop behind Run, the default
+// PreTranslateMessage, and the clean-up of a thread's windows and message queue when a thread
+// started by the layer ends (run before its waiters are released and before its CWinThread is
+// deleted). Any member may be null.
+struct WinThreadHooks {
+    int (*run)(CWinThread *thread);
+    BOOL (*preTranslateMessage)(CWinThread *thread, tagMSG *msg);
+    void (*threadEnding)();
+};
+void SetWinThreadHooks(const WinThreadHooks &hooks);
+
+// Makes an object the calling thread's CWinThread (the application object on the main thread).
+void SetCurrentWinThread(CWinThread *thread);
+
+} // namespace plat
