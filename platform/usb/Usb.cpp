@@ -30,6 +30,20 @@ std::shared_ptr<UsbDevice> DeviceOf(HANDLE device) {
     return LookupHandleAs<UsbDevice>(device);
 }
 
+// Loads the simulated board's library from the folder of this library (the program folder), so
+// that it registers its backend. It stays loaded for the life of the process.
+void LoadSimulator() {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void *>(&LoadSimulator), &self) && self.dli_fname) {
+        std::string path = self.dli_fname;
+        size_t slash = path.rfind('/');
+        path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+               "libboardsim.so";
+        if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) return;
+    }
+    dlopen("libboardsim.so", RTLD_NOW | RTLD_GLOBAL);
+}
+
 } // namespace
 
 void UsbRegisterBackend(const std::string &name, UsbBackendFactory factory) {
@@ -55,8 +69,8 @@ std::shared_ptr<UsbBackend> UsbGetBackend() {
             known = s.current || s.factories.count(name);
         }
         // The simulated board registers itself when its library is loaded; a program that does
-        // not link it finds it beside this library (kept loaded for the life of the process).
-        if (!known) dlopen("libboardsim.so", RTLD_NOW | RTLD_GLOBAL);
+        // not link it finds it beside this library.
+        if (!known) LoadSimulator();
     }
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.current) {

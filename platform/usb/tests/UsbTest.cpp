@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 using namespace plat;
@@ -99,4 +100,18 @@ TEST(Usb, LibusbBackendWithoutADeviceOpensNothing) {
     EXPECT_FALSE(backend.DeviceInfo(-1, &info));
     EXPECT_EQ(nullptr, backend.Open(count));
     EXPECT_EQ(nullptr, backend.Open(-1));
+}
+
+TEST(Usb, ZiraUsbSimFindsTheSimulatedBoardBesideTheLibrary) {
+    BackendGuard guard;
+    setenv("ZIRA_USB", "sim", 1);
+    UsbSetBackend(nullptr);
+    ASSERT_EQ(1, UsbCountDevices()); // a board fresh from power-up: its boot loader
+    UsbDeviceInfo info{};
+    ASSERT_TRUE(UsbGetDeviceInfo(0, &info));
+    EXPECT_EQ(0x04B4, info.vendorId);
+    setenv("ZIRA_USB", "none", 1);
+    UsbSetBackend(nullptr);
+    EXPECT_EQ(0, UsbCountDevices()); // an unknown backend finds nothing
+    unsetenv("ZIRA_USB");
 }
