@@ -1,7 +1,11 @@
-// Binding of the outside grey-to-1-bit module "qztemp.dll", shared by its three callers, which
-// differ only in where the module lies: the head configuration editor and the device library in
-// the program folder, the print data processing in the folder given to its module initialisation
-// (possibly already loaded).
+// Binding of the outside grey-to-1-bit module "qztemp.dll", one for its three callers, which
+// differ only in where the module lies and whether they hold it already:
+// - the head configuration editor: QzTempModulePath(nullptr), the program folder (the module is
+//   code, so it is not taken from the drive-D data folder);
+// - the device library: QzTempModulePath(folder given to the device open);
+// - the print data processing: QzTempModulePath(its module folder), with its own handle as
+//   heldModule when it has loaded the module already.
+// Each caller goes without the pattern when no buffer comes back, as its own code says.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -32,6 +32,7 @@ bool AskPassword(INT32 expected) {
 }
 
 void ShowPathMessage(const char *format, LPCTSTR path) {
+    if (path == nullptr) path = "";
     const int length = std::snprintf(nullptr, 0, format, path);
     if (length < 0) return;
     std::vector<char> text(static_cast<size_t>(length) + 1);
