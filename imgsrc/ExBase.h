@@ -25,3 +25,15 @@ public:
     // Set from any thread so that a read waiting for data returns.
     std::atomic<int> m_cancel{0};
 };
+
+namespace qelt {
+
+// Closes a reader (state 0) and deletes it; nothing for null.
+inline void CloseAndDelete(CExBase *reader) {
+    if (reader != nullptr) {
+        reader->Close(0);
+        delete reader;
+    }
+}
+
+} // namespace qelt

@@ -24,8 +24,12 @@ constexpr int kMaxWaitStep = 20;
 
 CExSpool::~CExSpool() {
     std::lock_guard lock(m_lock);
+    Detach(SPOOL_STATE_DESTROYED);
+}
+
+void CExSpool::Detach(UINT32 state) {
     if (m_view != nullptr) {
-        Store(Header()->state, UINT32{SPOOL_STATE_DESTROYED});
+        Store(Header()->state, state);
         UnmapViewOfFile(m_view);
         m_view = nullptr;
         m_ring = nullptr;
@@ -138,18 +142,8 @@ INT64 CExSpool::GetSize() {
 void CExSpool::Close(int state) {
     {
         std::lock_guard lock(m_lock);
-        if (m_view != nullptr) {
-            tag_SPOOL_HEADER *header = Header();
-            Store(header->state,
-                  Load(header->finished) ? UINT32{SPOOL_STATE_DONE} : static_cast<UINT32>(state));
-            UnmapViewOfFile(m_view);
-            m_view = nullptr;
-            m_ring = nullptr;
-        }
-        if (m_mapping != nullptr) {
-            CloseHandle(m_mapping);
-            m_mapping = nullptr;
-        }
+        const bool finished = m_view != nullptr && Load(Header()->finished) != 0;
+        Detach(finished ? UINT32{SPOOL_STATE_DONE} : static_cast<UINT32>(state));
     }
     m_open = 0;
 }

@@ -35,6 +35,8 @@ public:
 
 private:
     tag_SPOOL_HEADER *Header() const { return static_cast<tag_SPOOL_HEADER *>(m_view); }
+    // Writes the state into the header, unmaps the view and closes the mapping (lock held).
+    void Detach(UINT32 state);
     // One copy step under the lock: -1 to stop, else the bytes copied (0 when the ring is empty).
     int CopyStep(char *destination, int wanted);
 

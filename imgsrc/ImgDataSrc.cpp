@@ -110,8 +110,8 @@ int CImgDataSrc::OpenImg(const wchar_t *path, unsigned mode) {
     return OpenImg(narrow.c_str(), mode);
 }
 
-void CImgDataSrc::FailOpen(bool pluginLoaded) {
-    if (pluginLoaded) qelt::ClosePlugin(&m_info, m_plugin);
+void CImgDataSrc::ReleaseImage(bool closePlugin) {
+    if (closePlugin) qelt::ClosePlugin(&m_info, m_plugin);
     m_plugin = nullptr;
     m_pluginMode = 0;
     m_pluginPath.Empty();
@@ -121,15 +121,13 @@ void CImgDataSrc::FailOpen(bool pluginLoaded) {
         reader = m_reader;
         m_reader = nullptr;
     }
-    if (reader != nullptr) {
-        reader->Close(0);
-        delete reader;
-    }
+    qelt::CloseAndDelete(reader);
     delete[] m_lineBuffer;
     m_lineBuffer = nullptr;
     m_lineLength = 0;
     m_colorTable = nullptr;
     m_ripItem = nullptr;
+    m_cachedLine = -1;
 }
 
 int CImgDataSrc::OpenImg(const char *path, unsigned mode) {
@@ -168,25 +166,25 @@ int CImgDataSrc::OpenImg(const char *path, unsigned mode) {
             m_reader = reader;
         }
         if (!reader->Open(path, m_bottomUp ? 0 : 1)) {
-            FailOpen(false);
+            ReleaseImage(false);
             return 0;
         }
         BYTE header[qelt::kMaxHeaderSize];
         if (ReadFully(reader, reinterpret_cast<char *>(header), 4) < 4) {
-            FailOpen(false);
+            ReleaseImage(false);
             return 0;
         }
         UINT32 word;
         std::memcpy(&word, header, 4);
         item = FindRipType(registry, word);
         if (item == nullptr || item->headerSize < 4 || item->headerSize > qelt::kMaxHeaderSize) {
-            FailOpen(false);
+            ReleaseImage(false);
             return 0;
         }
         const int rest = static_cast<int>(item->headerSize) - 4;
         if (ReadFully(reader, reinterpret_cast<char *>(header) + 4, rest) < rest ||
             !qelt::FillImageInfo(header, item->headerSize, m_info)) {
-            FailOpen(false);
+            ReleaseImage(false);
             return 0;
         }
         m_ripItem = item;
@@ -194,7 +192,7 @@ int CImgDataSrc::OpenImg(const char *path, unsigned mode) {
 
     const bool pluginLoaded = m_pluginMode != 0;
     if (!qelt::IsUsableImageInfo(m_info)) {
-        FailOpen(pluginLoaded);
+        ReleaseImage(pluginLoaded);
         return 0;
     }
     // A colour table maps at most 15 channels: more planes are always used in stored order.
@@ -203,14 +201,14 @@ int CImgDataSrc::OpenImg(const char *path, unsigned mode) {
         planes <= kTableFreePlanes ? registry.GetItemColorTable(m_ripItem, planes) : nullptr;
     if (m_colorTable == nullptr && m_info.imageType != PRT_FILE_SIGNATURE &&
         planes <= kTableFreePlanes) {
-        FailOpen(pluginLoaded);
+        ReleaseImage(pluginLoaded);
         return 0;
     }
     if (m_colorTable != nullptr) {
         // Every output channel must name a stored plane of this image.
         for (unsigned i = 0; i < planes; ++i) {
             if (m_colorTable->planeOf[i] >= planes) {
-                FailOpen(pluginLoaded);
+                ReleaseImage(pluginLoaded);
                 return 0;
             }
         }
@@ -218,7 +216,7 @@ int CImgDataSrc::OpenImg(const char *path, unsigned mode) {
     m_lineLength = m_info.bytesPerLine * m_info.planes;
     m_lineBuffer = new (std::nothrow) BYTE[static_cast<size_t>(m_lineLength) + 4096];
     if (m_lineBuffer == nullptr) {
-        FailOpen(pluginLoaded);
+        ReleaseImage(pluginLoaded);
         return 0;
     }
     return 1;
@@ -303,28 +301,7 @@ void CImgDataSrc::Close() {
     }
     if (m_pluginMode) qelt::CancelPluginReader();
     std::lock_guard use(m_useLock);
-    if (m_pluginMode) {
-        qelt::ClosePlugin(&m_info, m_plugin);
-        m_plugin = nullptr;
-        m_pluginMode = 0;
-        m_pluginPath.Empty();
-    }
-    CExBase *reader;
-    {
-        std::lock_guard lock(m_readerLock);
-        reader = m_reader;
-        m_reader = nullptr;
-    }
-    if (reader != nullptr) {
-        reader->Close(0);
-        delete reader;
-    }
-    delete[] m_lineBuffer;
-    m_lineBuffer = nullptr;
-    m_lineLength = 0;
-    m_colorTable = nullptr;
-    m_ripItem = nullptr;
-    m_cachedLine = -1;
+    ReleaseImage(m_pluginMode != 0);
 }
 
 void CImgDataSrc::CancelRecv() {

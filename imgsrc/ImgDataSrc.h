@@ -76,7 +76,8 @@ protected:
 private:
     void CopyOut(unsigned char *destination, int plane, bool zeros) const;
     bool ReadStoredLine(int line);
-    void FailOpen(bool pluginLoaded);
+    // Forgets the open image: the plug-in (closed when asked), the reader and the line buffer.
+    void ReleaseImage(bool closePlugin);
 
     std::mutex m_useLock;    // held while a line is read; Close takes it to wait for the read
     std::mutex m_readerLock; // guards the reader pointer against CancelRecv and Close

@@ -39,10 +39,7 @@ int ContextOpen(const char *path, unsigned mode) {
         old = g_reader;
         g_reader = reader;
     }
-    if (old != nullptr) {
-        old->Close(0);
-        delete old;
-    }
+    CloseAndDelete(old);
     return reader->Open(path, 0);
 }
 
@@ -61,10 +58,7 @@ void ContextClose() {
         reader = g_reader;
         g_reader = nullptr;
     }
-    if (reader != nullptr) {
-        reader->Close(0);
-        delete reader;
-    }
+    CloseAndDelete(reader);
 }
 
 void ReleaseTable() {
