@@ -7,8 +7,10 @@
 #include "editors/common/WaveFileKeys.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
+#include "platform/Path.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -109,8 +111,10 @@ int SaveRhdatFile(INT32 password, LPCTSTR path) {
         file.WriteChecked(image.data(), static_cast<UINT>(image.size())) && file.FlushChecked();
     file.Abort();
     if (!written) {
-        // A partly written file would only fail later with "Incorrect Format"; remove it.
-        DeleteFile(path);
+        // A partly written file would only fail later with "Incorrect Format"; remove it (only a
+        // plain file: a device or other special file is left alone).
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(plat::ResolvePath(path), ignored)) DeleteFile(path);
         ShowPathMessage("Failed to save file: %s!", path);
         return 0;
     }

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -227,14 +230,31 @@ TEST_F(RhdatFile, MalformedFilesAreIncorrectFormat) {
     }
 }
 
-TEST_F(RhdatFile, FilesThatCannotBeOpenedOrCreatedAreReported) {
+TEST_F(RhdatFile, FilesThatCannotBeOpenedCreatedOrWrittenAreReported) {
     const std::string missing = m_folder / "none.rhdat";
     EXPECT_EQ(LoadRhdatFile(missing.c_str()), 0);
     const std::string noFolder = m_folder / "no/such/folder.rhdat";
     LiveWaveConfig() = SampleConfig();
     EXPECT_EQ(SaveRhdatFile(1, noFolder.c_str()), 0);
+
+    // A write that fails after the file was created (here: a file size limit standing in for a
+    // full disk) is a failed save, and the torn file is removed.
+    const std::string torn = m_folder / "torn.rhdat";
+    rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = SaveRhdatFile(1, torn.c_str());
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(std::filesystem::exists(torn));
+
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to open file!",
-                                                    "Failed to open file: " + noFolder + "!"}));
+                                                    "Failed to open file: " + noFolder + "!",
+                                                    "Failed to save file: " + torn + "!"}));
 }
 
 // A missing cipher, one without entry points and one whose calls fail: saving writes nothing
