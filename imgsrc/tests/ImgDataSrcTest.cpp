@@ -272,3 +272,23 @@ TEST_F(ImageSourceTest, TruncatedFileReadsWhiteWhereDataIsMissing) {
     EXPECT_EQ(source.GetLineData(row.data(), 9, 1, 0), 1);
     EXPECT_EQ(row, std::vector<BYTE>(n, 0));
 }
+
+TEST_F(ImageSourceTest, CopyTakesTheDescriptionButNeverTheOpenImage) {
+    ASSERT_TRUE(WriteRdv(rip + "prt.rdv", MakeItem(PRT_FILE_SIGNATURE, 48, "prt")));
+    LoadRegistry();
+    ASSERT_TRUE(WritePatternPrt(program / "image.prt", 16, 4, 1));
+    ASSERT_EQ(source.OpenImg((program / "image.prt").c_str(), 1), 1);
+    std::vector<BYTE> row(2);
+    {
+        CImgDataSrc copy(source);
+        EXPECT_EQ(copy.GetImageInfo()->width, 16);
+        EXPECT_EQ(copy.GetImageRipItem(), nullptr);
+        EXPECT_EQ(copy.GetLineData(row.data(), 0, 0, 0), 0);
+        CImgDataSrc assigned;
+        assigned = source;
+        ASSERT_TRUE(WritePatternPrt(program / "other.prt", 24, 4, 1));
+        EXPECT_EQ(assigned.OpenImg((program / "other.prt").c_str(), 1), 1); // same RIP folder
+    } // the copies go; the original image stays open
+    ASSERT_EQ(source.GetLineData(row.data(), 2, 0, 0), 1);
+    EXPECT_EQ(row, Row(PatternLine(2, 1, 2), 0, 2));
+}
