@@ -30,8 +30,6 @@ inline constexpr INT32 kChecksumAddendOld = 0x20120301;
 inline constexpr int kRhdatBodySize = 51712;
 inline constexpr int kEpwBodySize = 135680;
 inline constexpr int kHeaderSize = 32;
-// Size of the zero-filled buffers every caller hands to the cipher module.
-inline constexpr int kCipherBufferSize = 256 * 1024;
 inline constexpr int kKeySize = 16;
 
 // Default fixed key words. Files are only compatible between programs that use the same words, so

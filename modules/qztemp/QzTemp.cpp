@@ -1,5 +1,5 @@
 // Serpentine error diffusion (Floyd-Steinberg weights) with a threshold modulated by a fixed
-// pseudo-random field. Error diffusion keeps the dot count of every row within about one dot of
+// pseudo-random field. Error diffusion keeps the dot count of any run of rows within a few dots of
 // what the grey values ask for, so even a single row or a narrow strip has the right density; the
 // serpentine order and the threshold noise break up the regular textures and "worms" that plain
 // error diffusion draws in flat mid tones. The noise only moves where dots fall, never how many
