@@ -2,6 +2,7 @@
 #include "imgsrc/tests/ImgDataSrcFixture.h"
 #include "imgsrc/tests/SpoolProducer.h"
 #include "platform/Clock.h"
+#include "platform/FileMapping.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -179,17 +180,30 @@ TEST_F(SpoolTest, WaitingReadReturnsOnCancelGiveUpOrCloseFromAnotherThread) {
     }
 }
 
-TEST_F(SpoolTest, MissingSpoolTellsTheOperator) {
+TEST_F(SpoolTest, MissingOrSmallSpoolTellsTheOperator) {
     plat::MessageBoxQueue::Clear();
-    CExSpool reader;
-    EXPECT_EQ(reader.Open("", 1), 0);
+    {
+        CExSpool reader;
+        EXPECT_EQ(reader.Open("", 1), 0);
+        char buffer[4];
+        EXPECT_EQ(reader.Read(buffer, 4), 0);
+        EXPECT_EQ(reader.GetSize(), 0);
+    }
+    {
+        // A spool too small for the header and the ring is not mapped at all.
+        HANDLE small = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096,
+                                         SPOOL_MAPPING_NAME);
+        ASSERT_NE(small, nullptr);
+        CExSpool reader;
+        EXPECT_EQ(reader.Open("", 1), 0);
+        CloseHandle(small);
+    }
     const auto shown = plat::MessageBoxQueue::Shown();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "MAP FILE");
     EXPECT_EQ(shown[0].caption, "ExSpool");
-    char buffer[4];
-    EXPECT_EQ(reader.Read(buffer, 4), 0);
-    EXPECT_EQ(reader.GetSize(), 0);
+    EXPECT_EQ(shown[1].text, "MapViewOfFile");
+    EXPECT_EQ(shown[1].caption, "ExSpool");
     plat::MessageBoxQueue::Clear();
 }
 
