@@ -24,16 +24,16 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-// The entry of folder whose name equals name ignoring case, or an empty string.
+// The entry of folder whose name equals name ignoring case, or an empty string. When several
+// differ only in case, the first in byte order, so the choice does not depend on the listing.
 std::string MatchInFolder(const std::string &folder, const std::string &name) {
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return std::string();
     std::string found;
     while (dirent *entry = ::readdir(dir)) {
-        if (CompareNoCase(entry->d_name, name.c_str()) == 0) {
+        if (CompareNoCase(entry->d_name, name.c_str()) == 0 &&
+            (found.empty() || found.compare(entry->d_name) > 0))
             found = entry->d_name;
-            break;
-        }
     }
     ::closedir(dir);
     return found;
@@ -100,7 +100,16 @@ std::string ResolvePath(const char *winPath) {
     }
     bool trailing = path.size() > at && IsSeparator(path.back());
 
+    // The common case: the path exists as written.
     std::string out = base;
+    for (const std::string &part : parts) {
+        if (!out.empty() && out.back() != '/') out += '/';
+        out += part;
+    }
+    if (trailing && !out.empty() && out.back() != '/') out += '/';
+    if (Exists(out)) return out;
+
+    out = base;
     bool walking = true; // false once a component does not exist: nothing below it can
     for (const std::string &part : parts) {
         std::string prefix = out;
