@@ -1,6 +1,6 @@
 // Reading a raster print file line by line through the image source, beside a plain read(2) of
-// the same file in the same run. The file is made in a temporary folder; its size in MiB comes
-// from QELT_BENCH_MIB (default 256).
+// the same file and a plain mapping of it in the same run. The file is made in a temporary folder;
+// its size in MiB comes from QELT_BENCH_MIB (default 256).
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RasterFileWriter.h"
 #include "imgsrc/RdvFile.h"
@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -118,7 +119,30 @@ void BM_PlainRead(benchmark::State &state) {
     SetBytes(state);
 }
 
+// The ceiling of any reader that maps the file: a plain mapping copied out line by line.
+void BM_PlainMapping(benchmark::State &state) {
+    std::vector<char> line(static_cast<size_t>(g_fixture.rowBytes) * kPlanes);
+    for (auto _ : state) {
+        const int fd = ::open(g_fixture.image.c_str(), O_RDONLY);
+        const size_t size = 48 + line.size() * static_cast<size_t>(g_fixture.lines);
+        void *view = fd < 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        if (view == MAP_FAILED) {
+            state.SkipWithError("mapping failed");
+            return;
+        }
+        const char *at = static_cast<const char *>(view) + 48;
+        for (int y = 0; y < g_fixture.lines; ++y, at += line.size()) {
+            std::memcpy(line.data(), at, line.size());
+            benchmark::DoNotOptimize(line.data());
+        }
+        ::munmap(view, size);
+        ::close(fd);
+    }
+    SetBytes(state);
+}
+
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMapping)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetLineDataAllPlanes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetLineDataPlaneByPlane)->Unit(benchmark::kMillisecond);
 
