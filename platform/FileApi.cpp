@@ -293,13 +293,17 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, LPLONG distanceToMoveHigh
     } else {
         distance.QuadPart = distanceToMove;
     }
-    LARGE_INTEGER position;
-    if (!SetFilePointerEx(file, distance, &position, moveMethod)) return INVALID_SET_FILE_POINTER;
+    LARGE_INTEGER zero, before, position;
+    zero.QuadPart = 0;
+    if (!SetFilePointerEx(file, zero, &before, FILE_CURRENT) ||
+        !SetFilePointerEx(file, distance, &position, moveMethod))
+        return INVALID_SET_FILE_POINTER;
     if (distanceToMoveHigh) {
         *distanceToMoveHigh = position.u.HighPart;
     } else if (position.QuadPart > 0xFFFFFFFELL) {
-        // The position does not fit the 32-bit result; the caller should have asked for the
-        // high part.
+        // The position does not fit the 32-bit result (the caller should have asked for the
+        // high part): the pointer stays where it was.
+        SetFilePointerEx(file, before, nullptr, FILE_BEGIN);
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }

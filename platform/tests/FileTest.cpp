@@ -58,6 +58,12 @@ TEST(File, ReadWriteSeekSizeAndTruncate) {
     LONG high = 1; // 4 GiB + 3: a sparse position beyond 32 bits
     EXPECT_EQ(SetFilePointer(h, 3, &high, FILE_BEGIN), 3u);
     EXPECT_EQ(high, 1);
+    // Without the high part a position past 32 bits fails and the pointer stays.
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    high = 0;
+    EXPECT_EQ(SetFilePointer(h, 0, &high, FILE_CURRENT), 3u);
+    EXPECT_EQ(high, 1);
     LARGE_INTEGER to, at;
     to.QuadPart = 5;
     ASSERT_TRUE(SetFilePointerEx(h, to, &at, FILE_BEGIN));
