@@ -136,7 +136,8 @@ int CImgDataSrc::OpenImg(const char *path, unsigned mode) {
     const std::string extension = ExtensionOf(path);
     const unsigned source = mode & IMGSRC_MODE_SOURCE_MASK;
     if (m_lineBuffer != nullptr || m_reader != nullptr || m_ripItem != nullptr) return 0;
-    if (source == 0 && (mode & IMGSRC_MODE_BOTTOM_UP)) return 0;
+    // The spool only moves forward: it cannot be read from its last line up.
+    if (source != IMGSRC_MODE_FILE && (mode & IMGSRC_MODE_BOTTOM_UP)) return 0;
     m_bottomUp = (mode & IMGSRC_MODE_BOTTOM_UP) ? 1 : 0;
     m_cachedLine = -1;
     CRipManager &registry = Registry();

@@ -213,7 +213,6 @@ TEST_F(ImageSourceTest, BadImagesAreRefusedAndLeaveTheSourceClosed) {
     std::filesystem::create_directories(program / "dir.prt");
     ASSERT_TRUE(WritePatternPrt(program / "dir.prt/image", 16, 2, 1));
     EXPECT_EQ(source.OpenImg((program / "dir.prt/image").c_str(), 1), 0); // no extension
-    EXPECT_EQ(source.OpenImg((program / "x.prt").c_str(), 4), 0);         // spool bottom-up
 
     // The source still opens a good image afterwards.
     ASSERT_TRUE(WritePatternPrt(program / "good.prt", 16, 2, 1));

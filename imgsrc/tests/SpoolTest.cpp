@@ -256,6 +256,8 @@ TEST_F(SpoolImageTest, LinesBehindTheSpoolPositionAreNotReadAgain) {
     ASSERT_TRUE(producer.Ok());
     producer.Write(stream.Size(), stream);
     producer.Finish();
+    for (unsigned bottomUp : {4u, 6u, 7u}) // the spool cannot be read from its end
+        EXPECT_EQ(source.OpenImg("job.prt", bottomUp), 0) << bottomUp;
     ASSERT_EQ(source.OpenImg("job.prt", 0), 1);
     std::vector<BYTE> row(8);
     ASSERT_EQ(source.GetLineData(row.data(), 10, 0, 0), 1);
