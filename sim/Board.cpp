@@ -10,7 +10,7 @@ namespace boardsim {
 
 namespace {
 
-constexpr size_t kLogLimit = 1u << 18;  // oldest entries go first beyond this
+constexpr size_t kLogLimit = 1u << 16; // oldest entries go first beyond this
 constexpr size_t kBulkChunk = 0x100000; // bulk data moves into memory 1 MiB at a time
 constexpr size_t kFpgaLimit = 64u << 20;
 constexpr WORD kCpucs = 0xE600;

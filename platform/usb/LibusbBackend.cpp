@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace plat {
 
@@ -114,14 +115,20 @@ public:
         *transferred = 0;
         if (!bulkOut_) return UsbStatus::NotSupported;
         aborted_ = false;
-        // Split into pieces libusb takes at once; an abort ends the transfer between pieces.
+        // Split into pieces libusb takes at once, all within the one time-out (the bus runs in
+        // real time); an abort ends the transfer between pieces.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (*transferred < length) {
             if (aborted_) return UsbStatus::Aborted;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return UsbStatus::Timeout;
             int piece = static_cast<int>(std::min(kBulkPiece, length - *transferred));
             int moved = 0;
             int rc =
                 libusb_bulk_transfer(handle_, bulkOut_, const_cast<BYTE *>(data + *transferred),
-                                     piece, &moved, timeoutMs);
+                                     piece, &moved, static_cast<unsigned>(left.count()));
             if (moved > 0) *transferred += static_cast<size_t>(moved);
             if (rc != LIBUSB_SUCCESS) return StatusOf(rc);
         }
