@@ -194,3 +194,23 @@ TEST_F(SimBoard, InjectedFaults) {
     ASSERT_NE(nullptr, Open());
     EXPECT_EQ(UsbStatus::Ok, ReadReg(5, &value));
 }
+
+TEST_F(SimBoard, RegisterHandlersGiveRegistersTheirBehaviour) {
+    // A register whose write is echoed into its neighbour and whose read counts up.
+    struct Counter : RegisterHandler {
+        DWORD OnRead(Board &, WORD, DWORD stored) override { return stored + 1; }
+        void OnWrite(Board &board, WORD reg, DWORD value) override { board.Store(reg + 1, value); }
+    };
+    auto board = InstallSimulator(RunningBoard());
+    board->AddRegisterHandler(40, 40, std::make_shared<Counter>());
+    ASSERT_NE(nullptr, Open());
+    ASSERT_TRUE(WriteReg(40, 7));
+    DWORD value = 0;
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(40, &value));
+    EXPECT_EQ(8u, value);
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(41, &value));
+    EXPECT_EQ(7u, value);
+    ASSERT_TRUE(WriteReg(15, 1)); // the version register cannot be written
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(15, &value));
+    EXPECT_EQ(0x20190101u, value);
+}
