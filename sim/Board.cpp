@@ -10,7 +10,7 @@ namespace boardsim {
 
 namespace {
 
-constexpr size_t kLogLimit = 1u << 16; // oldest entries go first beyond this
+constexpr size_t kLogLimit = 1u << 16;  // oldest entries go first beyond this
 constexpr size_t kBulkChunk = 0x100000; // bulk data moves into memory 1 MiB at a time
 constexpr size_t kFpgaLimit = 64u << 20;
 constexpr WORD kCpucs = 0xE600;
@@ -321,10 +321,11 @@ plat::UsbStatus Board::BulkOut(ULONGLONG generation, const BYTE *data, size_t le
         }
         stalled = bulkStalled_;
         delay = bulkDelay_;
+        if (bulkShort_) limit = std::min(limit, bulkShort_);
         if (bulkFailures_ > 0) {
             --bulkFailures_;
             failing = true;
-            limit = std::min(length, bulkFailAfter_);
+            limit = std::min(limit, bulkFailAfter_);
         }
         inFlight_.insert(abort);
     }
@@ -517,6 +518,11 @@ void Board::StallBulk(bool on) {
 void Board::SetBulkDelay(DWORD ms) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     bulkDelay_ = ms;
+}
+
+void Board::SetBulkShort(size_t maxBytes) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    bulkShort_ = maxBytes;
 }
 
 void Board::HoldBulk(bool on) {

@@ -137,6 +137,8 @@ public:
     void SetBulkDelay(DWORD ms);
     // While held, bulk transfers wait (until released, aborted or timed out) before moving data.
     void HoldBulk(bool on);
+    // Each bulk transfer moves at most this many bytes and still succeeds (0: no limit).
+    void SetBulkShort(size_t maxBytes);
     // The next `count` bulk transfers fail after moving `afterBytes` bytes.
     void FailBulk(int count, size_t afterBytes = 0);
     // The checksum engine never reports ready.
@@ -204,6 +206,7 @@ private:
     bool bulkStalled_ = false;
     std::shared_ptr<plat::Event> bulkGate_; // signalled while bulk transfers are not held
     DWORD bulkDelay_ = 0;
+    size_t bulkShort_ = 0;
     int bulkFailures_ = 0;
     size_t bulkFailAfter_ = 0;
     std::set<std::shared_ptr<plat::Event>> inFlight_;

@@ -178,6 +178,21 @@ TEST_F(OmbelTest, AbortEndsTheDownloadAfterThePieceInFlight) {
     EXPECT_EQ(resets + 1, board->PipeResets(plat::UsbPipe::BulkOut));
 }
 
+TEST_F(OmbelTest, ADownloadCutShortByTheTimeLimitIsNotGood) {
+    // Slow transfers that each take part of the pass: after 20 s the worker gives up.
+    auto board = OpenRunningBoard();
+    board->SetBulkShort(0x10000);
+    board->SetBulkDelay(4000);
+    std::vector<BYTE> pass(0x100000, 0x77);
+    ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), 0));
+    WaitOver();
+    EXPECT_EQ(0, IMG_CheckLastWdIsOk());
+    const size_t sent = BulkBytes(board->Log());
+    EXPECT_GE(sent, 5u * 0x10000);
+    EXPECT_LE(sent, 6u * 0x10000);
+    EXPECT_TRUE(TraceLines().empty()); // no transfer failed
+}
+
 TEST_F(OmbelTest, UnpluggedDuringADownloadReportsFailure) {
     auto board = OpenRunningBoard();
     plat::SetTimeScale(1);
