@@ -1,0 +1,106 @@
+// The working parameters of a print job, derived when the job starts from the printer parameter
+// record, the job's settings and its first layer: which nozzles of every head print, the Y step
+// and height of a pass and its feather zones, the pass count, the X interleave factor, the head
+// X shifts and line offsets, the pass-buffer size and whether passes are stored for a reprint.
+//
+// Reading of the nozzle fields: the nozzle count of the record (17408) is the nozzles of one head;
+// nozzle row r of a head takes nozzles r, r + rows, r + 2 rows..., so a print channel (one row)
+// holds nozzles / rows of them.
+#pragma once
+
+#include "dataproc/JobValues.h"
+#include "engine/control/PrintParam.h"
+#include "platform/WinTypes.h"
+
+#include <climits>
+#include <functional>
+
+namespace tarnix {
+
+// The nozzle window of one head.
+struct HeadWindow {
+    int first = 0;          // first usable nozzle
+    int usable = 0;         // usable nozzle count
+    int lineOffset = 0;     // image lines by which the head's data is shifted
+    int lineBase = 0;       // first usable nozzle x Y pass count + line offset
+    int windowWord = 0;     // where the head's nozzles continue the colour's window
+    bool inRange = false;   // its first channel is a channel of the machine
+    bool whiteEdge = false; // within 16 nozzles of the outermost white head
+    int whiteNumber = -1, whiteGroup = -1, varnishNumber = -1;
+};
+
+struct ProcParams {
+    // Inputs the other set-up steps provide (defaults: none of them active).
+    int nTrim = 1;            // nozzles left out at the end of a pass
+    int nStepLimit = INT_MAX; // largest Y step the spot layers allow
+    int nImgYJetOffset = 0;   // image Y nozzle offset of the pass geometry
+    // Free physical memory in bytes (tests make it small).
+    std::function<UINT64()> memory;
+
+    // Heads.
+    int anRole[ktx::kMaxColours] = {};
+    HeadWindow head[ktx::kMaxColours][ktx::kMaxHeadsPerColour];
+    int anUsableSum[ktx::kMaxColours] = {};
+    int nWhiteHeads = 0, nWhiteGroups = 0, nVarnishHeads = 0;
+    int nMainRole = 1;
+    float fHeadSkew = 0;
+    float fKJOffsetScale = 1;
+    int nKJMaxOffset = 0;
+    int nSpareBits = 0;
+
+    // Pass geometry.
+    int nUsable = 0;         // nozzles a pass uses
+    int nUsablePerStage = 0; // ... per layer stage
+    int nImageLines = 0;     // H
+    bool bModuleGeometry = false;
+    int nModuleFlags = 0;
+    int nFeatherMode = 0;
+    int nYStep = 0;
+    int nPassHeight = 0; // N
+    int nFeedWindow = 0;
+    int nFeatherLead = 0, nFeatherMiddle = 0, nFeatherTotal = 0, nFeatherShare = 0;
+    int anFeatherStart[2] = {};
+    int nBlankLines = 0; // Z
+    int nFirstDataLine = 0;
+    int nTotalLines = 0;
+    int nPassCount = 0; // T
+
+    // X.
+    float fXFactor = 1;
+    float fPrintRate = 1;
+    int nChannels = 0; // the converter's channel count
+    int anRowShift[ktx::kMaxColours][ktx::kMaxHeadsPerColour][ktx::kMaxRowsPerHead][2] = {};
+    int anChannelShift[ktx::kMaxChannels][2] = {};
+    int nExtraColumns = 0;
+    int nWhiteShift = 0;
+    int nMaxYOffset = 0; // the largest participating head Y offset, 1/48 Y dot
+
+    // Buffers.
+    int nColumnBytes = 0;      // bytes of one channel column
+    INT64 nAllColumnBytes = 0; // one column of all channels
+    int nSlotSize = 0;
+    int nPassColumnBytes = 0;
+    int nUsedChannels = 0;
+    UINT32 dwCardMask = 0;
+    UINT32 nPassBufSize = 0;
+    UINT32 nStoredPassSize = 0;
+    bool bStorePasses = false;
+    UINT32 adwCardBufOff[4] = {};
+    int anCardColumnGroup[4] = {};
+    int nInitialDirection = 0;
+    int nSplitFlag = 1;
+};
+
+// Head X pitch of a head type in mm (the pitch of type 0 for unknown types).
+double HeadPitchMm(int headType);
+
+// Derives the job's parameters into `out` (its inputs kept) and the fields of the job that the
+// pipeline reads (pass count, pass height, X factor, pass-buffer sizes, first direction, split
+// flag). 0, or: -1 more than 32 planes in the first layer, -3 an X interleave factor below 1, -4
+// too few bits in a channel column for its nozzles beside the spare rows, -5 more than 256
+// channels, -6 fewer than 10 nozzles for a pass, -7 one column of all channels above 64 MiB, -8
+// not enough free memory for the pass buffers, -9 too few bits in a channel column for its
+// nozzles.
+int InitProcParam(JobValues &job, ProcParams &out);
+
+} // namespace tarnix
