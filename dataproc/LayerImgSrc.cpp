@@ -481,7 +481,9 @@ int CLayerImgSrc::WaitLines(int first, int count, const int *abort, int multipli
         f = 0;
         if (c <= 0) return 1;
     }
-    if (c > m_capacity - m_margin) return -2; // the ring can never hold the range
+    // Lines past the layer's end read as zero lines; the rest must fit into the ring at once.
+    const int existing = std::min(INT64(f) + c, INT64(m_geo.totalLines)) - f;
+    if (existing > m_capacity - m_margin) return -2;
     EnterCriticalSection(&m_lock);
     bool before = f < m_first;
     LeaveCriticalSection(&m_lock);
@@ -557,6 +559,13 @@ const BYTE *CLayerImgSrc::GetLine(int line, int plane, int kind, int direction, 
         return Slot(m_varnishPlane, n);
     }
     return Slot(plane, n);
+}
+
+int CLayerImgSrc::HeldLines() const {
+    EnterCriticalSection(const_cast<CRITICAL_SECTION *>(&m_lock));
+    const int held = m_available;
+    LeaveCriticalSection(const_cast<CRITICAL_SECTION *>(&m_lock));
+    return held;
 }
 
 int CLayerImgSrc::UseCount(int ringLine) const {

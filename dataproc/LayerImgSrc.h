@@ -127,6 +127,9 @@ public:
     int WhitePlane() const { return m_whitePlane; }
     int VarnishPlane() const { return m_varnishPlane; }
     int Status() const { return m_status.load(); }
+    // Lines the ring holds now, and the most it holds.
+    int HeldLines() const;
+    int RingLines() const { return m_capacity - m_margin; }
     bool Finished() const { return m_finished.load(); }
     // How often a ring line was handed out as white or varnish.
     int UseCount(int ringLine) const;

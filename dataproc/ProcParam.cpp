@@ -354,6 +354,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
         for (int c = 0; c < colours; ++c)
             smallestOfHead[h] = std::min(smallestOfHead[h], Y(c, h));
     }
+    INT64 rawOffset[ktx::kMaxColours][ktx::kMaxHeadsPerColour] = {};
     INT64 lowest = INT64(INT_MAX), highest = INT64(INT_MIN);
     bool anyone = false;
     for (int c = 0; c < colours; ++c) {
@@ -367,7 +368,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
                 if (h == 0 || !split)
                     off = Y(c, h) * p / 48;
                 else
-                    off = (Y(c, h) - Y(c, 0)) / 48 * p + o.head[c][0].lineOffset;
+                    off = (Y(c, h) - Y(c, 0)) / 48 * p + rawOffset[c][0];
             } else if (h > 0 && split) {
                 off = (Y(c, h) - Y(c, 0)) * p / 48;
             } else if (job.bHeadYOffByNumber) {
@@ -375,7 +376,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
             } else {
                 off = 0;
             }
-            hw.lineOffset = int(std::clamp<INT64>(off, 0, INT_MAX));
+            rawOffset[c][h] = off;
             if (takesPart && hw.inRange) {
                 anyone = true;
                 lowest = std::min(lowest, Y(c, h));
@@ -392,7 +393,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
         for (int h = 0; h < heads; ++h) {
             HeadWindow &hw = o.head[c][h];
             if (takesPart && hw.inRange)
-                hw.lineOffset = int(std::max<INT64>(hw.lineOffset - m * p / 48, 0));
+                hw.lineOffset = int(std::clamp<INT64>(rawOffset[c][h] - m * p / 48, 0, INT_MAX));
             else
                 hw.lineOffset = 0;
             hw.lineBase = hw.first * p + hw.lineOffset;
