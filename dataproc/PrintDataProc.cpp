@@ -7,6 +7,7 @@
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
 #include "dataproc/ModulePaths.h"
+#include "dataproc/ProcSteps.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
 #include "engine/control/PrintParam.h"
@@ -43,7 +44,7 @@ void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
 } // namespace
 
 CPrintDataProc::CPrintDataProc()
-    : m_pJob(new JobValues), m_pSteps(new JobSteps), m_pPool(new ConvertPool),
+    : m_pJob(new JobValues), m_pSteps(new ProcSteps), m_pPool(new ConvertPool),
       m_pMask(new MaskModule), m_pJobRecord(new tag_IMGPROCMODE{}) {
     m_pJob->pPool = m_pPool;
     m_pJob->pMask = m_pMask;
