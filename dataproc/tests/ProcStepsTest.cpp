@@ -102,6 +102,12 @@ TEST_F(JobWithLayers, RefusedLayersGiveTheJobStartsCodeAndLeaveNoLayerOpen) {
          -1},
         {"a white layer of white rows without its white file",
          [](auto &, tag_PRINT_PARAM &p) { p.whiteMode = 4; }, -1},
+        {"a first layer of 33 planes",
+         [&](tag_IMGPROCMODE &r, auto &) {
+             std::string many = folder.Raster("many.prt", 64, 40, 33);
+             std::strncpy(r.layer[0].szPath, many.c_str(), sizeof r.layer[0].szPath);
+         },
+         -2},
         {"a second layer of another X resolution",
          [&](tag_IMGPROCMODE &r, auto &) {
              AddLayer(r, folder.Raster("fine.prt", 720, 400, 1, 1, 720, 360));
