@@ -160,6 +160,8 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     } else if (R->fYScale >= 0.8f && R->fYScale <= 1.2f && R->fYScale != 1.0f) {
         g.yScaleFactor = R->fYScale;
     }
+    // The record's Y scale stretches the ring's lines (the reader repeats source lines), so the
+    // reading step stays the resolution ratio: the scale is applied once.
     g.step = g.yScale;
     if (g.step > 0.8 && passCount < 16 && !g.x15 && !m_mirrorOrBottomUp &&
         g.step - std::floor(g.step) <= 0.2)
@@ -332,6 +334,7 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     }
     if (g.frameBytes > 0) BuildFrameTiles();
     m_open = true;
+    m_finished = false; // until the reader has produced the last line
 
     // The description with the geometry's words.
     m_desc = info;

@@ -271,6 +271,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     o.nFeatherLead = lead;
     o.nFeatherMiddle = middle;
     o.nFeatherTotal = lead + middle;
+    o.nFeatherBlockHeight = o.nFeatherLead + o.nFeatherTotal;
     o.nFeedWindow = k * o.nPassHeight + middle + lead + (splitDir ? o.nYStep : 0);
     if (IsKJ(headType) && perRow > kKJNozzles) {
         o.nPassHeight += 98;
@@ -516,6 +517,28 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     job.nFirstDirection = o.nInitialDirection;
     job.nSplitFlag = o.nSplitFlag;
     return 0;
+}
+
+void CopyInkRecords(const tag_PRINT_PARAM *param, ProcParams &out, int greyBits) {
+    const tag_InkJetVolTbl *table = param ? param->inkVolTable : nullptr;
+    out.nGreyBits = greyBits;
+    out.nOverJetType = 0;
+    out.nOverJetFactor = 1;
+    for (int c = 0; c < ktx::kMaxColours; ++c)
+        for (int h = 0; h < ktx::kMaxHeadsPerColour; ++h) {
+            ktx::InkVolHead &ink = out.ink[c][h];
+            if (table) {
+                ink = table->head[c][h];
+                ink.rangeCount = Clamp(ink.rangeCount, 0, ktx::kInkVolRanges);
+            } else {
+                ink = ktx::InkVolHead{};
+                ink.headFactor = ink.startFeatherFactor = ink.endFeatherFactor = 1.0f;
+            }
+        }
+    if (table) {
+        out.nOverJetType = table->overJetType;
+        out.nOverJetFactor = Clamp(table->overJetFactor, 1, 32);
+    }
 }
 
 } // namespace tarnix

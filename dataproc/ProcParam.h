@@ -59,6 +59,7 @@ struct ProcParams {
     int nPassHeight = 0; // N
     int nFeedWindow = 0;
     int nFeatherLead = 0, nFeatherMiddle = 0, nFeatherTotal = 0, nFeatherShare = 0;
+    int nFeatherBlockHeight = 0; // rows of one X-phase block of the feather buffer
     int anFeatherStart[2] = {};
     int nBlankLines = 0; // Z
     int nFirstDataLine = 0;
@@ -89,6 +90,12 @@ struct ProcParams {
     int anCardColumnGroup[4] = {};
     int nInitialDirection = 0;
     int nSplitFlag = 1;
+
+    // Ink drop control (CopyInkRecords).
+    ktx::InkVolHead ink[ktx::kMaxColours][ktx::kMaxHeadsPerColour] = {};
+    int nGreyBits = 1;
+    int nOverJetType = 0;
+    int nOverJetFactor = 1;
 };
 
 // Head X pitch of a head type in mm (the pitch of type 0 for unknown types).
@@ -102,5 +109,10 @@ double HeadPitchMm(int headType);
 // not enough free memory for the pass buffers, -9 too few bits in a channel column for its
 // nozzles.
 int InitProcParam(JobValues &job, ProcParams &out);
+
+// The ink drop set-up's share: copies the ink record of every colour and head from the
+// application's ink volume table (without one: zero records with factor 1.0, no over-jet), keeps
+// the grey bits per pixel and takes the over-jet type and factor (1..32) from the table.
+void CopyInkRecords(const tag_PRINT_PARAM *param, ProcParams &out, int greyBits);
 
 } // namespace tarnix

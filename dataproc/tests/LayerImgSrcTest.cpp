@@ -2,6 +2,7 @@
 
 #include "dataproc/tests/LayerFixture.h"
 #include "engine/control/PrintParam.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -442,6 +443,18 @@ TEST_F(LayerTest, AFailingSourceReadEndsTheReaderAndTheWaitReportsIt) {
         result = layer.WaitLines(first, 100, nullptr, 0);
     EXPECT_EQ(result, -2);
     EXPECT_EQ(layer.Status(), -1);
+}
+
+TEST_F(LayerTest, AnAbortedWaitReturnsAtItsNextCheck) {
+    std::string path = folder.Raster("abort.prt", 64, 100, 1);
+    tag_IMGPROCMODE r = LayerRecord(path);
+    ASSERT_NE(Open(r), nullptr);
+    // No reader runs, so the lines never come; the wait gives up once it sees the abort flag.
+    const double scale = plat::Clock::Scale();
+    plat::SetTimeScale(1000);
+    const int abort = 1;
+    EXPECT_EQ(layer.WaitLines(0, 10, &abort, 0), 0);
+    plat::SetTimeScale(scale);
 }
 
 } // namespace

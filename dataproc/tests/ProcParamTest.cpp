@@ -226,4 +226,24 @@ TEST_F(ProcParamTest, TwoCardsGetTheirOwnPartOfThePassBuffer) {
     EXPECT_EQ(params.anCardColumnGroup[0], 4);
 }
 
+TEST_F(ProcParamTest, InkRecordsComeFromTheInkTableOrMeanNoChange) {
+    CopyInkRecords(param.get(), params, 2);
+    EXPECT_EQ(params.nGreyBits, 2);
+    EXPECT_FLOAT_EQ(params.ink[3][0].headFactor, 1.0f);
+    EXPECT_FLOAT_EQ(params.ink[3][0].endFeatherFactor, 1.0f);
+    EXPECT_EQ(params.nOverJetType, 0);
+
+    auto table = std::make_unique<tag_InkJetVolTbl>();
+    table->overJetType = 2;
+    table->overJetFactor = 40;
+    table->head[3][0].headFactor = 0.5f;
+    table->head[3][0].rangeCount = 50;
+    param->inkVolTable = table.get();
+    CopyInkRecords(param.get(), params, 1);
+    EXPECT_FLOAT_EQ(params.ink[3][0].headFactor, 0.5f);
+    EXPECT_EQ(params.ink[3][0].rangeCount, 32);
+    EXPECT_EQ(params.nOverJetType, 2);
+    EXPECT_EQ(params.nOverJetFactor, 32);
+}
+
 } // namespace
