@@ -145,7 +145,8 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.xDpi = int(R->fXRes);
         ratio = 1;
     }
-    if (INT64(width) * g.bits <= INT64(g.srcRowBytes) * 8 && ratio - std::trunc(ratio) <= 0.2) {
+    if (INT64(info.width) * g.bits <= INT64(g.srcRowBytes) * 8 &&
+        ratio - std::trunc(ratio) <= 0.2) {
         g.xDpi = int(R->fXRes / std::trunc(ratio));
         ratio = 1;
     }

@@ -457,4 +457,37 @@ TEST_F(LayerTest, AnAbortedWaitReturnsAtItsNextCheck) {
     plat::SetTimeScale(scale);
 }
 
+TEST_F(LayerTest, WithFrameMarksTheLayerLaysOutTheXCopiesAndColourBars) {
+    std::string path = folder.Raster("xcopies.prt", 64, 30, 2);
+    tag_IMGPROCMODE r = LayerRecord(path);
+    r.bFrameMarks = 1;
+    r.dwProcFlags = IPM_PROC_COPIES | IPM_PROC_BARS; // bars on the left
+    r.fXCopies = 2;
+    r.fXGap = 16 * 25.4f / 360;    // 16 dots: 2 bytes
+    r.fBarWidth = 8 * 25.4f / 360; // 8 dots
+    r.fBarGap = 8 * 25.4f / 360;
+    ASSERT_NE(Open(r), nullptr);
+    EXPECT_EQ(r.dwProcFlags, 0u); // the pass geometry repeats and draws nothing again
+    const LayerGeometry &g = layer.Geometry();
+    ASSERT_EQ(g.barBytes, 3);
+    ASSERT_EQ(g.xPeriodBytes, 10);
+    layer.StartReader(0);
+    const int line = g.leadLines + 7;
+    ASSERT_GT(layer.WaitLines(line, 1, nullptr, 0), 0);
+    for (int plane : {0, 1}) {
+        SCOPED_TRACE(plane);
+        std::vector<BYTE> bytes = Line(line, plane, g.lineBytes);
+        ASSERT_EQ(bytes.size(), size_t(g.lineBytes));
+        const auto at = [&](int offset, int n) {
+            return std::vector<BYTE>(bytes.begin() + offset, bytes.begin() + offset + n);
+        };
+        EXPECT_EQ(at(g.contentOffset, 8), Stored(7, plane, 8));
+        EXPECT_EQ(at(g.contentOffset + 8, 2), std::vector<BYTE>(2, 0));
+        EXPECT_EQ(at(g.contentOffset + 10, 8), Stored(7, plane, 8));
+        // Plane 0's bar is the first 8 dots of the bar margin, plane 1's 8 dots further on.
+        const std::vector<BYTE> bar0 = {0xFF, 0x00, 0x00}, bar1 = {0x00, 0x00, 0xFF};
+        EXPECT_EQ(at(g.frameBytes, 3), plane == 0 ? bar0 : bar1);
+    }
+}
+
 } // namespace
