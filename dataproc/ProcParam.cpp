@@ -355,13 +355,16 @@ int InitProcParam(JobValues &job, ProcParams &out) {
         for (int c = 0; c < colours; ++c)
             smallestOfHead[h] = std::min(smallestOfHead[h], Y(c, h));
     }
+    // Heads whose layer prints in this job set the Y reference; the calibration counts them all.
+    auto TakesPart = [&](int role) {
+        return calibration || (role & 1) || ((role & 2) && whitePrinted) ||
+               ((role & 4) && varnishPrinted);
+    };
     INT64 rawOffset[ktx::kMaxColours][ktx::kMaxHeadsPerColour] = {};
     INT64 lowest = INT64(INT_MAX), highest = INT64(INT_MIN);
     bool anyone = false;
     for (int c = 0; c < colours; ++c) {
-        const int role = o.anRole[c];
-        const bool takesPart = calibration || (role & 1) || ((role & 2) && whitePrinted) ||
-                               ((role & 4) && varnishPrinted);
+        const bool takesPart = TakesPart(o.anRole[c]);
         for (int h = 0; h < heads; ++h) {
             HeadWindow &hw = o.head[c][h];
             INT64 off;
@@ -388,9 +391,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     const INT64 m = anyone ? lowest : 0;
     o.nMaxYOffset = anyone ? int(std::max<INT64>(highest - m, 0)) : 0;
     for (int c = 0; c < colours; ++c) {
-        const int role = o.anRole[c];
-        const bool takesPart = calibration || (role & 1) || ((role & 2) && whitePrinted) ||
-                               ((role & 4) && varnishPrinted);
+        const bool takesPart = TakesPart(o.anRole[c]);
         for (int h = 0; h < heads; ++h) {
             HeadWindow &hw = o.head[c][h];
             if (takesPart && hw.inRange)
