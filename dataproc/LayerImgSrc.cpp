@@ -6,6 +6,7 @@
 #include "platform/Thread.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +27,22 @@ constexpr double kFloatSlack = 1e-4;
 
 std::atomic<int> g_sourcesMade{0};
 
+// A record's number as an int: NaN gives 0, and the value stays well inside the int range so
+// that the geometry's sums cannot overflow.
+int ToInt(double v) {
+    if (!(v == v)) return 0;
+    return int(std::clamp(std::trunc(v), -1e9, 1e9));
+}
+
+// Millimetres of the record (at most 10 m either way) to dots.
 int MmToDots(double dpi, double mm) {
-    return int(std::trunc(dpi * mm / 25.4 + 0.45));
+    if (!(mm == mm)) mm = 0;
+    return ToInt(dpi * std::clamp(mm, -10000.0, 10000.0) / 25.4 + 0.45);
+}
+
+// A record's millimetres that must be at least `least`: smaller values and NaN give `least`.
+float AtLeast(float v, float least) {
+    return v >= least ? std::min(v, 10000.0f) : least;
 }
 
 int RoundUp4(int bytes) {
@@ -131,8 +146,10 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     g.yDpi = info.yDpi;
     int width = info.width;
     const bool goodBits = g.bits == 1 || g.bits == 2 || g.bits == 4 || g.bits == 8;
-    if (!goodBits || g.planes < 1 || g.srcRowBytes < 1 || g.srcLines < 1 || width < 1 ||
-        g.yDpi < 1 || R->fPassYRes <= 0) {
+    const bool goodRecord = R->fXRes > 0 && R->fXRes < 100000 && R->fPassYRes > 0 &&
+                            R->fPassYRes < 100000; // false for NaN as well
+    if (!goodBits || !goodRecord || g.planes < 1 || g.srcRowBytes < 1 || g.srcLines < 1 ||
+        width < 1 || g.yDpi < 1) {
         Close();
         return nullptr;
     }
@@ -197,9 +214,9 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     g.rowBytes = g.cropBytes;
     g.width = width;
     if (g.x15)
-        g.imageLines = g.cropLines * 3 / 2;
+        g.imageLines = ToInt(INT64(g.cropLines) * 3 / 2);
     else
-        g.imageLines = int(std::trunc(g.cropLines * g.yScaleFactor + kFloatSlack));
+        g.imageLines = ToInt(g.cropLines * g.yScaleFactor + kFloatSlack);
     g.imageLines = std::max(g.imageLines, 1);
 
     // Step-and-repeat copies along Y.
@@ -213,8 +230,8 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.gapLines = std::max(0, MmToDots(g.yDpi, R->fYGap));
         g.copyPeriod = g.imageLines + g.gapLines;
         g.copyCount = std::max(1, int(std::ceil(g.yCopies - kFloatSlack)));
-        int copyLines = int(std::trunc(g.imageLines * double(g.yCopies) + kFloatSlack));
-        g.lastCopyLines = copyLines - (g.copyCount - 1) * g.imageLines;
+        const double last = g.yCopies - (g.copyCount - 1); // the share of the last copy
+        g.lastCopyLines = ToInt(g.imageLines * last + kFloatSlack);
         if (g.lastCopyLines < 1) g.lastCopyLines = 1;
     }
 
@@ -224,7 +241,7 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     const bool frame = R->bFrameMarks != 0;
     const bool ownColumns = angled || frame;
     if (ownColumns && copies && R->fXCopies > 0 && R->fXCopies <= 10000) {
-        g.xCopies = std::max(1, int(std::trunc(R->fXCopies)));
+        g.xCopies = std::max(1, ToInt(R->fXCopies));
         double part = R->fXCopies - std::trunc(R->fXCopies);
         g.xGapBytes = (std::max(0, MmToDots(g.xDpi, R->fXGap)) * g.bits + 7) / 8;
         g.xPeriodBytes = g.rowBytes + g.xGapBytes;
@@ -246,10 +263,10 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         R->dwProcFlags &= ~IPM_PROC_BARS;
     }
     if (frame) {
-        R->fFrame[0] = std::max(R->fFrame[0], 38.0f);
-        R->fFrame[1] = std::max(R->fFrame[1], 1.0f);
-        R->fFrame[2] = std::max(R->fFrame[2], 0.0f);
-        R->fFrame[3] = std::max(R->fFrame[3], 0.0f);
+        R->fFrame[0] = AtLeast(R->fFrame[0], 38.0f);
+        R->fFrame[1] = AtLeast(R->fFrame[1], 1.0f);
+        R->fFrame[2] = AtLeast(R->fFrame[2], 0.0f);
+        R->fFrame[3] = AtLeast(R->fFrame[3], 0.0f);
         int dots = MmToDots(g.xDpi, R->fFrame[0]);
         m_frameDots = dots;
         g.frameBytes = (dots * g.bits + 31) / 32 * 4;
@@ -282,14 +299,19 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     g.lineBytes = RoundUp4(std::max(usedBytes, m_setup.nMinLineLen));
 
     // Label after the image.
-    if (R->bLabel && R->nLabelHeight > 0) {
+    if (R->bLabel && R->nLabelHeight > 0 && R->nLabelHeight <= 1000) {
         g.labelLines = MmToDots(g.yDpi, R->nLabelHeight);
         g.labelGapLines = std::max(0, MmToDots(g.yDpi, R->nLabelGap));
         BuildLabel(R);
     }
-    const int body = (g.copyCount - 1) * g.copyPeriod + g.lastCopyLines;
-    g.totalLines =
-        g.leadLines + body + (g.labelRows > 0 ? g.labelGapLines + g.labelRows : 0) + g.trailLines;
+    const INT64 body = INT64(g.copyCount - 1) * g.copyPeriod + g.lastCopyLines;
+    const INT64 total = g.leadLines + body +
+                        (g.labelRows > 0 ? INT64(g.labelGapLines) + g.labelRows : 0) + g.trailLines;
+    if (total > INT_MAX / 2) { // more lines than any media holds
+        Close();
+        return nullptr;
+    }
+    g.totalLines = int(total);
 
     // Roles of the ring planes: the colour planes, then two white planes and a varnish plane.
     const int base = std::max(g.planes, m_setup.nHeadColours);

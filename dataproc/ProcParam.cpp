@@ -198,8 +198,9 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     if (job.pMask && job.pMask->Loaded() && job.pMask->InitTaskMask && !calibration) {
         int flagWord = (job.nXStep > 1 ? 1 : 0) | (split ? 2 : 0) | ((0x10 | (heads & 15)) << 4);
         o.nModuleFlags = job.pMask->InitTaskMask(
-            u, int(std::trunc(job.fYRatio + 0.1f)), job.nFeatherMode, p, job.nRowBytes, bits,
-            P.colourCount, P.spotGroupCount, flagWord, &featherLines);
+            u, std::isfinite(job.fYRatio) ? int(std::clamp(job.fYRatio + 0.1f, -1e6f, 1e6f)) : 0,
+            job.nFeatherMode, p, job.nRowBytes, bits, P.colourCount, P.spotGroupCount, flagWord,
+            &featherLines);
         o.bModuleGeometry = (o.nModuleFlags & 1) != 0;
     }
 
@@ -288,7 +289,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     double factor = d > 0 ? P.xDpi / (25.4 / (pitch / d)) : 0.0;
     if (d == 0 || factor < 5 || !(P.machineOptions & kOptPitchInterleave))
         factor = imageXDpi > 0 ? std::trunc(P.xDpi / double(imageXDpi) + 0.4) : 0.0;
-    if (factor < 1) {
+    if (!(factor >= 1)) { // NaN of a damaged record as well
         o.fXFactor = 1.0f;
         o.fPrintRate = float(job.nXStep);
         return -3;

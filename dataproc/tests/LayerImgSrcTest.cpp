@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -395,6 +396,14 @@ TEST_F(LayerTest, BadInputIsRefusedAndLeavesTheLayerClosed) {
              r.fCropLeft = 5;
              r.fCropRight = 2;
              r.fCropBottom = 1;
+         }},
+        {"an X resolution that is not a number",
+         [](tag_IMGPROCMODE &r, auto &, auto &) { r.fXRes = std::nanf(""); }},
+        {"more lines than any media holds",
+         [](tag_IMGPROCMODE &r, auto &, auto &) {
+             r.dwProcFlags = IPM_PROC_COPIES;
+             r.fYCopies = 100000;
+             r.fYGap = 10000;
          }},
         {"a path that fills its field",
          [](tag_IMGPROCMODE &r, auto &, auto &) {
