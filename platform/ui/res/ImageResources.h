@@ -1,0 +1,12 @@
+// Bitmaps, icons and cursors by resource id, made into drawing objects by the drawing layer.
+// With a module handle the image is taken from that module; with NULL it is found through the
+// resource chain (the resource handle first, then the other modules). LoadImage of the drawing
+// layer finds images by id the same way (this library installs itself as its resource loader).
+#pragma once
+
+#include "platform/ui/gdi/WinGdi.h"
+
+// NULL when the resource is missing or its data is damaged.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCTSTR name);
+HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
+HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name);
