@@ -20,6 +20,7 @@ namespace {
 constexpr UINT64 kReservedMemory = UINT64(1) << 30; // left to the rest of the system
 constexpr int kBottomUpMargin = 256;
 constexpr int kBottomUpExtraLines = 512;
+constexpr INT64 kMaxLineBytes = INT64(64) << 20; // far wider than any media
 constexpr UINT32 kOpt2NullOutsideRing = 1u << 26;
 // Floats of the record are stored in single precision: a scale typed as 0.9 is 0.8999999762.
 // Products that should land on a whole number are nudged by this much before truncation.
@@ -274,18 +275,24 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.leadLines = g.trailLines = g.frameLines;
         m_tickMm = R->fFrame[1];
     }
-    if (angled) g.marginBytes = int((g.xDpi * double(m_setup.fAngledMargin) + 7) * g.bits / 8);
+    if (angled)
+        g.marginBytes =
+            std::min(ToInt((g.xDpi * double(m_setup.fAngledMargin) + 7) * g.bits / 8), 1 << 24);
     if (m_setup.fWhiteEdgeShrink > 0) {
         g.shrinkDots = MmToDots(g.xDpi, m_setup.fWhiteEdgeShrink);
         g.shrinkLines = MmToDots(g.yDpi, m_setup.fWhiteEdgeShrink);
     }
 
     // The line: margins, frame, bars, the copies.
-    if (g.xPeriodBytes > 0)
-        g.contentBytes = g.xCopies * g.xPeriodBytes - g.xGapBytes + g.xPartBytes +
-                         (g.xPartBytes > 0 ? g.xGapBytes : 0);
-    else
-        g.contentBytes = g.rowBytes;
+    const INT64 content = g.xPeriodBytes > 0
+                              ? INT64(g.xCopies) * g.xPeriodBytes - g.xGapBytes + g.xPartBytes +
+                                    (g.xPartBytes > 0 ? g.xGapBytes : 0)
+                              : INT64(g.rowBytes);
+    if (content + 2 * (INT64(g.marginBytes) + g.frameBytes + g.barBytes) > kMaxLineBytes) {
+        Close();
+        return nullptr;
+    }
+    g.contentBytes = int(content);
     g.contentOffset = g.marginBytes + g.frameBytes + (g.barSide != 1 ? g.barBytes : 0);
     const int barTotal = g.barBytes * (g.barSide == 2 ? 2 : 1);
     const int extraBytes = 2 * (g.marginBytes + g.frameBytes) + barTotal;
