@@ -169,16 +169,23 @@ bool ScriptCompiler::OptionalComma() {
     return true;
 }
 
+// A name where a number belongs is a symbol nobody defined.
+void ScriptCompiler::ExpectExpression(const char *what) {
+    const Token &t = Peek();
+    if (StartsExpression(*m_tokens, m_pos)) return;
+    if (t.kind == TokenKind::Identifier)
+        throw ScriptError(Where(t) + "undefined symbol '" + t.text + "'");
+    throw ScriptError(Where(t) + what + " expected before '" + t.text + "'");
+}
+
 int64_t ScriptCompiler::Number() {
-    if (!StartsExpression(*m_tokens, m_pos))
-        throw ScriptError(Where(Peek()) + "number expected before '" + Peek().text + "'");
+    ExpectExpression("number");
     ExprValue v = ParseExpression(*m_tokens, m_pos);
     return v.value & ~static_cast<int64_t>(v.cleared);
 }
 
 uint32_t ScriptCompiler::Flags(uint32_t defaults) {
-    if (!StartsExpression(*m_tokens, m_pos))
-        throw ScriptError(Where(Peek()) + "style expected before '" + Peek().text + "'");
+    ExpectExpression("style");
     ExprValue v = ParseExpression(*m_tokens, m_pos);
     return (defaults | static_cast<uint32_t>(v.value)) & ~v.cleared;
 }

@@ -47,6 +47,7 @@ private:
     void ExpectBegin();
     bool AtEnd();
     bool OptionalComma();
+    void ExpectExpression(const char *what);
     int64_t Number();
     uint32_t Flags(uint32_t defaults);
     int16_t Coordinate();

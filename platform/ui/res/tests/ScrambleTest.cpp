@@ -1,1 +1,123 @@
-#include <gtest/gtest.h>
+#include "platform/Path.h"
+#include "platform/ui/res/Scramble.h"
+#include "platform/ui/res/ScrambledModule.h"
+#include "platform/ui/res/tests/ResFixture.h"
+
+#include <numeric>
+
+namespace plat::res::test {
+
+TEST(Scramble, StoredByteIsComplementedThenReducedByItsOffset) {
+    struct Case {
+        size_t offset;
+        BYTE stored;
+        BYTE real;
+    } cases[] = {
+        {0, 0xFF, 0x00},   {0, 0x00, 0xFF},   {1, 0xFF, 0xFF}, // 0 - 1 wraps
+        {300, 0x10, 0xC3}, // ~0x10 = 0xEF, minus 44 (300 modulo 256)
+        {255, 0x00, 0x00}, {256, 0x00, 0xFF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        BYTE b = c.stored;
+        Unscramble(&b, 1, c.offset);
+        EXPECT_EQ(b, c.real);
+        Scramble(&b, 1, c.offset);
+        EXPECT_EQ(b, c.stored);
+    }
+}
+
+TEST(Scramble, BlocksGiveTheSameResultAsTheWhole) {
+    std::vector<BYTE> original(5000);
+    std::iota(original.begin(), original.end(), 0);
+    std::vector<BYTE> whole = original;
+    Scramble(whole.data(), whole.size(), 0);
+    std::vector<BYTE> blocks = whole;
+    for (size_t at = 0; at < blocks.size(); at += 4096)
+        Unscramble(blocks.data() + at, std::min<size_t>(4096, blocks.size() - at), at);
+    EXPECT_EQ(blocks, original);
+}
+
+class ScrambledModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char *old = std::getenv("TMPDIR");
+        m_oldTmp = old ? old : "";
+        m_hadTmp = old != nullptr;
+        ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_hadTmp)
+            ::setenv("TMPDIR", m_oldTmp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TempFolder m_temp; // the temporary folder of the loads
+    TempFolder m_files;
+    std::string m_oldTmp;
+    bool m_hadTmp = false;
+};
+
+TEST_F(ScrambledModuleTest, BuildStoresTheModuleScrambled) {
+    std::string stored = ReadFile(ProgramFolder() + "/ResTestLang.dll");
+    std::string plain = ReadFile(RES_TEST_LANG_MODULE);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(stored.size(), plain.size());
+    Unscramble(reinterpret_cast<BYTE *>(stored.data()), stored.size(), 0);
+    EXPECT_TRUE(stored == plain);
+    // Only the scrambled form lies in the program folder.
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() + "/ResTestLang.so"));
+}
+
+TEST_F(ScrambledModuleTest, LanguageModuleLoadsAndLeavesNoFileBehind) {
+    // The way the application names it: its folder and a backslash.
+    HMODULE module = LoadScrambledModule((ProgramFolder() + "\\ResTestLang.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(m_temp.Count(), 0u);
+    auto getLanguageId = reinterpret_cast<INT (*)()>(GetProcAddress(module, "GetLanguageID"));
+    ASSERT_NE(getLanguageId, nullptr);
+    EXPECT_EQ(getLanguageId(), 7);
+    AfxSetResourceHandle(module);
+    CString text;
+    EXPECT_TRUE(LoadStringInto(text, 15));
+    EXPECT_EQ(text.str(), "语言十五");
+    AfxSetResourceHandle(nullptr);
+    EXPECT_TRUE(FreeResourceModule(module));
+    EXPECT_FALSE(IsModuleRegistered(module));
+}
+
+TEST_F(ScrambledModuleTest, FilesThatAreNotScrambledModulesAreRefused) {
+    struct Case {
+        const char *what;
+        std::string content;
+        DWORD error;
+    } cases[] = {
+        {"the module left unscrambled", ReadFile(RES_TEST_LANG_MODULE), ERROR_MOD_NOT_FOUND},
+        {"an empty file", std::string(), ERROR_MOD_NOT_FOUND},
+        {"text", std::string("hello, world"), ERROR_MOD_NOT_FOUND},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = m_files.Write("lang.dll", c.content);
+        SetLastError(0);
+        EXPECT_EQ(LoadScrambledModule(path.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(m_temp.Count(), 0u);
+    }
+    EXPECT_EQ(LoadScrambledModule((m_files.Path() + "/missing.dll").c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(LoadScrambledModule(nullptr), nullptr);
+}
+
+TEST_F(ScrambledModuleTest, ScrambledModuleWithoutResourcesIsRefused) {
+    // A real module, but not a resource module: loaded, found without a table, unloaded.
+    std::string content = ReadFile(ProgramFolder() + "/ResTestPlain.so");
+    ASSERT_FALSE(content.empty());
+    Scramble(reinterpret_cast<BYTE *>(content.data()), content.size(), 0);
+    std::string path = m_files.Write("other.dll", content);
+    EXPECT_EQ(LoadScrambledModule(path.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    EXPECT_EQ(m_temp.Count(), 0u);
+}
+
+} // namespace plat::res::test
