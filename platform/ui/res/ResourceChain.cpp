@@ -214,8 +214,12 @@ BOOL IsModuleRegistered(HMODULE module) {
 
 HMODULE ModuleFromAddress(const void *address) {
     Dl_info info;
-    if (!address || !::dladdr(address, &info) || !info.dli_fname) return nullptr;
-    void *handle = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    link_map *map = nullptr;
+    if (!address || !::dladdr1(address, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) ||
+        !map)
+        return nullptr;
+    if (!map->l_name || !*map->l_name) return ProgramHandle(); // the executable itself
+    void *handle = ::dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD);
     if (!handle) return nullptr;
     ::dlclose(handle); // NOLOAD added a reference; the module stays loaded by its owner
     return reinterpret_cast<HMODULE>(handle);

@@ -179,3 +179,27 @@ TEST(ResourceModules, ModuleFromAddressNamesTheLoadedModule) {
 }
 
 } // namespace plat::res::test
+
+const BYTE *ResTestOwnResources(DWORD *size);
+
+namespace plat::res::test {
+
+// The program keeps its own resources inside itself and registers them under its handle: they
+// are the default resource handle's, found first until another module is chosen.
+TEST_F(ChainTest, ProgramOwnResourcesComeFirstByDefault) {
+    DWORD size = 0;
+    const BYTE *table = ResTestOwnResources(&size);
+    HMODULE program = ModuleFromAddress(reinterpret_cast<const void *>(&ResTestOwnResources));
+    ASSERT_EQ(program, GetModuleHandle(nullptr));
+    ASSERT_TRUE(RegisterModule(program, table, size));
+    EXPECT_EQ(ChainString(15), "own fifteen");
+    EXPECT_EQ(ChainString(400), "only in the program");
+    char buffer[32];
+    EXPECT_EQ(LoadString(nullptr, 400, buffer, sizeof buffer), 19); // NULL: the program
+    AfxSetResourceHandle(main);
+    EXPECT_EQ(ChainString(15), "fifteen");
+    EXPECT_EQ(ChainString(400), "only in the program");
+    EXPECT_TRUE(UnregisterModule(nullptr));
+}
+
+} // namespace plat::res::test
