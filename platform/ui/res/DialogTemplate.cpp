@@ -1,5 +1,7 @@
 #include "platform/ui/res/DialogTemplate.h"
 
+#include "platform/String.h"
+
 #include <cstring>
 
 namespace plat::res {
@@ -37,11 +39,11 @@ public:
     }
     // A NUL-terminated UTF-16 string, as UTF-8.
     bool Text(std::string &out) {
-        out.clear();
+        std::wstring text;
         for (;;) {
             WORD unit;
             if (!Word(unit)) return false;
-            if (unit == 0) return true;
+            if (unit == 0) break;
             DWORD cp = unit;
             if (unit >= 0xD800 && unit <= 0xDBFF) {
                 WORD low;
@@ -52,8 +54,10 @@ public:
             } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 cp = 0xFFFD;
             }
-            Append(out, cp);
+            text += static_cast<wchar_t>(cp);
         }
+        out = ToUtf8(text.c_str());
+        return true;
     }
     bool NameOrOrdinalField(NameOrOrdinal &out) {
         out = NameOrOrdinal();
@@ -81,24 +85,6 @@ public:
     }
 
 private:
-    static void Append(std::string &out, DWORD cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     const BYTE *m_data;
     size_t m_size;
     size_t m_at = 0;

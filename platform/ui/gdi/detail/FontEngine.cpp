@@ -7,6 +7,7 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -120,6 +121,9 @@ struct Font {
 
 using FontKey = std::tuple<std::string, LONG, LONG, bool, bool, BYTE>;
 
+class Engine;
+Engine &TheEngine();
+
 class Engine {
 public:
     std::mutex lock;
@@ -194,9 +198,16 @@ public:
 
 private:
     bool Init() {
-        if (m_tried) return m_library != nullptr;
+        if (m_tried) return m_library != nullptr && !m_finished;
         m_tried = true;
         if (!FcInit()) return false;
+        // fontconfig's configuration is released at exit, so that leak checkers see none of it.
+        std::atexit([] {
+            Engine &e = TheEngine();
+            std::lock_guard<std::mutex> guard(e.lock);
+            e.m_finished = true;
+            FcFini();
+        });
         if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
         return m_library != nullptr;
     }
@@ -217,7 +228,7 @@ private:
         auto font = std::make_unique<Font>();
         font->primary = Open(file);
         if (!font->primary) return nullptr;
-        if (Match("WenQuanYi Micro Hei", bold, false, "zh-cn", cjk) && cjk.path != file.path)
+        if (Match("WenQuanYi Micro Hei", bold, false, nullptr, cjk) && cjk.path != file.path)
             font->fallback = Open(cjk);
         FT_Face face = font->primary->face;
         font->primary->emboldenSynth = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
@@ -279,6 +290,7 @@ private:
     }
 
     bool m_tried = false;
+    bool m_finished = false;
     FT_Library m_library = nullptr;
     std::map<FontKey, std::unique_ptr<Font>> m_fonts;
 };

@@ -1,0 +1,203 @@
+// Invalidation and the paint cycle: WM_PAINT comes when a thread's queue holds nothing else,
+// BeginPaint erases when asked and validates, device contexts come from the drawing layer.
+#include "platform/ui/Backend.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/detail/Core.h"
+
+#include <algorithm>
+
+namespace plat::ui {
+
+namespace {
+
+HDC NullDc(HWND, bool) {
+    static char nowhere;
+    return reinterpret_cast<HDC>(&nowhere);
+}
+
+void NoRelease(HWND, HDC) {}
+
+DcProvider &Provider() {
+    static DcProvider provider{NullDc, NoRelease};
+    return provider;
+}
+
+bool Empty(const RECT &r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT Union(const RECT &a, const RECT &b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+RECT Intersect(const RECT &a, const RECT &b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return Empty(r) ? RECT{} : r;
+}
+
+// With WindowLock held. rect in the window's client coordinates, null for all of it.
+void Invalidate(Window &w, const RECT *rect, bool erase, bool children) {
+    RECT client{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+    RECT area = rect ? Intersect(*rect, client) : client;
+    if (!Empty(area) && (w.style & WS_VISIBLE)) {
+        w.update = Union(w.update, area);
+        w.needErase = w.needErase || erase;
+        SetNeedPaint(w, true);
+    }
+    if (!children) return;
+    for (HWND child : w.children) {
+        Window *c = WindowPtr(child);
+        if (!c) continue;
+        RECT inChild{area.left - c->rect.left, area.top - c->rect.top, area.right - c->rect.left,
+                     area.bottom - c->rect.top};
+        Invalidate(*c, &inChild, erase, true);
+    }
+}
+
+void Validate(Window &w, bool children) {
+    w.update = RECT{};
+    w.needErase = false;
+    SetNeedPaint(w, false);
+    if (children)
+        for (HWND child : w.children)
+            if (Window *c = WindowPtr(child)) Validate(*c, true);
+}
+
+} // namespace
+
+void SetDcProvider(const DcProvider &provider) {
+    Provider() = provider;
+}
+
+} // namespace plat::ui
+
+using namespace plat::ui;
+
+BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
+    std::lock_guard<std::recursive_mutex> guard(WindowLock());
+    if (!hwnd) hwnd = GetDesktopWindow();
+    Window *w = WindowPtr(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    // Children are repainted with their parent unless it clips them out.
+    Invalidate(*w, rect, erase != FALSE, !(w->style & WS_CLIPCHILDREN));
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, LPCRECT) {
+    std::lock_guard<std::recursive_mutex> guard(WindowLock());
+    Window *w = WindowPtr(hwnd);
+    if (!w) return FALSE;
+    Validate(*w, false);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+    bool pending, needErase;
+    {
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        Window *w = WindowPtr(hwnd);
+        if (!w) return FALSE;
+        pending = w->needPaint;
+        needErase = w->needErase;
+        if (rect) *rect = w->update;
+    }
+    if (pending && erase && needErase) {
+        HDC dc = GetDC(hwnd);
+        SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(hwnd, dc);
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        if (Window *w = WindowPtr(hwnd)) w->needErase = false;
+    }
+    return pending ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    bool pending;
+    {
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        Window *w = WindowPtr(hwnd);
+        if (!w) return FALSE;
+        pending = w->needPaint;
+    }
+    if (pending) {
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        if (Window *w = WindowPtr(hwnd)) Validate(*w, false);
+    }
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN, UINT flags) {
+    if (!hwnd) hwnd = GetDesktopWindow();
+    std::vector<HWND> update;
+    {
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        Window *w = WindowPtr(hwnd);
+        if (!w) return FALSE;
+        const bool children = (flags & RDW_ALLCHILDREN) != 0;
+        if (flags & RDW_INVALIDATE) Invalidate(*w, rect, (flags & RDW_ERASE) != 0, children);
+        if (flags & RDW_VALIDATE) Validate(*w, children);
+        if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+            update.push_back(hwnd);
+            if (children)
+                for (size_t i = 0; i < update.size(); ++i)
+                    if (Window *u = WindowPtr(update[i]))
+                        update.insert(update.end(), u->children.begin(), u->children.end());
+        }
+    }
+    for (HWND h : update)
+        UpdateWindow(h);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+    if (!paint) return NULL;
+    *paint = PAINTSTRUCT{};
+    bool erase;
+    {
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        Window *w = WindowPtr(hwnd);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return NULL;
+        }
+        paint->rcPaint =
+            w->needPaint ? w->update
+                         : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        erase = w->needErase;
+        Validate(*w, false);
+    }
+    paint->hdc = Provider().get(hwnd, false);
+    paint->fErase = TRUE;
+    if (erase)
+        paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0)
+                            ? FALSE
+                            : TRUE;
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
+    if (!paint) return FALSE;
+    Provider().release(hwnd, paint->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+    return Provider().get(hwnd ? hwnd : GetDesktopWindow(), false);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    return Provider().get(hwnd ? hwnd : GetDesktopWindow(), true);
+}
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+    Provider().release(hwnd, dc);
+    return 1;
+}

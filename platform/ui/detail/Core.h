@@ -1,0 +1,156 @@
+// Private state of the window and message core: the window table, window classes and the
+// per-thread message queues. Lock order: WindowLock before SyncLock, never the other way; no
+// lock is held while a window procedure runs.
+#pragma once
+
+#include "platform/Sync.h"
+#include "platform/ui/WinUser.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat::ui {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int wndExtra = 0;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+};
+
+struct Queue;
+
+struct Window {
+    HWND hwnd = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    HWND parent = nullptr; // null for a top-level window (the desktop's child)
+    HWND owner = nullptr;
+    std::vector<HWND> children; // z-order, topmost first
+    RECT rect{};                // in the parent's client coordinates (screen for top-level)
+    RECT restore{};             // the rectangle before minimising or maximising
+    std::string text;
+    std::vector<std::pair<std::string, HANDLE>> props;
+    LONG_PTR userData = 0;
+    std::map<int, LONG_PTR> extra; // window extra bytes by offset (dialogs' DWLP_ values)
+    DWORD threadId = 0;
+    std::shared_ptr<Queue> queue;
+    HFONT font = nullptr;
+    HICON iconSmall = nullptr;
+    HICON iconBig = nullptr;
+    bool destroying = false;
+    // Invalidation: a pending WM_PAINT with the bounding rectangle of what was invalidated.
+    bool needPaint = false;
+    bool needErase = false;
+    RECT update{};
+};
+
+// The window table; guarded by WindowLock().
+std::recursive_mutex &WindowLock();
+std::shared_ptr<Window> FindWindowData(HWND hwnd); // takes the lock; null for a dead handle
+Window *WindowPtr(HWND hwnd);                      // with the lock held
+std::vector<HWND> TopLevelWindows();               // z-order, with the lock held
+std::vector<HWND> &SiblingList(Window &window);    // with the lock held
+RECT ScreenRect();
+POINT ClientOrigin(HWND hwnd); // screen position of the client's (0, 0); with the lock held
+
+// One cross-thread SendMessage waiting for its answer.
+struct SentMessage : Waitable {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool started = false; // guarded by SyncLock
+    bool done = false;    // guarded by SyncLock
+    bool IsSignalled(DWORD) const override { return done; }
+};
+
+// Raw input from the backend, turned into messages when its thread retrieves it.
+struct InputEvent {
+    UINT message = 0; // WM_MOUSEMOVE, WM_xBUTTONDOWN/UP, WM_MOUSEWHEEL, WM_KEYDOWN/UP, WM_CHAR
+    POINT pt{};       // screen
+    WPARAM wParam = 0;
+    HWND target = nullptr; // keyboard events: the window that had the focus
+    DWORD time = 0;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    ULONGLONG due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+class QueueSignal : public Waitable {
+public:
+    QueueSignal(Queue *queue, DWORD mask) : m_mask(mask), m_queue(queue) {}
+    bool IsSignalled(DWORD threadId) const override;
+    DWORD m_mask; // guarded by SyncLock
+
+private:
+    Queue *m_queue;
+};
+
+// A thread's message queue. Its contents are guarded by SyncLock.
+struct Queue {
+    explicit Queue(DWORD threadId);
+    // What is waiting, as QS_ bits (with SyncLock held).
+    DWORD Status() const;
+    void Wake(); // with SyncLock held
+
+    DWORD threadId;
+    std::deque<MSG> posted;
+    std::deque<InputEvent> input;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::vector<Timer> timers;
+    int paintCount = 0; // windows of the thread with a pending WM_PAINT
+    bool quit = false;
+    int quitCode = 0;
+    bool dead = false;
+    bool idle = false; // blocked in a wait for messages with nothing to do
+    ULONGLONG hoverDue = 0;
+    std::shared_ptr<QueueSignal> any;      // anything to retrieve
+    std::shared_ptr<QueueSignal> sentOnly; // a message sent from another thread
+    std::shared_ptr<QueueSignal> wakeMask; // MsgWaitForMultipleObjects' own mask
+    std::condition_variable idleChanged;   // with SyncLock
+};
+
+// The calling thread's queue (made on first use).
+std::shared_ptr<Queue> CurrentQueue();
+// The queue of a live thread (made for it when it has none yet); null for no such thread.
+std::shared_ptr<Queue> QueueOfThread(DWORD threadId);
+
+// Calls a window's procedure on the calling thread (which owns the window); 0 for a dead window.
+LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Serves the messages other threads sent to the calling thread.
+void ServeSentMessages();
+// Adds or clears a window's pending WM_PAINT (with WindowLock held).
+void SetNeedPaint(Window &window, bool need);
+// Removes a window's timers and pending sends when it is destroyed.
+void ForgetWindowInQueue(Window &window);
+// Destroys the calling thread's windows and closes its queue (thread end).
+void EndThreadUi();
+// Turns a raw input event into a message for the calling thread; false when it is dropped.
+bool TranslateInput(const InputEvent &event, MSG *msg);
+// The mouse-hover and leave tracking step run when a thread looks at its queue.
+bool CheckHover(Queue &queue, MSG *msg);
+// Queues raw input for a thread.
+void PostInput(DWORD threadId, const InputEvent &event);
+// The key that types a character (with shift), or 0.
+UINT VkForChar(UINT ch, bool *shift);
+
+} // namespace plat::ui
