@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -145,8 +146,11 @@ TEST_F(LayerTest, ThousandsOfLinesPassASmallRingWhole) {
     for (int first = 0; first < lines; first += 23) {
         const int count = std::min(40, lines - first);
         ASSERT_GT(layer.WaitLines(first, count, nullptr, 0), 0) << first;
-        // Let the reader run ahead as far as it may before the window is read.
-        while (layer.HeldLines() < layer.RingLines() && !layer.Finished())
+        // Let the reader run ahead as far as it may before the window is read (bounded: a
+        // stalled reader fails the comparison below instead of hanging the test).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (layer.HeldLines() < layer.RingLines() && !layer.Finished() &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         for (int l = first; l < first + count; ++l)
             for (int p = 0; p < planes; ++p)

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -213,14 +214,16 @@ TEST_F(SpoolImageTest, ImageFromAProducerThreadArrivesWhole) {
     const PrtStream stream{1001, 3, 300}; // lines of 3003 bytes through a ring of 64 KiB + 7
     SpoolProducer producer(65536 + 7, stream.Size());
     ASSERT_TRUE(producer.Ok());
+    std::atomic<bool> written{false};
     std::thread writer([&] {
-        producer.Write(stream.Size(), stream);
+        written = producer.Write(stream.Size(), stream);
         producer.Finish();
     });
     ASSERT_EQ(source.OpenImg("job.prt", 0), 1);
     EXPECT_EQ(source.GetDataSize(), INT64(stream.Size() - 48));
     ExpectEveryLine(source, stream);
     writer.join();
+    EXPECT_TRUE(written.load());
     EXPECT_EQ(producer.Header()->bytesConsumed, stream.Size());
     source.Close();
     EXPECT_EQ(producer.State(), UINT32{SPOOL_STATE_DONE});
@@ -236,9 +239,9 @@ TEST_F(SpoolImageTest, ImageFromAProducerProcessArrivesWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The producer process writes through the shared mapping it inherited.
-        SpoolWrite(producer.View(), 0, stream.Size(), stream);
+        const bool written = SpoolWrite(producer.View(), 0, stream.Size(), stream);
         std::atomic_ref<UINT32>(producer.Header()->finished).store(1);
-        _exit(0);
+        _exit(written ? 0 : 1);
     }
     ASSERT_EQ(source.OpenImg("job.prt", 0), 1);
     ExpectEveryLine(source, stream);
@@ -280,6 +283,12 @@ TEST_F(SpoolImageTest, CloseFromAnotherThreadEndsAWaitingRead) {
         std::vector<BYTE> row(8);
         result = source.GetLineData(row.data(), 500, 0, 0);
     });
+    // Close once the read has taken the 10 lines and waits for more (bounded, in real time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::atomic_ref<UINT64>(producer.Header()->bytesConsumed).load() < 48 + 8 * 10 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(std::atomic_ref<UINT64>(producer.Header()->bytesConsumed).load(), 48u + 8 * 10);
     source.Close();
     printer.join();
     EXPECT_EQ(result.load(), 0);
