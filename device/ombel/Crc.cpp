@@ -39,9 +39,10 @@ DWORD IMG_CalDataCrc(const void *data, INT length) {
 DWORD IMG_CalDataIntCrc(const BYTE *data, INT length, INT step) {
     DWORD crc = 0xFFFFFFFFu;
     if (!data || length <= 0) return crc;
-    const INT block = (step >= 1 && step <= 6) ? (1 << (step + 6)) : 4;
-    for (INT start = 0; start < length; start += block)
-        for (INT i = start; i < start + 4 && i < length; ++i)
+    // Positions in 64 bits: the last block of a length near the largest int would step past it.
+    const INT64 block = (step >= 1 && step <= 6) ? (INT64{1} << (step + 6)) : 4;
+    for (INT64 start = 0; start < length; start += block)
+        for (INT64 i = start; i < start + 4 && i < length; ++i)
             crc = Step(crc, data[i]);
     return crc;
 }
