@@ -71,7 +71,9 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     EXPECT_EQ(0, plat::UsbCountDevices()); // away while it re-enumerates
     EXPECT_EQ(UsbStatus::NoDevice, ReadReg(15, &value));
 
-    while (plat::UsbCountDevices() == 0)
+    // Back within its re-enumeration time; the deadline only keeps a broken board from hanging.
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (plat::UsbCountDevices() == 0 && GetTickCount64() < deadline)
         Sleep(100);
     ASSERT_NE(nullptr, Open());
     ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));

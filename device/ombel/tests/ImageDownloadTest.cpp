@@ -8,9 +8,17 @@ using boardsim::RequestMatch;
 
 namespace {
 
+// The worker ends by itself within its 20 s limit and one bulk time-out; well past that on the
+// platform clock, a download still running is a failure, not a reason to wait for ever.
 void WaitOver() {
-    while (!IMG_WriteIsOver())
+    const ULONGLONG deadline = GetTickCount64() + 120000;
+    while (!IMG_WriteIsOver()) {
+        if (GetTickCount64() > deadline) {
+            ADD_FAILURE() << "the download did not end";
+            return;
+        }
         Sleep(10);
+    }
 }
 
 size_t BulkBytes(const std::vector<LogEntry> &log) {
@@ -167,7 +175,8 @@ TEST_F(OmbelTest, AbortEndsTheDownloadAfterThePieceInFlight) {
     const int resets = board->PipeResets(plat::UsbPipe::BulkOut);
     INT aborted = 0;
     std::thread aborter([&] { aborted = IMG_AbortWriteData(); });
-    while (!ombel::Mod().download.abort)
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (!ombel::Mod().download.abort && GetTickCount64() < deadline)
         std::this_thread::yield();
     board->HoldBulk(false);
     aborter.join();
