@@ -4,7 +4,9 @@
 // for 1; a colour source gives 1 where it equals the source DC's background colour, else 0.
 #include "platform/ui/gdi/detail/Objects.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace plat::gdi;
@@ -131,6 +133,24 @@ bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws,
         hs = h;
     }
     bool halftone = stretch && d->st.stretchMode == HALFTONE && (ws != w || hs != h);
+    if (!stretch && rop == SRCCOPY && ss.Bpp() == 32 && ds.Bpp() == 32) {
+        // The common copy between colour surfaces: whole runs of a row at a time.
+        LONG x0 = x + t.dx, y0 = y + t.dy;
+        for (int j = 0; j < h; ++j) {
+            LONG sy = sy0 + j;
+            if (sy < 0 || sy >= ss.Height()) continue;
+            t.ForSpan(y0 + j, x0, x0 + w, [&](LONG row, LONG a, LONG b) {
+                LONG sa = std::max<LONG>(sx0 + (a - x0), 0);
+                LONG sb = std::min<LONG>(sx0 + (b - x0), ss.Width());
+                if (sb <= sa) return;
+                const uint8_t *from = ss.Row(static_cast<int>(sy)) + static_cast<size_t>(sa) * 4;
+                uint8_t *to =
+                    ds.Row(static_cast<int>(row)) + static_cast<size_t>(x0 + (sa - sx0)) * 4;
+                std::memmove(to, from, static_cast<size_t>(sb - sa) * 4);
+            });
+        }
+        return true;
+    }
     if (!halftone) {
         ForRect(t, x, y, w, h, [&](LONG px, LONG py, int i, int j) {
             LONG sx = sx0 + (stretch ? Nearest(i, w, ws, flipX) : i);
@@ -180,6 +200,15 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     if (RopUsesSource(rop)) return FALSE;
+    // A negative extent reaches back from the corner: (x, -w) covers x - w ... x - 1.
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
     return Blit(dc, x, y, width, height, nullptr, 0, 0, width, height, rop, false) ? TRUE : FALSE;
 }
 
@@ -207,26 +236,29 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
     return TRUE;
 }
 
-COLORREF GetPixel(HDC dc, int x, int y) {
+// The surface and the surface point of a visible logical point; null when it is not visible.
+static Surface *VisiblePixel(HDC dc, int x, int y, LONG &px, LONG &py) {
     auto d = GetDcObj(dc);
     Target t;
-    if (!d || !MakeTarget(d, t)) return CLR_INVALID;
-    LONG px = x + t.dx;
-    LONG py = y + t.dy;
-    if (!t.clip.Contains(px, py)) return CLR_INVALID;
-    return t.surface->ToColor(t.surface->Get(px, py));
+    if (!d || !MakeTarget(d, t)) return nullptr;
+    px = x + t.dx;
+    py = y + t.dy;
+    return t.clip.Contains(px, py) ? t.surface : nullptr;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    LONG px, py;
+    Surface *s = VisiblePixel(dc, x, y, px, py);
+    return s ? s->ToColor(s->Get(px, py)) : CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-    auto d = GetDcObj(dc);
-    Target t;
-    if (!d || !MakeTarget(d, t)) return CLR_INVALID;
-    LONG px = x + t.dx;
-    LONG py = y + t.dy;
-    if (!t.clip.Contains(px, py)) return CLR_INVALID;
-    uint32_t v = t.surface->FromColor(color);
-    t.surface->Set(px, py, v);
-    return t.surface->ToColor(v);
+    LONG px, py;
+    Surface *s = VisiblePixel(dc, x, y, px, py);
+    if (!s) return CLR_INVALID;
+    uint32_t v = s->FromColor(color);
+    s->Set(px, py, v);
+    return s->ToColor(v);
 }
 
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {

@@ -230,38 +230,36 @@ DC_ATTRIBUTE(COLORREF, GetBkColor, SetBkColor, bkColor, CLR_INVALID)
 DC_ATTRIBUTE(UINT, GetTextAlign, SetTextAlign, textAlign, GDI_ERROR)
 #undef DC_ATTRIBUTE
 
-int SetBkMode(HDC dc, int mode) {
+// Sets an integer attribute when the value lies in [low, high]; the old value, or 0 on failure.
+static int SetChecked(HDC dc, int DcState::*field, int value, int low, int high) {
     auto d = GetDcObj(dc);
-    if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int old = d->st.bkMode;
-    d->st.bkMode = mode;
+    if (!d || value < low || value > high) return 0;
+    int old = d->st.*field;
+    d->st.*field = value;
     return old;
+}
+static int GetChecked(HDC dc, int DcState::*field) {
+    auto d = GetDcObj(dc);
+    return d ? d->st.*field : 0;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    return SetChecked(dc, &DcState::bkMode, mode, TRANSPARENT, OPAQUE);
 }
 int GetBkMode(HDC dc) {
-    auto d = GetDcObj(dc);
-    return d ? d->st.bkMode : 0;
+    return GetChecked(dc, &DcState::bkMode);
 }
 int SetROP2(HDC dc, int rop2) {
-    auto d = GetDcObj(dc);
-    if (!d || rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
-    int old = d->st.rop2;
-    d->st.rop2 = rop2;
-    return old;
+    return SetChecked(dc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE);
 }
 int GetROP2(HDC dc) {
-    auto d = GetDcObj(dc);
-    return d ? d->st.rop2 : 0;
+    return GetChecked(dc, &DcState::rop2);
 }
 int SetStretchBltMode(HDC dc, int mode) {
-    auto d = GetDcObj(dc);
-    if (!d || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    int old = d->st.stretchMode;
-    d->st.stretchMode = mode;
-    return old;
+    return SetChecked(dc, &DcState::stretchMode, mode, BLACKONWHITE, HALFTONE);
 }
 int GetStretchBltMode(HDC dc) {
-    auto d = GetDcObj(dc);
-    return d ? d->st.stretchMode : 0;
+    return GetChecked(dc, &DcState::stretchMode);
 }
 int SetMapMode(HDC dc, int mode) {
     // Only the text mapping mode (one logical unit, one pixel) is used.

@@ -11,8 +11,16 @@ using namespace plat::gdi;
 
 namespace {
 
-std::mutex g_loaderLock;
-plat::ImageResourceLoader g_loader;
+// The loader the resource layer installs; kept past static destruction, since that layer's own
+// statics (which clear it) may go after ours.
+struct LoaderSlot {
+    std::mutex lock;
+    plat::ImageResourceLoader loader;
+};
+LoaderSlot &Slot() {
+    static LoaderSlot *slot = new LoaderSlot;
+    return *slot;
+}
 
 HBITMAP RegisterBitmap(std::shared_ptr<Surface> surface, bool dib) {
     if (!surface) return nullptr;
@@ -50,8 +58,8 @@ std::shared_ptr<Surface> Scaled(const Surface &in, int w, int h) {
 } // namespace
 
 void plat::SetImageResourceLoader(ImageResourceLoader loader) {
-    std::lock_guard<std::mutex> guard(g_loaderLock);
-    g_loader = std::move(loader);
+    std::lock_guard<std::mutex> guard(Slot().lock);
+    Slot().loader = std::move(loader);
 }
 
 HBITMAP plat::CreateBitmapFromBmpData(const void *data, size_t size) {
@@ -87,8 +95,8 @@ HANDLE LoadImage(HINSTANCE instance, LPCTSTR name, UINT type, int width, int hei
     if (!(flags & LR_LOADFROMFILE)) {
         plat::ImageResourceLoader loader;
         {
-            std::lock_guard<std::mutex> guard(g_loaderLock);
-            loader = g_loader;
+            std::lock_guard<std::mutex> guard(Slot().lock);
+            loader = Slot().loader;
         }
         return loader ? loader(instance, name, type, width, height, flags) : nullptr;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/gdi/detail/Objects.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -235,6 +236,13 @@ void FillSpansWithBrush(const Target &t, const BrushObj &brush, LONG y, LONG x0,
     bool solid = brush.style == BS_SOLID;
     uint32_t value = 0;
     if (solid && !BrushValue(t, brush, 0, 0, value)) return;
+    if (solid && rop2 == R2_COPYPEN && s.Bpp() == 32) {
+        t.ForSpan(y, x0, x1, [&](LONG row, LONG a, LONG b) {
+            auto *px = reinterpret_cast<uint32_t *>(s.Row(static_cast<int>(row)));
+            std::fill(px + a, px + b, value & 0x00FFFFFFu);
+        });
+        return;
+    }
     t.ForSpan(y, x0, x1, [&](LONG row, LONG a, LONG b) {
         for (LONG x = a; x < b; ++x) {
             uint32_t v = value;

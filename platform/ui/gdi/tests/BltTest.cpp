@@ -127,6 +127,12 @@ TEST(Blt, ClipRegionAndOriginsBoundEveryWrite) {
     SetPixel(c.dc(), 0, 0, RGB(1, 2, 3));
     SetViewportOrgEx(c.dc(), 0, 0, nullptr);
     EXPECT_EQ(RGB(1, 2, 3), c.At(10, 10));
+    // A negative extent reaches back from the given corner.
+    c.Fill(RGB(255, 255, 255));
+    EXPECT_TRUE(PatBlt(c.dc(), 10, 10, -5, -5, BLACKNESS));
+    EXPECT_EQ(25, c.Count(RGB(0, 0, 0), &box));
+    EXPECT_EQ(5, box.left);
+    EXPECT_EQ(10, box.right);
     // Writes outside the surface are dropped, not made.
     EXPECT_TRUE(PatBlt(c.dc(), -100, -100, 1000, 1000, WHITENESS));
     DeleteObject(clip);

@@ -57,41 +57,34 @@ public:
         DeleteDC(probe);
         return c;
     }
-    // Number of pixels of a colour inside [x0, x1) x [y0, y1), and their bounding box.
+    // Number of pixels of a colour inside an area (the whole canvas by default), and their
+    // bounding box.
     int Count(COLORREF color, RECT *box = nullptr, RECT area = {0, 0, 0, 0}) const {
+        return CountWhere([&](COLORREF c) { return c == color; }, box, area);
+    }
+    // Pixels that differ from a colour (text ink on a plain background).
+    int CountNot(COLORREF color, RECT *box = nullptr) const {
+        return CountWhere([&](COLORREF c) { return c != color; }, box, RECT{0, 0, 0, 0});
+    }
+
+private:
+    template <class Pred> int CountWhere(Pred &&match, RECT *box, RECT area) const {
         if (area.right == 0 && area.bottom == 0) area = RECT{0, 0, m_width, m_height};
         int n = 0;
         RECT b{m_width, m_height, -1, -1};
         for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                if (GetPixel(m_dc, x, y) == color) {
-                    ++n;
-                    b.left = std::min<LONG>(b.left, x);
-                    b.top = std::min<LONG>(b.top, y);
-                    b.right = std::max<LONG>(b.right, x + 1);
-                    b.bottom = std::max<LONG>(b.bottom, y + 1);
-                }
-        if (box) *box = b;
-        return n;
-    }
-    // Pixels that differ from a colour (text ink on a plain background).
-    int CountNot(COLORREF color, RECT *box = nullptr) const {
-        int n = 0;
-        RECT b{m_width, m_height, -1, -1};
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                if (GetPixel(m_dc, x, y) != color) {
-                    ++n;
-                    b.left = std::min<LONG>(b.left, x);
-                    b.top = std::min<LONG>(b.top, y);
-                    b.right = std::max<LONG>(b.right, x + 1);
-                    b.bottom = std::max<LONG>(b.bottom, y + 1);
-                }
+            for (int x = area.left; x < area.right; ++x) {
+                if (!match(GetPixel(m_dc, x, y))) continue;
+                ++n;
+                b.left = std::min<LONG>(b.left, x);
+                b.top = std::min<LONG>(b.top, y);
+                b.right = std::max<LONG>(b.right, x + 1);
+                b.bottom = std::max<LONG>(b.bottom, y + 1);
+            }
         if (box) *box = b;
         return n;
     }
 
-private:
     int m_width;
     int m_height;
     HBITMAP m_bitmap = nullptr;
