@@ -1,6 +1,7 @@
 #include "platform/ui/res/ImageResources.h"
 
 #include "platform/ui/gdi/SurfaceDC.h"
+#include "platform/ui/res/ImageData.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/WinRes.h"
 

@@ -46,11 +46,6 @@ bool LoadChainString(UINT id, std::string &text);
 // the window layer.
 const BYTE *LoadMenuTemplate(HINSTANCE instance, LPCTSTR name, DWORD *size);
 
-// An icon or cursor group rebuilt as the bytes of an .ico or .cur file, for the image loaders.
-bool LoadIconFile(HINSTANCE instance, LPCTSTR name, bool cursor, std::string &file);
-// A bitmap resource as the bytes of a .bmp file (the packed DIB behind a file header).
-bool LoadBitmapFile(HINSTANCE instance, LPCTSTR name, std::string &file);
-
 } // namespace plat::res
 
 namespace plat {

@@ -1,4 +1,5 @@
 #include "platform/ui/res/DialogTemplate.h"
+#include "platform/ui/res/ImageData.h"
 #include "platform/ui/res/tests/ResFixture.h"
 
 #include <cstdio>
