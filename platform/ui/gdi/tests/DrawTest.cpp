@@ -108,6 +108,52 @@ TEST(Draw, ShapesKeepInsideTheirBoxes) {
     DeleteObject(brush);
 }
 
+TEST(Draw, WidePensAndCircleOutlinesOnOneBitCanvases) {
+    Canvas c(40, 40);
+    // An inside-frame pen keeps its whole width inside the box; a plain one straddles the edge.
+    HPEN frame = CreatePen(PS_INSIDEFRAME, 3, kBlack);
+    HGDIOBJ old = SelectObject(c.dc(), frame);
+    SelectObject(c.dc(), GetStockObject(NULL_BRUSH));
+    Rectangle(c.dc(), 5, 5, 25, 25);
+    RECT box;
+    EXPECT_EQ(20 * 20 - 14 * 14, c.Count(kBlack, &box));
+    EXPECT_EQ(5, box.left);
+    EXPECT_EQ(25, box.right);
+    HPEN plain = CreatePen(PS_SOLID, 3, kBlack);
+    SelectObject(c.dc(), plain);
+    c.Fill(kWhite);
+    Rectangle(c.dc(), 5, 5, 25, 25);
+    c.Count(kBlack, &box);
+    EXPECT_EQ(4, box.left);
+    EXPECT_EQ(26, box.right);
+    SelectObject(c.dc(), old);
+    DeleteObject(frame);
+    DeleteObject(plain);
+
+    // A circle outline of radius 10 about (20, 20) on a white 1-bit canvas: a black pen one
+    // pixel wide, the inside filled white, as print charts draw them.
+    Canvas mono(40, 40, 1);
+    PatBlt(mono.dc(), 0, 0, 40, 40, WHITENESS);
+    HGDIOBJ oldPen = SelectObject(mono.dc(), GetStockObject(BLACK_PEN));
+    HGDIOBJ oldBrush = SelectObject(mono.dc(), GetStockObject(WHITE_BRUSH));
+    Ellipse(mono.dc(), 10, 10, 31, 31);
+    int ring = mono.Count(kBlack, &box);
+    EXPECT_EQ(10, box.left);
+    EXPECT_EQ(10, box.top);
+    EXPECT_EQ(31, box.right);
+    EXPECT_EQ(31, box.bottom);
+    EXPECT_GT(ring, 50); // about 2 pi r pixels, a closed ring
+    EXPECT_LT(ring, 100);
+    EXPECT_EQ(kWhite, mono.At(20, 20));
+    EXPECT_EQ(kBlack, mono.At(20, 10));
+    EXPECT_EQ(kBlack, mono.At(30, 20));
+    for (int y = 10; y < 31; ++y) // symmetric about the centre
+        for (int x = 10; x < 31; ++x)
+            ASSERT_EQ(mono.At(x, y), mono.At(40 - x, 40 - y)) << x << "," << y;
+    SelectObject(mono.dc(), oldPen);
+    SelectObject(mono.dc(), oldBrush);
+}
+
 TEST(Draw, RectangleFillsFramesAndEdges) {
     Canvas c(20, 20);
     RECT r{2, 2, 8, 6};
