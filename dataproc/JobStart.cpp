@@ -55,9 +55,15 @@ template <typename T> T ModeField(const tag_IMGPROCMODE *R, size_t offset) {
     return FieldAt<T>(R, offset);
 }
 
-// Millimetres to dots as the processing converts them.
+// A job wider than this many columns fits no pass buffer; it is refused before its sums run out
+// of the int range.
+constexpr INT64 kMaxColumns = INT64(1) << 26;
+
+// Millimetres to dots as the processing converts them. The millimetres of a damaged record (NaN,
+// beyond any media) give a figure well inside the int range; such a job is refused by its width.
 int MmToDots(double dpi, double mm) {
-    return int(std::trunc(dpi * mm / 25.4 + 0.45));
+    const double dots = std::trunc(dpi * mm / 25.4 + 0.45);
+    return dots == dots ? int(std::clamp(dots, -1e8, 1e8)) : 0;
 }
 
 } // namespace
@@ -365,29 +371,39 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         job.nBarMode = int((R->dwProcFlags & IPM_PROC_BAR_SIDE) >> 4) + 1;
         job.nBarOffset = MmToDots(X, R->fBarOffset) / xStep;
         job.nBarGap = MmToDots(X, R->fBarGap) / xStep;
-        job.nBarRegion =
-            MmToDots(X, R->fBarWidth) / xStep + (colours - 1) * job.nBarGap + job.nBarOffset;
+        const INT64 region = INT64(MmToDots(X, R->fBarWidth) / xStep) +
+                             INT64(std::clamp(colours, 1, ktx::kMaxColours) - 1) * job.nBarGap +
+                             job.nBarOffset;
+        job.nBarRegion = int(std::clamp<INT64>(region, -kMaxColumns, kMaxColumns));
     }
     R->nBarRegion = job.nBarRegion;
     R->nBarMode = job.nBarMode;
-    int columns = job.nImageColumns;
+    // The columns are summed in 64 bits: the copies of a damaged record may be beyond any count.
+    INT64 columns = job.nImageColumns;
     if ((R->dwProcFlags & IPM_PROC_COPIES) && R->fXCopies > 0) {
+        const double copies = std::min(double(R->fXCopies), double(kMaxColumns));
         job.nXGap = MmToDots(X, R->fXGap) / xStep;
-        columns = int(std::trunc(job.nImageColumns * double(R->fXCopies)));
-        job.nXCopies = int(std::trunc(R->fXCopies));
-        job.nXPartColumns = columns - job.nXCopies * job.nImageColumns;
-        if (job.nXPartColumns == 0)
-            columns += (job.nXCopies - 1) * job.nXGap;
+        columns = INT64(std::trunc(job.nImageColumns * copies));
+        const INT64 whole = INT64(std::trunc(copies));
+        const INT64 part = columns - whole * job.nImageColumns;
+        job.nXCopies = int(whole);
+        job.nXPartColumns = int(std::clamp<INT64>(part, -kMaxColumns, kMaxColumns));
+        if (part == 0)
+            columns += (whole - 1) * job.nXGap;
         else
-            columns += job.nXCopies * job.nXGap;
+            columns += whole * job.nXGap;
     }
-    columns += job.nBarRegion * (job.nBarMode == 3 ? 2 : 1);
-    if (headType == 15 && (P->grayModeSetting57700 & 7)) columns += 2 * P->wideColumnMargin;
-    job.nColumns = columns;
-    R->anImageInfo[IPM_IMG_WIDTH] = columns;
+    columns += INT64(job.nBarRegion) * (job.nBarMode == 3 ? 2 : 1);
+    if (headType == 15 && (P->grayModeSetting57700 & 7)) columns += 2 * INT64(P->wideColumnMargin);
+    if (columns > kMaxColumns) { // no pass buffer holds such a job
+        CloseLayers();
+        return -9;
+    }
+    job.nColumns = int(columns);
+    R->anImageInfo[IPM_IMG_WIDTH] = job.nColumns;
     if (xStep == 2) {
         R->anImageInfo[IPM_IMG_XRES] /= xStep;
-        R->anImageInfo[IPM_IMG_ROW_BYTES] = (job.nBits * xStep * columns + 7) / 8;
+        R->anImageInfo[IPM_IMG_ROW_BYTES] = int((INT64(job.nBits) * xStep * columns + 7) / 8);
     }
     for (int k = 0; k < 4; ++k)
         m_pSteps->SetLayerXStep(k, xStep);

@@ -445,8 +445,10 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     o.nInitialDirection = P.passModeValue ? 1 : 0;
 
     // 18. Buffers.
-    const int columns = std::max(job.nColumns, 0) + o.nExtraColumns;
-    o.nPassColumnBytes = columns * o.nColumnBytes + 4096;
+    const INT64 columns = INT64(std::max(job.nColumns, 0)) + o.nExtraColumns;
+    const INT64 passColumnBytes = columns * o.nColumnBytes + 4096;
+    if (passColumnBytes > INT_MAX) return -8; // no pass buffer holds so many columns
+    o.nPassColumnBytes = int(passColumnBytes);
     std::set<int> used;
     for (int c = 0; c < colours; ++c)
         for (int h = 0; h < heads; ++h)

@@ -161,6 +161,8 @@ TEST_F(ProcParamTest, ImpossibleJobsGiveTheirCode) {
         {"a column of all channels above 64 MiB",
          [](auto &, JobValues &j, auto &) { j.nRowBytes = 600000; }, -7},
         {"no memory for three passes", [](auto &, auto &, UINT64 &m) { m = UINT64(40) << 20; }, -8},
+        {"more columns than a pass buffer holds",
+         [](auto &, JobValues &j, auto &) { j.nColumns = 1 << 29; }, -8},
         {"a channel column narrower than a row's nozzles",
          [](tag_PRINT_PARAM &p, auto &, auto &) { p.channelColumnBits = 100; }, -9},
     };

@@ -117,6 +117,19 @@ TEST_F(JobWithLayers, RefusedLayersGiveTheJobStartsCodeAndLeaveNoLayerOpen) {
          [&](tag_IMGPROCMODE &r, auto &) { AddLayer(r, folder / "none.prt"); }, -11},
         {"more channels than a machine has",
          [](auto &, tag_PRINT_PARAM &p) { p.channelCount = 300; }, -6},
+        // The pass geometry repeats these columns: no pass buffer holds them.
+        {"a million X copies",
+         [](tag_IMGPROCMODE &r, auto &) {
+             r.dwProcFlags = IPM_PROC_COPIES;
+             r.fXCopies = 1e6f;
+         },
+         -9},
+        {"X copies beyond any count",
+         [](tag_IMGPROCMODE &r, auto &) {
+             r.dwProcFlags = IPM_PROC_COPIES;
+             r.fXCopies = 1e30f;
+         },
+         -9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
