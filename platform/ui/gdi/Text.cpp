@@ -43,13 +43,13 @@ struct TextDraw {
 // Draws text with the cell's top-left corner at (cellX, cellY) relative to the reference point
 // (refX, refY), all logical; turned about the reference point when the font is upside down.
 // clip, when given, is a logical rectangle the text stays inside.
-void DrawTextCell(TextDraw &d, const std::string &text, LONG refX, LONG refY, LONG cellX,
+bool DrawTextCell(TextDraw &d, const std::string &text, LONG refX, LONG refY, LONG cellX,
                   LONG cellY, const RECT *clip, bool opaque, COLORREF color, const LOGFONT &font) {
     Surface &s = *d.t.surface;
     bool mono = s.Bpp() == 1 || font.lfQuality == NONANTIALIASED_QUALITY;
     TextMask mask;
     FontMetrics m;
-    if (!RenderText(font, text, mono, mask) || !GetFontMetrics(font, m)) return;
+    if (!RenderText(font, text, mono, mask) || !GetFontMetrics(font, m)) return false;
     bool flip = UpsideDown(font);
     LONG rx = refX + d.t.dx, ry = refY + d.t.dy;
     auto place = [&](LONG ox, LONG oy, LONG &px, LONG &py) {
@@ -98,6 +98,7 @@ void DrawTextCell(TextDraw &d, const std::string &text, LONG refX, LONG refY, LO
                                   mix(GetGValue(color), GetGValue(under)),
                                   mix(GetBValue(color), GetBValue(under)))));
         }
+    return true;
 }
 
 int Extent(const LOGFONT &font, const std::string &text) {
@@ -198,8 +199,9 @@ BOOL TextOut(HDC dc, int x, int y, LPCTSTR text, int count) {
         cellY = -m.ascent;
     else if (align & TA_BOTTOM)
         cellY = -m.height;
-    DrawTextCell(d, s, ref.x, ref.y, cellX, cellY, nullptr, d.dc->st.bkMode == OPAQUE,
-                 d.dc->st.textColor, font);
+    if (!DrawTextCell(d, s, ref.x, ref.y, cellX, cellY, nullptr, d.dc->st.bkMode == OPAQUE,
+                      d.dc->st.textColor, font))
+        return FALSE;
     if (align & TA_UPDATECP) d.dc->st.current.x += UpsideDown(font) ? -width : width;
     return TRUE;
 }

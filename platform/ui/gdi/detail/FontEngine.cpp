@@ -19,6 +19,8 @@ namespace plat::gdi {
 
 namespace {
 
+constexpr int64_t kMaxTextPixels = 64LL * 1024 * 1024;
+
 std::string Lower(const char *s) {
     std::string out;
     for (; *s; ++s)
@@ -384,6 +386,8 @@ bool RenderText(const LOGFONT &font, const std::string &text, bool mono, TextMas
     out.originY = -minY;
     out.width = maxX - minX;
     out.height = maxY - minY;
+    // A text picture larger than any surface the layer makes is refused, not allocated.
+    if (int64_t(out.width) * out.height > kMaxTextPixels) return false;
     out.coverage.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
     for (const Placed &p : placed) {
         const Glyph *g = p.g;

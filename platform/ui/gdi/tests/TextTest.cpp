@@ -240,6 +240,14 @@ TEST(Text, ChineseTextComesFromTheCjkFont) {
     EXPECT_GT(c.CountNot(kWhite), 40);
 }
 
+TEST(Text, AbsurdSizesAreRefusedNotAllocated) {
+    Canvas c(10, 10);
+    WithFont f(c.dc(), Arial(30000, 30000));
+    std::string text(2000, 'W');
+    EXPECT_FALSE(TextOut(c.dc(), 0, 0, text.c_str(), static_cast<int>(text.size())));
+    EXPECT_EQ(0, c.CountNot(kWhite));
+}
+
 TEST(Text, OpaqueBackgroundFillsTheCell) {
     Canvas c(100, 30);
     WithFont f(c.dc(), Arial(20));
