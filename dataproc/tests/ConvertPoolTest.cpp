@@ -95,6 +95,7 @@ TEST(ConvertPool, SlotsAtOrAboveTheChannelCountAreLeftAlone) {
         MakeConvertLayout(4, 0), [] { return 4; }, [](int, int, ChannelSlot &) { return 1; });
     pool.Submit(5);
     ConvertAll(pool, 4);
+    EXPECT_EQ(pool.Slot(3).state.load(), SLOT_CONVERTED); // the pool does run
     EXPECT_EQ(pool.Slot(5).state.load(), SLOT_READY);
 }
 
