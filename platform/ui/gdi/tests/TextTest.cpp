@@ -1,3 +1,4 @@
+#include "platform/ui/gdi/detail/FontEngine.h"
 #include "platform/ui/gdi/tests/Canvas.h"
 
 #include <cstring>
@@ -62,6 +63,32 @@ TEST(Text, MetricsFollowTheHeightRules) {
     EXPECT_EQ(1800, lf.lfEscapement);
     EXPECT_STREQ("Arial", lf.lfFaceName);
     DeleteObject(font);
+}
+
+TEST(Text, FaceNamesResolveToTheInstalledFreeFonts) {
+    struct Case {
+        const char *face;
+        BYTE charSet;
+        const char *family;
+    };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET, "Liberation Sans"},
+        {"Tahoma", ANSI_CHARSET, "Liberation Sans"},
+        {"MS Shell Dlg", DEFAULT_CHARSET, "Liberation Sans"},
+        {"", DEFAULT_CHARSET, "Liberation Sans"},
+        {"Courier New", ANSI_CHARSET, "Liberation Mono"},
+        {"宋体", GB2312_CHARSET, "WenQuanYi Micro Hei"},
+        {"Anything", GB2312_CHARSET, "WenQuanYi Micro Hei"},
+    };
+    for (const Case &c : cases) {
+        LOGFONT lf{};
+        lf.lfHeight = -12;
+        lf.lfCharSet = c.charSet;
+        std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+        plat::gdi::FontMetrics m;
+        ASSERT_TRUE(plat::gdi::GetFontMetrics(lf, m)) << c.face;
+        EXPECT_EQ(c.family, m.family) << c.face;
+    }
 }
 
 TEST(Text, ExtentGrowsWithTextAndWidth) {
