@@ -1,4 +1,5 @@
-// Bitmaps: device bitmaps of 1 or 32 bits, DIB sections, and the copies in and out of them.
+// Bitmaps: device bitmaps of 1 or 32 bits, DIB sections of 1, 24 or 32 bits, and the copies in
+// and out of them.
 #include "platform/ui/gdi/detail/Dib.h"
 #include "platform/ui/gdi/detail/Objects.h"
 
@@ -71,7 +72,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO *info, UINT usage, void **bits, H
     if (bits) *bits = nullptr;
     if (!info) return nullptr;
     const BITMAPINFOHEADER &h = info->bmiHeader;
-    if (!DibHeaderUsable(h) || (h.biBitCount != 1 && h.biBitCount != 32)) {
+    if (!DibHeaderUsable(h) || (h.biBitCount != 1 && h.biBitCount != 24 && h.biBitCount != 32)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

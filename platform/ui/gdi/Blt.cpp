@@ -30,17 +30,16 @@ bool OpenSource(HDC src, const Target &dest, Source &out) {
 
 // Converts a source device value to a destination device value.
 uint32_t Convert(const Source &s, const Target &d, uint32_t v) {
-    int sb = s.Pixels().Bpp();
-    int db = d.surface->Bpp();
-    if (sb == db) return v;
-    if (sb == 1) return d.surface->FromColor((v & 1) ? d.dc->st.bkColor : d.dc->st.textColor);
+    bool sourceMono = s.Pixels().Mono();
+    if (sourceMono == d.surface->Mono()) return v;
+    if (sourceMono) return d.surface->FromColor((v & 1) ? d.dc->st.bkColor : d.dc->st.textColor);
     uint32_t bk = SwapRB(s.dc->st.bkColor & 0x00FFFFFF);
     return v == bk ? 0xFFFFFFFFu : 0u;
 }
 
 // The colour a source pixel stands for on its way to a colour destination.
 COLORREF SourceColor(const Source &s, const Target &d, uint32_t v) {
-    if (s.Pixels().Bpp() == 32) return SwapRB(v);
+    if (!s.Pixels().Mono()) return SwapRB(v);
     return (v & 1) ? d.dc->st.bkColor : d.dc->st.textColor;
 }
 
@@ -231,7 +230,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
         uint32_t v = ss.Get(sx, sy);
         COLORREF c = ss.ToColor(v);
         if (c == key) return;
-        ds.Set(px, py, ss.Bpp() == ds.Bpp() ? v : ds.FromColor(c));
+        ds.Set(px, py, ss.Mono() == ds.Mono() ? v : ds.FromColor(c));
     });
     return TRUE;
 }

@@ -26,8 +26,9 @@ BOOL SaveBitmapAsPng(HBITMAP bitmap, const char *path);
 HBITMAP CreateBitmapFromBmpData(const void *data, size_t size);
 HICON CreateIconFromIcoData(const void *data, size_t size, BOOL icon, int width, int height);
 
-// Writes a bitmap as a .bmp file of its own depth (1 or 32 bits) or of bitsPerPixel 1, 4, 8, 24
-// or 32 when that is given; 4- and 8-bit files get a fixed palette.
+// Writes a bitmap as a .bmp file of its own depth (1, 24 or 32 bits) or of bitsPerPixel 1, 4, 8,
+// 24 or 32 when that is given. A 4- or 8-bit file's colour table holds the picture's own colours;
+// a picture with more colours than fit is refused (FALSE), never written with wrong colours.
 BOOL SaveBitmapAsBmp(HBITMAP bitmap, const char *path, int bitsPerPixel = 0);
 
 // LoadImage without LR_LOADFROMFILE asks this loader (the resource chain). Without one, it fails.

@@ -189,7 +189,7 @@ bool BrushValue(const Target &t, const BrushObj &brush, LONG x, LONG y, uint32_t
         LONG py = ((y - t.dy - st.brushOrg.y) % p->Height() + p->Height()) % p->Height();
         uint32_t v = p->Get(px, py);
         // A 1-bit pattern shows the DC's text colour for 0 and its background colour for 1.
-        COLORREF c = p->Bpp() == 1 ? ((v & 1) ? st.bkColor : st.textColor) : SwapRB(v);
+        COLORREF c = p->Mono() ? ((v & 1) ? st.bkColor : st.textColor) : SwapRB(v);
         value = t.surface->FromColor(c);
         return true;
     }

@@ -11,7 +11,7 @@ Surface::Surface(int width, int height, int bpp, int rowAlign, bool bottomUp)
 }
 
 uint32_t Surface::FromColor(COLORREF color) const {
-    if (m_bpp == 32) return SwapRB(color & 0x00FFFFFFu);
+    if (m_bpp != 1) return SwapRB(color & 0x00FFFFFFu);
     auto dist = [&](const RGBQUAD &p) {
         int dr = int(GetRValue(color)) - p.rgbRed;
         int dg = int(GetGValue(color)) - p.rgbGreen;
@@ -22,7 +22,7 @@ uint32_t Surface::FromColor(COLORREF color) const {
 }
 
 COLORREF Surface::ToColor(uint32_t value) const {
-    if (m_bpp == 32) return SwapRB(value & 0x00FFFFFFu);
+    if (m_bpp != 1) return SwapRB(value & 0x00FFFFFFu);
     const RGBQUAD &p = palette[value & 1];
     return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue);
 }

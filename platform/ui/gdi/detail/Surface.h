@@ -1,7 +1,7 @@
-// A pixel surface: the memory behind a bitmap. Rows of 32-bit BGRA pixels or of 1-bit pixels
-// (most significant bit first), top-down or bottom-up, with the stride the bitmap kind asks for.
-// Drawing works on "device values": a 32-bit pixel is 0x00RRGGBB; a 1-bit pixel is 0 or all ones,
-// so that the raster operations are plain bitwise functions on either kind.
+// A pixel surface: the memory behind a bitmap. Rows of 32-bit BGRA or 24-bit BGR pixels, or of
+// 1-bit pixels (most significant bit first), top-down or bottom-up, with the stride the bitmap kind
+// asks for. Drawing works on "device values": a colour pixel is 0x00RRGGBB; a 1-bit pixel is 0 or
+// all ones, so that the raster operations are plain bitwise functions on either kind.
 #pragma once
 
 #include "platform/ui/gdi/WinGdi.h"
@@ -13,8 +13,8 @@ namespace plat::gdi {
 
 class Surface {
 public:
-    // A surface with its own zeroed memory; bpp is 1 or 32. rowAlign is 2 for device bitmaps and
-    // 4 for DIB sections; bottomUp stores the last row first, as DIBs of positive height do.
+    // A surface with its own zeroed memory; bpp is 1, 24 or 32. rowAlign is 2 for device bitmaps
+    // and 4 for DIB sections; bottomUp stores the last row first, as DIBs of positive height do.
     Surface(int width, int height, int bpp, int rowAlign, bool bottomUp);
 
     int Width() const { return m_width; }
@@ -35,18 +35,28 @@ public:
     uint32_t Get(int x, int y) const {
         const uint8_t *row = Row(y);
         if (m_bpp == 32) return reinterpret_cast<const uint32_t *>(row)[x] & 0x00FFFFFFu;
+        if (m_bpp == 24) {
+            const uint8_t *p = row + 3 * x;
+            return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+        }
         return (row[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFFFu : 0u;
     }
     void Set(int x, int y, uint32_t value) {
         uint8_t *row = Row(y);
         if (m_bpp == 32) {
             reinterpret_cast<uint32_t *>(row)[x] = value & 0x00FFFFFFu;
+        } else if (m_bpp == 24) {
+            uint8_t *p = row + 3 * x;
+            p[0] = static_cast<uint8_t>(value);
+            p[1] = static_cast<uint8_t>(value >> 8);
+            p[2] = static_cast<uint8_t>(value >> 16);
         } else if (value & 1) {
             row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
         } else {
             row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
         }
     }
+    bool Mono() const { return m_bpp == 1; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
     // Device value of a colour on this surface: the nearest palette entry on a 1-bit surface.

@@ -279,6 +279,29 @@ TEST(Bitmap, BitsInAndOutOfDeviceBitmapsAndDibs) {
     DeleteObject(dib);
 }
 
+TEST(Bitmap, TwentyFourBitDibSectionHoldsBgrRows) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, -2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void *mem = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &mem, nullptr, 0);
+    ASSERT_NE(nullptr, dib);
+    auto *bytes = static_cast<uint8_t *>(mem);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    SetPixel(dc, 2, 1, RGB(0x11, 0x22, 0x33));
+    // Rows of 9 bytes padded to 12; blue, green, red.
+    EXPECT_EQ(0x33, bytes[12 + 6]);
+    EXPECT_EQ(0x22, bytes[12 + 7]);
+    EXPECT_EQ(0x11, bytes[12 + 8]);
+    Canvas colour(3, 2);
+    EXPECT_TRUE(BitBlt(colour.dc(), 0, 0, 3, 2, dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(RGB(0x11, 0x22, 0x33), colour.At(2, 1));
+    EXPECT_EQ(kBlack, colour.At(0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+}
+
 TEST(Png, SavedPictureReadsBackThroughLibpng) {
     TempFolder tmp;
     Canvas c(6, 4);
