@@ -116,7 +116,9 @@ struct JobValues {
     UINT32 nPassBufSize = 0;    // size of one pass buffer
     UINT32 nStoredPassSize = 0; // memory one stored pass needs (0: the pass-buffer size)
     int nFirstDirection = 0;
-    bool bFirstPass = false; // cleared by the pass preparation
+    UINT32 dwCardMask = 0;        // print cards the job uses (bit per card)
+    UINT32 adwCardBufOff[4] = {}; // byte offset of each card's data in a pass buffer
+    bool bFirstPass = false;      // cleared by the pass preparation
     int nSplitFlag = 1;
     int nLinePasses = 1; // passes over each image line
     unsigned nStartPass = 0;

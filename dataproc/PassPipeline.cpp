@@ -172,6 +172,9 @@ int CPrintDataProc::SetUpPassBuffers() {
     m_cur.nBufToggle = 1; // the first pass is prepared into buffer 0
     m_cur.nJobFlag3 = (job.dwJobFlags & IPM_JOB_DES_FLAG) ? 1 : 0;
     m_cur.nCards = m_pParam->printCardCount;
+    // The engine splits every pass over the print cards by these.
+    m_cur.dwCardMask = job.dwCardMask;
+    std::memcpy(m_cur.dwCardBufOff, job.adwCardBufOff, sizeof m_cur.dwCardBufOff);
     m_sent = m_cur;
     m_sent.nPass = -1;
     m_sent.nFirstCol = 0;

@@ -520,6 +520,8 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     job.nStoredPassSize = o.nStoredPassSize;
     job.nFirstDirection = o.nInitialDirection;
     job.nSplitFlag = o.nSplitFlag;
+    job.dwCardMask = o.dwCardMask;
+    std::copy(std::begin(o.adwCardBufOff), std::end(o.adwCardBufOff), job.adwCardBufOff);
     return 0;
 }
 

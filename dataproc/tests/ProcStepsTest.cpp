@@ -143,6 +143,23 @@ TEST_F(JobWithLayers, RefusedLayersGiveTheJobStartsCodeAndLeaveNoLayerOpen) {
     }
 }
 
+// Every descriptor handed to the engine tells which print cards the job uses and where each card's
+// data lie in the pass buffer.
+TEST_F(JobWithLayers, DescriptorsCarryTheCardsOfTheJob) {
+    param->printCardCount = 2; // channels 0..5 on card 0, 6..11 on card 1
+    ASSERT_GT(proc.StartPrintProc(0, &record), 0);
+    const ProcParams &plan = steps->Params();
+    ASSERT_NE(plan.adwCardBufOff[1], 0u);
+    tag_PASSIMG_DES *des = nullptr;
+    ASSERT_EQ(proc.ProcessPass(0, &des), 1);
+    ASSERT_NE(des, nullptr);
+    EXPECT_EQ(des->nCards, 2);
+    EXPECT_EQ(des->dwCardMask, 3u);
+    EXPECT_EQ(des->dwCardBufOff[0], 0u);
+    EXPECT_EQ(des->dwCardBufOff[1], plan.adwCardBufOff[1]);
+    proc.StopPrintProc();
+}
+
 // The first layer lays the X copies out itself when frame marks are on and clears the copy bit
 // so that the pass geometry does not repeat the columns; the further layers still repeat along Y.
 TEST_F(JobWithLayers, FurtherLayersKeepTheCopiesTheFirstLayerTookOver) {
