@@ -3,6 +3,8 @@
 #include "platform/usb/Usb.h"
 #include "sim/SimBackend.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -72,8 +74,8 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     EXPECT_EQ(UsbStatus::NoDevice, ReadReg(15, &value));
 
     // Back within its re-enumeration time; the deadline only keeps a broken board from hanging.
-    const ULONGLONG deadline = GetTickCount64() + 60000;
-    while (plat::UsbCountDevices() == 0 && GetTickCount64() < deadline)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (plat::UsbCountDevices() == 0 && std::chrono::steady_clock::now() < deadline)
         Sleep(100);
     ASSERT_NE(nullptr, Open());
     ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));

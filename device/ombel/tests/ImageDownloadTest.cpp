@@ -1,6 +1,7 @@
 #include "device/ombel/detail/Module.h"
 #include "device/ombel/tests/OmbelFixture.h"
 
+#include <chrono>
 #include <thread>
 
 using boardsim::LogEntry;
@@ -8,12 +9,21 @@ using boardsim::RequestMatch;
 
 namespace {
 
-// The worker ends by itself within its 20 s limit and one bulk time-out; well past that on the
-// platform clock, a download still running is a failure, not a reason to wait for ever.
+// The worker ends by itself within its 20 s limit and one bulk time-out. The guard runs on real
+// time, not on the sped-up platform clock: a slow (sanitized) build must not fail a download that
+// is merely slow, and a download that never ends must not hang the suite.
+bool RealTimePassed(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::steady_clock::now() > deadline;
+}
+
+std::chrono::steady_clock::time_point RealDeadline(int seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
 void WaitOver() {
-    const ULONGLONG deadline = GetTickCount64() + 120000;
+    const auto deadline = RealDeadline(120);
     while (!IMG_WriteIsOver()) {
-        if (GetTickCount64() > deadline) {
+        if (RealTimePassed(deadline)) {
             ADD_FAILURE() << "the download did not end";
             return;
         }
@@ -175,8 +185,8 @@ TEST_F(OmbelTest, AbortEndsTheDownloadAfterThePieceInFlight) {
     const int resets = board->PipeResets(plat::UsbPipe::BulkOut);
     INT aborted = 0;
     std::thread aborter([&] { aborted = IMG_AbortWriteData(); });
-    const ULONGLONG deadline = GetTickCount64() + 60000;
-    while (!ombel::Mod().download.abort && GetTickCount64() < deadline)
+    const auto deadline = RealDeadline(60);
+    while (!ombel::Mod().download.abort && !RealTimePassed(deadline))
         std::this_thread::yield();
     board->HoldBulk(false);
     aborter.join();
