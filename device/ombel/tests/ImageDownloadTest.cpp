@@ -55,6 +55,9 @@ TEST_F(OmbelTest, DownloadFromTheBootLoaderToImageMemoryEndToEnd) {
     WriteFile("wosp.dll", Pattern(3000, 12), true);
     auto board = boardsim::InstallSimulator();
     ASSERT_EQ(1, SYS_OpenDevice(nullptr, Folder().c_str(), nullptr));
+    // Real time for the transfer: on the sped-up clock the download's own 20-second limit would
+    // be a few milliseconds and could cut a slow (sanitized, loaded) transfer short.
+    plat::SetTimeScale(1);
 
     const size_t size = 6u << 20;
     std::vector<BYTE> pass = Pattern(size + 12345, 13); // the tail beyond 64 KiB units stays
