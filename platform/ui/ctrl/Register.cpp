@@ -1,0 +1,31 @@
+// Registration of the controls' classes: once when the library is loaded, so that linking the
+// layer is enough to replace the window core's undrawn controls, and again on request.
+#include "platform/ui/ctrl/Controls.h"
+
+namespace plat::ctrl {
+
+void RegisterButtonClass();
+void RegisterStaticClass();
+void RegisterEditClass();
+
+void RegisterControlClasses() {
+    RegisterButtonClass();
+    RegisterStaticClass();
+    RegisterEditClass();
+}
+
+namespace {
+const bool registered = (RegisterControlClasses(), true);
+} // namespace
+
+} // namespace plat::ctrl
+
+void InitCommonControls() {
+    plat::ctrl::RegisterControlClasses();
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX *init) {
+    if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+    plat::ctrl::RegisterControlClasses();
+    return TRUE;
+}
