@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kLogLimit = 1u << 16;  // oldest entries go first beyond this
 constexpr size_t kBulkChunk = 0x100000; // bulk data moves into memory 1 MiB at a time
 constexpr size_t kFpgaLimit = 64u << 20;
-constexpr WORD kCpucs = 0xE600;
+constexpr WORD kBootLoaderPiece = 4096; // the most one firmware download request carries
 
 bool Matches(const RequestMatch &m, BYTE request, WORD index) {
     return (m.request < 0 || m.request == request) && (m.index < 0 || m.index == index);
@@ -127,7 +127,8 @@ plat::UsbStatus Board::ControlOut(ULONGLONG generation, BYTE request, WORD value
     else if (TakeRule(Rule::Fail, request, index))
         status = plat::UsbStatus::Stall;
     else if (state_ == BoardState::BootLoader)
-        status = request == 0xA0 ? BootLoaderOut(value, data, length) : plat::UsbStatus::Stall;
+        status =
+            request == 0xA0 ? BootLoaderOut(value, index, data, length) : plat::UsbStatus::Stall;
     else
         status = RunningOut(request, value, index, data, length);
     if (status == plat::UsbStatus::Ok && transferred) *transferred = length;
@@ -138,28 +139,24 @@ plat::UsbStatus Board::ControlOut(ULONGLONG generation, BYTE request, WORD value
     return status;
 }
 
-// The boot loader's RAM download: hold the CPU in reset, write RAM, release the reset. The
-// firmware then runs: the controller leaves the bus and comes back as the board.
-plat::UsbStatus Board::BootLoaderOut(WORD value, const BYTE *data, WORD length) {
-    if (value == kCpucs && length == 1) {
-        if (data[0] & 1) {
-            cpuHeld_ = true;
-        } else if (cpuHeld_) {
-            cpuHeld_ = false;
-            if (!ram_.empty()) {
-                firmware_ = ram_;
-                state_ = BoardState::Running;
-                fpgaConfigured_ = false;
-                ++generation_;
-                awayUntil_ = GetTickCount64() + options_.reenumerateMs;
-            }
-        }
+// The boot loader's firmware download: request 0xA0 writes RAM at the 32-bit address whose low
+// and high halves are wValue and wIndex, whole words and at most 4 KiB at a time. A request
+// without data jumps to its address, which must hold loaded code (the low bit, which selects the
+// instruction set, aside). The firmware then runs: the controller leaves the bus and comes back
+// as the board.
+plat::UsbStatus Board::BootLoaderOut(WORD value, WORD index, const BYTE *data, WORD length) {
+    const DWORD address = static_cast<DWORD>(index) << 16 | value;
+    if (length == 0) {
+        if (!controllerRam_.Loaded(address & ~DWORD(1))) return plat::UsbStatus::Stall;
+        firmwareEntry_ = address;
+        state_ = BoardState::Running;
+        fpgaConfigured_ = false;
+        ++generation_;
+        awayUntil_ = GetTickCount64() + options_.reenumerateMs;
         return plat::UsbStatus::Ok;
     }
-    if (!cpuHeld_ || static_cast<size_t>(value) + length > 0x10000) return plat::UsbStatus::Stall;
-    if (ram_.size() < static_cast<size_t>(value) + length)
-        ram_.resize(static_cast<size_t>(value) + length, 0);
-    std::memcpy(ram_.data() + value, data, length);
+    if (length > kBootLoaderPiece || !controllerRam_.Write(address, data, length))
+        return plat::UsbStatus::Stall;
     return plat::UsbStatus::Ok;
 }
 
@@ -445,9 +442,14 @@ void Board::WriteEprom(size_t chip, size_t address, const std::vector<BYTE> &dat
     eprom_.Write(chip, address, data.data(), data.size());
 }
 
-std::vector<BYTE> Board::FirmwareImage() const {
+std::vector<BYTE> Board::FirmwareMemory(DWORD address, size_t length) const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    return firmware_;
+    return controllerRam_.Read(address, length);
+}
+
+DWORD Board::FirmwareEntry() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return firmwareEntry_;
 }
 
 std::vector<BYTE> Board::FpgaImage() const {

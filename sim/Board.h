@@ -10,6 +10,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/usb/Usb.h"
+#include "sim/ControllerRam.h"
 #include "sim/Eprom.h"
 #include "sim/ImageMemory.h"
 
@@ -113,9 +114,12 @@ public:
     size_t MemoryPagesInUse() const;
     std::vector<BYTE> ReadEprom(size_t chip, size_t address, size_t length) const;
     void WriteEprom(size_t chip, size_t address, const std::vector<BYTE> &data);
-    std::vector<BYTE> FirmwareImage() const; // RAM image the boot loader received
-    std::vector<BYTE> FpgaImage() const;     // bytes of the last FPGA load
-    WORD FpgaLastPieceValue() const;         // wValue of the FPGA load end request
+    // What the boot loader wrote into the USB controller's RAM (0 where nothing was loaded), and
+    // the program entry it jumped to (0 until it has started a firmware).
+    std::vector<BYTE> FirmwareMemory(DWORD address, size_t length) const;
+    DWORD FirmwareEntry() const;
+    std::vector<BYTE> FpgaImage() const; // bytes of the last FPGA load
+    WORD FpgaLastPieceValue() const;     // wValue of the FPGA load end request
     int FifoResets() const;
     bool UsbMotionControl() const;
     int PipeResets(plat::UsbPipe pipe) const;
@@ -169,7 +173,7 @@ private:
     bool PresentLocked() const;
     bool TakeRule(Rule::Kind kind, BYTE request, WORD index);
     void LogLocked(LogEntry entry);
-    plat::UsbStatus BootLoaderOut(WORD value, const BYTE *data, WORD length);
+    plat::UsbStatus BootLoaderOut(WORD value, WORD index, const BYTE *data, WORD length);
     plat::UsbStatus RunningIn(BYTE request, WORD value, WORD index, BYTE *data, WORD length);
     plat::UsbStatus RunningOut(BYTE request, WORD value, WORD index, const BYTE *data, WORD length);
     DWORD ReadRegisterLocked(WORD reg);
@@ -187,9 +191,8 @@ private:
     bool fpgaLoading_ = false;
     std::vector<BYTE> fpgaImage_;
     WORD fpgaLastPiece_ = 0;
-    bool cpuHeld_ = false;
-    std::vector<BYTE> ram_;
-    std::vector<BYTE> firmware_;
+    ControllerRam controllerRam_;
+    DWORD firmwareEntry_ = 0;
     std::vector<DWORD> registers_;
     bool armPrepared_ = false;
     bool checksumReady_ = false;

@@ -33,11 +33,11 @@ public:
     plat::UsbStatus ResetPipe(plat::UsbPipe pipe) override {
         return board_->ResetPipe(generation_, pipe);
     }
-    // The same RAM download a real controller of the family takes, over the board's requests.
+    // The same download a real controller's boot loader takes, over the board's requests.
     plat::UsbStatus DownloadFirmware(const BYTE *image, size_t length) override {
-        auto write = [this](WORD address, const BYTE *data, WORD size) {
-            return board_->ControlOut(generation_, plat::kRamWriteRequest, address, 0, data, size,
-                                      nullptr);
+        auto write = [this](DWORD address, const BYTE *data, WORD size) {
+            return board_->ControlOut(generation_, plat::kRamWriteRequest, LOWORD(address),
+                                      HIWORD(address), data, size, nullptr);
         };
         return plat::RamDownload(write, image, length);
     }

@@ -148,9 +148,10 @@ public:
     }
 
     UsbStatus DownloadFirmware(const BYTE *image, size_t length) override {
-        auto write = [this](WORD address, const BYTE *data, WORD size) {
+        auto write = [this](DWORD address, const BYTE *data, WORD size) {
             DWORD moved = 0;
-            UsbStatus s = ControlOut(kRamWriteRequest, address, 0, data, size, 1000, &moved);
+            UsbStatus s = ControlOut(kRamWriteRequest, LOWORD(address), HIWORD(address), data, size,
+                                     1000, &moved);
             return s == UsbStatus::Ok && moved != size ? UsbStatus::IoError : s;
         };
         return RamDownload(write, image, length);

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Handle.h"
 #include "platform/usb/Usb.h"
+#include "sim/FirmwareImage.h"
 #include "sim/SimBackend.h"
 
 #include <chrono>
@@ -44,6 +45,21 @@ protected:
         return s;
     }
 
+    // Waits for the board to come back on the bus; the real-time deadline only keeps a broken
+    // board from hanging the test.
+    static bool WaitForBoard() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (plat::UsbCountDevices() == 0 && std::chrono::steady_clock::now() < deadline)
+            Sleep(100);
+        return plat::UsbCountDevices() == 1;
+    }
+
+    // A firmware download request as the host sends it: 32-bit address in wValue and wIndex.
+    UsbStatus LoadRam(DWORD address, const std::vector<BYTE> &data) {
+        return plat::UsbControlOut(device_, 0xA0, LOWORD(address), HIWORD(address), data.data(),
+                                   WORD(data.size()), 1000, nullptr);
+    }
+
     HANDLE device_ = nullptr;
 };
 
@@ -66,17 +82,19 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     DWORD value = 0;
     EXPECT_EQ(UsbStatus::Stall, ReadReg(15, &value)); // the boot loader knows no board requests
 
-    std::vector<BYTE> firmware(6000);
-    std::iota(firmware.begin(), firmware.end(), 0);
-    ASSERT_EQ(UsbStatus::Ok, plat::UsbDownloadFirmware(device_, firmware.data(), firmware.size()));
-    EXPECT_EQ(firmware, board->FirmwareImage());
-    EXPECT_EQ(0, plat::UsbCountDevices()); // away while it re-enumerates
+    std::vector<BYTE> code(6000), vectors(64, 0xEE);
+    std::iota(code.begin(), code.end(), 0);
+    const std::vector<BYTE> image =
+        MakeFirmwareImage({{0x40003000, code}, {0x0, vectors}}, 0x40003000);
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbDownloadFirmware(device_, image.data(), image.size()));
+    EXPECT_EQ(code, board->FirmwareMemory(0x40003000, code.size()));
+    EXPECT_EQ(vectors, board->FirmwareMemory(0x0, vectors.size()));
+    EXPECT_EQ(0x40003000u, board->FirmwareEntry());
+    EXPECT_EQ(4u, board->CountRequests(0xA0)); // 4096 + 1904 bytes, 64 bytes, the jump
+    EXPECT_EQ(0, plat::UsbCountDevices());     // away while it re-enumerates
     EXPECT_EQ(UsbStatus::NoDevice, ReadReg(15, &value));
 
-    // Back within its re-enumeration time; the deadline only keeps a broken board from hanging.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (plat::UsbCountDevices() == 0 && std::chrono::steady_clock::now() < deadline)
-        Sleep(100);
+    ASSERT_TRUE(WaitForBoard());
     ASSERT_NE(nullptr, Open());
     ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));
     EXPECT_EQ(0x5A51, info.vendorId);
@@ -98,6 +116,51 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     EXPECT_EQ(piece, board->FpgaImage());
     ASSERT_EQ(UsbStatus::Ok, ReadReg(15, &value));
     EXPECT_EQ(0x20190101u, value);
+}
+
+TEST_F(SimBoard, BootLoaderStartsOnlyLoadedCodeAndOnlyOnTheJump) {
+    auto board = InstallSimulator();
+    ASSERT_NE(nullptr, Open());
+    const std::vector<BYTE> words(16, 0x5A);
+    // Requests the boot loader refuses: more than 4 KiB, not whole words, outside its RAM.
+    struct Case {
+        DWORD address;
+        size_t length;
+    };
+    for (Case c : {Case{0x40000000, 4100}, Case{0x40000002, 16}, Case{0x40000000, 6},
+                   Case{0x00004000, 16}, Case{0x4007FFF8, 16}, Case{0x20000000, 16}})
+        EXPECT_EQ(UsbStatus::Stall, LoadRam(c.address, std::vector<BYTE>(c.length, 1)))
+            << std::hex << c.address << " " << c.length;
+    EXPECT_EQ(std::vector<BYTE>(8, 0), board->FirmwareMemory(0x4007FFF8, 8));
+
+    // Code loaded but no jump: the controller stays in its boot loader.
+    ASSERT_EQ(UsbStatus::Ok, LoadRam(0x40000000, words));
+    ASSERT_EQ(UsbStatus::Ok, LoadRam(0x4007F000, std::vector<BYTE>(4096, 0x33)));
+    EXPECT_EQ(BoardState::BootLoader, board->State());
+    // A jump to where nothing was loaded is refused.
+    for (DWORD entry : {0x40000010u, 0x4007E000u, 0x0u})
+        EXPECT_EQ(UsbStatus::Stall, LoadRam(entry, {})) << std::hex << entry;
+    EXPECT_EQ(BoardState::BootLoader, board->State());
+    EXPECT_EQ(1, plat::UsbCountDevices());
+
+    // A bad image through the layer sends nothing; the boot loader stays.
+    board->ClearLog();
+    std::vector<BYTE> image = MakeFirmwareImage({{0x40000000, words}}, 0x40000000);
+    image[image.size() - 1] ^= 0xFF;
+    EXPECT_EQ(UsbStatus::InvalidParam,
+              plat::UsbDownloadFirmware(device_, image.data(), image.size()));
+    EXPECT_EQ(0u, board->CountRequests(0xA0));
+    EXPECT_EQ(BoardState::BootLoader, board->State());
+
+    // The jump into loaded code (in either instruction set: bit 0 of the entry) starts it.
+    ASSERT_EQ(UsbStatus::Ok, LoadRam(0x40000009, {}));
+    EXPECT_EQ(BoardState::Running, board->State());
+    EXPECT_EQ(0x40000009u, board->FirmwareEntry());
+    ASSERT_TRUE(WaitForBoard());
+    ASSERT_NE(nullptr, Open());
+    plat::UsbDeviceInfo info{};
+    ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));
+    EXPECT_EQ(0x5A51, info.vendorId);
 }
 
 TEST_F(SimBoard, ArmedMemoryTakesBulkDataAndChecksumsIt) {

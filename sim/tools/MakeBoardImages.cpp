@@ -1,21 +1,29 @@
 // Writes placeholder image files for the simulated board into a program folder: the USB
-// controller's firmware "qzkd.dll" and the FPGA image "wosp.dll", stored with the program's byte
-// scramble (image byte b at offset i is stored as NOT (b + i)). The simulated board takes any
-// non-empty image, so that the system opens it from its boot loader as it would a real board.
+// controller's firmware "qzkd.dll", a firmware image in the boot loader's sectioned format, and
+// the FPGA image "wosp.dll", both stored with the program's byte scramble (image byte b at offset
+// i is stored as NOT (b + i)). The simulated board starts any well-formed firmware image and
+// takes any FPGA image, so that the system opens it from its boot loader as it would a real board.
+#include "sim/FirmwareImage.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool WriteScrambled(const std::string &path, size_t size, unsigned seed) {
-    std::vector<unsigned char> bytes(size);
+std::vector<BYTE> Noise(size_t size, unsigned seed) {
+    std::vector<BYTE> bytes(size);
     unsigned x = seed;
-    for (size_t i = 0; i < size; ++i) {
+    for (BYTE &b : bytes) {
         x = x * 1103515245u + 12345u;
-        unsigned char image = static_cast<unsigned char>(x >> 16);
-        bytes[i] = static_cast<unsigned char>(~static_cast<unsigned char>(image + i));
+        b = static_cast<BYTE>(x >> 16);
     }
+    return bytes;
+}
+
+bool WriteScrambled(const std::string &path, std::vector<BYTE> bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<BYTE>(~static_cast<BYTE>(bytes[i] + i));
     FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -30,8 +38,11 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    if (!WriteScrambled(folder + "/qzkd.dll", 8192, 1) ||
-        !WriteScrambled(folder + "/wosp.dll", 4096, 2)) {
+    // Vectors in the instruction memory, the program in the system RAM where it starts.
+    const std::vector<BYTE> firmware = boardsim::MakeFirmwareImage(
+        {{0x00000000, Noise(256, 1)}, {0x40003000, Noise(8192, 3)}}, 0x40003000);
+    if (!WriteScrambled(folder + "/qzkd.dll", firmware) ||
+        !WriteScrambled(folder + "/wosp.dll", Noise(4096, 2))) {
         std::fprintf(stderr, "cannot write the board images into %s\n", folder.c_str());
         return 1;
     }

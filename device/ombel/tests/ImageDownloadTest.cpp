@@ -51,7 +51,7 @@ int TraceCode(const std::string &line) {
 } // namespace
 
 TEST_F(OmbelTest, DownloadFromTheBootLoaderToImageMemoryEndToEnd) {
-    WriteFile("qzkd.dll", Pattern(12000, 11), true);
+    WriteFile("qzkd.dll", Firmware(Pattern(12000, 11)), true);
     WriteFile("wosp.dll", Pattern(3000, 12), true);
     auto board = boardsim::InstallSimulator();
     ASSERT_EQ(1, SYS_OpenDevice(nullptr, Folder().c_str(), nullptr));

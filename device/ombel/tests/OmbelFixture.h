@@ -5,6 +5,7 @@
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/ImageFile.h"
 #include "platform/Clock.h"
+#include "sim/FirmwareImage.h"
 #include "sim/SimBackend.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,12 @@ protected:
             b = static_cast<BYTE>(x >> 16);
         }
         return v;
+    }
+
+    // A firmware image for the boot loader: `code` loaded at 0x40000000 and started there.
+    static constexpr DWORD kFirmwareBase = 0x40000000;
+    static std::vector<BYTE> Firmware(const std::vector<BYTE> &code) {
+        return boardsim::MakeFirmwareImage({{kFirmwareBase, code}}, kFirmwareBase);
     }
 
     // Opens a board that runs its firmware with a configured FPGA.
