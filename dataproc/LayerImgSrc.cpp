@@ -21,6 +21,9 @@ constexpr UINT64 kReservedMemory = UINT64(1) << 30; // left to the rest of the s
 constexpr int kBottomUpMargin = 256;
 constexpr int kBottomUpExtraLines = 512;
 constexpr INT64 kMaxLineBytes = INT64(64) << 20; // far wider than any media
+// The four frame tiles are each frame width x frame height bits: far more than any real frame
+// needs, and what a damaged record's frame of metres would make grow to gigabytes.
+constexpr INT64 kMaxFrameTileBytes = INT64(256) << 20;
 constexpr UINT32 kOpt2NullOutsideRing = 1u << 26;
 // Floats of the record are stored in single precision: a scale typed as 0.9 is 0.8999999762.
 // Products that should land on a whole number are nudged by this much before truncation.
@@ -274,6 +277,10 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.frameLines = std::max(1, MmToDots(g.yDpi, R->fFrame[0]));
         g.leadLines = g.trailLines = g.frameLines;
         m_tickMm = R->fFrame[1];
+        if (4 * ((INT64(dots) + 7) / 8) * g.frameLines > kMaxFrameTileBytes) {
+            Close();
+            return nullptr;
+        }
     }
     if (angled)
         g.marginBytes =
@@ -309,7 +316,12 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     if (R->bLabel && R->nLabelHeight > 0 && R->nLabelHeight <= 1000) {
         g.labelLines = MmToDots(g.yDpi, R->nLabelHeight);
         g.labelGapLines = std::max(0, MmToDots(g.yDpi, R->nLabelGap));
-        BuildLabel(R);
+        try {
+            BuildLabel(R);
+        } catch (const std::bad_alloc &) {
+            Close();
+            return nullptr;
+        }
     }
     const INT64 body = INT64(g.copyCount - 1) * g.copyPeriod + g.lastCopyLines;
     const INT64 total = g.leadLines + body +
@@ -362,7 +374,12 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         Close();
         return nullptr;
     }
-    if (g.frameBytes > 0) BuildFrameTiles();
+    try {
+        if (g.frameBytes > 0) BuildFrameTiles();
+    } catch (const std::bad_alloc &) { // no exception leaves the processor
+        Close();
+        return nullptr;
+    }
     m_open = true;
     m_finished = false; // until the reader has produced the last line
 

@@ -409,6 +409,11 @@ TEST_F(LayerTest, BadInputIsRefusedAndLeavesTheLayerClosed) {
              r.fYCopies = 100000;
              r.fYGap = 10000;
          }},
+        {"frame marks metres wide (their tiles would take gigabytes)",
+         [](tag_IMGPROCMODE &r, auto &, auto &) {
+             r.bFrameMarks = 1;
+             r.fFrame[0] = 5000;
+         }},
         {"a path that fills its field",
          [](tag_IMGPROCMODE &r, auto &, auto &) {
              std::memset(r.layer[0].szPath, 'a', sizeof r.layer[0].szPath);
