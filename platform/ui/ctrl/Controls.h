@@ -128,9 +128,21 @@ typedef struct tagDELETEITEMSTRUCT {
 #define CB_GETDROPPEDCONTROLRECT 0x0152
 #define CB_SETDROPPEDWIDTH 0x0160
 #define CB_GETDROPPEDWIDTH 0x015F
+#define CB_OKAY 0
+#define CB_GETCOMBOBOXINFO 0x0164
 #define CBN_ERRSPACE (-1)
 #define CBN_EDITUPDATE 6
 #define CBN_SELENDCANCEL 10
+
+typedef struct tagCOMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton;
+    HWND hwndCombo;
+    HWND hwndItem; // the edit of an editable combo box
+    HWND hwndList; // the drop-down list
+} COMBOBOXINFO, *PCOMBOBOXINFO;
 
 // List boxes.
 #define LBS_NOTIFY 0x0001L

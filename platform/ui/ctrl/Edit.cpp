@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace plat::ctrl {
@@ -72,6 +73,7 @@ private:
     bool Replace(const std::string &insert, bool byUser);
     void SetText(const char *text);
     void OnKey(WPARAM key);
+    bool InCombo() const;
     void OnChar(UINT ch);
     LRESULT GetLine(WPARAM line, LPARAM buffer);
 
@@ -285,6 +287,10 @@ void Edit::OnKey(WPARAM key) {
     case VK_END:
     case VK_UP:
     case VK_DOWN: {
+        if ((key == VK_UP || key == VK_DOWN) && InCombo()) {
+            SendMessage(Parent(), WM_KEYDOWN, key, 0);
+            return;
+        }
         Measure m(m_hwnd);
         const auto lines = Layout(text, m);
         const size_t line = LineOf(lines, m_caret);
@@ -306,9 +312,23 @@ void Edit::OnKey(WPARAM key) {
         if (m_anchor == m_caret) m_caret = NextChar(text, m_caret);
         Replace(std::string(), true);
         return;
+    case VK_F4:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+        // The edit of a combo box leaves the list keys to the combo box.
+        if (InCombo()) SendMessage(Parent(), WM_KEYDOWN, key, 0);
+        return;
     default:
         return;
     }
+}
+
+bool Edit::InCombo() const {
+    char name[16] = {};
+    GetClassName(Parent(), name, sizeof name);
+    return strcasecmp(name, WC_COMBOBOX) == 0;
 }
 
 void Edit::OnChar(UINT ch) {

@@ -1,17 +1,23 @@
 // Registration of the controls' classes: once when the library is loaded, so that linking the
 // layer is enough to replace the window core's undrawn controls, and again on request.
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/ctrl/detail/ListBoxLink.h"
 
 namespace plat::ctrl {
 
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();
+void RegisterComboBoxClass();
+void RegisterProgressClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();
+    detail::RegisterListBoxClasses();
+    RegisterComboBoxClass();
+    RegisterProgressClass();
 }
 
 namespace {
