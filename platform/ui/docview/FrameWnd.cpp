@@ -1,0 +1,231 @@
+#include "platform/ui/docview/FrameWnd.h"
+
+#include "platform/ui/WinApp.h"
+#include "platform/ui/dnd/DropFiles.h"
+#include "platform/ui/docview/DocManager.h"
+#include "platform/ui/docview/DocTemplate.h"
+#include "platform/ui/docview/Document.h"
+#include "platform/ui/res/ResourceChain.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_SETFOCUS()
+ON_WM_DROPFILES()
+END_MESSAGE_MAP()
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT &rect,
+                       CWnd *parent, LPCTSTR, DWORD exStyle, CCreateContext *context) {
+    m_strTitle = title;
+    int x = rect.left, y = rect.top, width = rect.right - rect.left,
+        height = rect.bottom - rect.top;
+    if (rect.left == CW_USEDEFAULT) {
+        x = y = 0;
+        width = 800;
+        height = 600;
+    }
+    return CreateEx(exStyle, className, title, style, x, y, width, height,
+                    parent ? parent->m_hWnd : nullptr, nullptr, context);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd *parent, CCreateContext *context) {
+    std::string text;
+    CString title;
+    if (plat::res::LoadChainString(resourceId, text)) {
+        title = CString(text);
+        int end = title.Find('\n');
+        if (end >= 0) title = title.Left(end);
+    } else if (context && context->m_pNewDocTemplate) {
+        context->m_pNewDocTemplate->GetDocString(title, CDocTemplate::windowTitle);
+    }
+    return Create(nullptr, title, style, rectDefault, parent, nullptr, 0, context);
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT cs) {
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    auto *context = static_cast<CCreateContext *>(cs ? cs->lpCreateParams : nullptr);
+    if (!OnCreateClient(cs, context)) return -1;
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext *context) {
+    if (context && context->m_pNewViewClass) return CreateView(context) ? TRUE : FALSE;
+    return TRUE;
+}
+
+CWnd *CFrameWnd::CreateView(CCreateContext *context, UINT id) {
+    if (!context || !context->m_pNewViewClass) return nullptr;
+    CObject *made = context->m_pNewViewClass->CreateObject();
+    CWnd *view = made && made->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd *>(made) : nullptr;
+    if (!view) {
+        delete made;
+        return nullptr;
+    }
+    CRect rect(0, 0, 0, 0);
+    // A view whose window fails deletes itself (PostNcDestroy).
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this, id, context))
+        return nullptr;
+    return view;
+}
+
+void CFrameWnd::SetActiveView(CView *view, BOOL notify) {
+    CView *old = m_pViewActive;
+    if (view == old) return;
+    m_pViewActive = view;
+    if (!notify) return;
+    if (old) old->OnActivateView(FALSE, view, old);
+    if (view) view->OnActivateView(TRUE, view, old);
+}
+
+CDocument *CFrameWnd::GetActiveDocument() {
+    if (m_pViewActive) return m_pViewActive->GetDocument();
+    // Before a view was activated: the document of the first pane.
+    CWnd *pane = GetDlgItem(AFX_IDW_PANE_FIRST);
+    CView *view =
+        pane && pane->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView *>(pane) : nullptr;
+    return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    // Control bars (children outside the pane range) keep their places at the edges; the pane
+    // fills what is left. A bar at the top or bottom spans the width.
+    for (CWnd *child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        int id = child->GetDlgCtrlID();
+        if (id >= AFX_IDW_PANE_FIRST && id <= AFX_IDW_PANE_LAST) continue;
+        if (!child->IsWindowVisible()) continue;
+        CRect bar;
+        child->GetWindowRect(&bar);
+        ScreenToClient(&bar);
+        if (bar.top <= client.top) {
+            client.top = std::max(client.top, static_cast<LONG>(bar.bottom));
+        } else if (bar.bottom >= client.bottom) {
+            client.bottom = std::min(client.bottom, static_cast<LONG>(bar.top));
+        }
+    }
+    if (client.bottom < client.top) client.bottom = client.top;
+    if (CWnd *pane = GetDlgItem(AFX_IDW_PANE_FIRST)) pane->MoveWindow(&client);
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) {
+    if (cmdShow == -1) cmdShow = IsWindowVisible() ? SW_SHOWNORMAL : SW_SHOW;
+    ShowWindow(cmdShow);
+    BringWindowToTop();
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument *doc, BOOL makeVisible) {
+    CView *first = nullptr;
+    if (doc) {
+        POSITION position = doc->GetFirstViewPosition();
+        while (position) {
+            CView *view = doc->GetNextView(position);
+            if (view && view->GetParentFrame() == this) {
+                if (!first) first = view;
+                view->OnInitialUpdate();
+            }
+        }
+    }
+    if (!m_pViewActive && first) SetActiveView(first, FALSE);
+    RecalcLayout();
+    OnUpdateFrameTitle(TRUE);
+    if (makeVisible) ActivateFrame();
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!m_hWnd) return;
+    CDocument *doc = GetActiveDocument();
+    if (addToTitle && (GetStyle() & FWS_ADDTOTITLE) && doc && !doc->GetTitle().IsEmpty()) {
+        CString text = doc->GetTitle();
+        if (!m_strTitle.IsEmpty()) text += " - " + m_strTitle;
+        SetWindowText(text);
+    } else {
+        SetWindowText(m_strTitle);
+    }
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void *extra, void *handlerInfo) {
+    // The active view (and its document), the frame, the document manager, the application.
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    CDocument *doc = GetActiveDocument();
+    if (!m_pViewActive && doc && doc->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    CDocTemplate *tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (tmpl && tmpl->m_pDocManager && tmpl->m_pDocManager->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    if (CWinApp *app = AfxGetApp()) {
+        LRESULT result = 0;
+        if (plat::ui::DispatchMessageMap(app->GetMessageMap(), plat::ui::MapRoot(app), WM_COMMAND,
+                                         static_cast<UINT>(code), id, MAKEWPARAM(id, code), 0,
+                                         &result))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CFrameWnd::OnSize(UINT type, int cx, int cy) {
+    CWnd::OnSize(type, cx, cy);
+    if (type != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd *oldWnd) {
+    if (m_pViewActive && m_pViewActive->m_hWnd)
+        m_pViewActive->SetFocus();
+    else
+        CWnd::OnSetFocus(oldWnd);
+}
+
+void CFrameWnd::OnClose() {
+    CDocument *doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return;
+    CWinApp *app = AfxGetApp();
+    const bool mainWindow = app && app->m_pMainWnd == this;
+    CDocTemplate *tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (mainWindow && tmpl && tmpl->m_pDocManager) {
+        // The program ends: every document closes (with its frames, this one included).
+        tmpl->m_pDocManager->CloseAllDocuments(FALSE);
+        if (!m_hWnd) return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+    m_pViewActive = nullptr;
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    CWnd::OnDestroy();
+}
+
+void CFrameWnd::OnDropFiles(HDROP drop) {
+    char name[4096];
+    UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    CString first;
+    if (count > 0 && DragQueryFile(drop, 0, nullptr, 0) < sizeof name &&
+        DragQueryFile(drop, 0, name, sizeof name) > 0)
+        first = name;
+    DragFinish(drop);
+    if (first.IsEmpty()) return;
+    SetActiveWindow();
+    CDocument *doc = GetActiveDocument();
+    CDocTemplate *tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (tmpl && tmpl->m_pDocManager) tmpl->m_pDocManager->OpenDocumentFile(first);
+}
+
+void CFrameWnd::PostNcDestroy() {
+    delete this;
+}
