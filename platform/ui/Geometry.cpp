@@ -1,6 +1,7 @@
 // Window geometry, z-order, visibility and the enabled state.
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Core.h"
+#include "platform/ui/detail/Hooks.h"
 
 #include <algorithm>
 
@@ -100,6 +101,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         HWND parent = GetAncestor(hwnd, GA_PARENT);
         if (parent && !IsDesktopWindow(parent)) InvalidateWhole(parent);
     }
+    if (shown) NoteWindowChange();
     if (shown && !(flags & SWP_NOACTIVATE) && !(GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD))
         SetActiveWindow(hwnd);
     return TRUE;

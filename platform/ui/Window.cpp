@@ -27,7 +27,8 @@ struct Table {
     uintptr_t nextHandle = 0x10004;
     std::shared_ptr<Window> desktop;
     RECT screen{0, 0, 1920, 1080};
-    std::condition_variable_any created; // any window created (WaitForWindow)
+    std::condition_variable_any created; // a window was created or shown (WaitForWindow)
+    unsigned long generation = 0;
 };
 
 Table &T() {
@@ -350,10 +351,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style & ~WS_VISIBLE));
         ShowWindow(hwnd, SW_SHOW);
     }
-    {
-        std::lock_guard<std::recursive_mutex> guard(WindowLock());
-        T().created.notify_all();
-    }
+    NoteWindowChange();
     return IsWindow(hwnd) ? hwnd : NULL;
 }
 
@@ -794,18 +792,32 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 
 bool plat::ui::WaitForWindowCreated(const std::function<HWND()> &find, DWORD timeoutMs,
                                     HWND *found) {
-    auto deadline = plat::Clock::Now() + timeoutMs;
-    std::unique_lock<std::recursive_mutex> lock(WindowLock());
+    const ULONGLONG deadline = plat::Clock::Now() + timeoutMs;
     for (;;) {
+        unsigned long generation;
+        {
+            std::lock_guard<std::recursive_mutex> guard(WindowLock());
+            generation = T().generation;
+        }
+        // Without the lock: the test may ask windows of other threads (their text, say).
         if (HWND hwnd = find()) {
             *found = hwnd;
             return true;
         }
-        ULONGLONG now = plat::Clock::Now();
-        if (timeoutMs != INFINITE && now >= deadline) return false;
-        auto slice = std::chrono::milliseconds(50);
-        auto real = timeoutMs == INFINITE ? std::chrono::nanoseconds(slice)
-                                          : plat::Clock::RealDuration(deadline - now);
-        T().created.wait_for(lock, std::min<std::chrono::nanoseconds>(real, slice));
+        std::unique_lock<std::recursive_mutex> lock(WindowLock());
+        while (T().generation == generation) {
+            ULONGLONG now = plat::Clock::Now();
+            if (timeoutMs != INFINITE && now >= deadline) return false;
+            auto slice = std::chrono::milliseconds(50);
+            auto real = timeoutMs == INFINITE ? std::chrono::nanoseconds(slice)
+                                              : plat::Clock::RealDuration(deadline - now);
+            T().created.wait_for(lock, std::min<std::chrono::nanoseconds>(real, slice));
+        }
     }
+}
+
+void plat::ui::NoteWindowChange() {
+    std::lock_guard<std::recursive_mutex> guard(WindowLock());
+    ++T().generation;
+    T().created.notify_all();
 }

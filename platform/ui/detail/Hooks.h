@@ -17,6 +17,8 @@ void ForgetWindowInput(HWND hwnd);
 
 // Waits until find() returns a window, checking again whenever a window is created.
 bool WaitForWindowCreated(const std::function<HWND()> &find, DWORD timeoutMs, HWND *found);
+// Wakes those waits: a window was created or shown.
+void NoteWindowChange();
 
 // The dialog box procedure and default dialog behaviour of the "#32770" class.
 void RegisterDialogClass();
