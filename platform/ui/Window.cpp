@@ -684,10 +684,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         DWORD styleOld;
         DWORD styleNew;
     } change{oldStyle, newStyle};
-    if (oldStyle != newStyle) {
-        CallProc(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(&change));
-    }
+    if (oldStyle != newStyle)
+        SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index),
+                    reinterpret_cast<LPARAM>(&change));
     return static_cast<LONG_PTR>(oldStyle);
 }
 

@@ -11,9 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <latch>
-#include <memory>
 #include <set>
-#include <tuple>
 #include <thread>
 
 using uitest::Recorder;
@@ -174,22 +172,26 @@ TEST_F(MessageQueueTest, WindowDestroyedBeforeItsSentMessageIsServedAnswersZero)
 
 TEST_F(MessageQueueTest, AThreadThatEndsDestroysItsWindowsAndReleasesItsSenders) {
     HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    std::atomic<HWND> window{nullptr};
-    std::atomic<DWORD> tid{0};
+    HANDLE made = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    struct Args {
+        HANDLE go, made;
+        HWND window;
+        DWORD id;
+    } args{go, made, nullptr, 0};
     HANDLE thread = CreateThread(
         nullptr, 0,
         [](LPVOID p) -> DWORD {
-            std::unique_ptr<std::tuple<HANDLE, std::atomic<HWND> *, std::atomic<DWORD> *>> args(
-                static_cast<std::tuple<HANDLE, std::atomic<HWND> *, std::atomic<DWORD> *> *>(p));
-            *std::get<2>(*args) = GetCurrentThreadId();
-            *std::get<1>(*args) = uitest::MakeTopLevel();
-            WaitForSingleObject(std::get<0>(*args), INFINITE);
+            auto *a = static_cast<Args *>(p);
+            a->id = GetCurrentThreadId();
+            a->window = uitest::MakeTopLevel();
+            SetEvent(a->made);
+            WaitForSingleObject(a->go, INFINITE);
             return 0; // ends without destroying its window
         },
-        new std::tuple<HANDLE, std::atomic<HWND> *, std::atomic<DWORD> *>(go, &window, &tid), 0,
-        nullptr);
-    while (!window.load()) // the thread is about to publish it
-        std::this_thread::yield();
+        &args, 0, nullptr);
+    WaitForSingleObject(made, INFINITE);
+    const HWND window = args.window;
+    const DWORD tid = args.id;
     std::atomic<LRESULT> answer{-1};
     std::thread sender([&] { answer = SendMessage(window, kPing, 0, 0); });
     WaitForPendingSend(tid);
@@ -205,6 +207,7 @@ TEST_F(MessageQueueTest, AThreadThatEndsDestroysItsWindowsAndReleasesItsSenders)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
     CloseHandle(thread);
     CloseHandle(go);
+    CloseHandle(made);
 }
 
 TEST_F(MessageQueueTest, SendToAThreadThatNeverServesTimesOut) {
