@@ -59,6 +59,7 @@ public:
     int m_radio = 2;
     int m_combo = 1;
     int initCalls = 0;
+    CWnd m_okButton;
     bool ownerWasDisabled = false;
     std::function<void(CFormDlg &)> whenShown;
 
@@ -80,6 +81,7 @@ public:
         DDX_Check(dx, kCheck, m_check);
         DDX_Radio(dx, kRadio0, m_radio);
         DDX_CBIndex(dx, kCombo, m_combo);
+        DDX_Control(dx, IDOK, m_okButton);
     }
     afx_msg LRESULT OnShown(WPARAM, LPARAM) {
         whenShown(*this);
@@ -224,11 +226,13 @@ TEST_F(DialogTest, ModelessDialogRunsInTheThreadsLoop) {
     form.ShowWindow(SW_SHOW);
     EXPECT_TRUE(main.IsWindowEnabled()); // modeless: the owner stays usable
     EXPECT_EQ(form.GetDlgItemInt(kEditInt), 5u);
+    EXPECT_EQ(CWnd::FromHandlePermanent(::GetDlgItem(form.m_hWnd, IDOK)), &form.m_okButton);
     form.SetDlgItemText(kEditInt, "8");
     EXPECT_TRUE(form.UpdateData(TRUE));
     EXPECT_EQ(form.m_count, 8);
     form.DestroyWindow();
     EXPECT_EQ(form.m_hWnd, nullptr);
+    EXPECT_EQ(form.m_okButton.m_hWnd, nullptr); // let go of with its window
 }
 
 TEST_F(DialogTest, ADialogThatCannotBeMadeReturnsMinusOne) {
