@@ -148,6 +148,15 @@ BOOL CDialog::PreTranslateMessage(MSG *msg) {
     return ::IsDialogMessage(m_hWnd, msg);
 }
 
+BOOL CDialog::OnCmdMsg(UINT id, int code, void *extra, void *handlerInfo) {
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    if (code != CN_COMMAND || id == 0 || id >= 0xF000) return FALSE;
+    CWinThread *thread = AfxGetThread();
+    if (!thread) return FALSE;
+    MSG msg{nullptr, WM_COMMAND, MAKEWPARAM(id, code), 0, 0, {}};
+    return AfxDispatchThreadMessage(thread, &msg);
+}
+
 void CDialog::NextDlgCtrl() const {
     ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
 }

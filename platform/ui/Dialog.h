@@ -26,6 +26,8 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     BOOL PreTranslateMessage(MSG *msg) override;
+    // Commands the dialog does not handle go on to its thread's object (the application).
+    BOOL OnCmdMsg(UINT id, int code, void *extra, void *handlerInfo) override;
 
     void NextDlgCtrl() const;
     void PrevDlgCtrl() const;

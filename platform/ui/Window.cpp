@@ -390,9 +390,14 @@ BOOL DestroyWindow(HWND hwnd) {
     for (HWND o : owned)
         if (IsWindow(o) && GetWindowThreadProcessId(o, nullptr) == GetCurrentThreadId())
             DestroyWindow(o);
+    const bool wasActive = GetActiveWindow() == hwnd;
+    HWND owner = GetWindow(hwnd, GW_OWNER);
     if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
     SendDestroy(hwnd);
     SendNcDestroy(hwnd);
+    // As on the original platform, the owner of a destroyed active window becomes active.
+    if (wasActive && owner && IsWindow(owner) && IsWindowEnabled(owner) && IsWindowVisible(owner))
+        SetActiveWindow(owner);
     return TRUE;
 }
 

@@ -98,12 +98,15 @@ class CTestApp : public CWinApp {
 public:
     CTestApp() : CWinApp("DialogTest") {}
     std::vector<std::pair<WPARAM, LPARAM>> notes;
+    int helpAsked = 0;
     afx_msg void OnNote(WPARAM w, LPARAM l) { notes.emplace_back(w, l); }
+    afx_msg void OnHelpAsked() { ++helpAsked; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
 ON_THREAD_MESSAGE(kThreadNote, OnNote)
+ON_COMMAND(ID_HELP, OnHelpAsked)
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test {
@@ -230,9 +233,15 @@ TEST_F(DialogTest, ModelessDialogRunsInTheThreadsLoop) {
     form.SetDlgItemText(kEditInt, "8");
     EXPECT_TRUE(form.UpdateData(TRUE));
     EXPECT_EQ(form.m_count, 8);
+    // A command the dialog has no handler for goes on to the application.
+    EXPECT_EQ(app.helpAsked, 0);
+    form.SendMessage(WM_COMMAND, ID_HELP);
+    EXPECT_EQ(app.helpAsked, 1);
+    form.SetActiveWindow();
     form.DestroyWindow();
     EXPECT_EQ(form.m_hWnd, nullptr);
     EXPECT_EQ(form.m_okButton.m_hWnd, nullptr); // let go of with its window
+    EXPECT_EQ(GetActiveWindow(), main.m_hWnd);  // the owner takes over
 }
 
 TEST_F(DialogTest, ADialogThatCannotBeMadeReturnsMinusOne) {
