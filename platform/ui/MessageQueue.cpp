@@ -3,6 +3,7 @@
 // messages, WM_QUIT, raw input, WM_PAINT and WM_TIMER generated when nothing else waits.
 #include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Core.h"
 
 #include "platform/Clock.h"
@@ -25,6 +26,9 @@ struct ThreadState {
     DWORD lastTime = 0;
     POINT lastPos{};
     bool ended = false;
+    // The thread's temporary window objects are made first, so that they outlive this state:
+    // its destructor may still destroy windows at thread exit.
+    ThreadState() { DeleteTempWindows(); }
     ~ThreadState() {
         if (queue && !ended) EndThreadUi();
     }

@@ -210,6 +210,13 @@ TEST_F(MessageQueueTest, AThreadThatEndsDestroysItsWindowsAndReleasesItsSenders)
     CloseHandle(made);
 }
 
+TEST_F(MessageQueueTest, AnyOtherThreadAlsoTakesItsWindowsWithIt) {
+    HWND window = nullptr;
+    std::thread([&] { window = uitest::MakeTopLevel(); }).join();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Recorder::Get().Messages(WM_NCDESTROY).size(), 1u);
+}
+
 TEST_F(MessageQueueTest, SendToAThreadThatNeverServesTimesOut) {
     HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     UiThread receiver([&](HWND w) {
