@@ -123,7 +123,9 @@ TEST_F(DocumentTest, SaveChangesQuestionFollowsTheOperatorsAnswer) {
             << shown[0].text;
         EXPECT_EQ(PathFileExists(target.c_str()) != FALSE, c.written) << c.what;
         EXPECT_EQ(doc.IsModified(), c.written ? FALSE : TRUE) << c.what;
-        if (c.promptAnswers) EXPECT_EQ(doc.GetPathName(), target.c_str()) << c.what;
+        if (c.promptAnswers) {
+            EXPECT_EQ(doc.GetPathName(), target.c_str()) << c.what;
+        }
     }
     RecordDoc clean;
     clean.m_bAutoDelete = FALSE;
