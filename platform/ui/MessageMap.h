@@ -11,6 +11,9 @@
 #include <type_traits>
 
 class CCmdTarget;
+class CScrollBar;
+struct tagDRAWITEMSTRUCT;
+struct tagMEASUREITEMSTRUCT;
 class CWinThread;
 class CWnd;
 
@@ -194,6 +197,34 @@ protected:
     ZIRA_CTLCOLOR_ENTRY(WM_CTLCOLORDLG)                                                            \
     ZIRA_CTLCOLOR_ENTRY(WM_CTLCOLORSCROLLBAR)                                                      \
     ZIRA_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC)
+
+#define ON_WM_DRAWITEM()                                                                           \
+    ZIRA_ENTRY(WM_DRAWITEM, self->OnDrawItem(static_cast<int>(wParam),                             \
+                                             reinterpret_cast<tagDRAWITEMSTRUCT *>(lParam));       \
+               return TRUE;)
+#define ON_WM_MEASUREITEM()                                                                        \
+    ZIRA_ENTRY(WM_MEASUREITEM,                                                                     \
+               self->OnMeasureItem(static_cast<int>(wParam),                                       \
+                                   reinterpret_cast<tagMEASUREITEMSTRUCT *>(lParam));              \
+               return TRUE;)
+#define ZIRA_SCROLL_ENTRY(msg, fn)                                                                 \
+    ZIRA_ENTRY(msg, self->fn(LOWORD(wParam), HIWORD(wParam),                                       \
+                             reinterpret_cast<CScrollBar *>(ZIRA_WND(lParam)));                    \
+               return 0;)
+#define ON_WM_HSCROLL() ZIRA_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
+#define ON_WM_VSCROLL() ZIRA_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)
+// Reflected to the control itself: HBRUSH CtlColor(CDC *, UINT), void DrawItem-like handlers
+// through ON_MESSAGE(WM_REFLECT_BASE + WM_DRAWITEM, ...).
+#define ZIRA_CTLCOLOR_REFLECT_ENTRY(msg)                                                           \
+    ZIRA_ENTRY(WM_REFLECT_BASE + msg,                                                              \
+               return reinterpret_cast<LRESULT>(self->CtlColor(                                    \
+                   CDC::FromHandle(reinterpret_cast<HDC>(wParam)), msg - WM_CTLCOLORMSGBOX));)
+#define ON_WM_CTLCOLOR_REFLECT()                                                                   \
+    ZIRA_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLOREDIT)                                                   \
+    ZIRA_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORLISTBOX)                                                \
+    ZIRA_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORBTN)                                                    \
+    ZIRA_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORSCROLLBAR)                                              \
+    ZIRA_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORSTATIC)
 
 // User, registered and thread messages: LRESULT handler(WPARAM, LPARAM), for threads
 // void handler(WPARAM, LPARAM).

@@ -40,6 +40,28 @@ struct TempWindows {
 };
 thread_local TempWindows tempWindows;
 
+// The control a parent's message concerns, for reflection: owner drawing names it by id,
+// colours and scrolling by handle.
+HWND ReflectTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+        return wParam ? ::GetDlgItem(parent, static_cast<int>(wParam)) : nullptr;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        return reinterpret_cast<HWND>(lParam);
+    default:
+        return nullptr;
+    }
+}
+
 void SetPermanent(HWND hwnd, CWnd *wnd) {
     std::lock_guard<std::mutex> guard(P().lock);
     if (wnd)
@@ -243,6 +265,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
         *result = r;
         return TRUE;
     }
+    // Without a handler of its own the parent offers these to the control they concern.
+    if (HWND child = ReflectTarget(m_hWnd, message, wParam, lParam)) {
+        CWnd *control = FromHandlePermanent(child);
+        if (control && control->OnChildNotify(message, wParam, lParam, &r)) {
+            *result = r;
+            return TRUE;
+        }
+    }
     return FALSE;
 }
 
@@ -257,8 +287,6 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *re
         code = HIWORD(wParam);
     else if (message == WM_NOTIFY)
         code = reinterpret_cast<NMHDR *>(lParam)->code;
-    else
-        return FALSE;
     LRESULT r = 0;
     if (!plat::ui::DispatchMessageMap(GetMessageMap(), plat::ui::MapRoot(this),
                                       WM_REFLECT_BASE + message, code, 0, wParam, lParam, &r))
@@ -587,6 +615,13 @@ CWnd *CWnd::GetDesktopWindow() {
     return FromHandle(::GetDesktopWindow());
 }
 
+BOOL CWnd::ReflectLastMsg(HWND child, LRESULT *result) {
+    CWnd *control = FromHandlePermanent(child);
+    if (!control || !currentMessage) return FALSE;
+    return control->OnChildNotify(currentMessage->message, currentMessage->wParam,
+                                  currentMessage->lParam, result);
+}
+
 void CWnd::SetDlgItemText(int id, LPCTSTR text) {
     ::SetDlgItemText(m_hWnd, id, text);
 }
@@ -742,6 +777,24 @@ void CWnd::OnCaptureChanged(CWnd *) {
 void CWnd::OnContextMenu(CWnd *, CPoint) {
     Default();
 }
-HBRUSH CWnd::OnCtlColor(CDC *, CWnd *, UINT) {
+HBRUSH CWnd::OnCtlColor(CDC *, CWnd *wnd, UINT) {
+    LRESULT result = 0;
+    if (wnd && ReflectLastMsg(wnd->m_hWnd, &result)) return reinterpret_cast<HBRUSH>(result);
     return reinterpret_cast<HBRUSH>(Default());
+}
+void CWnd::OnDrawItem(int id, tagDRAWITEMSTRUCT *) {
+    if (id && ReflectLastMsg(::GetDlgItem(m_hWnd, id))) return;
+    Default();
+}
+void CWnd::OnMeasureItem(int id, tagMEASUREITEMSTRUCT *) {
+    if (id && ReflectLastMsg(::GetDlgItem(m_hWnd, id))) return;
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar *scrollBar) {
+    if (scrollBar && ReflectLastMsg(reinterpret_cast<CWnd *>(scrollBar)->m_hWnd)) return;
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar *scrollBar) {
+    if (scrollBar && ReflectLastMsg(reinterpret_cast<CWnd *>(scrollBar)->m_hWnd)) return;
+    Default();
 }

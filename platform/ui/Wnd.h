@@ -8,6 +8,9 @@
 #include "platform/ui/gdi/GdiObject.h"
 
 class CDataExchange;
+class CScrollBar;
+struct tagDRAWITEMSTRUCT;
+struct tagMEASUREITEMSTRUCT;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
@@ -176,6 +179,14 @@ public:
     void OnCaptureChanged(CWnd *wnd);
     void OnContextMenu(CWnd *wnd, CPoint point);
     HBRUSH OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor);
+    // Owner drawing and scrolling: offered to the control first (reflection), then default.
+    void OnDrawItem(int id, tagDRAWITEMSTRUCT *drawItem);
+    void OnMeasureItem(int id, tagMEASUREITEMSTRUCT *measureItem);
+    void OnHScroll(UINT code, UINT position, CScrollBar *scrollBar);
+    void OnVScroll(UINT code, UINT position, CScrollBar *scrollBar);
+    // Offers the message being handled to the control it concerns; TRUE when the control took
+    // it (its result is then the message's result).
+    BOOL ReflectLastMsg(HWND child, LRESULT *result = nullptr);
 
     static const AFX_MSGMAP *GetThisMessageMap();
     const AFX_MSGMAP *GetMessageMap() const override;

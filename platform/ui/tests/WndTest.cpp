@@ -58,14 +58,20 @@ END_MESSAGE_MAP()
 class CSelfClickButton : public CWnd {
 public:
     int reflected = 0;
+    int drawn = 0;
     bool preSubclassed = false;
     afx_msg void OnClicked() { ++reflected; }
+    afx_msg LRESULT OnReflectedDraw(WPARAM, LPARAM) {
+        ++drawn;
+        return TRUE;
+    }
     void PreSubclassWindow() override { preSubclassed = true; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CSelfClickButton, CWnd)
 ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
+ON_MESSAGE(WM_REFLECT_BASE + WM_DRAWITEM, OnReflectedDraw)
 END_MESSAGE_MAP()
 
 class WndTest : public ::testing::Test {
@@ -111,6 +117,9 @@ TEST_F(WndTest, SubclassedControlHandlesItsOwnClickBeforeTheParent) {
     EXPECT_TRUE(plat::ui::test::Click(parent.m_hWnd, 6));
     EXPECT_EQ(self.reflected, 1);
     EXPECT_EQ(calls.size(), 1u); // reflected: the parent did not see it again
+    // Owner drawing is the control's business too.
+    EXPECT_TRUE(parent.SendMessage(WM_DRAWITEM, 6, 0));
+    EXPECT_EQ(self.drawn, 1);
     char cls[16];
     GetClassName(button, cls, sizeof cls);
     EXPECT_STREQ(cls, "Button"); // still a button underneath
