@@ -5,6 +5,7 @@
 
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/gdi/ImageList.h"
 #include "platform/ui/gdi/WinGdi.h"
 
 #define WC_BUTTON "Button"
@@ -208,7 +209,6 @@ typedef struct tagCOMBOBOXINFO {
 #define PBM_GETPOS (WM_USER + 8)
 #define PBM_SETBARCOLOR (WM_USER + 9)
 #define PBM_SETBKCOLOR 0x2001
-#define CLR_DEFAULT 0xFF000000L
 
 typedef struct tagPBRANGE {
     int iLow;

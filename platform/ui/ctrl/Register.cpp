@@ -10,6 +10,8 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterComboBoxClass();
 void RegisterProgressClass();
+void RegisterHeaderClass();
+void RegisterListViewClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -18,6 +20,8 @@ void RegisterControlClasses() {
     detail::RegisterListBoxClasses();
     RegisterComboBoxClass();
     RegisterProgressClass();
+    RegisterHeaderClass();
+    RegisterListViewClass();
 }
 
 namespace {
