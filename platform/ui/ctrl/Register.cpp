@@ -12,6 +12,7 @@ void RegisterComboBoxClass();
 void RegisterProgressClass();
 void RegisterHeaderClass();
 void RegisterListViewClass();
+void RegisterTreeViewClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -22,6 +23,7 @@ void RegisterControlClasses() {
     RegisterProgressClass();
     RegisterHeaderClass();
     RegisterListViewClass();
+    RegisterTreeViewClass();
 }
 
 namespace {
