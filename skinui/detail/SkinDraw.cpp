@@ -90,3 +90,24 @@ HRGN CornerRegion(HDC picture, int width, int height, COLORREF key) {
 }
 
 } // namespace zov
+
+namespace zov {
+int SizeCursorId(int region, bool disabled) {
+    switch (region) {
+    case 1:
+    case 9:
+        return 32642; // north-west / south-east
+    case 3:
+    case 7:
+        return 32643; // north-east / south-west
+    case 4:
+    case 6:
+        return 32644; // west / east
+    case 2:
+    case 8:
+        return 32645; // north / south
+    default:
+        return disabled ? 32514 : 32512; // wait, arrow
+    }
+}
+} // namespace zov

@@ -38,3 +38,9 @@ inline int TitleEnd(int w, bool close, bool maximise) {
 HRGN CornerRegion(HDC picture, int width, int height, COLORREF key);
 
 } // namespace zov
+
+namespace zov {
+// The system cursor id for a hit region of a resizable frame: the size cursors on the border, the
+// arrow inside, the wait cursor inside while the dialog is disabled.
+int SizeCursorId(int region, bool disabled);
+} // namespace zov

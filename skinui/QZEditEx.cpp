@@ -1,0 +1,40 @@
+#include "skinui/QZEditEx.h"
+
+#include "platform/ui/MessageMap.h"
+
+IMPLEMENT_DYNAMIC(CQZEditEx, zov::layer::CEdit)
+
+BEGIN_MESSAGE_MAP(CQZEditEx, zov::layer::CEdit)
+ON_WM_NCPAINT()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CQZEditEx::CQZEditEx() = default;
+
+CQZEditEx::~CQZEditEx() {
+    if (m_hWnd) DestroyWindow();
+}
+
+void CQZEditEx::OnNcPaint() {
+    if (!(GetExStyle() & WS_EX_CLIENTEDGE)) return;
+    HDC dc = ::GetWindowDC(m_hWnd);
+    if (!dc) return;
+    CRect r;
+    GetWindowRect(&r);
+    r.OffsetRect(-r.left, -r.top);
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0x64, 0x64, 0x64));
+    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(HOLLOW_BRUSH));
+    ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    ::SelectObject(dc, oldBrush);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
+// ADAPTER: the window layer has no non-client area yet; the edit draws its edge inside its own
+// painting, so the thin border goes over it once the edit has painted.
+void CQZEditEx::OnPaint() {
+    Default();
+    OnNcPaint();
+}

@@ -1,0 +1,17 @@
+// CQZProgressCtrlEx: a progress bar filled with the skin's done and remaining patterns.
+#pragma once
+
+#include "skinui/detail/LayerControls.h"
+
+class ZIRA_EXPORT CQZProgressCtrlEx : public zov::layer::CProgressCtrl {
+    DECLARE_DYNAMIC(CQZProgressCtrlEx)
+public:
+    CQZProgressCtrlEx();
+    ~CQZProgressCtrlEx() override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC *dc);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CBitmap m_done, m_rest;
+};

@@ -1,0 +1,137 @@
+// ADAPTER (to move into platform/ui): the MFC control classes the skinned controls derive from
+// (CButton, CStatic, CEdit, CComboBox, CHeaderCtrl, CProgressCtrl), the reflection of
+// WM_DRAWITEM to the control that is drawn, and the few names of the system the window layer
+// does not declare yet (system cursor ids, WM_ICONERASEBKGND, the header control's items).
+// Each is the least the skinned classes need; when the layer has its own, these go.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+#include "platform/ui/ctrl/Controls.h"
+
+#ifndef WM_ICONERASEBKGND
+#define WM_ICONERASEBKGND 0x0027
+#endif
+#ifndef IDC_ARROW
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#endif
+#ifndef HDM_GETITEMCOUNT
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_GETITEM (HDM_FIRST + 3)
+#define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDI_WIDTH 0x0001
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDI_BITMAP 0x0010
+typedef struct tagHDITEM {
+    UINT mask;
+    int cxy;
+    LPSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+} HDITEM, *LPHDITEM;
+#endif
+#ifndef WC_HEADER
+#define WC_HEADER "SysHeader32"
+#endif
+
+namespace zov::layer {
+
+// Reflection: the parent hands WM_DRAWITEM to the object of the control that is drawn.
+// True when a control object took it.
+bool ReflectDrawItem(WPARAM wParam, LPARAM lParam, LRESULT *result);
+
+class ZIRA_EXPORT CButton : public CWnd {
+    DECLARE_DYNAMIC(CButton)
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT &rect, CWnd *parent, UINT id);
+    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) override;
+    int GetCheck() const;
+    void SetCheck(int check);
+    UINT GetState() const;
+    UINT GetButtonStyle() const;
+    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+};
+
+class ZIRA_EXPORT CStatic : public CWnd {
+    DECLARE_DYNAMIC(CStatic)
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT &rect, CWnd *parent, UINT id = 0xFFFF);
+};
+
+class ZIRA_EXPORT CEdit : public CWnd {
+    DECLARE_DYNAMIC(CEdit)
+};
+
+class ZIRA_EXPORT CComboBox : public CWnd {
+    DECLARE_DYNAMIC(CComboBox)
+public:
+    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) override;
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int AddString(LPCTSTR text);
+    int GetLBText(int index, CString &text) const;
+    DWORD_PTR GetItemData(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+};
+
+class ZIRA_EXPORT CHeaderCtrl : public CWnd {
+    DECLARE_DYNAMIC(CHeaderCtrl)
+public:
+    int GetItemCount() const;
+    BOOL GetItem(int index, HDITEM *item) const;
+    BOOL GetItemRect(int index, LPRECT rect) const;
+};
+
+class ZIRA_EXPORT CProgressCtrl : public CWnd {
+    DECLARE_DYNAMIC(CProgressCtrl)
+public:
+    void SetRange32(int lower, int upper);
+    void GetRange(int &lower, int &upper) const;
+    int SetPos(int pos);
+    int GetPos() const;
+};
+
+} // namespace zov::layer
+
+namespace zov::layer {
+
+// The paint DC of WM_PAINT and a window's client DC (BeginPaint/EndPaint, GetDC/ReleaseDC).
+class PaintDC : public CDC {
+public:
+    explicit PaintDC(HWND hwnd);
+    ~PaintDC() override;
+    PAINTSTRUCT m_ps{};
+
+private:
+    HWND m_hwnd;
+};
+
+class ClientDC : public CDC {
+public:
+    explicit ClientDC(HWND hwnd);
+    ~ClientDC() override;
+
+private:
+    HWND m_hwnd;
+};
+
+// The window's region: the layer keeps none yet, so the frame stores the region it cut here, per
+// window (the region is copied; null removes it).
+void SetWindowRegion(HWND hwnd, HRGN region);
+// A copy of the stored region, or null.
+HRGN GetWindowRegion(HWND hwnd);
+
+} // namespace zov::layer

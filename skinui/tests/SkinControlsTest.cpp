@@ -1,0 +1,256 @@
+#include "skinui/QZImage.h"
+#include "skinui/QZDialogEx.h"
+#include "skinui/QZEditEx.h"
+#include "skinui/QZProgressCtrlEx.h"
+#include "skinui/SkinBtn.h"
+#include "skinui/SkinRes.h"
+#include "skinui/SkinTab.h"
+#include "skinui/XPButton.h"
+#include "skinui/XPComboBox.h"
+#include "skinui/detail/SkinDraw.h"
+#include "skinui/tests/SkinTestSupport.h"
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/res/ImageResources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::ui::test::MoveMouse;
+using plat::ui::test::PumpUntilIdle;
+
+// A plain skinned dialog that hosts one control made by the test.
+struct Host {
+    CQZDialogEx dialog;
+    Host() {
+        dialog.EnableClsBtn(0);
+        auto t = skintest::Template(300, 200);
+        dialog.CreateIndirect(&t);
+        PumpUntilIdle();
+    }
+    ~Host() { dialog.DestroyWindow(); }
+};
+
+TEST(SkinBtn, HoverPressAndDisableChangeTheDrawnState) {
+    Host host;
+    CSkinBtn button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE, CRect(40, 40, 56, 56), &host.dialog, 500));
+    button.SetImage(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_NORMAL);
+    PumpUntilIdle();
+    EXPECT_EQ(button.GetDrawState(), CSkinBtn::STATE_NORMAL);
+
+    MoveMouse(host.dialog, POINT{48, 48});
+    EXPECT_EQ(button.GetDrawState(), CSkinBtn::STATE_HOVER);
+    // The hover ends at the first timer tick that finds the cursor outside.
+    MoveMouse(host.dialog, POINT{150, 150});
+    button.SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(button.GetDrawState(), CSkinBtn::STATE_NORMAL);
+
+    // Pressed while held.
+    POINT screen{48, 48};
+    ClientToScreen(host.dialog, &screen);
+    plat::ui::InjectMouse(WM_MOUSEMOVE, screen);
+    plat::ui::InjectMouse(WM_LBUTTONDOWN, screen);
+    PumpUntilIdle();
+    EXPECT_EQ(button.GetDrawState(), CSkinBtn::STATE_PRESSED);
+    plat::ui::InjectMouse(WM_LBUTTONUP, POINT{screen.x + 100, screen.y + 100});
+    PumpUntilIdle();
+    button.SendMessage(WM_TIMER, 1);
+
+    // Disabled: hovering is ignored until it is enabled again.
+    button.EnableWindow(FALSE);
+    MoveMouse(host.dialog, POINT{150, 150});
+    button.SendMessage(WM_TIMER, 1);
+    MoveMouse(host.dialog, POINT{48, 48});
+    EXPECT_NE(button.GetDrawState(), CSkinBtn::STATE_HOVER);
+    button.EnableWindow(TRUE);
+    MoveMouse(host.dialog, POINT{150, 150});
+    MoveMouse(host.dialog, POINT{47, 47});
+    EXPECT_EQ(button.GetDrawState(), CSkinBtn::STATE_HOVER);
+    button.DestroyWindow();
+}
+
+// Records the tab strip's messages to its parent.
+class TabHost : public CQZDialogEx {
+public:
+    std::vector<LPARAM> selections;
+    LRESULT OnSelChange(WPARAM, LPARAM lParam) {
+        selections.push_back(lParam);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TabHost, CQZDialogEx)
+ON_MESSAGE(WM_SKINTAB_SELCHANGE, OnSelChange)
+END_MESSAGE_MAP()
+
+TEST(SkinTab, AClickOnAnotherTabPostsExactlyOneMessage) {
+    TabHost host;
+    host.EnableClsBtn(0);
+    auto t = skintest::Template(300, 200);
+    ASSERT_TRUE(host.CreateIndirect(&t));
+    CSkinTab tabs;
+    ASSERT_TRUE(tabs.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 180), &host, 13000));
+    tabs.SetCount(3);
+    for (int i = 0; i < 3; ++i)
+        tabs.SetRect(i, CRect(0, i * 60, 100, i * 60 + 60));
+    EXPECT_TRUE(tabs.GetStyle() & SS_NOTIFY);
+    using plat::ui::test::ClickAt;
+    struct Step {
+        POINT at;
+        std::vector<LPARAM> posted;
+    } steps[] = {
+        {{50, 70}, {1}}, {{50, 80}, {}}, {{50, 10}, {0}}, {{150, 10}, {}}, {{50, 170}, {2}}};
+    for (const Step &s : steps) {
+        host.selections.clear();
+        ASSERT_TRUE(ClickAt(host, s.at));
+        EXPECT_EQ(host.selections, s.posted) << s.at.x << "," << s.at.y;
+    }
+    EXPECT_EQ(tabs.GetSelectedTab(), 2);
+    // Moving over a tab makes it hot; leaving the strip clears it.
+    MoveMouse(host, POINT{50, 10});
+    EXPECT_EQ(tabs.GetHotTab(), 0);
+    tabs.DestroyWindow();
+    host.DestroyWindow();
+}
+
+// Runs a control's DrawItem into a picture.
+template <class Control>
+void DrawInto(Control &control, skintest::MemoryPicture &picture, RECT r, UINT state,
+              UINT action = ODA_DRAWENTIRE, UINT item = 0, ULONG_PTR data = 0) {
+    DRAWITEMSTRUCT dis{};
+    dis.itemID = item;
+    dis.itemAction = action;
+    dis.itemState = state;
+    dis.hwndItem = control.GetSafeHwnd();
+    dis.hDC = picture.dc();
+    dis.rcItem = r;
+    dis.itemData = data;
+    control.DrawItem(&dis);
+}
+
+TEST(XPButton, PushButtonGradientRunsToColour63AndNoFurther) {
+    Host host;
+    CXPButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 34), &host.dialog, 501));
+    skintest::MemoryPicture picture(80, 24);
+    DrawInto(button, picture, RECT{0, 0, 80, 24}, 0);
+    struct Row {
+        int y, n;
+    } rows[] = {{2, 6}, {12, 37}, {20, 63}, {22, 63}};
+    for (const Row &r : rows) {
+        const int b = 255 - r.n / 5, gr = 255 - r.n / 3;
+        EXPECT_EQ(picture.Pixel(6, r.y), RGB(gr, gr, b)) << r.y;
+    }
+    EXPECT_EQ(picture.Pixel(40, 0), RGB(0x7D, 0x7D, 0x7E)); // the outer border
+    button.DestroyWindow();
+}
+
+TEST(XPButton, HoverComesWithTheHoverNotificationAndEndsWithTheLeave) {
+    Host host;
+    CXPButton button;
+    ASSERT_TRUE(
+        button.Create("Go", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 34), &host.dialog, 501));
+    EXPECT_FALSE(button.IsHovered());
+    button.SendMessage(WM_MOUSEHOVER, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(button.IsHovered());
+    button.SendMessage(WM_MOUSELEAVE);
+    EXPECT_FALSE(button.IsHovered());
+    // Every skinned button asks for arrow keys like a radio button.
+    EXPECT_TRUE(button.SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON);
+    button.DestroyWindow();
+}
+
+TEST(XPComboBox, FlagItemsAreGreenOnYellowAndPlainNumbersAreNeverRead) {
+    Host host;
+    CXPComboBox combo;
+    ASSERT_TRUE(combo.Create("ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+                             CRect(10, 10, 110, 90), &host.dialog, 502));
+    combo.AddString("printed");
+    combo.AddString("5 PASS");
+    INT printed = 1;
+    skintest::MemoryPicture picture(100, 20);
+    const COLORREF yellow = 0xC8FFFF;
+    // Without the owner's word, item data is not a pointer: drawn like any selected item.
+    DrawInto(combo, picture, RECT{0, 0, 100, 20}, ODS_SELECTED, ODA_DRAWENTIRE, 1, 1);
+    EXPECT_EQ(picture.Pixel(95, 10), GetSysColor(COLOR_HIGHLIGHT));
+    combo.EnableFlagItemData(1);
+    DrawInto(combo, picture, RECT{0, 0, 100, 20}, ODS_SELECTED, ODA_DRAWENTIRE, 0,
+             reinterpret_cast<ULONG_PTR>(&printed));
+    EXPECT_EQ(picture.Pixel(95, 10), yellow);
+    printed = 0;
+    DrawInto(combo, picture, RECT{0, 0, 100, 20}, 0, ODA_DRAWENTIRE, 0,
+             reinterpret_cast<ULONG_PTR>(&printed));
+    EXPECT_NE(picture.Pixel(95, 10), yellow);
+    combo.DestroyWindow();
+}
+
+TEST(QZProgressCtrlEx, TheDonePatternFillsThePositionsShareOfTheWidth) {
+    skintest::Canvas canvas(320, 220);
+    Host host;
+    CQZProgressCtrlEx bar;
+    ASSERT_TRUE(bar.Create(PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 130, 26),
+                           &host.dialog, 503));
+    HBITMAP done = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_PROGRESS_DONE));
+    HBITMAP rest = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_PROGRESS_REST));
+    HDC doneDc = CreateCompatibleDC(nullptr), restDc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldDone = SelectObject(doneDc, done), oldRest = SelectObject(restDc, rest);
+    struct Case {
+        int lower, upper, pos, split;
+    } cases[] = {
+        {0, 100, 50, 60}, {0, 100, 0, 0}, {0, 100, 100, 120}, {0, 100, 250, 120}, {0, 0, 0, 0}};
+    for (const Case &c : cases) {
+        bar.SetRange32(c.lower, c.upper);
+        bar.SetPos(c.pos);
+        RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        for (int x : {0, c.split - 1, c.split, 119}) {
+            if (x < 0 || x >= 120) continue;
+            const COLORREF expected =
+                x < c.split ? GetPixel(doneDc, x % 12, 4) : GetPixel(restDc, x % 3, 4);
+            EXPECT_EQ(canvas.Pixel(10 + x, 14), expected) << c.pos << " x " << x;
+        }
+    }
+    SelectObject(doneDc, oldDone);
+    SelectObject(restDc, oldRest);
+    DeleteDC(doneDc);
+    DeleteDC(restDc);
+    DeleteObject(done);
+    DeleteObject(rest);
+    bar.DestroyWindow();
+}
+
+TEST(QZEditEx, OnlyAClientEdgeGetsTheThinBorder) {
+    skintest::Canvas canvas(320, 220);
+    Host host;
+    for (DWORD exStyle : {DWORD(0), DWORD(WS_EX_CLIENTEDGE)}) {
+        CQZEditEx edit;
+        ASSERT_TRUE(edit.CreateEx(exStyle, "Edit", "", WS_CHILD | WS_VISIBLE,
+                                  CRect(10, 100, 110, 122), &host.dialog, 504));
+        RedrawWindow(host.dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        edit.SendMessage(WM_NCPAINT, 1);
+        PumpUntilIdle();
+        const bool grey = canvas.Pixel(60, 100) == RGB(0x64, 0x64, 0x64);
+        EXPECT_EQ(grey, exStyle != 0) << exStyle;
+        edit.DestroyWindow();
+    }
+}
+
+TEST(QZImage, TransparentCopiesLeaveKeyPixelsAndEmptyImagesDrawNothing) {
+    CQZImage image;
+    skintest::MemoryPicture picture(20, 20);
+    EXPECT_TRUE(image.IsNull());
+    EXPECT_EQ(image.TransparentBlt(picture.dc(), 0, 0, 16, 16, zov::kMagenta), 0);
+    EXPECT_EQ(picture.Pixel(5, 5), RGB(255, 255, 255));
+    ASSERT_TRUE(image.LoadFromResource(IDB_CLOSE_NORMAL, 0));
+    EXPECT_EQ(image.GetWidth(), 16);
+    EXPECT_EQ(image.TransparentBlt(picture.dc(), 2, 2, 16, 16, zov::kMagenta), 1);
+    EXPECT_EQ(picture.Pixel(2, 2), RGB(255, 255, 255)); // the image's corner is key-coloured
+    EXPECT_NE(picture.Pixel(2 + 2, 2 + 8), RGB(255, 255, 255)); // the face beside the cross
+    EXPECT_EQ(image.LoadFromResource(4242, 0), 0);
+    EXPECT_TRUE(image.IsNull());
+}
+
+} // namespace
