@@ -92,6 +92,8 @@ CWinApp::CWinApp(LPCTSTR appName) {
     m_bAutoDelete = FALSE;
     theApp = this;
     plat::SetCurrentWinThread(this);
+    // The application thread takes thread messages from the start, before its first window.
+    plat::ui::CurrentQueue();
 }
 
 CWinApp::~CWinApp() {
