@@ -1,11 +1,12 @@
 // ADAPTER (to move into platform/ui): the MFC control classes the skinned controls derive from
 // (CButton, CStatic, CEdit, CComboBox, CHeaderCtrl, CProgressCtrl), the reflection of
 // WM_DRAWITEM to the control that is drawn, and the few names of the system the window layer
-// does not declare yet (system cursor ids, WM_ICONERASEBKGND, the header control's items).
+// does not declare yet (system cursor ids, WM_ICONERASEBKGND).
 // Each is the least the skinned classes need; when the layer has its own, these go.
 #pragma once
 
 #include "platform/ui/Wnd.h"
+#include "platform/ui/ctrl/CommCtrl.h"
 #include "platform/ui/ctrl/Controls.h"
 
 #ifndef WM_ICONERASEBKGND
@@ -18,30 +19,6 @@
 #define IDC_SIZENESW MAKEINTRESOURCE(32643)
 #define IDC_SIZEWE MAKEINTRESOURCE(32644)
 #define IDC_SIZENS MAKEINTRESOURCE(32645)
-#endif
-#ifndef HDM_GETITEMCOUNT
-#define HDM_FIRST 0x1200
-#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
-#define HDM_GETITEM (HDM_FIRST + 3)
-#define HDM_GETITEMRECT (HDM_FIRST + 7)
-#define HDI_WIDTH 0x0001
-#define HDI_TEXT 0x0002
-#define HDI_FORMAT 0x0004
-#define HDI_BITMAP 0x0010
-typedef struct tagHDITEM {
-    UINT mask;
-    int cxy;
-    LPSTR pszText;
-    HBITMAP hbm;
-    int cchTextMax;
-    int fmt;
-    LPARAM lParam;
-    int iImage;
-    int iOrder;
-} HDITEM, *LPHDITEM;
-#endif
-#ifndef WC_HEADER
-#define WC_HEADER "SysHeader32"
 #endif
 
 namespace zov::layer {

@@ -1,6 +1,8 @@
 #include "skinui/QZImage.h"
 #include "skinui/QZDialogEx.h"
+#include "skinui/HotTxtctrl.h"
 #include "skinui/QZEditEx.h"
+#include "skinui/QZHeaderCtrlEx.h"
 #include "skinui/QZProgressCtrlEx.h"
 #include "skinui/SkinBtn.h"
 #include "skinui/SkinRes.h"
@@ -251,6 +253,61 @@ TEST(QZImage, TransparentCopiesLeaveKeyPixelsAndEmptyImagesDrawNothing) {
     EXPECT_NE(picture.Pixel(2 + 2, 2 + 8), RGB(255, 255, 255)); // the face beside the cross
     EXPECT_EQ(image.LoadFromResource(4242, 0), 0);
     EXPECT_TRUE(image.IsNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(QZHeaderCtrlEx, CellsAreFramedAndTheStripRightOfTheLastItemIsOneMoreCell) {
+    skintest::Canvas canvas(320, 220);
+    Host host;
+    CQZHeaderCtrlEx header;
+    ASSERT_TRUE(header.Create(WC_HEADER, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 31),
+                              &host.dialog, 505));
+    for (int i = 0; i < 2; ++i) {
+        HDITEM item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.cxy = 60;
+        item.pszText = const_cast<LPSTR>(i ? "Size" : "Name");
+        item.fmt = HDF_LEFT | HDF_STRING;
+        header.SendMessage(HDM_INSERTITEM, i, reinterpret_cast<LPARAM>(&item));
+    }
+    CString text;
+    EXPECT_EQ(header.GetItemText(1, text, nullptr), 1);
+    EXPECT_STREQ(text, "Size");
+    EXPECT_EQ(header.GetItemText(7, text, nullptr), 0);
+    RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const COLORREF line = RGB(0xC0, 0xC0, 0xC0);
+    EXPECT_EQ(canvas.Pixel(10, 20), line);       // first cell's left edge
+    EXPECT_EQ(canvas.Pixel(10 + 60, 20), line);  // the second cell starts on the first's right
+    EXPECT_EQ(canvas.Pixel(10 + 120, 20), line); // the filler cell after the last item
+    EXPECT_EQ(canvas.Pixel(10 + 199, 20), line); // ... reaching the header's right edge
+    // Inside a cell: the band's shade, not the line.
+    EXPECT_EQ(canvas.Pixel(10 + 150, 11), RGB(250, 250, 252));
+    header.DestroyWindow();
+}
+
+TEST(HotTxtctrl, TurnsRedUnderTheMouseAndBackWhenItLeaves) {
+    skintest::Canvas canvas(320, 220);
+    Host host;
+    CHotTxtctrl text;
+    ASSERT_TRUE(text.Create("Hot", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(10, 10, 110, 30),
+                            &host.dialog, 506));
+    PumpUntilIdle();
+    EXPECT_EQ(text.GetHoverState(), 0);
+    MoveMouse(host.dialog, POINT{20, 20});
+    EXPECT_EQ(text.GetHoverState(), 1);
+    EXPECT_EQ(CWnd::GetCapture(), &text);
+    bool red = false;
+    for (int y = 10; y < 30 && !red; ++y)
+        for (int x = 10; x < 40 && !red; ++x)
+            red = canvas.Pixel(x, y) == RGB(255, 0, 0);
+    EXPECT_TRUE(red);
+    MoveMouse(host.dialog, POINT{200, 100});
+    EXPECT_EQ(text.GetHoverState(), 0);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    text.DestroyWindow();
 }
 
 } // namespace
