@@ -34,7 +34,7 @@ namespace plat::ui {
 
 // Device contexts come from the drawing layer: get is called by BeginPaint and GetDC (whole is
 // true for GetWindowDC), release by EndPaint and ReleaseDC. Until a provider is installed, the DC
-// handed out is a valid handle that draws nowhere.
+// handed out is a memory DC of its own: every drawing call works and nothing is shown.
 struct DcProvider {
     HDC (*get)(HWND hwnd, bool whole);
     void (*release)(HWND hwnd, HDC dc);

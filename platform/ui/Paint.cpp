@@ -3,6 +3,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Core.h"
+#include "platform/ui/gdi/WinGdi.h"
 
 #include <algorithm>
 
@@ -10,15 +11,18 @@ namespace plat::ui {
 
 namespace {
 
-HDC NullDc(HWND, bool) {
-    static char nowhere;
-    return reinterpret_cast<HDC>(&nowhere);
+// Until the display composes windows, a window's DC is a memory DC of its own: every drawing
+// call works on it and nothing is shown.
+HDC DetachedDc(HWND, bool) {
+    return ::CreateCompatibleDC(nullptr);
 }
 
-void NoRelease(HWND, HDC) {}
+void DeleteDetachedDc(HWND, HDC dc) {
+    if (dc) ::DeleteDC(dc);
+}
 
 DcProvider &Provider() {
-    static DcProvider provider{NullDc, NoRelease};
+    static DcProvider provider{DetachedDc, DeleteDetachedDc};
     return provider;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,46 @@ TEST_F(WndTest, ModifyStyleAndTemporaryObjects) {
     plat::ui::test::PumpUntilIdle(); // temporaries go at idle; the window stays
     EXPECT_TRUE(IsWindow(plain));
     DestroyWindow(plain);
+}
+
+class CPaintingWnd : public CWnd {
+public:
+    int paints = 0, erases = 0;
+    RECT painted{};
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        ASSERT_NE(dc.GetSafeHdc(), nullptr);
+        dc.FillSolidRect(0, 0, 4, 4, RGB(1, 2, 3));
+        painted = dc.m_ps.rcPaint;
+        ++paints;
+    }
+    afx_msg BOOL OnEraseBkgnd(CDC *dc) {
+        erases += dc && dc->GetSafeHdc() ? 1 : 0;
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPaintingWnd, CWnd)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, PaintHandlersDrawThroughAPaintDcOncePerInvalidation) {
+    CPaintingWnd wnd;
+    ASSERT_TRUE(
+        wnd.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0));
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(wnd.erases, 1);
+    RECT part{5, 5, 10, 10};
+    wnd.InvalidateRect(&part, FALSE);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(wnd.paints, 2);
+    EXPECT_EQ(wnd.erases, 1); // no erasing asked
+    EXPECT_EQ(wnd.painted.left, 5);
+    EXPECT_EQ(wnd.painted.bottom, 10);
+    wnd.DestroyWindow();
 }
 
 TEST_F(WndTest, DestroyingTheObjectDestroysItsWindow) {
