@@ -294,7 +294,9 @@ void CQZDialogEx::SubclassChildren() {
             wrapper = new CXPComboBox;
             break;
         case 5:
-            if (::GetDlgCtrlID(child) == static_cast<int>(IDC_STATIC) || m_allStatics) {
+            // IDC_STATIC, whether the template kept it as -1 or as its 16-bit form.
+            if (::GetDlgCtrlID(child) == IDC_STATIC || ::GetDlgCtrlID(child) == 0xFFFF ||
+                m_allStatics) {
                 auto *text = new CHotTxtctrl;
                 wrapper = unitCandidate = text;
             }

@@ -16,7 +16,11 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/res/ImageResources.h"
 
+#include "platform/ui/gdi/SurfaceDC.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -115,6 +119,8 @@ TEST(SkinTab, AClickOnAnotherTabPostsExactlyOneMessage) {
     // Moving over a tab makes it hot; leaving the strip clears it.
     MoveMouse(host, POINT{50, 10});
     EXPECT_EQ(tabs.GetHotTab(), 0);
+    MoveMouse(host, POINT{200, 10});
+    EXPECT_EQ(tabs.GetHotTab(), -1);
     tabs.DestroyWindow();
     host.DestroyWindow();
 }
@@ -308,6 +314,46 @@ TEST(HotTxtctrl, TurnsRedUnderTheMouseAndBackWhenItLeaves) {
     EXPECT_EQ(text.GetHoverState(), 0);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     text.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST(SkinTab, WithoutIconsTheImageListGivesTabIItsImageIAndTheNameMovesDown) {
+    skintest::Canvas canvas(320, 220);
+    Host host;
+    // A strip of two 55 x 55 images: red, then blue, each with a key-coloured top-left pixel.
+    HBITMAP strip = skintest::SolidBitmap(110, 55, RGB(200, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, strip);
+    RECT second{55, 0, 110, 55};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200));
+    FillRect(dc, &second, blue);
+    DeleteObject(blue);
+    SetPixel(dc, 0, 0, zov::kMagenta);
+    SetPixel(dc, 55, 0, zov::kMagenta);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const auto file = std::filesystem::temp_directory_path() / "zov-tab-strip.bmp";
+    ASSERT_TRUE(plat::SaveBitmapAsBmp(strip, file.string().c_str(), 24));
+    DeleteObject(strip);
+
+    CSkinTab tabs;
+    ASSERT_TRUE(
+        tabs.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 210), &host.dialog, 13000));
+    tabs.SetCount(2);
+    tabs.SetRect(0, CRect(0, 0, 100, 90));
+    tabs.SetRect(1, CRect(0, 100, 100, 190));
+    tabs.SetBitmapList(CString(file.string().c_str()), "ignored");
+    std::filesystem::remove(file);
+    RedrawWindow(tabs, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // Image i at (tab left + 20, tab top + 3), its key pixel left out.
+    EXPECT_EQ(canvas.Pixel(10 + 20 + 10, 10 + 3 + 10), RGB(200, 0, 0));
+    EXPECT_EQ(canvas.Pixel(10 + 20 + 10, 10 + 100 + 3 + 10), RGB(0, 0, 200));
+    EXPECT_NE(canvas.Pixel(10 + 20, 10 + 3), RGB(200, 0, 0));
+    EXPECT_EQ(canvas.Pixel(10 + 20 + 54, 10 + 3 + 54), RGB(200, 0, 0));
+    tabs.DestroyWindow();
 }
 
 } // namespace
