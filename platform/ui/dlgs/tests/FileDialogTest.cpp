@@ -1,0 +1,168 @@
+#include "platform/ui/dlgs/FileDialog.h"
+
+#include "platform/MessageBox.h"
+#include "platform/tests/TempFolder.h"
+#include "platform/ui/ctrl/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+using plat::test::TempFolder;
+
+// Steps run one per timer tick while the dialog's modal loop runs, as an operator would act.
+std::deque<std::function<void(HWND)>> g_steps;
+
+HWND OpenDialog() {
+    return FindWindow("#32770", nullptr);
+}
+
+void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = OpenDialog();
+    if (!dialog) return;
+    if (g_steps.empty()) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    auto step = std::move(g_steps.front());
+    g_steps.pop_front();
+    step(dialog);
+}
+
+INT_PTR RunModal(CFileDialog &dialog) {
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, RunStep);
+    INT_PTR result = dialog.DoModal();
+    KillTimer(nullptr, timer);
+    g_steps.clear();
+    return result;
+}
+
+void Type(const char *text) {
+    g_steps.push_back(
+        [text = std::string(text)](HWND d) { SetDlgItemText(d, edt1, text.c_str()); });
+}
+void Ok() {
+    g_steps.push_back([](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+}
+// A double click on list entry index.
+void DoubleClickEntry(int index) {
+    g_steps.push_back([index](HWND d) {
+        SendDlgItemMessage(d, lst1, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
+                    reinterpret_cast<LPARAM>(GetDlgItem(d, lst1)));
+    });
+}
+// The list's entries as shown.
+std::vector<std::string> g_list;
+void ReadList() {
+    g_steps.push_back([](HWND d) {
+        g_list.clear();
+        HWND list = GetDlgItem(d, lst1);
+        int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[256] = {};
+            SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            g_list.push_back(text);
+        }
+    });
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::MessageBoxQueue::Clear();
+        m_dir.Write("sub/inner.ifg", "x");
+        m_dir.Write("a.ifg", "a");
+        m_dir.Write("B.IFG", "b");
+        m_dir.Write("notes.txt", "n");
+    }
+    void TearDown() override { plat::MessageBoxQueue::Clear(); }
+    TempFolder m_dir;
+};
+
+TEST_F(FileDialogTest, OpenListsTheChosenTypeAndEntersTypedFolders) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "Ink Configuration (*.ifg)|*.ifg|All File(*.*)|*.*||");
+    dialog.m_ofn.lpstrInitialDir = m_dir.Path().c_str();
+    ReadList();
+    Type("sub");
+    Ok();                // a typed folder is entered
+    DoubleClickEntry(0); // "[..]" goes back up
+    DoubleClickEntry(1); // "[sub]" down again
+    Type("inner.ifg");
+    Ok();
+    ASSERT_EQ(RunModal(dialog), IDOK);
+    EXPECT_EQ(g_list, (std::vector<std::string>{"[..]", "[sub]", "B.IFG", "a.ifg"}));
+    EXPECT_EQ(dialog.GetPathName(), (m_dir / "sub/inner.ifg").c_str());
+    EXPECT_EQ(dialog.GetFileName(), "inner.ifg");
+    EXPECT_EQ(dialog.GetFileTitle(), "inner");
+    EXPECT_EQ(dialog.GetFileExt(), "ifg");
+}
+
+TEST_F(FileDialogTest, OpenOfAMissingFileIsRefusedUntilAnExistingOneIsTyped) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "*.ifg|*.ifg||");
+    dialog.m_ofn.lpstrInitialDir = m_dir.Path().c_str();
+    Type("missing.ifg");
+    Ok();
+    Type("a.ifg");
+    Ok();
+    ASSERT_EQ(RunModal(dialog), IDOK);
+    auto shown = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("File not found"), std::string::npos);
+    EXPECT_EQ(dialog.GetPathName(), (m_dir / "a.ifg").c_str());
+}
+
+TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing) {
+    struct Case {
+        const char *what;
+        const char *typed;
+        const char *defaultExt;
+        int answer; // to the replace question, 0 when none is expected
+        INT_PTR result;
+        const char *chosen;
+    };
+    const Case cases[] = {
+        {"new name gets the extension", "new", "*.txt", 0, IDOK, "new.txt"},
+        {"\"*.*\" adds nothing", "plain", "*.*", 0, IDOK, "plain"},
+        {"replacing confirmed", "a", "ifg", IDYES, IDOK, "a.ifg"},
+        {"replacing refused keeps the dialog open", "a.ifg", "ifg", IDNO, IDCANCEL, ""},
+    };
+    for (const Case &c : cases) {
+        plat::MessageBoxQueue::Clear();
+        if (c.answer) plat::MessageBoxQueue::Push(c.answer);
+        CFileDialog dialog(FALSE, c.defaultExt, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           "Ink (*.ifg)|*.ifg||");
+        dialog.m_ofn.lpstrInitialDir = m_dir.Path().c_str();
+        Type(c.typed);
+        Ok();
+        if (c.answer == IDNO)
+            g_steps.push_back(
+                [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+        EXPECT_EQ(RunModal(dialog), c.result) << c.what;
+        EXPECT_EQ(plat::MessageBoxQueue::Shown().size(), c.answer ? 1u : 0u) << c.what;
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.GetPathName(), (m_dir / c.chosen).c_str()) << c.what;
+        }
+    }
+}
+
+TEST_F(FileDialogTest, SeveralNamesWithMultipleSelection) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                       "*.ifg|*.ifg||");
+    dialog.m_ofn.lpstrInitialDir = m_dir.Path().c_str();
+    Type("\"a.ifg\" \"B.IFG\"");
+    Ok();
+    ASSERT_EQ(RunModal(dialog), IDOK);
+    POSITION position = dialog.GetStartPosition();
+    std::vector<std::string> names;
+    while (position)
+        names.push_back(dialog.GetNextPathName(position).GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{m_dir / "a.ifg", m_dir / "B.IFG"}));
+}
+
+} // namespace
