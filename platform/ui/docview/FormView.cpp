@@ -7,8 +7,11 @@
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/WinRes.h"
 
+#include <string>
+
 namespace plat::ui {
 
+// The same reading as the dialogs' template loader, which the window layer keeps to itself.
 bool LoadChainDialogTemplate(UINT id, DialogTemplate &out) {
     DWORD size = 0;
     const BYTE *data = plat::res::FindChainResource(MAKEINTRESOURCE(id), RT_DIALOG, &size);
@@ -29,8 +32,9 @@ bool LoadChainDialogTemplate(UINT id, DialogTemplate &out) {
     for (const plat::res::DialogItemTemplate &item : parsed.items) {
         DialogItem made;
         made.className = item.className;
-        made.text = item.title.isOrdinal ? std::string() : item.title.text;
-        made.id = static_cast<int>(static_cast<SHORT>(item.id));
+        made.text =
+            item.title.isOrdinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
+        made.id = static_cast<int>(static_cast<WORD>(item.id)); // control ids are 16-bit
         made.style = item.style;
         made.exStyle = item.exStyle;
         made.x = item.x;

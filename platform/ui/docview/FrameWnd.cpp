@@ -194,9 +194,11 @@ void CFrameWnd::OnClose() {
     const bool mainWindow = app && app->m_pMainWnd == this;
     CDocTemplate *tmpl = doc ? doc->GetDocTemplate() : nullptr;
     if (mainWindow && tmpl && tmpl->m_pDocManager) {
-        // The program ends: every document closes (with its frames, this one included).
+        // The program ends: every document closes (with its frames, this one included, which
+        // deletes this object).
+        HWND self = m_hWnd;
         tmpl->m_pDocManager->CloseAllDocuments(FALSE);
-        if (!m_hWnd) return;
+        if (!::IsWindow(self)) return;
     }
     DestroyWindow();
 }
