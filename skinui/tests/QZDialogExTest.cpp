@@ -352,3 +352,54 @@ TEST(QZDialogEx, ASubclassedDialogsChildrenDrawSkinned) {
 }
 
 } // namespace
+
+namespace {
+
+// The leftmost column of the title band (rows 0 to 29) that is not background, or -1.
+int TitleLeft(CQZDialogEx &dialog, int *width) {
+    CRect client;
+    dialog.GetClientRect(&client);
+    skintest::MemoryPicture picture(client.Width(), client.Height());
+    CDC dc;
+    dc.Attach(picture.dc());
+    dialog.DrawDialog(dc);
+    dc.Detach();
+    *width = client.Width();
+    for (int x = 0; x < client.Width() - 70; ++x)
+        for (int y = 0; y < 30; ++y)
+            if (picture.Pixel(x, y) != RGB(255, 255, 255)) return x;
+    return -1;
+}
+
+TEST(QZDialogEx, TitleIsLeftAlignedOrCentredBeforeTheCaptionButtons) {
+    for (UINT position : {0u, 1u}) {
+        TestDialog dialog;
+        dialog.SetIconText(nullptr, "MMMM", RGB(0, 0, 0));
+        dialog.SetTitleFont("Arial", 16, FW_BOLD);
+        dialog.SetTitlePostion(position);
+        auto t = skintest::Template(300, 120);
+        ASSERT_TRUE(dialog.CreateIndirect(&t));
+        int w = 0;
+        const int left = TitleLeft(dialog, &w);
+        if (position == 0) {
+            EXPECT_GE(left, 12);
+            EXPECT_LE(left, 14);
+        } else {
+            // Centred over the space left of the close button (w - 41).
+            HDC measure = CreateCompatibleDC(nullptr);
+            HFONT font =
+                CreateFont(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_SWISS, "Arial");
+            HGDIOBJ old = SelectObject(measure, font);
+            SIZE extent{};
+            GetTextExtentPoint32(measure, "MMMM", 4, &extent);
+            SelectObject(measure, old);
+            DeleteObject(font);
+            DeleteDC(measure);
+            const int expected = (w - 41 - extent.cx) / 2;
+            EXPECT_NEAR(left, expected, 2);
+        }
+        dialog.DestroyWindow();
+    }
+}
+
+} // namespace
