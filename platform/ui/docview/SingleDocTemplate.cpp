@@ -1,5 +1,6 @@
 #include "platform/ui/docview/SingleDocTemplate.h"
 
+#include "platform/Thread.h"
 #include "platform/ui/docview/FrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
@@ -75,6 +76,9 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisib
             if (created) delete doc;
             return nullptr;
         }
+        // The program's first frame becomes its main window.
+        if (CWinThread *thread = AfxGetThread(); thread && !thread->m_pMainWnd)
+            thread->m_pMainWnd = frame;
     }
 
     if (!pathName) {

@@ -240,6 +240,22 @@ TEST_F(FrameTest, FilesDroppedOnTheFrameAreOpened) {
     EXPECT_EQ(doc->m_channels, 2u);
 }
 
+TEST_F(FrameTest, ClosingTheFrameAsksAboutUnsavedChanges) {
+    InkDoc *doc = static_cast<InkDoc *>(m_manager->OnFileNew());
+    ASSERT_NE(doc, nullptr);
+    HWND frame = Frame()->m_hWnd;
+    doc->SetModifiedFlag();
+    plat::MessageBoxQueue::Push(IDCANCEL);
+    SendMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_EQ(Doc(), doc);
+    plat::MessageBoxQueue::Push(IDNO);
+    SendMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(Doc(), nullptr) << "the document went with its last view";
+    EXPECT_EQ(plat::MessageBoxQueue::Shown().size(), 2u);
+}
+
 TEST_F(FrameTest, FormViewShowsTheTemplatesControls) {
     plat::ui::DialogTemplate form;
     form.cx = 200;
