@@ -1,7 +1,9 @@
 // CListView: a view that is a list control ("SysListView32"): the control draws and handles the
-// input, the view adds the document. List styles are added in PreCreateWindow.
+// input, the view adds the document. GetListCtrl() is the control object over the view's own
+// window.
 #pragma once
 
+#include "platform/ui/ctrl/mfc/ListCtrl.h"
 #include "platform/ui/docview/View.h"
 
 class CListView : public CView {
@@ -9,10 +11,18 @@ class CListView : public CView {
 public:
     CListView();
     ~CListView() override;
+    CListCtrl &GetListCtrl() const { return const_cast<CListCtrl &>(m_control); }
+
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     // The control draws itself.
     void OnDraw(CDC *dc) override;
+    void PostNcDestroy() override;
+    int OnCreate(LPCREATESTRUCT cs);
     void OnPaint();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Shares the view's window handle without owning it (the view is the window's object).
+    CListCtrl m_control;
 };

@@ -1,7 +1,9 @@
 // CTreeView: a view that is a tree control ("SysTreeView32"): the control draws and handles the
-// input, the view adds the document. Tree styles are added in PreCreateWindow.
+// input, the view adds the document. GetTreeCtrl() is the control object over the view's own
+// window.
 #pragma once
 
+#include "platform/ui/ctrl/mfc/TreeCtrl.h"
 #include "platform/ui/docview/View.h"
 
 class CTreeView : public CView {
@@ -9,10 +11,18 @@ class CTreeView : public CView {
 public:
     CTreeView();
     ~CTreeView() override;
+    CTreeCtrl &GetTreeCtrl() const { return const_cast<CTreeCtrl &>(m_control); }
+
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     // The control draws itself.
     void OnDraw(CDC *dc) override;
+    void PostNcDestroy() override;
+    int OnCreate(LPCREATESTRUCT cs);
     void OnPaint();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Shares the view's window handle without owning it (the view is the window's object).
+    CTreeCtrl m_control;
 };

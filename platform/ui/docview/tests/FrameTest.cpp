@@ -1,5 +1,7 @@
 #include "platform/ui/docview/DocManager.h"
 #include "platform/ui/docview/FormView.h"
+#include "platform/ui/docview/ListView.h"
+#include "platform/ui/docview/TreeView.h"
 #include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/docview/SingleDocTemplate.h"
 #include "platform/ui/docview/SplitterWnd.h"
@@ -72,6 +74,12 @@ BOOL AnswerPrompt(CString &fileName, BOOL, LPCTSTR, LPCTSTR, LPCTSTR) {
     if (g_openAnswer.IsEmpty()) return FALSE;
     fileName = g_openAnswer;
     return TRUE;
+}
+
+std::string GetClassNameOf(HWND hwnd) {
+    char name[64] = {};
+    GetClassName(hwnd, name, sizeof name);
+    return name;
 }
 
 void Pump() {
@@ -254,6 +262,40 @@ TEST_F(FrameTest, ClosingTheFrameAsksAboutUnsavedChanges) {
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_EQ(Doc(), nullptr) << "the document went with its last view";
     EXPECT_EQ(plat::MessageBoxQueue::Shown().size(), 2u);
+}
+
+// A folder tree beside a job list.
+class TreeListFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(TreeListFrame)
+public:
+    CSplitterWnd m_splitter;
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext *context) override {
+        return m_splitter.CreateStatic(this, 2, 1) &&
+               m_splitter.CreateView(0, 0, RUNTIME_CLASS(CTreeView), SIZE{100, 120}, context) &&
+               m_splitter.CreateView(1, 0, RUNTIME_CLASS(CListView), SIZE{100, 100}, context);
+    }
+};
+IMPLEMENT_DYNCREATE(TreeListFrame, CFrameWnd)
+
+TEST_F(FrameTest, TreeAndListViewsAreTheirControls) {
+    auto *tmpl = new CSingleDocTemplate(129, RUNTIME_CLASS(InkDoc), RUNTIME_CLASS(TreeListFrame),
+                                        RUNTIME_CLASS(CTreeView));
+    tmpl->m_strDocStrings = "Jobs";
+    CDocManager manager;
+    manager.AddDocTemplate(tmpl);
+    InkDoc *doc = static_cast<InkDoc *>(manager.OnFileNew());
+    ASSERT_NE(doc, nullptr);
+    POSITION position = doc->GetFirstViewPosition();
+    auto *tree = dynamic_cast<CTreeView *>(doc->GetNextView(position));
+    auto *list = dynamic_cast<CListView *>(doc->GetNextView(position));
+    ASSERT_TRUE(tree && list);
+    EXPECT_EQ(plat::CompareNoCase(GetClassNameOf(tree->m_hWnd).c_str(), "SysTreeView32"), 0);
+    HTREEITEM root = tree->GetTreeCtrl().InsertItem("C:");
+    tree->GetTreeCtrl().InsertItem("Jobs", root);
+    EXPECT_EQ(tree->GetTreeCtrl().GetCount(), 2u);
+    EXPECT_EQ(list->GetListCtrl().InsertItem(0, "job.prt"), 0);
+    EXPECT_EQ(list->GetListCtrl().GetItemCount(), 1);
+    doc->OnCloseDocument();
 }
 
 TEST_F(FrameTest, FormViewShowsTheTemplatesControls) {
