@@ -241,3 +241,60 @@ namespace plat::ctrl {
 void RegisterControlClasses();
 
 } // namespace plat::ctrl
+
+// Scroll bars: the "ScrollBar" control and the scroll bars of a window (WS_HSCROLL, WS_VSCROLL).
+// A window's scroll bars keep their range, page and position and show or hide through the
+// window's style; the window draws and scrolls its contents itself on WM_HSCROLL/WM_VSCROLL.
+#define WC_SCROLLBAR "ScrollBar"
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#define SBM_SETPOS 0x00E0
+#define SBM_GETPOS 0x00E1
+#define SBM_SETRANGE 0x00E2
+#define SBM_GETRANGE 0x00E3
+#define SBM_SETSCROLLINFO 0x00E9
+#define SBM_GETSCROLLINFO 0x00EA
+
+typedef struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO *LPCSCROLLINFO;
+
+ZIRA_C_API int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+ZIRA_C_API BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+ZIRA_C_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+ZIRA_C_API int GetScrollPos(HWND hwnd, int bar);
+ZIRA_C_API BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
+ZIRA_C_API BOOL GetScrollRange(HWND hwnd, int bar, LPINT min, LPINT max);
+ZIRA_C_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);

@@ -13,6 +13,9 @@ void RegisterProgressClass();
 void RegisterHeaderClass();
 void RegisterListViewClass();
 void RegisterTreeViewClass();
+void RegisterTabClass();
+void RegisterTrackbarClass();
+void RegisterScrollBarClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -24,6 +27,9 @@ void RegisterControlClasses() {
     RegisterHeaderClass();
     RegisterListViewClass();
     RegisterTreeViewClass();
+    RegisterTabClass();
+    RegisterTrackbarClass();
+    RegisterScrollBarClass();
 }
 
 namespace {
