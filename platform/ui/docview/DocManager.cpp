@@ -4,6 +4,7 @@
 
 #include "platform/File.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -16,11 +17,23 @@ void CCommandLineInfo::ParseParam(LPCTSTR param, BOOL flag, BOOL) {
     }
 }
 
+namespace {
+
+// "/p", "/Embedding": a slash and letters only. A path from the root ("/home/x.pcm") is a file.
+bool IsFlagWord(const char *word) {
+    if (!*word) return false;
+    for (const char *c = word; *c; ++c)
+        if (!std::isalpha(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
+} // namespace
+
 void ParseCommandLine(CCommandLineInfo &info, int argc, const char *const *argv) {
     for (int i = 0; i < argc; ++i) {
         const char *arg = argv[i];
         if (!arg) continue;
-        const BOOL flag = (arg[0] == '/' && arg[1] && !std::strchr(arg + 1, '/')) || arg[0] == '-';
+        const BOOL flag = arg[0] == '-' || (arg[0] == '/' && IsFlagWord(arg + 1));
         info.ParseParam(flag ? arg + 1 : arg, flag, i + 1 == argc);
     }
 }
