@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/Path.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
@@ -33,8 +34,9 @@ namespace {
 // A copy out of a mapped window runs under a guard: when the file shrank and the copy touches a
 // page past its new end, the kernel raises SIGBUS, and the handler jumps back to the guarded copy,
 // which then fails. Faults outside a guarded copy go to the handler that was installed before.
-// The guard is static TLS so that the handler reads it without any allocation.
-__attribute__((tls_model("initial-exec"))) thread_local sigjmp_buf *t_guard = nullptr;
+// The guard is static TLS so that the handler reads it without any allocation. It is volatile:
+// the copy never reads it, so an optimiser would otherwise drop the store that arms it.
+__attribute__((tls_model("initial-exec"))) thread_local sigjmp_buf *volatile t_guard = nullptr;
 
 struct sigaction g_previous;
 std::once_flag g_installed;
@@ -83,7 +85,10 @@ __attribute__((noinline)) bool GuardedCopy(void *dst, const void *src, size_t co
     sigjmp_buf guard;
     if (sigsetjmp(guard, 1) != 0) return false; // the handler cleared the guard
     t_guard = &guard;
+    // Keep the copy between arming and disarming the guard.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(dst, src, count);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     t_guard = nullptr;
     return true;
 }
