@@ -16,8 +16,9 @@ class CDocTemplate;
 class CView;
 class CFrameWnd;
 
-typedef struct __POSITION {
-} * POSITION;
+// A place in a list of views or documents (an opaque cursor, as in MFC's collections).
+struct __POSITION;
+typedef struct __POSITION *POSITION;
 
 // Framework command ids of the File menu.
 #define ID_FILE_NEW 0xE100
