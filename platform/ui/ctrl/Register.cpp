@@ -16,6 +16,8 @@ void RegisterTreeViewClass();
 void RegisterTabClass();
 void RegisterTrackbarClass();
 void RegisterScrollBarClass();
+void RegisterUpDownClass();
+void RegisterToolTipClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -30,6 +32,8 @@ void RegisterControlClasses() {
     RegisterTabClass();
     RegisterTrackbarClass();
     RegisterScrollBarClass();
+    RegisterUpDownClass();
+    RegisterToolTipClass();
 }
 
 namespace {
