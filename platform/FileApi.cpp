@@ -403,6 +403,16 @@ BOOL MoveFileEx(LPCTSTR existingFileName, LPCTSTR newFileName, DWORD flags) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    if (to == from) {
+        // A new name that differs from the old one only in case resolves to the old entry
+        // itself: the entry takes the spelling asked for.
+        const char *name = newFileName + std::strlen(newFileName);
+        while (name > newFileName && name[-1] != '/' && name[-1] != '\\' && name[-1] != ':')
+            --name;
+        size_t slash = to.find_last_of('/');
+        if (*name)
+            to = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + name;
+    }
     bool replace = flags & MOVEFILE_REPLACE_EXISTING;
     struct stat target;
     if (::lstat(to.c_str(), &target) == 0 &&

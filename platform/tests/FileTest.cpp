@@ -1,4 +1,5 @@
 #include "platform/File.h"
+#include "platform/FileFind.h"
 #include "platform/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,19 @@ TEST(File, MoveCopyDeleteAndFolders) {
     EXPECT_TRUE(RemoveDirectory(sub.c_str()));
     EXPECT_EQ(GetFileAttributes(sub.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(File, MoveToAnotherCaseOfTheSameNameRenamesIt) {
+    TempFolder dir;
+    std::string old = dir.Write("report.TXT", "R");
+    EXPECT_TRUE(MoveFile(old.c_str(), (dir.Path() + "\\Report.txt").c_str()));
+    WIN32_FIND_DATA found;
+    HANDLE find = FindFirstFile((dir.Path() + "/*.txt").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(found.cFileName, "Report.txt");
+    EXPECT_FALSE(FindNextFile(find, &found)) << "a second entry: " << found.cFileName;
+    FindClose(find);
+    EXPECT_EQ(TempFolder::Read(dir / "Report.txt"), "R");
 }
 
 TEST(File, ReadOnlyAttributeRefusesWritersAndDeletion) {
