@@ -58,4 +58,8 @@ namespace plat::ui {
 // dialogs made by id cannot be created.
 typedef bool (*DialogTemplateLoader)(UINT id, DialogTemplate &out);
 void SetDialogTemplateLoader(DialogTemplateLoader loader);
+
+// A dialog template by id from the resource chain (the loader installed by this layer, also used
+// by form views); false when no module has it or it is damaged.
+bool LoadChainDialogTemplate(UINT id, DialogTemplate &out);
 } // namespace plat::ui

@@ -18,7 +18,9 @@ std::string TitleText(const plat::res::NameOrOrdinal &title) {
     return title.isOrdinal ? "#" + std::to_string(title.ordinal) : title.text;
 }
 
-bool LoadDialogFromChain(UINT id, DialogTemplate &out) {
+} // namespace
+
+bool LoadChainDialogTemplate(UINT id, DialogTemplate &out) {
     DWORD size = 0;
     const BYTE *data = plat::res::FindChainResource(MAKEINTRESOURCE(id), RT_DIALOG, &size);
     plat::res::DialogTemplate compiled;
@@ -53,8 +55,10 @@ bool LoadDialogFromChain(UINT id, DialogTemplate &out) {
     return true;
 }
 
+namespace {
+
 // Installed when the layer is loaded, so that every CDialog(id) of the process finds its template.
-const bool installed = (SetDialogTemplateLoader(LoadDialogFromChain), true);
+const bool installed = (SetDialogTemplateLoader(LoadChainDialogTemplate), true);
 
 } // namespace
 

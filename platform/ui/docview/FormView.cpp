@@ -3,50 +3,9 @@
 #include "platform/ui/detail/Hooks.h"
 #include "platform/ui/docview/Document.h"
 #include "platform/ui/docview/FrameWnd.h"
-#include "platform/ui/res/DialogTemplate.h"
-#include "platform/ui/res/ResourceChain.h"
-#include "platform/ui/res/WinRes.h"
+#include "platform/ui/Dialog.h"
 
-#include <string>
-
-namespace plat::ui {
-
-// The same reading as the dialogs' template loader, which the window layer keeps to itself.
-bool LoadChainDialogTemplate(UINT id, DialogTemplate &out) {
-    DWORD size = 0;
-    const BYTE *data = plat::res::FindChainResource(MAKEINTRESOURCE(id), RT_DIALOG, &size);
-    plat::res::DialogTemplate parsed;
-    if (!data || !plat::res::ParseDialogTemplate(data, size, parsed)) return false;
-    out = DialogTemplate{};
-    out.style = parsed.style;
-    out.exStyle = parsed.exStyle;
-    out.x = parsed.x;
-    out.y = parsed.y;
-    out.cx = parsed.cx;
-    out.cy = parsed.cy;
-    out.caption = parsed.title;
-    if (parsed.hasFont) {
-        out.fontName = parsed.typeface;
-        out.pointSize = parsed.pointSize;
-    }
-    for (const plat::res::DialogItemTemplate &item : parsed.items) {
-        DialogItem made;
-        made.className = item.className;
-        made.text =
-            item.title.isOrdinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
-        made.id = static_cast<int>(static_cast<WORD>(item.id)); // control ids are 16-bit
-        made.style = item.style;
-        made.exStyle = item.exStyle;
-        made.x = item.x;
-        made.y = item.y;
-        made.cx = item.cx;
-        made.cy = item.cy;
-        out.items.push_back(std::move(made));
-    }
-    return true;
-}
-
-} // namespace plat::ui
+#include <algorithm>
 
 namespace {
 

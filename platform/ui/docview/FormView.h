@@ -32,8 +32,3 @@ protected:
     bool m_haveTemplate = false;
     SIZE m_totalSize{0, 0};
 };
-
-namespace plat::ui {
-// A dialog template by id from the resource chain; false when there is none or it is damaged.
-bool LoadChainDialogTemplate(UINT id, DialogTemplate &out);
-} // namespace plat::ui
