@@ -138,7 +138,9 @@ HANDLE CreateNamed(const std::string &shmName, uint64_t size, bool writable) {
             if (errno == ENOENT) continue; // removed in between: create it
             return Fail(ErrorFromErrno(errno));
         }
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held exclusively: the creator lives. Held shared only: an opener checking for a live
+        // creator at this moment, so there is none and the segment is as unlocked.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 && flock(fd, LOCK_SH | LOCK_NB) != 0) {
             // Live. Make sure the name still stands for this segment (not one just replaced).
             if (!MappingObject::SameSegmentAsName(fd, shmName)) {
                 close(fd);

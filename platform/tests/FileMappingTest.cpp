@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -110,6 +113,29 @@ TEST(FileMapping, StaleSegmentOfACrashedCreatorIsReplaced) {
     EXPECT_EQ(view[0], 0) << "the old content survived";
     UnmapViewOfFile(view);
     CloseHandle(mapping);
+}
+
+TEST(FileMapping, StaleSegmentIsReplacedWhileAnOpenerChecksIt) {
+    // A segment as a crashed creator leaves it, while another process's OpenFileMapping holds
+    // the brief shared lock of its check for a live creator.
+    const std::string name = UniqueName("opener");
+    const std::string shm = "/" + name;
+    int stale = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(stale, 0);
+    ASSERT_EQ(ftruncate(stale, 4096), 0);
+    ASSERT_EQ(flock(stale, LOCK_SH), 0);
+
+    HANDLE mapping =
+        CreateFileMapping(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 4096, name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "joined the stale segment";
+    close(stale);
+    HANDLE opened = OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str());
+    EXPECT_NE(opened, nullptr) << "the new creator is not seen as live";
+    if (opened) CloseHandle(opened);
+    CloseHandle(mapping);
+    EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+    shm_unlink(shm.c_str()); // left behind only when the test failed
 }
 
 TEST(FileMapping, BadViewsAndNamesFailWithoutMapping) {
