@@ -18,6 +18,7 @@ void RegisterTrackbarClass();
 void RegisterScrollBarClass();
 void RegisterUpDownClass();
 void RegisterToolTipClass();
+void RegisterPopupMenuClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -34,6 +35,7 @@ void RegisterControlClasses() {
     RegisterScrollBarClass();
     RegisterUpDownClass();
     RegisterToolTipClass();
+    RegisterPopupMenuClass();
 }
 
 namespace {
