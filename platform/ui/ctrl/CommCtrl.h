@@ -654,3 +654,19 @@ typedef struct tagNMTTDISPINFO {
     UINT uFlags;
     LPARAM lParam;
 } NMTTDISPINFO, *LPNMTTDISPINFO;
+
+// Status bar.
+#define STATUSCLASSNAME "msctls_statusbar32"
+#define SBARS_SIZEGRIP 0x0100
+#define SB_SETTEXT (WM_USER + 1)
+#define SB_GETTEXT (WM_USER + 2)
+#define SB_GETTEXTLENGTH (WM_USER + 3)
+#define SB_SETPARTS (WM_USER + 4)
+#define SB_GETPARTS (WM_USER + 6)
+#define SB_GETRECT (WM_USER + 10)
+#define SB_SIMPLE (WM_USER + 9)
+#define SB_SETMINHEIGHT (WM_USER + 8)
+#define SBT_NOBORDERS 0x0100
+#define SBT_POPOUT 0x0200
+#define SBT_OWNERDRAW 0x1000
+#define SB_SIMPLEID 0x00FF

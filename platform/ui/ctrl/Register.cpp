@@ -19,6 +19,7 @@ void RegisterScrollBarClass();
 void RegisterUpDownClass();
 void RegisterToolTipClass();
 void RegisterPopupMenuClass();
+void RegisterStatusBarClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -36,6 +37,7 @@ void RegisterControlClasses() {
     RegisterUpDownClass();
     RegisterToolTipClass();
     RegisterPopupMenuClass();
+    RegisterStatusBarClass();
 }
 
 namespace {
