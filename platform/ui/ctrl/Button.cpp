@@ -333,11 +333,8 @@ void Button::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterButtonClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC;
-    cls.lpfnWndProc = ControlProc<Button>;
-    cls.lpszClassName = WC_BUTTON;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_BUTTON, ControlProc<Button>,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC);
 }
 
 } // namespace plat::ctrl

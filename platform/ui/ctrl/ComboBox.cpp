@@ -52,11 +52,7 @@ private:
 
 void ComboBox::Create(const CREATESTRUCT &cs) {
     const DWORD style = Style();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
-    int itemHeight = look::TextHeight(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    int itemHeight = TextMeasure(m_hwnd).Height();
     if (OwnerDrawn()) {
         // The selection field is measured as item -1.
         MEASUREITEMSTRUCT mis{};
@@ -439,11 +435,8 @@ void ComboBox::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterComboBoxClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC;
-    cls.lpfnWndProc = ControlProc<ComboBox>;
-    cls.lpszClassName = WC_COMBOBOX;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_COMBOBOX, ControlProc<ComboBox>,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC);
 }
 
 } // namespace plat::ctrl

@@ -22,32 +22,6 @@ struct Line {
     size_t end = 0;   // one past the last shown byte (before the break)
 };
 
-// A memory DC with the edit's font for measuring text, whether or not the window has a screen.
-class Measure {
-public:
-    Measure(HWND hwnd) : m_dc(CreateCompatibleDC(nullptr)) {
-        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(hwnd, WM_GETFONT, 0, 0));
-        m_old = SelectObject(m_dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    }
-    ~Measure() {
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-    }
-    Measure(const Measure &) = delete;
-    Measure &operator=(const Measure &) = delete;
-    int Width(const char *text, size_t n) const {
-        if (n == 0) return 0;
-        SIZE size{};
-        GetTextExtentPoint32(m_dc, text, static_cast<int>(n), &size);
-        return size.cx;
-    }
-    int Height() const { return look::TextHeight(m_dc); }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
-};
-
 class Edit : public Control {
 public:
     using Control::Control;
@@ -60,12 +34,12 @@ private:
     bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
     bool Wraps() const { return Multi() && !(Style() & (ES_AUTOHSCROLL | WS_HSCROLL)); }
     RECT TextRect() const;
-    std::vector<Line> Layout(const std::string &text, const Measure &m) const;
+    std::vector<Line> Layout(const std::string &text, const TextMeasure &m) const;
     size_t LineOf(const std::vector<Line> &lines, size_t pos) const;
     // What is shown for bytes [from, to) of text: the text, or one password character each.
     std::string Shown(const std::string &text, size_t from, size_t to) const;
-    int XOf(const std::string &text, const Line &line, size_t pos, const Measure &m) const;
-    size_t PosAtX(const std::string &text, const Line &line, int x, const Measure &m) const;
+    int XOf(const std::string &text, const Line &line, size_t pos, const TextMeasure &m) const;
+    size_t PosAtX(const std::string &text, const Line &line, int x, const TextMeasure &m) const;
     size_t PosAtPoint(POINT p);
     void Select(size_t anchor, size_t caret);
     void MoveCaret(size_t caret, bool extend);
@@ -100,7 +74,7 @@ RECT Edit::TextRect() const {
     return r;
 }
 
-std::vector<Line> Edit::Layout(const std::string &text, const Measure &m) const {
+std::vector<Line> Edit::Layout(const std::string &text, const TextMeasure &m) const {
     std::vector<Line> lines;
     if (!Multi()) {
         lines.push_back(Line{0, text.size()});
@@ -156,13 +130,13 @@ std::string Edit::Shown(const std::string &text, size_t from, size_t to) const {
     return shown;
 }
 
-int Edit::XOf(const std::string &text, const Line &line, size_t pos, const Measure &m) const {
+int Edit::XOf(const std::string &text, const Line &line, size_t pos, const TextMeasure &m) const {
     pos = std::clamp(pos, line.start, line.end);
     const std::string shown = Shown(text, line.start, pos);
     return m.Width(shown.data(), shown.size());
 }
 
-size_t Edit::PosAtX(const std::string &text, const Line &line, int x, const Measure &m) const {
+size_t Edit::PosAtX(const std::string &text, const Line &line, int x, const TextMeasure &m) const {
     size_t best = line.start;
     int previous = 0;
     for (size_t p = line.start; p < line.end;) {
@@ -178,7 +152,7 @@ size_t Edit::PosAtX(const std::string &text, const Line &line, int x, const Meas
 
 size_t Edit::PosAtPoint(POINT p) {
     const std::string text = Text();
-    Measure m(m_hwnd);
+    TextMeasure m(m_hwnd);
     const auto lines = Layout(text, m);
     const RECT tr = TextRect();
     size_t line = 0;
@@ -204,7 +178,7 @@ void Edit::MoveCaret(size_t caret, bool extend) {
 
 void Edit::ScrollToCaret() {
     const std::string text = Text();
-    Measure m(m_hwnd);
+    TextMeasure m(m_hwnd);
     const auto lines = Layout(text, m);
     const RECT tr = TextRect();
     const size_t line = LineOf(lines, m_caret);
@@ -291,7 +265,7 @@ void Edit::OnKey(WPARAM key) {
             SendMessage(Parent(), WM_KEYDOWN, key, 0);
             return;
         }
-        Measure m(m_hwnd);
+        TextMeasure m(m_hwnd);
         const auto lines = Layout(text, m);
         const size_t line = LineOf(lines, m_caret);
         if (control || !Multi()) {
@@ -378,7 +352,7 @@ void Edit::OnChar(UINT ch) {
 LRESULT Edit::GetLine(WPARAM index, LPARAM buffer) {
     if (!buffer) return 0;
     const std::string text = Text();
-    Measure m(m_hwnd);
+    TextMeasure m(m_hwnd);
     const auto lines = Layout(text, m);
     if (index >= lines.size()) return 0;
     // The first WORD of the buffer holds its size; the line is copied without a terminator.
@@ -494,7 +468,7 @@ LRESULT Edit::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_LINELENGTH:
     case EM_LINEFROMCHAR: {
         const std::string text = Text();
-        Measure m(m_hwnd);
+        TextMeasure m(m_hwnd);
         const auto lines = Layout(text, m);
         const INT_PTR arg = static_cast<INT_PTR>(wParam);
         if (message == EM_GETLINECOUNT) return static_cast<LRESULT>(lines.size());
@@ -515,7 +489,7 @@ LRESULT Edit::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
         return static_cast<LRESULT>(Multi() ? m_firstLine : 0);
     case EM_LINESCROLL: {
         if (!Multi()) return FALSE;
-        Measure m(m_hwnd);
+        TextMeasure m(m_hwnd);
         const size_t count = Layout(Text(), m).size();
         const INT_PTR first = static_cast<INT_PTR>(m_firstLine) + static_cast<INT_PTR>(lParam);
         m_firstLine =
@@ -598,7 +572,7 @@ void Edit::Paint(HDC dc, const RECT &client) {
     const RECT tr = TextRect();
     HGDIOBJ oldFont = SelectFont(dc);
     const std::string text = Text();
-    Measure m(m_hwnd);
+    TextMeasure m(m_hwnd);
     const auto lines = Layout(text, m);
     const int height = m.Height();
     const size_t selA = std::min(m_anchor, m_caret), selB = std::max(m_anchor, m_caret);
@@ -638,11 +612,7 @@ void Edit::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterEditClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_PARENTDC;
-    cls.lpfnWndProc = ControlProc<Edit>;
-    cls.lpszClassName = WC_EDIT;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_EDIT, ControlProc<Edit>, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace plat::ctrl

@@ -155,11 +155,7 @@ LRESULT Header::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
         // The header takes a row at the top of the given rectangle.
         auto *layout = reinterpret_cast<HDLAYOUT *>(lParam);
         if (!layout || !layout->prc || !layout->pwpos) return FALSE;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectFont(dc);
-        const int height = (Style() & HDS_HIDDEN) ? 0 : look::TextHeight(dc) + 6;
-        SelectObject(dc, old);
-        DeleteDC(dc);
+        const int height = (Style() & HDS_HIDDEN) ? 0 : TextMeasure(m_hwnd).Height() + 6;
         RECT &r = *layout->prc;
         *layout->pwpos = WINDOWPOS{m_hwnd, nullptr, r.left, r.top, r.right - r.left, height, 0};
         r.top += height;
@@ -265,11 +261,7 @@ void Header::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterHeaderClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = ControlProc<Header>;
-    cls.lpszClassName = WC_HEADER;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_HEADER, ControlProc<Header>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace plat::ctrl

@@ -53,11 +53,7 @@ void ListBox::Create(const CREATESTRUCT *cs) {
     const DWORD style = Style();
     m_list.sorted = (style & LBS_SORT) != 0;
     m_list.hasStrings = (style & LBS_HASSTRINGS) || !OwnerDrawBits();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
-    m_itemHeight = look::TextHeight(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    m_itemHeight = TextMeasure(m_hwnd).Height();
     if (OwnerDrawBits()) {
         MEASUREITEMSTRUCT mis{};
         mis.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
@@ -480,14 +476,8 @@ bool IsComboList(HWND hwnd) {
 }
 
 void RegisterListBoxClasses() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_PARENTDC;
-    cls.lpfnWndProc = ControlProc<ListBox>;
-    cls.lpszClassName = WC_LISTBOX;
-    plat::ui::RegisterSystemClass(cls);
-    cls.style = CS_DBLCLKS | CS_SAVEBITS;
-    cls.lpszClassName = kComboListClass;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_LISTBOX, ControlProc<ListBox>, CS_DBLCLKS | CS_PARENTDC);
+    RegisterControlClass(kComboListClass, ControlProc<ListBox>, CS_DBLCLKS | CS_SAVEBITS);
 }
 
 } // namespace detail

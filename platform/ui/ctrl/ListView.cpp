@@ -110,11 +110,7 @@ int ListView::ColumnLeft(int column) const {
 }
 
 int ListView::RowHeight() const {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
-    int height = look::TextHeight(dc) + 2;
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    int height = TextMeasure(m_hwnd).Height() + 2;
     int cx = 0, cy = 0;
     if (m_small && ImageList_GetIconSize(m_small, &cx, &cy)) height = std::max(height, cy + 1);
     return height;
@@ -597,13 +593,8 @@ LRESULT ListView::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
         int width = static_cast<short>(LOWORD(lParam));
         if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
             // As wide as the widest text of the column (and of its title), plus a margin.
-            HDC dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ old = SelectFont(dc);
-            auto measure = [&](const std::string &s) {
-                SIZE size{};
-                GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &size);
-                return static_cast<int>(size.cx);
-            };
+            const TextMeasure measurer(m_hwnd);
+            auto measure = [&](const std::string &s) { return measurer.Width(s); };
             width = 0;
             for (int i = 0; i < Count(); ++i)
                 width = std::max(width,
@@ -618,8 +609,6 @@ LRESULT ListView::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
                 width = std::max(width, measure(title));
             }
             width += 12;
-            SelectObject(dc, old);
-            DeleteDC(dc);
         }
         LVCOLUMN column{};
         column.mask = LVCF_WIDTH;
@@ -839,12 +828,10 @@ LRESULT ListView::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
+    case WM_KILLFOCUS:
         Invalidate(false);
-        NMHDR hdr{};
-        Notify(hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+        NotifyCode(message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
-    }
     case WM_ERASEBKGND:
         return TRUE;
     default:
@@ -982,11 +969,7 @@ void ListView::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterListViewClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS;
-    cls.lpfnWndProc = ControlProc<ListView>;
-    cls.lpszClassName = WC_LISTVIEW;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_LISTVIEW, ControlProc<ListView>, CS_DBLCLKS);
 }
 
 } // namespace plat::ctrl

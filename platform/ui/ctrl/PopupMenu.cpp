@@ -32,9 +32,9 @@ MenuLayout Measure(HMENU menu) {
     MenuLayout layout;
     detail::MenuData *data = detail::Menu(menu);
     if (!data) return layout;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    const int rowHeight = look::TextHeight(dc) + 6;
+    const TextMeasure measure(nullptr);
+    HDC dc = measure.Dc();
+    const int rowHeight = measure.Height() + 6;
     int width = 80, y = 2;
     for (const MenuItem &item : data->items) {
         const int h = (item.flags & MF_SEPARATOR) ? kSeparatorHeight : rowHeight;
@@ -44,8 +44,6 @@ MenuLayout Measure(HMENU menu) {
         DrawText(dc, item.text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
         width = std::max<int>(width, r.right + kGutter + 30);
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
     for (RECT &r : layout.rows)
         r.right = width - 2;
     layout.size = SIZE{width, y + 2};
@@ -350,11 +348,7 @@ UINT MenuLoop::Run(HMENU menu, int x, int y) {
 } // namespace
 
 void RegisterPopupMenuClass() {
-    WNDCLASS cls{};
-    cls.style = CS_SAVEBITS | CS_DBLCLKS;
-    cls.lpfnWndProc = ControlProc<PopupWindow>;
-    cls.lpszClassName = kPopupClass;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(kPopupClass, ControlProc<PopupWindow>, CS_SAVEBITS | CS_DBLCLKS);
 }
 
 } // namespace plat::ctrl

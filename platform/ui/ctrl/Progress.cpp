@@ -100,11 +100,7 @@ void Progress::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterProgressClass() {
-    WNDCLASS cls{};
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = ControlProc<Progress>;
-    cls.lpszClassName = PROGRESS_CLASS;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(PROGRESS_CLASS, ControlProc<Progress>, CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace plat::ctrl

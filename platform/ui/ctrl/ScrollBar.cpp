@@ -290,11 +290,8 @@ void ScrollBar::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterScrollBarClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC;
-    cls.lpfnWndProc = ControlProc<ScrollBar>;
-    cls.lpszClassName = WC_SCROLLBAR;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_SCROLLBAR, ControlProc<ScrollBar>,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC);
 }
 
 } // namespace plat::ctrl

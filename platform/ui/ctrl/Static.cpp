@@ -164,11 +164,7 @@ void Static::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterStaticClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_PARENTDC;
-    cls.lpfnWndProc = ControlProc<Static>;
-    cls.lpszClassName = WC_STATIC;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_STATIC, ControlProc<Static>, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace plat::ctrl

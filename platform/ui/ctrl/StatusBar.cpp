@@ -43,11 +43,7 @@ private:
 };
 
 int StatusBar::Height() const {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
-    const int h = look::TextHeight(dc) + 8;
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    const int h = TextMeasure(m_hwnd).Height() + 8;
     return std::max(h, m_minHeight);
 }
 
@@ -182,11 +178,8 @@ void StatusBar::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterStatusBarClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = ControlProc<StatusBar>;
-    cls.lpszClassName = STATUSCLASSNAME;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(STATUSCLASSNAME, ControlProc<StatusBar>,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace plat::ctrl

@@ -45,19 +45,14 @@ private:
 
 int Tab::RowHeight() const {
     if (m_fixed.cy > 0) return m_fixed.cy;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
-    int height = look::TextHeight(dc) + 8;
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    int height = TextMeasure(m_hwnd).Height() + 8;
     int cx = 0, cy = 0;
     if (m_images && ImageList_GetIconSize(m_images, &cx, &cy)) height = std::max(height, cy + 6);
     return height;
 }
 
 RECT Tab::ItemRect(int index) const {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
+    const TextMeasure measure(m_hwnd);
     int cx = 0, cy = 0;
     if (m_images) ImageList_GetIconSize(m_images, &cx, &cy);
     int left = 2, right = 2;
@@ -65,15 +60,11 @@ RECT Tab::ItemRect(int index) const {
         const TabItem &item = m_items[static_cast<size_t>(i)];
         int width = m_fixed.cx;
         if (width <= 0 || !(Style() & TCS_FIXEDWIDTH)) {
-            SIZE size{};
-            GetTextExtentPoint32(dc, item.text.c_str(), static_cast<int>(item.text.size()), &size);
-            width = size.cx + 12 + (m_images && item.image >= 0 ? cx + 4 : 0);
+            width = measure.Width(item.text) + 12 + (m_images && item.image >= 0 ? cx + 4 : 0);
         }
         left = right;
         right = left + width;
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
     return RECT{left, 0, right, RowHeight()};
 }
 
@@ -291,11 +282,8 @@ void Tab::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterTabClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC;
-    cls.lpfnWndProc = ControlProc<Tab>;
-    cls.lpszClassName = WC_TABCONTROL;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_TABCONTROL, ControlProc<Tab>,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC);
 }
 
 } // namespace plat::ctrl

@@ -95,13 +95,9 @@ void ToolTip::Show() {
     m_text = TextOf(m_hover);
     if (m_text.empty()) return;
     m_shown = m_hover;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
     RECT r{0, 0, m_maxWidth > 0 ? m_maxWidth : 4096, 0};
-    DrawText(dc, m_text.c_str(), -1, &r,
+    DrawText(TextMeasure(m_hwnd).Dc(), m_text.c_str(), -1, &r,
              DT_CALCRECT | (m_maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
-    SelectObject(dc, old);
-    DeleteDC(dc);
     POINT at{};
     GetCursorPos(&at);
     SetWindowPos(m_hwnd, HWND_TOPMOST, at.x, at.y + 20, r.right + 8, r.bottom + 6,
@@ -266,11 +262,7 @@ void ToolTip::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterToolTipClass() {
-    WNDCLASS cls{};
-    cls.style = CS_SAVEBITS;
-    cls.lpfnWndProc = ControlProc<ToolTip>;
-    cls.lpszClassName = TOOLTIPS_CLASS;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(TOOLTIPS_CLASS, ControlProc<ToolTip>, CS_SAVEBITS);
 }
 
 } // namespace plat::ctrl

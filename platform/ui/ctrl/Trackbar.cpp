@@ -224,11 +224,7 @@ void Trackbar::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterTrackbarClass() {
-    WNDCLASS cls{};
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = ControlProc<Trackbar>;
-    cls.lpszClassName = TRACKBAR_CLASS;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(TRACKBAR_CLASS, ControlProc<Trackbar>, CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace plat::ctrl

@@ -116,11 +116,7 @@ std::vector<Node *> TreeView::Visible() const {
 
 int TreeView::RowHeight() const {
     if (m_itemHeight > 0) return m_itemHeight;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectFont(dc);
-    int height = look::TextHeight(dc) + 2;
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    int height = TextMeasure(m_hwnd).Height() + 2;
     int cx = 0, cy = 0;
     if (m_images && ImageList_GetIconSize(m_images, &cx, &cy)) height = std::max(height, cy + 1);
     return height;
@@ -410,14 +406,9 @@ Node *TreeView::HitTest(POINT p, UINT *flags) const {
     } else if (p.x < indent + cx) {
         *flags = TVHT_ONITEMICON;
     } else {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectFont(dc);
-        SIZE size{};
-        GetTextExtentPoint32(dc, n->text.c_str(), static_cast<int>(n->text.size()), &size);
-        SelectObject(dc, old);
-        DeleteDC(dc);
+        const int width = TextMeasure(m_hwnd).Width(n->text);
         const bool label =
-            (Style() & TVS_FULLROWSELECT) || n->textCallback || p.x < indent + cx + 4 + size.cx + 2;
+            (Style() & TVS_FULLROWSELECT) || n->textCallback || p.x < indent + cx + 4 + width + 2;
         *flags = label ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
     }
     return n;
@@ -492,8 +483,7 @@ void TreeView::OnKey(WPARAM key) {
         if (Node *last = Find(Next(nullptr, TVGN_LASTVISIBLE))) Select(last, TVC_BYKEYBOARD);
         return;
     case VK_RETURN: {
-        NMHDR hdr{};
-        Notify(hdr, NM_RETURN);
+        NotifyCode(NM_RETURN);
         return;
     }
     default:
@@ -541,15 +531,9 @@ LRESULT TreeView::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
             // The text only: after the indent and the image.
             int cx = 0, cy = 0;
             if (m_images) ImageList_GetIconSize(m_images, &cx, &cy);
-            HDC dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ old = SelectFont(dc);
-            const std::string text = TextOf(n);
-            SIZE size{};
-            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-            SelectObject(dc, old);
-            DeleteDC(dc);
+            const int width = TextMeasure(m_hwnd).Width(TextOf(n));
             out.left = IndentOf(n) + cx + 2;
-            out.right = out.left + size.cx + 4;
+            out.right = out.left + width + 4;
         }
         *r = out;
         return TRUE;
@@ -660,12 +644,10 @@ LRESULT TreeView::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
+    case WM_KILLFOCUS:
         Invalidate(false);
-        NMHDR hdr{};
-        Notify(hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+        NotifyCode(message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
-    }
     case WM_ERASEBKGND:
         return TRUE;
     default:
@@ -725,11 +707,7 @@ void TreeView::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterTreeViewClass() {
-    WNDCLASS cls{};
-    cls.style = CS_DBLCLKS;
-    cls.lpfnWndProc = ControlProc<TreeView>;
-    cls.lpszClassName = WC_TREEVIEW;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(WC_TREEVIEW, ControlProc<TreeView>, CS_DBLCLKS);
 }
 
 } // namespace plat::ctrl

@@ -181,11 +181,7 @@ void UpDown::Paint(HDC dc, const RECT &client) {
 } // namespace
 
 void RegisterUpDownClass() {
-    WNDCLASS cls{};
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = ControlProc<UpDown>;
-    cls.lpszClassName = UPDOWN_CLASS;
-    plat::ui::RegisterSystemClass(cls);
+    RegisterControlClass(UPDOWN_CLASS, ControlProc<UpDown>, CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace plat::ctrl

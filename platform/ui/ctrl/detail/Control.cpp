@@ -117,6 +117,11 @@ LRESULT Control::Notify(NMHDR &hdr, UINT code) {
     return parent ? SendMessage(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) : 0;
 }
 
+LRESULT Control::NotifyCode(UINT code) {
+    NMHDR hdr{};
+    return Notify(hdr, code);
+}
+
 HGDIOBJ Control::SelectFont(HDC dc) const {
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(m_hwnd, WM_GETFONT, 0, 0));
     if (!font) font = GetStockObject(DEFAULT_GUI_FONT);
@@ -134,6 +139,36 @@ HBRUSH Control::ParentBrush(HDC dc, UINT ctlColorMessage, int fallbackColor) {
         brush = GetSysColorBrush(fallbackColor);
     }
     return brush;
+}
+
+TextMeasure::TextMeasure(HWND hwnd, HGDIOBJ font) : m_dc(CreateCompatibleDC(nullptr)) {
+    if (!font && hwnd) font = reinterpret_cast<HGDIOBJ>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+    m_old = SelectObject(m_dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+}
+
+TextMeasure::~TextMeasure() {
+    SelectObject(m_dc, m_old);
+    DeleteDC(m_dc);
+}
+
+int TextMeasure::Width(const char *text, size_t n) const {
+    if (n == 0) return 0;
+    SIZE size{};
+    GetTextExtentPoint32(m_dc, text, static_cast<int>(n), &size);
+    return size.cx;
+}
+
+int TextMeasure::Height() const {
+    TEXTMETRIC tm{};
+    return GetTextMetrics(m_dc, &tm) ? tm.tmHeight : 16;
+}
+
+void RegisterControlClass(const char *name, WNDPROC proc, UINT style) {
+    WNDCLASS cls{};
+    cls.style = style;
+    cls.lpfnWndProc = proc;
+    cls.lpszClassName = name;
+    plat::ui::RegisterSystemClass(cls);
 }
 
 size_t PrevChar(const std::string &text, size_t pos) {

@@ -45,6 +45,8 @@ protected:
     void Command(UINT code);
     // WM_NOTIFY to the parent: hdr's sender fields are filled in.
     LRESULT Notify(NMHDR &hdr, UINT code);
+    // WM_NOTIFY with a bare header.
+    LRESULT NotifyCode(UINT code);
     // The window's font selected into dc; restore with the returned previous font.
     HGDIOBJ SelectFont(HDC dc) const;
     // Asks the parent for the background brush through the WM_CTLCOLOR message, falling back to
@@ -70,6 +72,26 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     return control->Proc(message, wParam, lParam);
 }
+
+// A memory DC with a window's font, for measuring text whether or not the window has a screen.
+class TextMeasure {
+public:
+    explicit TextMeasure(HWND hwnd, HGDIOBJ font = nullptr);
+    ~TextMeasure();
+    TextMeasure(const TextMeasure &) = delete;
+    TextMeasure &operator=(const TextMeasure &) = delete;
+    int Width(const char *text, size_t n) const;
+    int Width(const std::string &text) const { return Width(text.data(), text.size()); }
+    int Height() const; // the font's line height
+    HDC Dc() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+// Registers a control class as a system class.
+void RegisterControlClass(const char *name, WNDPROC proc, UINT style);
 
 // UTF-8 steps: the byte offset of the code point before / after pos.
 size_t PrevChar(const std::string &text, size_t pos);
