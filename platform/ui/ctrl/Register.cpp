@@ -20,6 +20,7 @@ void RegisterUpDownClass();
 void RegisterToolTipClass();
 void RegisterPopupMenuClass();
 void RegisterStatusBarClass();
+void RegisterToolbarClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -38,6 +39,7 @@ void RegisterControlClasses() {
     RegisterToolTipClass();
     RegisterPopupMenuClass();
     RegisterStatusBarClass();
+    RegisterToolbarClass();
 }
 
 namespace {
