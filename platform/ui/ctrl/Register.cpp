@@ -21,6 +21,7 @@ void RegisterToolTipClass();
 void RegisterPopupMenuClass();
 void RegisterStatusBarClass();
 void RegisterToolbarClass();
+void RegisterDateTimePickClass();
 
 void RegisterControlClasses() {
     RegisterButtonClass();
@@ -40,6 +41,7 @@ void RegisterControlClasses() {
     RegisterPopupMenuClass();
     RegisterStatusBarClass();
     RegisterToolbarClass();
+    RegisterDateTimePickClass();
 }
 
 namespace {
