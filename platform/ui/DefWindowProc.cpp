@@ -1,6 +1,7 @@
 // The default behaviour of a window for the messages its procedure passes on.
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Core.h"
+#include "platform/ui/gdi/WinGdi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,7 +109,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: {
         auto w = FindWindowData(hwnd);
-        return w && w->cls->background ? 1 : 0;
+        if (!w || !w->cls->background) return 0;
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, w->cls->background);
+        return 1;
     }
     case WM_WINDOWPOSCHANGED: {
         const auto *pos = reinterpret_cast<const WINDOWPOS *>(lParam);

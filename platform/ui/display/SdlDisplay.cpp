@@ -1,0 +1,412 @@
+// The display thread: SDL windows for the visible top-level windows, and SDL's events as input.
+#include "platform/ui/display/SdlDisplay.h"
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/detail/Core.h"
+#include "platform/ui/display/Composition.h"
+#include "platform/ui/display/WindowRgn.h"
+#include "platform/ui/display/detail/SdlInput.h"
+#include "platform/ui/dnd/DropFiles.h"
+
+#include <SDL.h>
+#include <SDL_shape.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace plat::ui {
+
+namespace {
+
+using namespace display;
+
+constexpr int kWheelDelta = 120; // one notch of the wheel
+
+// One top-level window on the screen.
+struct ScreenWindow {
+    SDL_Window *sdl = nullptr;
+    bool shaped = false;
+    RECT placed{}; // where we last put it (the window manager may move it since)
+    std::string title;
+    uint64_t shown = 0;   // the picture generation on the screen
+    bool visible = false; // shown at least once
+};
+
+struct Display {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    bool running = false;
+    bool started = false;         // the thread has finished starting (running tells how)
+    std::map<HWND, uint32_t> ids; // windows on the screen with their picture shown
+};
+
+Display &D() {
+    static Display *display = new Display;
+    return *display;
+}
+
+LONG Width(const RECT &r) {
+    return r.right - r.left;
+}
+LONG Height(const RECT &r) {
+    return r.bottom - r.top;
+}
+
+BOOL CALLBACK CollectShown(HWND hwnd, LPARAM param) {
+    if (IsWindowVisible(hwnd) && !IsIconic(hwnd))
+        reinterpret_cast<std::vector<HWND> *>(param)->push_back(hwnd);
+    return TRUE;
+}
+
+// Read from the window itself: WM_GETTEXT would wait for the window's thread.
+std::string TitleOf(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> guard(WindowLock());
+    const plat::ui::Window *w = WindowPtr(hwnd);
+    return w ? w->text : std::string();
+}
+
+// The window's region as a mask: opaque inside, transparent outside.
+void ApplyShape(ScreenWindow &w, HWND hwnd, int width, int height) {
+    HRGN region = CopyWindowRegion(hwnd);
+    if (!region) region = CreateRectRgn(0, 0, width, height);
+    SDL_Surface *mask =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (mask) {
+        auto *pixels = static_cast<uint8_t *>(mask->pixels);
+        for (int y = 0; y < height; ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(pixels + static_cast<size_t>(y) * mask->pitch);
+            for (int x = 0; x < width; ++x)
+                row[x] = PtInRegion(region, x, y) ? 0xFFFFFFFFu : 0u;
+        }
+        SDL_WindowShapeMode mode{};
+        mode.mode = ShapeModeBinarizeAlpha;
+        mode.parameters.binarizationCutoff = 128;
+        SDL_SetWindowShape(w.sdl, mask, &mode);
+        SDL_FreeSurface(mask);
+    }
+    DeleteObject(region);
+}
+
+class Screen {
+public:
+    // Brings the SDL windows in line with the visible top-level windows and their pictures.
+    void Sync() {
+        PrunePictures();
+        std::vector<HWND> shown;
+        EnumWindows(CollectShown, reinterpret_cast<LPARAM>(&shown));
+        for (auto it = m_windows.begin(); it != m_windows.end();) {
+            if (std::find(shown.begin(), shown.end(), it->first) == shown.end()) {
+                Forget(it->first);
+                SDL_DestroyWindow(it->second.sdl);
+                it = m_windows.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (HWND hwnd : shown)
+            Show(hwnd);
+    }
+
+    void Close() {
+        for (auto &entry : m_windows) {
+            Forget(entry.first);
+            SDL_DestroyWindow(entry.second.sdl);
+        }
+        m_windows.clear();
+    }
+
+    void Handle(const SDL_Event &e) {
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            Mouse(e.motion.windowID, WM_MOUSEMOVE, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            UINT message = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            if (e.button.button == SDL_BUTTON_MIDDLE)
+                message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            if (message) Mouse(e.button.windowID, message, e.button.x, e.button.y);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int turns = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turns = -turns;
+            if (turns) InjectWheel(m_pointer, turns * kWheelDelta);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const UINT vk = VirtualKeyOf(e.key.keysym.sym);
+            if (!vk) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down) m_keyTyped = KeyTypes(vk, (e.key.keysym.mod & KMOD_CTRL) != 0);
+            InjectKey(vk, down);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            // A key the layer types itself has already given its character.
+            if (!m_keyTyped)
+                for (UINT cp : CodePoints(e.text.text))
+                    InjectChar(cp);
+            m_keyTyped = false;
+            break;
+        case SDL_DROPBEGIN:
+            m_dropped.clear();
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                m_dropped.push_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            if (!m_dropping) Drop(e.drop.windowID); // a backend without begin and complete
+            break;
+        case SDL_DROPCOMPLETE:
+            Drop(e.drop.windowID);
+            break;
+        case SDL_WINDOWEVENT:
+            OnWindowEvent(e.window);
+            break;
+        default:
+            break;
+        }
+        if (e.type == SDL_DROPBEGIN) m_dropping = true;
+        if (e.type == SDL_DROPCOMPLETE) m_dropping = false;
+    }
+
+private:
+    void Show(HWND hwnd) {
+        RECT r;
+        if (!GetWindowRect(hwnd, &r) || Width(r) <= 0 || Height(r) <= 0) return;
+        HRGN region = CopyWindowRegion(hwnd);
+        const bool shaped = region != nullptr;
+        if (region) DeleteObject(region);
+        auto it = m_windows.find(hwnd);
+        if (it != m_windows.end() && it->second.shaped != shaped) { // remade with or without shape
+            Forget(hwnd);
+            SDL_DestroyWindow(it->second.sdl);
+            m_windows.erase(it);
+            it = m_windows.end();
+        }
+        if (it == m_windows.end()) {
+            ScreenWindow w;
+            w.title = TitleOf(hwnd);
+            const bool decorated = (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+            const Uint32 flags = SDL_WINDOW_HIDDEN | (decorated ? 0 : SDL_WINDOW_BORDERLESS);
+            w.sdl = shaped ? SDL_CreateShapedWindow(w.title.c_str(), r.left, r.top, Width(r),
+                                                    Height(r), flags)
+                           : SDL_CreateWindow(w.title.c_str(), r.left, r.top, Width(r), Height(r),
+                                              flags);
+            if (!w.sdl && shaped) { // no shaping on this screen: a plain window
+                w.sdl =
+                    SDL_CreateWindow(w.title.c_str(), r.left, r.top, Width(r), Height(r), flags);
+            } else {
+                w.shaped = shaped;
+            }
+            if (!w.sdl) return;
+            w.placed = r;
+            it = m_windows.emplace(hwnd, w).first;
+            m_byId[SDL_GetWindowID(w.sdl)] = hwnd;
+        }
+        ScreenWindow &w = it->second;
+        if (Width(r) != Width(w.placed) || Height(r) != Height(w.placed)) {
+            SDL_SetWindowSize(w.sdl, Width(r), Height(r));
+            w.shown = 0;
+        }
+        if (r.left != w.placed.left || r.top != w.placed.top)
+            SDL_SetWindowPosition(w.sdl, r.left, r.top);
+        w.placed = r;
+        std::string title = TitleOf(hwnd);
+        if (title != w.title) SDL_SetWindowTitle(w.sdl, title.c_str());
+        w.title = title;
+        PictureCopy picture;
+        if (!CopyPicture(hwnd, w.shown, &picture)) return;
+        if (picture.width != Width(r) || picture.height != Height(r)) return; // being resized
+        if (w.shaped) ApplyShape(w, hwnd, picture.width, picture.height);
+        if (!w.visible) {
+            SDL_ShowWindow(w.sdl);
+            w.visible = true;
+        }
+        SDL_Surface *target = SDL_GetWindowSurface(w.sdl);
+        SDL_Surface *source =
+            SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height,
+                                               32, picture.width * 4, SDL_PIXELFORMAT_RGB888);
+        if (target && source && SDL_BlitSurface(source, nullptr, target, nullptr) == 0 &&
+            SDL_UpdateWindowSurface(w.sdl) == 0) {
+            w.shown = picture.generation;
+            std::lock_guard<std::mutex> guard(D().lock);
+            D().ids[hwnd] = SDL_GetWindowID(w.sdl);
+            D().changed.notify_all();
+        }
+        if (source) SDL_FreeSurface(source);
+    }
+
+    void Forget(HWND hwnd) {
+        for (auto it = m_byId.begin(); it != m_byId.end();)
+            it = it->second == hwnd ? m_byId.erase(it) : std::next(it);
+        std::lock_guard<std::mutex> guard(D().lock);
+        D().ids.erase(hwnd);
+    }
+
+    HWND WindowOf(uint32_t id) const {
+        auto it = m_byId.find(id);
+        return it == m_byId.end() ? nullptr : it->second;
+    }
+
+    // A point in an SDL window, on the layer's screen: the window stands where the layer keeps
+    // it, wherever the window manager has put the SDL window.
+    void Mouse(uint32_t id, UINT message, int x, int y) {
+        HWND hwnd = WindowOf(id);
+        RECT r;
+        if (!hwnd || !GetWindowRect(hwnd, &r)) return;
+        m_pointer = POINT{r.left + x, r.top + y};
+        InjectMouse(message, m_pointer);
+    }
+
+    void Drop(uint32_t id) {
+        std::vector<std::string> names;
+        names.swap(m_dropped);
+        HWND hwnd = WindowOf(id);
+        if (!hwnd || names.empty()) return;
+        POINT at = m_pointer;
+        HWND target = WindowFromPoint(at);
+        if (!target || GetAncestor(target, GA_ROOT) != hwnd) target = hwnd;
+        ScreenToClient(target, &at);
+        DropFilesOnWindow(target, at, names);
+    }
+
+    void OnWindowEvent(const SDL_WindowEvent &e) {
+        HWND hwnd = WindowOf(e.windowID);
+        if (!hwnd) return;
+        switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (auto it = m_windows.find(hwnd); it != m_windows.end()) it->second.shown = 0;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            InjectMouse(WM_MOUSEMOVE, POINT{-32768, -32768});
+            break;
+        default:
+            break;
+        }
+    }
+
+    std::map<HWND, ScreenWindow> m_windows;
+    std::map<uint32_t, HWND> m_byId;
+    POINT m_pointer{};
+    bool m_keyTyped = false;
+    bool m_dropping = false;
+    std::vector<std::string> m_dropped;
+};
+
+void Run() {
+    Display &d = D();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The pictures are made in memory: copied straight to the window, no graphics driver needed.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    {
+        std::lock_guard<std::mutex> guard(d.lock);
+        d.running = ok;
+        d.started = true;
+        d.changed.notify_all();
+    }
+    if (!ok) return;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) SetScreenSize(mode.w, mode.h);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
+    {
+        Screen screen;
+        while (!d.stop) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 15)) {
+                do {
+                    screen.Handle(e);
+                } while (SDL_PollEvent(&e));
+            }
+            screen.Sync();
+        }
+        screen.Close();
+    }
+    SDL_StopTextInput();
+    SDL_Quit();
+}
+
+} // namespace
+
+bool DisplayWanted() {
+    const char *mode = getenv("ZIRA_DISPLAY");
+    if (mode && strcmp(mode, "headless") == 0) return false;
+    const char *x11 = getenv("DISPLAY");
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool StartDisplay() {
+    Display &d = D();
+    std::unique_lock<std::mutex> guard(d.lock);
+    if (d.running) return true;
+    if (!DisplayWanted()) return false;
+    if (d.thread.joinable()) { // an earlier start that failed
+        guard.unlock();
+        d.thread.join();
+        guard.lock();
+    }
+    d.stop = false;
+    d.started = false;
+    d.thread = std::thread(Run);
+    d.changed.wait(guard, [&] { return d.started; });
+    return d.running;
+}
+
+void StopDisplay() {
+    Display &d = D();
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> guard(d.lock);
+        d.stop = true;
+        thread.swap(d.thread);
+    }
+    if (thread.joinable()) thread.join();
+    std::lock_guard<std::mutex> guard(d.lock);
+    d.running = false;
+    d.ids.clear();
+}
+
+bool DisplayRunning() {
+    std::lock_guard<std::mutex> guard(D().lock);
+    return D().running;
+}
+
+uint32_t WaitForScreenWindow(HWND topLevel, DWORD timeoutMs) {
+    Display &d = D();
+    std::unique_lock<std::mutex> guard(d.lock);
+    uint32_t id = 0;
+    d.changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+        auto it = d.ids.find(topLevel);
+        id = it == d.ids.end() ? 0 : it->second;
+        return id != 0 || !d.running;
+    });
+    return id;
+}
+
+} // namespace plat::ui

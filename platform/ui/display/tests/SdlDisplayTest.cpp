@@ -1,0 +1,192 @@
+// The display backend: text and keys in the layer's terms, and one real window under Xvfb.
+#include "platform/ui/display/SdlDisplay.h"
+#include "platform/ui/display/detail/SdlInput.h"
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/ctrl/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using namespace plat::ui::display;
+
+TEST(SdlInput, CodePointsOfUtf8Text) {
+    struct Case {
+        const char *text;
+        std::vector<UINT> expected;
+    };
+    const Case cases[] = {
+        {"ab", {'a', 'b'}},
+        {"\xC3\xA4\xE4\xB8\xAD", {0xE4, 0x4E2D}}, // a-umlaut, a CJK character
+        {"\xF0\x9F\x98\x80", {0x1F600}},          // four bytes
+        {"x\xE4\xB8", {'x'}},                     // cut short at the end
+        {"\xFFy\x80z", {'y', 'z'}},               // stray bytes skipped
+        {"\xE4\xB8"
+         "a",
+         {'a'}}, // cut short before the next character
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CodePoints(c.text), c.expected) << c.text;
+    EXPECT_TRUE(CodePoints(nullptr).empty());
+}
+
+TEST(SdlInput, KeysThatTypeThemselvesAreNotTypedTwice) {
+    EXPECT_EQ(VirtualKeyOf(SDLK_q), static_cast<UINT>('Q'));
+    EXPECT_EQ(VirtualKeyOf(SDLK_KP_3), 0x63u);
+    EXPECT_EQ(VirtualKeyOf(SDLK_F12), static_cast<UINT>(VK_F12));
+    EXPECT_TRUE(KeyTypes('Q', false));
+    EXPECT_FALSE(KeyTypes('Q', true)); // Ctrl+Q gives no text from SDL
+    EXPECT_TRUE(KeyTypes(VirtualKeyOf(SDLK_PERIOD), false));
+    EXPECT_FALSE(KeyTypes(VirtualKeyOf(SDLK_SEMICOLON), false)); // its text comes from SDL
+    EXPECT_FALSE(KeyTypes(VK_RETURN, false));
+}
+
+// An Xvfb server on a display number it picks itself, killed at the end.
+class Xvfb {
+public:
+    explicit Xvfb(std::chrono::milliseconds limit) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char *argv[] = {const_cast<char *>("Xvfb"),
+                        const_cast<char *>("-displayfd"),
+                        const_cast<char *>("3"),
+                        const_cast<char *>("-screen"),
+                        const_cast<char *>("0"),
+                        const_cast<char *>("1024x768x24"),
+                        const_cast<char *>("-nolisten"),
+                        const_cast<char *>("tcp"),
+                        nullptr};
+        const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (!spawned) {
+            m_pid = 0;
+            close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts connections.
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::string number;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (poll(&p, 1, static_cast<int>(std::max<long>(left.count(), 1))) <= 0) break;
+            char c;
+            if (read(fds[0], &c, 1) != 1) break;
+            if (c == '\n') {
+                m_display = ":" + number;
+                break;
+            }
+            number += c;
+        }
+        close(fds[0]);
+    }
+    ~Xvfb() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    const std::string &Display() const { return m_display; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+bool XvfbInstalled() {
+    return system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+struct ClickRecorder {
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == 7) ++clicks;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    static inline int clicks = 0;
+};
+
+void PushMouse(uint32_t window, Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = window;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.windowID = window;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST(SdlDisplay, ButtonClickedThroughTheScreen) {
+    if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Xvfb server(std::chrono::seconds(5));
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    // The bare server has no desktop session; SDL must not go looking for its message bus.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    setenv("ZIRA_DISPLAY", "headless", 1);
+    EXPECT_FALSE(plat::ui::StartDisplay()); // asked to stay headless
+    unsetenv("ZIRA_DISPLAY");
+    ASSERT_TRUE(plat::ui::StartDisplay());
+    struct Stop { // the display thread must let go of the server before it ends
+        ~Stop() { plat::ui::StopDisplay(); }
+    } stop;
+
+    plat::ctrl::RegisterControlClasses();
+    WNDCLASS cls{};
+    cls.lpfnWndProc = ClickRecorder::Proc;
+    cls.lpszClassName = "DisplaySmokeTop";
+    cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterClass(&cls);
+    HWND top = CreateWindowEx(0, "DisplaySmokeTop", "smoke", WS_POPUP | WS_VISIBLE, 100, 100, 200,
+                              100, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowEx(0, "Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 100, 30,
+                   top, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    plat::ui::test::PumpUntilIdle();
+
+    const uint32_t id = plat::ui::WaitForScreenWindow(top, 5000);
+    ASSERT_NE(id, 0u) << "the window did not reach the screen";
+    PushMouse(id, SDL_MOUSEMOTION, 60, 35);
+    PushMouse(id, SDL_MOUSEBUTTONDOWN, 60, 35);
+    PushMouse(id, SDL_MOUSEBUTTONUP, 60, 35);
+    while (ClickRecorder::clicks == 0 && std::chrono::steady_clock::now() < deadline) {
+        MSG msg;
+        // Waits for input from the display thread, bounded so the deadline is seen.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    EXPECT_EQ(ClickRecorder::clicks, 1);
+    DestroyWindow(top);
+}
+
+} // namespace
