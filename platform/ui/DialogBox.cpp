@@ -4,6 +4,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/detail/Core.h"
 #include "platform/ui/detail/Hooks.h"
+#include "platform/ui/gdi/WinGdi.h"
 
 #include "platform/MessageBox.h"
 
@@ -145,8 +146,17 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0),
                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return 0;
-    case WM_ERASEBKGND:
+    case WM_ERASEBKGND: {
+        // The dialog's own colour when it answers WM_CTLCOLORDLG, else the face colour.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessage(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+        if (!brush) brush = GetSysColorBrush(COLOR_BTNFACE);
+        RECT client;
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, brush);
         return TRUE;
+    }
     case WM_ACTIVATE: {
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();

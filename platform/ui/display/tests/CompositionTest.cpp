@@ -2,6 +2,7 @@
 #include "platform/ui/display/Composition.h"
 #include "platform/ui/display/WindowRgn.h"
 
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,38 @@ TEST_F(Composition, EraseFillsWithTheClassBrush) {
         EXPECT_EQ(png.At(29, 19), c.expected);
     }
     DeleteObject(cases[0].brush);
+}
+
+HBRUSH dialogBrush = nullptr;
+
+INT_PTR CALLBACK ColouredDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CTLCOLORDLG) return reinterpret_cast<INT_PTR>(dialogBrush);
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(Composition, DialogErasesWithItsOwnColourOrTheFaceColour) {
+    dialogBrush = CreateSolidBrush(RGB(10, 200, 30));
+    plat::ui::DialogTemplate t;
+    t.style = WS_POPUP | WS_VISIBLE;
+    t.cx = 40;
+    t.cy = 40;
+    struct Case {
+        DLGPROC proc;
+        COLORREF expected;
+    };
+    const Case cases[] = {{ColouredDialogProc, RGB(10, 200, 30)},
+                          {nullptr, GetSysColor(COLOR_BTNFACE)}};
+    for (const Case &c : cases) {
+        HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, c.proc, 0);
+        ASSERT_NE(dialog, nullptr);
+        m_windows.push_back(dialog);
+        PumpUntilIdle();
+        EXPECT_EQ(Save(dialog).At(3, 3), c.expected);
+    }
+    for (HWND w : m_windows)
+        DestroyWindow(w);
+    m_windows.clear();
+    DeleteObject(dialogBrush);
 }
 
 TEST_F(Composition, DcOutlivesTheResizeOfItsWindow) {
