@@ -35,7 +35,9 @@ constexpr int kWheelDelta = 120; // one notch of the wheel
 struct ScreenWindow {
     SDL_Window *sdl = nullptr;
     bool shaped = false;
-    RECT placed{}; // where we last put it (the window manager may move it since)
+    HRGN shape = nullptr; // the region last given to SDL (window coordinates)
+    SIZE shapeSize{};     // and the window size it was given for
+    RECT placed{};        // where we last put it (the window manager may move it since)
     std::string title;
     uint64_t shown = 0;   // the picture generation on the screen
     bool visible = false; // shown at least once
@@ -76,10 +78,16 @@ std::string TitleOf(HWND hwnd) {
     return w ? w->text : std::string();
 }
 
-// The window's region as a mask: opaque inside, transparent outside.
+// The window's region as a mask: opaque inside, transparent outside. Skinned windows set their
+// region at every paint, so the mask is only made again when the region or the size changed.
 void ApplyShape(ScreenWindow &w, HWND hwnd, int width, int height) {
     HRGN region = CopyWindowRegion(hwnd);
     if (!region) region = CreateRectRgn(0, 0, width, height);
+    if (w.shape && EqualRgn(w.shape, region) && w.shapeSize.cx == width &&
+        w.shapeSize.cy == height) {
+        DeleteObject(region);
+        return;
+    }
     SDL_Surface *mask =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
     if (mask) {
@@ -95,7 +103,17 @@ void ApplyShape(ScreenWindow &w, HWND hwnd, int width, int height) {
         SDL_SetWindowShape(w.sdl, mask, &mode);
         SDL_FreeSurface(mask);
     }
-    DeleteObject(region);
+    if (w.shape) DeleteObject(w.shape);
+    w.shape = region;
+    w.shapeSize = SIZE{width, height};
+}
+
+// Closes an SDL window and frees what was kept for it.
+void Destroy(ScreenWindow &w) {
+    if (w.shape) DeleteObject(w.shape);
+    w.shape = nullptr;
+    SDL_DestroyWindow(w.sdl);
+    w.sdl = nullptr;
 }
 
 class Screen {
@@ -108,7 +126,7 @@ public:
         for (auto it = m_windows.begin(); it != m_windows.end();) {
             if (std::find(shown.begin(), shown.end(), it->first) == shown.end()) {
                 Forget(it->first);
-                SDL_DestroyWindow(it->second.sdl);
+                Destroy(it->second);
                 it = m_windows.erase(it);
             } else {
                 ++it;
@@ -121,7 +139,7 @@ public:
     void Close() {
         for (auto &entry : m_windows) {
             Forget(entry.first);
-            SDL_DestroyWindow(entry.second.sdl);
+            Destroy(entry.second);
         }
         m_windows.clear();
     }
@@ -197,7 +215,7 @@ private:
         auto it = m_windows.find(hwnd);
         if (it != m_windows.end() && it->second.shaped != shaped) { // remade with or without shape
             Forget(hwnd);
-            SDL_DestroyWindow(it->second.sdl);
+            Destroy(it->second);
             m_windows.erase(it);
             it = m_windows.end();
         }

@@ -1,5 +1,6 @@
 // The display backend: text and keys in the layer's terms, and one real window under Xvfb.
 #include "platform/ui/display/SdlDisplay.h"
+#include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/display/detail/SdlInput.h"
 
 #include "platform/ui/Backend.h"
@@ -169,6 +170,8 @@ TEST(SdlDisplay, ButtonClickedThroughTheScreen) {
                               100, nullptr, nullptr, nullptr, nullptr);
     CreateWindowEx(0, "Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 100, 30,
                    top, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    // Shaped, as skinned windows are: a round-cornered window still takes clicks inside.
+    SetWindowRgn(top, CreateRoundRectRgn(0, 0, 201, 101, 16, 16), TRUE);
     plat::ui::test::PumpUntilIdle();
 
     const uint32_t id = plat::ui::WaitForScreenWindow(top, 5000);
