@@ -183,6 +183,8 @@ HDC ComposedDc(HWND hwnd, bool) {
         visible = VisibleRegion(*w, rootOrigin, true);
     }
     OffsetRgn(visible, -origin.x, -origin.y);
+    // A new top-level window is the moment to let go of the pictures of windows gone since.
+    if (PictureGeneration(root) == 0) PrunePictures();
     std::shared_ptr<Bitmap> bitmap = PictureFor(root, width, height);
     HDC dc = bitmap ? CreateSurfaceDC(bitmap->handle, origin, visible) : nullptr;
     DeleteObject(visible);

@@ -277,6 +277,17 @@ TEST_F(Composition, DcOutlivesTheResizeOfItsWindow) {
     EXPECT_EQ(png.At(100, 80), kRed);
 }
 
+TEST_F(Composition, PicturesOfDestroyedWindowsAreFreed) {
+    HWND first = Make(nullptr, kRed, RECT{0, 0, 10, 10});
+    PumpUntilIdle();
+    EXPECT_NE(plat::ui::PictureGeneration(first), 0u);
+    DestroyWindow(first);
+    m_windows.clear();
+    Make(nullptr, kBlue, RECT{0, 0, 10, 10});
+    PumpUntilIdle();
+    EXPECT_EQ(plat::ui::PictureGeneration(first), 0u);
+}
+
 TEST_F(Composition, SavingFailsForHiddenWindowsAndBadPaths) {
     HWND top = Make(nullptr, kRed, RECT{0, 0, 10, 10});
     PumpUntilIdle();
