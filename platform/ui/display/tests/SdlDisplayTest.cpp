@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -143,7 +145,23 @@ void PushMouse(uint32_t window, Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
-TEST(SdlDisplay, ButtonClickedThroughTheScreen) {
+void PushKey(SDL_Keycode key, Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void PushText(uint32_t window, const char *utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window;
+    snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    SDL_PushEvent(&e);
+}
+
+TEST(SdlDisplay, ClicksAndTypingReachWindowsThroughTheScreen) {
     if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Xvfb server(std::chrono::seconds(5));
@@ -170,25 +188,48 @@ TEST(SdlDisplay, ButtonClickedThroughTheScreen) {
                               100, nullptr, nullptr, nullptr, nullptr);
     CreateWindowEx(0, "Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 100, 30,
                    top, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 60, 160, 24,
+                               top, reinterpret_cast<HMENU>(8), nullptr, nullptr);
     // Shaped, as skinned windows are: a round-cornered window still takes clicks inside.
     SetWindowRgn(top, CreateRoundRectRgn(0, 0, 201, 101, 16, 16), TRUE);
     plat::ui::test::PumpUntilIdle();
 
     const uint32_t id = plat::ui::WaitForScreenWindow(top, 5000);
     ASSERT_NE(id, 0u) << "the window did not reach the screen";
+    // Runs the window thread until the condition holds or the deadline passes.
+    auto pumpUntil = [&](const std::function<bool()> &done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            // Waits for input from the display thread, bounded so the deadline is seen.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        return done();
+    };
     PushMouse(id, SDL_MOUSEMOTION, 60, 35);
     PushMouse(id, SDL_MOUSEBUTTONDOWN, 60, 35);
     PushMouse(id, SDL_MOUSEBUTTONUP, 60, 35);
-    while (ClickRecorder::clicks == 0 && std::chrono::steady_clock::now() < deadline) {
-        MSG msg;
-        // Waits for input from the display thread, bounded so the deadline is seen.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
+    EXPECT_TRUE(pumpUntil([] { return ClickRecorder::clicks > 0; }));
     EXPECT_EQ(ClickRecorder::clicks, 1);
+
+    // Typing into the edit: a key that types for itself comes with SDL's text for the same
+    // press, which must not type twice; text no key gives (a-umlaut) arrives as a character.
+    PushMouse(id, SDL_MOUSEBUTTONDOWN, 60, 70);
+    PushMouse(id, SDL_MOUSEBUTTONUP, 60, 70);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == edit; }));
+    PushKey(SDLK_a, SDL_KEYDOWN);
+    PushText(id, "a");
+    PushKey(SDLK_a, SDL_KEYUP);
+    PushText(id, "\xC3\xA4");
+    char text[32] = "";
+    pumpUntil([&] {
+        GetWindowText(edit, text, sizeof text);
+        return strcmp(text, "a\xC3\xA4") == 0;
+    });
+    EXPECT_STREQ(text, "a\xC3\xA4");
     DestroyWindow(top);
 }
 
