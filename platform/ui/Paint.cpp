@@ -190,6 +190,9 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
     if (!paint) return FALSE;
     Provider().release(hwnd, paint->hdc);
+    // Windows here have no non-client area of their own: a frame is drawn over the edge of what
+    // the paint just drew, so WM_NCPAINT comes after it (the whole frame, wParam 1).
+    SendMessage(hwnd, WM_NCPAINT, 1, 0);
     return TRUE;
 }
 

@@ -230,6 +230,35 @@ TEST_F(Composition, EraseFillsWithTheClassBrush) {
     DeleteObject(cases[0].brush);
 }
 
+// A window that draws a frame of its own in WM_NCPAINT, as skinned edits do.
+LRESULT CALLBACK FramedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCPAINT) {
+        HDC dc = GetWindowDC(hwnd);
+        RECT r;
+        GetClientRect(hwnd, &r); // the whole window: there is no non-client area
+        HBRUSH brush = CreateSolidBrush(RGB(100, 100, 100));
+        FrameRect(dc, &r, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+        return 0;
+    }
+    return SolidProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(Composition, FrameIsDrawnAfterTheClientArea) {
+    WNDCLASS cls{};
+    cls.lpfnWndProc = FramedProc;
+    cls.lpszClassName = "DisplayTestFramed";
+    ASSERT_NE(RegisterClass(&cls), 0);
+    HWND top = Make(nullptr, kRed, RECT{0, 0, 60, 40});
+    Make(top, kBlue, RECT{10, 10, 50, 30}, 0, "DisplayTestFramed");
+    PumpUntilIdle();
+    Png png = Save(top);
+    EXPECT_EQ(png.At(10, 10), RGB(100, 100, 100));
+    EXPECT_EQ(png.At(49, 29), RGB(100, 100, 100));
+    EXPECT_EQ(png.At(11, 11), kBlue);
+}
+
 HBRUSH dialogBrush = nullptr;
 
 INT_PTR CALLBACK ColouredDialogProc(HWND, UINT message, WPARAM, LPARAM) {
