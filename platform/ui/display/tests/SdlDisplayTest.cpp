@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -115,6 +116,24 @@ private:
     std::string m_display;
 };
 
+// Puts environment variables back as they were.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            const char *value = getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment() {
+        for (const auto &[name, value] : m_saved)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
 bool XvfbInstalled() {
     return system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
@@ -166,6 +185,8 @@ TEST(SdlDisplay, ClicksAndTypingReachWindowsThroughTheScreen) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Xvfb server(std::chrono::seconds(5));
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const SavedEnvironment saved{
+        {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "ZIRA_DISPLAY"}};
     setenv("DISPLAY", server.Display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     // The bare server has no desktop session; SDL must not go looking for its message bus.
