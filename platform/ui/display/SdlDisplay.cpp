@@ -195,6 +195,9 @@ public:
         case SDL_DROPCOMPLETE:
             Drop(e.drop.windowID);
             break;
+        case SDL_DROPTEXT: // dragged text is not taken from the desktop; SDL leaves it to us
+            SDL_free(e.drop.file);
+            break;
         case SDL_WINDOWEVENT:
             OnWindowEvent(e.window);
             break;
