@@ -6,6 +6,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/dnd/DropFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +142,18 @@ bool XvfbInstalled() {
 struct ClickRecorder {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == 7) ++clicks;
+        if (message == WM_DROPFILES) {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            char name[256];
+            for (UINT i = 0, n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0); i < n; ++i)
+                if (DragQueryFile(drop, i, name, sizeof name)) dropped.push_back(name);
+            DragFinish(drop);
+            return 0;
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     static inline int clicks = 0;
+    static inline std::vector<std::string> dropped;
 };
 
 void PushMouse(uint32_t window, Uint32 type, int x, int y) {
@@ -180,7 +190,16 @@ void PushText(uint32_t window, const char *utf8) {
     SDL_PushEvent(&e);
 }
 
-TEST(SdlDisplay, ClicksAndTypingReachWindowsThroughTheScreen) {
+// The file name is SDL's to free, as for a real drop.
+void PushDrop(uint32_t window, Uint32 type, const char *file) {
+    SDL_Event e{};
+    e.type = type;
+    e.drop.windowID = window;
+    e.drop.file = file ? SDL_strdup(file) : nullptr;
+    SDL_PushEvent(&e);
+}
+
+TEST(SdlDisplay, InputReachesWindowsThroughTheScreen) {
     if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Xvfb server(std::chrono::seconds(5));
@@ -251,6 +270,15 @@ TEST(SdlDisplay, ClicksAndTypingReachWindowsThroughTheScreen) {
         return strcmp(text, "a\xC3\xA4") == 0;
     });
     EXPECT_STREQ(text, "a\xC3\xA4");
+
+    // Files dropped from the desktop.
+    DragAcceptFiles(top, TRUE);
+    PushDrop(id, SDL_DROPBEGIN, nullptr);
+    PushDrop(id, SDL_DROPFILE, "/tmp/one.prn");
+    PushDrop(id, SDL_DROPFILE, "/tmp/two.prn");
+    PushDrop(id, SDL_DROPCOMPLETE, nullptr);
+    pumpUntil([] { return !ClickRecorder::dropped.empty(); });
+    EXPECT_EQ(ClickRecorder::dropped, (std::vector<std::string>{"/tmp/one.prn", "/tmp/two.prn"}));
     DestroyWindow(top);
 }
 
