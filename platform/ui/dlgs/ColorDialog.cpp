@@ -4,6 +4,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/dlgs/detail/CommonTemplate.h"
 #include "platform/ui/gdi/DC.h"
 
 namespace {
@@ -63,39 +64,25 @@ COLORREF CColorDialog::BasicColor(int index) {
 }
 
 INT_PTR CColorDialog::DoModal() {
-    plat::ui::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.cx = 232;
-    t.cy = 124;
-    t.caption = "Color";
-    auto item = [&t](const char *cls, const char *text, int id, DWORD style, short x, short y,
-                     short cx, short cy) {
-        plat::ui::DialogItem i;
-        i.className = cls;
-        i.text = text;
-        i.id = id;
-        i.style = WS_CHILD | WS_VISIBLE | style;
-        i.x = x, i.y = y, i.cx = cx, i.cy = cy;
-        t.items.push_back(i);
-    };
-    item("Static", "&Basic colors:", IDC_STATIC, SS_LEFT, 7, 7, 100, 9);
+    plat::ui::detail::CommonTemplate t("Color", 232, 124);
+    t.Add("Static", "&Basic colors:", IDC_STATIC, SS_LEFT, 7, 7, 100, 9);
     for (int i = 0; i < COLOR_BASIC_COUNT; ++i) {
         const short x = static_cast<short>(7 + (i % kColumns) * 17);
         const short y = static_cast<short>(18 + (i / kColumns) * 14);
-        item("Button", "", COLOR_BASIC_FIRST + i,
-             BS_OWNERDRAW | (i == 0 ? WS_GROUP : 0) | WS_TABSTOP, x, y, 15, 12);
+        t.Add("Button", "", COLOR_BASIC_FIRST + i,
+              BS_OWNERDRAW | (i == 0 ? WS_GROUP : 0) | WS_TABSTOP, x, y, 15, 12);
     }
-    item("Static", "", COLOR_CURRENT, SS_OWNERDRAW, 156, 18, 69, 36);
+    t.Add("Static", "", COLOR_CURRENT, SS_OWNERDRAW, 156, 18, 69, 36);
     const char *names[] = {"&Red:", "&Green:", "Bl&ue:"};
     for (int i = 0; i < 3; ++i) {
         const short y = static_cast<short>(60 + i * 16);
-        item("Static", names[i], IDC_STATIC, SS_LEFT, 156, static_cast<short>(y + 2), 34, 9);
-        item("Edit", "", COLOR_RED + i, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 192, y,
-             33, 12);
+        t.Add("Static", names[i], IDC_STATIC, SS_LEFT, 156, static_cast<short>(y + 2), 34, 9);
+        t.Add("Edit", "", COLOR_RED + i, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 192, y,
+              33, 12);
     }
-    item("Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 118, 104, 50, 14);
-    item("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 175, 104, 50, 14);
-    if (!InitModalIndirect(&t, m_pParentWnd)) return -1;
+    t.Add("Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 118, 104, 50, 14);
+    t.Add("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 175, 104, 50, 14);
+    if (!InitModalIndirect(t.Get(), m_pParentWnd)) return -1;
     return CDialog::DoModal();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/String.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/dlgs/detail/CommonTemplate.h"
 #include "platform/ui/dlgs/FontFamilies.h"
 #include "platform/ui/gdi/DC.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int kMinTenths = 10;    // 1 point
 constexpr int kMaxTenths = 16380; // 1638 points
 constexpr int kSampleMaxPixels = 96;
+constexpr LONG kMaxPixels = 8192;
 const int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 bool FaceBefore(const std::string &a, const std::string &b) {
@@ -70,7 +72,10 @@ std::string FormatTenths(int tenths) {
 }
 
 // The em height of a font with a positive (cell) height, through its metrics.
-int EmPixels(const LOGFONT &font) {
+int EmPixels(const LOGFONT &given) {
+    // Beyond the largest size in pixels at any usual resolution the answer is the largest size.
+    LOGFONT font = given;
+    font.lfHeight = std::clamp<LONG>(font.lfHeight, -kMaxPixels, kMaxPixels);
     if (font.lfHeight <= 0) return -font.lfHeight;
     int em = font.lfHeight;
     HDC dc = ::CreateCompatibleDC(nullptr);
@@ -119,30 +124,16 @@ int CFontDialog::PixelsPerInch() const {
 }
 
 INT_PTR CFontDialog::DoModal() {
-    plat::ui::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.cx = 250;
-    t.cy = 160;
-    t.caption = "Font";
-    auto item = [&t](const char *cls, const char *text, int id, DWORD style, short x, short y,
-                     short cx, short cy) {
-        plat::ui::DialogItem i;
-        i.className = cls;
-        i.text = text;
-        i.id = id;
-        i.style = WS_CHILD | WS_VISIBLE | style;
-        i.x = x, i.y = y, i.cx = cx, i.cy = cy;
-        t.items.push_back(i);
-    };
-    item("Static", "&Font:", IDC_STATIC, SS_LEFT, 7, 7, 100, 9);
-    item("ListBox", "", lst1, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 130, 100);
-    item("Static", "&Size:", IDC_STATIC, SS_LEFT, 144, 7, 40, 9);
-    item("ComboBox", "", cmb3, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 144, 18, 40, 90);
-    item("Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 18, 50, 14);
-    item("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 193, 36, 50, 14);
-    item("Button", "Sample", IDC_STATIC, BS_GROUPBOX, 7, 122, 236, 32);
-    item("Static", "AaBbYyZz", stc5, SS_CENTER, 12, 132, 226, 18);
-    if (!InitModalIndirect(&t, m_pParentWnd)) return -1;
+    plat::ui::detail::CommonTemplate t("Font", 250, 160);
+    t.Add("Static", "&Font:", IDC_STATIC, SS_LEFT, 7, 7, 100, 9);
+    t.Add("ListBox", "", lst1, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 130, 100);
+    t.Add("Static", "&Size:", IDC_STATIC, SS_LEFT, 144, 7, 40, 9);
+    t.Add("ComboBox", "", cmb3, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 144, 18, 40, 90);
+    t.Add("Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 18, 50, 14);
+    t.Add("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 193, 36, 50, 14);
+    t.Add("Button", "Sample", IDC_STATIC, BS_GROUPBOX, 7, 122, 236, 32);
+    t.Add("Static", "AaBbYyZz", stc5, SS_CENTER, 12, 132, 226, 18);
+    if (!InitModalIndirect(t.Get(), m_pParentWnd)) return -1;
     const INT_PTR result = CDialog::DoModal();
     if (m_sampleFont) ::DeleteObject(m_sampleFont);
     m_sampleFont = nullptr;

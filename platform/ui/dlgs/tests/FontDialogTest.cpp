@@ -95,7 +95,8 @@ TEST_F(FontDialogTest, TheInitialFaceAndSizeArePreselected) {
         {"Liberation Serif", -16, "12"},
         {"liberation mono", -14, "10.5"}, // found whatever its case
         {"Arial", -16, "12"},             // not a family here: added to the list
-        {"DejaVu Sans", -96, "72"},
+        {"WenQuanYi Micro Hei", -96, "72"},
+        {"Liberation Sans", INT32_MIN, "1638"}, // beyond every size: the largest
     };
     for (const Case &c : cases) {
         LOGFONT initial = Font(c.face, c.height);
@@ -148,7 +149,7 @@ TEST_F(FontDialogTest, OkWantsAFaceAndASizeInRange) {
     EXPECT_FALSE(dialog.m_cf.Flags & CF_INITTOLOGFONTSTRUCT);
     std::vector<bool> sizeFocused;
     m_steps.Add(Press(IDOK));
-    m_steps.Add(ClickFace("DejaVu Serif"));
+    m_steps.Add(ClickFace("Liberation Serif"));
     for (const char *size : bad) {
         m_steps.Add(TypeSize(size));
         m_steps.Add(Press(IDOK));
@@ -168,7 +169,7 @@ TEST_F(FontDialogTest, OkWantsAFaceAndASizeInRange) {
         EXPECT_NE(shown[i + 1].text.find("size"), std::string::npos) << bad[i];
         EXPECT_TRUE(sizeFocused[i]) << bad[i];
     }
-    EXPECT_EQ(dialog.GetFaceName(), "DejaVu Serif");
+    EXPECT_EQ(dialog.GetFaceName(), "Liberation Serif");
     EXPECT_EQ(dialog.GetSize(), 105);
     EXPECT_EQ(dialog.m_lf.lfHeight, -14);
     EXPECT_EQ(dialog.m_lf.lfWeight, FW_NORMAL);
