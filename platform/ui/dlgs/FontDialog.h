@@ -5,7 +5,9 @@
 // not name is added to it, since the drawing layer draws any face with its nearest font) and its
 // height shown in points. OK without a face or with a size that is not a number from 1 to 1638
 // tells the operator and keeps the dialog open. On OK m_lf (m_cf.lpLogFont) holds the face and
-// the height of the size; weight, slant and character set stay as they were given.
+// the height of the size (m_cf.iPointSize, GetSize); weight, slant and character set stay as they
+// were given (normal weight and the default character set when no font was given). Cancel leaves
+// m_lf as it was given and the size 0.
 #pragma once
 
 #include "platform/ui/Dialog.h"
