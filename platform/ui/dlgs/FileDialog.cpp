@@ -1,5 +1,7 @@
 #include "platform/ui/dlgs/FileDialog.h"
 
+#include "platform/ui/dlgs/detail/CommonTemplate.h"
+
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/StandardControls.h"
@@ -104,23 +106,11 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileNa
 CFileDialog::~CFileDialog() = default;
 
 INT_PTR CFileDialog::DoModal() {
-    plat::ui::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.cx = 280;
-    t.cy = 200;
     m_strTitle = m_ofn.lpstrTitle ? CString(m_ofn.lpstrTitle)
                                   : CString(m_bOpenFileDialog ? "Open" : "Save As");
-    t.caption = m_strTitle.str();
+    plat::ui::detail::CommonTemplate t(m_strTitle.str().c_str(), 280, 200);
     auto item = [&t](const char *cls, const char *text, int id, DWORD style, short x, short y,
-                     short cx, short cy) {
-        plat::ui::DialogItem i;
-        i.className = cls;
-        i.text = text;
-        i.id = id;
-        i.style = WS_CHILD | WS_VISIBLE | style;
-        i.x = x, i.y = y, i.cx = cx, i.cy = cy;
-        t.items.push_back(i);
-    };
+                     short cx, short cy) { t.Add(cls, text, id, style, x, y, cx, cy); };
     item("Static", "", stc4, SS_LEFT, 7, 7, 266, 10);
     item("ListBox", "", lst1, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 266, 120);
     item("Static", "File name:", IDC_STATIC, SS_LEFT, 7, 148, 60, 10);
@@ -132,7 +122,7 @@ INT_PTR CFileDialog::DoModal() {
     item("Button", m_bOpenFileDialog ? "Open" : "Save", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 226,
          146, 47, 14);
     item("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 226, 164, 47, 14);
-    if (!InitModalIndirect(&t, m_pParentWnd)) return -1;
+    if (!InitModalIndirect(t.Get(), m_pParentWnd)) return -1;
     return CDialog::DoModal();
 }
 
