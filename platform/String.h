@@ -123,6 +123,9 @@ namespace plat {
 std::string ToUtf8(const wchar_t *text);
 std::wstring ToWide(const char *text);
 
+// Appends one code point in UTF-8 (a surrogate or a value beyond U+10FFFF becomes U+FFFD).
+void AppendUtf8(std::string &out, uint32_t codePoint);
+
 // Copies src into a fixed character field of size bytes: cut at a UTF-8 character boundary so
 // that at most size-1 bytes are kept, always NUL-terminated, the rest of the field zero-filled.
 // A null src gives an empty field. Returns the count of bytes kept.

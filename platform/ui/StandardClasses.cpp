@@ -5,6 +5,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/detail/Hooks.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cstring>
@@ -174,24 +175,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 // Edits.
 
-void AppendUtf8(std::string &out, UINT cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Replaces the selection with the text; false when nothing changed.
 bool ReplaceSelection(HWND hwnd, const std::string &insert, bool backspace) {
     std::string text = TextOf(hwnd);
@@ -247,7 +230,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if ((style & ES_UPPERCASE) && ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
         if ((style & ES_LOWERCASE) && ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
         std::string insert;
-        AppendUtf8(insert, ch);
+        plat::AppendUtf8(insert, ch);
         ReplaceSelection(hwnd, insert, false);
         return 0;
     }
@@ -508,7 +491,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if ((style & 0x3) == CBS_DROPDOWNLIST || wParam < 0x20) return 0;
         {
             std::string text = TextOf(hwnd);
-            AppendUtf8(text, static_cast<UINT>(wParam));
+            plat::AppendUtf8(text, static_cast<UINT>(wParam));
             DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
             Notify(hwnd, CBN_EDITCHANGE);
         }

@@ -4,6 +4,7 @@
 // EN_ notifications. Positions are byte offsets into the UTF-8 text that never split a character.
 #include "platform/ui/ctrl/detail/Control.h"
 #include "platform/ui/ctrl/detail/Look.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cstring>
@@ -345,7 +346,7 @@ void Edit::OnChar(UINT ch) {
     if ((style & ES_UPPERCASE) && ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
     if ((style & ES_LOWERCASE) && ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
     std::string insert;
-    AppendUtf8(insert, ch);
+    plat::AppendUtf8(insert, ch);
     Replace(insert, true);
 }
 

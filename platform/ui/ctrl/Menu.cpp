@@ -5,6 +5,7 @@
 #include "platform/ui/ctrl/detail/MenuData.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/WinRes.h"
+#include "platform/String.h"
 
 #include <cstring>
 #include <mutex>
@@ -47,7 +48,7 @@ bool ReadWide(const BYTE *&p, const BYTE *end, std::string &out) {
                 unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             }
         }
-        AppendUtf8(out, unit);
+        plat::AppendUtf8(out, unit);
     }
 }
 

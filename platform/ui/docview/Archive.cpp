@@ -1,4 +1,5 @@
 #include "platform/ui/docview/Archive.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,24 +9,6 @@ namespace {
 // A text is read in pieces of at most this many bytes, so that its stored length is never used
 // to size a buffer before the bytes are really there.
 constexpr size_t kTextPiece = 64 * 1024;
-
-void AppendUtf8(std::string &out, uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 // UTF-16 units to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const std::vector<WORD> &units) {
@@ -39,7 +22,7 @@ std::string Utf16ToUtf8(const std::vector<WORD> &units) {
         } else if (code >= 0xD800 && code <= 0xDFFF) {
             code = 0xFFFD;
         }
-        AppendUtf8(out, code);
+        plat::AppendUtf8(out, code);
     }
     return out;
 }

@@ -96,6 +96,5 @@ void RegisterControlClass(const char *name, WNDPROC proc, UINT style);
 // UTF-8 steps: the byte offset of the code point before / after pos.
 size_t PrevChar(const std::string &text, size_t pos);
 size_t NextChar(const std::string &text, size_t pos);
-void AppendUtf8(std::string &out, UINT codePoint);
 
 } // namespace plat::ctrl
