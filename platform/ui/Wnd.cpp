@@ -87,9 +87,13 @@ const char *DefaultClass() {
 namespace plat::ui {
 
 void DeleteTempWindows() {
-    for (auto &item : tempWindows.map)
+    auto &map = tempWindows.map; // made here first when the thread has none yet
+    // A handler still running on this thread (a pump inside it, a nested loop) may hold
+    // temporary objects for the whole of its run: they go at the next idle time outside it.
+    if (currentMessage) return;
+    for (auto &item : map)
         item.second->m_hWnd = nullptr;
-    tempWindows.map.clear();
+    map.clear();
 }
 
 CWnd *WndFromHandle(HWND hwnd) {

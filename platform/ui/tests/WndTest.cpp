@@ -150,6 +150,33 @@ TEST_F(WndTest, ModifyStyleAndTemporaryObjects) {
     DestroyWindow(plain);
 }
 
+// A handler that takes a temporary object, drives the window through the test kit (which
+// pumps) and uses the object afterwards, as a handler may for the whole of its run.
+class CDrivingWnd : public CWnd {
+public:
+    HWND other = nullptr;
+    afx_msg LRESULT OnDrive(WPARAM, LPARAM) {
+        CWnd *temp = CWnd::FromHandle(other);
+        plat::ui::test::PumpUntilIdle();
+        return temp->m_hWnd == other ? 1 : 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDrivingWnd, CWnd)
+ON_MESSAGE(kCustom + 1, OnDrive)
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, TemporaryObjectsOutliveAPumpInsideAHandler) {
+    CDrivingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "d", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    wnd.other = uitest::MakeTopLevel();
+    EXPECT_EQ(wnd.SendMessage(kCustom + 1), 1);
+    plat::ui::test::PumpUntilIdle(); // outside any handler they go
+    DestroyWindow(wnd.other);
+    wnd.DestroyWindow();
+}
+
 class CPaintingWnd : public CWnd {
 public:
     int paints = 0, erases = 0;
