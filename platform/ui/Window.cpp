@@ -162,31 +162,44 @@ void LinkTopLevel(std::vector<HWND> &list, Window &window) {
     list.insert(pos, window.hwnd);
 }
 
+// Tells a window that it is being destroyed: on its own thread, so a child that another thread
+// owns hears it there (its procedure and objects belong to that thread).
+void NoteDestroy(HWND hwnd, UINT message, DWORD owner) {
+    if (owner == GetCurrentThreadId())
+        CallProc(hwnd, message, 0, 0);
+    else
+        SendMessage(hwnd, message, 0, 0);
+}
+
 void SendDestroy(HWND hwnd) {
     std::vector<HWND> children;
+    DWORD owner = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(WindowLock());
         Window *w = WindowPtr(hwnd);
         if (!w) return;
         w->destroying = true;
         children = w->children;
+        owner = w->threadId;
     }
-    CallProc(hwnd, WM_DESTROY, 0, 0);
+    NoteDestroy(hwnd, WM_DESTROY, owner);
     for (HWND child : children)
         SendDestroy(child);
 }
 
 void SendNcDestroy(HWND hwnd) {
     std::vector<HWND> children;
+    DWORD owner = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(WindowLock());
         Window *w = WindowPtr(hwnd);
         if (!w) return;
         children = w->children;
+        owner = w->threadId;
     }
     for (HWND child : children)
         SendNcDestroy(child);
-    CallProc(hwnd, WM_NCDESTROY, 0, 0);
+    NoteDestroy(hwnd, WM_NCDESTROY, owner);
     std::shared_ptr<Window> gone;
     {
         std::lock_guard<std::recursive_mutex> guard(WindowLock());

@@ -313,3 +313,35 @@ TEST_F(MessageQueueTest, MsgWaitReturnsForObjectsMessagesOrTimeOut) {
 }
 
 } // namespace
+
+TEST_F(MessageQueueTest, AChildOfAnotherThreadHearsItsDestructionOnItsOwnThread) {
+    HWND parent = uitest::MakeTopLevel();
+    std::atomic<HWND> child{nullptr};
+    std::atomic<DWORD> childThread{0};
+    HANDLE made = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::thread owner([&] {
+        childThread = GetCurrentThreadId();
+        child = uitest::MakeChild(parent, 5);
+        SetEvent(made);
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0) > 0)
+            DispatchMessage(&msg);
+    });
+    // The child's creation notifies the parent here: serve it while waiting.
+    while (MsgWaitForMultipleObjects(1, &made, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+    }
+    Recorder::Get().Clear();
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    int heard = 0;
+    for (const auto &seen : Recorder::Get().Messages())
+        if (seen.hwnd == child.load() &&
+            (seen.message == WM_DESTROY || seen.message == WM_NCDESTROY)) {
+            EXPECT_EQ(seen.threadId, childThread.load()) << seen.message;
+            ++heard;
+        }
+    EXPECT_EQ(heard, 2);
+    PostThreadMessage(childThread, WM_QUIT, 0, 0);
+    owner.join();
+    CloseHandle(made);
+}
