@@ -9,18 +9,26 @@
 #include "skinui/SkinBtn.h"
 #include "skinui/SkinRes.h"
 #include "skinui/SkinTab.h"
+#include "skinui/XPButton.h"
 #include "skinui/XPComboBox.h"
 #include "skinui/detail/SkinDraw.h"
 #include "skinui/tests/SkinTestSupport.h"
+#include "skinui/tests/XvfbServer.h"
 
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
+#include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/gdi/SurfaceDC.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -92,12 +100,12 @@ public:
         SendDlgItemMessage(2006, CB_SETCURSEL, 0);
         return result;
     }
+    void OnOK() override { ++okPressed; }
+    int okPressed = 0;
 };
 
-TEST(SkinDemo, ADialogWithEveryControlKindIsWrittenAsAPicture) {
-    const int W = 480, H = 380;
-    skintest::Canvas canvas(W, H);
-    DemoDialog dialog;
+// Frames the demo dialog, writes its tab pictures and creates it with every control kind.
+bool CreateDemo(DemoDialog &dialog, int W, int H) {
     dialog.EnableMinBtn(1);
     dialog.EnableSizeBtn(1);
     dialog.SetBkColor(RGB(236, 240, 246));
@@ -126,8 +134,9 @@ TEST(SkinDemo, ADialogWithEveryControlKindIsWrittenAsAPicture) {
             SetPixel(dc, p.x, p.y, zov::kMagenta);
         SelectObject(dc, old);
         DeleteDC(dc);
-        const auto file = folder / ("zov-demo-tab" + std::to_string(i) + ".bmp");
-        ASSERT_TRUE(plat::SaveBitmapAsBmp(tab, file.string().c_str(), 24));
+        const auto file =
+            folder / ("zov-demo-tab" + std::to_string(getpid()) + "-" + std::to_string(i) + ".bmp");
+        if (!plat::SaveBitmapAsBmp(tab, file.string().c_str(), 24)) return false;
         dialog.m_tabFiles[i] = file.string().c_str();
         DeleteObject(tab);
     }
@@ -144,7 +153,19 @@ TEST(SkinDemo, ADialogWithEveryControlKindIsWrittenAsAPicture) {
     AddItem(t, "SysHeader32", "", 2011, 0, 110, 204, 350, 22);
     AddItem(t, "Button", "Print", IDOK, BS_DEFPUSHBUTTON | WS_GROUP, 260, 326, 90, 26);
     AddItem(t, "Button", "Cancel", IDCANCEL, BS_PUSHBUTTON, 360, 326, 90, 26);
-    ASSERT_TRUE(dialog.CreateIndirect(&t));
+    return dialog.CreateIndirect(&t);
+}
+
+void RemoveTabFiles(const DemoDialog &dialog) {
+    for (const CString &file : dialog.m_tabFiles)
+        if (!file.IsEmpty()) std::filesystem::remove(file.GetString());
+}
+
+TEST(SkinDemo, ADialogWithEveryControlKindIsWrittenAsAPicture) {
+    const int W = 480, H = 380;
+    skintest::Canvas canvas(W, H);
+    DemoDialog dialog;
+    ASSERT_TRUE(CreateDemo(dialog, W, H));
     dialog.m_tabs.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(40, 80)); // select the second tab
     RedrawWindow(dialog, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -171,8 +192,69 @@ TEST(SkinDemo, ADialogWithEveryControlKindIsWrittenAsAPicture) {
     }
     EXPECT_STREQ(label, "Width (Inch):");
     if (!(wanted && *wanted)) std::filesystem::remove(path);
-    for (const CString &file : dialog.m_tabFiles)
-        std::filesystem::remove(file.GetString());
+    RemoveTabFiles(dialog);
+    dialog.DestroyWindow();
+}
+
+// Pushes a left click at a point of the SDL window, as the screen would give it.
+void PushClick(uint32_t window, POINT at) {
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window;
+            e.motion.x = at.x;
+            e.motion.y = at.y;
+        } else {
+            e.button.windowID = window;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = at.x;
+            e.button.y = at.y;
+        }
+        SDL_PushEvent(&e);
+    }
+}
+
+TEST(SkinDemo, TheDialogShowsOnAScreenAndItsSkinnedButtonTakesAClick) {
+    if (!skintest::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    skintest::XvfbServer server(std::chrono::seconds(5));
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    server.UseForDisplay();
+    plat::ui::InstallComposition(); // the other tests paint on a canvas of their own
+    ASSERT_TRUE(plat::ui::StartDisplay());
+    struct Stop { // the display thread lets go of the server before it ends
+        ~Stop() { plat::ui::StopDisplay(); }
+    } stop;
+
+    const int W = 480, H = 380;
+    DemoDialog dialog;
+    ASSERT_TRUE(CreateDemo(dialog, W, H));
+    plat::ui::test::PumpUntilIdle();
+    const uint32_t id = plat::ui::WaitForScreenWindow(dialog, 5000);
+    ASSERT_NE(id, 0u) << "the dialog did not reach the screen";
+
+    // The Print button, skinned by the dialog, clicked where the screen shows it.
+    RECT frame, button;
+    GetWindowRect(dialog, &frame);
+    GetWindowRect(dialog.GetDlgItem(IDOK)->m_hWnd, &button);
+    ASSERT_TRUE(CWnd::FromHandlePermanent(dialog.GetDlgItem(IDOK)->m_hWnd)
+                    ->IsKindOf(RUNTIME_CLASS(CXPButton)));
+    PushClick(id, POINT{(button.left + button.right) / 2 - frame.left,
+                        (button.top + button.bottom) / 2 - frame.top});
+    while (dialog.okPressed == 0 && std::chrono::steady_clock::now() < deadline) {
+        // Waits for input from the display thread, bounded so the deadline is seen.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    EXPECT_EQ(dialog.okPressed, 1);
+    RemoveTabFiles(dialog);
     dialog.DestroyWindow();
 }
 

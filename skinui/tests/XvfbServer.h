@@ -1,0 +1,33 @@
+// An Xvfb server on a display number it picks itself (-displayfd), for tests that show windows on
+// a real screen; the environment points SDL at it while the object lives and is put back after.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace skintest {
+
+class XvfbServer {
+public:
+    // Waits at most limit for the server to accept connections.
+    explicit XvfbServer(std::chrono::milliseconds limit);
+    ~XvfbServer();
+    XvfbServer(const XvfbServer &) = delete;
+    XvfbServer &operator=(const XvfbServer &) = delete;
+    // ":N" once the server runs, empty otherwise.
+    const std::string &Display() const { return m_display; }
+    // Points DISPLAY at the server, away from any Wayland session and the desktop's message bus.
+    void UseForDisplay();
+    static bool Installed();
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnvironment;
+};
+
+} // namespace skintest
