@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/res/ImageResources.h"
 #include "skinui/GroupStatic.h"
 #include "skinui/HotTxtctrl.h"
@@ -81,10 +82,7 @@ CQZDialogEx::~CQZDialogEx() {
     DeleteAllChild();
     for (FrameImage &piece : m_pieces)
         if (piece.bitmap) ::DeleteObject(piece.bitmap);
-    if (m_hWnd) {
-        zov::layer::SetWindowRegion(m_hWnd, nullptr);
-        DestroyWindow();
-    }
+    if (m_hWnd) DestroyWindow();
 }
 
 // Settings.
@@ -411,10 +409,9 @@ void CQZDialogEx::DrawDialog(CDC &dc) {
         if (oldFont) ::SelectObject(m, oldFont);
     }
 
-    // The region is derived from the composed picture; storing it schedules no paint.
-    HRGN region = zov::CornerRegion(m, W, H, m_keyColor);
-    zov::layer::SetWindowRegion(m_hWnd, region);
-    ::DeleteObject(region);
+    // The region is derived from the composed picture; the window takes it without a repaint,
+    // which would paint again and loop.
+    ::SetWindowRgn(m_hWnd, zov::CornerRegion(m, W, H, m_keyColor), FALSE);
 
     dc.BitBlt(0, 0, W, H, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(oldBitmap);
@@ -624,13 +621,11 @@ void CQZDialogEx::DeleteAllChild() {
 
 BOOL CQZDialogEx::DestroyWindow() {
     DeleteAllChild();
-    if (m_hWnd) zov::layer::SetWindowRegion(m_hWnd, nullptr);
     return CDialog::DestroyWindow();
 }
 
 void CQZDialogEx::OnDestroy() {
     DeleteAllChild();
-    zov::layer::SetWindowRegion(m_hWnd, nullptr);
     CDialog::OnDestroy();
 }
 

@@ -1,6 +1,7 @@
 #include "skinui/SkinBtn.h"
 
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -178,9 +179,7 @@ BOOL CSkinBtn::OnEraseBkgnd(CDC *dc) {
         m_background.SelectObject(&m_backgroundBitmap);
         m_background.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
         m_backgroundTaken = true;
-        HRGN region = ::CreateRectRgnIndirect(&client);
-        zov::layer::SetWindowRegion(m_hWnd, region);
-        ::DeleteObject(region);
+        ::SetWindowRgn(m_hWnd, ::CreateRectRgnIndirect(&client), FALSE);
     }
     return TRUE;
 }

@@ -150,24 +150,4 @@ ClientDC::~ClientDC() {
     ::ReleaseDC(m_hwnd, dc);
 }
 
-namespace {
-const char kRegionProp[] = "zov.region";
-}
-
-void SetWindowRegion(HWND hwnd, HRGN region) {
-    if (auto old = static_cast<HRGN>(::RemoveProp(hwnd, kRegionProp))) ::DeleteObject(old);
-    if (!region) return;
-    HRGN copy = ::CreateRectRgn(0, 0, 0, 0);
-    ::CombineRgn(copy, region, nullptr, RGN_COPY);
-    ::SetProp(hwnd, kRegionProp, copy);
-}
-
-HRGN GetWindowRegion(HWND hwnd) {
-    auto stored = static_cast<HRGN>(::GetProp(hwnd, kRegionProp));
-    if (!stored) return nullptr;
-    HRGN copy = ::CreateRectRgn(0, 0, 0, 0);
-    ::CombineRgn(copy, stored, nullptr, RGN_COPY);
-    return copy;
-}
-
 } // namespace zov::layer

@@ -105,10 +105,4 @@ private:
     HWND m_hwnd;
 };
 
-// The window's region: the layer keeps none yet, so the frame stores the region it cut here, per
-// window (the region is copied; null removes it).
-void SetWindowRegion(HWND hwnd, HRGN region);
-// A copy of the stored region, or null.
-HRGN GetWindowRegion(HWND hwnd);
-
 } // namespace zov::layer

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/WindowRgn.h"
 #include "skinui/GroupStatic.h"
 #include "skinui/HotTxtctrl.h"
 #include "skinui/QZEditEx.h"
@@ -122,8 +123,8 @@ TEST(QZDialogEx, DrawDialogComposesBackgroundCentreAndFrame) {
     EXPECT_EQ(CRect(work), CRect(3, 6, W - 5, H - 4));
 
     // The key-coloured corner pixels are cut from the window's region, nothing else is.
-    HRGN region = zov::layer::GetWindowRegion(dialog);
-    ASSERT_NE(region, nullptr);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(dialog, region), ERROR);
     EXPECT_FALSE(PtInRegion(region, 0, 0));
     EXPECT_FALSE(PtInRegion(region, 1, 0));
     EXPECT_TRUE(PtInRegion(region, 2, 0));
