@@ -1,5 +1,6 @@
 #include "skinui/GroupStatic.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -21,7 +22,7 @@ CGroupStatic::~CGroupStatic() {
 }
 
 void CGroupStatic::OnPaint() {
-    zov::layer::PaintDC dc(m_hWnd);
+    CPaintDC dc(this);
     if (!dc.GetSafeHdc()) return;
     CRect client;
     GetClientRect(&client);

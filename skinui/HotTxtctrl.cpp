@@ -1,5 +1,6 @@
 #include "skinui/HotTxtctrl.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 
 IMPLEMENT_DYNAMIC(CHotTxtctrl, zov::layer::CStatic)
@@ -22,7 +23,7 @@ void CHotTxtctrl::EnableMultiLine(int enable) {
 }
 
 void CHotTxtctrl::OnPaint() {
-    zov::layer::PaintDC dc(m_hWnd);
+    CPaintDC dc(this);
     GetClientRect(&m_lastClient);
     if (!dc.GetSafeHdc()) return;
     CString text;

@@ -1,5 +1,6 @@
 #include "skinui/QZDialogEx.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/Clock.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageMap.h"
@@ -418,7 +419,7 @@ void CQZDialogEx::DrawDialog(CDC &dc) {
 }
 
 void CQZDialogEx::OnPaint() {
-    zov::layer::PaintDC dc(m_hWnd);
+    CPaintDC dc(this);
     if (!IsIconic()) {
         if (dc.GetSafeHdc()) DrawDialog(dc);
         return;

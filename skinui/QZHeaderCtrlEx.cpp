@@ -1,5 +1,6 @@
 #include "skinui/QZHeaderCtrlEx.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -36,7 +37,7 @@ int CQZHeaderCtrlEx::GetItemText(int item, CString &text, HBITMAP *bitmap) {
 }
 
 void CQZHeaderCtrlEx::OnPaint() {
-    zov::layer::PaintDC dc(m_hWnd);
+    CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();

@@ -1,5 +1,6 @@
 #include "skinui/QZProgressCtrlEx.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -25,7 +26,7 @@ CQZProgressCtrlEx::~CQZProgressCtrlEx() {
 }
 
 void CQZProgressCtrlEx::OnPaint() {
-    zov::layer::PaintDC dc(m_hWnd);
+    CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();

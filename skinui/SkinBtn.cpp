@@ -1,5 +1,6 @@
 #include "skinui/SkinBtn.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/res/ImageResources.h"
@@ -190,7 +191,7 @@ BOOL CSkinBtn::OnSetCursor(CWnd *, UINT, UINT) {
 }
 
 void CSkinBtn::DrawButton() {
-    zov::layer::ClientDC dc(m_hWnd);
+    CClientDC dc(this);
     if (dc.GetSafeHdc()) DrawButton(dc);
 }
 

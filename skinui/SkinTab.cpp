@@ -1,5 +1,6 @@
 #include "skinui/SkinTab.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -178,7 +179,7 @@ void CSkinTab::DrawTab(CDC &dc, int index, CQZImage &bitmap, COLORREF colour, bo
 }
 
 void CSkinTab::OnPaint() {
-    zov::layer::PaintDC paint(m_hWnd);
+    CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();

@@ -1,5 +1,6 @@
 #include "skinui/XPComboBox.h"
 
+#include "platform/ui/gdi/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -26,14 +27,14 @@ void CXPComboBox::DrawDropTumb(CDC *dc, RECT *rect, UINT image) {
         m_images.Draw(dc, static_cast<int>(image), CPoint(rect->left, rect->top), ILD_TRANSPARENT);
         return;
     }
-    zov::layer::ClientDC own(m_hWnd);
+    CClientDC own(this);
     if (own.GetSafeHdc())
         m_images.Draw(&own, static_cast<int>(image), CPoint(rect->left, rect->top),
                       ILD_TRANSPARENT);
 }
 
 void CXPComboBox::OnPaint() {
-    zov::layer::PaintDC dc(m_hWnd);
+    CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();

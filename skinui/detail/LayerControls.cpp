@@ -129,25 +129,3 @@ int CProgressCtrl::GetPos() const {
 }
 
 } // namespace zov::layer
-
-namespace zov::layer {
-
-PaintDC::PaintDC(HWND hwnd) : m_hwnd(hwnd) {
-    Attach(::BeginPaint(hwnd, &m_ps));
-}
-
-PaintDC::~PaintDC() {
-    Detach();
-    ::EndPaint(m_hwnd, &m_ps);
-}
-
-ClientDC::ClientDC(HWND hwnd) : m_hwnd(hwnd) {
-    Attach(::GetDC(hwnd));
-}
-
-ClientDC::~ClientDC() {
-    HDC dc = Detach();
-    ::ReleaseDC(m_hwnd, dc);
-}
-
-} // namespace zov::layer

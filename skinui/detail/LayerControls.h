@@ -82,27 +82,3 @@ public:
 };
 
 } // namespace zov::layer
-
-namespace zov::layer {
-
-// The paint DC of WM_PAINT and a window's client DC (BeginPaint/EndPaint, GetDC/ReleaseDC).
-class PaintDC : public CDC {
-public:
-    explicit PaintDC(HWND hwnd);
-    ~PaintDC() override;
-    PAINTSTRUCT m_ps{};
-
-private:
-    HWND m_hwnd;
-};
-
-class ClientDC : public CDC {
-public:
-    explicit ClientDC(HWND hwnd);
-    ~ClientDC() override;
-
-private:
-    HWND m_hwnd;
-};
-
-} // namespace zov::layer
