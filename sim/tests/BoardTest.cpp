@@ -86,6 +86,9 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     std::iota(code.begin(), code.end(), 0);
     const std::vector<BYTE> image =
         MakeFirmwareImage({{0x40003000, code}, {0x0, vectors}}, 0x40003000);
+    // Real time while the board is away: on the sped-up clock its 1.5-second absence would be
+    // over before a slow (sanitized, loaded) test could look.
+    plat::SetTimeScale(1);
     ASSERT_EQ(UsbStatus::Ok, plat::UsbDownloadFirmware(device_, image.data(), image.size()));
     EXPECT_EQ(code, board->FirmwareMemory(0x40003000, code.size()));
     EXPECT_EQ(vectors, board->FirmwareMemory(0x0, vectors.size()));
@@ -93,6 +96,7 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     EXPECT_EQ(4u, board->CountRequests(0xA0)); // 4096 + 1904 bytes, 64 bytes, the jump
     EXPECT_EQ(0, plat::UsbCountDevices());     // away while it re-enumerates
     EXPECT_EQ(UsbStatus::NoDevice, ReadReg(15, &value));
+    plat::SetTimeScale(1000);
 
     ASSERT_TRUE(WaitForBoard());
     ASSERT_NE(nullptr, Open());
