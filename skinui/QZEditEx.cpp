@@ -2,9 +2,9 @@
 
 #include "platform/ui/MessageMap.h"
 
-IMPLEMENT_DYNAMIC(CQZEditEx, zov::layer::CEdit)
+IMPLEMENT_DYNAMIC(CQZEditEx, CEdit)
 
-BEGIN_MESSAGE_MAP(CQZEditEx, zov::layer::CEdit)
+BEGIN_MESSAGE_MAP(CQZEditEx, CEdit)
 ON_WM_NCPAINT()
 ON_WM_PAINT()
 END_MESSAGE_MAP()

@@ -1,9 +1,10 @@
 // CQZEditEx: an edit whose client edge is a thin grey line.
 #pragma once
 
+#include "platform/ui/ctrl/mfc/Edit.h"
 #include "skinui/detail/LayerControls.h"
 
-class ZIRA_EXPORT CQZEditEx : public zov::layer::CEdit {
+class ZIRA_EXPORT CQZEditEx : public CEdit {
     DECLARE_DYNAMIC(CQZEditEx)
 public:
     CQZEditEx();

@@ -7,9 +7,9 @@
 #include "skinui/SkinRes.h"
 #include "skinui/detail/SkinDraw.h"
 
-IMPLEMENT_DYNAMIC(CQZHeaderCtrlEx, zov::layer::CHeaderCtrl)
+IMPLEMENT_DYNAMIC(CQZHeaderCtrlEx, CHeaderCtrl)
 
-BEGIN_MESSAGE_MAP(CQZHeaderCtrlEx, zov::layer::CHeaderCtrl)
+BEGIN_MESSAGE_MAP(CQZHeaderCtrlEx, CHeaderCtrl)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_DRAWITEM, OnDrawItemMessage)

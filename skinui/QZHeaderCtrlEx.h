@@ -1,9 +1,10 @@
 // CQZHeaderCtrlEx: the header of report lists, drawn as cells over the skin's title band.
 #pragma once
 
+#include "platform/ui/ctrl/mfc/ProgressCtrl.h"
 #include "skinui/detail/LayerControls.h"
 
-class ZIRA_EXPORT CQZHeaderCtrlEx : public zov::layer::CHeaderCtrl {
+class ZIRA_EXPORT CQZHeaderCtrlEx : public CHeaderCtrl {
     DECLARE_DYNAMIC(CQZHeaderCtrlEx)
 public:
     CQZHeaderCtrlEx();

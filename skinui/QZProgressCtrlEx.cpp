@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CQZProgressCtrlEx, zov::layer::CProgressCtrl)
+IMPLEMENT_DYNAMIC(CQZProgressCtrlEx, CProgressCtrl)
 
-BEGIN_MESSAGE_MAP(CQZProgressCtrlEx, zov::layer::CProgressCtrl)
+BEGIN_MESSAGE_MAP(CQZProgressCtrlEx, CProgressCtrl)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()

@@ -1,9 +1,10 @@
 // CQZProgressCtrlEx: a progress bar filled with the skin's done and remaining patterns.
 #pragma once
 
+#include "platform/ui/ctrl/mfc/ProgressCtrl.h"
 #include "skinui/detail/LayerControls.h"
 
-class ZIRA_EXPORT CQZProgressCtrlEx : public zov::layer::CProgressCtrl {
+class ZIRA_EXPORT CQZProgressCtrlEx : public CProgressCtrl {
     DECLARE_DYNAMIC(CQZProgressCtrlEx)
 public:
     CQZProgressCtrlEx();

@@ -6,9 +6,9 @@
 #include "platform/ui/res/ResourceChain.h"
 #include "skinui/SkinRes.h"
 
-IMPLEMENT_DYNAMIC(CXPComboBox, zov::layer::CComboBox)
+IMPLEMENT_DYNAMIC(CXPComboBox, CComboBox)
 
-BEGIN_MESSAGE_MAP(CXPComboBox, zov::layer::CComboBox)
+BEGIN_MESSAGE_MAP(CXPComboBox, CComboBox)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "platform/ui/gdi/ImageList.h"
+#include "platform/ui/ctrl/mfc/ComboBox.h"
 #include "skinui/detail/LayerControls.h"
 
-class ZIRA_EXPORT CXPComboBox : public zov::layer::CComboBox {
+class ZIRA_EXPORT CXPComboBox : public CComboBox {
     DECLARE_DYNAMIC(CXPComboBox)
 public:
     CXPComboBox();

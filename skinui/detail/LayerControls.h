@@ -1,8 +1,8 @@
-// ADAPTER (to move into platform/ui): the MFC control classes the skinned controls derive from
-// (CButton, CStatic, CEdit, CComboBox, CHeaderCtrl, CProgressCtrl), the reflection of
-// WM_DRAWITEM to the control that is drawn, and the few names of the system the window layer
-// does not declare yet (system cursor ids, WM_ICONERASEBKGND).
-// Each is the least the skinned classes need; when the layer has its own, these go.
+// ADAPTER (to move into platform/ui): CButton and CStatic for the skinned controls that derive from
+// them (the layer's Create does not offer a new window to PreSubclassWindow, which these rely on),
+// the reflection of WM_DRAWITEM to the control that is drawn, and the few names of the system the
+// window layer does not declare yet (system cursor ids, WM_ICONERASEBKGND). Each is the least the
+// skinned classes need; when the layer has its own, these go.
 #pragma once
 
 #include "platform/ui/Wnd.h"
@@ -44,41 +44,6 @@ class ZIRA_EXPORT CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:
     BOOL Create(LPCTSTR text, DWORD style, const RECT &rect, CWnd *parent, UINT id = 0xFFFF);
-};
-
-class ZIRA_EXPORT CEdit : public CWnd {
-    DECLARE_DYNAMIC(CEdit)
-};
-
-class ZIRA_EXPORT CComboBox : public CWnd {
-    DECLARE_DYNAMIC(CComboBox)
-public:
-    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
-    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) override;
-    int GetCount() const;
-    int GetCurSel() const;
-    int SetCurSel(int index);
-    int AddString(LPCTSTR text);
-    int GetLBText(int index, CString &text) const;
-    DWORD_PTR GetItemData(int index) const;
-    int SetItemData(int index, DWORD_PTR data);
-};
-
-class ZIRA_EXPORT CHeaderCtrl : public CWnd {
-    DECLARE_DYNAMIC(CHeaderCtrl)
-public:
-    int GetItemCount() const;
-    BOOL GetItem(int index, HDITEM *item) const;
-    BOOL GetItemRect(int index, LPRECT rect) const;
-};
-
-class ZIRA_EXPORT CProgressCtrl : public CWnd {
-    DECLARE_DYNAMIC(CProgressCtrl)
-public:
-    void SetRange32(int lower, int upper);
-    void GetRange(int &lower, int &upper) const;
-    int SetPos(int pos);
-    int GetPos() const;
 };
 
 } // namespace zov::layer

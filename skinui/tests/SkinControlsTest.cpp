@@ -175,8 +175,8 @@ TEST(XPButton, HoverComesWithTheHoverNotificationAndEndsWithTheLeave) {
 TEST(XPComboBox, FlagItemsAreGreenOnYellowAndPlainNumbersAreNeverRead) {
     Host host;
     CXPComboBox combo;
-    ASSERT_TRUE(combo.Create("ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
-                             CRect(10, 10, 110, 90), &host.dialog, 502));
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 110, 90),
+                             &host.dialog, 502));
     combo.AddString("printed");
     combo.AddString("5 PASS");
     INT printed = 1;
@@ -200,8 +200,7 @@ TEST(QZProgressCtrlEx, TheDonePatternFillsThePositionsShareOfTheWidth) {
     skintest::Canvas canvas(320, 220);
     Host host;
     CQZProgressCtrlEx bar;
-    ASSERT_TRUE(bar.Create(PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 130, 26),
-                           &host.dialog, 503));
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 130, 26), &host.dialog, 503));
     HBITMAP done = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_PROGRESS_DONE));
     HBITMAP rest = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_PROGRESS_REST));
     HDC doneDc = CreateCompatibleDC(nullptr), restDc = CreateCompatibleDC(nullptr);
@@ -269,8 +268,7 @@ TEST(QZHeaderCtrlEx, CellsAreFramedAndTheStripRightOfTheLastItemIsOneMoreCell) {
     skintest::Canvas canvas(320, 220);
     Host host;
     CQZHeaderCtrlEx header;
-    ASSERT_TRUE(header.Create(WC_HEADER, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 31),
-                              &host.dialog, 505));
+    ASSERT_TRUE(header.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 31), &host.dialog, 505));
     for (int i = 0; i < 2; ++i) {
         HDITEM item{};
         item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
