@@ -219,6 +219,9 @@ TEST_F(SimBoard, EpromPagesAndWholeStages) {
 }
 
 TEST_F(SimBoard, InjectedFaults) {
+    // A gentler speed-up: the slow and in-time transfers below differ by under a second of board
+    // time, which must stay far more than the real time a slow (sanitized, loaded) run adds.
+    plat::SetTimeScale(20);
     auto board = InstallSimulator(RunningBoard());
     ASSERT_NE(nullptr, Open());
     DWORD value = 0;
