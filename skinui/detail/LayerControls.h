@@ -1,13 +1,15 @@
-// ADAPTER (to move into platform/ui): CButton and CStatic for the skinned controls that derive from
-// them (the layer's Create does not offer a new window to PreSubclassWindow, which these rely on),
-// the reflection of WM_DRAWITEM to the control that is drawn, and the few names of the system the
-// window layer does not declare yet (system cursor ids, WM_ICONERASEBKGND). Each is the least the
-// skinned classes need; when the layer has its own, these go.
+// ADAPTER (to move into platform/ui): the layer's CButton and CStatic do not offer a window they
+// create to PreSubclassWindow, which the skinned controls rely on (owner drawing, the notify
+// style), so those controls derive from them through a Create that does. Also the reflection of
+// WM_DRAWITEM to the control that is drawn, and the few names of the system the window layer does
+// not declare yet (system cursor ids, WM_ICONERASEBKGND). Each is the least the skinned classes
+// need; when the layer has its own, these go.
 #pragma once
 
 #include "platform/ui/Wnd.h"
 #include "platform/ui/ctrl/CommCtrl.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/ctrl/mfc/Button.h"
 
 #ifndef WM_ICONERASEBKGND
 #define WM_ICONERASEBKGND 0x0027
@@ -27,20 +29,14 @@ namespace zov::layer {
 // True when a control object took it.
 bool ReflectDrawItem(WPARAM wParam, LPARAM lParam, LRESULT *result);
 
-class ZIRA_EXPORT CButton : public CWnd {
+// The layer's button and static, whose Create also offers the new window to PreSubclassWindow.
+class ZIRA_EXPORT CButton : public ::CButton {
     DECLARE_DYNAMIC(CButton)
 public:
     BOOL Create(LPCTSTR text, DWORD style, const RECT &rect, CWnd *parent, UINT id);
-    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
-    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) override;
-    int GetCheck() const;
-    void SetCheck(int check);
-    UINT GetState() const;
-    UINT GetButtonStyle() const;
-    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
 };
 
-class ZIRA_EXPORT CStatic : public CWnd {
+class ZIRA_EXPORT CStatic : public ::CStatic {
     DECLARE_DYNAMIC(CStatic)
 public:
     BOOL Create(LPCTSTR text, DWORD style, const RECT &rect, CWnd *parent, UINT id = 0xFFFF);
