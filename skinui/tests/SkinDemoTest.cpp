@@ -13,7 +13,7 @@
 #include "skinui/XPComboBox.h"
 #include "skinui/detail/SkinDraw.h"
 #include "skinui/tests/SkinTestSupport.h"
-#include "skinui/tests/XvfbServer.h"
+#include "platform/ui/display/tests/XvfbServer.h"
 
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
@@ -218,9 +218,9 @@ void PushClick(uint32_t window, POINT at) {
 }
 
 TEST(SkinDemo, TheDialogShowsOnAScreenAndItsSkinnedButtonTakesAClick) {
-    if (!skintest::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    skintest::XvfbServer server(std::chrono::seconds(5));
+    plat::ui::test::XvfbServer server(std::chrono::seconds(5));
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     server.UseForDisplay();
     plat::ui::InstallComposition(); // the other tests paint on a canvas of their own

@@ -7,20 +7,15 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/dnd/DropFiles.h"
+#include "platform/ui/display/tests/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <optional>
-#include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -58,85 +53,6 @@ TEST(SdlInput, KeysThatTypeThemselvesAreNotTypedTwice) {
     EXPECT_TRUE(KeyTypes(VirtualKeyOf(SDLK_PERIOD), false));
     EXPECT_FALSE(KeyTypes(VirtualKeyOf(SDLK_SEMICOLON), false)); // its text comes from SDL
     EXPECT_FALSE(KeyTypes(VK_RETURN, false));
-}
-
-// An Xvfb server on a display number it picks itself, killed at the end.
-class Xvfb {
-public:
-    explicit Xvfb(std::chrono::milliseconds limit) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char *argv[] = {const_cast<char *>("Xvfb"),
-                        const_cast<char *>("-displayfd"),
-                        const_cast<char *>("3"),
-                        const_cast<char *>("-screen"),
-                        const_cast<char *>("0"),
-                        const_cast<char *>("1024x768x24"),
-                        const_cast<char *>("-nolisten"),
-                        const_cast<char *>("tcp"),
-                        nullptr};
-        const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (!spawned) {
-            m_pid = 0;
-            close(fds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts connections.
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        std::string number;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fds[0], POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (poll(&p, 1, static_cast<int>(std::max<long>(left.count(), 1))) <= 0) break;
-            char c;
-            if (read(fds[0], &c, 1) != 1) break;
-            if (c == '\n') {
-                m_display = ":" + number;
-                break;
-            }
-            number += c;
-        }
-        close(fds[0]);
-    }
-    ~Xvfb() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    const std::string &Display() const { return m_display; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_display;
-};
-
-// Puts environment variables back as they were.
-class SavedEnvironment {
-public:
-    explicit SavedEnvironment(std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            const char *value = getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    ~SavedEnvironment() {
-        for (const auto &[name, value] : m_saved)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
-bool XvfbInstalled() {
-    return system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
 struct ClickRecorder {
@@ -200,16 +116,11 @@ void PushDrop(uint32_t window, Uint32 type, const char *file) {
 }
 
 TEST(SdlDisplay, InputReachesWindowsThroughTheScreen) {
-    if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    Xvfb server(std::chrono::seconds(5));
+    plat::ui::test::XvfbServer server(std::chrono::seconds(5));
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    const SavedEnvironment saved{
-        {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "ZIRA_DISPLAY"}};
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    // The bare server has no desktop session; SDL must not go looking for its message bus.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    server.UseForDisplay(); // put back when the server goes
     setenv("ZIRA_DISPLAY", "headless", 1);
     EXPECT_FALSE(plat::ui::StartDisplay()); // asked to stay headless
     unsetenv("ZIRA_DISPLAY");

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace skintest {
+namespace plat::ui::test {
 
 class XvfbServer {
 public:
@@ -30,4 +30,4 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnvironment;
 };
 
-} // namespace skintest
+} // namespace plat::ui::test

@@ -1,4 +1,4 @@
-#include "skinui/tests/XvfbServer.h"
+#include "platform/ui/display/tests/XvfbServer.h"
 
 #include <algorithm>
 #include <csignal>
@@ -11,7 +11,7 @@
 
 extern char **environ;
 
-namespace skintest {
+namespace plat::ui::test {
 
 XvfbServer::XvfbServer(std::chrono::milliseconds limit) {
     int fds[2];
@@ -76,4 +76,4 @@ bool XvfbServer::Installed() {
     return system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
-} // namespace skintest
+} // namespace plat::ui::test
