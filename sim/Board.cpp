@@ -8,12 +8,13 @@
 
 namespace boardsim {
 
+using namespace boardproto;
+
 namespace {
 
 constexpr size_t kLogLimit = 1u << 16;  // oldest entries go first beyond this
 constexpr size_t kBulkChunk = 0x100000; // bulk data moves into memory 1 MiB at a time
 constexpr size_t kFpgaLimit = 64u << 20;
-constexpr WORD kBootLoaderPiece = 4096; // the most one firmware download request carries
 
 bool Matches(const RequestMatch &m, BYTE request, WORD index) {
     return (m.request < 0 || m.request == request) && (m.index < 0 || m.index == index);
@@ -46,8 +47,9 @@ void RegisterHandler::OnWrite(Board &, WORD, DWORD) {}
 Board::Board(BoardOptions options)
     : options_(options),
       state_(options.startInBootLoader ? BoardState::BootLoader : BoardState::Running),
-      fpgaConfigured_(!options.startInBootLoader && options.fpgaConfigured), registers_(0x10000, 0),
-      memory_(options.imageMemorySize), bulkGate_(std::make_shared<plat::Event>(true, true)) {}
+      fpgaConfigured_(!options.startInBootLoader && options.fpgaConfigured),
+      registers_(kRegisterCount, 0), memory_(options.imageMemorySize),
+      bulkGate_(std::make_shared<plat::Event>(true, true)) {}
 
 Board::~Board() = default;
 
@@ -127,8 +129,8 @@ plat::UsbStatus Board::ControlOut(ULONGLONG generation, BYTE request, WORD value
     else if (TakeRule(Rule::Fail, request, index))
         status = plat::UsbStatus::Stall;
     else if (state_ == BoardState::BootLoader)
-        status =
-            request == 0xA0 ? BootLoaderOut(value, index, data, length) : plat::UsbStatus::Stall;
+        status = request == kReqFirmwareLoad ? BootLoaderOut(value, index, data, length)
+                                             : plat::UsbStatus::Stall;
     else
         status = RunningOut(request, value, index, data, length);
     if (status == plat::UsbStatus::Ok && transferred) *transferred = length;
@@ -139,7 +141,7 @@ plat::UsbStatus Board::ControlOut(ULONGLONG generation, BYTE request, WORD value
     return status;
 }
 
-// The boot loader's firmware download: request 0xA0 writes RAM at the 32-bit address whose low
+// The boot loader's firmware download: the load request writes RAM at the 32-bit address whose low
 // and high halves are wValue and wIndex, whole words and at most 4 KiB at a time. A request
 // without data jumps to its address, which must hold loaded code (the low bit, which selects the
 // instruction set, aside). The firmware then runs: the controller leaves the bus and comes back
@@ -155,7 +157,7 @@ plat::UsbStatus Board::BootLoaderOut(WORD value, WORD index, const BYTE *data, W
         awayUntil_ = GetTickCount64() + options_.reenumerateMs;
         return plat::UsbStatus::Ok;
     }
-    if (length > kBootLoaderPiece || !controllerRam_.Write(address, data, length))
+    if (length > kFirmwarePieceMax || !controllerRam_.Write(address, data, length))
         return plat::UsbStatus::Stall;
     return plat::UsbStatus::Ok;
 }
@@ -167,37 +169,35 @@ plat::UsbStatus Board::RunningIn(BYTE request, WORD value, WORD index, BYTE *dat
         return plat::UsbStatus::Ok;
     };
     switch (request) {
-    case 0xB0: // firmware version
+    case kReqVersion:
         std::memcpy(data, options_.firmwareVersion.data(),
                     std::min<size_t>(length, options_.firmwareVersion.size()));
         return plat::UsbStatus::Ok;
-    case 0xB1: // image FIFO reset
+    case kReqFifoReset:
         ++fifoResets_;
         return echo();
-    case 0xB3: { // register read
-        if (length < 8) return plat::UsbStatus::Stall;
+    case kReqRegRead: {
+        if (length < kRegReplySize) return plat::UsbStatus::Stall;
         DWORD v = ReadRegisterLocked(index);
         if (TakeRule(Rule::WrongValue, request, index)) v = ~v;
-        data[4] = static_cast<BYTE>(v);
-        data[5] = static_cast<BYTE>(v >> 8);
-        data[6] = static_cast<BYTE>(v >> 16);
-        data[7] = static_cast<BYTE>(v >> 24);
+        for (int i = 0; i < 4; ++i)
+            data[kRegReplyValueAt + i] = static_cast<BYTE>(v >> (8 * i));
         return echo();
     }
-    case 0xB6:
-    case 0xB7: // motion control by USB off / on
-        usbMotion_ = request == 0xB7;
+    case kReqMotionOff:
+    case kReqMotionOn:
+        usbMotion_ = request == kReqMotionOn;
         return echo();
-    case 0xB9: // EPROM read
-        if (length > 64) return plat::UsbStatus::Stall;
+    case kReqEpromRead:
+        if (length > kEpromStage) return plat::UsbStatus::Stall;
         eprom_.Read(Eprom::ChipOf(value), Eprom::AddressOf(value, index), data, length);
         return plat::UsbStatus::Ok;
-    case 0xBC: // FPGA load start
+    case kReqFpgaStart:
         fpgaLoading_ = true;
         fpgaConfigured_ = false;
         fpgaImage_.clear();
         return echo();
-    case 0xBE: // FPGA load end
+    case kReqFpgaEnd:
         if (!fpgaLoading_) return plat::UsbStatus::Stall;
         fpgaLoading_ = false;
         fpgaLastPiece_ = value;
@@ -211,15 +211,15 @@ plat::UsbStatus Board::RunningIn(BYTE request, WORD value, WORD index, BYTE *dat
 plat::UsbStatus Board::RunningOut(BYTE request, WORD value, WORD index, const BYTE *data,
                                   WORD length) {
     switch (request) {
-    case 0xB5: // register write
-        if (value != 1 || length != 4) return plat::UsbStatus::Stall;
+    case kReqRegWrite:
+        if (value != kRegWriteValue || length != kRegWriteSize) return plat::UsbStatus::Stall;
         WriteRegisterLocked(index, Le32(data));
         return plat::UsbStatus::Ok;
-    case 0xBA: // EPROM write: the whole 64-byte stage lands in the chip
-        if (length != 64) return plat::UsbStatus::Stall;
+    case kReqEpromWrite: // the whole stage lands in the chip
+        if (length != kEpromStage) return plat::UsbStatus::Stall;
         eprom_.Write(Eprom::ChipOf(value), Eprom::AddressOf(value, index), data, length);
         return plat::UsbStatus::Ok;
-    case 0xBD: // FPGA image piece
+    case kReqFpgaPiece:
         if (!fpgaLoading_ || value != length || fpgaImage_.size() + length > kFpgaLimit)
             return plat::UsbStatus::Stall;
         fpgaImage_.insert(fpgaImage_.end(), data, data + length);
@@ -234,14 +234,15 @@ plat::UsbStatus Board::RunningOut(BYTE request, WORD value, WORD index, const BY
 DWORD Board::ReadRegisterLocked(WORD reg) {
     // The register file lives in the FPGA: until it is configured only its version register
     // answers, with the unconfigured value.
-    if (!fpgaConfigured_) return reg == 15 ? options_.unconfiguredVersion : 0xFFFFFFFFu;
+    if (!fpgaConfigured_)
+        return reg == kRegFpgaVersion ? options_.unconfiguredVersion : 0xFFFFFFFFu;
     switch (reg) {
-    case 2:
-        return registers_[2] | (checksumReady_ ? 0x200u : 0u);
-    case 15:
+    case kRegMemControl:
+        return registers_[kRegMemControl] | (checksumReady_ ? kMemCrcReady : 0u);
+    case kRegFpgaVersion:
         return options_.fpgaVersion;
-    case 136:
-        return static_cast<DWORD>(writeAddress_ / 16);
+    case kRegWritePointer:
+        return static_cast<DWORD>(writeAddress_ / kWritePointerUnit);
     default:
         break;
     }
@@ -251,14 +252,14 @@ DWORD Board::ReadRegisterLocked(WORD reg) {
 }
 
 void Board::WriteRegisterLocked(WORD reg, DWORD value) {
-    if (!fpgaConfigured_ || reg == 15) return;
+    if (!fpgaConfigured_ || reg == kRegFpgaVersion) return;
     switch (reg) {
-    case 2:
+    case kRegMemControl:
         WriteControlWord(value);
         return;
-    case 136:
-        writeAddress_ = static_cast<ULONGLONG>(value) * 16;
-        registers_[136] = value;
+    case kRegWritePointer:
+        writeAddress_ = static_cast<ULONGLONG>(value) * kWritePointerUnit;
+        registers_[kRegWritePointer] = value;
         return;
     default:
         break;
@@ -268,26 +269,27 @@ void Board::WriteRegisterLocked(WORD reg, DWORD value) {
         if (reg >= h.first && reg <= h.last) h.handler->OnWrite(*this, reg, value);
 }
 
-// Register 2, image memory control. Arming: a write with 0x100 set, then one with 0x100 clear and
-// 0x2 set, which points the write address at register 3 (128-byte units). Checksum: 0x1 and 0x20
-// set together (after a write without them) sums register 4 words at register 3; bit 0x200
-// reads 1 once the sum is in register 5.
+// Image memory control. Arming: a write with the prepare bit set, then one with it clear and the
+// arm bit set, which points the write address at the address register. Checksum: both start bits
+// set together (after a write without them) sums the length register's words at the address
+// register; the ready bit reads 1 once the sum is in the result register.
 void Board::WriteControlWord(DWORD value) {
-    DWORD previous = registers_[2];
-    value &= ~0x200u;
-    registers_[2] = value;
-    if (value & 0x100u) {
+    DWORD previous = registers_[kRegMemControl];
+    value &= ~kMemCrcReady;
+    registers_[kRegMemControl] = value;
+    if (value & kMemArmPrepare) {
         armPrepared_ = true;
-    } else if (armPrepared_ && (value & 0x2u)) {
+    } else if (armPrepared_ && (value & kMemArm)) {
         armPrepared_ = false;
-        writeAddress_ = static_cast<ULONGLONG>(registers_[3]) * 128;
+        writeAddress_ = static_cast<ULONGLONG>(registers_[kRegMemAddress]) * kMemAddressUnit;
     }
-    bool on = (value & 0x21u) == 0x21u;
+    bool on = (value & kMemCrcStart) == kMemCrcStart;
     if (!on) {
         checksumReady_ = false;
-    } else if ((previous & 0x21u) != 0x21u) {
-        registers_[5] = memory_.Crc(static_cast<ULONGLONG>(registers_[3]) * 128,
-                                    static_cast<ULONGLONG>(registers_[4]) * 4);
+    } else if ((previous & kMemCrcStart) != kMemCrcStart) {
+        registers_[kRegCrcResult] =
+            memory_.Crc(static_cast<ULONGLONG>(registers_[kRegMemAddress]) * kMemAddressUnit,
+                        static_cast<ULONGLONG>(registers_[kRegCrcLength]) * 4);
         checksumReady_ = !checksumStuck_;
     }
 }
@@ -509,7 +511,7 @@ void Board::CorruptEcho(int count, RequestMatch match) {
 
 void Board::CorruptRegisterRead(WORD reg, int count) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (count > 0) rules_.push_back({Rule::WrongValue, RequestMatch{0xB3, reg}, count});
+    if (count > 0) rules_.push_back({Rule::WrongValue, RequestMatch{kReqRegRead, reg}, count});
 }
 
 void Board::StallBulk(bool on) {

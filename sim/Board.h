@@ -8,6 +8,7 @@
 // speeds the clock up speeds the board up too. All methods are safe to call from any thread.
 #pragma once
 
+#include "device/protocol/BoardProtocol.h"
 #include "platform/WinTypes.h"
 #include "platform/usb/Usb.h"
 #include "sim/ControllerRam.h"
@@ -31,17 +32,12 @@ class Board;
 
 enum class BoardState { BootLoader, Running };
 
-// USB identities of the board.
-constexpr WORD kBootVendorId = 0x04B4;
-constexpr WORD kBoardVendorId = 0x5A51;
-constexpr WORD kBoardProductId = 0x0001;
-
 struct BoardOptions {
     bool startInBootLoader = true;
     bool fpgaConfigured = false;            // at start, when not in the boot loader
-    DWORD fpgaVersion = 0x20190101;         // register 15 once the FPGA is configured
-    DWORD unconfiguredVersion = 0xFFFFFFFF; // register 15 before (0 or all ones)
-    WORD bootProductId = 0x00F3;            // the boot loader answers 0x00F3 or 0x0053
+    DWORD fpgaVersion = 0x20190101;         // the version register once the FPGA is configured
+    DWORD unconfiguredVersion = 0xFFFFFFFF; // the version register before (0 or all ones)
+    WORD bootProductId = boardproto::kBootProductId; // or kBootProductIdOld
     plat::UsbSpeed speed = plat::UsbSpeed::High;
     DWORD reenumerateMs = 1500;             // off the bus after the firmware starts
     ULONGLONG imageMemorySize = 0x80000000; // 2 GiB: up to four banks of 512 MiB

@@ -1,5 +1,7 @@
 #include "sim/Eprom.h"
 
+#include "device/protocol/BoardProtocol.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,7 +13,7 @@ Eprom::Eprom() {
 }
 
 size_t Eprom::AddressOf(WORD page, WORD index) {
-    return ((page & 4u) ? 0x10000u : 0u) + index;
+    return ((page & boardproto::kEpromUpperHalf) ? boardproto::kEpromHalfSize : 0u) + index;
 }
 
 size_t Eprom::Read(size_t chip, size_t address, BYTE *out, size_t length) const {

@@ -3,6 +3,7 @@
 // inside the half in its index.
 #pragma once
 
+#include "device/protocol/BoardProtocol.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -18,7 +19,7 @@ public:
     Eprom();
     // Byte address in the chip that a request's page word and index name.
     static size_t AddressOf(WORD page, WORD index);
-    static size_t ChipOf(WORD page) { return page & 3u; }
+    static size_t ChipOf(WORD page) { return page & boardproto::kEpromChipMask; }
 
     // Both clip at the end of the chip; they return the bytes moved.
     size_t Read(size_t chip, size_t address, BYTE *out, size_t length) const;

@@ -3,6 +3,7 @@
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/ImageFile.h"
 #include "device/ombel/detail/Module.h"
+#include "device/protocol/BoardProtocol.h"
 
 #include "platform/Clock.h"
 #include "platform/Sync.h"
@@ -13,20 +14,20 @@ namespace ombel {
 
 namespace {
 
-constexpr WORD kBootVendor = 0x04B4;
-constexpr WORD kBoardVendor = 0x5A51;
-constexpr WORD kBoardProduct = 0x0001;
+using namespace boardproto;
+
 constexpr size_t kFpgaFiller = 600;
 constexpr size_t kOpenFpgaBuffer = 2u << 20;
 constexpr size_t kLoadFpgaBuffer = 1u << 20;
 constexpr size_t kFirmwareLimit = 1u << 20;
 
 bool IsBootLoader(const plat::UsbDeviceInfo &info) {
-    return info.vendorId == kBootVendor && (info.productId == 0x00F3 || info.productId == 0x0053);
+    return info.vendorId == kBootVendorId &&
+           (info.productId == kBootProductId || info.productId == kBootProductIdOld);
 }
 
 bool IsBoard(const plat::UsbDeviceInfo &info) {
-    return info.vendorId == kBoardVendor && info.productId == kBoardProduct;
+    return info.vendorId == kBoardVendorId && info.productId == kBoardProductId;
 }
 
 void CloseLocked() {
@@ -88,7 +89,7 @@ int OpenWithFirmware(const std::vector<BYTE> *firmware) {
     int result = 0;
     if (CurrentDevice()) {
         DWORD version = 0;
-        bool read = RegRead(15, &version) || RegRead(15, &version);
+        bool read = RegRead(kRegFpgaVersion, &version) || RegRead(kRegFpgaVersion, &version);
         if (!read || version == 0 || version == 0xFFFFFFFFu) {
             std::string path;
             {
@@ -101,7 +102,7 @@ int OpenWithFirmware(const std::vector<BYTE> *firmware) {
             result = 1;
         }
         DWORD counters = 0;
-        RegRead(223, &counters); // read once; the value is not used
+        RegRead(kRegCounters, &counters); // read once; the value is not used
     }
     m.opened = result;
     return result;
@@ -112,31 +113,34 @@ int OpenWithFirmware(const std::vector<BYTE> *firmware) {
 // The FPGA data load: start, the image in pieces of the link's size, end; all under the device
 // lock so that no other request comes between the pieces.
 int FpgaDataLoad(const BYTE *data, size_t length) {
+    using namespace boardproto;
     Module &m = Mod();
     Guard guard(m.deviceLock);
     const size_t piece = plat::UsbGetSpeed(m.device) == plat::UsbSpeed::Super ? 512 : 64;
     const size_t full = length / piece;
     const size_t rest = length % piece;
-    BYTE reply[16];
-    if (!ControlRequest(Direction::In, 0xBC, 64, 0, reply, 16, true)) return 0;
+    BYTE reply[kFpgaReplySize];
+    if (!ControlRequest(Direction::In, kReqFpgaStart, kFpgaStartValue, 0, reply, kFpgaReplySize,
+                        true))
+        return 0;
     for (size_t i = 0; i < full; ++i) {
         void *p = const_cast<BYTE *>(data + i * piece);
         WORD n = static_cast<WORD>(piece);
-        if (!ControlRequest(Direction::Out, 0xBD, n, 0, p, n, false) &&
-            !ControlRequest(Direction::Out, 0xBD, n, 0, p, n, false))
+        if (!ControlRequest(Direction::Out, kReqFpgaPiece, n, 0, p, n, false) &&
+            !ControlRequest(Direction::Out, kReqFpgaPiece, n, 0, p, n, false))
             return 0;
         Sleep(1);
     }
     if (rest) {
         WORD n = static_cast<WORD>(rest);
-        if (!ControlRequest(Direction::Out, 0xBD, n, 0, const_cast<BYTE *>(data + full * piece), n,
-                            false))
+        if (!ControlRequest(Direction::Out, kReqFpgaPiece, n, 0,
+                            const_cast<BYTE *>(data + full * piece), n, false))
             return 0;
     }
     Sleep(1);
     // The end request names the length of the last piece sent: the rest, or a full piece.
     WORD last = static_cast<WORD>(rest ? rest : piece);
-    return ControlRequest(Direction::In, 0xBE, last, 0, reply, 16, true) ? 1 : 0;
+    return ControlRequest(Direction::In, kReqFpgaEnd, last, 0, reply, kFpgaReplySize, true) ? 1 : 0;
 }
 
 // Reads an FPGA image file into a buffer of 0xFF bytes and sends it with 600 filler bytes after
@@ -190,11 +194,11 @@ INT SYS_CloseDevice() {
 
 INT SYS_DeviceIsConnected() {
     DWORD value = 0;
-    return RegRead(0, &value) ? 1 : 0;
+    return RegRead(boardproto::kRegSystem, &value) ? 1 : 0;
 }
 
 DWORD SYS_GetMainCardVersion() {
-    return USB_RegRead(15);
+    return USB_RegRead(boardproto::kRegFpgaVersion);
 }
 
 INT SYS_IsFirstPower() {

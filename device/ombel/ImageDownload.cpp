@@ -3,6 +3,7 @@
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/DownloadTrace.h"
 #include "device/ombel/detail/Module.h"
+#include "device/protocol/BoardProtocol.h"
 
 #include "platform/Clock.h"
 #include "platform/Thread.h"
@@ -81,6 +82,7 @@ void UnloadImageDownload() {
 } // namespace ombel
 
 using namespace ombel;
+using namespace boardproto;
 
 INT IMG_WriteImgData(void *buffer, INT length, UINT address) {
     Download &d = State();
@@ -94,7 +96,7 @@ INT IMG_WriteImgData(void *buffer, INT length, UINT address) {
     }
     if (length < 0 || (!buffer && length >= 0x10000)) return 0;
     const INT cut = length & ~0xFFFF;
-    const DWORD unit = address >> 7;
+    const DWORD unit = address / kMemAddressUnit;
 
     if (!ImageFifoReset()) {
         guard.unlock();
@@ -105,15 +107,16 @@ INT IMG_WriteImgData(void *buffer, INT length, UINT address) {
     // Arm the memory; every step runs, a failed one marks the result.
     bool ok = true;
     DWORD control = 0;
-    if (!RegRead(2, &control)) {
+    if (!RegRead(kRegMemControl, &control)) {
         control = 0;
         ok = false;
     }
-    ok = RegWrite(3, unit) && ok;
-    ok = RegWrite(2, control | 0x100u) && ok;
-    ok = RegWrite(2, (control & ~0x104u) | 0x2u) && ok;
+    ok = RegWrite(kRegMemAddress, unit) && ok;
+    ok = RegWrite(kRegMemControl, control | kMemArmPrepare) && ok;
+    ok = RegWrite(kRegMemControl, (control & ~(kMemArmPrepare | kMemArmHold)) | kMemArm) && ok;
     DWORD writeAddress = 0;
-    ok = RegRead(136, &writeAddress) && writeAddress == (unit << 3) && ok;
+    ok = RegRead(kRegWritePointer, &writeAddress) &&
+         writeAddress == unit * (kMemAddressUnit / kWritePointerUnit) && ok;
     if (!ok) {
         WriteDownloadTrace(kTraceArming, unit, cut, 0);
         return 0;
@@ -158,20 +161,21 @@ INT IMG_AbortWriteData() {
 }
 
 DWORD IMG_GetMemDataCrc(UINT address, INT length) {
-    if (!RegWrite(3, address >> 7)) return 0xFFFFFFFFu;
-    if (!RegWrite(4, static_cast<DWORD>(length) >> 2)) return 0xFFFFFFFEu;
+    if (!RegWrite(kRegMemAddress, address / kMemAddressUnit)) return 0xFFFFFFFFu;
+    if (!RegWrite(kRegCrcLength, static_cast<DWORD>(length) / 4)) return 0xFFFFFFFEu;
     DWORD control = 0;
-    if (!RegRead(2, &control)) return 0xFFFFFFFFu;
-    control &= ~0x23u;
-    if (!RegWrite(2, control) || !RegWrite(2, control | 0x21u)) return 0xFFFFFFFFu;
+    if (!RegRead(kRegMemControl, &control)) return 0xFFFFFFFFu;
+    control &= ~(kMemCrcStart | kMemArm);
+    if (!RegWrite(kRegMemControl, control) || !RegWrite(kRegMemControl, control | kMemCrcStart))
+        return 0xFFFFFFFFu;
     Sleep(100);
     for (int poll = 0; poll < 1000; ++poll) {
         DWORD status = 0;
-        if (RegRead(2, &status) && (status & 0x200u)) {
+        if (RegRead(kRegMemControl, &status) && (status & kMemCrcReady)) {
             Sleep(10);
-            if (RegRead(2, &status) && (status & 0x200u)) {
+            if (RegRead(kRegMemControl, &status) && (status & kMemCrcReady)) {
                 DWORD crc = 0;
-                if (RegRead(5, &crc) || RegRead(5, &crc)) return crc;
+                if (RegRead(kRegCrcResult, &crc) || RegRead(kRegCrcResult, &crc)) return crc;
                 return 0xFFFFFFFFu;
             }
         }

@@ -2,6 +2,7 @@
 // speed and the bulk endpoint recovery.
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/Module.h"
+#include "device/protocol/BoardProtocol.h"
 
 #include "platform/Clock.h"
 
@@ -12,9 +13,10 @@ namespace ombel {
 
 namespace {
 
+using namespace boardproto;
+
 constexpr DWORD kControlTimeoutMs = 1000;
 constexpr int kAttempts = 6;
-constexpr WORD kEpromStage = 64;
 
 DWORD Le32(const BYTE *p) {
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
@@ -47,15 +49,10 @@ template <class F> bool RegisterRetry(F attempt) {
     }
 }
 
-// The EPROM page word of a piece: the chip select and the 64 KiB half the piece lies in.
-WORD EpromPage(UINT chip, UINT at) {
-    return static_cast<WORD>((chip & 3u) | ((at & 0x10000u) ? 4u : 0u));
-}
-
 bool EpromReadPiece(UINT chip, UINT at, BYTE *out, WORD length) {
     return Retry([&] {
-        return ControlRequest(Direction::In, 0xB9, EpromPage(chip, at),
-                              static_cast<WORD>(at & 0xFFF0u), out, length, false);
+        return ControlRequest(Direction::In, kReqEpromRead, EpromPage(chip, at),
+                              static_cast<WORD>(at & kEpromAddressMask), out, length, false);
     });
 }
 
@@ -85,26 +82,30 @@ bool ControlRequest(Direction direction, BYTE code, WORD value, WORD index, void
 }
 
 bool RegRead(int reg, DWORD *value) {
-    BYTE reply[8];
+    BYTE reply[kRegReplySize];
     bool ok = RegisterRetry([&] {
-        return ControlRequest(Direction::In, 0xB3, 0, static_cast<WORD>(reg), reply, 8, true);
+        return ControlRequest(Direction::In, kReqRegRead, 0, static_cast<WORD>(reg), reply,
+                              kRegReplySize, true);
     });
-    if (ok && value) *value = Le32(reply + 4);
+    if (ok && value) *value = Le32(reply + kRegReplyValueAt);
     return ok;
 }
 
 bool RegWrite(int reg, DWORD value) {
-    BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
-                    static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
+    BYTE data[kRegWriteSize] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
+                                static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
     return RegisterRetry([&] {
-        return ControlRequest(Direction::Out, 0xB5, 1, static_cast<WORD>(reg), data, 4, false);
+        return ControlRequest(Direction::Out, kReqRegWrite, kRegWriteValue, static_cast<WORD>(reg),
+                              data, kRegWriteSize, false);
     });
 }
 
 bool ImageFifoReset() {
     BulkAbort();
-    BYTE reply[8];
-    return Retry([&] { return ControlRequest(Direction::In, 0xB1, 0, 0, reply, 8, true); });
+    BYTE reply[kShortReplySize];
+    return Retry([&] {
+        return ControlRequest(Direction::In, kReqFifoReset, 0, 0, reply, kShortReplySize, true);
+    });
 }
 
 HANDLE CurrentDevice() {
@@ -152,8 +153,9 @@ INT USB_EPROM_Write(UINT chip, UINT address, const void *data, INT length) {
         std::memcpy(stage, bytes + offset, piece);
         bool ok = Retry(
             [&] {
-                return ControlRequest(Direction::Out, 0xBA, EpromPage(chip, at),
-                                      static_cast<WORD>(at & 0xFFF0u), stage, kEpromStage, false);
+                return ControlRequest(Direction::Out, kReqEpromWrite, EpromPage(chip, at),
+                                      static_cast<WORD>(at & kEpromAddressMask), stage, kEpromStage,
+                                      false);
             },
             tail ? 0 : 1);
         if (!ok) return 0;
@@ -176,18 +178,24 @@ INT USB_EPROM_Read(UINT chip, UINT address, void *data, INT *length) {
 
 INT USB_QueryVersion(void *out) {
     if (!out) return 0;
-    BYTE reply[8];
-    if (!Retry([&] { return ControlRequest(Direction::In, 0xB0, 0, 0, reply, 8, false); }))
+    BYTE reply[kVersionReplySize];
+    if (!Retry([&] {
+            return ControlRequest(Direction::In, kReqVersion, 0, 0, reply, kVersionReplySize,
+                                  false);
+        }))
         return 0;
-    std::memcpy(out, reply, 8);
+    std::memcpy(out, reply, kVersionReplySize);
     return 1;
 }
 
 INT USB_EnableConCtlMotion(INT on) {
-    const BYTE code = on ? 0xB7 : 0xB6;
-    BYTE reply[8];
-    return Retry([&] { return ControlRequest(Direction::In, code, 0, 0, reply, 8, false); }) ? 1
-                                                                                             : 0;
+    const BYTE code = on ? kReqMotionOn : kReqMotionOff;
+    BYTE reply[kShortReplySize];
+    return Retry([&] {
+        return ControlRequest(Direction::In, code, 0, 0, reply, kShortReplySize, false);
+    })
+               ? 1
+               : 0;
 }
 
 INT USB_IsSuperDevice() {
@@ -197,5 +205,5 @@ INT USB_IsSuperDevice() {
 
 DWORD SYS_GetUsbCfgWord() {
     DWORD value = 0;
-    return RegRead(255, &value) ? value : 0;
+    return RegRead(kRegUsbConfig, &value) ? value : 0;
 }

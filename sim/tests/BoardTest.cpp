@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace boardsim;
+using namespace boardproto;
 using plat::UsbStatus;
 
 namespace {
@@ -33,13 +34,15 @@ protected:
 
     bool WriteReg(WORD reg, DWORD value) {
         BYTE data[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-        return plat::UsbControlOut(device_, 0xB5, 1, reg, data, 4, 1000, nullptr) == UsbStatus::Ok;
+        return plat::UsbControlOut(device_, kReqRegWrite, kRegWriteValue, reg, data, kRegWriteSize,
+                                   1000, nullptr) == UsbStatus::Ok;
     }
 
     // The reply of a register read: echo in byte 0, value in bytes 4..7.
     UsbStatus ReadReg(WORD reg, DWORD *value, BYTE *echo = nullptr) {
         BYTE reply[8] = {};
-        UsbStatus s = plat::UsbControlIn(device_, 0xB3, 0, reg, reply, 8, 1000, nullptr);
+        UsbStatus s =
+            plat::UsbControlIn(device_, kReqRegRead, 0, reg, reply, kRegReplySize, 1000, nullptr);
         *value = reply[4] | reply[5] << 8 | reply[6] << 16 | DWORD(reply[7]) << 24;
         if (echo) *echo = reply[0];
         return s;
@@ -56,8 +59,8 @@ protected:
 
     // A firmware download request as the host sends it: 32-bit address in wValue and wIndex.
     UsbStatus LoadRam(DWORD address, const std::vector<BYTE> &data) {
-        return plat::UsbControlOut(device_, 0xA0, LOWORD(address), HIWORD(address), data.data(),
-                                   WORD(data.size()), 1000, nullptr);
+        return plat::UsbControlOut(device_, kReqFirmwareLoad, LOWORD(address), HIWORD(address),
+                                   data.data(), WORD(data.size()), 1000, nullptr);
     }
 
     HANDLE device_ = nullptr;
@@ -77,10 +80,11 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     ASSERT_NE(nullptr, Open());
     plat::UsbDeviceInfo info{};
     ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));
-    EXPECT_EQ(0x04B4, info.vendorId);
-    EXPECT_EQ(0x00F3, info.productId);
+    EXPECT_EQ(kBootVendorId, info.vendorId);
+    EXPECT_EQ(kBootProductId, info.productId);
     DWORD value = 0;
-    EXPECT_EQ(UsbStatus::Stall, ReadReg(15, &value)); // the boot loader knows no board requests
+    EXPECT_EQ(UsbStatus::Stall,
+              ReadReg(kRegFpgaVersion, &value)); // the boot loader knows no board requests
 
     std::vector<BYTE> code(6000), vectors(64, 0xEE);
     std::iota(code.begin(), code.end(), 0);
@@ -93,32 +97,34 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     EXPECT_EQ(code, board->FirmwareMemory(0x40003000, code.size()));
     EXPECT_EQ(vectors, board->FirmwareMemory(0x0, vectors.size()));
     EXPECT_EQ(0x40003000u, board->FirmwareEntry());
-    EXPECT_EQ(4u, board->CountRequests(0xA0)); // 4096 + 1904 bytes, 64 bytes, the jump
-    EXPECT_EQ(0, plat::UsbCountDevices());     // away while it re-enumerates
-    EXPECT_EQ(UsbStatus::NoDevice, ReadReg(15, &value));
+    EXPECT_EQ(4u, board->CountRequests(kReqFirmwareLoad)); // 4096 + 1904 bytes, 64 bytes, the jump
+    EXPECT_EQ(0, plat::UsbCountDevices());                 // away while it re-enumerates
+    EXPECT_EQ(UsbStatus::NoDevice, ReadReg(kRegFpgaVersion, &value));
     plat::SetTimeScale(1000);
 
     ASSERT_TRUE(WaitForBoard());
     ASSERT_NE(nullptr, Open());
     ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));
-    EXPECT_EQ(0x5A51, info.vendorId);
-    EXPECT_EQ(0x0001, info.productId);
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(15, &value));
+    EXPECT_EQ(kBoardVendorId, info.vendorId);
+    EXPECT_EQ(kBoardProductId, info.productId);
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegFpgaVersion, &value));
     EXPECT_EQ(0xFFFFFFFFu, value); // FPGA not loaded yet
 
     // FPGA load: start, pieces, end; then register 15 holds the version.
     BYTE reply[16] = {};
-    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlIn(device_, 0xBC, 64, 0, reply, 16, 1000, nullptr));
-    EXPECT_EQ(0xBC, reply[0]);
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlIn(device_, kReqFpgaStart, kFpgaStartValue, 0, reply,
+                                                kFpgaReplySize, 1000, nullptr));
+    EXPECT_EQ(kReqFpgaStart, reply[0]);
     std::vector<BYTE> piece(64, 0xA5);
     EXPECT_EQ(UsbStatus::Ok,
-              plat::UsbControlOut(device_, 0xBD, 64, 0, piece.data(), 64, 1000, nullptr));
+              plat::UsbControlOut(device_, kReqFpgaPiece, 64, 0, piece.data(), 64, 1000, nullptr));
     EXPECT_EQ(UsbStatus::Stall, // the length word must match the piece
-              plat::UsbControlOut(device_, 0xBD, 32, 0, piece.data(), 64, 1000, nullptr));
-    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlIn(device_, 0xBE, 64, 0, reply, 16, 1000, nullptr));
-    EXPECT_EQ(0xBE, reply[0]);
+              plat::UsbControlOut(device_, kReqFpgaPiece, 32, 0, piece.data(), 64, 1000, nullptr));
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlIn(device_, kReqFpgaEnd, 64, 0, reply, kFpgaReplySize,
+                                                1000, nullptr));
+    EXPECT_EQ(kReqFpgaEnd, reply[0]);
     EXPECT_EQ(piece, board->FpgaImage());
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(15, &value));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegFpgaVersion, &value));
     EXPECT_EQ(0x20190101u, value);
 }
 
@@ -153,7 +159,7 @@ TEST_F(SimBoard, BootLoaderStartsOnlyLoadedCodeAndOnlyOnTheJump) {
     image[image.size() - 1] ^= 0xFF;
     EXPECT_EQ(UsbStatus::InvalidParam,
               plat::UsbDownloadFirmware(device_, image.data(), image.size()));
-    EXPECT_EQ(0u, board->CountRequests(0xA0));
+    EXPECT_EQ(0u, board->CountRequests(kReqFirmwareLoad));
     EXPECT_EQ(BoardState::BootLoader, board->State());
 
     // The jump into loaded code (in either instruction set: bit 0 of the entry) starts it.
@@ -164,18 +170,18 @@ TEST_F(SimBoard, BootLoaderStartsOnlyLoadedCodeAndOnlyOnTheJump) {
     ASSERT_NE(nullptr, Open());
     plat::UsbDeviceInfo info{};
     ASSERT_TRUE(plat::UsbGetOpenDeviceInfo(device_, &info));
-    EXPECT_EQ(0x5A51, info.vendorId);
+    EXPECT_EQ(kBoardVendorId, info.vendorId);
 }
 
 TEST_F(SimBoard, ArmedMemoryTakesBulkDataAndChecksumsIt) {
     auto board = InstallSimulator(RunningBoard());
     ASSERT_NE(nullptr, Open());
     const ULONGLONG address = 0x10000000; // bank 1
-    ASSERT_TRUE(WriteReg(3, DWORD(address >> 7)));
-    ASSERT_TRUE(WriteReg(2, 0x100));
-    ASSERT_TRUE(WriteReg(2, 0x2));
+    ASSERT_TRUE(WriteReg(kRegMemAddress, DWORD(address / kMemAddressUnit)));
+    ASSERT_TRUE(WriteReg(kRegMemControl, kMemArmPrepare));
+    ASSERT_TRUE(WriteReg(kRegMemControl, kMemArm));
     DWORD value = 0;
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(136, &value));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegWritePointer, &value));
     EXPECT_EQ(DWORD(address >> 7) << 3, value);
 
     std::vector<BYTE> data(3 * 0x100000 + 4096);
@@ -185,16 +191,16 @@ TEST_F(SimBoard, ArmedMemoryTakesBulkDataAndChecksumsIt) {
     ASSERT_EQ(UsbStatus::Ok, plat::UsbBulkOut(device_, data.data(), data.size(), 5000, &sent));
     EXPECT_EQ(data.size(), sent);
     EXPECT_EQ(data, board->ReadMemory(address, data.size()));
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(136, &value));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegWritePointer, &value));
     EXPECT_EQ(DWORD((address + data.size()) / 16), value);
 
-    // Checksum: address and length, then 0x1 and 0x20 pulsed; 0x200 reads 1 when ready.
-    ASSERT_TRUE(WriteReg(4, DWORD(data.size() / 4)));
-    ASSERT_TRUE(WriteReg(2, 0));
-    ASSERT_TRUE(WriteReg(2, 0x21));
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(2, &value));
-    EXPECT_TRUE(value & 0x200);
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(5, &value));
+    // Checksum: address and length, then the start bits pulsed; the ready bit reads 1 when done.
+    ASSERT_TRUE(WriteReg(kRegCrcLength, DWORD(data.size() / 4)));
+    ASSERT_TRUE(WriteReg(kRegMemControl, 0));
+    ASSERT_TRUE(WriteReg(kRegMemControl, kMemCrcStart));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegMemControl, &value));
+    EXPECT_TRUE(value & kMemCrcReady);
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegCrcResult, &value));
     EXPECT_EQ(CrcUpdate(0xFFFFFFFF, data.data(), data.size()), value);
     const BYTE abc[] = {'a', 'b', 'c'};
     EXPECT_EQ(0xCADBBE3Du, CrcUpdate(0xFFFFFFFF, abc, 3));
@@ -206,16 +212,16 @@ TEST_F(SimBoard, EpromPagesAndWholeStages) {
     std::vector<BYTE> stage(64);
     std::iota(stage.begin(), stage.end(), 1);
     // chip 1, upper half (page bit 2), address 0x0040 inside it
-    ASSERT_EQ(UsbStatus::Ok,
-              plat::UsbControlOut(device_, 0xBA, 1 | 4, 0x40, stage.data(), 64, 1000, nullptr));
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlOut(device_, kReqEpromWrite, EpromPage(1, 0x10040),
+                                                 0x40, stage.data(), 64, 1000, nullptr));
     EXPECT_EQ(stage, board->ReadEprom(1, 0x10040, 64)); // all 64 bytes of the stage land
     EXPECT_EQ(std::vector<BYTE>(64, 0xFF), board->ReadEprom(1, 0x40, 64));
     std::vector<BYTE> back(16);
-    ASSERT_EQ(UsbStatus::Ok,
-              plat::UsbControlIn(device_, 0xB9, 1 | 4, 0x40, back.data(), 16, 1000, nullptr));
+    ASSERT_EQ(UsbStatus::Ok, plat::UsbControlIn(device_, kReqEpromRead, EpromPage(1, 0x10040), 0x40,
+                                                back.data(), 16, 1000, nullptr));
     EXPECT_EQ(std::vector<BYTE>(stage.begin(), stage.begin() + 16), back);
     EXPECT_EQ(UsbStatus::Stall, // a short stage is refused: the board always takes 64 bytes
-              plat::UsbControlOut(device_, 0xBA, 0, 0, stage.data(), 32, 1000, nullptr));
+              plat::UsbControlOut(device_, kReqEpromWrite, 0, 0, stage.data(), 32, 1000, nullptr));
 }
 
 TEST_F(SimBoard, InjectedFaults) {
@@ -227,19 +233,19 @@ TEST_F(SimBoard, InjectedFaults) {
     DWORD value = 0;
     BYTE echo = 0;
 
-    board->FailRequests(2, RequestMatch{0xB3, 5});
+    board->FailRequests(2, RequestMatch{kReqRegRead, 5});
     EXPECT_EQ(UsbStatus::Ok, ReadReg(6, &value)); // another register is not affected
     EXPECT_EQ(UsbStatus::Stall, ReadReg(5, &value));
     EXPECT_EQ(UsbStatus::Stall, ReadReg(5, &value));
     EXPECT_EQ(UsbStatus::Ok, ReadReg(5, &value));
 
-    board->CorruptEcho(1, RequestMatch{0xB3});
+    board->CorruptEcho(1, RequestMatch{kReqRegRead});
     EXPECT_EQ(UsbStatus::Ok, ReadReg(5, &value, &echo));
-    EXPECT_NE(0xB3, echo);
+    EXPECT_NE(kReqRegRead, echo);
     board->SetRegister(7, 1234);
     board->CorruptRegisterRead(7, 1);
     EXPECT_EQ(UsbStatus::Ok, ReadReg(7, &value, &echo));
-    EXPECT_EQ(0xB3, echo);
+    EXPECT_EQ(kReqRegRead, echo);
     EXPECT_NE(1234u, value);
     EXPECT_EQ(UsbStatus::Ok, ReadReg(7, &value));
     EXPECT_EQ(1234u, value);
@@ -284,7 +290,7 @@ TEST_F(SimBoard, RegisterHandlersGiveRegistersTheirBehaviour) {
     EXPECT_EQ(8u, value);
     ASSERT_EQ(UsbStatus::Ok, ReadReg(41, &value));
     EXPECT_EQ(7u, value);
-    ASSERT_TRUE(WriteReg(15, 1)); // the version register cannot be written
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(15, &value));
+    ASSERT_TRUE(WriteReg(kRegFpgaVersion, 1)); // the version register cannot be written
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegFpgaVersion, &value));
     EXPECT_EQ(0x20190101u, value);
 }

@@ -6,6 +6,7 @@
 
 using boardsim::LogEntry;
 using boardsim::RequestMatch;
+using namespace boardproto;
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(OmbelTest, DownloadFromTheBootLoaderToImageMemoryEndToEnd) {
     EXPECT_EQ(std::vector<BYTE>(pass.begin(), pass.begin() + size),
               board->ReadMemory(address, size));
     EXPECT_EQ(std::vector<BYTE>(16, 0), board->ReadMemory(address + size, 16));
-    EXPECT_EQ((address + size) / 16, USB_RegRead(136));
+    EXPECT_EQ((address + size) / kWritePointerUnit, USB_RegRead(kRegWritePointer));
     EXPECT_EQ(IMG_CalDataCrc(pass.data(), INT(size)), IMG_GetMemDataCrc(address, INT(size)));
     EXPECT_TRUE(TraceLines().empty());
 }
@@ -118,17 +119,17 @@ TEST_F(OmbelTest, DownloadFaultsGiveTheirResultAndTrace) {
         int trace;   // trace code written (-1: none)
     };
     const std::vector<Case> cases = {
-        {"fifo reset", [](auto &b) { b.FailRequests(6, RequestMatch{0xB1}); }, 0, 1, 1},
-        {"fifo echo", [](auto &b) { b.CorruptEcho(6, RequestMatch{0xB1}); }, 0, 1, 1},
-        {"fifo retried", [](auto &b) { b.FailRequests(5, RequestMatch{0xB1}); }, 1, 1, -1},
+        {"fifo reset", [](auto &b) { b.FailRequests(6, RequestMatch{kReqFifoReset}); }, 0, 1, 1},
+        {"fifo echo", [](auto &b) { b.CorruptEcho(6, RequestMatch{kReqFifoReset}); }, 0, 1, 1},
+        {"fifo retried", [](auto &b) { b.FailRequests(5, RequestMatch{kReqFifoReset}); }, 1, 1, -1},
         {"arming read",
          [](auto &b) {
-             b.FailRequests(5, RequestMatch{0xB3, 2});
+             b.FailRequests(5, RequestMatch{kReqRegRead, kRegMemControl});
          },
          0, 1, 4},
         {"arming write",
          [](auto &b) {
-             b.FailRequests(5, RequestMatch{0xB5, 3});
+             b.FailRequests(5, RequestMatch{kReqRegWrite, kRegMemAddress});
          },
          0, 1, 4},
         {"write address", [](auto &b) { b.CorruptRegisterRead(136, 1); }, 0, 1, 4},
@@ -168,7 +169,7 @@ TEST_F(OmbelTest, DownloadFaultsGiveTheirResultAndTrace) {
 
 TEST_F(OmbelTest, TraceLineForm) {
     auto board = OpenRunningBoard();
-    board->FailRequests(6, RequestMatch{0xB1});
+    board->FailRequests(6, RequestMatch{kReqFifoReset});
     std::vector<BYTE> pass(0x20000);
     EXPECT_EQ(0, IMG_WriteImgData(pass.data(), 0x2FFFF, 0x1000080));
     auto lines = TraceLines();
@@ -236,13 +237,13 @@ TEST_F(OmbelTest, UnpluggedDuringADownloadReportsFailure) {
 
 TEST_F(OmbelTest, MemoryChecksumFailures) {
     auto board = OpenRunningBoard();
-    board->FailRequests(5, RequestMatch{0xB5, 3});
+    board->FailRequests(5, RequestMatch{kReqRegWrite, kRegMemAddress});
     EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));
-    board->FailRequests(5, RequestMatch{0xB5, 4});
+    board->FailRequests(5, RequestMatch{kReqRegWrite, kRegCrcLength});
     EXPECT_EQ(0xFFFFFFFEu, IMG_GetMemDataCrc(0, 0x10000));
-    board->FailRequests(5, RequestMatch{0xB3, 2});
+    board->FailRequests(5, RequestMatch{kReqRegRead, kRegMemControl});
     EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));
-    board->FailRequests(10, RequestMatch{0xB3, 5});
+    board->FailRequests(10, RequestMatch{kReqRegRead, kRegCrcResult});
     EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));
     board->SetChecksumStuck(true);
     EXPECT_EQ(0xFFFFFFFFu, IMG_GetMemDataCrc(0, 0x10000));

@@ -4,6 +4,7 @@
 
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/ImageFile.h"
+#include "device/protocol/BoardProtocol.h"
 #include "platform/Clock.h"
 #include "sim/FirmwareImage.h"
 #include "sim/SimBackend.h"

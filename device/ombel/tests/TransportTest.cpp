@@ -4,6 +4,7 @@
 #include <numeric>
 
 using boardsim::RequestMatch;
+using namespace boardproto;
 
 TEST(OmbelCrc, HostCrcAndSampledCrc) {
     EXPECT_EQ(0xCADBBE3Du, IMG_CalDataCrc("abc", 3));
@@ -34,8 +35,8 @@ TEST_F(OmbelTest, WithoutADeviceEveryRequestFailsAtOnce) {
     auto board = boardsim::InstallSimulator(Running());
     board->Unplug();
     EXPECT_EQ(0, SYS_OpenDevice(nullptr, Folder().c_str(), nullptr));
-    EXPECT_EQ(0xFFFFFFFFu, USB_RegRead(0));
-    EXPECT_EQ(0, USB_RegWrite(0, 1));
+    EXPECT_EQ(0xFFFFFFFFu, USB_RegRead(kRegSystem));
+    EXPECT_EQ(0, USB_RegWrite(kRegSystem, 1));
     BYTE buffer[64] = {};
     INT length = 64;
     EXPECT_EQ(0, USB_EPROM_Read(0, 0, buffer, &length));
@@ -54,14 +55,14 @@ TEST_F(OmbelTest, RegisterAccessAndItsRetryRule) {
     ASSERT_EQ(1, USB_RegWrite(19, 0x12345678));
     EXPECT_EQ(0x12345678u, board->Register(19));
     EXPECT_EQ(0x12345678u, USB_RegRead(19));
-    board->SetRegister(255, 0xC0FFEE);
+    board->SetRegister(kRegUsbConfig, 0xC0FFEE);
     EXPECT_EQ(0xC0FFEEu, SYS_GetUsbCfgWord());
 
     // A wrong echo is a failed attempt; the next one succeeds.
     board->ClearLog();
-    board->CorruptEcho(1, RequestMatch{0xB3, 19});
+    board->CorruptEcho(1, RequestMatch{kReqRegRead, 19});
     EXPECT_EQ(0x12345678u, USB_RegRead(19));
-    EXPECT_EQ(2u, board->CountRequests(0xB3, 19));
+    EXPECT_EQ(2u, board->CountRequests(kReqRegRead, 19));
 
     // Opened: the fifth failure resets the control endpoint and gives up.
     struct Case {
@@ -71,15 +72,15 @@ TEST_F(OmbelTest, RegisterAccessAndItsRetryRule) {
     for (Case c : {Case{false, 5}, Case{true, 5}}) {
         board->ClearLog();
         int resets = board->PipeResets(plat::UsbPipe::Control);
-        board->FailRequests(c.failures, RequestMatch{c.write ? 0xB5 : 0xB3, 7});
+        board->FailRequests(c.failures, RequestMatch{c.write ? kReqRegWrite : kReqRegRead, 7});
         if (c.write)
             EXPECT_EQ(0, USB_RegWrite(7, 1));
         else
             EXPECT_EQ(0xFFFFFFFFu, USB_RegRead(7));
-        EXPECT_EQ(5u, board->CountRequests(c.write ? 0xB5 : 0xB3, 7));
+        EXPECT_EQ(5u, board->CountRequests(c.write ? kReqRegWrite : kReqRegRead, 7));
         EXPECT_EQ(resets + 1, board->PipeResets(plat::UsbPipe::Control));
     }
-    board->FailRequests(4, RequestMatch{0xB3, 7});
+    board->FailRequests(4, RequestMatch{kReqRegRead, 7});
     EXPECT_NE(0xFFFFFFFFu, USB_RegRead(7)); // four failures are retried through
 }
 
@@ -89,9 +90,9 @@ TEST_F(OmbelTest, AfterAFailedOpenRegisterAccessGivesUpAfterSixWithoutReset) {
     EXPECT_EQ(0, SYS_OpenDevice(nullptr, Folder().c_str(), nullptr));
     EXPECT_EQ(1, SYS_IsFirstPower());
     board->ClearLog();
-    board->FailRequests(10, RequestMatch{0xB3, 15});
-    EXPECT_EQ(0xFFFFFFFFu, USB_RegRead(15));
-    EXPECT_EQ(6u, board->CountRequests(0xB3, 15));
+    board->FailRequests(10, RequestMatch{kReqRegRead, kRegFpgaVersion});
+    EXPECT_EQ(0xFFFFFFFFu, USB_RegRead(kRegFpgaVersion));
+    EXPECT_EQ(6u, board->CountRequests(kReqRegRead, kRegFpgaVersion));
     EXPECT_EQ(0, board->PipeResets(plat::UsbPipe::Control));
 }
 
@@ -105,10 +106,12 @@ TEST_F(OmbelTest, EpromWritesKeepTheBytesAfterAShortPiece) {
     std::vector<BYTE> data = Pattern(100, 2);
     ASSERT_EQ(1, USB_EPROM_Write(0, 0x100, data.data(), 32));
     auto log = board->Log();
-    auto writes = std::count_if(log.begin(), log.end(), [](auto &e) { return e.request == 0xBA; });
+    auto writes =
+        std::count_if(log.begin(), log.end(), [](auto &e) { return e.request == kReqEpromWrite; });
     EXPECT_EQ(1, writes);
-    const auto &stage =
-        std::find_if(log.begin(), log.end(), [](auto &e) { return e.request == 0xBA; })->data;
+    const auto &stage = std::find_if(log.begin(), log.end(), [](auto &e) {
+                            return e.request == kReqEpromWrite;
+                        })->data;
     ASSERT_EQ(64u, stage.size());
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + 32, stage.begin()));
     std::vector<BYTE> expected = before;
@@ -151,11 +154,11 @@ TEST_F(OmbelTest, EpromWritesKeepTheBytesAfterAShortPiece) {
 TEST_F(OmbelTest, EpromPieceFailingAllAttemptsStopsTheWrite) {
     auto board = OpenRunningBoard();
     std::vector<BYTE> data = Pattern(192, 4);
-    board->FailRequests(6, RequestMatch{0xBA, 0x40}); // second piece
+    board->FailRequests(6, RequestMatch{kReqEpromWrite, 0x40}); // second piece
     EXPECT_EQ(0, USB_EPROM_Write(0, 0, data.data(), 192));
     EXPECT_EQ(std::vector<BYTE>(data.begin(), data.begin() + 64), board->ReadEprom(0, 0, 64));
     EXPECT_EQ(std::vector<BYTE>(128, 0xFF), board->ReadEprom(0, 64, 128));
-    board->FailRequests(5, RequestMatch{0xBA, 0x40});
+    board->FailRequests(5, RequestMatch{kReqEpromWrite, 0x40});
     EXPECT_EQ(1, USB_EPROM_Write(0, 0, data.data(), 192)); // five failures are retried through
     EXPECT_EQ(data, board->ReadEprom(0, 0, 192));
 }
@@ -171,10 +174,10 @@ TEST_F(OmbelTest, VersionMotionSwitchAndLinkSpeed) {
     EXPECT_EQ(0, std::memcmp(version, o.firmwareVersion.data(), 8));
     ASSERT_EQ(1, USB_EnableConCtlMotion(1));
     EXPECT_TRUE(board->UsbMotionControl());
-    board->FailRequests(5, RequestMatch{0xB6});
+    board->FailRequests(5, RequestMatch{kReqMotionOff});
     ASSERT_EQ(1, USB_EnableConCtlMotion(0));
     EXPECT_FALSE(board->UsbMotionControl());
-    board->FailRequests(6, RequestMatch{0xB0});
+    board->FailRequests(6, RequestMatch{kReqVersion});
     EXPECT_EQ(0, USB_QueryVersion(version));
     SYS_CloseDevice();
     EXPECT_EQ(0, USB_IsSuperDevice());
