@@ -61,3 +61,62 @@ ZIRA_C_API INT IMG_AbortWriteData();
 // The board's checksum of `length` bytes of image memory at `address`; 0xFFFFFFFF on a failure,
 // 0xFFFFFFFE when the length register cannot be written.
 ZIRA_C_API DWORD IMG_GetMemDataCrc(UINT address, INT length);
+
+// --- Cards and head-driver boards
+// -----------------------------------------------------------------
+
+// The hardware configuration: set once after the open, before any card command.
+ZIRA_C_API void SYS_SetHwDrvIndex(INT mainCardType, INT cardType, INT driverType, INT model,
+                                  UINT flags);
+// Copies row `row` (0..20) of the built-in hardware type table; 0 for a row outside it.
+ZIRA_C_API INT SYS_SetHwDrvType(UINT row, INT flags);
+// Copies the configuration out (each pointer may be null); returns 1.
+ZIRA_C_API INT CTL_GetHwCardType(INT *mainCardType, INT *cardType, INT *driverType);
+// The drivers per card of card 0.
+ZIRA_C_API INT CTL_GetMovDrvMaxCount();
+
+// A command word to a card; 1 when the card echoed it.
+ZIRA_C_API INT PRT_SendCommand(INT card, INT word);
+// Card status word n (1..14), or 0xFFFFFFFF when unreadable.
+ZIRA_C_API DWORD PRT_GetStatus(UINT card, UINT n);
+// Card information word n, or 0xFFFFFFFF.
+ZIRA_C_API DWORD PRT_GetInfo(INT card, INT n);
+// The carriage card's reverse-output bits (10 bits).
+ZIRA_C_API INT PRT_SetRevOutput(INT bits);
+// A command word relayed to a head-driver board; 1 when the driver echoed it. A driver that the
+// card reports unlinked fails without a word sent.
+ZIRA_C_API INT DRV_SendCommand(INT card, INT driver, INT word);
+// The driver's status word (driver -1: the selected driver's, without a selection); -2 when the
+// selection failed, -1 when unreadable.
+ZIRA_C_API INT DRV_GetStatus(INT card, INT driver);
+// Driver information word n, or 0xFFFFFFFF.
+ZIRA_C_API DWORD DRV_GetInfo(INT card, INT driver, INT n);
+
+// Enables (non-zero) or disables the linked cards; the mask of cards that acknowledged.
+ZIRA_C_API INT CTL_EnablePrtModule(INT on);
+// Enables or disables the linked drivers of a card; the mask of drivers that acknowledged.
+ZIRA_C_API INT CTL_EnablePrtDrv(UINT card, INT on);
+// The linked drivers by global driver index; 0 when register 1 is unreadable.
+ZIRA_C_API DWORD CTL_GetDrvLinkState();
+// Opens (non-zero) or closes the settings bracket of a driver by global index; 1 or 0.
+ZIRA_C_API INT DRV_EnableDrvSet(UINT globalDriver, INT on);
+// Kept for callers of the interface: they do nothing (0 and 1).
+ZIRA_C_API INT DRV_GetWaveFormInfo(INT card, INT driver, void *info);
+ZIRA_C_API INT DRV_SetWaveFormGray(INT card, INT driver, INT gray);
+
+// --- Microcontrollers and 1-Wire memories -------------------------------------------------------
+
+// Reads `length` bytes (whole 16-bit words, at most 16 of them: longer lengths read 32 bytes)
+// from the microcontroller of a driver (driver < 0: of the card) at word address `address`; a
+// length below 2 gives 1 at once. On a failure nothing is copied.
+ZIRA_C_API INT SYS_McRead(void *data, INT address, INT length, INT card, INT driver);
+// Writes `length` bytes (whole 16-bit words) in frames of at most 16 words; an odd length is
+// refused. A length below 2 gives 1 at once.
+ZIRA_C_API INT SYS_McWrite(const void *data, INT address, INT length, INT card, INT driver);
+// Executes command 1..32; command 0 (or above 32) gives 0.
+ZIRA_C_API INT SYS_McExecute(INT command, INT card, INT driver);
+// Reads `length` bytes from address 0 of the 1-Wire memory at a target index (global driver x
+// ports + port); 1 or 0.
+ZIRA_C_API INT DRV_LoadOwData(INT index, void *data, INT length);
+// Reads the 1-Wire memories of the ports of one driver into data[0..]; the mask of ports read.
+ZIRA_C_API INT DRV_LoadOwData2(INT card, INT driver, void **data, INT count, INT length);

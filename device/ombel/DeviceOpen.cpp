@@ -1,6 +1,7 @@
 // Device open: finding the board, the USB controller's firmware download from its boot loader,
 // the FPGA load, close, and the connection and version queries.
 #include "device/ombel/DeviceApi.h"
+#include "device/ombel/detail/Cards.h"
 #include "device/ombel/detail/ImageFile.h"
 #include "device/ombel/detail/Module.h"
 #include "device/protocol/BoardProtocol.h"
@@ -167,6 +168,7 @@ using namespace ombel;
 INT SYS_OpenDevice(void * /*window: device-change notices are not used*/, const char *folder,
                    const char *fpgaFile) {
     Module &m = Mod();
+    ForgetCards();
     if (folder) {
         std::string base(folder);
         std::vector<BYTE> firmware;
@@ -188,6 +190,7 @@ INT SYS_OpenDevice(void * /*window: device-change notices are not used*/, const 
 }
 
 INT SYS_CloseDevice() {
+    ForgetCards();
     CloseDevice();
     return 1;
 }

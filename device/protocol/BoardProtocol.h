@@ -4,6 +4,7 @@
 // that every side includes it without a library behind it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace boardproto {
@@ -120,5 +121,192 @@ constexpr uint32_t kCardBusy = 0x80000000;
 constexpr uint32_t kCardRelay = 0x40000000;     // the card relays bits 0..29 to its selected driver
 constexpr uint32_t kCardWordMask = 0x7FFFFFFF;  // what the card echoes
 constexpr uint32_t kRelayWordMask = 0x3FFFFFFF; // what the driver sees and echoes
+
+// The class of a command word (bits 24..29) and its data (bits 0..23).
+constexpr uint32_t WordClass(uint32_t word) {
+    return (word >> 24) & 0x3F;
+}
+constexpr uint32_t kWordDataMask = 0x00FFFFFF;
+
+// Card words. The card's configuration and driver-select command (class 1; card types 6 and 12)
+// carries the driver in bits 4..7 and the configuration bits below; card type 15 selects with its
+// own word, the driver in bits 0..4.
+constexpr uint32_t kClassCardConfig = 0x01;
+constexpr uint32_t kCardConfigWord = 0x01000000;
+constexpr uint32_t kCardConfigBase = 0x9;
+constexpr uint32_t kCardConfigWideDriver = 0x4; // configuration flag 0x400
+constexpr uint32_t kCardConfigPolarity = 0x100; // configuration flag 0x80
+constexpr uint32_t kCardConfigNineDrivers = 0x200;
+constexpr uint32_t kCardConfigDriverShift = 4;
+constexpr uint32_t kCardConfigDriverMask = 0xF;
+constexpr uint32_t kCard15SelectWord = 0x12000000;
+constexpr uint32_t kCard15DriverMask = 0x1F;
+constexpr uint32_t kCardDisableWord = 0x1B000000;       // card types 6 and 12
+constexpr uint32_t kCardDisableWordOther = 0xDB000000;  // the other card types
+constexpr uint32_t kCardSettingsCloseWord = 0x5F000000; // card-level settings, card type 9
+
+// Information word n of a card: the query's class by card type, n in bits 0..7.
+constexpr uint32_t CardInfoClass(int cardType) {
+    switch (cardType) {
+    case 6:
+    case 12:
+        return 0x1D;
+    case 9:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 20:
+        return 0x03;
+    default:
+        return 0x5D;
+    }
+}
+constexpr uint32_t kCardInfoIndexMask = 0xFF;
+
+// Driver words (relayed). Information word n of a driver: class by driver type, n in bits 0..5.
+constexpr uint32_t DriverInfoClass(int driverType) {
+    return driverType == 1 || driverType == 2 ? 0x1D : 0x03;
+}
+constexpr uint32_t kDriverInfoIndexMask = 0x3F;
+constexpr uint32_t kDriverDisableWord = 0x1B000000;
+constexpr uint32_t kDriverSettingsCloseWord = 0x1F000000;
+constexpr uint32_t kDriverSettingsCloseWord7 = 0x1D000000; // driver type 7
+// Sent to a driver of type 1 after it is enabled.
+constexpr uint32_t kDriverType1StartWords[] = {0xC5000001, 0xC5001002, 0xC5002001, 0xC5003002};
+
+// Guard words the board firmware checks before it acts: a card or driver that receives another
+// value in their place ignores the word (it never echoes it).
+constexpr uint32_t kGuardCardEnable = 0x1A5AC3A5;        // card types 6, 12 and 15
+constexpr uint32_t kGuardCardEnable10 = 0x1A5AC30A;      // card type 10
+constexpr uint32_t kGuardCardEnable1 = 0x1A5AC301;       // card type 1
+constexpr uint32_t kGuardCardEnableOther = 0x1A5AC3FF;   // every other card type
+constexpr uint32_t kGuardDriverEnable = 0x1AA53C00;      // driver types 0, 8, 9 and 13
+constexpr uint32_t kGuardDriverEnable7 = 0x1AA53C07;     // driver type 7
+constexpr uint32_t kGuardDriverEnableOther = 0x1AA53CFF; // every other driver type
+constexpr uint32_t kGuardDriverSettings = 0x1E5AA53C;    // opens a driver's settings
+constexpr uint32_t kGuardDriverSettings7 = 0x1C5AA53C;   // the same, driver type 7
+constexpr uint32_t kGuardCardSettings = 0x5E5AA53C;      // opens a card's settings, card type 9
+constexpr uint32_t kClassEnable = 0x1A;                  // the class of every enable guard word
+
+constexpr uint32_t CardEnableGuard(int cardType) {
+    return cardType == 6 || cardType == 12 || cardType == 15 ? kGuardCardEnable
+           : cardType == 10                                  ? kGuardCardEnable10
+           : cardType == 1                                   ? kGuardCardEnable1
+                                                             : kGuardCardEnableOther;
+}
+constexpr uint32_t DriverEnableGuard(int driverType) {
+    return driverType == 0 || driverType == 8 || driverType == 9 || driverType == 13
+               ? kGuardDriverEnable
+           : driverType == 7 ? kGuardDriverEnable7
+                             : kGuardDriverEnableOther;
+}
+constexpr uint32_t DriverSettingsGuard(int driverType) {
+    return driverType == 7 ? kGuardDriverSettings7 : kGuardDriverSettings;
+}
+constexpr uint32_t DriverSettingsClose(int driverType) {
+    return driverType == 7 ? kDriverSettingsCloseWord7 : kDriverSettingsCloseWord;
+}
+
+// Status word 1 of a card: the head-driver boards that answer. Bits 16..31 name drivers 0..15,
+// except on card type 15, which reports two groups of consecutive drivers as counts: the lowest
+// kLink15CountA drivers when kLink15GroupA is set, and drivers 16.. (kLink15CountB of them)
+// when kLink15GroupB is set. Information word 5 of a card carries drivers 0..7 in bits 24..31.
+constexpr uint32_t kLinkDriverShift = 16;
+constexpr uint32_t kLink15GroupA = 0x00800000;
+constexpr uint32_t kLink15CountAShift = 16;
+constexpr uint32_t kLink15GroupB = 0x80000000;
+constexpr uint32_t kLink15CountBShift = 24;
+constexpr uint32_t kLink15CountMask = 0x1F;
+constexpr uint32_t Type15LinkedDrivers(uint32_t s) {
+    uint32_t mask = 0;
+    if (s & kLink15GroupA) {
+        const uint32_t n = (s >> kLink15CountAShift) & kLink15CountMask;
+        mask |= n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1;
+    }
+    if (s & kLink15GroupB) {
+        const uint32_t n = (s >> kLink15CountBShift) & kLink15CountMask;
+        mask |= (n >= 16 ? 0xFFFFu : (1u << n) - 1) << 16;
+    }
+    return mask;
+}
+static_assert(Type15LinkedDrivers(kLink15GroupA | 5u << kLink15CountAShift) == 0x1F);
+constexpr int kCardLinkInfo = 5;
+constexpr uint32_t kLinkInfoShift = 24;
+// Information word 31 of a card of type 6: 0x530 in bits 20..31 marks a card with nine drivers.
+constexpr int kCardKindInfo = 31;
+constexpr uint32_t kNineDriverCardMark = 0x530;
+constexpr uint32_t kCardKindShift = 20;
+
+// --- Microcontrollers of the head-driver boards and cards ---------------------------------------
+
+// One 16-bit word to a microcontroller: the word in bits 0..15 of a command of this class; the
+// command's result carries the answer. Drivers of types 1 and 2 and cards answer in one half of
+// the result; the other drivers echo the word in bits 16..31 and answer in bits 0..15.
+constexpr uint32_t kMcWordViaInfo = 0x04000000;
+constexpr uint32_t kMcWordViaConfig = 0x01000000;
+constexpr uint32_t DriverMcWord(int driverType) {
+    return driverType == 1 || driverType == 2 ? kMcWordViaInfo : kMcWordViaConfig;
+}
+constexpr uint32_t CardMcWord(int cardType) {
+    return cardType == 9 || cardType == 13 || cardType == 14 || cardType == 16 || cardType == 20
+               ? kMcWordViaConfig
+               : kMcWordViaInfo;
+}
+// A card's answer sits in the high half of the result on these card types, else the low half.
+constexpr bool CardMcAnswerHigh(int cardType) {
+    return cardType == 1 || cardType == 9 || cardType == 13 || cardType == 14 || cardType == 16 ||
+           cardType == 20;
+}
+
+constexpr uint16_t kMcSync = 0x0013;
+constexpr uint16_t kMcReady = 0x1212;
+constexpr uint16_t kMcBusy = 0x1111;
+constexpr uint16_t kMcReadHeader = 0xA540;    // OR (words - 1)
+constexpr uint16_t kMcWriteHeader = 0xA500;   // OR (words - 1)
+constexpr uint16_t kMcExecuteHeader = 0xA580; // OR (command - 1), sent twice
+constexpr uint16_t kMcFrameMask = 0xFFE0;
+constexpr uint16_t kMcCountMask = 0x1F;
+constexpr uint16_t kMcAck = 0xA5C3;
+constexpr int kMcMaxWords = 16;
+
+// --- 1-Wire memories of the head-driver boards (relayed words) ----------------------------------
+
+constexpr uint32_t kOwPortSelect = 0x0F000000; // OR port, driver type 8 (three ports)
+constexpr uint32_t kOwResetStart = 0x0200D100;
+constexpr uint32_t kOwResetEnd = 0x02009100;
+constexpr uint32_t kOwWriteStart = 0x0200F100; // each OR the byte
+constexpr uint32_t kOwWriteMiddle = 0x0200C800;
+constexpr uint32_t kOwWriteEnd = 0x02008800;
+constexpr uint32_t kOwReadStart = 0x0200E800;
+constexpr uint32_t kOwReadEnd = 0x0200A800;
+constexpr uint32_t kOwQuery = 0x03000002; // the bus state, in the result
+constexpr uint32_t kOwReady = 0x20000000;
+constexpr uint32_t kOwPresence = 0x10000000;
+constexpr uint32_t kOwBusyMask = 0x0F000000;
+constexpr uint32_t kOwByteShift = 8;
+constexpr uint32_t kOwByteMask = 0xFF;
+constexpr int kOwPortsType8 = 3;
+// The memory chips' own commands.
+constexpr uint8_t kOwReadRom = 0x33;
+constexpr uint8_t kOwMatchRom = 0x55;
+constexpr uint8_t kOwReadMemory = 0xF0;
+constexpr int kOwRomSize = 8;
+
+// The 1-Wire CRC-8 (x^8 + x^5 + x^4 + 1, bits least significant first); a ROM with its CRC byte
+// checks to 0.
+constexpr uint8_t OneWireCrc8(const uint8_t *data, std::size_t length) {
+    uint8_t crc = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        uint8_t byte = data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool mix = (crc ^ byte) & 1;
+            crc = static_cast<uint8_t>(crc >> 1);
+            if (mix) crc ^= 0x8C; // the polynomial, reflected
+            byte = static_cast<uint8_t>(byte >> 1);
+        }
+    }
+    return crc;
+}
 
 } // namespace boardproto

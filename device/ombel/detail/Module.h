@@ -32,6 +32,25 @@ struct Download {
     HANDLE thread = nullptr;      // the last worker (under the download lock)
 };
 
+// The hardware configuration that selects the word formats of cards and head-driver boards; set
+// once after the open, all 0 at load.
+struct HwConfig {
+    int model = 0;
+    int mainCardType = 0;
+    int cardType = 0;
+    int driverType = 0;
+    DWORD flags = 0;
+};
+
+// What the library knows of a print card (under the card lock).
+struct CardState {
+    int selected = -1;         // the driver last selected on the card; -1: none
+    int driversPerCard = 8;    // set when the card is enabled
+    bool extendedLink = false; // a nine-driver card: status word 1 reports its drivers
+    DWORD fpgaVersion = 0;     // information word 0, read when the card is enabled
+    DWORD linkedMask = 0;      // drivers known to answer relayed commands
+};
+
 struct Module {
     Lock mcuLock;      // one framed exchange with a head-driver microcontroller
     Lock relayLock;    // one command relayed through a card to a head-driver board
@@ -57,6 +76,10 @@ struct Module {
     std::string greyModulePath;
 
     Download download;
+
+    // Under the card lock.
+    HwConfig hw;
+    CardState cards[2];
 };
 
 Module &Mod();

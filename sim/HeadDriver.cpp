@@ -1,0 +1,84 @@
+#include "sim/HeadDriver.h"
+
+#include "device/protocol/BoardProtocol.h"
+
+namespace boardsim {
+
+using namespace boardproto;
+
+HeadDriver::HeadDriver(int type) : type(type) {}
+
+bool HeadDriver::Relay(DWORD word, DWORD *result) {
+    if (silent) return false;
+    word &= kRelayWordMask;
+    const DWORD cls = WordClass(word);
+    *result = 0;
+    if (cls == kClassEnable) {
+        if (word != DriverEnableGuard(type)) return false;
+        enabled = true;
+    } else if (cls == WordClass(kGuardDriverSettings) || cls == WordClass(kGuardDriverSettings7)) {
+        if (word != DriverSettingsGuard(type)) return false;
+        settingsOpen = true;
+    } else if (word == DriverSettingsClose(type)) {
+        settingsOpen = false;
+    } else if (word == kDriverDisableWord) {
+        enabled = false;
+    } else if (word == kOwQuery || cls == WordClass(kOwResetStart) ||
+               (cls == WordClass(kOwPortSelect) && type == 8)) {
+        *result = OneWire(word);
+    } else if (cls == DriverInfoClass(type)) {
+        *result = info[word & kDriverInfoIndexMask];
+    } else if (cls == WordClass(DriverMcWord(type))) {
+        const WORD sent = static_cast<WORD>(word);
+        const WORD answer = mcu.Exchange(sent);
+        if (type == 1 || type == 2) {
+            info[1] = (info[1] & 0xFFFF0000u) | answer;
+            *result = info[1];
+        } else {
+            const WORD echo = wrongExchangeEcho ? static_cast<WORD>(~sent) : sent;
+            *result = static_cast<DWORD>(echo) << 16 | answer;
+        }
+    }
+    words.push_back(word);
+    return true;
+}
+
+// The bus master: a byte operation runs on its last word, then stays busy for a few queries.
+DWORD HeadDriver::OneWire(DWORD word) {
+    if (word == kOwQuery) {
+        if (busyLeft_ > 0) {
+            --busyLeft_;
+            return 0x01000000; // a busy flag in bits 24..27, not ready
+        }
+        return kOwReady | (presence_ ? kOwPresence : 0u) |
+               static_cast<DWORD>(lastByte_) << kOwByteShift;
+    }
+    if (WordClass(word) == WordClass(kOwPortSelect)) {
+        port_ = static_cast<int>(word & 0x3) % kOwPortsType8;
+        return 0;
+    }
+    const DWORD op = word & 0xFFFFFF00u;
+    const BYTE value = static_cast<BYTE>(word);
+    OneWirePort &bus = ports[port_];
+    bool done = false;
+    if (word == kOwResetStart || op == kOwWriteStart || op == kOwWriteMiddle ||
+        word == kOwReadStart) {
+        pendingWrite_ = word;
+    } else if (word == kOwResetEnd && pendingWrite_ == kOwResetStart) {
+        presence_ = bus.Reset();
+        done = true;
+    } else if (op == kOwWriteEnd && pendingWrite_ == (kOwWriteMiddle | value)) {
+        bus.WriteByte(value);
+        done = true;
+    } else if (word == kOwReadEnd && pendingWrite_ == kOwReadStart) {
+        lastByte_ = bus.ReadByte();
+        done = true;
+    }
+    if (done) {
+        pendingWrite_ = 0;
+        busyLeft_ = oneWireBusyQueries;
+    }
+    return 0;
+}
+
+} // namespace boardsim

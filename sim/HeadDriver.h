@@ -1,0 +1,49 @@
+// A head-driver board behind a print card, as the card's relay reaches it: it takes relayed
+// command words (bits 0..29), echoes those it accepts and answers with a result word. It checks
+// the enable and settings guard words, answers its information words, talks to its
+// microcontroller one word per command and drives its 1-Wire ports.
+#pragma once
+
+#include "platform/WinTypes.h"
+#include "sim/Microcontroller.h"
+#include "sim/OneWire.h"
+
+#include <array>
+#include <vector>
+
+namespace boardsim {
+
+class HeadDriver {
+public:
+    explicit HeadDriver(int type = 0);
+
+    // A relayed word. False when the board ignores it (it does not echo); else *result is what
+    // the card's relay result register shows.
+    bool Relay(DWORD word, DWORD *result);
+
+    int type;
+    bool linked = false;
+    bool enabled = false;      // by its enable guard word
+    bool settingsOpen = false; // by its settings guard word
+    std::array<DWORD, 64> info{};
+    DWORD status = 0;
+    Microcontroller mcu;
+    std::array<OneWirePort, 3> ports;
+    std::vector<DWORD> words; // every word it accepted, in order
+
+    // Faults.
+    bool silent = false;            // accepts nothing
+    bool wrongExchangeEcho = false; // microcontroller answers carry a wrong echo
+    int oneWireBusyQueries = 1;     // bus queries that report busy after each bus operation
+
+private:
+    DWORD OneWire(DWORD word);
+
+    int port_ = 0;
+    DWORD pendingWrite_ = 0; // the first words of a byte operation seen so far
+    int busyLeft_ = 0;
+    bool presence_ = false;
+    BYTE lastByte_ = 0xFF;
+};
+
+} // namespace boardsim

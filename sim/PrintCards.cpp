@@ -1,0 +1,301 @@
+#include "sim/PrintCards.h"
+
+#include "device/protocol/BoardProtocol.h"
+#include "platform/Clock.h"
+
+namespace boardsim {
+
+using namespace boardproto;
+
+namespace {
+
+// Consecutive set bits of `mask` from bit `from` (at most 16).
+DWORD RunFrom(DWORD mask, int from) {
+    DWORD n = 0;
+    while (n < 16 && (mask >> (from + n)) & 1u)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+PrintCards::PrintCards(CardsOptions options) : options_(options) {
+    for (Card &card : cards_) {
+        card.info[0] = options.fpgaVersion;
+        for (HeadDriver &driver : card.drivers)
+            driver.type = options.driverType;
+    }
+}
+
+bool PrintCards::HasSelect() const {
+    return options_.cardType == 6 || options_.cardType == 12 || options_.cardType == 15;
+}
+
+DWORD PrintCards::LinkedMask(const Card &card) const {
+    DWORD mask = 0;
+    for (int d = 0; d < kDrivers; ++d)
+        if (card.drivers[d].linked) mask |= 1u << d;
+    return mask;
+}
+
+DWORD PrintCards::LinkStatus(const Card &card) const {
+    const DWORD mask = LinkedMask(card);
+    if (options_.cardType != 15) return (mask & 0xFFFF) << kLinkDriverShift;
+    DWORD s = 0;
+    if (DWORD a = RunFrom(mask, 0)) s |= kLink15GroupA | a << kLink15CountAShift;
+    if (DWORD b = RunFrom(mask, 16)) s |= kLink15GroupB | b << kLink15CountBShift;
+    return s;
+}
+
+DWORD PrintCards::Info(const Card &card, int n) const {
+    if (n == kCardLinkInfo)
+        return (card.info[n] & ~(0xFFu << kLinkInfoShift)) | (LinkedMask(card) & 0xFF)
+                                                                 << kLinkInfoShift;
+    return card.info[n];
+}
+
+DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
+    std::lock_guard<std::mutex> guard(lock_);
+    (void)board;
+    const int c = (reg - kRegCardBase) / kCardRegisterStride;
+    Card &card = cards_[c];
+    switch ((reg - kRegCardBase) % kCardRegisterStride) {
+    case kCardCommand: {
+        // Busy for one read, unless a millisecond has passed since the command.
+        const bool busy = (card.busy && GetTickCount64() <= card.busySince) || card.busyForever;
+        card.busy = false;
+        return (stored & ~kCardBusy) | (busy ? kCardBusy : 0u);
+    }
+    case kCardEcho:
+        if (card.pending && --card.echoDelayLeft <= 0) {
+            card.pending = false;
+            card.echo = card.pendingWord;
+        }
+        return card.echo;
+    case kCardLinkStatus:
+        return LinkStatus(card);
+    case kCardResult:
+        return card.result;
+    case kCardRelayEcho:
+        return card.relayEcho;
+    case kCardDriverStatus:
+        return card.drivers[card.selected < 0 ? 0 : card.selected].status;
+    case kCardRelayResult:
+        return card.relayResult;
+    default:
+        return stored;
+    }
+}
+
+void PrintCards::OnWrite(Board &board, WORD reg, DWORD value) {
+    if ((reg - kRegCardBase) % kCardRegisterStride != kCardCommand || !(value & kCardStrobe))
+        return;
+    std::lock_guard<std::mutex> guard(lock_);
+    const int c = (reg - kRegCardBase) / kCardRegisterStride;
+    if (!(board.Stored(kRegLinks) & CardLinkBit(c))) return; // nobody at the far end
+    Card &card = cards_[c];
+    const DWORD word = value & kCardWordMask;
+    // The same word written again before its echo showed is a resend, not a new command.
+    if (card.pending && word == card.pendingWord) return;
+    card.busy = true;
+    card.busySince = GetTickCount64();
+    const bool accepted = (word & kCardRelay) && (HasSelect() || !OwnRelayClass(word))
+                              ? RelayWord(card, word)
+                              : CardWord(card, word);
+    if (!accepted) return;
+    card.log.push_back(word);
+    const DWORD echo = card.wrongEcho ? word ^ 0x10u : word;
+    if (card.echoDelay > 0) {
+        card.pending = true;
+        card.pendingWord = echo;
+        card.echoDelayLeft = card.echoDelay;
+    } else {
+        card.echo = echo;
+    }
+}
+
+// Card words with the relay bit set, on card types without a driver select.
+bool PrintCards::OwnRelayClass(DWORD word) const {
+    const DWORD full = (word >> 24) & 0x7F;
+    return full == CardInfoClass(options_.cardType) ||
+           full == ((kCardDisableWordOther & kCardWordMask) >> 24) ||
+           full == (kGuardCardSettings >> 24) || full == (kCardSettingsCloseWord >> 24);
+}
+
+// The card's own words; false for a word it ignores.
+bool PrintCards::CardWord(Card &card, DWORD word) {
+    const int type = options_.cardType;
+    const DWORD cls = WordClass(word);
+    const DWORD full = (word >> 24) & 0x7F; // the class with the relay bit
+    if (cls == kClassEnable && !(word & kCardRelay)) {
+        if (word != CardEnableGuard(type)) return false;
+        card.enabled = true;
+    } else if (word == kCardDisableWord || word == (kCardDisableWordOther & kCardWordMask)) {
+        card.enabled = false;
+    } else if (full == (kGuardCardSettings >> 24)) {
+        if (word != kGuardCardSettings || type != 9) return false;
+        card.settingsOpen = true;
+    } else if (word == kCardSettingsCloseWord) {
+        card.settingsOpen = false;
+    } else if (full == CardInfoClass(type)) {
+        card.result = Info(card, word & kCardInfoIndexMask);
+    } else if ((type == 6 || type == 12) && cls == kClassCardConfig) {
+        card.selected = static_cast<int>((word >> kCardConfigDriverShift) & kCardConfigDriverMask);
+    } else if (type == 15 && cls == WordClass(kCard15SelectWord)) {
+        card.selected = static_cast<int>(word & kCard15DriverMask);
+    } else if (cls == WordClass(CardMcWord(type))) {
+        const WORD answer = card.mcu.Exchange(static_cast<WORD>(word));
+        card.result = CardMcAnswerHigh(type) ? static_cast<DWORD>(answer) << 16 : answer;
+    }
+    return true;
+}
+
+// Relays bits 0..29 to the selected driver (or, without a select, to every linked driver).
+bool PrintCards::RelayWord(Card &card, DWORD word) {
+    bool any = false;
+    for (int d = 0; d < kDrivers; ++d) {
+        if (HasSelect() ? d != card.selected : !card.drivers[d].linked) continue;
+        HeadDriver &driver = card.drivers[d];
+        DWORD result = 0;
+        if (!driver.linked || !driver.Relay(word, &result) || any) continue;
+        any = true;
+        card.relayEcho = word & kRelayWordMask;
+        card.relayResult = result;
+    }
+    return true; // the card takes the word whether or not a driver answers
+}
+
+// --- Contents, faults, logs --------------------------------------------------------------------
+
+Microcontroller &PrintCards::Mc(int card, int driver) {
+    return driver < 0 ? cards_[card].mcu : cards_[card].drivers[driver].mcu;
+}
+
+void PrintCards::SetInfo(int card, int n, DWORD value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].info[n] = value;
+}
+
+void PrintCards::SetDriverLinked(int card, int driver, bool linked) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].linked = linked;
+}
+
+void PrintCards::SetDriverInfo(int card, int driver, int n, DWORD value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].info[n] = value;
+}
+
+void PrintCards::SetDriverStatus(int card, int driver, DWORD value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].status = value;
+}
+
+std::vector<WORD> PrintCards::McWords(int card, int driver, WORD address, size_t count) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return const_cast<PrintCards *>(this)->Mc(card, driver).Words(address, count);
+}
+
+void PrintCards::SetMcWords(int card, int driver, WORD address, const std::vector<WORD> &words) {
+    std::lock_guard<std::mutex> guard(lock_);
+    Mc(card, driver).SetWords(address, words);
+}
+
+std::vector<int> PrintCards::McExecuted(int card, int driver) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return const_cast<PrintCards *>(this)->Mc(card, driver).Executed();
+}
+
+void PrintCards::AttachOneWire(int card, int driver, int port, const OneWireChip &chip) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].ports[port].Attach(chip);
+}
+
+bool PrintCards::DriverEnabled(int card, int driver) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return cards_[card].drivers[driver].enabled;
+}
+
+bool PrintCards::DriverSettingsOpen(int card, int driver) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return cards_[card].drivers[driver].settingsOpen;
+}
+
+bool PrintCards::CardEnabled(int card) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return cards_[card].enabled;
+}
+
+int PrintCards::Selected(int card) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return cards_[card].selected;
+}
+
+void PrintCards::SetBusyForever(int card, bool on) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].busyForever = on;
+}
+
+void PrintCards::SetWrongEcho(int card, bool on) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].wrongEcho = on;
+}
+
+void PrintCards::SetEchoDelay(int card, int reads) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].echoDelay = reads;
+}
+
+void PrintCards::SetDriverSilent(int card, int driver, bool on) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].silent = on;
+}
+
+void PrintCards::SetDriverWrongExchangeEcho(int card, int driver, bool on) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].wrongExchangeEcho = on;
+}
+
+void PrintCards::SetMcBusy(int card, int driver, int syncs) {
+    std::lock_guard<std::mutex> guard(lock_);
+    Mc(card, driver).SetBusy(syncs);
+}
+
+void PrintCards::SetMcBadCheck(int card, int driver, bool on) {
+    std::lock_guard<std::mutex> guard(lock_);
+    Mc(card, driver).SetBadCheck(on);
+}
+
+void PrintCards::SetMcNoAck(int card, int driver, bool on) {
+    std::lock_guard<std::mutex> guard(lock_);
+    Mc(card, driver).SetNoAck(on);
+}
+
+std::vector<DWORD> PrintCards::CardWords(int card) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return cards_[card].log;
+}
+
+std::vector<DWORD> PrintCards::DriverWords(int card, int driver) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return cards_[card].drivers[driver].words;
+}
+
+void PrintCards::ClearLogs() {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (Card &card : cards_) {
+        card.log.clear();
+        for (HeadDriver &driver : card.drivers)
+            driver.words.clear();
+    }
+}
+
+std::shared_ptr<PrintCards> InstallPrintCards(Board &board, CardsOptions options,
+                                              DWORD linkedCards) {
+    auto cards = std::make_shared<PrintCards>(options);
+    board.AddRegisterHandler(CardRegister(0, 0), CardRegister(kCardCount, 0) - 1, cards);
+    board.SetRegister(kRegLinks, linkedCards & (CardLinkBit(0) | CardLinkBit(1)));
+    return cards;
+}
+
+} // namespace boardsim
