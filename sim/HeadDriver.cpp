@@ -2,6 +2,9 @@
 
 #include "device/protocol/BoardProtocol.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace boardsim {
 
 using namespace boardproto;
@@ -24,11 +27,14 @@ bool HeadDriver::Relay(DWORD word, DWORD *result) {
     } else if (word == kDriverDisableWord) {
         enabled = false;
     } else if (word == kOwQuery || cls == WordClass(kOwResetStart) ||
-               (cls == WordClass(kOwPortSelect) && type == 8)) {
+               (cls == WordClass(kOwPortSelect) && type == 8 && (word & kWordDataMask) < 3)) {
         *result = OneWire(word);
     } else if (cls == DriverInfoClass(type)) {
         *result = info[word & kDriverInfoIndexMask];
+    } else if (IsCrcQuery(word)) {
+        info[type == 1 || type == 2 ? 21 : 14] = waves.Crc(waves.head);
     } else if (cls == WordClass(DriverMcWord(type))) {
+        Waveform(word); // a head select of the same class
         const WORD sent = static_cast<WORD>(word);
         const WORD answer = mcu.Exchange(sent);
         if (type == 1 || type == 2) {
@@ -38,9 +44,45 @@ bool HeadDriver::Relay(DWORD word, DWORD *result) {
             const WORD echo = wrongExchangeEcho ? static_cast<WORD>(~sent) : sent;
             *result = static_cast<DWORD>(echo) << 16 | answer;
         }
+    } else {
+        Waveform(word);
     }
     words.push_back(word);
     return true;
+}
+
+namespace {
+
+bool In(int v, std::initializer_list<int> set) {
+    return std::find(set.begin(), set.end(), v) != set.end();
+}
+
+} // namespace
+
+bool HeadDriver::IsCrcQuery(DWORD word) const {
+    if (In(type, {3, 4, 5, 6, 10, 12})) return word == 0x0E000003;
+    if (type == 13) return word == 0x0E000001;
+    return word == 0x12000003;
+}
+
+void HeadDriver::Waveform(DWORD word) {
+    const DWORD cls = WordClass(word);
+    const DWORD data = word & kWordDataMask;
+    const DWORD stepClass = In(type, {3, 4, 5, 6, 10, 12, 13}) ? 0x0A : 0x0F;
+    if (In(type, {3, 4, 12, 13}) && cls == 0x0F && data < 4) {
+        waves.head = static_cast<int>(data);
+    } else if (!In(type, {3, 4, 6, 10, 12, 13}) && cls == 0x01 && (data & ~0x30u) == 0) {
+        waves.head = static_cast<int>(data >> 4);
+    } else if (cls == stepClass) {
+        waves.Step(word);
+    } else if (type == 9 && cls == 0x26) {
+        waves.head = 0;
+        waves.Step(word);
+    } else if (type == 9 && word == 0x28000001) {
+        info[40] = waves.Crc(0);
+    } else if (word == 0x11040000) {
+        status |= 0x10000; // a hex image committed
+    }
 }
 
 // The bus master: a byte operation runs on its last word, then stays busy for a few queries.

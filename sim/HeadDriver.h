@@ -1,12 +1,14 @@
 // A head-driver board behind a print card, as the card's relay reaches it: it takes relayed
 // command words (bits 0..29), echoes those it accepts and answers with a result word. It checks
 // the enable and settings guard words, answers its information words, talks to its
-// microcontroller one word per command and drives its 1-Wire ports.
+// microcontroller one word per command, drives its 1-Wire ports and keeps the waveform tables of
+// its heads. Its words are decoded by driver type, as the host builds them for that type.
 #pragma once
 
 #include "platform/WinTypes.h"
 #include "sim/Microcontroller.h"
 #include "sim/OneWire.h"
+#include "sim/WaveTables.h"
 
 #include <array>
 #include <vector>
@@ -30,6 +32,7 @@ public:
     Microcontroller mcu;
     std::array<OneWirePort, 3> ports;
     std::vector<DWORD> words; // every word it accepted, in order
+    WaveTables waves;
 
     // Faults.
     bool silent = false;            // accepts nothing
@@ -38,6 +41,9 @@ public:
 
 private:
     DWORD OneWire(DWORD word);
+    bool IsCrcQuery(DWORD word) const;
+    // Waveform words: head select, step words, table CRC queries and the table commits.
+    void Waveform(DWORD word);
 
     int port_ = 0;
     DWORD pendingWrite_ = 0; // the first words of a byte operation seen so far

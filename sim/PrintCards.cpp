@@ -143,6 +143,12 @@ bool PrintCards::CardWord(Card &card, DWORD word) {
         card.selected = static_cast<int>((word >> kCardConfigDriverShift) & kCardConfigDriverMask);
     } else if (type == 15 && cls == WordClass(kCard15SelectWord)) {
         card.selected = static_cast<int>(word & kCard15DriverMask);
+    } else if (cls == 0x12) {
+        card.waves.head = static_cast<int>(word & 7); // a head of the card
+    } else if (cls == 0x22) {
+        card.waves.Step(word);
+    } else if (word == 0x24000003) {
+        card.info[36] = card.waves.Crc(card.waves.head);
     } else if (cls == WordClass(CardMcWord(type))) {
         const WORD answer = card.mcu.Exchange(static_cast<WORD>(word));
         card.result = CardMcAnswerHigh(type) ? static_cast<DWORD>(answer) << 16 : answer;
@@ -229,6 +235,16 @@ bool PrintCards::CardEnabled(int card) const {
 int PrintCards::Selected(int card) const {
     std::lock_guard<std::mutex> guard(lock_);
     return cards_[card].selected;
+}
+
+WaveTables PrintCards::Waves(int card, int driver) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return driver < 0 ? cards_[card].waves : cards_[card].drivers[driver].waves;
+}
+
+void PrintCards::ResetDriverTables(int card, int driver) {
+    std::lock_guard<std::mutex> guard(lock_);
+    (driver < 0 ? cards_[card].waves : cards_[card].drivers[driver].waves).Clear();
 }
 
 void PrintCards::SetBusyForever(int card, bool on) {

@@ -53,6 +53,10 @@ public:
     bool DriverSettingsOpen(int card, int driver) const;
     bool CardEnabled(int card) const;
     int Selected(int card) const; // -1: none
+    // The waveform tables of a driver's heads (driver < 0: of the card's own heads).
+    WaveTables Waves(int card, int driver) const;
+    // A head-driver board restarts (power cycle): its tables are empty again.
+    void ResetDriverTables(int card, int driver);
 
     // --- Faults -----------------------------------------------------------------------------
     void SetBusyForever(int card, bool on);
@@ -86,6 +90,7 @@ private:
         DWORD pendingWord = 0;
         int echoDelayLeft = 0;
         Microcontroller mcu;
+        WaveTables waves; // the card's own heads
         std::array<HeadDriver, kDrivers> drivers;
         std::vector<DWORD> log;
         // Faults.

@@ -2,6 +2,7 @@
 // settings brackets around driver and card settings.
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/Cards.h"
+#include "device/ombel/detail/Waveform.h"
 #include "device/protocol/BoardProtocol.h"
 
 #include "platform/Clock.h"
@@ -57,6 +58,7 @@ using namespace ombel;
 using namespace boardproto;
 
 INT CTL_EnablePrtModule(INT on) {
+    ClearWaveformCaches(); // cards enabled again may have restarted with empty tables
     DWORD links = 0;
     if (!RegRead(kRegLinks, &links)) return 0;
     const HwConfig hw = Config();
@@ -90,6 +92,7 @@ INT CTL_EnablePrtDrv(UINT card, INT on) {
     if (card >= static_cast<UINT>(kCardCount)) return 0;
     const int c = static_cast<int>(card);
     const HwConfig hw = Config();
+    ClearWaveformCaches();
     const DWORD linked = CardDrivers(c);
     const DWORD word = on ? DriverEnableGuard(hw.driverType) : kDriverDisableWord;
     INT acknowledged = 0;

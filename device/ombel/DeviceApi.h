@@ -120,3 +120,21 @@ ZIRA_C_API INT SYS_McExecute(INT command, INT card, INT driver);
 ZIRA_C_API INT DRV_LoadOwData(INT index, void *data, INT length);
 // Reads the 1-Wire memories of the ports of one driver into data[0..]; the mask of ports read.
 ZIRA_C_API INT DRV_LoadOwData2(INT card, INT driver, void **data, INT count, INT length);
+
+// --- Waveforms and head-driver settings ---------------------------------------------------------
+
+// Downloads one colour's waveform of one gray table to the heads of a card (driver < 0) or of a
+// head-driver board, from `path` (null: the ".rhdat" of the program folder); `voltages` holds the
+// head voltages used where above 12 (required by driver type 13). 0 when downloaded and checked,
+// 1 when unchanged (driver type 13), negative codes for the failures; on model 19 the mask of the
+// heads written or 252..255.
+ZIRA_C_API INT DRV_DownLoadWaveForm(const char *path, INT card, INT driver, INT grayCount,
+                                    INT colour, float *voltages, INT options);
+// The gray mode of the drivers of the mask; the mask of drivers set.
+ZIRA_C_API INT DRV_SetGrayParam(INT card, INT driverMask, INT grayCount, INT pulseCount,
+                                UINT grayWord);
+// The common-voltage output of driver types 1 and 2; the mask of drivers set.
+ZIRA_C_API INT DRV_EnableVcomOut(INT card, INT driverMask, INT on, INT optionA, INT optionB);
+// Clock and phase direction of Xaar 1001 driver boards by global driver index; the mask set.
+ZIRA_C_API INT DRV_SetX1001ClkCfg(INT globalMask, UINT clock, UINT rate, INT set);
+ZIRA_C_API INT DRV_SetX1001PhaseDir(INT globalMask, INT reverse);

@@ -3,6 +3,7 @@
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/Cards.h"
 #include "device/ombel/detail/ImageFile.h"
+#include "device/ombel/detail/Waveform.h"
 #include "device/ombel/detail/Module.h"
 #include "device/protocol/BoardProtocol.h"
 
@@ -169,6 +170,7 @@ INT SYS_OpenDevice(void * /*window: device-change notices are not used*/, const 
                    const char *fpgaFile) {
     Module &m = Mod();
     ForgetCards();
+    ClearWaveformCaches();
     if (folder) {
         std::string base(folder);
         std::vector<BYTE> firmware;
@@ -191,6 +193,7 @@ INT SYS_OpenDevice(void * /*window: device-change notices are not used*/, const 
 
 INT SYS_CloseDevice() {
     ForgetCards();
+    ClearWaveformCaches();
     CloseDevice();
     return 1;
 }

@@ -188,6 +188,11 @@ constexpr uint32_t kGuardDriverSettings = 0x1E5AA53C;    // opens a driver's set
 constexpr uint32_t kGuardDriverSettings7 = 0x1C5AA53C;   // the same, driver type 7
 constexpr uint32_t kGuardCardSettings = 0x5E5AA53C;      // opens a card's settings, card type 9
 constexpr uint32_t kClassEnable = 0x1A;                  // the class of every enable guard word
+// The common-voltage output of driver types 1 and 2: the low four bits carry the state.
+constexpr uint32_t kGuardVcomOut = 0x19A55A50;
+constexpr uint32_t kVcomOn = 0x1;
+constexpr uint32_t kVcomOptionA = 0x4;
+constexpr uint32_t kVcomOptionB = 0x8;
 
 constexpr uint32_t CardEnableGuard(int cardType) {
     return cardType == 6 || cardType == 12 || cardType == 15 ? kGuardCardEnable

@@ -2,8 +2,8 @@
 // of the library builds on: vendor requests under the device lock, register access with its retry
 // rule, the image FIFO reset and the bulk endpoint.
 //
-// Lock order: MCU protocol lock, relay lock, card lock, device lock; the download lock is taken
-// before the device lock and never together with the first three. All are recursive.
+// Lock order: waveform lock, MCU protocol lock, relay lock, card lock, device lock; the download
+// lock is taken before the device lock and never together with the first four. All are recursive.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -52,6 +52,7 @@ struct CardState {
 };
 
 struct Module {
+    Lock waveformLock; // one waveform download and its caches
     Lock mcuLock;      // one framed exchange with a head-driver microcontroller
     Lock relayLock;    // one command relayed through a card to a head-driver board
     Lock cardLock;     // the card command registers and each card's selected driver

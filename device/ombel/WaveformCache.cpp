@@ -1,0 +1,67 @@
+// The waveform caches and the step word arithmetic shared by every download path.
+#include "device/ombel/DeviceApi.h"
+#include "device/ombel/detail/Waveform.h"
+
+#include <algorithm>
+
+namespace ombel {
+
+namespace {
+
+constexpr int kSlots = kWaveCardSlot + 1;
+
+size_t Index(int card, int slot, int head, int number) {
+    return ((static_cast<size_t>(card) * kSlots + slot) * kWaveHeadsPerCard + head) * kWaveSteps +
+           number;
+}
+
+} // namespace
+
+WaveCaches::WaveCaches() : steps(2 * kSlots * kWaveHeadsPerCard * kWaveSteps, -1) {}
+
+int32_t &WaveCaches::Step(int card, int slot, int head, int number) {
+    return steps[Index(card, slot, head, number)];
+}
+
+void WaveCaches::ForgetHead(int card, int slot, int head) {
+    std::fill_n(steps.begin() + Index(card, slot, head, 0), kWaveSteps, -1);
+}
+
+void WaveCaches::Clear() {
+    std::fill(steps.begin(), steps.end(), -1);
+    for (auto &row : colourCrcValid)
+        std::fill(std::begin(row), std::end(row), false);
+}
+
+WaveCaches &Caches() {
+    static WaveCaches caches; // module-wide, like the rest of the library's state
+    return caches;
+}
+
+void ClearWaveformCaches() {
+    Guard guard(Mod().waveformLock);
+    Caches().Clear();
+}
+
+DWORD StepValue(double slope, double time, bool quarters, int minTime) {
+    const double magnitude = 1023.0 * (slope < 0 ? -slope : slope) / 880.0;
+    const DWORD slopeBits = quarters ? static_cast<DWORD>(std::min(magnitude, 50.0) * 4)
+                                     : static_cast<DWORD>(std::min(magnitude, 31.5) * 8);
+    const long units = static_cast<long>(time * 40 + 0.1);
+    const DWORD timeBits = static_cast<DWORD>(std::clamp<long>(units, minTime, 511));
+    return (slopeBits & 0xFF) | timeBits << 8 | (slope >= 0 ? 0x20000u : 0u);
+}
+
+DWORD StepWord(DWORD cls, int number, DWORD value) {
+    return cls << 24 | (static_cast<DWORD>(number) & 0x3F) << 18 | (value & 0x3FFFF);
+}
+
+DWORD TableCrc(const DWORD *entries, int count) {
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < count; ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(static_cast<BYTE>(entries[i] >> (8 * b)));
+    return IMG_CalDataCrc(bytes.data(), static_cast<INT>(bytes.size()));
+}
+
+} // namespace ombel
