@@ -15,6 +15,7 @@ bool HeadDriver::Relay(DWORD word, DWORD *result) {
     if (silent) return false;
     word &= kRelayWordMask;
     const DWORD cls = WordClass(word);
+    if (static_cast<int>(cls) == refusedClass) return false;
     *result = 0;
     if (cls == kClassEnable) {
         if (word != DriverEnableGuard(type)) return false;

@@ -267,6 +267,11 @@ void PrintCards::SetDriverSilent(int card, int driver, bool on) {
     cards_[card].drivers[driver].silent = on;
 }
 
+void PrintCards::SetDriverRefusedClass(int card, int driver, int cls) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].refusedClass = cls;
+}
+
 void PrintCards::SetDriverWrongExchangeEcho(int card, int driver, bool on) {
     std::lock_guard<std::mutex> guard(lock_);
     cards_[card].drivers[driver].wrongExchangeEcho = on;

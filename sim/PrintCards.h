@@ -64,6 +64,8 @@ public:
     // The echo shows only after this many reads of the echo register.
     void SetEchoDelay(int card, int reads);
     void SetDriverSilent(int card, int driver, bool on);
+    // The driver ignores (does not echo) the words of one class; -1: none.
+    void SetDriverRefusedClass(int card, int driver, int cls);
     void SetDriverWrongExchangeEcho(int card, int driver, bool on);
     void SetMcBusy(int card, int driver, int syncs);
     void SetMcBadCheck(int card, int driver, bool on);

@@ -127,8 +127,6 @@ int DownloadType13(const WaveRequest &r) {
     }
     DriverSettings(card, d, false);
     if (failed) return kWaveCrcDiffers;
-    caches.colourCrc[card][d] = recordCrc;
-    caches.colourCrcValid[card][d] = true;
     if (twoHeads) {
         if (!SYS_McWrite(volts, kType13VoltageAddress, sizeof volts, card, d) &&
             !SYS_McWrite(volts, kType13VoltageAddress, sizeof volts, card, d))
@@ -137,6 +135,9 @@ int DownloadType13(const WaveRequest &r) {
             !SYS_McExecute(kType13VoltageCommand, card, d))
             return kWaveBaseVoltage;
     }
+    // Only a record downloaded completely, voltages included, counts as unchanged next time.
+    caches.colourCrc[card][d] = recordCrc;
+    caches.colourCrcValid[card][d] = true;
     return kWaveOk;
 }
 

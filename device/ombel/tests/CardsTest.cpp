@@ -229,6 +229,17 @@ TEST_F(OmbelCards, FailuresOfTheChannel) {
         {"a card that echoes a wrong word",
          [](PrintCards &p, boardsim::Board &) { p.SetWrongEcho(0, true); },
          [] { EXPECT_EQ(0, PRT_SendCommand(0, 0x02000000)); }},
+        {"register 1 unreadable",
+         [](PrintCards &, boardsim::Board &b) {
+             b.FailRequests(1000, boardsim::RequestMatch{kReqRegRead, kRegLinks});
+             b.FailRequests(
+                 1000, boardsim::RequestMatch{kReqRegRead, CardRegister(0, kCardDriverStatus)});
+         },
+         [] {
+             EXPECT_EQ(0, CTL_EnablePrtModule(1));
+             EXPECT_EQ(0u, CTL_GetDrvLinkState());
+             EXPECT_EQ(-1, DRV_GetStatus(0, -1));
+         }},
         {"a driver that never echoes",
          [](PrintCards &p, boardsim::Board &) { p.SetDriverSilent(0, 3, true); },
          [] {

@@ -168,6 +168,14 @@ TEST_F(OmbelWaveform, FailuresGiveTheirCodes) {
          0x80001, -15},
         {"settings bracket refused", wave(20, wavefile::kMarkerRhdat),
          [](PrintCards &p) { p.SetDriverSilent(0, 3, true); }, 1, -13},
+        {"gray set-up refused", wave(20, wavefile::kMarkerRhdat),
+         [](PrintCards &p) { p.SetDriverRefusedClass(0, 3, 0x0D); }, 1, -10},
+        {"head voltage refused", wave(20, wavefile::kMarkerRhdat),
+         [](PrintCards &p) { p.SetDriverRefusedClass(0, 3, 0x0E); }, 1, -11},
+        {"gray masks refused", wave(20, wavefile::kMarkerRhdat),
+         [](PrintCards &p) { p.SetDriverRefusedClass(0, 3, 0x11); }, 1, -15},
+        {"table check refused", wave(20, wavefile::kMarkerRhdat),
+         [](PrintCards &p) { p.SetDriverRefusedClass(0, 3, 0x12); }, 1, -12},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +202,7 @@ TEST_F(OmbelWaveform, Type13DownloadsOnceAndWritesTheVoltagesOfTwoHeadBoards) {
     EXPECT_EQ(-11, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, nullptr, 0));
     ASSERT_EQ(0, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, volts, 0));
     EXPECT_EQ(std::vector<int>{2}, cards->McExecuted(0, 3));
+    EXPECT_FALSE(cards->DriverSettingsOpen(0, 3));
     const std::vector<WORD> words = cards->McWords(0, 3, 0x1804, 8);
     float written[4];
     std::memcpy(written, words.data(), sizeof written);
@@ -212,6 +221,14 @@ TEST_F(OmbelWaveform, Type13DownloadsOnceAndWritesTheVoltagesOfTwoHeadBoards) {
     ASSERT_EQ(1, SYS_OpenDevice(nullptr, Folder().c_str(), nullptr));
     EXPECT_EQ(0, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, volts, 0));
     EXPECT_GT(StepWords(3), sent);
+
+    // The microcontroller refusing the voltages: the record does not count as downloaded.
+    SYS_CloseDevice();
+    ASSERT_EQ(1, SYS_OpenDevice(nullptr, Folder().c_str(), nullptr));
+    cards->SetMcNoAck(0, 3, true);
+    EXPECT_EQ(-13, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, volts, 0));
+    cards->SetMcNoAck(0, 3, false);
+    EXPECT_EQ(0, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, volts, 0));
 }
 
 namespace {
@@ -243,6 +260,11 @@ TEST_F(OmbelWaveform, BinaryTablesOfDriverType9) {
     bad[10] ^= 1;
     EXPECT_EQ(-4, DRV_DownLoadWaveForm(WriteWave(bad, "w.bin").c_str(), 0, 3, 1, 2, volts, 0));
     EXPECT_EQ(-1, DRV_DownLoadWaveForm((Folder() + "none.bin").c_str(), 0, 3, 1, 2, volts, 0));
+    const std::string path = WriteWave(BinaryTableFile(false), "w.bin");
+    cards->SetDriverRefusedClass(0, 3, 0x26);
+    EXPECT_EQ(-5, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, volts, 0));
+    cards->SetDriverRefusedClass(0, 3, 0x06);
+    EXPECT_EQ(-10, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, volts, 0));
 }
 
 TEST_F(OmbelWaveform, HexImageOfModel19) {
