@@ -13,6 +13,7 @@ namespace plat {
 // One waiting thread, registered with every object of its wait while it sleeps.
 struct Waiter {
     std::condition_variable wake;
+    ClockPark park; // tells a stepped clock that this thread waits
 
     void Register(const std::vector<std::shared_ptr<Waitable>> &objects) {
         for (const auto &object : objects)
@@ -32,8 +33,10 @@ Waitable::~Waitable() = default;
 void Waitable::Acquire(DWORD) {}
 
 void Waitable::WakeWaiters() {
-    for (Waiter *waiter : m_waiters)
+    for (Waiter *waiter : m_waiters) {
+        waiter->park.Woken();
         waiter->wake.notify_one();
+    }
 }
 
 std::mutex &SyncLock() {
@@ -97,21 +100,25 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>> &objects, bool
             result = WAIT_OBJECT_0 + static_cast<DWORD>(index);
             break;
         }
-        if (forever) {
-            if (!registered) {
-                waiter.Register(objects);
-                registered = true;
-            }
-            waiter.wake.wait(lock);
-            continue;
-        }
         ULONGLONG now = Clock::Now();
-        if (now >= deadline) break;
+        if (!forever && now >= deadline) break;
         if (!registered) {
             waiter.Register(objects);
             registered = true;
         }
-        auto real = Clock::RealDuration(deadline - now);
+        if (Clock::DrivesStep()) {
+            // The driving thread of a stepped clock moves the time instead of waiting for it.
+            lock.unlock();
+            bool moved = Clock::StepToward(forever ? Clock::kNoDeadline : deadline);
+            lock.lock();
+            if (moved) continue;
+        }
+        waiter.park.Park(forever ? Clock::kNoDeadline : deadline);
+        if (forever && !Clock::Stepped()) {
+            waiter.wake.wait(lock);
+            continue;
+        }
+        auto real = forever ? std::chrono::nanoseconds(slice) : Clock::RealDuration(deadline - now);
         waiter.wake.wait_for(lock, real < slice ? real : std::chrono::nanoseconds(slice));
     }
     if (registered) waiter.Unregister(objects);

@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "platform/Clock.h"
+
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -106,6 +108,7 @@ void *Trampoline(void *raw) {
     currentThread.thread = thread;
     ThreadObject::State &state = *thread->m_state;
     Publish(thread, GetCurrentThreadId());
+    Clock::ThreadStarting(); // before the creator goes on, so a stepped clock waits for this thread
     {
         std::unique_lock<std::mutex> gate(state.gateLock);
         state.idKnown = true;

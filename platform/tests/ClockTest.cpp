@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -71,6 +72,104 @@ TEST_F(ClockTest, RunningWaitFollowsANewScale) {
     CloseHandle(thread);
     CloseHandle(started);
     CloseHandle(event);
+}
+
+// A board-like thread that wakes every `periodMs` and notes the time of each wake-up.
+struct Ticker {
+    DWORD periodMs;
+    std::atomic<bool> stop{false};
+    std::atomic<int> ticks{0};
+    std::atomic<ULONGLONG> lastTick{0};
+
+    static DWORD WINAPI Run(LPVOID self) {
+        auto *t = static_cast<Ticker *>(self);
+        while (!t->stop) {
+            Sleep(t->periodMs);
+            t->lastTick = GetTickCount64();
+            ++t->ticks;
+        }
+        return 0;
+    }
+};
+
+TEST_F(ClockTest, SteppedSleepAndTimeOutMoveTheClockExactly) {
+    plat::SteppedClock stepped;
+    EXPECT_TRUE(plat::Clock::Stepped());
+    EXPECT_TRUE(plat::Clock::DrivesStep());
+    HANDLE event = CreateEvent(NULL, TRUE, FALSE, NULL);
+    const ULONGLONG start = GetTickCount64();
+    Sleep(600000); // ten minutes of machine time
+    EXPECT_EQ(GetTickCount64() - start, 600000u);
+    EXPECT_EQ(WaitForSingleObject(event, 30000), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(GetTickCount64() - start, 630000u);
+    SetEvent(event);
+    EXPECT_EQ(WaitForSingleObject(event, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(GetTickCount64() - start, 630000u);
+    CloseHandle(event);
+}
+
+// The driver's long sleep stops at each wake-up of another thread and lets it run, so the other
+// thread sees every period of the driver's time, whatever the machine's load.
+TEST_F(ClockTest, OtherThreadsRunOnTheDriversTime) {
+    for (int round = 0; round < 3; ++round) {
+        plat::SteppedClock stepped;
+        Ticker ticker{10};
+        const ULONGLONG start = GetTickCount64();
+        HANDLE thread = CreateThread(NULL, 0, &Ticker::Run, &ticker, 0, NULL);
+        ASSERT_NE(thread, nullptr);
+        Sleep(1000);
+        EXPECT_EQ(ticker.ticks, 100) << "round " << round;
+        EXPECT_EQ(ticker.lastTick, start + 1000) << "round " << round;
+        ticker.stop = true;
+        // A wait without time-out moves the clock to the thread's next wake-up, where it ends.
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(GetTickCount64() - start, 1010u);
+        CloseHandle(thread);
+    }
+}
+
+TEST_F(ClockTest, SteppedWaitSeesAnEventAtTheTimeAnotherThreadSetsIt) {
+    plat::SteppedClock stepped;
+    struct Args {
+        HANDLE event;
+        HANDLE never;
+        ULONGLONG timedOutAt = 0;
+    } args{CreateEvent(NULL, FALSE, FALSE, NULL), CreateEvent(NULL, TRUE, FALSE, NULL)};
+    const ULONGLONG start = GetTickCount64();
+    HANDLE thread = CreateThread(
+        NULL, 0,
+        [](LPVOID p) -> DWORD {
+            auto *a = static_cast<Args *>(p);
+            Sleep(250);
+            SetEvent(a->event);
+            // This thread's own time-out ends on the driver's time too.
+            WaitForSingleObject(a->never, 400);
+            a->timedOutAt = GetTickCount64();
+            return 0;
+        },
+        &args, 0, NULL);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(args.event, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(GetTickCount64() - start, 250u);
+    Sleep(2000);
+    EXPECT_EQ(args.timedOutAt - start, 650u);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    CloseHandle(args.never);
+    CloseHandle(args.event);
+}
+
+TEST_F(ClockTest, TimeGoesOnFromTheSteppedTimeAfterStepping) {
+    ULONGLONG stepped;
+    {
+        plat::SteppedClock clock;
+        plat::SteppedClock nested; // changes nothing: the first one drives
+        Sleep(3600000);
+        stepped = GetTickCount64();
+    }
+    EXPECT_FALSE(plat::Clock::Stepped());
+    EXPECT_GE(GetTickCount64(), stepped);
+    EXPECT_LT(GetTickCount64(), stepped + 3600000);
 }
 
 } // namespace
