@@ -37,4 +37,9 @@ tag_Printer_Info &PrinterInfo() {
     return g_printerInfo;
 }
 
+DeviceState &Device() {
+    static DeviceState state;
+    return state;
+}
+
 } // namespace ktx

@@ -8,6 +8,8 @@
 #include "engine/control/PrinterInfo.h"
 #include "platform/WinTypes.h"
 
+#include <atomic>
+
 // The load-time initialiser: zeroes both records and gives them their defaults. It runs once when
 // the library is loaded; calling it again resets both records.
 ZIRA_EXPORT void InitKtxGlobals();
@@ -17,5 +19,16 @@ namespace ktx {
 // The process-wide records. Callers that share a field with another thread use SharedField.h.
 ZIRA_EXPORT tag_PRINT_PARAM &PrintParam();
 ZIRA_EXPORT tag_Printer_Info &PrinterInfo();
+
+// The device controller's process-wide words. Written by the start-up and the head-driver links
+// on one thread; read by the gray modes, waveforms, microcontroller exchange and print manager on
+// others, hence atomic.
+struct DeviceState {
+    // Bit c set for each print card c in use, computed by the start-up's bank computation.
+    std::atomic<UINT32> bankMask{0};
+    // The head-driver boards linked by the last EnableDrvConnect.
+    std::atomic<UINT32> linkedDrivers{0};
+};
+ZIRA_EXPORT DeviceState &Device();
 
 } // namespace ktx

@@ -1,0 +1,196 @@
+// CKeObj: the device controller of the print engine. One object per process, the base of the print
+// manager CKTX. It owns the connection to the board, the start-up sequence that brings the printer
+// into a printable state (InitKTX), the links to the head-driver boards, their common voltage
+// (VCOM) and over-temperature protection, the print-signal exception watch and a register report.
+// Every call runs on the caller's thread; all board access goes through Vodrak's LegacyDeviceApi.
+//
+// The process-wide words it computes (the bank mask of the print cards in use, the linked
+// head-driver boards) are in ktx::Device() (KtxGlobals.h); the records in ktx::PrintParam() and
+// ktx::PrinterInfo().
+#pragma once
+
+#include "engine/control/PrintParam.h"
+#include "platform/String.h"
+#include "platform/Sync.h"
+#include "platform/WinTypes.h"
+
+#include <atomic>
+
+// The Ricoh voltage look-up record (32-bit words): word 1 enable, word 3 base (float), word 5 step
+// (float), words 6..261 per-channel enables, from word 262 one 1024-entry table per channel.
+struct tag_WaveVolAdjLKT {
+    UINT32 word0;
+    UINT32 enable;
+    UINT32 word2;
+    FLOAT base;
+    UINT32 word4;
+    FLOAT step;
+    UINT32 channelEnable[ktx::kMaxChannels];
+    INT32 table[ktx::kMaxChannels][1024];
+};
+ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, enable, 4);
+ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, base, 12);
+ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, step, 20);
+ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, channelEnable, 24);
+ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, table, 262 * 4);
+
+namespace ktx {
+
+// A word that one thread writes while others read it; copied by value with its object.
+template <class T> class SharedFlag {
+public:
+    SharedFlag(T value = T()) : m_value(value) {}
+    SharedFlag(const SharedFlag &other) : m_value(other.m_value.load()) {}
+    SharedFlag &operator=(const SharedFlag &other) {
+        m_value.store(other.m_value.load());
+        return *this;
+    }
+    SharedFlag &operator=(T value) {
+        m_value.store(value);
+        return *this;
+    }
+    operator T() const { return m_value.load(); }
+
+private:
+    std::atomic<T> m_value;
+};
+
+// The Y recount lock: each object has its own; a copy gets a new one, never the original's.
+class RecountLock {
+public:
+    RecountLock() { InitializeCriticalSection(&m_section); }
+    RecountLock(const RecountLock &) : RecountLock() {}
+    RecountLock &operator=(const RecountLock &) { return *this; }
+    ~RecountLock() { DeleteCriticalSection(&m_section); }
+    void Lock() { EnterCriticalSection(&m_section); }
+    bool TryLock() { return TryEnterCriticalSection(&m_section) != FALSE; }
+    void Unlock() { LeaveCriticalSection(&m_section); }
+
+private:
+    CRITICAL_SECTION m_section;
+};
+
+} // namespace ktx
+
+class ZIRA_EXPORT CKeObj {
+public:
+    CKeObj();
+    CKeObj(const CKeObj &other);
+    CKeObj &operator=(const CKeObj &other);
+    virtual ~CKeObj();
+
+    // ---- Connection and start-up ----
+    // Opens the board (SYS_Initialize); records a first power-on (the open took more than
+    // 8000 ms) and the board's USB 3 link in the printer information record. Non-zero when open.
+    int ConnectDevice(void *window, int reserved, const char *folder, unsigned openFlags);
+    // The start-up sequence: 0, or -1/-2 (device not loaded / wrong main FPGA), -3 DSP restart,
+    // -4 print-card link or move-card initialisation, -5 the parameters were not handed over
+    // (channels per print card 0), -6 ink curve or standard voltages, -7 microcontrollers not
+    // ready or pulse width refused, -8 fibre link ("Fiber Error"), -9 valid-data mask.
+    int InitKTX(const char *fpgaPath, int flag);
+    int InitHwDevice();
+    int DeviceIsConnected();
+    int IsFirstPowerOn();
+    int CarriageIsInHome();
+    unsigned GetAppCtlflag();
+
+    // ---- Head-driver boards ----
+    int EnableDrvConnect(int open);
+    int EnableDrvSet(int flag);
+    int EnableRicohVcomOut(int on, int value);
+    // The mask of boards where both tries failed.
+    int EnableXhotProtect(int on);
+    // Over-temperature (driver type 15): boards that do not report the expected state bits.
+    unsigned QueryXhotState(int strict);
+    unsigned QueryDrvVbsState();
+    int ProcXHotException(int strict);
+    int CheckPHStateBeforePrint();
+    int GetPrtSigException(unsigned which, unsigned limit, unsigned *out);
+    void ResetPrtSigCounter();
+    int GenerateRegValReport(CString &report);
+
+    // ---- Small services ----
+    void UpdateWaveFile();
+    int PH_UpdateTemprature();
+    void SetRicohVoltageOffset(tag_WaveVolAdjLKT *table);
+    void EnableTcmYMove(int on);
+    int GetTcmTitleHeightIsSafe();
+    int UARTClearFIFO(unsigned channel);
+    // Kept for the interface: they do nothing and return 1.
+    int DownX1001Cfg(const void *data, int length);
+    int EnterIdleMode();
+    int GenerateCardReport();
+    int GetOnlineState();
+    int ManualYStart();
+    int ReCalRicohVolLKT();
+    int SetChannalFireWidth();
+    int SetTCDetectorUp();
+    int ShoveInk(int *abort, int flag);
+    // Head output of head type 13 (the first argument is not read).
+    int McuEnableOutput(int unused, int on);
+
+    // ---- Start-up steps that belong to later operations (gray modes, motion) ----
+    int SetPhGrayMode(int grayLevel, int flag, int highDpi);
+    int UpdateKMDrvWaveForm(int a, int b, int c, int d, int e);
+    int UpdateMovConfig();
+    int SetYSyncMaxoff();
+
+    // ---- Data members, in the controller's order ----
+    INT32 m_channelsUsed[4];     // per print card (bank computation)
+    UINT32 m_validDataMask[4];   // per print card: bit h when head h carries data
+    INT32 m_colDataLen[4];       // per print card: channels used x column bits / 32
+    ktx::SharedFlag<INT32> m_tcmYMoveEnable{1};
+    INT32 m_cardsInUse;
+    INT32 m_channelsPerCard;     // channel count / print cards; set with the parameters
+    ktx::SharedFlag<INT32> m_waveFileUpdate{0};
+    ktx::SharedFlag<INT32> m_rollModeEnable{0};
+    ktx::SharedFlag<INT32> m_deviceInitialised{0};
+    ktx::SharedFlag<INT32> m_originFound{0};
+    ktx::SharedFlag<INT32> m_capped{0};
+    ktx::SharedFlag<INT32> m_vcomState{0};
+    ktx::SharedFlag<INT32> m_manualMove{0};
+    ktx::SharedFlag<INT32> m_rollMode{0};
+    ktx::SharedFlag<INT32> m_usb3{0};
+    INT32 m_vcomValue;           // the second value of the last EnableRicohVcomOut
+    // Per head-driver board, set by EnableDrvConnect.
+    INT32 m_drvDelaySelector[32];
+    INT32 m_drvVersionA[32];
+    INT32 m_drvVersionB[32];
+    INT32 m_drvMode[32];
+    INT32 m_epsonDrvMode[32];
+    FLOAT m_stdVoltage[ktx::kMaxChannels];
+    tag_WaveVolAdjLKT *m_volAdjTable; // not owned
+    UINT32 m_failedLinks;
+    INT32 m_travelSafe;
+    INT32 m_motionState[2];
+    FLOAT m_headHeightMmPerStep;
+    INT32 m_carriageTolerance; // X dots
+    // Per-channel tables.
+    INT32 m_channelIndex[ktx::kMaxChannels];
+    UINT32 m_channelColourMask[ktx::kMaxChannels];
+    FLOAT m_channelValue[ktx::kMaxChannels];
+    FLOAT m_channelFactorA[ktx::kMaxChannels];
+    FLOAT m_channelFactorB[ktx::kMaxChannels];
+    INT32 m_channelTables[4][ktx::kMaxChannels];
+    INT32 m_lastGrayMode;
+    CString m_startupPath;
+    ktx::RecountLock m_yRecountLock;
+    void *m_currentTask;
+    UINT32 m_linkedDrivers;
+    CString m_waveFilePath;
+    INT32 m_firstPowerOn;
+    ktx::SharedFlag<INT32> m_taskActive{0};
+    INT32 m_epsonGrayResult;
+    INT32 m_epsonLastWaveId;
+    INT32 m_epsonLastGrayIndex;
+    INT32 m_epsonWord;
+    UINT32 m_vbsFaultMask;
+    UINT32 m_driverState[32];
+    INT32 m_prtSigCounter[8];
+
+private:
+    // The bank computation: channels, valid-data masks and the bank mask of the print cards in use.
+    void CalCVPDMask();
+    int GetRicohVolSetVal(unsigned channel, float voltage, int *out);
+    void VcomOffOnBoards(UINT32 boards);
+};
