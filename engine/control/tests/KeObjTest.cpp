@@ -322,6 +322,34 @@ TEST_F(DriverBoards, OverTemperatureBeforePrint) {
     EXPECT_EQ(m_ke.CheckPHStateBeforePrint(), 1);
 }
 
+TEST_F(DriverBoards, StrictOverTemperatureSwitchesVcomOffOnFaultyBoards) {
+    Param().driverType = 15;
+    m_ke.m_linkedDrivers = 0x7;
+    Board().drvState[0] = 0x2004;
+    Board().drvState[1] = 0x2000; // over-temperature bit set, supply bit 0x4 clear
+    Board().drvState[2] = 0x0004; // reports no over-temperature state at all
+    EXPECT_EQ(m_ke.ProcXHotException(1), 2);
+    EXPECT_EQ(m_ke.m_vbsFaultMask, 0x2u);
+    // VCOM goes off on the boards of the supply fault only.
+    EXPECT_EQ(Board().CallsOf("SYS_EnableDrvVcomOut"), (Calls{"SYS_EnableDrvVcomOut(1,0,0,0)"}));
+
+    standin::Reset();
+    Board().drvState[0] = Board().drvState[1] = Board().drvState[2] = 0x2004;
+    EXPECT_EQ(m_ke.ProcXHotException(1), 0);
+    EXPECT_TRUE(Board().CallsOf("SYS_EnableDrvVcomOut").empty());
+}
+
+TEST_F(DriverBoards, ClosingTheLinksClosesEveryLinkedBoard) {
+    Board().linkMask = 0x5;
+    EXPECT_EQ(m_ke.EnableDrvConnect(0), 1);
+    EXPECT_EQ(Board().CallsOf("SYS_EnableDrvCom"),
+              (Calls{"SYS_EnableDrvCom(0,0)", "SYS_EnableDrvCom(2,0)"}));
+    Param().cardType = 8; // no head-driver links on this card type
+    Board().calls.clear();
+    EXPECT_EQ(m_ke.EnableDrvConnect(1), 1);
+    EXPECT_TRUE(Board().calls.empty());
+}
+
 TEST_F(DriverBoards, MediaFaultIsReportedOnceItOutlastsTheLimit) {
     Param().machineOptions = ktx::kOptMediaFaultWatch;
     Board().mediumException = 1;

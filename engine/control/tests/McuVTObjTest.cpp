@@ -280,4 +280,85 @@ TEST_F(McuExchange, VoltageReadBackPlacementByDriverType) {
     EXPECT_EQ(Info().channelState[16], 0);
 }
 
+// Each board gets its four values written until they read back unchanged, then is asked to apply
+// them until its acceptance word reads 1 or 2.
+TEST_F(McuExchange, ChannelVoltagesAreVerifiedAndAcceptedPerBoard) {
+    Param().cardType = 12;
+    Param().driverType = 4;
+    ktx::Device().linkedDrivers = 0x5; // boards 0 and 2
+    FLOAT values[12] = {10, 11, 12, 13, 0, 0, 0, 0, 14, 15, 16, 17};
+    // Board 0 accepts on its second command; board 2 never does.
+    int commands = 0;
+    Board().onExecute = [&](standin::Board &b, int command, int g, int) {
+        if (command == 3 && g == 0 && ++commands == 2) b.SetMcuWord(0, 0, 6164, 2);
+    };
+    // Board 0's first read-back fails: its values are written again.
+    Board().resultOfCall[{"SYS_McuRead", 1}] = 0;
+    Board().resultOfCall[{"SYS_McuRead", 2}] = 0;
+    EXPECT_EQ(Mcu().McuSetChannelVoltages(values, 0x7), 0);
+    EXPECT_EQ(Mcu().m_lastVoltageMask, 0x7u);
+    EXPECT_EQ(Board().CallsOf("SYS_McuWrite(6148,16,0,0)").size(), 2u);
+    EXPECT_EQ(Board().CallsOf("SYS_McuExecute(3,0,0)").size(), 2u);
+    EXPECT_EQ(Board().CallsOf("SYS_McuExecute(3,2,0)").size(), 4u);
+    EXPECT_TRUE(Board().CallsOf("SYS_McuWrite(6148,16,1,0)").empty()); // not linked
+    FLOAT written[4];
+    std::memcpy(written, Board().Mcu(2, 0).data() + 6148, sizeof(written));
+    EXPECT_EQ(written[3], 17.0f);
+
+    Board().SetMcuWord(2, 0, 6164, 1);
+    EXPECT_EQ(Mcu().McuSetChannelVoltages(values, 0x5), 1);
+}
+
+TEST_F(McuExchange, TemperatureReadBackPlacement) {
+    struct Case {
+        int cardType, driverType, headType;
+        int target, address; // g (-1: bank 0) and address of the readings
+        std::vector<FLOAT> words;
+        std::vector<std::pair<int, FLOAT>> temperature, voltage; // channel, value
+    };
+    const Case cases[] = {
+        // Card type 6, driver type 3: one word per board of 8 channels (board 1).
+        {6, 3, 2, 1, 2080, {33.5f}, {{8, 33.5f}, {15, 33.5f}, {16, 0.0f}}, {}},
+        // Head type 13 on driver type 9 (6 words, 4 channels): voltage word i, temperature
+        // word 4 + i / 2.
+        {6, 9, 13, 1, 2064, {20, 21, 22, 23, 40, 41}, {{4, 40}, {5, 40}, {6, 41}}, {{7, 23}}},
+        // Card type 8: six floats per head, bank 0.
+        {8, 0, 1, -1, 2048, {1, 2, 3, 4, 30, 31}, {{0, 30}, {1, 30}, {2, 31}, {3, 31}}, {{2, 3}}},
+    };
+    for (const Case &c : cases) {
+        standin::Reset();
+        InitKtxGlobals();
+        Param().cardType = static_cast<UINT16>(c.cardType);
+        Param().driverType = static_cast<UINT16>(c.driverType);
+        Param().headType = c.headType;
+        ktx::Device().bankMask = 1;
+        ktx::Device().linkedDrivers = 0x2;
+        Board().SetMcuBytes(c.target, 0, c.address, c.words.data(), 4 * c.words.size());
+        EXPECT_EQ(Mcu().McuReadTemperatures(), 1);
+        const std::string what = "card " + std::to_string(c.cardType) + " driver " +
+                                 std::to_string(c.driverType);
+        for (auto [channel, value] : c.temperature)
+            EXPECT_EQ(Info().headTemperature[channel], value) << what << " channel " << channel;
+        for (auto [channel, value] : c.voltage)
+            EXPECT_EQ(Info().headVoltage[channel], value) << what << " channel " << channel;
+    }
+}
+
+TEST_F(McuExchange, HeadIdentityValuesOutsideTheirRangeAreZero) {
+    Param().driverType = 1;
+    ktx::Device().linkedDrivers = 0x1;
+    Board().SetMcuBytes(0, 0, 2544, "HEAD-0001234", 12);
+    Board().SetMcuBytes(0, 0, 2556, "15.5xx", 6);
+    Board().SetMcuBytes(0, 0, 2592, "000231", 6); // five letters: 23, outside 10 < v < 23
+    Board().SetMcuBytes(0, 0, 2628, "11", 3);
+    Board().failMcuReadAt = {2664};
+    Info().headIdentityValue[0][3] = 99.0f;
+    EXPECT_EQ(Mcu().McuReadHeadIdentity(), 1);
+    EXPECT_STREQ(Info().driverIdentity[0], "HEAD-0001234");
+    EXPECT_EQ(Info().headIdentityValue[0][0], 15.0f);
+    EXPECT_EQ(Info().headIdentityValue[0][1], 0.0f);
+    EXPECT_EQ(Info().headIdentityValue[0][2], 11.0f);
+    EXPECT_EQ(Info().headIdentityValue[0][3], 0.0f); // not read: stays cleared
+}
+
 } // namespace
