@@ -5,6 +5,7 @@
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
+#include "platform/Path.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ constexpr int kCmdCloseUpdate = 17;
 // Reads the file's lines as decimal bytes into waveform; the line count, or -1 when the file does
 // not open, or -2 when it has more lines than a table block holds.
 int ReadWaveFile(const char *path, BYTE *waveform) {
-    FILE *file = path ? std::fopen(path, "r") : nullptr;
+    FILE *file = path ? std::fopen(plat::ResolvePath(path).c_str(), "r") : nullptr;
     if (!file) return -1;
     char line[256];
     int count = 0;
