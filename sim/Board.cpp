@@ -1,4 +1,5 @@
 #include "sim/Board.h"
+#include "sim/Machine.h"
 
 #include "platform/Clock.h"
 #include "platform/Sync.h"
@@ -49,7 +50,11 @@ Board::Board(BoardOptions options)
       state_(options.startInBootLoader ? BoardState::BootLoader : BoardState::Running),
       fpgaConfigured_(!options.startInBootLoader && options.fpgaConfigured),
       registers_(kRegisterCount, 0), memory_(options.imageMemorySize),
-      bulkGate_(std::make_shared<plat::Event>(true, true)) {}
+      bulkGate_(std::make_shared<plat::Event>(true, true)),
+      machine_(std::make_shared<Machine>(*this)) {
+    for (const auto &[first, last] : Machine::Registers())
+        AddRegisterHandler(first, last, machine_);
+}
 
 Board::~Board() = default;
 

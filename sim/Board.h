@@ -29,6 +29,7 @@ class Event;
 namespace boardsim {
 
 class Board;
+class Machine;
 
 enum class BoardState { BootLoader, Running };
 
@@ -148,6 +149,11 @@ public:
     // Back on the bus, in the state it had (a device opened before stays gone).
     void Plug();
 
+    // The mechanics, print channels, media canvas and I/O behind the board (sim/Machine.h).
+    Machine &GetMachine() const { return *machine_; }
+    // The board's lock, for the parts of the board that inspect it from outside a request.
+    std::recursive_mutex &Mutex() const { return lock_; }
+
     // --- Extension: behaviour of further registers ----------------------------------------------
     void AddRegisterHandler(WORD first, WORD last, std::shared_ptr<RegisterHandler> handler);
     // Plain register storage, for handlers (the lock is held while they run).
@@ -210,6 +216,7 @@ private:
     size_t bulkFailAfter_ = 0;
     std::set<std::shared_ptr<plat::Event>> inFlight_;
     std::deque<LogEntry> log_;
+    std::shared_ptr<Machine> machine_;
 };
 
 } // namespace boardsim

@@ -138,3 +138,134 @@ ZIRA_C_API INT DRV_EnableVcomOut(INT card, INT driverMask, INT on, INT optionA, 
 // Clock and phase direction of Xaar 1001 driver boards by global driver index; the mask set.
 ZIRA_C_API INT DRV_SetX1001ClkCfg(INT globalMask, UINT clock, UINT rate, INT set);
 ZIRA_C_API INT DRV_SetX1001PhaseDir(INT globalMask, INT reverse);
+
+// --- Print channels and print encoder -----------------------------------------------------------
+// Channels 0 and 1, one per print card; other channel numbers are refused (0). In masks bit 0 is
+// channel 0 and bit 1 channel 1; other bits are ignored.
+
+// Sets a pass: its image memory address (bytes, in 128-byte units on the board), two geometry
+// words (the column count and the position of the first column) and the direction.
+ZIRA_C_API INT IMG_SetPrintParam(UINT channel, UINT address, INT geometry1, INT geometry2,
+                                 INT reverse);
+// The resolution factor (its integer part, 0..127) and the data length of a column in bytes.
+ZIRA_C_API INT IMG_SetPrtResolution(UINT channel, FLOAT factor, INT length);
+// Start (on a fresh rising edge), stop, pause and continue: the mask of channels written.
+ZIRA_C_API INT IMG_StartPrint(INT mask);
+ZIRA_C_API INT IMG_StopPrint(INT mask);
+ZIRA_C_API INT IMG_PausePrint(INT mask);
+ZIRA_C_API INT IMG_ContinuePrint(INT mask);
+ZIRA_C_API void IMG_EnableAutoZeroFlash(INT on, INT mask);
+// The fire interval (written as interval / 10, at least 200); 1 when every channel was written.
+ZIRA_C_API INT IMG_SetFireInteVal(INT mask, INT interval);
+// Flash printing (firing without image data) on or off at `frequency` with the burst times; 1.
+ZIRA_C_API INT IMG_FlashPrint(INT on, INT mask, FLOAT frequency, FLOAT timeA, FLOAT timeB);
+// 0 idle (pass done), 1 printing, 2 paused, 3 flash printing, 4 unreadable. `position` gets the
+// channel's column counter, the number of columns still to fire (0xFFFF when unreadable);
+// `status2` the second status word. Either may be null.
+ZIRA_C_API INT IMG_GetPrtState(UINT channel, INT *position, INT *status2);
+
+// Loads the print encoder (the carriage position the channels fire by).
+ZIRA_C_API INT SYS_SetPrtEncoderValue(INT value);
+// The print encoder, or 0xFFFFFFFF when unreadable.
+ZIRA_C_API DWORD SYS_GetPrtEncoderValue();
+ZIRA_C_API INT SYS_SetPrtEncoderIndex(INT index);
+ZIRA_C_API INT SYS_SetVirtualPrtEncoder(INT on, INT option, INT divisor);
+// Names the carriage card (the card of the carriage and capping motor commands) and its signal
+// source.
+ZIRA_C_API INT SYS_SetCMSigSrc(INT card);
+// Resets the board's system; all outputs go off.
+ZIRA_C_API INT SYS_ResetSystem();
+
+// Turns rows of pixels (bitsPerPixel 1, 2, 4 or 8, most significant bit first) into lines of
+// columns: output line i gets pixel i of every row (from the row's end unless `forward`), row j
+// at bits bitsPerPixel x j. `rowCount` must be a multiple of 8; bits are ORed into `out`.
+ZIRA_C_API INT IMG_DataRcConvert(const BYTE *rows, BYTE *out, INT rowBytes, INT rowCount,
+                                 INT outStride, INT bitsPerPixel, INT forward, INT reverseRows);
+// A uniform tone of `level` as a 1-bit image of bytesPerLine x lines bytes (plus 1024 spare), made
+// by the grey-to-1-bit module; null on failure. The caller frees it with delete[].
+ZIRA_C_API BYTE *IMG_GenFixedTone(INT bytesPerLine, INT lines, INT level);
+
+// --- Motion axes and the outside motion module --------------------------------------------------
+// Axes: 0 carriage, 1 media, 2 third axis (second media motor, capping lifter ...), 3 carriage
+// vertical motor on the carriage card. Speeds and factors are the board's pulse generator units.
+
+// Binds "Quorvik.dll"; the mask of axes it took over (0 when none).
+ZIRA_C_API INT MOV_LoadExtModule();
+// Sets an axis up: speed factor in bits 0..15, direction and switch options (see the notes).
+ZIRA_C_API INT MOV_InitAxis(UINT axis, UINT flags);
+// Starts a move of |pulses| pulses (a negative count inverts the direction; speed 0 counts as
+// 100). Option bit 0 waits for its end (at most pulses x 3000 / speed ms, then 0); bit 1 sets the
+// media axis' move option. Returns 1 at once without moving when pulses is 0 or runs are disabled.
+ZIRA_C_API INT MOV_Run(UINT axis, INT direction, INT speed, INT pulses, INT options);
+// Polls every 10 ms until the axis stops (1), the time-out passes or *cancel turns non-zero (0).
+ZIRA_C_API INT MOV_WaitAxisStop(INT axis, UINT timeoutMs, INT *cancel);
+// Stops axes: mask bit 0 axis 0, bit 1 axis 1 (and the second block when the third axis is on it),
+// bit 2 axis 3, bit 3 the second block; at once when `immediate`, else by the stop bit. a and b go
+// to the outside motion module.
+ZIRA_C_API INT MOV_StopAxisRun(INT immediate, UINT mask, INT a = 0, INT b = 0);
+// 1 while the axis runs (also when the board cannot be read). Either out may be null; the
+// remaining count is 0 when the axis stands.
+ZIRA_C_API INT MOV_AxisIsRuning(UINT axis, INT *lastDirection = nullptr, UINT *remaining = nullptr);
+// The remaining pulses (0xFFFFFFFF when unreadable; 0 for axis 3).
+ZIRA_C_API DWORD MOV_GetRevPluse(UINT axis);
+// The axis position (-1 when unreadable); a, b and c go to the outside motion module.
+ZIRA_C_API INT MOV_GetAxisEncodeVal(UINT axis, INT a = 0, INT b = 0, INT c = 0);
+ZIRA_C_API INT MOV_SetAxisEncodeVal(UINT axis, INT value);
+// Limit and zero switch bits: 0 and 1 carriage limits, 2 and 3 media limits, 4 carriage zero, 5
+// media zero, 6 third-axis zero, 7 and 9 crash switches (0 when unreadable).
+ZIRA_C_API DWORD MOV_GetAxisLmtZeroState(INT axis);
+// Runs enabled (a rising edge of the board's run enable) or disabled (every axis stopped).
+ZIRA_C_API INT MOV_EnableAxisRun(INT on);
+ZIRA_C_API INT MOV_EnableZeroResetEncVal(INT axis, INT on);
+ZIRA_C_API INT MOV_EnableLimitFun(INT axis, INT on);
+ZIRA_C_API INT MOV_EnableZeroLimitNegMov(INT on, INT mask);
+// The two media motors' outputs (dual Y).
+ZIRA_C_API INT MOV_EnableDYOutPut(INT first, INT second);
+ZIRA_C_API INT MOV_SetDYSyncCtlMaxOff(INT offset);
+// The dual-Y synchronisation offset (0 when unreadable) and error (1 when in error).
+ZIRA_C_API INT MOV_QueryDYSyncOffset();
+ZIRA_C_API INT MOV_QueryDYSyncError(INT a = 0, INT b = 0, INT c = 0, INT d = 0);
+// Sends the outside motion module's axes to their origin; 0 without the module.
+ZIRA_C_API INT MOV_HWReset(UINT a, UINT b, UINT c);
+
+// --- Inputs, outputs, UV lamp ranges, triggers and the UART relay ------------------------------
+
+// Stores the I/O configuration (bits 0..9 mark the ink supply valve outputs) and the polarity mask.
+ZIRA_C_API INT IOS_SetConfig(INT config, INT mask);
+ZIRA_C_API INT IOS_EnableGlobalOuput(INT on);
+// Changes the outputs of `mask` to those of `value`.
+ZIRA_C_API INT IOS_SetOutPut(INT value, INT mask);
+// The outputs (0 when unreadable), inputs and logic state word (0xFFFFFFFF when unreadable).
+ZIRA_C_API DWORD IOS_GetOutput();
+ZIRA_C_API DWORD IOS_GetInput();
+ZIRA_C_API DWORD IOS_GetLogicState();
+// Timer 0, or timer 1 for any non-zero `timer`: on and off times in the caller's unit.
+ZIRA_C_API INT IOS_SetTimer(INT timer, FLOAT onTime, FLOAT offTime);
+// Signal counter 0, or 1 for a non-zero `which` (0xFFFFFFFF when unreadable).
+ZIRA_C_API DWORD IOS_GetSigTCount(INT which);
+ZIRA_C_API INT IOS_ResetSigTCount(INT mode);
+ZIRA_C_API INT IOS_SetPwmParam(INT first, INT second);
+// The carriage positions between which a UV lamp's shutter is open.
+ZIRA_C_API INT CTL_SetUVLamp1PosRange(INT start, INT end);
+ZIRA_C_API INT CTL_SetUVLamp2PosRange(INT start, INT end);
+ZIRA_C_API INT CTL_EnableUVPosCtlOut(INT on);
+ZIRA_C_API INT CTL_EnableCarEmgStop(INT on);
+// The position the detector latched (0xFFFFFFFF when unreadable) and the trigger count (0).
+ZIRA_C_API DWORD CTL_GetDetectPosition();
+ZIRA_C_API DWORD CTL_GetTrigCount();
+ZIRA_C_API INT CTL_SetPosTrigParam(INT rising, INT optionA, INT optionB, INT optionC, UINT value);
+// Supply valve outputs from `channels` (bits 0..7 outputs 2..9, bits 8..9 outputs 0..1) and the
+// automatic supply on or off.
+ZIRA_C_API INT CTL_EnableInkAutoSupply(INT on, UINT channels);
+
+ZIRA_C_API INT URS_ClrRxFifo();
+// Sends `count` bytes. Simple mode: up to 100 tries per byte. Half-duplex: the line driver is on
+// from the first byte until the last has left, within max(timeoutMs, 100) ms. 1 when all went out.
+ZIRA_C_API INT URS_TxData(const BYTE *data, INT count, INT timeoutMs, INT halfDuplex);
+// Receives up to `length` bytes within max(timeoutMs, 100) ms (two seconds more once more than
+// four came); the number received.
+ZIRA_C_API INT URS_RxData(char *buffer, INT length, INT timeoutMs);
+// The UART control and status word (0 when unreadable).
+ZIRA_C_API DWORD URS_GetCtlState();
+ZIRA_C_API INT URS_ResetCtl();
+ZIRA_C_API INT URS_SetCtlVal(INT first, INT second);

@@ -14,6 +14,7 @@ struct Library {
         // A download still running would touch the board and this library's code after unload.
         UnloadImageDownload();
         CloseDevice();
+        UnloadExtMotion();
     }
 };
 

@@ -314,4 +314,173 @@ constexpr uint8_t OneWireCrc8(const uint8_t *data, std::size_t length) {
     return crc;
 }
 
+// --- System control word (register 0): printing, motion and I/O bits --------------------------
+constexpr uint32_t kSysCounterControl = 0xF;          // signal counter control, bits 0..3
+constexpr uint32_t kSysEncoderResetAtZero0 = 0x20;    // axis 0 encoder reset at its zero switch
+constexpr uint32_t kSysUvPositionControl = 0x40;      // UV lamp shutters under position control
+constexpr uint32_t kSysCarEmergencyStop = 0x80;       // also the system reset option
+constexpr uint32_t kSysInkAutoSupply = 0x100;
+constexpr uint32_t kSysLimitFunction1 = 0x200;        // axis 1 stops at its limit switches
+constexpr uint32_t kSysOutputEnableLow = 0x400;
+constexpr uint32_t kSysDirectionOption0 = 0x800;
+constexpr uint32_t kSysDirectionOption12 = 0x1000;
+constexpr uint32_t kSysEncoderOption = 0x2000;
+constexpr uint32_t kSysTimer0Enable = 0x4000;
+constexpr uint32_t kSysTimer1Enable = 0x8000;         // also the carriage card signal source
+constexpr uint32_t kSysCarriageSignalSource = 0x8000;
+constexpr uint32_t kSysDriverTypeSet = 0x20000;
+constexpr uint32_t kSysOption = 0x40000;
+constexpr uint32_t kSysEncoderIndexMask = 0xF00000;   // print encoder index, bits 20..23
+constexpr int kSysEncoderIndexShift = 20;
+constexpr uint32_t kSysEncoderIndexClear = 0x300000;  // the index bits cleared before a new index
+constexpr uint32_t kSysVirtualEncoderOn = 0xB00000;
+constexpr uint32_t kSysVirtualEncoderBits = 0xC00000; // cleared before the virtual encoder is set
+constexpr uint32_t kSysVirtualEncoderOption = 0x400000;
+constexpr uint32_t kSysLoadEncoder0 = 0x1000000;      // strobes: register 25 into an encoder
+constexpr uint32_t kSysLoadEncoder2 = 0x2000000;
+constexpr uint32_t kSysLoadEncoder1 = 0x4000000;
+constexpr uint32_t kSysLoadEncoders = 0x7000000;
+constexpr uint32_t kSysLoadPrintEncoder = 0x8000000;
+constexpr uint32_t kSysOutputEnable = 0x40000000;
+constexpr uint32_t kSysReset = 0x80000000;
+
+// --- Shared registers of printing, motion and I/O ----------------------------------------------
+constexpr uint32_t kCardControlReset0 = 0x1000000; // register 1 bits set by the system reset
+constexpr uint32_t kCardControlReset1 = 0x2000000;
+constexpr uint16_t kRegPrintEncoder = 6;
+constexpr uint16_t kRegSignalCounter0 = 7;  // 8: counter 1
+constexpr uint16_t kRegTimer0 = 9;          // 10: timer 1; on time bits 16..31, off time bits 0..15
+constexpr uint16_t kRegVirtualEncoder = 12; // 64000 / divisor
+constexpr uint32_t kVirtualEncoderBase = 64000;
+constexpr uint16_t kRegPwm = 13;
+constexpr uint16_t kRegFlashPeriod = 16;    // 160000 / frequency
+constexpr uint32_t kFlashPeriodBase = 160000;
+constexpr uint16_t kRegFlashCounts = 17;    // count B in bits 16..31, count A in bits 0..15
+constexpr uint16_t kRegLogicState = 18;
+constexpr uint16_t kRegOutputs = 19;
+constexpr uint16_t kRegIoConfig = 20;
+constexpr uint16_t kRegIoPolarity = 21;
+constexpr uint16_t kRegEncoder0 = 22;       // 23, 24: axes 1 and 2
+constexpr uint16_t kRegPresetValue = 25;
+constexpr uint16_t kRegUvLamp1Start = 26;   // 27 end; 28, 29 lamp 2
+constexpr uint16_t kRegUvLamp1End = 27;
+constexpr uint16_t kRegUvLamp2Start = 28;
+constexpr uint16_t kRegUvLamp2End = 29;
+constexpr uint16_t kRegDetectPosition = 30;
+constexpr uint16_t kRegChannelCopy = 143;   // copy of the print channel control word
+constexpr uint16_t kRegExtendedControl = 144;
+
+// --- Print channels 0 and 1 (base 32 + 8 n) ----------------------------------------------------
+constexpr int kPrintChannels = 2;
+constexpr uint16_t kRegChannelBase = 32;
+constexpr uint16_t kChannelStride = 8;
+constexpr uint16_t kChannelControl = 0;  // offsets from the channel's base
+constexpr uint16_t kChannelStatus = 1;
+constexpr uint16_t kChannelAddress = 2;  // image memory address in 128-byte units
+constexpr uint16_t kChannelGeometry1 = 3;
+constexpr uint16_t kChannelGeometry2 = 4;
+constexpr uint16_t kChannelStatus2 = 5;
+constexpr uint16_t kChannelInterval = 6; // fire interval / 10
+constexpr int kChannelAddressShift = 7;
+constexpr uint32_t kChannelZeroFlash = 0x2;
+constexpr uint32_t kChannelEnable = 0x4; // a rising edge starts the pass
+constexpr uint32_t kChannelReverse = 0x8;
+constexpr uint32_t kChannelFlash = 0x30;
+constexpr uint32_t kChannelFlashState = 0x20;
+constexpr uint32_t kChannelFactorMask = 0x7F00; // integer part of the resolution factor
+constexpr int kChannelFactorShift = 8;
+constexpr uint32_t kChannelPause = 0x8000;
+constexpr int kChannelLengthShift = 16; // data length / 4 in bits 16..31
+constexpr uint32_t kStatusIdle = 0x80000000;
+constexpr uint32_t kStatusPositionMask = 0xFFFFFF;
+
+constexpr uint16_t ChannelRegister(unsigned channel, uint16_t offset) {
+    return static_cast<uint16_t>(kRegChannelBase + kChannelStride * channel + offset);
+}
+
+// --- Logic state word (register 18) -------------------------------------------------------------
+// Written: switch polarity and options per axis; read: bits 12..23 the switch state.
+constexpr uint32_t kLogicAxis0Options = 0x53;
+constexpr uint32_t kLogicAxis12Options = 0xAC;
+constexpr uint32_t kLogicEncoderResetAtZero0 = 0x100;
+constexpr uint32_t kLogicEncoderResetAtZero1 = 0x200;
+constexpr uint32_t kLogicZeroLimitNegMove0 = 0x400;
+constexpr uint32_t kLogicZeroLimitNegMove1 = 0x800;
+constexpr int kSwitchStateShift = 12;
+constexpr uint32_t kSwitchStateMask = 0xFFF;
+// Bits of the switch state (register 18 shifted right by 12).
+constexpr uint32_t kSwitchLimit0Low = 0x1; // axis 0 limits
+constexpr uint32_t kSwitchLimit0High = 0x2;
+constexpr uint32_t kSwitchLimit1Low = 0x4; // axis 1 limits
+constexpr uint32_t kSwitchLimit1High = 0x8;
+constexpr uint32_t kSwitchZero0 = 0x10;
+constexpr uint32_t kSwitchZero1 = 0x20;
+constexpr uint32_t kSwitchZero2 = 0x40;
+constexpr uint32_t kSwitchCrash = 0x280;
+constexpr uint32_t kLogicCarEmergency = 0x80000; // carriage emergency stop active
+constexpr uint32_t kLogicSensor = 0x100000;
+
+// --- First motion block (axis 0, axes 1/2) and second block (axis 2) ---------------------------
+constexpr uint16_t kRegMotion = 48;
+constexpr uint32_t kMotionRun0 = 0x1;
+constexpr uint32_t kMotionStop0 = 0x2;
+constexpr uint32_t kMotionDirection0 = 0x4;
+constexpr uint32_t kMotionMode0 = 0x8;
+constexpr uint32_t kMotionOption0 = 0x4000;
+constexpr uint32_t kMotionAxis0Bits = 0x400F;
+constexpr uint32_t kMotionRun1 = 0x10;
+constexpr uint32_t kMotionStop1 = 0x20;
+constexpr uint32_t kMotionDirection1 = 0x40;
+constexpr uint32_t kMotionMode1 = 0x80;
+constexpr uint32_t kMotionMoveOption1 = 0x400;
+constexpr uint32_t kMotionOption1 = 0x8000;
+constexpr uint32_t kMotionAxis1Bits = 0x84F0;
+constexpr uint32_t kMotionRunEnable = 0x100;
+constexpr uint32_t kMotionDualYOut1 = 0x1000;
+constexpr uint32_t kMotionDualYOut2 = 0x2000;
+constexpr uint32_t kMotionRunning0 = 0x40000;
+constexpr uint32_t kMotionRunning1 = 0x400000;
+constexpr uint32_t kMotionRunning2 = 0x4000000;
+constexpr uint32_t kMotionSyncError = 0x3000000;
+constexpr uint16_t kRegSpeed0 = 49;
+constexpr uint16_t kRegFactor0 = 50;
+constexpr uint16_t kRegPulses0 = 51;
+constexpr uint16_t kRegRemaining0 = 52;
+constexpr uint16_t kRegSpeed1 = 53;
+constexpr uint16_t kRegFactor1 = 54;
+constexpr uint16_t kRegPulses1 = 55;
+constexpr uint16_t kRegRemaining1 = 56;
+constexpr uint16_t kRegRemaining2 = 57;
+constexpr uint16_t kRegDualYMaxOffset = 58;
+constexpr uint16_t kRegDualYOffset = 59;
+constexpr uint16_t kRegMotion2 = 72;
+constexpr uint32_t kMotion2Run = 0x1;
+constexpr uint32_t kMotion2Stop = 0x2;
+constexpr uint32_t kMotion2Direction = 0x4;
+constexpr uint32_t kMotion2Mode = 0x8;
+constexpr uint32_t kMotion2Bits = 0xF;
+constexpr uint32_t kMotion2Enable = 0x10;
+constexpr uint32_t kMotion2LimitFunction = 0x20;
+constexpr uint16_t kRegSpeed2 = 73;
+constexpr uint16_t kRegFactor2 = 74;
+constexpr uint16_t kRegPulses2 = 75;
+
+// --- UART relay ----------------------------------------------------------------------------------
+constexpr uint16_t kRegUartControl = 64;
+constexpr uint32_t kUartTxBusy = 0x40;
+constexpr uint32_t kUartRxEmpty = 0x4000;
+constexpr uint32_t kUartClearRx = 0x8000;
+constexpr uint32_t kUartReset = 0x18000;
+constexpr uint32_t kUartLine1 = 0x20000;
+constexpr uint32_t kUartLine2 = 0x40000;
+constexpr uint32_t kUartTxEnable = 0x80000;
+constexpr uint16_t kRegUartTx = 65;
+constexpr uint16_t kRegUartRx = 66;
+constexpr uint32_t kUartByteStrobe = 0x100; // transmit: byte + 0x100; receive: write it to fetch
+constexpr uint32_t kUartByteValid = 0x200;
+
+// --- Position trigger ----------------------------------------------------------------------------
+constexpr uint16_t kRegTrigger = 70;
+constexpr int kTriggerCountShift = 8; // read: bits 8..15 the trigger count
+
 } // namespace boardproto

@@ -282,13 +282,13 @@ TEST_F(SimBoard, RegisterHandlersGiveRegistersTheirBehaviour) {
         void OnWrite(Board &board, WORD reg, DWORD value) override { board.Store(reg + 1, value); }
     };
     auto board = InstallSimulator(RunningBoard());
-    board->AddRegisterHandler(40, 40, std::make_shared<Counter>());
+    board->AddRegisterHandler(200, 200, std::make_shared<Counter>());
     ASSERT_NE(nullptr, Open());
-    ASSERT_TRUE(WriteReg(40, 7));
+    ASSERT_TRUE(WriteReg(200, 7));
     DWORD value = 0;
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(40, &value));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(200, &value));
     EXPECT_EQ(8u, value);
-    ASSERT_EQ(UsbStatus::Ok, ReadReg(41, &value));
+    ASSERT_EQ(UsbStatus::Ok, ReadReg(201, &value));
     EXPECT_EQ(7u, value);
     ASSERT_TRUE(WriteReg(kRegFpgaVersion, 1)); // the version register cannot be written
     ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegFpgaVersion, &value));

@@ -8,6 +8,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/usb/Usb.h"
+#include "device/ombel/detail/Motion.h"
 
 #include <atomic>
 #include <mutex>
@@ -70,6 +71,12 @@ struct Module {
     std::atomic<int> opened{0};
     // 1 when the last open had to load the FPGA.
     std::atomic<int> firstPower{0};
+
+    std::atomic<int> channel0Length{0}; // the data length last given to channel 0
+    std::atomic<DWORD> ioConfig{0};      // the I/O configuration word (bits 0..9: supply valves)
+    // The card that receives the carriage and capping motor commands.
+    std::atomic<int> carriageCard{0};
+    Motion motion;
 
     // Stored paths (under the device lock): folder + file name of the last open with a folder.
     std::string waveformPath;

@@ -1,0 +1,123 @@
+#include "sim/Axis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace boardsim {
+
+void Axis::SetMechanics(const AxisMechanics &mechanics, ULONGLONG now) {
+    Stop(now);
+    mech_ = mechanics;
+    if (!(mech_.countsPerPulse > 0)) mech_.countsPerPulse = 1.0;
+    startPosition_ = mech_.position;
+    startTime_ = now;
+}
+
+ULONGLONG Axis::DoneAt(ULONGLONG now) const {
+    if (!running_ || stalled_ || now <= startTime_) return 0;
+    const ULONGLONG given = (now - startTime_) * speed_ / 1000;
+    return std::min(given, EndPulses());
+}
+
+ULONGLONG Axis::EndPulses() const {
+    return std::min<ULONGLONG>(pulses_, limitPulses_);
+}
+
+LONGLONG Axis::PositionAt(ULONGLONG now) const {
+    const double moved = static_cast<double>(DoneAt(now)) * mech_.countsPerPulse;
+    const LONGLONG counts = std::llround(std::floor(moved + 1e-9));
+    return up_ ? startPosition_ + counts : startPosition_ - counts;
+}
+
+bool Axis::Running(ULONGLONG now) const {
+    return running_ && (stalled_ || DoneAt(now) < EndPulses());
+}
+
+DWORD Axis::Remaining(ULONGLONG now) const {
+    return static_cast<DWORD>(pulses_ - std::min<ULONGLONG>(pulses_, DoneAt(now)));
+}
+
+bool Axis::TimeAt(LONGLONG position, ULONGLONG until, ULONGLONG *when) const {
+    if (!running_ || stalled_ || speed_ == 0) return false;
+    const LONGLONG distance = up_ ? position - startPosition_ : startPosition_ - position;
+    if (distance < 0) return false;
+    const ULONGLONG pulses = static_cast<ULONGLONG>(
+        std::ceil(static_cast<double>(distance) / mech_.countsPerPulse - 1e-9));
+    if (pulses > EndPulses()) return false;
+    // The first millisecond at which that many pulses have been given.
+    const ULONGLONG t = startTime_ + (pulses * 1000 + speed_ - 1) / speed_;
+    if (t > until) return false;
+    *when = t;
+    return true;
+}
+
+void Axis::Start(ULONGLONG now, bool up, DWORD speed, DWORD pulses, bool limitStop) {
+    Settle(now);
+    startPosition_ = PositionAt(now);
+    startTime_ = now;
+    speed_ = speed;
+    pulses_ = pulses;
+    up_ = up;
+    running_ = pulses > 0;
+    limitPulses_ = ~0ull;
+    if (limitStop) {
+        const LONGLONG limit = up ? mech_.highLimit : mech_.lowLimit;
+        const LONGLONG room = up ? limit - startPosition_ : startPosition_ - limit;
+        if (limit != LLONG_MAX && limit != LLONG_MIN)
+            limitPulses_ =
+                room <= 0 ? 0
+                          : static_cast<ULONGLONG>(
+                                std::ceil(static_cast<double>(room) / mech_.countsPerPulse - 1e-9));
+    }
+    Settle(now);
+}
+
+void Axis::Stop(ULONGLONG now) {
+    if (!running_) return;
+    const LONGLONG position = PositionAt(now);
+    pulses_ -= static_cast<DWORD>(std::min<ULONGLONG>(pulses_, DoneAt(now)));
+    startPosition_ = position;
+    startTime_ = now;
+    running_ = false;
+}
+
+void Axis::Settle(ULONGLONG now) {
+    if (running_ && !stalled_ && DoneAt(now) >= EndPulses()) {
+        const ULONGLONG end = EndPulses();
+        const LONGLONG position = PositionAt(now);
+        pulses_ -= static_cast<DWORD>(std::min<ULONGLONG>(pulses_, end));
+        startPosition_ = position;
+        startTime_ = now;
+        running_ = false;
+    }
+}
+
+void Axis::SetStalled(bool stalled, ULONGLONG now) {
+    if (stalled == stalled_) return;
+    Settle(now);
+    if (running_) {
+        // Fold the progress so far into the move: it resumes from here when released.
+        const LONGLONG position = PositionAt(now);
+        const ULONGLONG done = DoneAt(now);
+        pulses_ -= static_cast<DWORD>(done);
+        if (limitPulses_ != ~0ull) limitPulses_ -= std::min(limitPulses_, done);
+        startPosition_ = position;
+    }
+    startTime_ = now;
+    stalled_ = stalled;
+}
+
+void Axis::LoadEncoder(DWORD value, ULONGLONG now) {
+    offset_ = static_cast<LONGLONG>(static_cast<LONG>(value)) - PositionAt(now);
+}
+
+DWORD Axis::Switches(ULONGLONG now) const {
+    const LONGLONG p = PositionAt(now);
+    DWORD bits = 0;
+    if (p <= mech_.lowLimit) bits |= 1;
+    if (p >= mech_.highLimit) bits |= 2;
+    if (p >= mech_.zeroFrom && p <= mech_.zeroTo) bits |= 4;
+    return bits;
+}
+
+} // namespace boardsim

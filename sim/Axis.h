@@ -1,0 +1,67 @@
+// One motion axis of the simulated machine: a motor driven by a pulse generator, its mechanics
+// (encoder counts per pulse, limit switches at both ends of travel, a zero switch over a band of
+// positions) and its encoder. Moves run at constant speed (pulses per second) in time on the
+// platform clock; the simulated board has no acceleration ramps, as nothing the host does depends
+// on them. A stalled axis keeps running without moving, so that a wait for its end runs out.
+//
+// Positions are mechanical positions in encoder counts; the encoder reads the mechanical position
+// plus an offset that the host loads. Not thread-safe: the board's lock guards it.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <climits>
+
+namespace boardsim {
+
+struct AxisMechanics {
+    double countsPerPulse = 1.0;
+    LONGLONG position = 0;             // the mechanical position at power-up
+    LONGLONG lowLimit = LLONG_MIN;     // the low limit switch is active at or below this position
+    LONGLONG highLimit = LLONG_MAX;    // the high limit switch at or above this one
+    LONGLONG zeroFrom = 1, zeroTo = 0; // the zero switch is active inside [from, to] (none)
+};
+
+class Axis {
+public:
+    // Stops the axis and puts it at the mechanics' position (the encoder offset stays).
+    void SetMechanics(const AxisMechanics &mechanics, ULONGLONG now);
+    const AxisMechanics &Mechanics() const { return mech_; }
+
+    // A move of `pulses` pulses at `speed` pulses per second, up (counts rise) or down. With
+    // `limitStop` the axis stops when it reaches the limit switch it runs towards.
+    void Start(ULONGLONG now, bool up, DWORD speed, DWORD pulses, bool limitStop);
+    void Stop(ULONGLONG now);
+    // Folds the progress up to `now` into the state (ends a move that is over).
+    void Settle(ULONGLONG now);
+    void SetStalled(bool stalled, ULONGLONG now);
+
+    bool Running(ULONGLONG now) const;
+    bool Up() const { return up_; }
+    DWORD Remaining(ULONGLONG now) const;
+    LONGLONG PositionAt(ULONGLONG now) const;
+    // The time at which the running move reaches `position`, when it does by `until`.
+    bool TimeAt(LONGLONG position, ULONGLONG until, ULONGLONG *when) const;
+
+    DWORD Encoder(ULONGLONG now) const { return static_cast<DWORD>(PositionAt(now) + offset_); }
+    void LoadEncoder(DWORD value, ULONGLONG now);
+    // Switch states at `now`: bit 0 low limit, bit 1 high limit, bit 2 zero switch.
+    DWORD Switches(ULONGLONG now) const;
+
+private:
+    ULONGLONG DoneAt(ULONGLONG now) const; // pulses given since the start
+    ULONGLONG EndPulses() const;
+
+    AxisMechanics mech_;
+    LONGLONG startPosition_ = 0; // mechanical position at the start of the move
+    ULONGLONG startTime_ = 0;
+    DWORD speed_ = 0;
+    DWORD pulses_ = 0;
+    ULONGLONG limitPulses_ = ~0ull; // pulses to the limit switch when the move stops there
+    bool running_ = false;
+    bool up_ = false;
+    bool stalled_ = false;
+    LONGLONG offset_ = 0; // encoder minus mechanical position
+};
+
+} // namespace boardsim

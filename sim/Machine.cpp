@@ -1,0 +1,317 @@
+#include "sim/Machine.h"
+
+#include "device/protocol/BoardProtocol.h"
+#include "platform/Clock.h"
+
+#include <cstdlib>
+
+namespace boardsim {
+
+using namespace boardproto;
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+bool Rose(DWORD before, DWORD after, DWORD bit) {
+    return (after & bit) && !(before & bit);
+}
+
+bool Fell(DWORD before, DWORD after, DWORD bit) {
+    return !(after & bit) && (before & bit);
+}
+
+} // namespace
+
+Machine::Machine(Board &board) : board_(board) {}
+
+const std::vector<std::pair<WORD, WORD>> &Machine::Registers() {
+    static const std::vector<std::pair<WORD, WORD>> ranges = {
+        {kRegSystem, kRegSystem},
+        {kRegPrintEncoder, kRegPrintEncoder},
+        {kRegLogicState, kRegLogicState},
+        {kRegEncoder0, kRegEncoder0 + 2},
+        {ChannelRegister(0, kChannelControl), ChannelRegister(0, kChannelStatus)},
+        {ChannelRegister(1, kChannelControl), ChannelRegister(1, kChannelStatus)},
+        {kRegMotion, kRegDualYOffset},
+        {kRegUartControl, kRegUartRx},
+        {kRegTrigger, kRegTrigger},
+        {kRegMotion2, kRegPulses2},
+    };
+    return ranges;
+}
+
+ULONGLONG Machine::Now() const {
+    return GetTickCount64();
+}
+
+bool Machine::SecondBlock() const {
+    return board_.Stored(kRegMotion2) & kMotion2Enable;
+}
+
+// Catches up with the clock: the channels fire what the carriage passed since the last time,
+// then the axes finish the moves that are over.
+void Machine::Advance() {
+    const ULONGLONG now = Now();
+    if (now <= advanced_) return;
+    const Axis &media = axes_[1];
+    auto mediaAt = [&media](ULONGLONG t) { return static_cast<LONG>(media.Encoder(t)); };
+    for (PrintChannel &channel : channels_)
+        channel.Sweep(board_, axes_[0], printEncoderOffset_, advanced_, now, mediaAt, canvas_);
+    for (Axis &axis : axes_)
+        axis.Settle(now);
+    advanced_ = now;
+}
+
+DWORD Machine::OnRead(Board &, WORD reg, DWORD stored) {
+    Advance();
+    const ULONGLONG now = Now();
+    switch (reg) {
+    case kRegPrintEncoder:
+        return static_cast<DWORD>(axes_[0].PositionAt(now) + printEncoderOffset_);
+    case kRegLogicState:
+        return LogicState(stored);
+    case kRegEncoder0:
+    case kRegEncoder0 + 1:
+    case kRegEncoder0 + 2:
+        return axes_[reg - kRegEncoder0].Encoder(now);
+    case kRegMotion:
+        return MotionRead(stored);
+    case kRegRemaining0:
+        return axes_[0].Remaining(now);
+    case kRegRemaining1:
+        return axes_[axes_[1].Running(now) || SecondBlock() ? 1 : 2].Remaining(now);
+    case kRegRemaining2:
+        return axes_[2].Remaining(now);
+    case kRegDualYOffset:
+        return axes_[1].Encoder(now) - axes_[2].Encoder(now);
+    case kRegUartControl:
+        return uart_.ReadControl(stored);
+    case kRegUartRx:
+        return uart_.ReadReceive();
+    case kRegTrigger:
+        return (stored & ~0xFF00u) | static_cast<DWORD>(triggerCount_) << kTriggerCountShift;
+    default:
+        break;
+    }
+    for (unsigned n = 0; n < channels_.size(); ++n)
+        if (reg == ChannelRegister(n, kChannelStatus)) return channels_[n].Status();
+    return stored;
+}
+
+void Machine::OnWrite(Board &, WORD reg, DWORD value) {
+    Advance();
+    switch (reg) {
+    case kRegSystem:
+        SystemWritten(value);
+        return;
+    case kRegMotion:
+        MotionWritten(value);
+        return;
+    case kRegMotion2:
+        SecondBlockWritten(value);
+        return;
+    case kRegUartControl:
+        uart_.WriteControl(value);
+        return;
+    case kRegUartTx:
+        uart_.WriteTransmit(value, board_.Stored(kRegUartControl));
+        return;
+    case kRegUartRx:
+        uart_.WriteReceive(value);
+        return;
+    default:
+        break;
+    }
+    for (unsigned n = 0; n < channels_.size(); ++n)
+        if (reg == ChannelRegister(n, kChannelControl)) channels_[n].ControlWritten(board_, value);
+}
+
+// The encoder strobes of the system control word load register 25 on their rising edge.
+void Machine::SystemWritten(DWORD value) {
+    const ULONGLONG now = Now();
+    const DWORD preset = board_.Stored(kRegPresetValue);
+    if (Rose(system_, value, kSysLoadPrintEncoder))
+        printEncoderOffset_ = static_cast<LONG>(preset) - axes_[0].PositionAt(now);
+    if (Rose(system_, value, kSysLoadEncoder0)) axes_[0].LoadEncoder(preset, now);
+    if (Rose(system_, value, kSysLoadEncoder1)) axes_[1].LoadEncoder(preset, now);
+    if (Rose(system_, value, kSysLoadEncoder2)) axes_[2].LoadEncoder(preset, now);
+    system_ = value;
+}
+
+void Machine::MotionWritten(DWORD value) {
+    const ULONGLONG now = Now();
+    const DWORD before = motion_;
+    motion_ = value;
+    const bool enabled = value & kMotionRunEnable;
+    if (Fell(before, value, kMotionRun0) || Rose(before, value, kMotionStop0)) axes_[0].Stop(now);
+    if (enabled && Rose(before, value, kMotionRun0))
+        axes_[0].Start(now, value & kMotionDirection0, board_.Stored(kRegSpeed0),
+                       board_.Stored(kRegPulses0), false);
+
+    const bool both = !SecondBlock(); // the second media motor runs with the first
+    if (Fell(before, value, kMotionRun1) || Rose(before, value, kMotionStop1)) {
+        axes_[1].Stop(now);
+        if (both) axes_[2].Stop(now);
+    }
+    if (enabled && Rose(before, value, kMotionRun1)) {
+        const bool up = value & kMotionDirection1;
+        const bool limit = board_.Stored(kRegSystem) & kSysLimitFunction1;
+        const DWORD outputs = value & (kMotionDualYOut1 | kMotionDualYOut2);
+        const DWORD speed = board_.Stored(kRegSpeed1), pulses = board_.Stored(kRegPulses1);
+        if (!outputs || (outputs & kMotionDualYOut1)) axes_[1].Start(now, up, speed, pulses, limit);
+        if (both && (!outputs || (outputs & kMotionDualYOut2)))
+            axes_[2].Start(now, up, speed, pulses, limit);
+    }
+}
+
+void Machine::SecondBlockWritten(DWORD value) {
+    const ULONGLONG now = Now();
+    const DWORD before = motion2_;
+    motion2_ = value;
+    if (!(value & kMotion2Enable)) return;
+    if (Fell(before, value, kMotion2Run) || Rose(before, value, kMotion2Stop)) axes_[2].Stop(now);
+    if (Rose(before, value, kMotion2Run))
+        axes_[2].Start(now, value & kMotion2Direction, board_.Stored(kRegSpeed2),
+                       board_.Stored(kRegPulses2), value & kMotion2LimitFunction);
+}
+
+DWORD Machine::MotionRead(DWORD stored) {
+    const ULONGLONG now = Now();
+    DWORD value =
+        stored & ~(kMotionRunning0 | kMotionRunning1 | kMotionRunning2 | kMotionSyncError);
+    if (axes_[0].Running(now)) value |= kMotionRunning0;
+    if (axes_[1].Running(now) || (!SecondBlock() && axes_[2].Running(now)))
+        value |= kMotionRunning1;
+    if (SecondBlock() && axes_[2].Running(now)) value |= kMotionRunning2;
+    const LONG offset = static_cast<LONG>(axes_[1].Encoder(now) - axes_[2].Encoder(now));
+    const DWORD limit = board_.Stored(kRegDualYMaxOffset);
+    if (syncError_ || (limit > 0 && std::llabs(offset) > static_cast<LONGLONG>(limit)))
+        value |= kMotionSyncError;
+    return value;
+}
+
+DWORD Machine::LogicState(DWORD stored) {
+    const ULONGLONG now = Now();
+    const DWORD x = axes_[0].Switches(now), y = axes_[1].Switches(now), z = axes_[2].Switches(now);
+    DWORD state = 0;
+    if (x & 1) state |= kSwitchLimit0Low;
+    if (x & 2) state |= kSwitchLimit0High;
+    if (y & 1) state |= kSwitchLimit1Low;
+    if (y & 2) state |= kSwitchLimit1High;
+    if (x & 4) state |= kSwitchZero0;
+    if (y & 4) state |= kSwitchZero1;
+    if (z & 4) state |= kSwitchZero2;
+    return (stored & ~(kSwitchStateMask << kSwitchStateShift)) | logicInputs_ |
+           state << kSwitchStateShift;
+}
+
+// --- Set-up and inspection ---------------------------------------------------------------------
+
+void Machine::SetAxis(int axis, const AxisMechanics &mechanics) {
+    Guard guard(board_.Mutex());
+    Advance();
+    axes_.at(static_cast<size_t>(axis)).SetMechanics(mechanics, Now());
+}
+
+LONGLONG Machine::AxisPosition(int axis) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return axes_.at(static_cast<size_t>(axis)).PositionAt(Now());
+}
+
+DWORD Machine::AxisEncoder(int axis) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return axes_.at(static_cast<size_t>(axis)).Encoder(Now());
+}
+
+bool Machine::AxisRunning(int axis) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return axes_.at(static_cast<size_t>(axis)).Running(Now());
+}
+
+void Machine::StallAxis(int axis, bool stalled) {
+    Guard guard(board_.Mutex());
+    Advance();
+    axes_.at(static_cast<size_t>(axis)).SetStalled(stalled, Now());
+}
+
+DWORD Machine::PrintEncoder() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return static_cast<DWORD>(axes_[0].PositionAt(Now()) + printEncoderOffset_);
+}
+
+void Machine::SetLogicInputs(DWORD bits) {
+    Guard guard(board_.Mutex());
+    logicInputs_ = bits & (kSwitchStateMask << kSwitchStateShift);
+}
+
+void Machine::SetInputs(DWORD bits) {
+    Guard guard(board_.Mutex());
+    board_.Store(kRegLinks, (bits & ~3u) | (board_.Stored(kRegLinks) & 3u));
+}
+
+void Machine::SetTriggerCount(BYTE count) {
+    Guard guard(board_.Mutex());
+    triggerCount_ = count;
+}
+
+void Machine::SetSyncError(bool on) {
+    Guard guard(board_.Mutex());
+    syncError_ = on;
+}
+
+void Machine::SetCanvasCell(LONG xCounts, LONG yCounts) {
+    Guard guard(board_.Mutex());
+    Advance();
+    canvas_.SetCellSize(xCounts, yCounts);
+}
+
+std::vector<Dot> Machine::CanvasDots() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return canvas_.Dots();
+}
+
+DWORD Machine::DropsAt(const Dot &cell) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return canvas_.DropsAt(cell);
+}
+
+ULONGLONG Machine::TotalDrops() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return canvas_.TotalDrops();
+}
+
+void Machine::ClearCanvas() {
+    Guard guard(board_.Mutex());
+    Advance();
+    canvas_.Clear();
+}
+
+void Machine::SetUartLoopback(bool on) {
+    Guard guard(board_.Mutex());
+    uart_.SetLoopback(on);
+}
+
+void Machine::FeedUart(const std::vector<BYTE> &bytes) {
+    Guard guard(board_.Mutex());
+    uart_.Feed(bytes);
+}
+
+void Machine::SetUartBusy(int reads) {
+    Guard guard(board_.Mutex());
+    uart_.SetBusy(reads);
+}
+
+std::vector<UartByte> Machine::UartSent() {
+    Guard guard(board_.Mutex());
+    return uart_.Sent();
+}
+
+} // namespace boardsim

@@ -1,0 +1,92 @@
+// The machine behind the simulated board's printing, motion and I/O registers: the carriage (axis
+// 0), the media axis (1) and the third axis (2) with their switches, the print encoder that runs
+// with the carriage, the two print channels firing onto the media canvas, the inputs a test sets,
+// the signal counters, the position trigger and the UART loopback.
+//
+// Time is the platform clock: the machine catches up with it at every register access and every
+// inspection, so that positions, channel progress and the canvas are those of the moment asked.
+// The board's lock guards everything; inspection methods take it themselves.
+//
+// Motion block: a move starts on the rising edge of an axis' run bit while the global run enable
+// is set (the second block's axis needs its enable bit instead); clearing the run bit or raising
+// the stop bit stops the axis at once. The direction bit set makes the encoder count up. Axes 1
+// and 2 run together from the first block unless axis 2 is on the second block; once a dual-Y
+// output bit is set, only the motors whose output is on move. Axis 1 (limit function in register
+// 0) and the second block's axis (in register 72) stop at the limit switch they run towards.
+#pragma once
+
+#include "sim/Axis.h"
+#include "sim/Board.h"
+#include "sim/MediaCanvas.h"
+#include "sim/PrintChannel.h"
+#include "sim/Uart.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace boardsim {
+
+class Machine : public RegisterHandler {
+public:
+    static constexpr int kAxes = 3;
+
+    explicit Machine(Board &board);
+    // The registers the machine answers (the rest are plain storage).
+    static const std::vector<std::pair<WORD, WORD>> &Registers();
+
+    DWORD OnRead(Board &board, WORD reg, DWORD stored) override;
+    void OnWrite(Board &board, WORD reg, DWORD value) override;
+
+    // --- Set-up and inspection by tests
+    // ------------------------------------------------------------
+    void SetAxis(int axis, const AxisMechanics &mechanics);
+    LONGLONG AxisPosition(int axis);
+    DWORD AxisEncoder(int axis);
+    bool AxisRunning(int axis);
+    // A stalled axis keeps running (its remaining count frozen) without moving.
+    void StallAxis(int axis, bool stalled);
+    DWORD PrintEncoder();
+    // Switch and signal bits of the logic state word beyond the axes' own switches (crash,
+    // carriage emergency, sensor), as register 18 bits.
+    void SetLogicInputs(DWORD bits);
+    // The digital inputs (register 1; its bits 0 and 1 are the card links and stay).
+    void SetInputs(DWORD bits);
+    void SetTriggerCount(BYTE count);
+    void SetSyncError(bool on);
+
+    void SetCanvasCell(LONG xCounts, LONG yCounts);
+    std::vector<Dot> CanvasDots();
+    DWORD DropsAt(const Dot &cell);
+    ULONGLONG TotalDrops();
+    void ClearCanvas();
+
+    void SetUartLoopback(bool on);
+    void FeedUart(const std::vector<BYTE> &bytes);
+    void SetUartBusy(int reads);
+    std::vector<UartByte> UartSent();
+
+private:
+    void Advance();
+    void MotionWritten(DWORD value);
+    void SecondBlockWritten(DWORD value);
+    void SystemWritten(DWORD value);
+    DWORD MotionRead(DWORD stored);
+    DWORD LogicState(DWORD stored);
+    bool SecondBlock() const;
+    ULONGLONG Now() const;
+
+    Board &board_;
+    std::array<Axis, kAxes> axes_;
+    std::array<PrintChannel, 2> channels_{PrintChannel(0), PrintChannel(1)};
+    LONGLONG printEncoderOffset_ = 0; // print encoder minus the carriage's mechanical position
+    ULONGLONG advanced_ = 0;          // clock time the machine has caught up with
+    DWORD system_ = 0, motion_ = 0, motion2_ = 0; // last writes, for edges
+    DWORD logicInputs_ = 0;
+    BYTE triggerCount_ = 0;
+    bool syncError_ = false;
+    MediaCanvas canvas_;
+    Uart uart_;
+};
+
+} // namespace boardsim

@@ -1,0 +1,46 @@
+#include "sim/MediaCanvas.h"
+
+#include <algorithm>
+
+namespace boardsim {
+
+namespace {
+
+// Floor division, so that cells are equally wide on both sides of 0.
+LONG Cell(LONG position, LONG size) {
+    LONG q = position / size;
+    return (position % size != 0 && position < 0) ? q - 1 : q;
+}
+
+} // namespace
+
+void MediaCanvas::SetCellSize(LONG xCounts, LONG yCounts) {
+    cellX_ = std::max<LONG>(1, xCounts);
+    cellY_ = std::max<LONG>(1, yCounts);
+    Clear();
+}
+
+void MediaCanvas::Land(int channel, int row, LONG carriage, LONG media) {
+    ++cells_[Dot{channel, row, Cell(carriage, cellX_), Cell(media, cellY_)}];
+    ++total_;
+}
+
+void MediaCanvas::Clear() {
+    cells_.clear();
+    total_ = 0;
+}
+
+std::vector<Dot> MediaCanvas::Dots() const {
+    std::vector<Dot> out;
+    out.reserve(cells_.size());
+    for (const auto &[dot, count] : cells_)
+        out.push_back(dot);
+    return out;
+}
+
+DWORD MediaCanvas::DropsAt(const Dot &cell) const {
+    auto it = cells_.find(cell);
+    return it == cells_.end() ? 0 : it->second;
+}
+
+} // namespace boardsim

@@ -1,0 +1,45 @@
+// The media canvas: what the simulated printer put on the media. Every nozzle a print channel
+// fires lands as a drop at the carriage position (print encoder) and media position (media axis
+// encoder) of that moment, with its channel and its row (the bit of the column record that fired
+// it). Positions are kept in cells of a size the test chooses, so that a test can compare the
+// canvas with a raster at the raster's own resolution; drops in the same cell add up.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace boardsim {
+
+struct Dot {
+    int channel = 0; // print channel (card)
+    int row = 0;     // bit of the column record: byte k bit i is row 8 k + i
+    LONG x = 0;      // carriage cell
+    LONG y = 0;      // media cell
+    auto Key() const { return std::tie(channel, row, x, y); }
+    bool operator<(const Dot &o) const { return Key() < o.Key(); }
+    bool operator==(const Dot &o) const { return Key() == o.Key(); }
+};
+
+class MediaCanvas {
+public:
+    // Cell size in encoder counts along the carriage and the media (at least 1); clears the
+    // canvas.
+    void SetCellSize(LONG xCounts, LONG yCounts);
+    void Land(int channel, int row, LONG carriage, LONG media);
+    void Clear();
+    // Every cell that holds drops, in (channel, row, x, y) order.
+    std::vector<Dot> Dots() const;
+    // Drops in one cell.
+    DWORD DropsAt(const Dot &cell) const;
+    ULONGLONG TotalDrops() const { return total_; }
+
+private:
+    LONG cellX_ = 1, cellY_ = 1;
+    std::map<Dot, DWORD> cells_;
+    ULONGLONG total_ = 0;
+};
+
+} // namespace boardsim
