@@ -29,7 +29,6 @@ DWORD Low32(const void *p) {
 
 DWORD WINAPI Worker(LPVOID) {
     Download &d = State();
-    d.abort = false;
     const DWORD start = GetTickCount();
     BYTE *const buffer = d.buffer.load();
     while (d.remaining > 0) {
@@ -127,6 +126,9 @@ INT IMG_WriteImgData(void *buffer, INT length, UINT address) {
         d.sent = 0;
         d.remaining = static_cast<size_t>(cut);
         d.lastOk = 1;
+        // A stale abort is cleared here, before the worker exists: cleared by the worker itself,
+        // an abort arriving between this call and the worker's first step would be lost.
+        d.abort = false;
         if (d.thread)
             CloseHandle(d.thread); // the previous worker has ended (its buffer was cleared)
         d.thread = CreateThread(nullptr, 0, &Worker, nullptr, 0, nullptr);

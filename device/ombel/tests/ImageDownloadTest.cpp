@@ -204,9 +204,9 @@ TEST_F(OmbelTest, AbortEndsTheDownloadAfterThePieceInFlight) {
 TEST_F(OmbelTest, ADownloadCutShortByTheTimeLimitIsNotGood) {
     // Slow transfers that each take part of the pass: after 20 s the worker gives up.
     auto board = OpenRunningBoard();
-    // A gentler speed-up than the fixture's: the real time spent between two pieces must stay far
-    // below one 4-second piece on the scaled clock, even in a slow sanitized build.
-    plat::SetTimeScale(50);
+    // On the stepped clock the worker's pieces end at exact machine times, however slowly the
+    // machine runs the threads in between.
+    plat::SteppedClock stepped;
     board->SetBulkShort(0x10000);
     board->SetBulkDelay(4000);
     std::vector<BYTE> pass(0x100000, 0x77);
