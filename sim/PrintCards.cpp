@@ -73,7 +73,7 @@ DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
         }
         return card.echo;
     case kCardLinkStatus:
-        return LinkStatus(card);
+        return LinkStatus(card) | card.motorStatus;
     case kCardResult:
         return card.result;
     case kCardRelayEcho:
@@ -180,6 +180,11 @@ Microcontroller &PrintCards::Mc(int card, int driver) {
 void PrintCards::SetInfo(int card, int n, DWORD value) {
     std::lock_guard<std::mutex> guard(lock_);
     cards_[card].info[n] = value;
+}
+
+void PrintCards::SetMotorStatus(int card, DWORD bits) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].motorStatus = bits;
 }
 
 void PrintCards::SetDriverLinked(int card, int driver, bool linked) {

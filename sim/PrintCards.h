@@ -44,6 +44,9 @@ public:
     void SetDriverLinked(int card, int driver, bool linked);
     void SetDriverInfo(int card, int driver, int n, DWORD value);
     void SetDriverStatus(int card, int driver, DWORD value);
+    // The carriage motor's bits of a card's status word 1 (running, switches, position), beside
+    // the drivers' link bits.
+    void SetMotorStatus(int card, DWORD bits);
     // A microcontroller's memory: driver < 0 names the card's own.
     std::vector<WORD> McWords(int card, int driver, WORD address, size_t count) const;
     void SetMcWords(int card, int driver, WORD address, const std::vector<WORD> &words);
@@ -86,6 +89,7 @@ private:
         DWORD result = 0;
         DWORD relayEcho = 0;
         DWORD relayResult = 0;
+        DWORD motorStatus = 0;
         bool busy = false;
         ULONGLONG busySince = 0; // clock time of the last command
         bool pending = false;    // an accepted word whose echo is delayed

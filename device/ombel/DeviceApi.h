@@ -149,6 +149,8 @@ ZIRA_C_API INT IMG_SetPrintParam(UINT channel, UINT address, INT geometry1, INT 
                                  INT reverse);
 // The resolution factor (its integer part, 0..127) and the data length of a column in bytes.
 ZIRA_C_API INT IMG_SetPrtResolution(UINT channel, FLOAT factor, INT length);
+// Sends print card `card` (0 or 1) its data parameter words, by card type; 0 on other card types.
+ZIRA_C_API INT IMG_SetPrtDrvDataParam(INT card, UINT value, INT length);
 // Start (on a fresh rising edge), stop, pause and continue: the mask of channels written.
 ZIRA_C_API INT IMG_StartPrint(INT mask);
 ZIRA_C_API INT IMG_StopPrint(INT mask);
@@ -250,6 +252,8 @@ ZIRA_C_API INT CTL_SetUVLamp1PosRange(INT start, INT end);
 ZIRA_C_API INT CTL_SetUVLamp2PosRange(INT start, INT end);
 ZIRA_C_API INT CTL_EnableUVPosCtlOut(INT on);
 ZIRA_C_API INT CTL_EnableCarEmgStop(INT on);
+// Clears a latched carriage emergency signal on the carriage card.
+ZIRA_C_API INT CTL_ResetCarEmgSig();
 // The position the detector latched (0xFFFFFFFF when unreadable) and the trigger count (0).
 ZIRA_C_API DWORD CTL_GetDetectPosition();
 ZIRA_C_API DWORD CTL_GetTrigCount();

@@ -41,11 +41,6 @@ bool SecondBlock() {
     return Config().flags & kCfgSecondMotionBlock;
 }
 
-DWORD Factor(DWORD flags) {
-    const DWORD f = flags & kAxisFactorMask;
-    return f ? f : 1;
-}
-
 // Two starts of the first motion block are at least one tick apart.
 void WaitTickChange() {
     const DWORD tick = GetTickCount();
@@ -126,10 +121,7 @@ INT MOV_InitAxis(UINT axis, UINT flags) {
         WithExt(0, [&](ExtMotion &e) {
             return e.initAxis(static_cast<INT>(axis), static_cast<INT>(f * 2000));
         });
-    if (axis == kCarriageAxis) {
-        M().flags[axis] = flags;
-        return 0; // the carriage vertical motor is driven through the carriage card
-    }
+    if (axis == kCarriageAxis) return CarriageInit(flags);
     DWORD system = 0, logic = 0;
     if (!RegRead(kRegSystem, &system) || !RegRead(kRegLogicState, &logic)) return 0;
     M().flags[axis] = flags;
@@ -180,8 +172,9 @@ INT MOV_Run(UINT axis, INT direction, INT speed, INT pulses, INT options) {
                        ? 1
                        : 0;
         });
-    if (axis == kCarriageAxis) return 0; // through the carriage card
-    if (!StartOnBoard(axis, dir, rate, count, options)) {
+    const bool started = axis == kCarriageAxis ? CarriageRun(dir, rate, count) != 0
+                                               : StartOnBoard(axis, dir, rate, count, options);
+    if (!started) {
         Sleep(kFailedStartPauseMs);
         return 0;
     }
@@ -219,7 +212,7 @@ INT MOV_AxisIsRuning(UINT axis, INT *lastDirection, UINT *remaining) {
             if (running && remaining) *remaining = e.calls++;
             return running ? 1 : 0;
         });
-    if (axis == kCarriageAxis) return 0; // through the carriage card
+    if (axis == kCarriageAxis) return CarriageRunning(lastDirection, remaining);
     DWORD control = 0;
     if (!RegRead(kRegMotion, &control)) return 1; // unknown counts as running: waits time out
     DWORD runningBit = kMotionRunning1, directionBit = kMotionDirection1;
@@ -258,7 +251,8 @@ INT MOV_GetAxisEncodeVal(UINT axis, INT a, INT b, INT c) {
                 static_cast<DWORD>(e.position(static_cast<INT>(axis), a, b, c)) +
                 static_cast<DWORD>(M().offsets[axis].load()));
         });
-    if (axis > 2) return 0; // axis 3: through the carriage card
+    if (axis == kCarriageAxis) return CarriagePosition();
+    if (axis > 2) return 0;
     DWORD value = 0;
     if (!RegRead(kRegEncoder0 + static_cast<int>(axis), &value)) return -1;
     return static_cast<INT>(value);
@@ -267,7 +261,7 @@ INT MOV_GetAxisEncodeVal(UINT axis, INT a, INT b, INT c) {
 INT MOV_SetAxisEncodeVal(UINT axis, INT value) {
     if (axis >= kMotionAxes) return 0;
     M().offsets[axis] = value;
-    if (axis == kCarriageAxis) return 0; // through the carriage card
+    if (axis == kCarriageAxis) return CarriageSetPosition(value);
     static constexpr DWORD kStrobe[] = {kSysLoadEncoder0, kSysLoadEncoder1, kSysLoadEncoder2};
     RegWrite(kRegPresetValue, static_cast<DWORD>(value));
     DWORD system = 0;
@@ -278,7 +272,7 @@ INT MOV_SetAxisEncodeVal(UINT axis, INT value) {
 }
 
 DWORD MOV_GetAxisLmtZeroState(INT axis) {
-    if (axis == static_cast<INT>(kCarriageAxis)) return 0; // through the carriage card
+    if (axis == static_cast<INT>(kCarriageAxis)) return CarriageSwitches();
     DWORD logic = 0;
     if (!RegRead(kRegLogicState, &logic)) return 0;
     DWORD state = (logic >> kSwitchStateShift) & kSwitchStateMask;
@@ -298,7 +292,7 @@ INT MOV_StopAxisRun(INT immediate, UINT mask, INT a, INT b) {
         mask &= ~taken;
     }
     bool last = true;
-    if (mask & 4) last = false; // the carriage vertical motor: through the carriage card
+    if (mask & 4) last = CarriageStop(immediate != 0) != 0;
     auto stopBits = [immediate](DWORD value, DWORD run, DWORD stop) {
         return immediate ? value & ~run : value | stop;
     };
@@ -337,8 +331,10 @@ INT MOV_EnableZeroResetEncVal(INT axis, INT on) {
         return RegSetBits(kRegLogicState, kLogicEncoderResetAtZero1, on != 0) ? 1 : 0;
     case 2:
         return RegModify(kRegLogicState, 0, 0) ? 1 : 0;
+    case 3:
+        return CarriageZeroReset(on != 0);
     default:
-        return 0; // axis 3: through the carriage card
+        return 0;
     }
 }
 
@@ -348,6 +344,7 @@ INT MOV_EnableLimitFun(INT axis, INT on) {
         M().limit1 = on != 0;
         return RegSetBits(kRegSystem, kSysLimitFunction1, on != 0) ? 1 : 0;
     }
+    if (axis == static_cast<INT>(kCarriageAxis)) return CarriageLimit(on != 0);
     if (axis == 2 && SecondBlock())
         return RegModify(kRegMotion2, kMotion2LimitFunction,
                          kMotion2Enable | (on ? kMotion2LimitFunction : 0))
@@ -358,6 +355,7 @@ INT MOV_EnableLimitFun(INT axis, INT on) {
 
 INT MOV_EnableZeroLimitNegMov(INT on, INT mask) {
     mask &= ~static_cast<INT>(ExtAxes());
+    if (mask & 4) CarriageZeroLimitNeg(on != 0);
     DWORD clear = 0;
     if (mask & 1) clear |= kLogicZeroLimitNegMove0;
     if (mask & 2) clear |= kLogicZeroLimitNegMove1;

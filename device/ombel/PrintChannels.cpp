@@ -3,12 +3,14 @@
 // Channel numbers beyond 1 are refused: the registers past channel 1 belong to the motion block.
 // Mask bits beyond channel 1 are ignored.
 #include "device/ombel/DeviceApi.h"
+#include "device/ombel/detail/Cards.h"
 #include "device/ombel/detail/Module.h"
 #include "device/ombel/detail/RegisterBits.h"
 #include "device/protocol/BoardProtocol.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ombel {
 
@@ -19,6 +21,10 @@ using namespace boardproto;
 constexpr DWORD kMinInterval = 200; // fire interval register, in tens
 constexpr int kMaxFactor = 127;
 constexpr DWORD kCountMax = 0xFFFF;
+
+constexpr DWORD kCfgDirectionReference = 0x1000000;
+constexpr DWORD kWordSameDirection = 0x22000000;
+constexpr DWORD kWordOtherDirection = 0x220000FF;
 
 // Channel states of IMG_GetPrtState.
 constexpr INT kPrtIdle = 0;
@@ -56,6 +62,14 @@ using namespace ombel;
 
 INT IMG_SetPrintParam(UINT channel, UINT address, INT geometry1, INT geometry2, INT reverse) {
     if (channel >= kPrintChannels) return 0;
+    const HwConfig hw = Config();
+    if (hw.cardType == 16 || hw.cardType == 20) {
+        // The card learns whether this pass runs in its reference direction.
+        const DWORD direction = reverse ? kCfgDirectionReference : 0;
+        const DWORD word = direction == (hw.flags & kCfgDirectionReference) ? kWordSameDirection
+                                                                            : kWordOtherDirection;
+        if (!CardSend(static_cast<int>(channel), word)) return 0;
+    }
     if (!RegWrite(Reg(channel, kChannelAddress), address >> kChannelAddressShift) ||
         !RegWrite(Reg(channel, kChannelGeometry1), static_cast<DWORD>(geometry1)) ||
         !RegWrite(Reg(channel, kChannelGeometry2), static_cast<DWORD>(geometry2)))
@@ -74,6 +88,36 @@ INT IMG_SetPrtResolution(UINT channel, FLOAT factor, INT length) {
     if (!RegModify(Reg(channel, kChannelControl), ~(kChannelPause | 0xFFu), set, &word)) return 0;
     // The board keeps a copy of the channel word.
     RegWrite(kRegChannelCopy, word);
+    return 1;
+}
+
+INT IMG_SetPrtDrvDataParam(INT card, UINT value, INT length) {
+    if (card < 0 || card >= kPrintChannels) return 0;
+    const DWORD low = value & 0xFFFF, len = static_cast<DWORD>(length) & 0x7FF;
+    std::vector<DWORD> words;
+    switch (Config().cardType) {
+    case 15:
+        words = {0x07000000 | low, 0x07010000 | value >> 16, 0x0F000000 | len};
+        break;
+    case 6:
+    case 12:
+        words = {0x12000000 | low, 0x0F000000 | len};
+        break;
+    case 9:
+    case 13:
+    case 14:
+    case 16:
+    case 20:
+        words = {0x07000000 | low};
+        break;
+    case 8:
+        words = {0x52000000 | (value & 0xFF)};
+        break;
+    default:
+        return 0;
+    }
+    for (DWORD word : words)
+        if (!CardSend(card, word)) return 0;
     return 1;
 }
 

@@ -62,6 +62,24 @@ struct Motion {
     ExtMotion ext;
 };
 
+// The speed factor of an axis flags word (0 counts as 1).
+inline DWORD Factor(DWORD flags) {
+    const DWORD f = flags & kAxisFactorMask;
+    return f ? f : 1;
+}
+
+// The carriage vertical motor (axis 3) through the carriage card; results as the MOV_ exports.
+INT CarriageInit(DWORD flags);
+INT CarriageRun(bool direction, DWORD speed, DWORD pulses);
+INT CarriageRunning(INT *lastDirection, UINT *remaining);
+INT CarriagePosition();
+INT CarriageSetPosition(INT position);
+DWORD CarriageSwitches();
+INT CarriageStop(bool immediate);
+INT CarriageZeroReset(bool on);
+INT CarriageLimit(bool on);
+INT CarriageZeroLimitNeg(bool on);
+
 // The axes the outside motion module drives (0 when it is not loaded).
 DWORD ExtAxes();
 // Calls the module's close entry and frees it; at library unload.
