@@ -99,17 +99,17 @@ TEST_F(InOutTest, OutputsInputsAndControlWords) {
 TEST_F(InOutTest, UartLoopbackInBothModes) {
     auto board = OpenRunningBoard();
     boardsim::Machine &machine = board->GetMachine();
-    // Real time while a message must get through within its time limit: on the sped-up clock a
-    // slow (sanitized, loaded) run could see the limit pass between two register accesses.
-    plat::SetTimeScale(1);
+    // Time moves only as this thread sleeps: a slow (sanitized, loaded) run cannot see a message's
+    // time limit pass between two register accesses.
+    plat::SteppedClock clock;
     const BYTE message[] = {'P', 'U', 'M', 'P', '1', '\r'};
     for (int halfDuplex = 0; halfDuplex < 2; ++halfDuplex) {
         SCOPED_TRACE(halfDuplex);
         ASSERT_EQ(1, URS_ClrRxFifo());
         machine.SetUartBusy(3);
-        ASSERT_EQ(1, URS_TxData(message, 6, 10000, halfDuplex));
+        ASSERT_EQ(1, URS_TxData(message, 6, 50, halfDuplex));
         char back[16] = {};
-        EXPECT_EQ(6, URS_RxData(back, 6, 10000));
+        EXPECT_EQ(6, URS_RxData(back, 6, 50));
         EXPECT_EQ(0, memcmp(message, back, 6));
         EXPECT_EQ(0u, board->Register(kRegUartControl) & kUartTxEnable);
     }
@@ -123,7 +123,6 @@ TEST_F(InOutTest, UartLoopbackInBothModes) {
 
     // A transmitter that stays busy: the simple mode gives up after its tries, the half-duplex
     // mode after its time, with the driver off again.
-    plat::SetTimeScale(1000);
     machine.SetUartBusy(1000000);
     EXPECT_EQ(0, URS_TxData(message, 6, 0, 0));
     EXPECT_EQ(0, URS_TxData(message, 6, 500, 1));
@@ -134,10 +133,8 @@ TEST_F(InOutTest, UartLoopbackInBothModes) {
     machine.SetUartLoopback(false);
     machine.FeedUart({1, 2, 3});
     char in[8] = {};
-    plat::SetTimeScale(1);
-    EXPECT_EQ(2, URS_RxData(in, 2, 10000));
+    EXPECT_EQ(2, URS_RxData(in, 2, 10));
     EXPECT_EQ(2, in[1]);
-    plat::SetTimeScale(1000);
     EXPECT_EQ(1, URS_ClrRxFifo());
     EXPECT_EQ(0, URS_RxData(in, 8, 10));
 

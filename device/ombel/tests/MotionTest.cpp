@@ -20,6 +20,10 @@ protected:
         OmbelTest::TearDown();
     }
 
+    // Machine time moves only as this thread sleeps: waits end by the board's positions, never
+    // by how fast the machine running the test is.
+    plat::SteppedClock clock_;
+
     std::shared_ptr<boardsim::Board> Ready() {
         auto board = OpenRunningBoard();
         EXPECT_EQ(1, MOV_EnableAxisRun(1));
