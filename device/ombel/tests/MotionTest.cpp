@@ -16,7 +16,7 @@ protected:
         for (auto &f : ombel::Mod().motion.flags)
             f = 0;
         ombel::Mod().motion.limit1 = false;
-        ombel::Mod().hw.flags = 0;
+        SYS_SetHwDrvIndex(0, 0, 0, 0, 0);
         OmbelTest::TearDown();
     }
 
@@ -165,7 +165,7 @@ TEST_F(MotionTest, SetUpAndSecondMotionBlock) {
     EXPECT_EQ(1u, board->Register(kRegFactor2));
 
     // The third axis on the second block moves alone; the media axis moves axis 2 no more.
-    ombel::Mod().hw.flags = ombel::kCfgSecondMotionBlock;
+    SYS_SetHwDrvIndex(0, 0, 0, 0, ombel::kCfgSecondMotionBlock);
     ASSERT_EQ(1, MOV_InitAxis(2, 9));
     EXPECT_EQ(9u, board->Register(kRegFactor2));
     EXPECT_TRUE(board->Register(kRegMotion2) & kMotion2Enable);
@@ -179,7 +179,7 @@ TEST_F(MotionTest, SetUpAndSecondMotionBlock) {
 
     // Dual Y on the first block: only the motors whose output is on move; the offset between
     // them beyond the set maximum is a synchronisation error.
-    ombel::Mod().hw.flags = 0;
+    SYS_SetHwDrvIndex(0, 0, 0, 0, 0);
     ASSERT_EQ(1, MOV_InitAxis(2, 0));
     ASSERT_EQ(1, MOV_EnableDYOutPut(1, 0));
     ASSERT_EQ(1, MOV_SetDYSyncCtlMaxOff(1000));

@@ -17,8 +17,7 @@ constexpr UINT kPassAddress = 0x100000;
 class PrintChannelTest : public OmbelTest {
 protected:
     void TearDown() override {
-        ombel::Mod().hw.flags = 0;
-        ombel::Mod().hw.driverType = 0;
+        SYS_SetHwDrvIndex(0, 0, 0, 0, 0);
         OmbelTest::TearDown();
     }
 
@@ -222,8 +221,7 @@ TEST_F(PrintChannelTest, PrintEncoderAndSystemControlWord) {
     EXPECT_EQ(DWORD(-1234), SYS_GetPrtEncoderValue());
     EXPECT_EQ(0u, board->Register(kRegSystem) & kSysLoadPrintEncoder);
 
-    ombel::Mod().hw.flags = 0x10000;
-    ombel::Mod().hw.driverType = 3;
+    SYS_SetHwDrvIndex(0, 0, 3, 0, 0x10000);
     board->SetRegister(kRegSystem, 0x300000);
     EXPECT_EQ(1, SYS_SetPrtEncoderIndex(5));
     EXPECT_EQ(0x522000u, board->Register(kRegSystem));
@@ -256,7 +254,7 @@ TEST_F(PrintChannelTest, SystemResetFollowsTheConfigurationFlags) {
     };
     for (const Case &c : cases) {
         auto board = OpenRunningBoard();
-        ombel::Mod().hw.flags = c.flags;
+        SYS_SetHwDrvIndex(0, 0, 0, 0, c.flags);
         board->SetRegister(kRegSystem, 0x40080);
         board->SetRegister(kRegOutputs, 0xFFFF);
         EXPECT_EQ(1, SYS_ResetSystem());
