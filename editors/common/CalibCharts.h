@@ -20,6 +20,9 @@ struct ChartHeadType {
 constexpr int kChartHeadTypeCount = 17;
 // Null outside 0 .. kChartHeadTypeCount - 1.
 ZIRA_EXPORT const ChartHeadType *ChartHeadTypeAt(int index);
+// The entry of that name (as the head type lists show it), null when the charts do not know it:
+// for openers whose head-type list is longer than this table or ordered differently.
+ZIRA_EXPORT const ChartHeadType *ChartHeadTypeNamed(const char *name);
 
 // The colour names of the nozzle status chart, by plane (8 planes at most).
 constexpr int kChartMaxColours = 8;

@@ -28,6 +28,13 @@ const ChartHeadType *ChartHeadTypeAt(int index) {
     return index >= 0 && index < kChartHeadTypeCount ? &kHeadTypes[index] : nullptr;
 }
 
+const ChartHeadType *ChartHeadTypeNamed(const char *name) {
+    if (name == nullptr) return nullptr;
+    for (const ChartHeadType &type : kHeadTypes)
+        if (std::strcmp(type.name, name) == 0) return &type;
+    return nullptr;
+}
+
 std::string ChartSettingsProblem(const ChartSettings &s) {
     if (s.jets < 1 || s.jets > kMaxJets) return "jets per head out of range";
     if (s.colours < 1 || s.colours > kChartMaxColours) return "colour count out of range";

@@ -290,6 +290,8 @@ TEST(ChartLabels, FactorOfTheCalibrationDpi) {
     EXPECT_EQ(ChartHeadTypeAt(10)->jets, 1280);
     EXPECT_STREQ(ChartHeadTypeAt(16)->name, "R2");
     EXPECT_EQ(ChartHeadTypeAt(17), nullptr);
+    EXPECT_EQ(ChartHeadTypeNamed("Konica512-Gray")->jets, 1024);
+    EXPECT_EQ(ChartHeadTypeNamed("GMA33"), nullptr);
     EXPECT_EQ(ChartFolderName("Ricoh-G5", "360", "600", "4C", "1Grp", 0, FALSE),
               "Ricoh-G5_360_600_4C_1Grp_0C1");
 }
