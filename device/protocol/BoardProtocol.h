@@ -194,6 +194,20 @@ constexpr uint32_t kVcomOn = 0x1;
 constexpr uint32_t kVcomOptionA = 0x4;
 constexpr uint32_t kVcomOptionB = 0x8;
 
+// Guard words of the older generation's interface (Vodrak). The common voltage of a whole card
+// (card types other than 6 and 12), the head-board power of card type 13 heads, the second
+// common-voltage word of the head-driver boards (its low byte carries the state), the settings
+// guard of the SG two-head boards (closed by kSgSettingsClose) and the head outputs of the Epson
+// cards (card type 24).
+constexpr uint32_t kGuardCardVcomOn = 0x19A5A5C1;
+constexpr uint32_t kGuardCardVcomOff = 0x19A5A5C0;
+constexpr uint32_t kGuardCardHeadPower = 0x18A55A13;
+constexpr uint32_t kGuardDriverVcom2 = 0x195AA500;
+constexpr uint32_t kGuardSgSettings = 0xDE5AA53C;
+constexpr uint32_t kSgSettingsClose = 0xDF000000;
+constexpr uint32_t kGuardCardHeadOutputOn = 0x2AA55A01;
+constexpr uint32_t kGuardCardHeadOutputOff = 0x2AA55A00;
+
 constexpr uint32_t CardEnableGuard(int cardType) {
     return cardType == 6 || cardType == 12 || cardType == 15 ? kGuardCardEnable
            : cardType == 10                                  ? kGuardCardEnable10

@@ -7,7 +7,7 @@
 // A head-driver board is named by its global index g = card x D + driver (D: 16 on card type 12,
 // otherwise the drivers per card of card 0). Card masks have bit c for print card c.
 //
-// This header lists the functions the print engine calls.
+// Traces go to drive D ("D:\\veklogo.txt", "D:\\veka.txt"), which the platform layer maps to a folder.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -38,13 +38,70 @@ ZIRA_C_API DWORD FPGARead(INT reg);
 ZIRA_C_API DWORD SYS_CalDataCrc(const void *data, INT length);
 // Appends a line to the legacy trace file; 0 when it cannot be opened.
 ZIRA_C_API INT SYS_ErrorTrace(INT code, const char *text);
-// Kept for the older interface: they send nothing and return 1 (MOV_SetOrientParam nothing).
+ZIRA_C_API DWORD SYS_GetMBCfgWord();
+// Loads an FPGA image file (unscrambled first when `scrambled` is non-zero). Ombel's own
+// SYS_LoadFPGA2 serves the callers of the second name.
+ZIRA_C_API INT SYS_LoadFPGA(const char *path, INT scrambled);
+ZIRA_C_API INT SYS_EnableUsbCtlMotion(INT on);
+// EPROM chip 0 in pieces of 32 bytes; 0 at the first failed piece (*length: the bytes read).
+ZIRA_C_API INT SYS_EPROM_Write(const void *data, UINT address, INT length);
+ZIRA_C_API INT SYS_EPROM_Read(void *data, UINT address, INT *length);
+// The initialised mark in register 14.
+ZIRA_C_API INT SYS_SetInitedFlag(INT on);
+ZIRA_C_API INT SYS_QueryInitedResult();
+// Usage counters (registers 208..222) into counters[0..14]; 0 when any could not be read.
+ZIRA_C_API INT SYS_GetUsageInfo(INT *counters);
+// Sets the bits of `mask` in register 223; 0 (nothing written) when it cannot be read.
+ZIRA_C_API INT SYS_ResetUsageCount(UINT mask);
+ZIRA_C_API DWORD IMG_GetUsbMemDataCrc(UINT address, INT length);
+ZIRA_C_API INT SYS_SetChannelCnt(INT count);
+// No keys on this board: 0xFFFF.
+ZIRA_C_API DWORD SYS_GetKeyState();
+
+// Kept for the older interface: they send nothing and return the fixed result named (the
+// arguments, where any, are not read).
 ZIRA_C_API INT SYS_PHBComIsOk(INT card);
 ZIRA_C_API INT SYS_RestartDSP();
 ZIRA_C_API INT SYS_SetPVDCapStatck(INT a, INT b, INT c);
 ZIRA_C_API INT SYS_SetRevOutMask(UINT mask);
 ZIRA_C_API INT SYS_SetTicklingMode(INT on, INT value);
 ZIRA_C_API void MOV_SetOrientParam(INT value);
+// Result 0.
+ZIRA_C_API INT FPGAWrite(...);
+ZIRA_C_API INT IMG_ReadImgMemory(...);
+ZIRA_C_API INT IMG_SetManualPrt(...);
+ZIRA_C_API INT MOV_ClearRunFlag(...);
+ZIRA_C_API INT MOV_GetYEncValue(...);
+ZIRA_C_API INT MOV_SetAxisPresetValue(...);
+ZIRA_C_API INT SYS_GetDoorSwitchState(...);
+ZIRA_C_API INT SYS_GetPaperState(...);
+ZIRA_C_API INT SYS_GetRsBufData(...);
+ZIRA_C_API INT SYS_MRS_Read(...);
+ZIRA_C_API INT SYS_MRS_Reset(...);
+ZIRA_C_API INT SYS_MRS_Write(...);
+ZIRA_C_API INT SYS_SetCycyleDelay(...);
+ZIRA_C_API INT SYS_SetPhTemperature(...);
+ZIRA_C_API INT SYS_SetPrintPulseWidth2(...);
+ZIRA_C_API INT SYS_SetSptOutTbl(...);
+ZIRA_C_API INT SYS_SetXDualBank(...);
+// Result 1.
+ZIRA_C_API INT IMG_SetFlashParam(...);
+ZIRA_C_API INT IMG_VirtualPrint(...);
+ZIRA_C_API INT MCA_LockMecHeight(...);
+ZIRA_C_API INT MOV_MoveCapLifter(...);
+ZIRA_C_API INT MOV_XIsSecurity(...);
+ZIRA_C_API INT SYS_GetMovRevInuput(...);
+ZIRA_C_API INT SYS_GetScraperLifterState(...);
+ZIRA_C_API INT SYS_GetSystemID(...);
+ZIRA_C_API INT SYS_GetUVShadeState(...);
+ZIRA_C_API INT SYS_OWASetAccMode(...);
+ZIRA_C_API INT SYS_SetBluePrintUVStepWorkMode(...);
+ZIRA_C_API INT SYS_SetHVState(...);
+ZIRA_C_API INT SYS_SetPhWorkMode(...);
+ZIRA_C_API INT SYS_SetScrapMotionRun(...);
+// No result.
+ZIRA_C_API void DBG_SetVirtualPrint(...);
+ZIRA_C_API void SYS_SetShoveInk(...);
 
 // --- Motion ---------------------------------------------------------------------------------------
 
@@ -77,6 +134,28 @@ ZIRA_C_API INT SYS_SetPrtEncodeSrc(INT source);
 
 // --- Print cards and head-driver boards ---------------------------------------------------------
 
+// Card words through the legacy interface: 1 when echoed. Loops over a card mask visit the
+// enabled cards of it only and succeed when no card was visited.
+ZIRA_C_API INT SYS_SendMovCommand(INT word, INT card);
+// 1 unless card 0's information word 1 cannot be read.
+ZIRA_C_API INT SYS_IsFiberComed();
+ZIRA_C_API INT SYS_SetCarRevOutput(INT bits, INT ignored);
+ZIRA_C_API INT SYS_GetSataCardDrvCount();
+// Opens (on) or closes the card-level settings of the enabled cards of the mask.
+ZIRA_C_API INT SYS_EnableMovSet(INT on, INT cardMask);
+ZIRA_C_API INT SYS_SetPHBPower(INT on, INT cardMask);
+// A word relayed to board g; 1 without sending for an unlinked board.
+ZIRA_C_API INT SYS_SendDrvCmd(INT word, INT g);
+// Row delays of a Ricoh board inside its settings bracket; 0 when the bracket cannot be opened or
+// a delay word was refused.
+ZIRA_C_API INT SYS_SetRicohJetRowDelay(INT g, UINT rowMask, const INT *delays);
+// Ombel's waveform download to board g; 0 for an unlinked board, else Ombel's result code.
+ZIRA_C_API INT SYS_LoadWaveForm(const char *path, INT g, INT grayCount, INT colour,
+                                float *voltages, INT options);
+// 1 when Ombel set every board of the mask.
+ZIRA_C_API INT SYS_SetX1001PhaseDir(INT globalMask, INT reverse);
+ZIRA_C_API INT SYS_SetX1001ClkCfg(INT globalMask, UINT clock, UINT rate);
+
 // Enables the print cards and reads the driver link mask; 1 when some card answered.
 ZIRA_C_API INT SYS_EnableFilberCom(INT on);
 // Reads and returns the driver link mask (bit g for each linked board).
@@ -98,7 +177,9 @@ ZIRA_C_API INT SYS_SetDrvDelay(INT g, INT flag);
 ZIRA_C_API INT SYS_SetSGDrv1H2CMode(INT g, INT ignored, INT optionA, INT optionB);
 
 // Head-driver microcontrollers: g a global board index, or negative for the microcontroller of
-// print card `card`. Addresses are byte addresses in its memory, lengths byte counts.
+// print card `card`. Addresses are byte addresses in its memory, lengths byte counts. Reads and
+// writes are tried up to six times. An unlinked board gives 0 (a read fills `data` with zeros);
+// a failed command of a board's microcontroller leaves a line in "D:\\veka.txt".
 ZIRA_C_API INT SYS_McuRead(void *data, INT address, INT length, INT g, INT card);
 ZIRA_C_API INT SYS_McuWrite(const void *data, INT address, INT length, INT g, INT card);
 ZIRA_C_API INT SYS_McuExecute(INT command, INT g, INT card);
@@ -119,7 +200,48 @@ ZIRA_C_API INT SYS_EnableCarEmgStop(INT on);
 ZIRA_C_API INT SYS_ResetCarEmgSig();
 
 // --- Gray modes and fire pulses -------------------------------------------------------------------
+// Words of each head family. A driver word to an unlinked board counts as sent.
 
+ZIRA_C_API INT SYS_SetKJPrtTickInterVal(INT card, INT interval);
+ZIRA_C_API INT SYS_SetKjTickingColData(INT card, INT index, INT data);
+ZIRA_C_API INT SYS_SetKJGrayMode(INT flag, INT card, UINT value);
 ZIRA_C_API INT SYS_SetKmGrayMode(INT flag, INT card, INT flag2, INT b, INT c, UINT d, UINT e);
+ZIRA_C_API INT SYS_SetKmDrvGrayMode(INT g, INT flag, INT flag2, INT b, UINT d);
+// `table`: at least 64 values; entries 28.. and 46.. are the two sets of fire timings.
+ZIRA_C_API INT SYS_SetKmDrvFireWave(INT g, const short *table, INT set);
 ZIRA_C_API INT SYS_SetKmFireParam3(INT card, const short *table);
+// `values`: eight timings.
+ZIRA_C_API INT SYS_SetKmFireParam(INT card, const INT *values);
 ZIRA_C_API INT SYS_SetPrintPulseWidth(UINT a, FLOAT b, UINT c, double ignored, INT cardMask);
+ZIRA_C_API INT SYS_AdvSetPWParam(UINT a, UINT b, UINT c, UINT d, INT cardMask);
+// `entries`: 8 bytes each, a byte at 0 and a 32-bit value at 4.
+ZIRA_C_API INT SYS_SetPQFireWidth(const void *entries, INT count, INT card);
+ZIRA_C_API INT SYS_SetFJMPFirePluseWidth(INT g, const UINT *widths, INT ignored);
+// Two heads per board; a head whose width was sent before is not sent again.
+ZIRA_C_API INT SYS_SetSGFirePluseWidth(const INT *widths, INT count, UINT factors);
+ZIRA_C_API INT SYS_SetSGGrayParam(INT grayCount, INT pulseCount, UINT c, UINT d, UINT e,
+                                  INT cardMask);
+// Converts the eight values of `a` and `b` in place into the board's units (callers pass fresh
+// values on a retry).
+ZIRA_C_API INT DRV_SetSG_2HParam(INT g, UINT level, UINT *a, UINT *b, INT type);
+ZIRA_C_API INT SYS_SetMovarGrayParam(INT grayCount, INT pulseCount, UINT grayWord, INT cardMask);
+
+// --- Ricoh and Epson heads ----------------------------------------------------------------------
+// Head index h: driver board h / 4, head h AND 3 on it.
+
+ZIRA_C_API INT SYS_SetRicohGrayParam(INT grayCount, INT pulseCount, UINT grayWord, INT cardMask);
+ZIRA_C_API INT SYS_SetRicohVoltageRange(UINT h, FLOAT low, FLOAT high);
+ZIRA_C_API INT SYS_SetRicohWaveMNValue(UINT h, UINT m, UINT n);
+// The board's CRC of the segment data; 0 on failure.
+ZIRA_C_API DWORD SYS_GetRicohWaveSegDataCrc(UINT h);
+// `word` (optional) receives the segment word's 18 data bits, `error` the slope's rounding error.
+ZIRA_C_API INT SYS_SetRicohWaveSegParam(UINT h, UINT step, FLOAT slope, FLOAT time, INT *word,
+                                        FLOAT *error);
+ZIRA_C_API INT SYS_SetRicohWaveSegParam2(UINT h, UINT step, INT amount, FLOAT time, INT *word);
+ZIRA_C_API INT SYS_SetEpsonDrvWaveSelection(INT g, INT selection);
+ZIRA_C_API INT SYS_SetEpsonWaveSelection(UINT selection);
+ZIRA_C_API INT SYS_EnableEpsonVstOutput(UINT h, INT on);
+ZIRA_C_API INT SYS_SetEpsonWaveVstAndVB(UINT h, UINT second, UINT value);
+ZIRA_C_API DWORD SYS_GetEpsonVstAndVB();
+// `data`: bytes 0..7 and 16..23 are the two tables.
+ZIRA_C_API INT SYS_UpdateEpsonMNTbl(UINT h, const BYTE *data);
