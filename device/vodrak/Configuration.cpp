@@ -22,6 +22,18 @@ constexpr UINT kOmbelOlderSetup = 0x40314 | 0x1000;
 constexpr int kFlagSingleBlock = 0x8;
 constexpr int kFlagThirdAxis = 0x100;
 
+constexpr int kFlagInkSupply = 0x4;
+
+// The I/O configuration words and the PWM of the outputs.
+constexpr int kIoConfig = 0xE0EFC;
+constexpr int kIoConfigInkSupply = 0xE0EFF;
+constexpr int kIoConfigOlder = 0xE0FFC;
+constexpr int kIoConfigOlderThirdAxis = 0xE2FFC;
+constexpr int kIoOlderSupplyBits = 0x3;
+constexpr int kIoOlderHeldOff = 0x2000;
+constexpr int kPwmFirst = 60000;
+constexpr int kPwmSecond = 30000;
+
 // Axis configuration flags.
 constexpr DWORD kAxisNoPolarity = 0x80;
 constexpr DWORD kAxisEncoderOption = 0x2000;
@@ -69,6 +81,12 @@ INT SYS_SetHwConfig(INT mainCardType, INT cardType, INT driverType, INT headType
     s.flags = flags;
     SYS_SetHwDrvIndex(mainCardType, cardType, driverType, headType,
                       OmbelFlags(mainCardType, flags, flags2));
+    // Axis runs stay disabled (every axis stopped) until the print engine enables them.
+    MOV_EnableAxisRun(0);
+    IOS_SetPwmParam(kPwmFirst, kPwmSecond);
+    const int io = (flags & kFlagInkSupply) ? kIoConfigInkSupply : kIoConfig;
+    IOS_SetConfig(io, 0);
+    IOS_SetOutPut(io, io);
     TrimErrorTrace();
     return 1;
 }
@@ -78,6 +96,7 @@ INT SYS_SetPHType(INT headType, INT /*ignored*/, INT flags, ...) {
     s.headType = headType;
     s.flags = flags;
     SYS_SetHwDrvType(0, static_cast<INT>(OmbelFlagsOlder(s.axisFlags.load(), flags)));
+    SYS_ResetSystem();
 
     INT mainCard = 0, card = 0, driver = 0;
     CTL_GetHwCardType(&mainCard, &card, &driver);
@@ -85,6 +104,21 @@ INT SYS_SetPHType(INT headType, INT /*ignored*/, INT flags, ...) {
     s.cardType = card;
     s.driverType = driver;
 
+    const bool thirdAxis = (flags & kFlagThirdAxis) && !(flags & kFlagSingleBlock);
+    int io = thirdAxis ? kIoConfigOlderThirdAxis : kIoConfigOlder;
+    if (flags & kFlagInkSupply) io |= kIoOlderSupplyBits;
+    IOS_SetConfig(io, 0);
+    IOS_SetOutPut(io & ~kIoOlderHeldOff, io);
+
     TrimErrorTrace();
     return 1;
+}
+
+INT SYS_InitHwDevice(...) {
+    MOV_LoadExtModule();
+    return 1;
+}
+
+INT SYS_ResetControlCard(...) {
+    return SYS_ResetSystem();
 }

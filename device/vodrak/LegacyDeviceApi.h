@@ -23,6 +23,8 @@ ZIRA_C_API INT SYS_SetPHType(INT headType, INT ignored, INT flags, ...);
 // Binds the optional outside motion module; 1.
 ZIRA_C_API INT SYS_InitHwDevice(...);
 ZIRA_C_API INT SYS_DestoryDevice();
+// Resets the board's system (all outputs off).
+ZIRA_C_API INT SYS_ResetControlCard(...);
 ZIRA_C_API INT SYS_UsbComIsOk();
 // 0 when the main FPGA version is accepted, -1 not connected, -2 another FPGA version.
 ZIRA_C_API INT SYS_DevIsLoaded();

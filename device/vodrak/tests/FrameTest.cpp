@@ -108,6 +108,17 @@ TEST(VodrakConfiguration, FlagsHandedToOmbel) {
     EXPECT_EQ(0x51314u | 0x8u, vodrak::OmbelFlagsOlder(0x2080, 0x109));
 }
 
+TEST_F(VodrakTest, ConfigurationSwitchesTheOutputsOfItsIoWord) {
+    Open();
+    SYS_SetHwConfig(6, 6, 1, 10, 0x4, 0);
+    EXPECT_EQ(0xE0EFFu, IOS_GetOutput() & 0xFFFFF);
+    SYS_SetHwConfig(6, 6, 1, 10, 0, 0);
+    EXPECT_EQ(0xE0EFCu, IOS_GetOutput() & 0xE0EFC); // outputs outside the word keep their state
+    // The older set-up keeps output 0x2000 off.
+    SYS_SetPHType(3, 0, 0x100);
+    EXPECT_EQ(0xE0FFCu, IOS_GetOutput() & 0xE2FFF);
+}
+
 TEST_F(VodrakTest, OlderSetUpTakesTheFirstHardwareRow) {
     Open();
     SYS_SetPHType(3, 0, 0);
