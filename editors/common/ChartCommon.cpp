@@ -71,7 +71,8 @@ namespace chart {
 
 Picture::Picture(int rowBytes, int rows)
     : m_rowBytes(std::max(rowBytes, 0)), m_rows(std::max(rows, 0)),
-      m_bytes(static_cast<size_t>(m_rowBytes) * m_rows, 0) {}
+      // Never empty, so that rows of no bytes still have an address to copy from.
+      m_bytes(std::max<size_t>(static_cast<size_t>(m_rowBytes) * m_rows, 1), 0) {}
 
 void Picture::Fill(int row, INT64 first, INT64 last, BYTE value) {
     if (row < 0 || row >= m_rows) return;

@@ -265,6 +265,20 @@ TEST_F(CalibChartsTest, NoChartSpillsOutOfItsSlotAtAnyOfferedWidth) {
     }
 }
 
+TEST_F(CalibChartsTest, TypedWidthsFarFromTheListsStillMakeWholeFiles) {
+    // Widths where the mark counts come out zero or negative, odd widths whose text rows are no
+    // whole words.
+    for (int w : {1, 9, 25, 333}) {
+        ChartSettings s = Settings(128, 3, 2);
+        s.nozzleWidth = s.verticalWidth = s.bidirectionalWidth = s.yRegistrationWidth =
+            s.stepWidth = s.xRegistrationWidth = w;
+        EXPECT_TRUE(GenerateCharts(s, folder.Path(), ChartSelection{}).empty()) << w;
+        Chart step;
+        EXPECT_TRUE(ReadChart(folder / "APStpLine.adj", step)) << w;
+        EXPECT_EQ(step.info.bytesPerLine, w);
+    }
+}
+
 TEST(ChartLabels, FactorOfTheCalibrationDpi) {
     struct Case {
         int dpi, offset, label;
