@@ -417,7 +417,9 @@ TEST_F(OmbelCards, MicrocontrollerFailures) {
         BYTE data[2] = {0xEE, 0xEE};
         const BYTE value[2] = {1, 2};
         EXPECT_EQ(c.read, SYS_McRead(data, 0x10, 2, 0, 3));
-        if (!c.read) EXPECT_EQ(0xEE, data[0]); // nothing copied
+        if (!c.read) {
+            EXPECT_EQ(0xEE, data[0]); // nothing copied
+        }
         EXPECT_EQ(c.write, SYS_McWrite(value, 0x20, 2, 0, 3));
         EXPECT_EQ(c.execute, SYS_McExecute(5, 0, 3));
         if (std::string(c.name) == "busy for ever")

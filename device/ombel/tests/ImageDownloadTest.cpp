@@ -144,7 +144,9 @@ TEST_F(OmbelTest, DownloadFaultsGiveTheirResultAndTrace) {
         auto board = OpenRunningBoard();
         c.inject(*board);
         ASSERT_EQ(c.started, IMG_WriteImgData(pass.data(), INT(pass.size()), 0x400000));
-        if (!c.started) EXPECT_EQ(0u, Count(board->Log(), LogEntry::Bulk));
+        if (!c.started) {
+            EXPECT_EQ(0u, Count(board->Log(), LogEntry::Bulk));
+        }
         WaitOver();
         EXPECT_EQ(c.lastOk, IMG_CheckLastWdIsOk());
         auto lines = TraceLines();
