@@ -521,7 +521,8 @@ DWORD CopyList(const std::vector<std::string> &names, LPTSTR returned, DWORD siz
     for (const std::string &name : names) {
         // Room for the name, its NUL and the list's final NUL.
         if (at + name.size() + 2 > size) {
-            size_t room = size - 2 - at;
+            // The names before may have filled the buffer to one byte short of its end.
+            size_t room = at + 2 <= size ? size - 2 - at : 0;
             std::memcpy(returned + at, name.data(), room);
             returned[size - 2] = '\0';
             returned[size - 1] = '\0';

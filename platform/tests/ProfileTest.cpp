@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,27 @@ TEST(PrivateProfile, ReadsValuesIgnoringCaseAndBom) {
     EXPECT_EQ(std::string(list, n), std::string("Main\0other\0", 11));
     n = GetPrivateProfileString("other", nullptr, nullptr, list, sizeof list, ini.c_str());
     EXPECT_EQ(std::string(list, n + 1), std::string("name\0\0", 6));
+}
+
+// A list of names cut short always ends with two NULs inside the buffer, also when the names
+// before fill it to one byte short of its end.
+TEST(PrivateProfile, NameListsAreCutInsideTheBuffer) {
+    TempFolder dir;
+    std::string ini = dir.Write("cut.ini", "[a\n[\n");
+    struct {
+        DWORD size;
+        DWORD want;
+        const char *list;
+    } cases[] = {{3, 1, "a\0\0"}, {2, 0, "\0\0"}, {4, 3, "a\0\0\0"}};
+    for (const auto &c : cases) {
+        std::vector<char> list(c.size + 8, '#');
+        EXPECT_EQ(
+            GetPrivateProfileString(nullptr, nullptr, nullptr, list.data(), c.size, ini.c_str()),
+            c.want)
+            << c.size;
+        EXPECT_EQ(std::string(list.data(), c.size), std::string(c.list, c.size)) << c.size;
+        EXPECT_EQ(list[c.size], '#') << c.size;
+    }
 }
 
 TEST(PrivateProfile, WritesKeepCommentsAndOtherLines) {
