@@ -194,7 +194,7 @@ CArchive &CArchive::operator>>(CString &text) {
     }
     if (wide) {
         std::vector<WORD> units(bytes.size() / 2);
-        std::memcpy(units.data(), bytes.data(), units.size() * 2);
+        if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * 2);
         text = CString(Utf16ToUtf8(units));
     } else {
         text = CString(std::move(bytes));

@@ -74,14 +74,16 @@ TEST(Archive, ValuesAndTextsRoundTripInTheStoredLayout) {
 
 TEST(Archive, SixteenBitTextIsReadAsUtf8) {
     TempFolder dir;
-    // 0xFF, 0xFFFE marker, then length 2 and the units of "墨a".
-    std::string path = dir.Write("wide.bin", std::string("\xFF\xFE\xFF\x02\xA8\x58\x61\x00", 8));
+    // 0xFF, 0xFFFE marker, then length 2 and the units of "墨a"; then an empty 16-bit text.
+    std::string path =
+        dir.Write("wide.bin", std::string("\xFF\xFE\xFF\x02\xA8\x58\x61\x00\xFF\xFE\xFF\x00", 12));
     CFile file;
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
     CArchive ar(&file, CArchive::load);
-    CString text;
-    ar >> text;
+    CString text, empty("old");
+    ar >> text >> empty;
     EXPECT_EQ(text, "墨a");
+    EXPECT_EQ(empty, "");
 }
 
 TEST(Archive, ShortDataAndWrongDirectionThrowArchiveExceptions) {
