@@ -136,7 +136,9 @@ INT64 CExSpool::Seek(INT64 offset, int origin) {
 INT64 CExSpool::GetSize() {
     std::lock_guard lock(m_lock);
     if (m_view == nullptr) return 0;
-    return static_cast<INT64>(Load(Header()->totalSize));
+    // Written by another process: a size no stream can have reads as none.
+    const UINT64 total = Load(Header()->totalSize);
+    return total <= static_cast<UINT64>(INT64_MAX) ? static_cast<INT64>(total) : 0;
 }
 
 void CExSpool::Close(int state) {

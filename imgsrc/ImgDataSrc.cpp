@@ -288,7 +288,10 @@ INT64 CImgDataSrc::GetDataSize() {
     std::lock_guard lock(m_readerLock);
     if (m_ripItem == nullptr) return 0;
     if (m_pluginMode) return INT64{m_info.planes} * m_info.bytesPerLine * m_info.lines;
-    return m_reader != nullptr ? m_reader->GetSize() - INT64{m_ripItem->headerSize} : 0;
+    if (m_reader == nullptr) return 0;
+    // A stream shorter than its header holds no data.
+    const INT64 size = m_reader->GetSize(), header = m_ripItem->headerSize;
+    return size > header ? size - header : 0;
 }
 
 void CImgDataSrc::Close() {

@@ -135,6 +135,17 @@ TEST_F(SpoolTest, StatesLeftInTheHeader) {
     EXPECT_EQ(producer.State(), UINT32{SPOOL_STATE_DESTROYED});
 }
 
+TEST_F(SpoolTest, TotalSizeNoStreamCanHaveReadsAsNone) {
+    const UINT64 cases[][2] = {{1000, 1000}, {UINT64{1} << 63, 0}, {~UINT64{0}, 0}};
+    for (const auto &c : cases) {
+        SpoolProducer producer(SPOOL_RING_SIZE, c[0]);
+        ASSERT_TRUE(producer.Ok());
+        CExSpool reader;
+        ASSERT_EQ(reader.Open("", 1), 1);
+        EXPECT_EQ(reader.GetSize(), static_cast<INT64>(c[1])) << c[0];
+    }
+}
+
 TEST_F(SpoolTest, HeaderOutsideTheViewStopsTheRead) {
     struct Case {
         const char *what;
@@ -249,6 +260,21 @@ TEST_F(SpoolImageTest, ImageFromAProducerProcessArrivesWhole) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(producer.Header()->bytesConsumed, stream.Size());
+}
+
+TEST_F(SpoolImageTest, DataSizeOfAnAnnouncedSizeNoStreamCanHaveIsNone) {
+    ASSERT_TRUE(WriteRdv(rip + "prt.rdv", MakeItem(PRT_FILE_SIGNATURE, 48, "prt")));
+    LoadRegistry();
+    const PrtStream stream{8, 1, 10};
+    for (UINT64 announced : {UINT64{1} << 63, UINT64{20}}) {
+        SpoolProducer producer(SPOOL_RING_SIZE, announced);
+        ASSERT_TRUE(producer.Ok());
+        producer.Write(stream.Size(), stream);
+        producer.Finish();
+        ASSERT_EQ(source.OpenImg("job.prt", 0), 1) << announced;
+        EXPECT_EQ(source.GetDataSize(), 0) << announced;
+        source.Close();
+    }
 }
 
 TEST_F(SpoolImageTest, LinesBehindTheSpoolPositionAreNotReadAgain) {
