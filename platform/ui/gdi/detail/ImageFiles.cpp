@@ -49,6 +49,15 @@ bool ReadInfoHeader(const uint8_t *p, size_t avail, BITMAPINFOHEADER &h, bool &c
     return true;
 }
 
+// Deflate expands at most 1032 to 1, and every row of a PNG holds a filter byte and at least one
+// bit per pixel: a header announcing more rows than the data can hold is refused before the
+// pixels are allocated, so that a small file cannot ask for a large buffer.
+bool PngFitsItsData(uint32_t width, uint32_t height, size_t size) {
+    constexpr uint64_t kMaxInflate = 1032;
+    const uint64_t leastRows = uint64_t(height) * (1 + (uint64_t(width) + 7) / 8);
+    return leastRows <= uint64_t(size) * kMaxInflate;
+}
+
 } // namespace
 
 bool ReadWholeFile(const char *path, std::vector<uint8_t> &data) {
@@ -141,7 +150,8 @@ bool DecodePng(const uint8_t *data, size_t size, std::shared_ptr<Surface> &color
     if (!png_image_begin_read_from_memory(&image, data, size)) return false;
     if (image.width == 0 || image.height == 0 || image.width > uint32_t(kMaxSide) ||
         image.height > uint32_t(kMaxSide) ||
-        int64_t(image.width) * int64_t(image.height) > kMaxPixels) {
+        int64_t(image.width) * int64_t(image.height) > kMaxPixels ||
+        !PngFitsItsData(image.width, image.height, size)) {
         png_image_free(&image);
         return false;
     }
