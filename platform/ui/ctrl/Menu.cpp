@@ -4,6 +4,7 @@
 
 #include "platform/ui/ctrl/detail/MenuData.h"
 #include "platform/ui/res/ResourceChain.h"
+#include "platform/ui/res/ResourceTable.h"
 #include "platform/ui/res/WinRes.h"
 #include "platform/String.h"
 
@@ -60,7 +61,7 @@ DWORD Dword(const BYTE *p) {
     return static_cast<DWORD>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24));
 }
 
-constexpr int kMaxDepth = 16; // nested pop-ups a template may have
+constexpr int kMaxDepth = plat::res::kMaxMenuDepth; // nested pop-ups a template may have
 
 // The standard layout: WORD flags, [WORD id], text; pop-ups are followed by their items.
 bool ReadStandard(const BYTE *&p, const BYTE *end, HMENU menu, int depth) {

@@ -54,6 +54,10 @@ constexpr DWORD kTypeString = 6;
 constexpr DWORD kTypeGroupCursor = 12;
 constexpr DWORD kTypeGroupIcon = 14;
 
+// How deep pop-ups may nest in a menu template: the compiler refuses deeper menus, the loader
+// does not load them.
+constexpr int kMaxMenuDepth = 16;
+
 // Icon and cursor groups: the directory of an .ico or .cur file with each image's file offset
 // replaced by the id of its own icon or cursor entry. A cursor image's data starts with the hot
 // spot (two WORDs, x then y) before the image itself; an icon image is stored as in the file.

@@ -1,5 +1,7 @@
 #include "platform/ui/res/rc/Expression.h"
 
+#include <cstdint>
+#include <string>
 #include <strings.h>
 
 namespace plat::res::rc {
@@ -26,6 +28,24 @@ public:
 
 private:
     static constexpr int kLevels = 10;
+    // Parentheses and unary operators nest by recursion: a limit keeps the stack bounded.
+    static constexpr int kMaxNesting = 256;
+
+    // Counts one level of nesting for the life of the object.
+    class Nested {
+    public:
+        Nested(Evaluator &e, const Token &at) : m_e(e) {
+            if (++m_e.m_depth > kMaxNesting)
+                throw ScriptError(Where(at) + "expression nested too deeply (at most " +
+                                  std::to_string(kMaxNesting) + " levels)");
+        }
+        ~Nested() { --m_e.m_depth; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+    private:
+        Evaluator &m_e;
+    };
 
     static bool IsAt(int level, const std::string &op) {
         static const char *const kOps[kLevels][4] = {
@@ -67,7 +87,11 @@ private:
         if (o == "*")
             return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
         if (b == 0) throw ScriptError(Where(op) + "division by zero");
-        if (b == -1) return o == "/" ? -a : 0; // no overflow trap on the most negative value
+        if (b == -1) {
+            // The most negative value has no positive counterpart.
+            if (o == "/" && a == INT64_MIN) throw ScriptError(Where(op) + "division overflows");
+            return o == "/" ? -a : 0;
+        }
         return o == "/" ? a / b : a % b;
     }
 
@@ -76,6 +100,7 @@ private:
         if (t.kind == TokenKind::Punct &&
             (t.text == "-" || t.text == "~" || t.text == "!" || t.text == "+")) {
             ++m_pos;
+            Nested nested(*this, t);
             int64_t v = Unary();
             if (t.text == "-") return static_cast<int64_t>(0 - static_cast<uint64_t>(v));
             if (t.text == "~") return ~v;
@@ -84,6 +109,7 @@ private:
         }
         if (t.kind == TokenKind::Identifier && ::strcasecmp(t.text.c_str(), "NOT") == 0) {
             ++m_pos;
+            Nested nested(*this, t);
             m_cleared |= static_cast<uint32_t>(Unary());
             return 0;
         }
@@ -98,6 +124,7 @@ private:
         }
         if (t.kind == TokenKind::Punct && t.text == "(") {
             ++m_pos;
+            Nested nested(*this, t);
             int64_t v = Binary(0);
             const Token &close = m_tokens[m_pos];
             if (close.kind != TokenKind::Punct || close.text != ")")
@@ -113,6 +140,7 @@ private:
     const std::vector<Token> &m_tokens;
     size_t &m_pos;
     uint32_t m_cleared = 0;
+    int m_depth = 0;
 };
 
 } // namespace

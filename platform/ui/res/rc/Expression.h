@@ -17,7 +17,8 @@ struct ExprValue {
 
 // Parses the expression that starts at tokens[pos] and moves pos past it. An expression ends at
 // the first token that cannot continue it (a comma, a keyword, a string). Throws ScriptError for
-// a missing operand, an identifier left undefined after expansion, or a division by zero.
+// a missing operand, an identifier left undefined after expansion, a division by zero or one that
+// overflows, or parentheses and unary operators nested more than 256 deep.
 ExprValue ParseExpression(const std::vector<Token> &tokens, size_t &pos);
 
 // True when tokens[pos] can start an expression.

@@ -15,6 +15,11 @@ namespace plat::res::rc {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
+// Macros that use others twice double at every step: what one name may expand to, how deep
+// macros may nest, and how many tokens a whole script may have are bounded.
+constexpr size_t kMaxExpansion = 65536;
+constexpr size_t kMaxMacroNesting = 256;
+constexpr size_t kMaxTokens = 1u << 21;
 
 std::string ReadWhole(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -176,9 +181,12 @@ void Preprocessor::ProcessFile(const std::string &path, int depth, const Token *
             continue;
         }
         if (!Active() || directivesOnly || trimmed.empty()) continue;
-        std::vector<std::string> activeMacros;
-        for (const Token &t : Tokenize(line, file, startLine))
-            Expand(t, m_tokens, activeMacros);
+        for (const Token &t : Tokenize(line, file, startLine)) {
+            Expand(t, m_tokens);
+            if (m_tokens.size() > kMaxTokens)
+                throw ScriptError(Where(t) + "script too large (more than " +
+                                  std::to_string(kMaxTokens) + " tokens)");
+        }
     }
     if (m_conditionals.size() != conditionalsAtStart) {
         Token at{TokenKind::End, "", 0, file, lineNo};
@@ -411,19 +419,30 @@ std::vector<Token> Preprocessor::Tokenize(const std::string &text,
     return out;
 }
 
-void Preprocessor::Expand(const Token &token, std::vector<Token> &out,
-                          std::vector<std::string> &active) const {
+void Preprocessor::Expand(const Token &token, std::vector<Token> &out) const {
+    std::vector<std::string> active;
+    ExpandInto(token, out, active, out.size() + kMaxExpansion);
+}
+
+void Preprocessor::ExpandInto(const Token &token, std::vector<Token> &out,
+                              std::vector<std::string> &active, size_t limit) const {
     auto it = token.kind == TokenKind::Identifier ? m_defines.find(token.text) : m_defines.end();
     if (it == m_defines.end() ||
         std::find(active.begin(), active.end(), token.text) != active.end()) {
+        if (out.size() >= limit)
+            throw ScriptError(Where(token) + "macro expansion too large (more than " +
+                              std::to_string(kMaxExpansion) + " tokens)");
         out.push_back(token);
         return;
     }
+    if (active.size() >= kMaxMacroNesting)
+        throw ScriptError(Where(token) + "macros nested too deeply (at most " +
+                          std::to_string(kMaxMacroNesting) + " levels)");
     active.push_back(token.text);
     for (Token body : it->second) {
         body.file = token.file;
         body.line = token.line;
-        Expand(body, out, active);
+        ExpandInto(body, out, active, limit);
     }
     active.pop_back();
 }
@@ -450,8 +469,7 @@ int64_t Preprocessor::EvalCondition(const std::vector<Token> &tokens) const {
             }
             continue;
         }
-        std::vector<std::string> active;
-        Expand(t, expanded, active);
+        Expand(t, expanded);
     }
     // Names left after expansion count as 0, as in C.
     for (Token &t : expanded) {

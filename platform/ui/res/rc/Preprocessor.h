@@ -37,8 +37,9 @@ private:
                    int lineNo, const std::string &folder, int depth);
     std::vector<Token> Tokenize(const std::string &text,
                                 const std::shared_ptr<const std::string> &file, int lineNo) const;
-    void Expand(const Token &token, std::vector<Token> &out,
-                std::vector<std::string> &active) const;
+    void Expand(const Token &token, std::vector<Token> &out) const;
+    void ExpandInto(const Token &token, std::vector<Token> &out, std::vector<std::string> &active,
+                    size_t limit) const;
     int64_t EvalCondition(const std::vector<Token> &tokens) const;
     std::string FindInclude(const std::string &name, const std::string &folder, bool angled) const;
     bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }

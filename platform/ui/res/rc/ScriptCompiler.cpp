@@ -548,7 +548,7 @@ void ScriptCompiler::Dialog(CompiledResource &res, bool extended) {
     res.data = std::move(w.Data());
 }
 
-std::vector<ScriptCompiler::MenuItem> ScriptCompiler::MenuItems(bool extended) {
+std::vector<ScriptCompiler::MenuItem> ScriptCompiler::MenuItems(bool extended, int depth) {
     static const struct {
         const char *word;
         uint16_t flag;
@@ -618,7 +618,10 @@ std::vector<ScriptCompiler::MenuItem> ScriptCompiler::MenuItems(bool extended) {
             } else {
                 options(item);
             }
-            item.children = MenuItems(extended);
+            if (depth >= kMaxMenuDepth)
+                throw ScriptError(Where(keyword) + "menus nested too deeply (at most " +
+                                  std::to_string(kMaxMenuDepth) + " levels of POPUP)");
+            item.children = MenuItems(extended, depth + 1);
             if (item.children.empty())
                 throw ScriptError(Where(keyword) + "a POPUP needs at least one item");
         } else {
@@ -636,7 +639,7 @@ void ScriptCompiler::Menu(CompiledResource &res, bool extended) {
            IsKeyword(Peek(), "VERSION"))
         SkipLanguage();
     const Token &at = Peek();
-    std::vector<MenuItem> items = MenuItems(extended);
+    std::vector<MenuItem> items = MenuItems(extended, 0);
     if (items.empty()) throw ScriptError(Where(at) + "a menu needs at least one item");
 
     ByteWriter w;

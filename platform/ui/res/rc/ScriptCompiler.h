@@ -58,7 +58,7 @@ private:
 
     void Dialog(CompiledResource &res, bool extended);
     void Menu(CompiledResource &res, bool extended);
-    std::vector<MenuItem> MenuItems(bool extended);
+    std::vector<MenuItem> MenuItems(bool extended, int depth);
     void StringTable(std::vector<std::pair<uint32_t, std::string>> &strings);
     void Bitmap(CompiledResource &res);
     void IconFile(CompiledResource &group, bool cursor, std::vector<CompiledResource> &out);

@@ -200,12 +200,34 @@ TEST_F(CompiledScript, FilesComeBackAsTheyWereGiven) {
     EXPECT_NE(FindResource(main, "#137", RT_BITMAP), nullptr);
 }
 
+// A menu of pop-ups nested depth deep.
+std::string NestedMenu(int depth) {
+    std::string script = "1 MENU\nBEGIN\n";
+    for (int i = 0; i < depth; ++i)
+        script += "POPUP \"p\"\nBEGIN\n";
+    script += "MENUITEM \"x\", 1\n";
+    for (int i = 0; i <= depth; ++i)
+        script += "END\n";
+    return script;
+}
+
+// Macros M1 to Mn that each use the one before twice: Mn is 2^n times "+ 1" (n + 1 lines).
+std::string DoublingMacros(int n) {
+    std::string script = "#define M0 +1\n";
+    for (int i = 1; i <= n; ++i)
+        script += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + " M" +
+                  std::to_string(i - 1) + "\n";
+    return script;
+}
+
 // Scripts the compiler must refuse, with the place and the reason.
 TEST(ResourceCompiler, RefusesBadScriptsWithPlaceAndReason) {
     TempFolder folder;
     folder.Write("junk.bmp", "not a bitmap at all, just text");
+    const std::string deepParentheses =
+        "#if " + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n#endif\n";
     struct Case {
-        const char *script;
+        std::string script;
         const char *message;
     } cases[] = {
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", IDC_NOPE, 0, 0, 1, 1\nEND\n",
@@ -225,9 +247,14 @@ TEST(ResourceCompiler, RefusesBadScriptsWithPlaceAndReason) {
         {"0 BITMAP \"junk.bmp\"\n", "resource id must be 1 to 65535"},
         {"1 ACCELERATORS\nBEGIN\nEND\n", "unsupported resource type 'ACCELERATORS'"},
         {"#include \"missing.h\"\n", "cannot find 'missing.h'"},
+        {"#if (1<<63)/-1\n#endif\n", "bad.rc(1): division overflows"},
+        {deepParentheses, "bad.rc(1): expression nested too deeply"},
+        {"#if " + std::string(100000, '-') + "1\n#endif\n", "expression nested too deeply"},
+        {DoublingMacros(40) + "M40\n", "bad.rc(42): macro expansion too large"},
+        {NestedMenu(17), "bad.rc(35): menus nested too deeply (at most 16 levels of POPUP)"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.script.substr(0, 200));
         std::string script = folder.Write("bad.rc", c.script);
         std::string out = folder.Path() + "/out.cpp";
         std::string errors = folder.Path() + "/errors.txt";
@@ -237,6 +264,20 @@ TEST(ResourceCompiler, RefusesBadScriptsWithPlaceAndReason) {
         EXPECT_NE(status, 0);
         EXPECT_NE(ReadFile(errors).find(c.message), std::string::npos) << ReadFile(errors);
         EXPECT_FALSE(std::filesystem::exists(out)); // never half a source
+    }
+}
+
+// The limits leave room for what real scripts do.
+TEST(ResourceCompiler, CompilesScriptsAtItsLimits) {
+    TempFolder folder;
+    const std::string menu = "2 MENU\nBEGIN\nMENUITEM \"y\", 2\nEND\n";
+    for (const std::string &text :
+         {NestedMenu(16), DoublingMacros(15) + "#if 0 M15 != 32768\n#error\n#endif\n" + menu}) {
+        SCOPED_TRACE(text.substr(0, 200));
+        std::string script = folder.Write("edge.rc", text);
+        std::string out = folder.Path() + "/out.cpp";
+        std::string command = std::string("'") + ZRC_PATH + "' -o '" + out + "' '" + script + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
     }
 }
 
