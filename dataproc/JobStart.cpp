@@ -59,13 +59,6 @@ template <typename T> T ModeField(const tag_IMGPROCMODE *R, size_t offset) {
 // of the int range.
 constexpr INT64 kMaxColumns = INT64(1) << 26;
 
-// Millimetres to dots as the processing converts them. The millimetres of a damaged record (NaN,
-// beyond any media) give a figure well inside the int range; such a job is refused by its width.
-int MmToDots(double dpi, double mm) {
-    const double dots = std::trunc(dpi * mm / 25.4 + 0.45);
-    return dots == dots ? int(std::clamp(dots, -1e8, 1e8)) : 0;
-}
-
 } // namespace
 
 int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
@@ -369,9 +362,9 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     const double X = desc[IPM_IMG_XRES];
     if ((R->dwProcFlags & IPM_PROC_BARS) && job.nStepTablePeriod == 0) {
         job.nBarMode = int((R->dwProcFlags & IPM_PROC_BAR_SIDE) >> 4) + 1;
-        job.nBarOffset = MmToDots(X, R->fBarOffset) / xStep;
-        job.nBarGap = MmToDots(X, R->fBarGap) / xStep;
-        const INT64 region = INT64(MmToDots(X, R->fBarWidth) / xStep) +
+        job.nBarOffset = ktx::MmToDots(R->fBarOffset, X) / xStep;
+        job.nBarGap = ktx::MmToDots(R->fBarGap, X) / xStep;
+        const INT64 region = INT64(ktx::MmToDots(R->fBarWidth, X) / xStep) +
                              INT64(std::clamp(colours, 1, ktx::kMaxColours) - 1) * job.nBarGap +
                              job.nBarOffset;
         job.nBarRegion = int(std::clamp<INT64>(region, -kMaxColumns, kMaxColumns));
@@ -382,7 +375,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     INT64 columns = job.nImageColumns;
     if ((R->dwProcFlags & IPM_PROC_COPIES) && R->fXCopies > 0) {
         const double copies = std::min(double(R->fXCopies), double(kMaxColumns));
-        job.nXGap = MmToDots(X, R->fXGap) / xStep;
+        job.nXGap = ktx::MmToDots(R->fXGap, X) / xStep;
         columns = INT64(std::trunc(job.nImageColumns * copies));
         const INT64 whole = INT64(std::trunc(copies));
         const INT64 part = columns - whole * job.nImageColumns;
@@ -430,7 +423,8 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     R->nYPassCount = UINT32(yp);
     R->bPlanned = 1;
     job.nStartPass = nStartPass;
-    job.nDoubleShift = job.bDoublePrt ? MmToDots(desc[IPM_IMG_YRES], P->doubleImageMaxShift) : 0;
+    job.nDoubleShift =
+        job.bDoublePrt ? ktx::MmToDots(P->doubleImageMaxShift, desc[IPM_IMG_YRES]) : 0;
     job.bSkipTable = (yp > 16 || job.bCycleMode || job.bCalibration) && job.nStepTablePeriod == 0;
     m_pSteps->SetUpMasks(job);
     R->nXStep = UINT32(xStep);

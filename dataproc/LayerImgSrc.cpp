@@ -38,10 +38,10 @@ int ToInt(double v) {
     return int(std::clamp(std::trunc(v), -1e9, 1e9));
 }
 
-// Millimetres of the record (at most 10 m either way) to dots.
-int MmToDots(double dpi, double mm) {
-    if (!(mm == mm)) mm = 0;
-    return ToInt(dpi * std::clamp(mm, -10000.0, 10000.0) / 25.4 + 0.45);
+// Dots of the record's millimetres, held at 10 m either way (beyond any media), so that the dots
+// times the bits per dot stay inside int.
+int RecordDots(double dpi, double mm) {
+    return ktx::MmToDots(std::clamp(mm, -10000.0, 10000.0), dpi);
 }
 
 // A record's millimetres that must be at least `least`: smaller values and NaN give `least`.
@@ -197,10 +197,10 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     g.cropLines = g.srcLines;
     if (R->dwProcFlags & IPM_PROC_CROP) {
         const int srcX = info.xDpi > 0 ? info.xDpi : g.xDpi;
-        int left = MmToDots(srcX, R->fCropLeft) * g.bits / 8;
-        int right = MmToDots(srcX, R->fCropRight) * g.bits / 8;
-        int top = MmToDots(info.yDpi, R->fCropTop);
-        int bottom = MmToDots(info.yDpi, R->fCropBottom);
+        int left = RecordDots(srcX, R->fCropLeft) * g.bits / 8;
+        int right = RecordDots(srcX, R->fCropRight) * g.bits / 8;
+        int top = RecordDots(info.yDpi, R->fCropTop);
+        int bottom = RecordDots(info.yDpi, R->fCropBottom);
         left = std::clamp(left, 0, g.srcRowBytes);
         right = std::clamp(right, 0, g.srcRowBytes);
         top = std::clamp(top, 0, g.srcLines);
@@ -231,7 +231,7 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     const bool copies = (R->dwProcFlags & IPM_PROC_COPIES) != 0;
     if (copies && R->fYCopies > 0 && R->fYCopies <= 100000) {
         g.yCopies = R->fYCopies;
-        g.gapLines = std::max(0, MmToDots(g.yDpi, R->fYGap));
+        g.gapLines = std::max(0, RecordDots(g.yDpi, R->fYGap));
         g.copyPeriod = g.imageLines + g.gapLines;
         g.copyCount = std::max(1, int(std::ceil(g.yCopies - kFloatSlack)));
         const double last = g.yCopies - (g.copyCount - 1); // the share of the last copy
@@ -247,7 +247,7 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     if (ownColumns && copies && R->fXCopies > 0 && R->fXCopies <= 10000) {
         g.xCopies = std::max(1, ToInt(R->fXCopies));
         double part = R->fXCopies - std::trunc(R->fXCopies);
-        g.xGapBytes = (std::max(0, MmToDots(g.xDpi, R->fXGap)) * g.bits + 7) / 8;
+        g.xGapBytes = (std::max(0, RecordDots(g.xDpi, R->fXGap)) * g.bits + 7) / 8;
         g.xPeriodBytes = g.rowBytes + g.xGapBytes;
         g.xPartBytes = int(std::trunc(part * g.rowBytes + kFloatSlack));
         R->dwProcFlags &= ~IPM_PROC_COPIES;
@@ -257,9 +257,9 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         if (side > 2) side = 2;
         if (R->bMirror && side < 2) side ^= 1;
         g.barSide = side;
-        int offset = std::max(0, MmToDots(g.xDpi, R->fBarOffset));
-        int bar = std::max(0, MmToDots(g.xDpi, R->fBarWidth));
-        int gap = std::max(0, MmToDots(g.xDpi, R->fBarGap));
+        int offset = std::max(0, RecordDots(g.xDpi, R->fBarOffset));
+        int bar = std::max(0, RecordDots(g.xDpi, R->fBarWidth));
+        int gap = std::max(0, RecordDots(g.xDpi, R->fBarGap));
         m_barOffsetDots = offset;
         m_barWidthDots = bar;
         m_barGapDots = gap;
@@ -271,10 +271,10 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         R->fFrame[1] = AtLeast(R->fFrame[1], 1.0f);
         R->fFrame[2] = AtLeast(R->fFrame[2], 0.0f);
         R->fFrame[3] = AtLeast(R->fFrame[3], 0.0f);
-        int dots = MmToDots(g.xDpi, R->fFrame[0]);
+        int dots = RecordDots(g.xDpi, R->fFrame[0]);
         m_frameDots = dots;
         g.frameBytes = (dots * g.bits + 31) / 32 * 4;
-        g.frameLines = std::max(1, MmToDots(g.yDpi, R->fFrame[0]));
+        g.frameLines = std::max(1, RecordDots(g.yDpi, R->fFrame[0]));
         g.leadLines = g.trailLines = g.frameLines;
         m_tickMm = R->fFrame[1];
         if (4 * ((INT64(dots) + 7) / 8) * g.frameLines > kMaxFrameTileBytes) {
@@ -286,8 +286,8 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.marginBytes =
             std::min(ToInt((g.xDpi * double(m_setup.fAngledMargin) + 7) * g.bits / 8), 1 << 24);
     if (m_setup.fWhiteEdgeShrink > 0) {
-        g.shrinkDots = MmToDots(g.xDpi, m_setup.fWhiteEdgeShrink);
-        g.shrinkLines = MmToDots(g.yDpi, m_setup.fWhiteEdgeShrink);
+        g.shrinkDots = RecordDots(g.xDpi, m_setup.fWhiteEdgeShrink);
+        g.shrinkLines = RecordDots(g.yDpi, m_setup.fWhiteEdgeShrink);
     }
 
     // The line: margins, frame, bars, the copies.
@@ -314,8 +314,8 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
 
     // Label after the image.
     if (R->bLabel && R->nLabelHeight > 0 && R->nLabelHeight <= 1000) {
-        g.labelLines = MmToDots(g.yDpi, R->nLabelHeight);
-        g.labelGapLines = std::max(0, MmToDots(g.yDpi, R->nLabelGap));
+        g.labelLines = RecordDots(g.yDpi, R->nLabelHeight);
+        g.labelGapLines = std::max(0, RecordDots(g.yDpi, R->nLabelGap));
         try {
             BuildLabel(R);
         } catch (const std::bad_alloc &) {

@@ -3,6 +3,7 @@
 #include "dataproc/LayerImgSrc.h"
 
 #include "dataproc/TextBitmap.h"
+#include "engine/control/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,6 @@
 using namespace tarnix;
 
 namespace {
-
-int MmToDots(double dpi, double mm) {
-    return int(std::trunc(dpi * mm / 25.4 + 0.45));
-}
 
 void Set(std::vector<BYTE> &bits, int stride, int rows, int x, int y) {
     if (x < 0 || y < 0 || x >= stride * 8 || y >= rows) return;
@@ -34,8 +31,8 @@ void CLayerImgSrc::BuildFrameTiles() {
     const int width = std::min(m_frameDots, g.frameBytes * 8 / g.bits);
     const int h = g.frameLines;
     const int stride = (width + 7) / 8;
-    const int line = std::max(1, MmToDots(g.xDpi, 0.5));
-    const int lineY = std::max(1, MmToDots(g.yDpi, 0.5));
+    const int line = std::max(1, ktx::MmToDots(0.5, g.xDpi));
+    const int lineY = std::max(1, ktx::MmToDots(0.5, g.yDpi));
     for (auto &tile : m_tiles)
         tile.assign(size_t(stride) * h, 0);
     // 0: a rectangle outline.
@@ -50,17 +47,17 @@ void CLayerImgSrc::BuildFrameTiles() {
     Fill(m_tiles[2], stride, h, 0, h / 2, line, h);
     // 3: a ruler: a tick every millimetre from the image side, longer at 5 and 10 mm, with the
     // text "+1cm" beside the centimetre tick.
-    const int tick = std::max(1, MmToDots(g.xDpi, m_tickMm));
+    const int tick = std::max(1, ktx::MmToDots(m_tickMm, g.xDpi));
     for (int mm = 0;; ++mm) {
-        const int y = MmToDots(g.yDpi, mm);
+        const int y = ktx::MmToDots(mm, g.yDpi);
         if (y >= h) break;
         int length = mm % 10 == 0 ? 2 * tick : mm % 5 == 0 ? tick * 3 / 2 : tick;
         length = std::min(length, width);
         Fill(m_tiles[3], stride, h, width - length, y, width, y + 1);
     }
-    const int textHeight = std::min(h / 4, MmToDots(g.yDpi, 3));
+    const int textHeight = std::min(h / 4, ktx::MmToDots(3, g.yDpi));
     if (textHeight >= 7) {
-        const int y = std::min(MmToDots(g.yDpi, 10) + 2, h - textHeight);
+        const int y = std::min(ktx::MmToDots(10, g.yDpi) + 2, h - textHeight);
         DrawText1Bit(m_tiles[3].data(), stride, h, 0, y, "+1cm", textHeight,
                      std::max(1, textHeight * 2 / 3));
     }
@@ -91,7 +88,7 @@ void CLayerImgSrc::DrawFrame(int j, BYTE *line) const {
         left = right = &m_tiles[3];
         mirrorRight = true;
         rowLeft = k % h;
-        rowRight = (k + std::max(1, MmToDots(g.yDpi, 0.5))) % h;
+        rowRight = (k + std::max(1, ktx::MmToDots(0.5, g.yDpi))) % h;
     }
     auto draw = [&](const std::vector<BYTE> &tile, int row, int byteOffset, bool mirror) {
         if (tile.empty()) return;
@@ -117,10 +114,10 @@ void CLayerImgSrc::BuildLabel(const tag_IMGPROCMODE *R) {
     char code[sizeof R->szBarCode + 1] = {};
     std::memcpy(text, R->szLabel, sizeof R->szLabel);
     std::memcpy(code, R->szBarCode, sizeof R->szBarCode);
-    const int letter = MmToDots(g.xDpi, R->nLabelHeight);
+    const int letter = ktx::MmToDots(R->nLabelHeight, g.xDpi);
     const bool barCode = R->bBarCode && code[0] && m_barCode;
     const int module = std::max(1, (g.xDpi + 30) / 120);
-    const int barHeight = MmToDots(g.yDpi, 8);
+    const int barHeight = ktx::MmToDots(8, g.yDpi);
     const int blockHeight = letter * g.yDpi / std::max(1, g.xDpi) + barHeight;
     const int len = int(std::strlen(text));
     double wanted = 128 + 1.2 * len * letter;

@@ -17,6 +17,7 @@
 #include "editors/common/GhWaveCfg.h"
 #include "editors/common/InkConfig.h"
 #include "engine/control/InkJetVolTbl.h"
+#include "engine/control/Units.h"
 #include "platform/WinTypes.h"
 
 namespace ktx {
@@ -50,18 +51,7 @@ inline constexpr UINT32 kOpt2PassDumps = 0x10000000; // debug dumps of the pass 
 inline constexpr INT32 kMachineFlatbed = 1;
 inline constexpr INT32 kMachineRoll = 2;
 
-inline constexpr double kMmPerInch = 25.4;
-inline constexpr int kYUnitsPerDot = 48;
 inline constexpr INT32 kCarriageHome = 80000000;
-
-// The system's millimetre-to-dot rule: trunc(mm x dpi / 25.4 + 0.45).
-constexpr INT32 MmToDots(double mm, double dpi) {
-    return static_cast<INT32>(mm * dpi / kMmPerInch + 0.45);
-}
-// Millimetres to Y units (1/48 Y dot): the dot count of the rule above, times 48.
-constexpr INT32 MmToYUnits(double mm, double yDpi) {
-    return MmToDots(mm, yDpi) * kYUnitsPerDot;
-}
 
 } // namespace ktx
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -96,12 +97,23 @@ TEST(PrintParam, MillimetreToDotRuleAddsPoint45AndTruncates) {
         double mm, dpi;
         INT32 dots;
     } cases[] = {
-        {200, 720, 5669}, {1000, 720, 28346}, {2000, 720, 56693}, {10, 180, 71},
-        {2.55, 25.4, 3},  {2.549, 25.4, 2},   {0, 720, 0},        {-1, 25.4, 0},
+        {200, 720, 5669},
+        {1000, 720, 28346},
+        {2000, 720, 56693},
+        {10, 180, 71},
+        {2.55, 25.4, 3},
+        {2.549, 25.4, 2},
+        {0, 720, 0},
+        {-1, 25.4, 0},
+        {-2, 25.4, -1},
+        {std::nan(""), 720, 0},
+        {1e30, 720, 1000000000},
+        {-1e30, 720, -1000000000},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ktx::MmToDots(c.mm, c.dpi), c.dots) << c.mm << " mm at " << c.dpi << " dpi";
     EXPECT_EQ(ktx::MmToYUnits(600, 180), 204096);
+    EXPECT_EQ(ktx::MmToYUnits(1e30, 180), INT32_MAX); // a damaged record never overflows
 }
 
 TEST(PrintParam, TakeInNeverKeepsTheStoredPointer) {
