@@ -23,9 +23,10 @@ BOOL CStatusBar::SetIndicators(const UINT *ids, int count) {
         if (ids[i] != ID_SEPARATOR) plat::res::LoadChainString(ids[i], text);
         SIZE size{};
         GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        m_panes.push_back(Pane{ids[i],
-                               ids[i] == ID_SEPARATOR ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL,
-                               static_cast<int>(size.cx)});
+        m_panes.push_back(Pane{
+            ids[i],
+            static_cast<UINT>(ids[i] == ID_SEPARATOR ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL),
+            static_cast<int>(size.cx)});
         texts.push_back(text);
     }
     SelectObject(dc, old);
