@@ -1,0 +1,143 @@
+// Writes the seed files of the harnesses whose formats carry checksums or enciphered bodies, with
+// the readers' own writers: fuzz_seeds <corpus folder>. The other seeds are written by hand.
+#include "editors/common/InkConfig.h"
+#include "editors/common/RhdatFile.h"
+#include "editors/common/TELQOager.h"
+#include "editors/common/WaveConfig.h"
+#include "imgsrc/RdvFile.h"
+#include "platform/File.h"
+#include "platform/ui/res/ResourceTable.h"
+#include "platform/ui/res/rc/Preprocessor.h"
+#include "platform/ui/res/rc/ScriptCompiler.h"
+#include "platform/ui/res/rc/TableWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_corpus;
+
+void Put(const std::string &harness, const std::string &name, const std::vector<BYTE> &bytes) {
+    std::filesystem::create_directories(g_corpus + "/" + harness);
+    std::ofstream(g_corpus + "/" + harness + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<BYTE> ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first byte of a harness that picks a variant, then the file.
+std::vector<BYTE> With(BYTE first, std::vector<BYTE> bytes) {
+    bytes.insert(bytes.begin(), first);
+    return bytes;
+}
+
+const char kScript[] = R"(#define IDD_MAIN 100
+1 MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&Open...\tCtrl+O", 10
+        MENUITEM SEPARATOR
+        POPUP "Recent"
+        BEGIN
+            MENUITEM "a", 11, CHECKED
+        END
+    END
+END
+2 MENUEX
+BEGIN
+    POPUP "&Edit", 20, 0, 0, 7
+    BEGIN
+        MENUITEM "Cut", 21, 0, 0
+    END
+END
+IDD_MAIN DIALOGEX 0, 0, 120, 60
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION
+CAPTION "Settings"
+FONT 9, "Tahoma"
+BEGIN
+    LTEXT "Name:", -1, 4, 4, 30, 8
+    EDITTEXT 1001, 40, 4, 70, 12, ES_AUTOHSCROLL
+    DEFPUSHBUTTON "OK", 1, 40, 40, 30, 14
+END
+STRINGTABLE
+BEGIN
+    1 "first"
+    17 "second"
+END
+)";
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <corpus folder>\n");
+        return 2;
+    }
+    g_corpus = argv[1];
+    const std::string work = std::filesystem::temp_directory_path() / "zira-seeds";
+    std::filesystem::create_directories(work);
+
+    tag_RIPITEM item{};
+    item.signature = 0x2012;
+    item.headerSize = 48;
+    std::snprintf(item.name, sizeof item.name, "Raster");
+    std::snprintf(item.extName, sizeof item.extName, "prt");
+    tag_RIPCOLORTABLE table{};
+    table.key = 4;
+    for (UINT32 i = 0; i < 4; ++i)
+        table.planeOf[i] = i;
+    Put("fuzz_rdv", "plain.rdv", qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
+    item.colorTableCount = 1;
+    Put("fuzz_rdv", "table72.rdv", qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, &table, 1));
+    Put("fuzz_rdv", "table40.rdv", qelt::BuildRipDescription(RDV_MAGIC_TABLE40, item, &table, 1));
+
+    CTELQOager heads;
+    heads.AddConfig("Four colours");
+    const std::string pcm = work + "/head.pcm";
+    if (heads.SaveFile(pcm.c_str())) Put("fuzz_head_config", "head.pcm", With(0, ReadAll(pcm)));
+
+    InitWaveConfigDefaults();
+    const std::string rhdat = work + "/wave.rhdat";
+    if (SaveRhdatFile(0, rhdat.c_str())) {
+        Put("fuzz_wave_file", "editor.rhdat", With(0, ReadAll(rhdat)));
+        Put("fuzz_wave_file", "shared.rhdat", With(1, ReadAll(rhdat)));
+    }
+
+    InkConfigRecord ink;
+    inkcfg::InitNew(ink);
+    inkcfg::PrepareForWrite(ink);
+    std::vector<BYTE> ifg(sizeof ink);
+    std::memcpy(ifg.data(), &ink, sizeof ink);
+    Put("fuzz_ink_config", "new.ifg", ifg);
+
+    const std::string script = work + "/seed.rc";
+    std::ofstream(script) << kScript;
+    using namespace plat::res::rc;
+    Preprocessor preprocessor({});
+    ScriptCompiler compiler(work, {});
+    const std::vector<uint8_t> built = BuildTable(compiler.Compile(preprocessor.Run(script)));
+    Put("fuzz_resource_table", "table.bin", built);
+    std::vector<plat::res::TableResource> listed;
+    plat::res::ReadTable(built.data(), built.size(), listed);
+    for (const auto &r : listed) {
+        std::vector<BYTE> data(built.begin() + r.dataOffset,
+                               built.begin() + r.dataOffset + r.dataSize);
+        if (r.type == plat::res::kTypeMenu)
+            Put("fuzz_menu", "menu" + std::to_string(r.id) + ".bin", data);
+        if (r.type == plat::res::kTypeDialog) Put("fuzz_dialog", "dialog.bin", data);
+    }
+    std::filesystem::create_directories(g_corpus + "/fuzz_resource_script");
+    std::ofstream(g_corpus + "/fuzz_resource_script/seed.rc") << kScript;
+    std::filesystem::remove_all(work);
+    return 0;
+}
