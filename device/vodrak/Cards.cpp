@@ -73,7 +73,7 @@ INT SYS_EnableMovSet(INT on, INT cardMask) {
 
 INT SYS_MovCardInit(INT cardMask) {
     DWORD base = kCardInitBase;
-    if (!(St().axisFlags.load() & 0x80)) base |= kCardInitPolarity;
+    if (!(St().axisFlags.load() & kAxisNoPolarity)) base |= kCardInitPolarity;
     switch (St().cardType.load()) {
     case 8:
         base |= 0x24;

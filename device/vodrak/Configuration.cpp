@@ -34,9 +34,6 @@ constexpr int kIoOlderHeldOff = 0x2000;
 constexpr int kPwmFirst = 60000;
 constexpr int kPwmSecond = 30000;
 
-// Axis configuration flags.
-constexpr DWORD kAxisNoPolarity = 0x80;
-constexpr DWORD kAxisEncoderOption = 0x2000;
 
 UINT FlagBits(int flags) {
     UINT bits = 0;

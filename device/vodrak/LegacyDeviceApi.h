@@ -123,6 +123,28 @@ ZIRA_C_API INT MCA_EnableNegLimit(INT on);
 
 // --- Image memory and print channels ------------------------------------------------------------
 
+// Banks 0..2 of image memory start at bank x 256 MiB (512 MiB on main card type 9); any other bank
+// number gives 0x0F000000. The bank's address goes to *address (when given).
+ZIRA_C_API INT IMG_WriteImgMemory(void *buffer, INT bank, INT length, INT *address);
+ZIRA_C_API INT IMG_WriteImgMemory2(void *buffer, INT length, UINT address);
+ZIRA_C_API INT IMG_WritePDIsOver();
+ZIRA_C_API INT IMG_AbortWritePD();
+ZIRA_C_API INT IMG_VerifyLastWD();
+ZIRA_C_API DWORD IMG_GetMemWrtAddress();
+// Points channel `channel` (print card) at a pass; 1 when the channel took it (and, on head types 2
+// and 3, its card the print-mode word).
+ZIRA_C_API INT IMG_SetPrintParams(INT bank, INT geometry1, INT geometry2, INT reverse,
+                                  INT channel, INT offset);
+ZIRA_C_API INT IMG_SetPrintParams2(UINT address, INT geometry1, INT geometry2, INT reverse,
+                                   INT channel, INT offset);
+// 1 when done or flash printing, 0 while printing, paused or unreadable.
+ZIRA_C_API INT IMG_PrintIsOver(UINT channel, INT *position);
+ZIRA_C_API void IMG_EnableZeroFlash(INT on, INT mask);
+// Applies the rate at once to the enabled channels of the mask with their column data lengths.
+ZIRA_C_API void IMG_SetPrintRate(FLOAT rate, INT mask);
+ZIRA_C_API INT SYS_SetDrvDataLen(INT length, INT mask);
+// Card 0's information word 4.
+ZIRA_C_API DWORD SYS_GetCarriagePos();
 ZIRA_C_API INT IMG_SetPrintState(INT start, INT mask);
 // 0 done, 1 printing, 2 flash printing, 3 paused, 4 unreadable.
 ZIRA_C_API INT IMG_GetPrintState(UINT channel, INT *position, INT *status2);
@@ -200,6 +222,49 @@ ZIRA_C_API INT SYS_GetMediumException();
 ZIRA_C_API INT UV_SetLampDoor(INT a, INT b, INT on);
 ZIRA_C_API INT SYS_EnableCarEmgStop(INT on);
 ZIRA_C_API INT SYS_ResetCarEmgSig();
+// Output switches (bit: cleaner 0, pump 1, alarm and X fixture 12, run-out 13, Y fixture 13 on
+// when `on` is 0, scraper 14, notify 15, print-out 16, UV power 17, cap up 20 / down 21).
+ZIRA_C_API INT SYS_SetCleaner(INT on);
+ZIRA_C_API INT SYS_SetPumpInk(INT on);
+ZIRA_C_API INT SYS_VelmoTcmSetXFixture(INT on);
+ZIRA_C_API INT SYS_VelmoTcmSetSwitch(INT value);
+ZIRA_C_API INT SYS_VelmoTcmSetYFixture(INT on);
+ZIRA_C_API INT SYS_SetScrapDevicePos(INT on);
+ZIRA_C_API INT SYS_SetExtNotifySig(INT on);
+ZIRA_C_API INT UV_SetPowerMode(INT on);
+ZIRA_C_API INT SYS_SetCapPos(INT up);
+ZIRA_C_API INT SYS_SetOutputIO(UINT value);
+// Input, logic-state and output readings.
+ZIRA_C_API DWORD SYS_GetCleanerState();
+ZIRA_C_API DWORD SYS_GetManualPurgeState();
+ZIRA_C_API DWORD SYS_GetCapState();
+ZIRA_C_API DWORD SYS_GetScrapState();
+ZIRA_C_API DWORD SYS_GetManualYStart();
+ZIRA_C_API DWORD SYS_GetCleanWipeHomeState();
+ZIRA_C_API DWORD SYS_GetCleanWipeWorkState();
+// Read until two readings in a row agree (a bounded number of readings).
+ZIRA_C_API DWORD SYS_GetBRQReadyState();
+ZIRA_C_API DWORD SYS_GetBRQOriginState();
+ZIRA_C_API DWORD SYS_GetWorkReadyState();
+ZIRA_C_API DWORD SYS_GetSensor();
+ZIRA_C_API DWORD SYS_CarEmgIsValid();
+ZIRA_C_API DWORD SYS_GetInkPosition();
+ZIRA_C_API DWORD SYS_GetSensorPosition();
+ZIRA_C_API DWORD SYS_GetOutputIO();
+ZIRA_C_API DWORD UV_GetPowerState();
+// The packed legacy input word.
+ZIRA_C_API DWORD SYS_GetInputIO();
+ZIRA_C_API INT SYS_EnableEmgStopFun(INT on);
+ZIRA_C_API INT UV_SetLamp1WorkRange(INT start, INT end);
+ZIRA_C_API INT UV_SetLamp2WorkRange(INT start, INT end);
+ZIRA_C_API DWORD SYS_GetTrigCount();
+ZIRA_C_API INT SYS_SetPosTrigParam(INT rising, INT optionA, INT optionB, INT optionC, UINT value);
+// The serial port behind the board.
+ZIRA_C_API INT SYS_UART_ClearFIFO();
+ZIRA_C_API INT SYS_UART_ResetCtl();
+// Bytes received within 5 s.
+ZIRA_C_API INT SYS_UARTRead(char *buffer, INT length);
+ZIRA_C_API INT SYS_UARTWrite(const BYTE *data, INT count);
 
 // --- Gray modes and fire pulses -------------------------------------------------------------------
 // Words of each head family. A driver word to an unlinked board counts as sent.

@@ -21,6 +21,8 @@ void ResetState() {
     s.driverLinks = 0;
     s.axisFlags = 0;
     s.channelCount = 8;
+    s.printRate = 1.0f;
+    for (auto &l : s.columnLength) l = 128;
     s.cardFpgaVersion = 0;
     s.headBoardPower = 0;
     for (auto &v : s.vcomOn) v = 0;

@@ -19,6 +19,12 @@ constexpr int kCards = 2;
 constexpr int kSgHeads = 64;
 constexpr DWORD kNoRicohHead = 0xFFFF;
 
+// Bits of the axis configuration flags word.
+constexpr DWORD kAxisReverseInverted = 0x40; // the caller's print direction is inverted
+constexpr DWORD kAxisNoPolarity = 0x80;
+constexpr DWORD kAxisModeOption = 0x800;
+constexpr DWORD kAxisEncoderOption = 0x2000;
+
 struct State {
     std::atomic<int> mainCardType{0};
     std::atomic<int> cardType{0};
@@ -30,6 +36,8 @@ struct State {
     std::atomic<DWORD> driverLinks{0};
     std::atomic<DWORD> axisFlags{0}; // the axis configuration record's flags word
     std::atomic<int> channelCount{8};
+    std::atomic<float> printRate{1.0f};
+    std::array<std::atomic<int>, kCards> columnLength{128, 128};
     std::atomic<DWORD> cardFpgaVersion{0};
     std::atomic<int> headBoardPower{0};
     std::array<std::atomic<int>, kMaxGlobalDrivers> vcomOn{};
