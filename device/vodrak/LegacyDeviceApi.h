@@ -120,6 +120,61 @@ ZIRA_C_API INT SYS_EnableYLimitFun(INT on);
 ZIRA_C_API INT SYS_SetRollWorkMode(INT on);
 ZIRA_C_API INT MCA_InitCarVmCtl();
 ZIRA_C_API INT MCA_EnableNegLimit(INT on);
+// Moves in machine units with a named speed (0..4: the axis's speed table; other values as they
+// are). A negative distance inverts the direction.
+ZIRA_C_API INT MOV_MoveX(INT direction, INT speed, INT distance, INT wait);
+ZIRA_C_API INT MOV_MoveY(INT direction, INT speed, INT distance, INT wait, INT option);
+ZIRA_C_API INT MOV_WaitUntilYStop();
+ZIRA_C_API INT MOV_XIsMoving(INT *lastDirection);
+ZIRA_C_API INT MOV_YIsMoving(INT *lastDirection, INT *remaining);
+ZIRA_C_API INT MOV_ZIsMoving(INT *lastDirection, UINT *remaining);
+ZIRA_C_API INT MOV_CapLifterIsMoving(INT *lastDirection, UINT *remaining);
+ZIRA_C_API INT MOV_StopXMove(INT mode);
+ZIRA_C_API INT MOV_StopYMove(INT mode);
+ZIRA_C_API INT MOV_StopAll(INT mode);
+ZIRA_C_API INT MOV_StopCappingMove();
+ZIRA_C_API INT MOV_GetYPosition();
+ZIRA_C_API INT MOV_GetZPosition();
+ZIRA_C_API DWORD MOV_GetZRevPluse();
+ZIRA_C_API INT MOV_GetLastYPluseIns();
+// Limit, zero and crash switches (1 when active).
+ZIRA_C_API DWORD MOV_GetXPosiLmt();
+ZIRA_C_API DWORD MOV_GetXNegaLmt();
+ZIRA_C_API DWORD MOV_GetLSNState();
+ZIRA_C_API DWORD MOV_GetRSNState();
+ZIRA_C_API DWORD MOV_GetYPosiLmt();
+ZIRA_C_API DWORD MOV_GetYNegaLmt();
+ZIRA_C_API DWORD MOV_GetXZeroSignal();
+ZIRA_C_API DWORD MOV_GetYZeroSignal();
+ZIRA_C_API DWORD MOV_GetZZeroSignal();
+ZIRA_C_API DWORD MOV_GetCrashStopState();
+// 3 when the dual roll axis is ready, else 0.
+ZIRA_C_API INT MOV_GetRollDubleAxisIsReady();
+ZIRA_C_API INT MOV_EnableZeroLmtNegaMov(INT x, INT y);
+ZIRA_C_API INT MOV_EnablePosCntResetByZero(INT x, INT y);
+ZIRA_C_API INT MOV_EnableYEmgValid(INT enable, INT option);
+ZIRA_C_API INT MOV_EnableYOutput(INT first, INT second);
+ZIRA_C_API INT MOV_QuerySyncOffset();
+ZIRA_C_API INT MOV_QuerySyncError();
+ZIRA_C_API INT MOV_HWExtHWModuleReset(INT value);
+ZIRA_C_API INT MOV_MoveRollClip(INT direction, FLOAT distance);
+ZIRA_C_API INT MOV_StopRollClip();
+ZIRA_C_API INT MOV_RollIsMoving();
+ZIRA_C_API INT MOV_StopRollMove();
+ZIRA_C_API INT MOV_MoveSpcAxis(INT axis, INT direction, INT speed, INT pulses, INT wait,
+                               INT speedFactorThousandths);
+ZIRA_C_API INT SYS_SwitchRicohXAxisMask(INT select);
+ZIRA_C_API INT MCA_SetCarVmPos(INT position);
+// Card 0's information word of the position; 0xFFFFFFFF when card 0 is not enabled.
+ZIRA_C_API DWORD MCA_GetCarVmPos();
+ZIRA_C_API INT MCA_CarVmMov(INT direction, INT speed, INT pulses);
+ZIRA_C_API INT MCA_StopCarVmMov(INT mode);
+ZIRA_C_API DWORD MCA_GetCarVmLmtState();
+ZIRA_C_API INT MCA_EnableZeroResetEncVal(INT on);
+// Lowers (in) or retracts the head-height detector.
+ZIRA_C_API INT MCA_SetMHDetectorPos(INT in);
+ZIRA_C_API INT MCA_GetMHDectorState();
+ZIRA_C_API INT SYS_IsSataMovCard();
 
 // --- Image memory and print channels ------------------------------------------------------------
 

@@ -19,7 +19,14 @@ void ResetState() {
     s.usbConfig = 0;
     s.enabledCards = 0;
     s.driverLinks = 0;
-    s.axisFlags = 0;
+    s.axisFlags = kInitialAxisFlags;
+    s.axis = AxisRecord{};
+    s.lastXDirection = 0;
+    s.lastYDirection = 0;
+    s.lastYPulses = 0;
+    s.rollMode = 0;
+    s.detectorIn = 0;
+    s.lastSpecialAxis = -1;
     s.channelCount = 8;
     s.printRate = 1.0f;
     for (auto &l : s.columnLength) l = 128;

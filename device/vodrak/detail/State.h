@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace vodrak {
@@ -25,6 +26,32 @@ constexpr DWORD kAxisNoPolarity = 0x80;
 constexpr DWORD kAxisModeOption = 0x800;
 constexpr DWORD kAxisEncoderOption = 0x2000;
 
+// The axis configuration record the print engine hands to MOV_UpdateConfig (88 bytes).
+#pragma pack(push, 1)
+struct AxisRecord {
+    int32_t xSpeeds[5];
+    int32_t ySpeeds[5];
+    float xPulsesPerUnit;
+    float yPulsesPerUnit;
+    int32_t xSpeedFactor;
+    int32_t ySpeedFactor;
+    uint32_t flags;
+    int32_t reserved60;
+    float yCorrection;
+    float yRollPulsesPerUnit;
+    float rollClipPulsesPerUnit;
+    float rollClipSpeed;
+    uint8_t reserved80[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(AxisRecord) == 88);
+static_assert(offsetof(AxisRecord, xPulsesPerUnit) == 40);
+static_assert(offsetof(AxisRecord, flags) == 56);
+static_assert(offsetof(AxisRecord, yCorrection) == 64);
+static_assert(offsetof(AxisRecord, rollClipSpeed) == 76);
+
+constexpr DWORD kInitialAxisFlags = 0x2000;
+
 struct State {
     std::atomic<int> mainCardType{0};
     std::atomic<int> cardType{0};
@@ -34,7 +61,14 @@ struct State {
     std::atomic<DWORD> usbConfig{0};
     std::atomic<DWORD> enabledCards{0};
     std::atomic<DWORD> driverLinks{0};
-    std::atomic<DWORD> axisFlags{0}; // the axis configuration record's flags word
+    std::atomic<DWORD> axisFlags{kInitialAxisFlags}; // the axis configuration record's flags word
+    AxisRecord axis{}; // written by MOV_UpdateConfig before any move
+    std::atomic<int> lastXDirection{0};
+    std::atomic<int> lastYDirection{0};
+    std::atomic<int> lastYPulses{0};
+    std::atomic<int> rollMode{0};
+    std::atomic<int> detectorIn{0};
+    std::atomic<int> lastSpecialAxis{-1};
     std::atomic<int> channelCount{8};
     std::atomic<float> printRate{1.0f};
     std::array<std::atomic<int>, kCards> columnLength{128, 128};
