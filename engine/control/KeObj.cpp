@@ -178,6 +178,8 @@ int CKeObj::InitKTX(const char *, int) {
     else
         SYS_SetPHType(p.headType, 2, static_cast<INT>(GetAppCtlflag()));
 
+    m_waveHelper.SetHeadType(p.headType);
+
     // 7. Bank computation; it divides by the channels per print card, which come with the
     // parameters.
     if (m_channelsPerCard <= 0) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/control/PrintParam.h"
+#include "engine/control/WaveHelper.h"
 #include "platform/String.h"
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
@@ -111,6 +112,9 @@ public:
 
     // ---- Small services ----
     void UpdateWaveFile();
+    // Epson head types 26..29: loads the waveform file (ktx::WaveHelper::LoadEncryptedWaveFile's
+    // results; name, 64 bytes or null, receives its name); other head types read nothing, 0.
+    int LoadPhWaveForm(const char *path, char *name);
     int PH_UpdateTemprature();
     void SetRicohVoltageOffset(tag_WaveVolAdjLKT *table);
     void EnableTcmYMove(int on);
@@ -187,6 +191,7 @@ public:
     UINT32 m_vbsFaultMask;
     UINT32 m_driverState[32];
     INT32 m_prtSigCounter[8];
+    ktx::WaveHelper m_waveHelper; // the Epson waveform file and packing
 
 private:
     // The bank computation: channels, valid-data masks and the bank mask of the print cards in use.
