@@ -150,6 +150,28 @@ TEST(WaveHelper, TablePackingCorrectsPeaksAndLimitsTheVst) {
     }
 }
 
+TEST(WaveHelper, TablePackingCarriesTheSlopeRoundingIntoALengthenedStep) {
+    WaveHelper helper;
+    helper.SetHeadType(28);
+    UINT32 out[ktx::kEpPackedWords];
+    auto wave = FlatWave();
+    // Side-0 peak 24.796 V at 18 degrees; levels 400, 500, 600 and 600 thousandths are DAC 317,
+    // 397, 476 and 476 (32 counts per volt from 8 V).
+    const WORD levels[4] = {400, 500, 600, 600};
+    const WORD times[4] = {100, 30, 30, 3};
+    for (int j = 0; j < ktx::kEpSteps; ++j) {
+        wave->pulse[0].level[0][j] = j < 4 ? levels[j] : 600;
+        if (j < 4) wave->pulse[0].time[0][j] = times[j];
+    }
+    helper.PackEpsonWave(0, *wave, 1, 20.0f, 20.0f, 0.0f, 0.0f, 18.0f, 0.0f, out);
+    EXPECT_EQ(out[0], Held(0));
+    EXPECT_EQ(out[1], 0x60C35u); // +80 in 12 ticks: 6 5/8, rounding 0.5 carried
+    EXPECT_EQ(out[2], 0xA0C34u); // +79 in 12 ticks: 6 4/8, rounding 1.0 more carried
+    EXPECT_EQ(out[3], 0xE0204u); // lengthened to 2 ticks: starts one count lower, +1: 0 4/8
+    EXPECT_EQ(out[4], Held(4));
+    EXPECT_EQ(out[15], 0x3E2700u);
+}
+
 TEST(WaveHelper, SwitchedPackingRunsEachPulseOnItsSide) {
     WaveHelper helper;
     helper.SetHeadType(29);
