@@ -3,7 +3,9 @@
 #include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "editors/common/WaveFileKeys.h"
+#include "engine/control/KeObj.h"
 #include "engine/control/WaveHelper.h"
+#include "engine/control/tests/DeviceFixture.h"
 #include "platform/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,27 @@ TEST(EpwFile, RefusedFilesLeaveTheActiveTableAndTheLoadedFlag) {
     WaveHelper other;
     other.SetHeadType(10);
     EXPECT_EQ(other.LoadEncryptedWaveFile(good.c_str(), nullptr), ktx::kEpwWrongVariant);
+}
+
+class EpwLoad : public DeviceFixture {};
+
+TEST_F(EpwLoad, TheControllerLoadsForEpsonHeadTypesOnly) {
+    TempFolder folder;
+    const std::string path = folder / "heads.epw";
+    const auto body = Body("Controller", 10, 1, 2, 4);
+    Write(path, *body);
+    CKeObj device;
+    char name[64] = "";
+    Param().headType = 10;
+    EXPECT_EQ(device.LoadPhWaveForm(path.c_str(), name), 0);
+    EXPECT_STREQ(name, "");
+    Param().headType = 26; // the variant of types 27..29
+    EXPECT_EQ(device.LoadPhWaveForm(path.c_str(), name), ktx::kEpwWrongVariant);
+    Param().headType = 29;
+    EXPECT_EQ(device.LoadPhWaveForm(path.c_str(), name), ktx::kEpwLoaded);
+    EXPECT_STREQ(name, "Controller");
+    EXPECT_EQ(device.m_waveHelper.Loaded(), 1);
+    EXPECT_EQ(device.m_waveHelper.HeadType(), 29);
 }
 
 } // namespace
