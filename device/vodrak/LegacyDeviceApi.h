@@ -367,3 +367,11 @@ ZIRA_C_API INT SYS_SetEpsonWaveVstAndVB(UINT h, UINT second, UINT value);
 ZIRA_C_API DWORD SYS_GetEpsonVstAndVB();
 // `data`: bytes 0..7 and 16..23 are the two tables.
 ZIRA_C_API INT SYS_UpdateEpsonMNTbl(UINT h, const BYTE *data);
+// Waveform tables of 128 points (18 bits), each checked against the board's CRC after its commit;
+// three tries are shared by all tables of a call. Board level (head types 27 to 29: h a global
+// driver index, heads of `headMask` with 256 points per head) or card level.
+ZIRA_C_API INT SYS_DownEpsonWaveData(UINT h, const INT *tables, const INT *vst, const INT *vb,
+                                     INT headMask);
+// Head type 29 on the print cards: 1 when every requested table was checked.
+ZIRA_C_API INT SYS_SetEpsonPrtWaveData(const INT *tables, const INT *vst, const INT *vb,
+                                       const UINT *headMasks, const BYTE *mn);
