@@ -119,6 +119,7 @@ void CLayerImgSrc::ResetGeometry() {
     m_whitePlane = m_varnishPlane = -1;
     m_ringPlanes = 0;
     m_first = m_available = m_next = 0;
+    m_heldEnd = 0;
     m_dropped = false;
     m_status = 0;
     m_needed = 0;
@@ -451,6 +452,7 @@ void CLayerImgSrc::FreeRing() {
     m_useCount.clear();
     m_capacity = 0;
     m_first = m_available = 0;
+    m_heldEnd = 0;
 }
 
 BYTE *CLayerImgSrc::Slot(int plane, int ringLine) const {
@@ -471,6 +473,7 @@ void CLayerImgSrc::StartReader(int startLine) {
     EnterCriticalSection(&m_lock);
     m_first = first;
     m_available = 0;
+    m_heldEnd = first;
     m_needed = 0;
     LeaveCriticalSection(&m_lock);
     m_stop = false;
@@ -509,6 +512,7 @@ void CLayerImgSrc::ReaderLoop() {
         }
         EnterCriticalSection(&m_lock);
         ++m_available;
+        m_heldEnd.store(m_first + m_available, std::memory_order_release);
         if (m_needed > 0 && --m_needed == 0) SetEvent(m_event);
         LeaveCriticalSection(&m_lock);
     }
@@ -516,7 +520,8 @@ void CLayerImgSrc::ReaderLoop() {
     SetEvent(m_event);
 }
 
-int CLayerImgSrc::WaitLines(int first, int count, const int *abort, int multiplier) {
+int CLayerImgSrc::WaitLines(int first, int count, const std::atomic<int> *abort,
+                            int multiplier) {
     if (!m_open) return -1;
     if (multiplier > 0) {
         first *= multiplier;
@@ -559,7 +564,7 @@ int CLayerImgSrc::WaitLines(int first, int count, const int *abort, int multipli
         if (missing == 0) return c;
         if (m_thread) SetThreadPriority(m_thread, THREAD_PRIORITY_HIGHEST);
         WaitForSingleObject(m_event, 500);
-        if (abort && *abort) return 0;
+        if (abort && abort->load()) return 0;
     }
 }
 
@@ -572,9 +577,8 @@ const BYTE *CLayerImgSrc::GetLine(int line, int plane, int kind, int direction, 
         n = int(std::trunc(double(line) * step * read + 0.01));
         n = n - n % step + phase;
     }
-    EnterCriticalSection(&m_lock);
-    const bool held = n >= m_first && n < m_first + m_available;
-    LeaveCriticalSection(&m_lock);
+    // Only this thread moves the first line; the reader publishes new lines through m_heldEnd.
+    const bool held = n >= m_first && n < m_heldEnd.load(std::memory_order_acquire);
     if (plane >= m_ringPlanes) return nullptr;
     if (!held) {
         bool nullOutside = m_param && (UINT32(m_param->options2) & kOpt2NullOutsideRing);

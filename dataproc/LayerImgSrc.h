@@ -114,7 +114,7 @@ public:
     // lines), 1 when nothing is asked, 0 when aborted, -1 when lines before the ring were asked
     // after lines were dropped, -2 when the first line lies before the ring or the ring cannot
     // hold the range, a failed reader's status - 1.
-    int WaitLines(int first, int count, const int *abort, int multiplier);
+    int WaitLines(int first, int count, const std::atomic<int> *abort, int multiplier);
     // A line of a plane: the ring line of job line `line`; with step >= 2 and a phase that is not
     // negative, moved onto the grid of the step. Outside the ring a zero line (null with option
     // bit 26 of the parameter record's second option word). Null for a negative line or a plane
@@ -182,6 +182,9 @@ private:
     int m_margin = 1;
     int m_first = 0;     // ring line number of the oldest line held
     int m_available = 0; // lines held from m_first on
+    // m_first + m_available, for the line look-ups of the preparing thread without the lock (it
+    // moves m_first itself; the reader only adds lines).
+    std::atomic<int> m_heldEnd{0};
     int m_next = 0;      // next output line the reader produces
     bool m_dropped = false;
     std::vector<BYTE> m_zero, m_solid;

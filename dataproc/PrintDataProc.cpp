@@ -8,6 +8,7 @@
 #include "dataproc/MaskModule.h"
 #include "dataproc/ModulePaths.h"
 #include "dataproc/ProcSteps.h"
+#include "dataproc/RowConvert.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
 #include "engine/control/PrintParam.h"
@@ -130,11 +131,8 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     int nozzles = P ? P->nozzlesPerRow : 0;
     m_rowScratch.assign(size_t(columnBits > 0 ? columnBits : 0) * 8, 0);
     m_nozzleScratch.assign(size_t((nozzles > 0 ? nozzles : 0) + 128) * 8, 0);
-    // Head type 28 places groups of 100 nozzles 104 apart; other types map nozzles one to one.
     size_t entries = size_t(columnBits > 0 ? columnBits : 0) + 1024;
-    m_nozzleMap.resize(entries);
-    for (size_t i = 0; i < entries; ++i)
-        m_nozzleMap[i] = headType == 28 ? int(104 * (i / 100) + i % 100) : int(i);
+    m_nozzleMap = BuildNozzleMap(headType, entries);
     m_bModuleReady = 1;
 }
 

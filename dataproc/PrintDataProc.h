@@ -16,6 +16,7 @@ struct JobValues;
 class JobSteps;
 class ConvertPool;
 class MaskModule;
+class ProcSteps;
 struct ProcAccess;
 } // namespace tarnix
 
@@ -45,8 +46,55 @@ public:
     // Ends the job; 0.
     int StopPrintProc();
 
+    // Pass geometry and image position: the print engine's queries during a job.
+    int GetZeroLines();
+    int IsYImgAdjusting();
+    int IsHighDPIScan(float fDpi);
+    int GetCurrentValidjets();
+    int GetMicroJetLength();
+    int GetFirstDataLine();
+    int GetPassImgStartLine(unsigned nPass);
+    float GetFPDDisToZero(unsigned nPass);
+    void CaculatePreBufInchLen();
+    int GetVPassOffset(unsigned nPass);
+    // Head X offsets, bidirectional correction and head Y offsets again from the parameter
+    // record while a job runs (-1: the record's speed level); 1 outside a job.
+    int UpdateParam(int nOffsetSet);
+    // Double-image printing: moves the left, right and centre print positions (mm).
+    void ChangeImgPrtPos(float fLeft, float fRight, float fCentre, int bImmediate);
+    void SetImgYJetOffset(int nOffset);
+    unsigned char *GetLineData(int nLine, int nPlane, int nLayerFlags, int nHead, int nLinesPerDot,
+                               int nLayer);
+    int GetClrDataIndex(int nColour, int nHead, int nRow);
+    int GetRawImgLineIndex(int nLine);
+
+    // Row-to-nozzle conversion of one channel's lines (the job's conversion settings apply).
+    int RCConvertNormal(unsigned char *pLines, unsigned char *pOut, long nLineBytes, long nLines,
+                        int bForward, int bReverse);
+    int RCConvert(unsigned char *pLines, unsigned char *pOut, long nLineBytes, long nLines,
+                  int bForward, int bReverse);
+    int AngleRCConvert(unsigned char *pLines, unsigned char *pOut, int nSlot, int nLineBytes,
+                       int nLines, int nColumnBytes, int nStride, int nBits, int bForward,
+                       int bReverse);
+    int KJXARCConvert(unsigned char *pLines, unsigned char *pOut, int nLineBytes, int nWidth,
+                      int nBits, int nStride, int bForward, int nUnused, int bMirror);
+    int KJTARCConvert(unsigned char *pLines, unsigned char *pOut, int nLineBytes, int nWidth,
+                      int nBits, int nStride, int bForward, int nUnused, int bMirror);
+    float CalInkUlFormData(unsigned char *pData, int nBytes, int nBits, int nW0, int nW1, int nW2,
+                           int nW3);
+    void CreateInkDropTbl();
+    int CalCVPDMask();
+    void WriteChannalData();
+    void ReleaseRcDataMan();
+    int CalValidBitCount(unsigned char *pData, int nBytes);
+    float CalValidBitRate(unsigned char *pData, int nBytes);
+
 private:
     friend struct tarnix::ProcAccess;
+
+    tarnix::ProcSteps *ImageSteps() const;
+    int ConvertKJ(int headType, unsigned char *pLines, unsigned char *pOut, int nLineBytes,
+                  int nWidth, int nBits, int nStride, int bForward, int bMirror);
 
     bool SendPass(tag_PASSIMG_DES &des);
     void NextDirection();

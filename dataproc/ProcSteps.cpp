@@ -1,14 +1,24 @@
 #include "dataproc/ProcSteps.h"
 
+#include "dataproc/MaskModule.h"
 #include "engine/control/PrintParam.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace tarnix {
 
-ProcSteps::ProcSteps() {
+ProcSteps::ProcSteps() : m_masks(std::make_unique<PassMasks>()) {
     for (auto &layer : m_layers)
         layer.SetRingLength(kDefaultRingInches);
+}
+
+ProcSteps::~ProcSteps() = default;
+
+void ProcSteps::SetMasks(std::unique_ptr<PassMasks> masks) {
+    m_masks = masks ? std::move(masks) : std::make_unique<PassMasks>();
 }
 
 void ProcSteps::InitLayers(const char *folder, float encoderRes) {
@@ -23,12 +33,33 @@ void ProcSteps::SetEncoderRes(float encoderRes) {
         layer.SetSystemEncDPI(encoderRes);
 }
 
+// The layers read ahead of the passes by twice what the heads span (their nozzles and the largest
+// head Y offset) and two inches more.
 void ProcSteps::SetPreBuffer(JobValues &job) {
-    const int inches = m_ringInches > 0 ? m_ringInches : kDefaultRingInches;
+    int inches = m_ringInches;
+    const tag_PRINT_PARAM *P = job.pParam;
+    if (inches <= 0 && P && P->yDpi > 0) {
+        const int colours = std::clamp(P->colourCount, 0, ktx::kMaxColours);
+        const int heads = std::clamp(P->headsPerColour, 0, ktx::kMaxHeadsPerColour);
+        INT64 largest = 0;
+        for (int c = 0; c < colours; ++c)
+            for (int h = 0; h < heads; ++h)
+                largest = std::max<INT64>(largest, P->headYOffset[c][h]);
+        const INT64 extra = INT64(std::max(job.nNozzles, 0)) * std::max(heads, 1);
+        const double length = double(largest / 48 + extra) * 2 / P->yDpi + 2;
+        inches = int(std::clamp(std::ceil(length), 3.0, 1000.0));
+    }
+    if (inches <= 0) inches = kDefaultRingInches;
     for (auto &layer : m_layers) {
         layer.SetParam(job.pParam);
         layer.SetRingLength(inches);
     }
+}
+
+int ProcSteps::CardGroups(JobValues &job) {
+    if (!job.pParam) return 1;
+    BuildCardGrouping(*job.pParam, m_groups);
+    return std::max(m_groups.groups, 1);
 }
 
 void ProcSteps::SetMemorySource(std::function<UINT64()> source) {
@@ -54,6 +85,8 @@ bool ProcSteps::OpenLayer(int k, tag_IMGPROCMODE *R, const JobValues &job, int p
     if (k > 0) R->dwProcFlags = taken;
     if (!info) return false;
     if (desc48) std::memcpy(desc48, info, 48);
+    m_layerCount = std::max(m_layerCount, k + 1);
+    if (k == 0) m_layerCount = 1;
     return true;
 }
 
@@ -66,12 +99,235 @@ void ProcSteps::SetLayerXStep(int k, int xStep) {
 }
 
 int ProcSteps::InitProcParam(JobValues &job) {
+    // The layer counts its lines at the image's Y resolution; the passes count job lines.
+    const double step = m_layers[0].IsOpen() ? m_layers[0].YScale() : 1.0;
+    if (step > 0 && step != 1.0) {
+        const double lines = std::ceil(job.anLayer0[IPM_IMG_LINES] / step - 1e-6);
+        job.anLayer0[IPM_IMG_LINES] = int(std::clamp(lines, 0.0, double(INT_MAX / 4)));
+    }
     return tarnix::InitProcParam(job, m_params);
 }
 
 void ProcSteps::StartLayerReader(int k, int line) {
     CLayerImgSrc &layer = m_layers[k & 3];
     if (layer.IsOpen()) layer.StartReader(line);
+}
+
+void ProcSteps::SetUpMasks(JobValues &job) {
+    const ProcParams &o = m_params;
+    const tag_PRINT_PARAM &P = *job.pParam;
+    PassGeometry g;
+    g.Py = std::max(job.nYPassCount, 1);
+    g.T = job.nPassCount;
+    g.N = std::max(o.nPassHeight, 1);
+    g.Ov = o.nFeatherTotal;
+    g.Z = o.nBlankLines;
+    g.H = o.nImageLines;
+    g.cycle = job.bCycleMode != 0;
+    g.stepped = job.bSteppedMode != 0;
+    g.stepTablePeriod = job.nStepTablePeriod;
+    g.microStep = job.nMicroStep;
+    g.microCount = job.nMicroCount;
+    g.Xs = std::max(job.nXStep, 1);
+    g.bottomUp = job.layer.bBottomUp;
+    g.headsPerColour = std::max(P.headsPerColour, 1);
+    g.reversedLayout = P.headOption != 0;
+    g.noFeed = (job.dwJobFlags & IPM_JOB_DES_FLAG) != 0;
+    g.mask = (job.pMask && job.pMask->Loaded() && !job.bCalibration) ? job.pMask : nullptr;
+    // A window reads from its first line over the heads' nozzles and their Y offsets.
+    int largestOffset = 0;
+    for (const auto &colour : o.head)
+        for (const HeadWindow &w : colour)
+            largestOffset = std::max(largestOffset, w.lineOffset);
+    g.K = g.Py;
+    g.extraLines = std::max(job.nNozzles, 1) * std::max(job.nNozzleStep, 1) * g.Py + largestOffset;
+    g.y = -g.Z;
+    g.dbl.on = job.bDoublePrt != 0;
+    g.dbl.dpi = job.anLayer0[IPM_IMG_YRES];
+    g.dbl.xDpi = job.anLayer0[IPM_IMG_XRES];
+    g.dbl.lineBytes = job.nRowBytes;
+    g.dbl.maxPerPass = job.nDoubleShift;
+    {
+        std::lock_guard<std::mutex> guard(m_change);
+        m_geo = g;
+    }
+    PlanChannels(job);
+}
+
+int ProcSteps::GetPassImgStartLine(JobValues &, unsigned pass) {
+    return PassImgStartLine(m_geo, pass);
+}
+
+void ProcSteps::RewindForReplay(JobValues &) {
+    m_geo.prevY = 0;
+    m_geo.firstPass = true;
+    m_geo.minLine = 0;
+    m_geo.y = -m_geo.Z;
+}
+
+int ProcSteps::PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
+    std::lock_guard<std::mutex> guard(m_change);
+    PassGeometry &g = m_geo;
+    des.nColumns = m_passColumns;
+    des.bTrimColumns = 0;
+    if (!PreparePassGeometry(g, n, des, m_convert.maxColumns)) {
+        des.bSkipSend = 1;
+        return 0;
+    }
+    // The layers must hold the pass's lines; with the card groups printing in turn each pass
+    // reads a line of every group.
+    const int multiplier = job.bCardGroupsInTurn ? job.nCardGroups : 0;
+    const int first = FirstLineToWait(g);
+    int result = 1;
+    for (int k = 0; k < m_layerCount && result > 0; ++k) {
+        if (!m_layers[k].IsOpen()) continue;
+        result = m_layers[k].WaitLines(first, LinesToWait(g), job.pAbort, multiplier);
+    }
+    if (result <= 0) return result;
+    g.minLine = first;
+    Distribute(job, n, des);
+    return result;
+}
+
+int ProcSteps::UpdateParam(JobValues &job, int offsetSet) {
+    if (!job.pParam) return 1;
+    const tag_PRINT_PARAM &P = *job.pParam;
+    ProcParams &o = m_params;
+    const double unit = o.fPrintRate > 0 ? o.fPrintRate : 1.0;
+    const bool multiBit = job.nBits > 1;
+    // -1 (sent while a task runs) and any set outside the table take the record's speed level.
+    int set = offsetSet;
+    if (set < 0 || set >= ktx::kSpeedLevels)
+        set = std::clamp(P.xSpeedLevel, 0, ktx::kSpeedLevels - 1);
+    const int value = multiBit ? P.bidirCorrectionMultiBit[set] : P.bidirCorrection1Bit[set];
+    int b = int(std::trunc(value / unit));
+    if (b > 32 || b < -32) b = 0;
+
+    const int colours = std::clamp(P.colourCount, 0, ktx::kMaxColours);
+    const int heads = std::clamp(P.headsPerColour, 0, ktx::kMaxHeadsPerColour);
+    const int rows = std::clamp(P.rowsPerHead, 0, ktx::kMaxRowsPerHead);
+    const int largest = o.nExtraColumns - o.nKJMaxOffset;
+    // Everything is worked out first and taken over only when all of it fits the job.
+    auto rowShift = std::make_unique<int[]>(sizeof o.anRowShift / sizeof(int));
+    auto channelShift = std::make_unique<int[]>(2 * ktx::kMaxChannels);
+    std::memcpy(rowShift.get(), o.anRowShift, sizeof o.anRowShift);
+    std::memcpy(channelShift.get(), o.anChannelShift, sizeof o.anChannelShift);
+    auto RowAt = [&](int c, int h, int r, int d) -> int & {
+        return rowShift[size_t(((c * ktx::kMaxHeadsPerColour + h) * ktx::kMaxRowsPerHead + r) * 2 +
+                               d)];
+    };
+    for (int c = 0; c < colours; ++c)
+        for (int h = 0; h < heads; ++h)
+            for (int r = 0; r < rows; ++r) {
+                const UINT32 ch = UINT32(P.channelMap[c][h][r]);
+                if (ch >= UINT32(std::min(o.nChannels, ktx::kMaxChannels))) continue;
+                int shift[2];
+                for (int d = 0; d < 2; ++d) {
+                    // A negative offset counts as 0, as at the job start.
+                    const double v = std::trunc(P.rowXOffset[c][h][r][d] / unit + 0.5);
+                    shift[d] = v < 0 ? 0 : v > largest ? INT_MAX : int(v);
+                    if (shift[d] == INT_MAX) return 0;
+                    RowAt(c, h, r, d) = shift[d];
+                }
+                if (P.colourFlags[c] == 2) {
+                    if (b >= 0)
+                        shift[0] += b;
+                    else if (shift[0] >= -b)
+                        shift[0] += b;
+                    else
+                        shift[1] += -b;
+                }
+                channelShift[2 * ch] = shift[0];
+                channelShift[2 * ch + 1] = shift[1];
+            }
+    // Head Y offsets within the largest of the job.
+    int lineOffset[ktx::kMaxColours][ktx::kMaxHeadsPerColour] = {};
+    INT64 lowest = INT64(INT_MAX);
+    for (int c = 0; c < colours; ++c)
+        for (int h = 0; h < heads; ++h)
+            if (o.head[c][h].inRange) lowest = std::min<INT64>(lowest, P.headYOffset[c][h]);
+    if (lowest == INT64(INT_MAX)) lowest = 0;
+    const int Py = std::max(job.nYPassCount, 1);
+    for (int c = 0; c < colours; ++c)
+        for (int h = 0; h < heads; ++h) {
+            const INT64 y = INT64(P.headYOffset[c][h]) - lowest;
+            if (!o.head[c][h].inRange) continue;
+            if (y > o.nMaxYOffset) return 0;
+            lineOffset[c][h] = int(std::max<INT64>(y, 0) * Py / 48);
+        }
+
+    std::lock_guard<std::mutex> guard(m_change);
+    std::memcpy(o.anRowShift, rowShift.get(), sizeof o.anRowShift);
+    std::memcpy(o.anChannelShift, channelShift.get(), sizeof o.anChannelShift);
+    for (int c = 0; c < colours; ++c)
+        for (int h = 0; h < heads; ++h) {
+            HeadWindow &w = o.head[c][h];
+            if (!w.inRange || w.lineOffset == 0) continue; // heads that do not take part stay
+            w.lineOffset = lineOffset[c][h];
+            w.lineBase = w.first * Py + w.lineOffset;
+        }
+    if (m_geo.dbl.on)
+        m_geo.dbl.maxPerPass = int(std::trunc(job.anLayer0[IPM_IMG_YRES] *
+                                                  double(P.doubleImageMaxShift) / 25.4 +
+                                              0.45));
+    return 1;
+}
+
+void ProcSteps::ChangeImgPrtPos(JobValues &job, float left, float right, float centre,
+                                int immediate) {
+    std::lock_guard<std::mutex> guard(m_change);
+    const bool reversed = job.pParam && job.pParam->headOption != 0;
+    ChangeImagePosition(m_geo.dbl, left, right, centre, immediate != 0, reversed);
+}
+
+int ProcSteps::GetClrDataIndex(JobValues &job, int colour, int, int) const {
+    const tag_PRINT_PARAM *P = job.pParam;
+    if (P && P->customColourArrangement != 0 && colour >= 0 && colour < ktx::kMaxColours)
+        return P->colourPlane[colour];
+    return colour;
+}
+
+int ProcSteps::GetRawImgLineIndex(int line) {
+    const double scale = m_layers[0].IsOpen() ? m_layers[0].YScale() : 1.0;
+    return int(std::trunc(line * scale + 0.01));
+}
+
+const BYTE *ProcSteps::GetLineData(JobValues &job, int line, int plane, int roleBits, int,
+                                   int layer) {
+    const bool on = ((roleBits & 1) && job.bColourOn) || ((roleBits & 2) && job.bWhiteOn) ||
+                    ((roleBits & 4) && job.bVarnishOn);
+    if (!on || layer < 0 || layer >= m_layerCount) return nullptr;
+    CLayerImgSrc &src = m_layers[layer];
+    const int kind = (roleBits & 2) ? LAYER_KIND_WHITE
+                     : (roleBits & 4) ? LAYER_KIND_VARNISH
+                                      : LAYER_KIND_COLOUR;
+    const DoubleImage &d = m_geo.dbl;
+    if (!d.on || d.skewMax <= 5 || job.layer.bBottomUp)
+        return src.GetLine(line, plane, kind, 0, 1, -1);
+
+    // A skewed image: every word of the line comes from the line its position along the
+    // carriage moves it to, at most the lead rows away.
+    const int bytes = std::max(job.nRowBytes, 0);
+    m_skewLine.assign(size_t(bytes) + 4, 0);
+    const int half = bytes / 2;
+    int fetched = INT_MIN;
+    const BYTE *source = nullptr;
+    int i = 0;
+    for (; i + 4 <= bytes; i += 4) {
+        const int h = i < half ? 0 : 1;
+        const int distance = d.side[h] ? (h == 0 ? i : bytes - i) : std::abs(i - half);
+        const int offset = std::min(m_geo.K, int(std::trunc(d.skew[h] * distance / 8 + d.base[h])));
+        if (offset >= 1 || fetched == INT_MIN) {
+            const int want = line + std::max(offset, 0);
+            if (want != fetched) {
+                source = src.GetLine(want, plane, kind, 0, 1, -1);
+                fetched = want;
+            }
+        }
+        if (source) std::memcpy(&m_skewLine[size_t(i)], source + i, 4);
+    }
+    if (source && i < bytes) std::memcpy(&m_skewLine[size_t(i)], source + i, size_t(bytes - i));
+    return m_skewLine.data();
 }
 
 } // namespace tarnix

@@ -1,45 +1,136 @@
-// The processing steps of an image job: the four layer sources and the parameter set-up, in the
-// shape the pipeline calls them. Further steps (pass preparation, head data distribution) build
-// on this class and reach the layers through Layer().
+// The processing steps of an image job: the four layer sources, the parameter set-up, the pass
+// geometry and the head data distribution, in the shape the pipeline calls them.
 #pragma once
 
+#include "dataproc/CardGroups.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/LayerImgSrc.h"
+#include "dataproc/PassGeometry.h"
+#include "dataproc/PassMasks.h"
 #include "dataproc/ProcParam.h"
+#include "dataproc/RowConvert.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace tarnix {
 
+// One print channel of the job's head layout: where its nozzles come from and where its converted
+// columns go.
+struct ChannelPlan {
+    int channel = 0;
+    int colour = 0, head = 0, row = 0;
+    int card = 0;
+    int plane = 0;    // data plane
+    int role = 1;     // layer role bits of the colour
+    bool lastHead = true;
+    bool enabled = true; // the per-channel enable flag
+    int reverse = 0;     // take the slot's lines from the last one
+    size_t offset = 0;   // byte offset of the channel's column 0 in the pass buffer
+};
+
 class ProcSteps : public JobSteps {
 public:
-    // The ring length of the layers when the pre-buffer rule gives none, in inches.
+    // The ring length of the layers when the job gives none, in inches.
     static constexpr int kDefaultRingInches = 50;
 
     ProcSteps();
+    ~ProcSteps() override;
 
     void InitLayers(const char *folder, float encoderRes) override;
     void SetEncoderRes(float encoderRes) override;
     void SetPreBuffer(JobValues &job) override;
+    int CardGroups(JobValues &job) override;
     bool OpenLayer(int k, tag_IMGPROCMODE *R, const JobValues &job, int passCount,
                    INT32 *desc48) override;
     void CloseLayer(int k) override;
     void SetLayerXStep(int k, int xStep) override;
     int InitProcParam(JobValues &job) override;
+    void SetUpMasks(JobValues &job) override;
+    int GetPassImgStartLine(JobValues &job, unsigned pass) override;
     void StartLayerReader(int k, int line) override;
+    int PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override;
+    void DumpPass(JobValues &job, const tag_PASSIMG_DES &des) override;
+    void RewindForReplay(JobValues &job) override;
+    int ConvertSlot(JobValues &job, int thread, int slot, ChannelSlot &s) override;
+    void ReleaseJob(JobValues &job) override;
+
+    // The print engine's queries and changes during a job.
+    PassGeometry &Geometry() { return m_geo; }
+    // Head X offsets, the bidirectional correction and head Y offsets again from the record;
+    // offsetSet picks the correction entry (-1: the record's speed level). 1, or 0 when an offset
+    // lies beyond what the job's passes hold (nothing is changed then).
+    int UpdateParam(JobValues &job, int offsetSet);
+    void ChangeImgPrtPos(JobValues &job, float left, float right, float centre, int immediate);
+    void SetImgYJetOffset(int offset) { m_params.nImgYJetOffset = offset; }
+    // A line of a data plane for a layer role, with the double-image skew.
+    const BYTE *GetLineData(JobValues &job, int line, int plane, int roleBits, int head,
+                            int layer);
+    int GetClrDataIndex(JobValues &job, int colour, int head, int row) const;
+    int GetRawImgLineIndex(int line);
 
     CLayerImgSrc &Layer(int k) { return m_layers[k & 3]; }
     ProcParams &Params() { return m_params; }
+    const CardGrouping &Grouping() const { return m_groups; }
     // Free physical memory as the layers' memory check and the parameter set-up see it.
     void SetMemorySource(std::function<UINT64()> source);
-    // The ring length the layers get at the next job (inches; 0: the default).
+    // The ring length the layers get at the next job (inches; 0: from the job's heads).
     void SetRingLength(int inches) { m_ringInches = inches; }
+    // The masks the distribution applies (the identity by default); the steps own them.
+    void SetMasks(std::unique_ptr<PassMasks> masks);
+    const std::vector<ChannelPlan> &Channels() const { return m_channels; }
+    ConvertJob &Conversion() { return m_convert; }
+    int PassColumns() const { return m_passColumns; }
+    int CardColumnBytes(int card) const { return m_cardColumnBytes[card & 3]; }
 
 private:
+    void PlanChannels(JobValues &job);
+    void FreeSlots();
+    void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);
+    void FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d, bool mirrorLayout,
+                  int randomShift);
+    void Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp, ChannelSlot &slot,
+                 size_t at, bool forward);
+    void SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabled, bool barsBefore,
+                      bool barsAfter, bool forward);
+    bool TakesPart(const JobValues &job, int role) const;
+
     CLayerImgSrc m_layers[4];
     ProcParams m_params;
+    CardGrouping m_groups;
+    PassGeometry m_geo;
+    std::unique_ptr<PassMasks> m_masks;
     int m_ringInches = 0;
     UINT32 m_procFlags = 0; // the record's process flags before the first layer took its share
+    std::mutex m_change;    // UpdateParam and ChangeImgPrtPos against the pass preparation
+
+    // The job's conversion: settings, channel plans, slot buffers, per-card column bytes.
+    ConvertJob m_convert;
+    std::vector<ChannelPlan> m_channels;
+    std::vector<BYTE> m_slotIn[kSlotCount];
+    std::vector<BYTE> m_slotOut[kSlotCount];
+    bool m_direct[kSlotCount] = {}; // converted straight into the pass buffer
+    std::vector<BYTE> m_scratch[2]; // per convert thread
+    std::vector<BYTE> m_skewLine;
+    std::vector<int> m_nozzleMap;   // byte converter: nozzle position of every slot line
+    tag_PASSIMG_DES *m_current = nullptr; // the pass whose column range the converters widen
+    unsigned m_random = 1;          // state of the pass mask's random shift
+    int m_prevRandomShift = -1;
+    int m_rowsPerSlot = 0;          // rows of a slot input buffer
+    int m_cardColumnBytes[4] = {};
+    int m_cardColumnGroup[4] = {};
+    size_t m_dataEnd = 0;
+    int m_lineLen = 0;      // bytes of a slot row
+    int m_linesPerSlot = 0; // rows the converter takes
+    int m_spareRows = 0;
+    int m_passColumns = 0;  // columns of a pass with the head shifts
+    int m_leftColumns = 0;  // columns before the image: margin and bars
+    int m_prevShift = -1;
+    int m_layerCount = 1;
+    bool m_wordConverter = true;
+    bool m_clearWhole = false; // the converters leave parts of the buffer unwritten
 };
 
 } // namespace tarnix

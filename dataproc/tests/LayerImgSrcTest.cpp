@@ -470,7 +470,7 @@ TEST_F(LayerTest, AnAbortedWaitReturnsAtItsNextCheck) {
     // No reader runs, so the lines never come; the wait gives up once it sees the abort flag.
     const double scale = plat::Clock::Scale();
     plat::SetTimeScale(1000);
-    const int abort = 1;
+    const std::atomic<int> abort{1};
     EXPECT_EQ(layer.WaitLines(0, 10, &abort, 0), 0);
     plat::SetTimeScale(scale);
 }

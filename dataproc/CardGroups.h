@@ -1,0 +1,31 @@
+// The print-card grouping of a job: which print channels the head layout uses, which print card
+// (card group) each belongs to, and which heads of a colour are in use.
+#pragma once
+
+#include "engine/control/PrintParam.h"
+#include "platform/WinTypes.h"
+
+namespace tarnix {
+
+struct CardGrouping {
+    int channelsPerGroup = 1;
+    int index[ktx::kMaxChannels]; // running index among the used channels, -1 when unused
+    int group[ktx::kMaxChannels]; // card group of a used channel
+    int groupFirstIndex[4] = {};  // running index of each group's first channel
+    int groupCount[4] = {};       // used channels of each group
+    int groupFirstChannel[4] = {-1, -1, -1, -1};
+    int groupLastChannel[4] = {-1, -1, -1, -1};
+    UINT32 groupMask = 0;
+    int groups = 0;
+    int usedChannels = 0;
+    int usedEntries = 0; // channel map entries that count
+    int headNumber[ktx::kMaxHeadsPerColour] = {}; // running number of a head in use, else 0
+    bool headUsed[ktx::kMaxHeadsPerColour] = {};
+    int headsInUse = 1;
+};
+
+// Builds the grouping from the record's channel map; true when at least one channel is used.
+// A divisor or group size of 0 counts as 1.
+bool BuildCardGrouping(const tag_PRINT_PARAM &P, CardGrouping &out);
+
+} // namespace tarnix

@@ -1,0 +1,580 @@
+// Head data distribution: for every print channel of the job one image line per nozzle is copied
+// into the channel's slot and masked, the row-convert threads turn the slots into the print card's
+// column stream, and the converted channels are laid into the pass buffer at their card positions
+// with their X shifts and copies. The column range and the part of the buffer to send follow.
+//
+// Pass buffer layout: per print card a block from the card's buffer offset; in it, column c of
+// the pass takes the card's column bytes (the column bytes of every channel from the card's first
+// to its last used channel), channel ch at (ch - first channel) x column bytes inside the column.
+#include "dataproc/ProcSteps.h"
+
+#include "dataproc/PassBuffer.h"
+#include "dataproc/PassDump.h"
+#include "engine/control/PrintParam.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace tarnix {
+
+namespace {
+
+constexpr DWORD kCollectWaitMs = 100;
+constexpr int kKJNozzles = 2656;
+
+bool IsKJ(int headType) {
+    return headType == 25 || headType == 31;
+}
+
+// Head types whose rows alternate the reverse flag, and the row divisor of the alternation.
+int AlternationDivisor(int headType) {
+    switch (headType) {
+    case 2:
+    case 10:
+    case 11:
+    case 12:
+        return 1;
+    case 13:
+    case 24:
+    case 28:
+        return 2;
+    case 29:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int SmallestMultiple(int columnBytes) {
+    for (int m = 1; m <= 128; ++m)
+        if (columnBytes > 0 && (INT64(m) * columnBytes) % 128 == 0) return m;
+    return 1;
+}
+
+// Slot row of nozzle j of a channel by head type (before the spare rows).
+int DestinationRow(int headType, int j, int m, int mCeil, int columnBits, int spare, int channel,
+                   bool mirrored) {
+    const int jm = mirrored ? m - j - 1 : j;
+    const int h2 = mCeil / 2;
+    const int b = columnBits / 2;
+    switch (headType) {
+    case 22: {
+        const int half = jm / 2;
+        if (j % 2 == 0) return jm > 179 ? 185 - half : 191 - half;
+        return jm >= 180 ? half + 204 : half + 198;
+    }
+    case 19: {
+        const bool even = (channel % 2 == 0) != mirrored;
+        const int i = even ? j + spare : spare - j - 1 + m;
+        return (i < h2 ? i + h2 : i - h2) - spare;
+    }
+    case 15: {
+        const bool bit3 = (channel & 8) != 0;
+        if (!mirrored) {
+            if (j < h2) return bit3 ? b + j : b - j - 1 + h2;
+            return bit3 ? mCeil - j - 1 : j - h2;
+        }
+        return j < h2 ? h2 - j - 1 : b - j - 1 + mCeil;
+    }
+    case 25:
+    case 31:
+        return jm;
+    default:
+        return j;
+    }
+}
+
+} // namespace
+
+bool ProcSteps::TakesPart(const JobValues &job, int role) const {
+    const bool white =
+        job.bWhiteOn && !(job.dwJobFlags & IPM_JOB_NO_WHITE) && job.layer.nWhiteMode != 0;
+    const bool varnish = job.bVarnishOn && job.layer.nVarnishLevel != 0;
+    return job.bCalibration || (role & 1) || ((role & 2) && white) || ((role & 4) && varnish);
+}
+
+void ProcSteps::FreeSlots() {
+    for (int ch = 0; ch < kSlotCount; ++ch) {
+        std::vector<BYTE>().swap(m_slotIn[ch]);
+        std::vector<BYTE>().swap(m_slotOut[ch]);
+        m_direct[ch] = false;
+    }
+    m_channels.clear();
+}
+
+void ProcSteps::ReleaseJob(JobValues &job) {
+    // The convert threads are idle between passes; a slot left ready (an aborted pass) is
+    // retired before its buffers go.
+    if (job.pPool)
+        for (int ch = 0; ch < kSlotCount; ++ch) {
+            int ready = SLOT_READY;
+            job.pPool->Slot(ch).state.compare_exchange_strong(ready, SLOT_IDLE);
+            job.pPool->Slot(ch).pIn = job.pPool->Slot(ch).pOut = nullptr;
+        }
+    FreeSlots();
+}
+
+void ProcSteps::PlanChannels(JobValues &job) {
+    FreeSlots();
+    const tag_PRINT_PARAM &P = *job.pParam;
+    const ProcParams &o = m_params;
+    const int headType = P.headType;
+    const int colours = std::clamp(P.colourCount, 0, ktx::kMaxColours);
+    const int heads = std::clamp(P.headsPerColour, 0, ktx::kMaxHeadsPerColour);
+    const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
+    const int channels = std::clamp(P.channelCount, 0, ktx::kMaxChannels);
+    const int columnBits = std::max(P.channelColumnBits, 0);
+    BuildCardGrouping(P, m_groups);
+
+    // Conversion settings of the job.
+    ConvertJob &cj = m_convert;
+    cj = ConvertJob{};
+    cj.bits = std::max(job.nBits, 1);
+    cj.xStep = std::max(job.nXStep, 1);
+    cj.width = std::max(job.anLayer0[IPM_IMG_WIDTH], 0);
+    if (job.fXScale > 0 && job.fXScale != 1.0f) {
+        cj.xScale = true;
+        cj.xFactor = 1.0 / job.fXScale;
+        cj.width = int(cj.width * double(job.fXScale));
+    }
+    cj.bytesPerColumn = o.nColumnBytes;
+    cj.headSkew = o.fHeadSkew;
+    cj.kjOffsetScale = o.fKJOffsetScale;
+    cj.kjMaxOffset = o.nKJMaxOffset;
+    cj.kjWindowFirst = 98;
+    cj.kjWindowCount = kKJNozzles;
+    cj.maxColumns = ConvertedColumns(cj);
+    cj.trim = P.trimColumns != 0 && !job.bNoInk && !job.bCalibration;
+    m_lineLen = std::max(job.nRowBytes, m_layers[0].IsOpen() ? m_layers[0].Geometry().lineBytes : 0);
+    m_spareRows = std::clamp(P.setting17428, 0, std::max(columnBits, 0));
+    m_wordConverter = (columnBits * cj.bits) % 32 == 0 && headType != 28;
+    m_linesPerSlot = columnBits;
+    if (headType == 28) m_linesPerSlot = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
+    m_nozzleMap = BuildNozzleMap(headType, size_t(std::max(m_linesPerSlot, 0)) + 1024);
+    cj.slotMap = m_nozzleMap.data();
+    cj.slotMapSize = int(m_nozzleMap.size());
+
+    // Per card: the column of every channel from its first to its last used one.
+    for (int g = 0; g < 4; ++g) {
+        const int first = m_groups.groupFirstChannel[g], last = m_groups.groupLastChannel[g];
+        m_cardColumnBytes[g] = first >= 0 ? (last - first + 1) * o.nColumnBytes : 0;
+        m_cardColumnGroup[g] = SmallestMultiple(m_cardColumnBytes[g]);
+    }
+    m_leftColumns = 0;
+    if (headType == 15 && (P.grayModeSetting57700 & 7)) m_leftColumns += P.wideColumnMargin;
+    m_passColumns = job.nColumns + o.nExtraColumns;
+    m_dataEnd = 0;
+    for (int g = 0; g < 4; ++g)
+        if (m_cardColumnBytes[g] > 0)
+            m_dataEnd = std::max(m_dataEnd, size_t(job.adwCardBufOff[g]) +
+                                                size_t(m_passColumns) * m_cardColumnBytes[g]);
+    const bool fits = m_dataEnd <= job.nPassBufSize;
+
+    // Slots: the word converter writes a pass straight into the pass buffer unless the columns are
+    // repeated for X copies; the other head families convert into a slot buffer first.
+    const bool copies = job.nXCopies > 1 || job.nXPartColumns > 0;
+    const bool direct = m_wordConverter && !IsKJ(headType) && headType != 17 && !copies;
+    m_clearWhole = !direct;
+    const int perChannel = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
+    m_rowsPerSlot = std::max({m_linesPerSlot, perChannel, IsKJ(headType) ? kKJNozzles : 0,
+                              DestinationRow(22, 1, 400, 400, 0, 0, 0, false) + 1}) +
+                    m_spareRows + 16;
+    int kjWords = 0;
+    if (IsKJ(headType)) {
+        int count = 0;
+        KJTable(headType, &count);
+        kjWords = (count * cj.bits + 31) / 32;
+    }
+    bool seen[ktx::kMaxChannels] = {};
+    for (int c = 0; c < colours; ++c) {
+        int lastHead = -1;
+        for (int h = 0; h < heads; ++h)
+            if (o.head[c][h].inRange) lastHead = h;
+        for (int h = 0; h < heads; ++h)
+            for (int r = 0; r < rows; ++r) {
+                const UINT32 ch = UINT32(P.channelMap[c][h][r]);
+                if (ch >= UINT32(ktx::kChannelUnset) || ch >= UINT32(channels) || seen[ch]) continue;
+                seen[ch] = true;
+                ChannelPlan cp;
+                cp.channel = int(ch);
+                cp.colour = c;
+                cp.head = h;
+                cp.row = r;
+                cp.card = m_groups.group[ch];
+                cp.plane = GetClrDataIndex(job, c, h, r);
+                cp.role = job.bCalibration ? 1 : P.colourFlags[c];
+                cp.lastHead = h >= lastHead;
+                cp.enabled = P.channelValue[ch] != 0 && fits;
+                int reverse = P.headMirror ? 0 : 1;
+                if (const int div = AlternationDivisor(headType); div > 0 && (r / div) % 2)
+                    reverse = P.headMirror ? 1 : 0;
+                cp.reverse = reverse;
+                const int firstOfCard = std::max(m_groups.groupFirstChannel[cp.card], 0);
+                cp.offset = size_t(job.adwCardBufOff[cp.card]) +
+                            size_t(cp.channel - firstOfCard) * o.nColumnBytes;
+                m_channels.push_back(cp);
+                m_slotIn[ch].assign(size_t(m_rowsPerSlot) * m_lineLen, 0);
+                m_direct[ch] = direct;
+                if (IsKJ(headType)) {
+                    const int kjColumns = cj.width / cj.xStep + cj.kjMaxOffset + 33;
+                    m_slotOut[ch].assign(size_t(kjColumns) * std::max(4 * kjWords, o.nColumnBytes),
+                                         0);
+                } else if (!direct && headType != 17) {
+                    m_slotOut[ch].assign(
+                        size_t(cj.maxColumns + 1) * std::max(o.nColumnBytes, 4) + 64, 0);
+                }
+            }
+    }
+}
+
+void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d,
+                         bool mirrorLayout, int randomShift) {
+    const tag_PRINT_PARAM &P = *job.pParam;
+    const ProcParams &o = m_params;
+    const HeadWindow &hw = o.head[cp.colour][cp.head];
+    const int headType = P.headType;
+    const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
+    const int perRow = std::max(P.nozzlesPerRow, 0);
+    const int m = perRow / rows, mCeil = (perRow + rows - 1) / rows;
+    const int Py = std::max(job.nYPassCount, 1);
+    const int step = std::max(job.nNozzleStep, 1);
+    const int feed = std::max(o.nFeedWindow, 1);
+    const int stages = std::max(job.nStageCount, 1);
+    const bool spot = (cp.role & 6) && !(cp.role & 1);
+    const bool split = job.bHeadGroupSplit;
+    BYTE *in = m_slotIn[cp.channel].data();
+    const size_t lineLen = size_t(m_lineLen);
+    const int y = m_geo.y;
+    static const int kSkip17[4] = {4, 1, 3, 0};
+    static const int kStart17[16] = {0, 97, 34, 131, 4, 101, 38, 135, 8, 105, 42, 139, 12, 109, 46, 143};
+
+    NozzleLine nl;
+    nl.bytes = m_lineLen;
+    nl.colour = cp.colour;
+    nl.head = cp.head;
+    nl.row = cp.row;
+    nl.pass = n;
+    nl.phase = int(n % unsigned(Py));
+    nl.direction = d;
+    for (int j = 0; j < mCeil; ++j) {
+        const int k = cp.row + rows * j;
+        if (k >= perRow) break;
+        int dest = DestinationRow(headType, j, m, mCeil, m_linesPerSlot, m_spareRows, cp.channel,
+                                  mirrorLayout);
+        if (headType == 17) dest = j;
+        dest += m_spareRows;
+        if (dest < 0 || dest >= m_rowsPerSlot) continue;
+        BYTE *dst = in + size_t(dest) * lineLen;
+
+        int p = step * k - hw.first;
+        int w = p + hw.windowWord;
+        bool prints = true;
+        if (headType == 17) {
+            const int s = kSkip17[cp.row % 4];
+            prints = j >= s;
+            p = rows * j + kStart17[cp.row % 16];
+            w = k - rows * s + hw.windowWord;
+        }
+        int overJet = 0;
+        if (p < 0) {
+            if (split && cp.head > 0)
+                overJet = -p;
+            else
+                prints = false;
+        } else if (p >= hw.usable && !cp.lastHead) {
+            prints = false;
+        }
+        const int line = p * Py + hw.lineBase + y;
+        int stage = 0;
+        if (prints) {
+            stage = (spot || job.bCalibration) ? 0 : w / feed;
+            const UINT32 mask = job.adwStageMask[std::clamp(stage, 0, 7)];
+            // A stage without a mask of its own takes every role.
+            const UINT32 roles = mask ? mask : 7u;
+            prints = w >= 0 && stage < stages && w < feed * stages && (UINT32(cp.role) & roles);
+        }
+        if (prints && job.bSplitDir) {
+            const int pos = w % feed;
+            prints = ((job.nSplitFlag ^ d) == 0) ? pos < o.anFeatherStart[0] : pos >= o.nYStep;
+        }
+        const BYTE *src = prints ? GetLineData(job, line, cp.plane, cp.role, cp.head, 0) : nullptr;
+        if (!src) {
+            std::memset(dst, 0, lineLen);
+            continue;
+        }
+        std::memcpy(dst, src, lineLen);
+        nl.data = dst;
+        nl.imageLine = line;
+        nl.nozzle = k;
+        nl.windowRow = w;
+        nl.stage = stage;
+        nl.overJet = overJet;
+        m_masks->MaskInkDecData(nl);
+        if (!job.pCustomMask) {
+            if (spot) {
+                m_masks->MaskSpotData(nl);
+            } else if (m_params.nFeatherLead > 0) {
+                if (cp.role != 1) m_masks->MaskSpotData(nl);
+                m_masks->FeatherProc(nl);
+            } else {
+                m_masks->MaskPrintData(nl, randomShift);
+            }
+        } else {
+            m_masks->OemCustomMask(nl);
+        }
+        if (overJet > 0) m_masks->OverJetProc(nl);
+    }
+}
+
+void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
+    const tag_PRINT_PARAM &P = *job.pParam;
+    ConvertPool &pool = *job.pPool;
+    const int headType = P.headType;
+    const int d = des.nDirection ? 1 : 0;
+    const int L = (P.headOption != 0) ? 1 - d : d;
+    const int Lp = job.bMirror ? L : 1 - L;
+    const bool forward = Lp == 0;
+    const bool mirrorLayout = L == 0;
+
+    // The pass mask moves by a random shift that never repeats from one pass to the next.
+    m_random = m_random * 1103515245u + 12345u;
+    int shift = 8 * int((m_random >> 16) % 16);
+    if (shift == m_prevRandomShift) shift += shift >= 120 ? -4 : 4;
+    m_prevRandomShift = shift;
+    m_masks->BeginPass(n, shift);
+
+    m_convert.xStart = m_geo.xStart;
+    m_current = &des;
+    ConvertSettings &cs = pool.Settings();
+    cs.nLineLen = m_lineLen;
+    cs.nLinesPerSlot = m_linesPerSlot;
+    cs.nDirection = forward ? 1 : 0;
+    cs.bByteConverter = m_wordConverter ? 0 : 1;
+    cs.bMirror = mirrorLayout ? 1 : 0;
+
+    des.nDataLen = int(std::min<size_t>(m_dataEnd, size_t(INT_MAX)));
+    if (m_clearWhole || job.bNoInk) std::memset(des.pBuffer, 0, m_dataEnd);
+    const int barMode = job.nBarMode;
+    const bool barsBefore = barMode == 3 || (barMode == 1 && d == 0) || (barMode == 2 && d == 1);
+    const bool barsAfter = barMode == 3 || (barMode == 1 && d == 1) || (barMode == 2 && d == 0);
+    const int left = m_leftColumns + (barsBefore ? job.nBarRegion : 0);
+    const int columns = ConvertedColumns(m_convert);
+    bool anyEnabled = false;
+    if (job.bNoInk) {
+        SendWindowOf(job, des, false, false, false, forward);
+        return;
+    }
+
+    int pending = 0;
+    const bool threads = pool.Running();
+    for (const ChannelPlan &cp : m_channels) {
+        ChannelSlot &slot = pool.Slot(cp.channel);
+        const int cardBytes = m_cardColumnBytes[cp.card];
+        const int xShift = std::max(m_params.anChannelShift[cp.channel][d], 0);
+        const int first = std::min(left + xShift, m_passColumns);
+        BYTE *at = des.pBuffer + cp.offset;
+        const size_t colBytes = size_t(m_params.nColumnBytes);
+        if (!cp.enabled) {
+            // A channel switched off sends blank columns and is not converted.
+            if (!m_clearWhole)
+                for (int c = 0; c < m_passColumns; ++c)
+                    std::memset(at + size_t(c) * cardBytes, 0, colBytes);
+            continue;
+        }
+        anyEnabled = true;
+        FillSlot(job, cp, n, d, mirrorLayout, shift);
+        slot.pIn = m_slotIn[cp.channel].data();
+        slot.bReverse = cp.reverse;
+        slot.nColour = cp.colour;
+        slot.nInkIndex = P.colourSelector[cp.colour] & 15;
+        slot.fInk = 0;
+        if (m_direct[cp.channel] || headType == 17) {
+            slot.pOut = at + size_t(first) * cardBytes;
+            slot.nColStride = cardBytes;
+            if (!m_clearWhole) {
+                // Only the columns the converter does not write are cleared.
+                for (int c = 0; c < first; ++c)
+                    std::memset(at + size_t(c) * cardBytes, 0, colBytes);
+                for (int c = first + columns; c < m_passColumns; ++c)
+                    std::memset(at + size_t(c) * cardBytes, 0, colBytes);
+            }
+        } else {
+            slot.pOut = m_slotOut[cp.channel].data();
+            slot.nColStride = IsKJ(headType)
+                                  ? int(m_slotOut[cp.channel].size() /
+                                        size_t(m_convert.width / m_convert.xStep +
+                                               m_convert.kjMaxOffset + 33))
+                                  : m_params.nColumnBytes;
+        }
+        if (threads) {
+            pool.Submit(cp.channel);
+        } else {
+            slot.state.store(SLOT_READY);
+            ConvertSlot(job, 0, cp.channel, slot);
+            slot.state.store(SLOT_CONVERTED);
+        }
+        ++pending;
+    }
+
+    // Collect the converted channels as they come.
+    while (pending > 0) {
+        bool waiting = false;
+        for (const ChannelPlan &cp : m_channels) {
+            ChannelSlot &slot = pool.Slot(cp.channel);
+            const int state = slot.state.load();
+            if (state == SLOT_READY) waiting = true;
+            if (state != SLOT_CONVERTED || !cp.enabled) continue;
+            const int xShift = std::max(m_params.anChannelShift[cp.channel][d], 0);
+            const int first = std::min(left + xShift, m_passColumns);
+            Collect(job, des, cp, slot, cp.offset + size_t(first) * m_cardColumnBytes[cp.card],
+                    forward);
+            slot.state.store(SLOT_COLLECTED);
+            --pending;
+        }
+        if (pending > 0) {
+            if (waiting) pool.WakeAll();
+            pool.WaitReport(kCollectWaitMs);
+        }
+    }
+    SendWindowOf(job, des, anyEnabled, barsBefore, barsAfter, forward);
+}
+
+void ProcSteps::Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp,
+                        ChannelSlot &slot, size_t at, bool forward) {
+    const int headType = job.pParam->headType;
+    float ink = slot.fInk;
+    if (!m_direct[cp.channel] && headType != 17) {
+        const int cardBytes = m_cardColumnBytes[cp.card];
+        const int columns = IsKJ(headType) ? ConvertedColumns(m_convert) + m_convert.kjMaxOffset
+                                           : ConvertedColumns(m_convert);
+        const size_t colBytes = size_t(m_params.nColumnBytes);
+        const BYTE *out = slot.pOut;
+        const size_t stride = size_t(slot.nColStride);
+        BYTE *const end = des.pBuffer + m_dataEnd;
+        auto copyColumns = [&](int firstColumn, int count, int from) {
+            for (int c = 0; c < count; ++c) {
+                BYTE *dst = des.pBuffer + at + size_t(firstColumn + c) * cardBytes;
+                if (dst + colBytes > end) return;
+                std::memcpy(dst, out + size_t(from + c) * stride, std::min(colBytes, stride));
+            }
+        };
+        const int copies = std::max(job.nXCopies, 1);
+        const int part = std::clamp(job.nXPartColumns, 0, columns);
+        const int period = columns + job.nXGap;
+        // The partial copy follows the whole ones in a forward pass and leads in a reverse one.
+        const int lead = (!forward && part > 0) ? part + job.nXGap : 0;
+        for (int i = 0; i < copies; ++i)
+            copyColumns(lead + i * period, columns, 0);
+        if (part > 0) {
+            if (forward)
+                copyColumns(copies * period, part, 0);
+            else
+                copyColumns(0, part, columns - part);
+            const int weights[4] = {job.abyDropWeight[0], job.abyDropWeight[1],
+                                    job.abyDropWeight[2], job.abyDropWeight[3]};
+            float partInk = 0;
+            for (int c = 0; c < part; ++c)
+                partInk += InkUsage(out + size_t(forward ? c : columns - part + c) * stride,
+                                    int(colBytes), m_convert.bits, weights);
+            ink = ink * copies + partInk;
+        } else {
+            ink *= copies;
+        }
+    }
+    des.fInk[slot.nInkIndex & 15] += ink;
+}
+
+int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlot &s) {
+    const tag_PRINT_PARAM *P = job.pParam;
+    if (!P || !s.pIn || !s.pOut) return 0;
+    const ConvertSettings &cs = job.pPool->Settings();
+    const ConvertJob &cj = m_convert;
+    tag_PASSIMG_DES *des = m_current;
+    const ColumnRange range = ColumnRange::Of(des);
+    const bool forward = cs.nDirection != 0;
+    const BYTE *lines = s.pIn;
+    const int headType = P->headType;
+    switch (headType) {
+    case 31:
+    case 25:
+        ConvertKJ(cj, headType, lines, s.pOut, cs.nLineLen, s.nColStride, forward, cs.bMirror != 0,
+                  range);
+        return 0;
+    case 17:
+        ConvertAngled(cj, lines, s.pOut, slotIndex % 32, cs.nLineLen, cs.nLinesPerSlot,
+                      cj.bytesPerColumn, s.nColStride, forward, s.bReverse != 0, range);
+        return 0;
+    default:
+        break;
+    }
+    if (cs.bByteConverter)
+        ConvertBytes(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
+                     range);
+    else
+        ConvertWords(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
+                     s.nColStride, range, m_scratch[thread & 1]);
+    // The ink count of the converted columns.
+    const int weights[4] = {job.abyDropWeight[0], job.abyDropWeight[1], job.abyDropWeight[2],
+                            job.abyDropWeight[3]};
+    const int columns = ConvertedColumns(cj);
+    if (s.nColStride == cj.bytesPerColumn) {
+        s.fInk = InkUsage(s.pOut, cj.bytesPerColumn * columns, cj.bits, weights);
+    } else {
+        float ink = 0;
+        for (int c = 0; c < columns; ++c)
+            ink += InkUsage(s.pOut + size_t(c) * s.nColStride, cj.bytesPerColumn, cj.bits, weights);
+        s.fInk = ink;
+    }
+    return 0;
+}
+
+void ProcSteps::SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabled,
+                             bool barsBefore, bool barsAfter, bool forward) {
+    const tag_PRINT_PARAM &P = *job.pParam;
+    const bool trim = P.trimColumns != 0 && !job.bNoInk && !job.bCalibration;
+    des.bTrimColumns = trim ? 1 : 0;
+    des.dwDataOffset = 0;
+    std::memset(des.dwCardSendOff, 0, sizeof des.dwCardSendOff);
+    if (!trim) return;
+    const bool data = des.nFirstCol <= des.nLastCol;
+    if (data) {
+        const int columns = ConvertedColumns(m_convert);
+        const int copies = std::max(job.nXCopies, 1);
+        des.nLastCol += (columns + job.nXGap) * (copies - 1);
+        if (job.nXPartColumns > 0) {
+            // The partial copy adds its columns and a gap at the end of a forward pass; a reverse
+            // pass places it first, which moves the whole copies as far.
+            des.nLastCol += job.nXGap + job.nXPartColumns;
+            (void)forward;
+        }
+        if (barsBefore) {
+            des.nFirstCol = 0;
+            des.nLastCol += job.nBarRegion;
+        }
+        if (barsAfter) des.nLastCol = m_passColumns - 1;
+        des.nLastCol = std::min(des.nLastCol, m_passColumns - 1);
+    }
+    if (!anyEnabled || !data) des.bSkipSend = 1;
+    const int first = std::max(des.nFirstCol, 0);
+    int cards = 0;
+    for (int g = 0; g < 4; ++g)
+        cards += (m_groups.groupMask >> g) & 1;
+    if (cards < 2) {
+        const int card = m_groups.groupMask ? __builtin_ctz(m_groups.groupMask) : 0;
+        des.dwDataOffset = UINT32(size_t(first) * m_cardColumnBytes[card]);
+    } else {
+        for (int g = 0; g < 4; ++g) {
+            if (!((m_groups.groupMask >> g) & 1)) continue;
+            const int m = std::max(m_cardColumnGroup[g], 1);
+            des.dwCardSendOff[g] = UINT32(size_t(first - first % m) * m_cardColumnBytes[g]);
+        }
+    }
+}
+
+void ProcSteps::DumpPass(JobValues &job, const tag_PASSIMG_DES &des) {
+    if (!job.pParam || !(UINT32(job.pParam->options2) & ktx::kOpt2PassDumps)) return;
+    WritePassDump(des, m_groups, m_cardColumnBytes, m_passColumns);
+}
+
+} // namespace tarnix

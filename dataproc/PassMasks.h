@@ -1,0 +1,42 @@
+// The masks every nozzle line of a pass goes through after it is copied into its channel slot and
+// before it is converted: ink volume, the white and varnish masks, feathering, the pass mask, a
+// custom mask and the over-jet of stacked heads. This class leaves every line as it is; the
+// processing steps that build those masks derive from it and act on the line in place.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+namespace tarnix {
+
+// One nozzle line of a pass, as the masks see it.
+struct NozzleLine {
+    BYTE *data = nullptr; // the line's copy in the slot; masks change it in place
+    int bytes = 0;
+    int imageLine = 0;  // job line the nozzle prints
+    int colour = 0, head = 0, row = 0;
+    int nozzle = 0;     // nozzle of the head
+    int windowRow = 0;  // position in the colour's window
+    int stage = 0;      // layer stage of the window position
+    int phase = 0;      // sub-line phase of the pass (pass mod Y pass count)
+    unsigned pass = 0;
+    int overJet = 0;    // nozzles before the window of a stacked head
+    int direction = 0;
+};
+
+class PassMasks {
+public:
+    virtual ~PassMasks() = default;
+    // A new pass starts; the random shift moves the pass mask from pass to pass.
+    virtual void BeginPass(unsigned /*pass*/, int /*randomShift*/) {}
+    virtual void MaskInkDecData(NozzleLine &) {}
+    virtual void MaskSpotData(NozzleLine &) {}
+    virtual void FeatherProc(NozzleLine &) {}
+    virtual void MaskPrintData(NozzleLine &, int /*randomShift*/) {}
+    virtual void OemCustomMask(NozzleLine &) {}
+    virtual void OverJetProc(NozzleLine &) {}
+    // Colour bars in the bar columns of a channel: (pass buffer position of the channel's first
+    // column, the card's column bytes, bar columns, colour).
+    virtual void ColourBars(BYTE * /*at*/, int /*stride*/, int /*columns*/, int /*colour*/) {}
+};
+
+} // namespace tarnix

@@ -1,0 +1,496 @@
+#include "dataproc/RowConvert.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace tarnix {
+
+namespace {
+
+// Transposes an 8 x 8 bit matrix held row by row in the bytes of a word (bit 8 x row + column)
+// into bit 8 x column + row.
+inline UINT64 Transpose8(UINT64 x) {
+    UINT64 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+    x = x ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+    x = x ^ t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+    x = x ^ t ^ (t << 28);
+    return x;
+}
+
+// Bit t of a byte moved to bit 2t (spread2) or 4t (spread4).
+struct SpreadTables {
+    UINT16 two[256];
+    UINT32 four[256];
+    SpreadTables() {
+        for (int v = 0; v < 256; ++v) {
+            UINT16 a = 0;
+            UINT32 b = 0;
+            for (int t = 0; t < 8; ++t)
+                if (v & (1 << t)) {
+                    a |= UINT16(1u << (2 * t));
+                    b |= 1u << (4 * t);
+                }
+            two[v] = a;
+            four[v] = b;
+        }
+    }
+};
+const SpreadTables kSpread;
+
+inline bool SourceBit(const BYTE *line, int streamBit) {
+    return (line[streamBit >> 3] >> (7 - (streamBit & 7))) & 1;
+}
+
+// Source pixel of output column i, or -1 when the column reads outside the line.
+struct ColumnMap {
+    const ConvertJob &job;
+    bool forward;
+    int pixels; // pixels a line holds
+    int start;
+    int Pixel(int i) const {
+        const int g = forward ? job.xStart + i * job.xStep : start - i * job.xStep;
+        int h = g;
+        if (job.xScale) h = int(std::trunc(g * job.xFactor + 0.5));
+        return (g < 0 || h < 0 || h >= pixels) ? -1 : h;
+    }
+};
+
+ColumnMap MakeMap(const ConvertJob &job, bool forward, int lineBytes) {
+    const int bits = std::max(job.bits, 1);
+    const int start = job.xStart <= 0 ? job.width - job.xStep : job.width - job.xStart;
+    return ColumnMap{job, forward, int(INT64(lineBytes) * 8 / bits), start};
+}
+
+bool AnySet(const BYTE *p, int bytes) {
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        UINT64 w;
+        std::memcpy(&w, p + i, 8);
+        if (w) return true;
+    }
+    for (; i < bytes; ++i)
+        if (p[i]) return true;
+    return false;
+}
+
+// First and last column holding a non-zero 32-bit word of a column-stream output.
+void ScanRange(const BYTE *out, int bytesPerColumn, int columns, ColumnRange range) {
+    if (bytesPerColumn <= 0 || columns <= 0) return;
+    const INT64 words = INT64(bytesPerColumn) * columns / 4;
+    INT64 first = -1, last = -1;
+    for (INT64 w = 0; w < words; ++w) {
+        UINT32 v;
+        std::memcpy(&v, out + 4 * w, 4);
+        if (!v) continue;
+        if (first < 0) first = w;
+        last = w;
+    }
+    if (first >= 0) range.Widen(int(first * 4 / bytesPerColumn), int(last * 4 / bytesPerColumn));
+}
+
+} // namespace
+
+void ColumnRange::Widen(int lo, int hi) const {
+    if (first) {
+        std::atomic_ref<int> a(*first);
+        int cur = a.load();
+        while (lo < cur && !a.compare_exchange_weak(cur, lo)) {
+        }
+    }
+    if (last) {
+        std::atomic_ref<int> a(*last);
+        int cur = a.load();
+        while (hi > cur && !a.compare_exchange_weak(cur, hi)) {
+        }
+    }
+}
+
+int ConvertedColumns(const ConvertJob &job) {
+    const int step = std::max(job.xStep, 1);
+    const int start = std::max(job.xStart, 0);
+    return job.width > start ? (job.width - start + step - 1) / step : 0;
+}
+
+void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
+                  bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
+                  std::vector<BYTE> &scratch) {
+    const int bits = job.bits;
+    if (!lines || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return;
+    const int bpc = job.bytesPerColumn;
+    // A column holds at most bytesPerColumn bytes of nozzle bits.
+    if (lineCount * bits / 8 > bpc) lineCount = bpc * 8 / bits / 8 * 8;
+    if (lineCount < 8) return;
+    const int groups = lineCount / 8;
+    const int used = groups * bits; // bytes of a column that carry nozzle bits
+    const int columns = ConvertedColumns(job);
+    const ColumnMap map = MakeMap(job, forward, lineBytes);
+
+    // scratch: for each of the 64 stream bits of an 8-byte tile of the lines, the nozzle bits of
+    // every group of 8 lines (line t of a group at bit t).
+    scratch.resize(size_t(64) * groups);
+    BYTE *const planes = scratch.data();
+    const BYTE *rows[8];
+    int tile = -1;
+    auto transposeTile = [&](int t) {
+        const int at = t * 8;
+        const int avail = std::min(8, lineBytes - at);
+        for (int g = 0; g < groups; ++g) {
+            UINT64 w[8];
+            for (int r = 0; r < 8; ++r) {
+                const int line = reverseLines ? lineCount - 1 - (8 * g + r) : 8 * g + r;
+                rows[r] = lines + size_t(line) * lineBytes + at;
+                w[r] = 0;
+                std::memcpy(&w[r], rows[r], size_t(avail));
+            }
+            for (int b = 0; b < 8; ++b) {
+                UINT64 x = 0;
+                for (int r = 0; r < 8; ++r)
+                    x |= ((w[r] >> (8 * b)) & 0xFF) << (8 * r);
+                x = Transpose8(x);
+                // Byte c of x: bit c (least significant first) of source byte b of every line,
+                // which is stream bit 7 - c of that byte.
+                for (int c = 0; c < 8; ++c)
+                    planes[size_t(b * 8 + 7 - c) * groups + g] = BYTE(x >> (8 * c));
+            }
+        }
+    };
+
+    int lo = -1, hi = -1;
+    for (int i = 0; i < columns; ++i) {
+        BYTE *dst = out + size_t(i) * stride;
+        const int h = map.Pixel(i);
+        if (h < 0) {
+            std::memset(dst, 0, size_t(bpc));
+            continue;
+        }
+        const int s = h * bits;
+        if ((s >> 6) != tile) {
+            tile = s >> 6;
+            transposeTile(tile);
+        }
+        const BYTE *p0 = planes + size_t(s & 63) * groups;
+        switch (bits) {
+        case 1:
+            std::memcpy(dst, p0, size_t(groups));
+            break;
+        case 2: {
+            const BYTE *p1 = p0 + groups;
+            for (int g = 0; g < groups; ++g) {
+                const UINT16 v = UINT16(kSpread.two[p0[g]] | (kSpread.two[p1[g]] << 1));
+                std::memcpy(dst + 2 * g, &v, 2);
+            }
+            break;
+        }
+        case 4: {
+            const BYTE *p1 = p0 + groups, *p2 = p1 + groups, *p3 = p2 + groups;
+            for (int g = 0; g < groups; ++g) {
+                const UINT32 v = kSpread.four[p0[g]] | (kSpread.four[p1[g]] << 1) |
+                                 (kSpread.four[p2[g]] << 2) | (kSpread.four[p3[g]] << 3);
+                std::memcpy(dst + 4 * g, &v, 4);
+            }
+            break;
+        }
+        default: // 8 bits: a byte per nozzle
+            std::memset(dst, 0, size_t(used));
+            for (int g = 0; g < groups; ++g)
+                for (int t = 0; t < 8; ++t)
+                    for (int j = 0; j < 8; ++j)
+                        if ((p0[size_t(j) * groups + g] >> t) & 1)
+                            dst[8 * g + t] |= BYTE(1u << j);
+            break;
+        }
+        if (bpc > used) std::memset(dst + used, 0, size_t(bpc - used));
+        if (job.trim && AnySet(dst, used)) {
+            if (lo < 0) lo = i;
+            hi = i;
+        }
+    }
+    if (!job.trim)
+        range.Widen(0, job.maxColumns);
+    else if (lo >= 0)
+        range.Widen(lo, hi);
+}
+
+void ConvertBytes(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
+                  bool forward, bool reverseLines, BYTE *out, ColumnRange range) {
+    if (!lines || !out) return;
+    const int bits = std::max(job.bits, 1);
+    const int bpc = job.bytesPerColumn;
+    std::memset(out, 0, size_t(std::max(bpc, 0)) * size_t(std::max(job.width, 0)));
+    if (lineBytes < 1 || lineCount < 8) return;
+    static const BYTE kMask4[8] = {8, 4, 2, 1, 0x80, 0x40, 0x20, 0x10};
+    const int columns = ConvertedColumns(job);
+    const ColumnMap map = MakeMap(job, forward, lineBytes);
+    for (int i = 0; i < columns; ++i) {
+        const int h = map.Pixel(i);
+        if (h < 0) continue;
+        BYTE *col = out + size_t(i) * bpc;
+        for (int n = 0; n < lineCount; ++n) {
+            const BYTE *line = lines + size_t(reverseLines ? lineCount - 1 - n : n) * lineBytes;
+            const int slot = job.slotMap && n < job.slotMapSize ? job.slotMap[n] : n;
+            const int o = bits * slot;
+            if (o < 0 || o / 8 >= bpc) continue;
+            for (int j = 0; j < bits; ++j) {
+                if (!SourceBit(line, h * bits + j)) continue;
+                const int t = o + j;
+                col[o / 8] |= bits == 4 ? kMask4[t % 8] : BYTE(1u << (t % 8));
+            }
+        }
+    }
+    if (job.trim)
+        ScanRange(out, bpc, job.maxColumns > 0 ? std::min(job.maxColumns, columns) : columns,
+                  range);
+    else
+        range.Widen(0, job.maxColumns);
+}
+
+const short *AngledSlotTable() {
+    static const struct Table {
+        short t[1024];
+        Table() {
+            static const short kGroup0[16][4] = {
+                {960, 968, 1000, 1008}, {961, 969, 1001, 1009}, {962, 970, 1002, 1010},
+                {963, 971, 1003, 1011}, {964, 972, 1004, 1012}, {965, 973, 1005, 1013},
+                {966, 974, 1006, 1014}, {967, 975, 1007, 1015}, {984, 976, 999, 1016},
+                {985, 977, 998, 1017},  {986, 978, 997, 1018},  {987, 979, 996, 1019},
+                {988, 980, 995, 1020},  {989, 981, 994, 1021},  {991, 982, 993, 1022},
+                {990, 983, 992, 1023}};
+            static const short kGroup15[16][4] = {
+                {15, 22, 55, 62}, {14, 23, 54, 63}, {13, 21, 53, 61}, {12, 20, 52, 60},
+                {11, 19, 51, 59}, {10, 18, 50, 58}, {9, 17, 49, 57},  {8, 16, 48, 56},
+                {7, 24, 47, 39},  {6, 25, 46, 38},  {5, 26, 45, 37},  {4, 27, 44, 36},
+                {3, 28, 43, 35},  {2, 29, 42, 34},  {1, 30, 41, 33},  {0, 31, 40, 32}};
+            for (int r = 0; r < 16; ++r) {
+                short *row = t + 64 * r;
+                for (int k = 0; k < 4; ++k) {
+                    row[k] = kGroup0[r][k];
+                    row[60 + k] = kGroup15[r][k];
+                }
+                for (int g = 1; g <= 14; ++g) {
+                    row[4 * g] = short(975 - 64 * g - r);
+                    row[4 * g + 1] = short(976 - 64 * g + r);
+                    row[4 * g + 2] = short(1007 - 64 * g - r);
+                    row[4 * g + 3] = short(1008 - 64 * g + r);
+                }
+            }
+        }
+    } table;
+    return table.t;
+}
+
+void ConvertAngled(const ConvertJob &job, const BYTE *lines, BYTE *out, int slot, int lineBytes,
+                   int lineCount, int bytesPerColumn, int stride, bool forward,
+                   bool reverseLines, ColumnRange range) {
+    if (!lines || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
+    const short *T = AngledSlotTable();
+    const int bits = std::max(job.bits, 1);
+    slot &= 31;
+    const bool upper = slot >= 16;
+    const int row = upper ? 31 - slot : slot;
+    BYTE *base = upper ? out + size_t(16) * bytesPerColumn : out;
+    const int f = job.xStart > 0 ? job.width : job.width - job.xStep;
+    const int pixels = int(INT64(lineBytes) * 8 / bits);
+    for (int i = 0; i < lineCount; ++i) {
+        // A slot of 64 lines would reach one entry past the table on its last line: such a
+        // line has no nozzle and is left out.
+        const int index = upper ? row * 64 + lineCount - i : row * 64 + 1 + i;
+        if (index < 0 || index >= 1024) continue;
+        const int position = T[index];
+        const BYTE *line = lines + size_t(reverseLines ? lineCount - 1 - i : i) * lineBytes;
+        const int skew = int(std::trunc(i * double(job.headSkew) / lineCount));
+        int column = 0;
+        for (int d = job.xStart; d < job.width; d += job.xStep, ++column) {
+            const int h = forward ? d + skew : f + skew - d;
+            if (h < 0 || h >= job.width || h >= pixels) continue;
+            BYTE *col = base + size_t(column) * stride;
+            for (int j = 0; j < bits; ++j)
+                if (SourceBit(line, h * bits + j)) {
+                    const int bit = position * bits + j;
+                    col[(position * bits) / 8] |= BYTE(1u << (bit % 8));
+                }
+        }
+    }
+    range.Widen(0, job.maxColumns);
+}
+
+const KJNozzle *KJTable(int headType, int *count) {
+    // The rows a head's documentation gives come first; the rest of a table is the nozzle
+    // geometry of the head. Until that is at hand every further position takes the next source
+    // line of the slot's window not yet placed, at the offsets the head uses in turn, so that no
+    // source line is placed twice.
+    struct Table {
+        std::vector<KJNozzle> t;
+        Table(const KJNozzle *given, int givenCount, int groupNozzles, int groupEmpty, int total,
+              const short *offsets, int offsetCount) {
+            std::vector<bool> used(2754, false);
+            for (int i = 0; i < givenCount; ++i)
+                used[size_t(given[i].line)] = true;
+            int nextLine = 98, placed = 0;
+            const int group = groupNozzles + groupEmpty;
+            for (int pos = 0; pos < total; ++pos) {
+                if (pos % group >= groupNozzles) {
+                    t.push_back({-1, 0});
+                    continue;
+                }
+                if (placed < givenCount) {
+                    t.push_back(given[placed++]);
+                    continue;
+                }
+                while (nextLine < 2754 && used[size_t(nextLine)])
+                    ++nextLine;
+                const short line = nextLine < 2754 ? short(nextLine++) : short(-1);
+                t.push_back({line, offsets[pos % offsetCount]});
+            }
+        }
+    };
+    static const KJNozzle kGiven31[] = {{0, 0},  {8, 20},  {12, 70}, {16, 0}, {20, 90},
+                                        {24, 20}, {28, 70}, {32, 0},  {30, 80}, {38, 100}};
+    static const short kOffsets31[] = {0,   20,  70,  80,  90,  100, 150, 160, 170,
+                                       180, 220, 230, 240, 250, 260, 300, 310, 320,
+                                       330, 380, 390, 400, 410, 460, 480};
+    static const KJNozzle kGiven25[] = {{16, 0},   {0, 0},    {8, 18},  {12, 60},
+                                        {93, 214}, {129, 290}, {20, 78}, {24, 18}};
+    static const short kOffsets25[] = {0,   18,  60,  72,  78,  90,  106, 124, 130, 142, 148,
+                                       160, 164, 176, 182, 194, 202, 214, 220, 232, 236, 248,
+                                       254, 266, 272, 290, 306, 318, 324, 336, 378, 396};
+    static const Table t31(kGiven31, 10, 332, 4, 2688, kOffsets31, 25);
+    static const Table t25(kGiven25, 8, 2656, 0, 2656, kOffsets25, 32);
+    const Table *t = headType == 31 ? &t31 : headType == 25 ? &t25 : nullptr;
+    if (count) *count = t ? int(t->t.size()) : 0;
+    return t ? t->t.data() : nullptr;
+}
+
+void ConvertKJ(const ConvertJob &job, int headType, const BYTE *lines, BYTE *out, int lineBytes,
+               int stride, bool forward, bool mirror, ColumnRange range) {
+    const int bits = job.bits;
+    if (!lines || !out || bits > 2 || bits < 1 || job.xStep < 1) return;
+    int tableCount = 0;
+    const KJNozzle *table = KJTable(headType, &tableCount);
+    if (!table) return;
+    const int maxOffset = std::max(job.kjMaxOffset, 0);
+    const int columns = job.width / job.xStep + maxOffset;
+    std::vector<UINT32> acc(size_t(columns) + 32, 0);
+    int wordRow = 0, bit = 0;
+    auto store = [&] {
+        for (int c = 0; c < columns; ++c)
+            std::memcpy(out + size_t(c) * stride + 4 * size_t(wordRow), &acc[size_t(c)], 4);
+        std::fill(acc.begin(), acc.end(), 0u);
+        ++wordRow;
+        bit = 0;
+    };
+    const int pixels = int(INT64(lineBytes) * 8 / bits);
+    for (int pos = 0; pos < tableCount; ++pos) {
+        if (bit >= 32) store();
+        const KJNozzle &n = table[pos];
+        const int rel = n.line - job.kjWindowFirst;
+        if (n.line >= 0 && rel >= 0 && rel < job.kjWindowCount) {
+            int s = int(std::trunc(n.offset * double(job.kjOffsetScale) + 0.5));
+            if (mirror) s = std::max(0, maxOffset - s);
+            s = std::min(s, maxOffset);
+            const BYTE *line = lines + size_t(rel) * lineBytes;
+            int column = s;
+            auto put = [&](int o) {
+                if (o < 0 || o >= pixels || column >= columns) return;
+                UINT32 v = SourceBit(line, o * bits);
+                if (bits == 2) v = (v << 1) | UINT32(SourceBit(line, o * bits + 1));
+                acc[size_t(column)] |= v << bit;
+            };
+            if (forward) {
+                for (int o = job.xStart; o < job.width; o += job.xStep, ++column)
+                    put(o);
+            } else {
+                for (int o = job.width - (job.xStart < 1 ? job.xStep : job.xStart); o >= 0;
+                     o -= job.xStep, ++column)
+                    put(o);
+            }
+        }
+        bit += bits;
+    }
+    if (bit > 0) store();
+    range.Widen(0, (job.xStep < 2 ? job.width : job.width / 2) + maxOffset);
+}
+
+namespace {
+
+struct InkTables {
+    BYTE ones[65536], eq1[65536], eq2[65536], eq3[65536];
+    InkTables() {
+        for (int v = 0; v < 65536; ++v) {
+            int bitsSet = 0, a = 0, b = 0, c = 0;
+            for (int i = 0; i < 16; ++i)
+                bitsSet += (v >> i) & 1;
+            for (int i = 0; i < 8; ++i) {
+                const int f = (v >> (2 * i)) & 3;
+                a += f == 1;
+                b += f == 2;
+                c += f == 3;
+            }
+            ones[v] = BYTE(bitsSet);
+            eq1[v] = BYTE(a);
+            eq2[v] = BYTE(b);
+            eq3[v] = BYTE(c);
+        }
+    }
+};
+
+const InkTables &Ink() {
+    static const InkTables tables;
+    return tables;
+}
+
+} // namespace
+
+float InkUsage(const BYTE *data, int bytes, int bits, const int weights[4]) {
+    if (!data || bytes < 4) return 0.0f;
+    const InkTables &t = Ink();
+    INT64 count[4] = {};
+    const int words = bytes / 4;
+    for (int i = 0; i < words; ++i) {
+        UINT32 w;
+        std::memcpy(&w, data + 4 * size_t(i), 4);
+        const UINT16 halves[2] = {UINT16(w), UINT16(w >> 16)};
+        for (UINT16 h : halves) {
+            if (bits < 2) {
+                count[0] += t.ones[h];
+            } else {
+                count[1] += t.eq2[h];
+                count[2] += t.eq1[h];
+                count[3] += t.eq3[h];
+            }
+        }
+    }
+    INT64 millions = 0, rest = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (count[k] <= 0) continue;
+        rest += count[k] * weights[k];
+        millions += rest / 1000000;
+        rest %= 1000000;
+    }
+    return float(double(rest) / 1e6 + double(millions));
+}
+
+std::vector<int> BuildNozzleMap(int headType, size_t entries) {
+    std::vector<int> map(entries);
+    for (size_t i = 0; i < entries; ++i)
+        map[i] = headType == 28 ? int(104 * (i / 100) + i % 100) : int(i);
+    return map;
+}
+
+int ValidBitCount(const BYTE *data, int bytes) {
+    if (!data) return 0;
+    int n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += __builtin_popcount(data[i]);
+    return n;
+}
+
+float ValidBitRate(const BYTE *data, int bytes) {
+    return bytes > 0 ? float(ValidBitCount(data, bytes)) / (float(bytes) * 8) : 0.0f;
+}
+
+} // namespace tarnix
