@@ -246,6 +246,8 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
     BYTE *in = m_slotIn[cp.channel].data();
     const size_t lineLen = size_t(m_lineLen);
     const int y = m_geo.y;
+    const int groups = job.bCardGroupsInTurn ? std::max(job.nCardGroups, 1) : 1;
+    const int groupRank = __builtin_popcount(m_groups.groupMask & ((1u << cp.card) - 1));
     static const int kSkip17[4] = {4, 1, 3, 0};
     static const int kStart17[16] = {0, 97, 34, 131, 4, 101, 38, 135, 8, 105, 42, 139, 12, 109, 46, 143};
 
@@ -298,14 +300,17 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
             const int pos = w % feed;
             prints = ((job.nSplitFlag ^ d) == 0) ? pos < o.anFeatherStart[0] : pos >= o.nYStep;
         }
-        const BYTE *src = prints ? GetLineData(job, line, cp.plane, cp.role, cp.head, 0) : nullptr;
+        // With the card groups printing in turn a position holds a line of every group.
+        const int imageLine = groups > 1 ? line * groups + groupRank : line;
+        const BYTE *src =
+            prints ? GetLineData(job, imageLine, cp.plane, cp.role, cp.head, 0) : nullptr;
         if (!src) {
             std::memset(dst, 0, lineLen);
             continue;
         }
         std::memcpy(dst, src, lineLen);
         nl.data = dst;
-        nl.imageLine = line;
+        nl.imageLine = imageLine;
         nl.nozzle = k;
         nl.windowRow = w;
         nl.stage = stage;
