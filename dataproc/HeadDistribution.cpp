@@ -170,6 +170,15 @@ void ProcSteps::PlanChannels(JobValues &job) {
             m_dataEnd = std::max(m_dataEnd, size_t(job.adwCardBufOff[g]) +
                                                 size_t(m_passColumns) * m_cardColumnBytes[g]);
     const bool fits = m_dataEnd <= job.nPassBufSize;
+    m_gaps.clear();
+    m_unusedColumns.clear();
+    size_t covered = 0;
+    for (int g = 0; g < 4; ++g) {
+        if (m_cardColumnBytes[g] <= 0) continue;
+        const size_t start = job.adwCardBufOff[g];
+        if (start > covered) m_gaps.push_back({covered, start - covered});
+        covered = std::max(covered, start + size_t(m_passColumns) * m_cardColumnBytes[g]);
+    }
 
     // Slots: the word converter writes a pass straight into the pass buffer unless the columns are
     // repeated for X copies; the other head families convert into a slot buffer first.
@@ -225,6 +234,21 @@ void ProcSteps::PlanChannels(JobValues &job) {
                         size_t(cj.maxColumns + 1) * std::max(o.nColumnBytes, 4) + 64, 0);
                 }
             }
+    }
+    ListUnusedPositions(job);
+}
+
+void ProcSteps::ListUnusedPositions(const JobValues &job) {
+    bool planned[ktx::kMaxChannels] = {};
+    for (const ChannelPlan &cp : m_channels)
+        planned[cp.channel] = true;
+    for (int g = 0; g < 4; ++g) {
+        const int first = m_groups.groupFirstChannel[g];
+        if (first < 0) continue;
+        for (int ch = first; ch <= m_groups.groupLastChannel[g]; ++ch)
+            if (!planned[ch])
+                m_unusedColumns.push_back(
+                    {size_t(job.adwCardBufOff[g]) + size_t(ch - first) * m_params.nColumnBytes, g});
     }
 }
 
@@ -359,7 +383,16 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
     cs.bMirror = mirrorLayout ? 1 : 0;
 
     des.nDataLen = int(std::min<size_t>(m_dataEnd, size_t(INT_MAX)));
-    if (m_clearWhole || job.bNoInk) std::memset(des.pBuffer, 0, m_dataEnd);
+    if (m_clearWhole || job.bNoInk) {
+        std::memset(des.pBuffer, 0, m_dataEnd);
+    } else {
+        for (const auto &gap : m_gaps)
+            std::memset(des.pBuffer + gap.first, 0, gap.second);
+        for (const auto &unused : m_unusedColumns)
+            for (int c = 0; c < m_passColumns; ++c)
+                std::memset(des.pBuffer + unused.first + size_t(c) * m_cardColumnBytes[unused.second],
+                            0, size_t(m_params.nColumnBytes));
+    }
     const int barMode = job.nBarMode;
     const bool barsBefore = barMode == 3 || (barMode == 1 && d == 0) || (barMode == 2 && d == 1);
     const bool barsAfter = barMode == 3 || (barMode == 1 && d == 1) || (barMode == 2 && d == 0);

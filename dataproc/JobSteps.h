@@ -47,6 +47,9 @@ public:
     // Pass n: geometry, layer wait and head data into des.pBuffer. The result: 1 or more = data,
     // 0 = beyond the image (or aborted), negative = a layer reader failed.
     virtual int PreparePass(JobValues &, unsigned /*n*/, tag_PASSIMG_DES &) { return 0; }
+    // True when PreparePass writes or clears every byte of the pass it sends, so that a pass
+    // buffer of its own need not be cleared first.
+    virtual bool FillsWholePass() const { return false; }
     // A pass was written: the debug dump of the pass buffer, when the record asks for it.
     virtual void DumpPass(JobValues &, const tag_PASSIMG_DES &) {}
     // A replay starts: the pass position goes back to the job's start.

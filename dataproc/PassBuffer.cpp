@@ -15,10 +15,10 @@ UINT64 RoundUp(UINT64 value) {
 
 } // namespace
 
-BYTE *AllocPassBuffer(UINT32 size) {
+BYTE *AllocPassBuffer(UINT32 size, bool zeroed) {
     if (size == 0) return nullptr;
     UINT64 bytes = RoundUp(size) + kSendUnit;
-    return new (std::nothrow) BYTE[bytes]();
+    return zeroed ? new (std::nothrow) BYTE[bytes]() : new (std::nothrow) BYTE[bytes];
 }
 
 void FreePassBuffer(BYTE *&buffer) {

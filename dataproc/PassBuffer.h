@@ -10,9 +10,9 @@ namespace tarnix {
 
 constexpr UINT32 kSendUnit = 0x10000;
 
-// A zeroed pass buffer for a pass-buffer size (with the room for the rounding); null when the
-// memory is not there.
-BYTE *AllocPassBuffer(UINT32 size);
+// A pass buffer for a pass-buffer size (with the room for the rounding), zeroed unless the caller
+// fills every byte it sends itself; null when the memory is not there.
+BYTE *AllocPassBuffer(UINT32 size, bool zeroed = true);
 // Frees a buffer and clears the pointer.
 void FreePassBuffer(BYTE *&buffer);
 

@@ -67,7 +67,8 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
     if (!m_bStore) {
         m_cur.pBuffer = m_pBuffers[m_cur.nBufToggle];
     } else {
-        m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize);
+        // The preparation writes or clears every byte of a pass that is sent.
+        m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize, !m_pSteps->FillsWholePass());
         if (!m_cur.pBuffer) prepared = -8;
     }
     NextDirection();

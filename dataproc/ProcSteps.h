@@ -56,6 +56,7 @@ public:
     void RewindForReplay(JobValues &job) override;
     int ConvertSlot(JobValues &job, int thread, int slot, ChannelSlot &s) override;
     void ReleaseJob(JobValues &job) override;
+    bool FillsWholePass() const override { return true; }
 
     // The print engine's queries and changes during a job.
     PassGeometry &Geometry() { return m_geo; }
@@ -88,6 +89,7 @@ public:
 private:
     void PlanChannels(JobValues &job);
     void FreeSlots();
+    void ListUnusedPositions(const JobValues &job);
     void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);
     void FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d, bool mirrorLayout,
                   int randomShift);
@@ -131,6 +133,10 @@ private:
     int m_layerCount = 1;
     bool m_wordConverter = true;
     bool m_clearWhole = false; // the converters leave parts of the buffer unwritten
+    // Byte ranges of the data that no channel writes (between the cards' blocks), and per column
+    // the channel positions inside a card's span that the job does not use.
+    std::vector<std::pair<size_t, size_t>> m_gaps;
+    std::vector<std::pair<size_t, int>> m_unusedColumns; // an unused channel's column 0, card
 };
 
 } // namespace tarnix
