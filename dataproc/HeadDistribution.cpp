@@ -186,8 +186,9 @@ void ProcSteps::PlanChannels(JobValues &job) {
     const bool direct = m_wordConverter && !IsKJ(headType) && headType != 17 && !copies;
     m_clearWhole = !direct;
     const int perChannel = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
+    // Head type 22 places a row's nozzles from both ends of a 400-row layout.
     m_rowsPerSlot = std::max({m_linesPerSlot, perChannel, IsKJ(headType) ? kKJNozzles : 0,
-                              DestinationRow(22, 1, 400, 400, 0, 0, 0, false) + 1}) +
+                              headType == 22 ? perChannel + 210 : 0}) +
                     m_spareRows + 16;
     int kjWords = 0;
     if (IsKJ(headType)) {
@@ -546,24 +547,20 @@ int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlo
     default:
         break;
     }
-    if (cs.bByteConverter)
-        ConvertBytes(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
-                     range);
-    else
-        ConvertWords(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
-                     s.nColStride, range, m_scratch[thread & 1]);
-    // The ink count of the converted columns.
     const int weights[4] = {job.abyDropWeight[0], job.abyDropWeight[1], job.abyDropWeight[2],
                             job.abyDropWeight[3]};
-    const int columns = ConvertedColumns(cj);
-    if (s.nColStride == cj.bytesPerColumn) {
-        s.fInk = InkUsage(s.pOut, cj.bytesPerColumn * columns, cj.bits, weights);
-    } else {
-        float ink = 0;
-        for (int c = 0; c < columns; ++c)
-            ink += InkUsage(s.pOut + size_t(c) * s.nColStride, cj.bytesPerColumn, cj.bits, weights);
-        s.fInk = ink;
+    if (!cs.bByteConverter) {
+        // The word converter counts the ink of each column while it is at hand.
+        INT64 ink[4] = {};
+        ConvertWords(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
+                     s.nColStride, range, m_scratch[thread & 1], ink);
+        s.fInk = InkWeighted(ink, weights);
+        return 0;
     }
+    // The byte converter writes into the slot: its ink is counted over the whole output.
+    ConvertBytes(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
+                 range);
+    s.fInk = InkUsage(s.pOut, cj.bytesPerColumn * ConvertedColumns(cj), cj.bits, weights);
     return 0;
 }
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarnix {
 
 namespace {
@@ -19,6 +23,57 @@ inline UINT64 Transpose8(UINT64 x) {
     t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
     x = x ^ t ^ (t << 28);
     return x;
+}
+
+#if defined(__SSE2__)
+// c[j] byte i = r[i] byte j: a 16 x 16 byte transpose in four rounds of interleaving.
+inline void Transpose16x16(const __m128i r[16], __m128i c[16]) {
+    __m128i a[16], b[16];
+    for (int i = 0; i < 8; ++i) { // a[i]: columns 0..7, a[i + 8]: 8..15, of rows 2i and 2i + 1
+        a[i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        a[i + 8] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i) { // b[4q + i]: columns 4q..4q + 3 of rows 4i..4i + 3
+        b[i] = _mm_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
+        b[i + 4] = _mm_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
+        b[i + 8] = _mm_unpacklo_epi16(a[8 + 2 * i], a[8 + 2 * i + 1]);
+        b[i + 12] = _mm_unpackhi_epi16(a[8 + 2 * i], a[8 + 2 * i + 1]);
+    }
+    for (int q = 0; q < 4; ++q) {
+        const __m128i x0 = _mm_unpacklo_epi32(b[4 * q], b[4 * q + 1]);
+        const __m128i x1 = _mm_unpackhi_epi32(b[4 * q], b[4 * q + 1]);
+        const __m128i y0 = _mm_unpacklo_epi32(b[4 * q + 2], b[4 * q + 3]);
+        const __m128i y1 = _mm_unpackhi_epi32(b[4 * q + 2], b[4 * q + 3]);
+        c[4 * q] = _mm_unpacklo_epi64(x0, y0);
+        c[4 * q + 1] = _mm_unpackhi_epi64(x0, y0);
+        c[4 * q + 2] = _mm_unpacklo_epi64(x1, y1);
+        c[4 * q + 3] = _mm_unpackhi_epi64(x1, y1);
+    }
+}
+#endif
+
+// Adds the ink counts of whole 64-bit words (the counts the 16-bit tables give): set bits with
+// one bit per pixel, else the 2-bit fields equal to 2, 1 and 3. Built twice where the compiler
+// can, once for processors with a popcount instruction, chosen when the library loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void CountInkWords(const BYTE *data, int words, int bits, INT64 count[4]) {
+    constexpr UINT64 kLow = 0x5555555555555555ULL;
+    for (int i = 0; i < words; ++i) {
+        UINT64 w;
+        std::memcpy(&w, data + 8 * size_t(i), 8);
+        if (!w) continue;
+        if (bits < 2) {
+            count[0] += __builtin_popcountll(w);
+        } else {
+            const UINT64 hi = (w >> 1) & kLow, lo = w & kLow;
+            const int both = __builtin_popcountll(hi & lo);
+            count[1] += __builtin_popcountll(hi) - both;
+            count[2] += __builtin_popcountll(lo) - both;
+            count[3] += both;
+        }
+    }
 }
 
 // Bit t of a byte moved to bit 2t (spread2) or 4t (spread4).
@@ -117,7 +172,7 @@ int ConvertedColumns(const ConvertJob &job) {
 
 void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
                   bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
-                  std::vector<BYTE> &scratch) {
+                  std::vector<BYTE> &scratch, INT64 *ink) {
     const int bits = job.bits;
     if (!lines || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return;
@@ -130,12 +185,50 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
     const int columns = ConvertedColumns(job);
     const ColumnMap map = MakeMap(job, forward, lineBytes);
 
-    // scratch: for each of the 64 stream bits of an 8-byte tile of the lines, the nozzle bits of
-    // every group of 8 lines (line t of a group at bit t).
-    scratch.resize(size_t(64) * groups);
+    // scratch: for each stream bit of a tile of the lines (8 bytes, or 16 with 16-line groups),
+    // the nozzle bits of every group of 8 lines (line t of a group at bit t).
+#if defined(__SSE2__)
+    const int tileShift = lineCount % 16 == 0 ? 7 : 6;
+#else
+    const int tileShift = 6;
+#endif
+    scratch.resize((size_t(1) << tileShift) * groups);
     BYTE *const planes = scratch.data();
     const BYTE *rows[8];
     int tile = -1;
+#if defined(__SSE2__)
+    // The lines in the order they are taken.
+    const BYTE *taken[1024];
+    const bool listed = lineCount <= 1024;
+    if (listed)
+        for (int k = 0; k < lineCount; ++k)
+            taken[k] = lines + size_t(reverseLines ? lineCount - 1 - k : k) * lineBytes;
+    auto transposeTile16 = [&](int t) {
+        const int at = t * 16;
+        const int avail = std::min(16, lineBytes - at);
+        for (int g = 0; g < groups / 2; ++g) {
+            __m128i r[16], c[16];
+            for (int k = 0; k < 16; ++k) {
+                const int line = reverseLines ? lineCount - 1 - (16 * g + k) : 16 * g + k;
+                const BYTE *p = (listed ? taken[16 * g + k] : lines + size_t(line) * lineBytes) + at;
+                if (avail == 16) {
+                    r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                } else {
+                    alignas(16) BYTE part[16] = {};
+                    std::memcpy(part, p, size_t(avail));
+                    r[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(part));
+                }
+            }
+            Transpose16x16(r, c);
+            for (int j = 0; j < 16; ++j)
+                for (int b = 0; b < 8; ++b) {
+                    // Bit 7 - b of every byte moved to bit 7: stream bit 8j + b of the 16 lines.
+                    const UINT16 m = UINT16(_mm_movemask_epi8(_mm_slli_epi64(c[j], b)));
+                    std::memcpy(planes + size_t(8 * j + b) * groups + 2 * g, &m, 2);
+                }
+        }
+    };
+#endif
     auto transposeTile = [&](int t) {
         const int at = t * 8;
         const int avail = std::min(8, lineBytes - at);
@@ -169,18 +262,43 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
             continue;
         }
         const int s = h * bits;
-        if ((s >> 6) != tile) {
-            tile = s >> 6;
-            transposeTile(tile);
+        if ((s >> tileShift) != tile) {
+            tile = s >> tileShift;
+#if defined(__SSE2__)
+            if (tileShift == 7)
+                transposeTile16(tile);
+            else
+#endif
+                transposeTile(tile);
         }
-        const BYTE *p0 = planes + size_t(s & 63) * groups;
+        const BYTE *p0 = planes + size_t(s & ((1 << tileShift) - 1)) * groups;
         switch (bits) {
         case 1:
             std::memcpy(dst, p0, size_t(groups));
             break;
         case 2: {
             const BYTE *p1 = p0 + groups;
-            for (int g = 0; g < groups; ++g) {
+            int g = 0;
+#if defined(__SSE2__)
+            // Eight groups at once: the bits of both stream bits spread apart and interleaved.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i m4 = _mm_set1_epi16(0x0F0F), m2 = _mm_set1_epi16(0x3333),
+                          m1 = _mm_set1_epi16(0x5555);
+            auto spread = [&](__m128i x) {
+                x = _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 4)), m4);
+                x = _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 2)), m2);
+                return _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 1)), m1);
+            };
+            for (; g + 8 <= groups; g += 8) {
+                const __m128i a = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0 + g)), zero);
+                const __m128i b = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1 + g)), zero);
+                const __m128i v = _mm_or_si128(spread(a), _mm_slli_epi16(spread(b), 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * g), v);
+            }
+#endif
+            for (; g < groups; ++g) {
                 const UINT16 v = UINT16(kSpread.two[p0[g]] | (kSpread.two[p1[g]] << 1));
                 std::memcpy(dst + 2 * g, &v, 2);
             }
@@ -205,6 +323,14 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
             break;
         }
         if (bpc > used) std::memset(dst + used, 0, size_t(bpc - used));
+        if (ink) {
+            CountInkWords(dst, used / 8, bits, ink);
+            if (used % 8) {
+                BYTE tail[8] = {};
+                std::memcpy(tail, dst + used / 8 * 8, size_t(used % 8));
+                CountInkWords(tail, 1, bits, ink);
+            }
+        }
         if (job.trim && AnySet(dst, used)) {
             if (lo < 0) lo = i;
             hi = i;
@@ -450,7 +576,8 @@ float InkUsage(const BYTE *data, int bytes, int bits, const int weights[4]) {
     const InkTables &t = Ink();
     INT64 count[4] = {};
     const int words = bytes / 4;
-    for (int i = 0; i < words; ++i) {
+    CountInkWords(data, words / 2, bits, count);
+    for (int i = words / 2 * 2; i < words; ++i) {
         UINT32 w;
         std::memcpy(&w, data + 4 * size_t(i), 4);
         const UINT16 halves[2] = {UINT16(w), UINT16(w >> 16)};
@@ -464,6 +591,10 @@ float InkUsage(const BYTE *data, int bytes, int bits, const int weights[4]) {
             }
         }
     }
+    return InkWeighted(count, weights);
+}
+
+float InkWeighted(const INT64 count[4], const int weights[4]) {
     INT64 millions = 0, rest = 0;
     for (int k = 0; k < 4; ++k) {
         if (count[k] <= 0) continue;

@@ -52,10 +52,11 @@ int ConvertedColumns(const ConvertJob &job);
 // whole (lineCount x bits / 8 bytes, the rest of bytesPerColumn cleared) `stride` bytes after the
 // one before, so the output may be a slot buffer (stride = bytesPerColumn) or the pass buffer
 // itself (stride = the card's column bytes). Nothing is written for fewer than 8 lines or a count
-// that is not a multiple of 8. `scratch` is the caller's reusable workspace.
+// that is not a multiple of 8. `scratch` is the caller's reusable workspace; `ink`, when given,
+// gathers the ink counts of the converted columns (see InkWeighted).
 void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
                   bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
-                  std::vector<BYTE> &scratch);
+                  std::vector<BYTE> &scratch, INT64 *ink = nullptr);
 
 // The byte converter: input line i lands at nozzle position slotMap[i] of the column (identity
 // without a map). Columns are bytesPerColumn apart; the output is cleared first.
@@ -88,6 +89,9 @@ std::vector<int> BuildNozzleMap(int headType, size_t entries);
 
 // Ink counting: the drop count of converted data weighted by drop size, in millions.
 float InkUsage(const BYTE *data, int bytes, int bits, const int weights[4]);
+// The weighted sum of counts of set bits (count[0], one bit per pixel) or of 2-bit fields equal to
+// 2, 1 and 3 (count[1..3]), in millions.
+float InkWeighted(const INT64 count[4], const int weights[4]);
 // Set bits of a byte range and their share of all bits.
 int ValidBitCount(const BYTE *data, int bytes);
 float ValidBitRate(const BYTE *data, int bytes);

@@ -93,7 +93,7 @@ inline tag_IMGPROCMODE LayerRecord(const std::string &path, float xRes = 360, fl
     r.fPassYRes = passYRes;
     r.nLayerCount = 1;
     r.layer[0].dwOpenMode = IMGSRC_MODE_FILE;
-    std::strncpy(r.layer[0].szPath, path.c_str(), sizeof r.layer[0].szPath);
+    std::strncpy(r.layer[0].szPath, path.c_str(), sizeof r.layer[0].szPath - 1);
     return r;
 }
 
