@@ -153,17 +153,15 @@ bool PreparePassGeometry(PassGeometry &g, unsigned n, tag_PASSIMG_DES &des, int 
     des.bCycleStart = at.cycleStart ? 1 : 0;
     g.microOffset = at.microOffset;
 
-    // Double-image Y shift, moved towards the requested one.
+    // Double-image Y shift, moved towards the requested one. A window never moves back onto the
+    // lines the layers have already let go (the blank lines before the image never go).
     DoubleImage &d = g.dbl;
     if (d.on && d.requested != d.current) {
-        if (d.immediate) {
+        if (d.immediate)
             d.current = d.requested;
-            if (y + d.current < g.minLine) d.current = g.minLine - y;
-        } else {
-            const int change = std::clamp(d.requested - d.current, -d.maxPerPass, d.maxPerPass);
-            d.current += change;
-            if (y + d.current < g.minLine) d.current = g.minLine - y;
-        }
+        else
+            d.current += std::clamp(d.requested - d.current, -d.maxPerPass, d.maxPerPass);
+        if (g.minLine > 0 && y + d.current < g.minLine) d.current = g.minLine - y;
     }
     if (d.on) y += d.current;
     g.y = y;

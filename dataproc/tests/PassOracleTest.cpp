@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 using namespace tarnix;
 using namespace tarnix::test;
@@ -55,14 +57,15 @@ struct Case {
     bool trim;
 };
 
-class PassOracle : public ::testing::TestWithParam<Case> {
+// A small printer: 4 colours of one head of two 32-nozzle rows, one print channel a row.
+class SmallPrinter : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void Arrange(const Case &c, int lines = kLines,
+                 std::function<BYTE(int, int, int)> byteOf = RandomByte) {
         Passes().clear();
         steps = new ProcSteps;
         ProcAccess::SetSteps(proc, steps);
         steps->SetMemorySource([] { return kPlentyOfMemory; });
-        const Case &c = GetParam();
         param->colourCount = kPlanes;
         param->yDpi = float(360 / c.passes); // the nozzle pitch is one pass's line
         param->headsPerColour = 1;
@@ -93,7 +96,7 @@ protected:
         proc.SetWriteDataCallBack(KeepingWrite);
         proc.InitModule(const_cast<char *>(folder.Path().c_str()), 0);
 
-        path = folder.Raster("oracle.prt", kWidth, kLines, kPlanes, 1, 360, 360, RandomByte);
+        path = folder.Raster("oracle.prt", kWidth, lines, kPlanes, 1, 360, 360, byteOf);
         record = LayerRecord(path, 360, float(360 / c.passes), UINT32(c.passes));
         record.anImageInfo[IPM_IMG_XRES] = 360;
         record.anImageInfo[IPM_IMG_YRES] = 360;
@@ -112,6 +115,11 @@ protected:
     ProcSteps *steps = nullptr;
     std::string path;
     tag_IMGPROCMODE record{};
+};
+
+class PassOracle : public SmallPrinter, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override { Arrange(GetParam()); }
 };
 
 TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
@@ -217,5 +225,175 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TwoCards", 3, true, false, 2, true},
                       Case{"ThreePasses", 3, true, false, 1, true}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// What a job sends: per pass number its descriptor and the bytes the callback got.
+struct SentPass {
+    tag_PASSIMG_DES des;
+    std::vector<BYTE> bytes;
+};
+
+std::map<int, SentPass> RunJob(CPrintDataProc &proc, tag_IMGPROCMODE &record, unsigned start = 0) {
+    std::map<int, SentPass> sent;
+    const int passes = proc.StartPrintProc(start, &record);
+    EXPECT_GT(passes, 0);
+    for (int n = int(start); n <= passes + 1; ++n) {
+        const size_t before = Passes().size();
+        tag_PASSIMG_DES *des = nullptr;
+        const int result = proc.ProcessPass(unsigned(n), &des);
+        EXPECT_GE(result, 0) << n;
+        if (result <= 0 && n > int(start)) break;
+        if (Passes().size() > before) sent[des->nPass] = {*des, Passes().back().bytes};
+    }
+    proc.StopPrintProc();
+    return sent;
+}
+
+constexpr Case kPlainJob{"plain", 1, true, false, 1, false};
+
+// A job resumed at a pass starts its readers at that pass's first line and sends what the whole
+// job sent from there on.
+TEST_F(SmallPrinter, AResumedJobSendsThePassesTheWholeJobSent) {
+    Arrange(Case{"one way", 1, false, false, 1, false}, 900);
+    const auto whole = RunJob(proc, record);
+    ASSERT_GT(whole.size(), 10u);
+    tag_IMGPROCMODE resumed = LayerRecord(path, 360, 360, 1);
+    resumed.anImageInfo[IPM_IMG_XRES] = 360;
+    resumed.anImageInfo[IPM_IMG_YRES] = 360;
+    resumed.nResumePass = 9;
+    const auto tail = RunJob(proc, resumed, 9);
+    ASSERT_FALSE(tail.empty());
+    EXPECT_EQ(tail.begin()->first, 9);
+    for (const auto &[n, pass] : tail) {
+        ASSERT_TRUE(whole.count(n)) << n;
+        EXPECT_TRUE(pass.bytes == whole.at(n).bytes) << "pass " << n;
+    }
+    // The readers skipped what lies before the resumed pass's window.
+    EXPECT_GT(proc.GetPassImgStartLine(9), 100);
+}
+
+// The layers read ahead by what the heads span, not a fixed 50 inches.
+TEST_F(SmallPrinter, TheRingLengthComesFromTheHeads) {
+    Arrange(kPlainJob, 3000);
+    ASSERT_GT(proc.StartPrintProc(0, &record), 0);
+    const int ring = steps->Layer(0).RingLines();
+    EXPECT_LT(ring, 3000);
+    EXPECT_GE(ring, 2 * kNozzles);
+    proc.StopPrintProc();
+}
+
+TEST_F(SmallPrinter, AChannelSwitchedOffSendsBlankColumnsAndIsNotConverted) {
+    Arrange(kPlainJob);
+    param->channelValue[3] = 0; // colour 1, row 1
+    const auto sent = RunJob(proc, record);
+    ASSERT_FALSE(sent.empty());
+    const int columnBytes = kColumnBits / 8, cardColumnBytes = 2 * kPlanes * columnBytes;
+    int otherBits = 0;
+    for (const auto &[n, pass] : sent)
+        for (int col = 0; col < pass.des.nColumns; ++col) {
+            const BYTE *column = pass.bytes.data() + size_t(col) * cardColumnBytes;
+            for (int i = 0; i < columnBytes; ++i) {
+                EXPECT_EQ(column[3 * columnBytes + i], 0) << "pass " << n << " column " << col;
+                otherBits += __builtin_popcount(column[2 * columnBytes + i]);
+            }
+        }
+    EXPECT_GT(otherBits, 0);
+}
+
+TEST_F(SmallPrinter, PassesWithoutDataAreNotWritten) {
+    Arrange(Case{"empty", 2, true, false, 1, true}, kLines, [](int, int, int) { return BYTE(0); });
+    const int passes = proc.StartPrintProc(0, &record);
+    ASSERT_GT(passes, 0);
+    tag_PASSIMG_DES *des = nullptr;
+    int skipped = 0;
+    for (int n = 0; n <= passes; ++n) {
+        EXPECT_GE(proc.ProcessPass(unsigned(n), &des), 0);
+        skipped += des->nPass >= 0 && des->bSkipSend;
+    }
+    proc.StopPrintProc();
+    EXPECT_TRUE(Passes().empty());
+    EXPECT_GT(skipped, 0);
+}
+
+TEST_F(SmallPrinter, TwoXCopiesDoubleTheInkOfEveryChannel) {
+    auto inkOf = [&](float copies) {
+        Passes().clear();
+        tag_IMGPROCMODE r = record;
+        if (copies > 1) {
+            r.dwProcFlags = IPM_PROC_COPIES;
+            r.fXCopies = copies;
+        }
+        std::vector<double> ink(kPlanes, 0.0);
+        for (const auto &[n, pass] : RunJob(proc, r))
+            for (int c = 0; c < kPlanes; ++c)
+                ink[size_t(c)] += pass.des.fInk[c];
+        return ink;
+    };
+    Arrange(kPlainJob);
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    const auto once = inkOf(1), twice = inkOf(2);
+    for (int c = 0; c < kPlanes; ++c) {
+        EXPECT_GT(once[size_t(c)], 0.0);
+        EXPECT_NEAR(twice[size_t(c)], 2 * once[size_t(c)], 1e-6) << c;
+    }
+}
+
+// The masks see a new random shift for every pass, never the one of the pass before.
+TEST_F(SmallPrinter, ThePassMaskShiftNeverRepeats) {
+    struct Recording : PassMasks {
+        std::vector<int> *shifts;
+        explicit Recording(std::vector<int> *s) : shifts(s) {}
+        void BeginPass(unsigned, int shift) override { shifts->push_back(shift); }
+    };
+    std::vector<int> shifts;
+    Arrange(Case{"shifts", 4, true, false, 1, false}, 900);
+    steps->SetMasks(std::make_unique<Recording>(&shifts));
+    RunJob(proc, record);
+    ASSERT_GT(shifts.size(), 5u);
+    for (size_t i = 1; i < shifts.size(); ++i) {
+        EXPECT_NE(shifts[i], shifts[i - 1]);
+        EXPECT_EQ(shifts[i] % 4, 0);
+        EXPECT_LT(shifts[i], 128);
+    }
+}
+
+TEST_F(SmallPrinter, UpdateParamTakesNewOffsetsOnlyWhenTheyFitTheJob) {
+    Arrange(kPlainJob);
+    EXPECT_EQ(proc.UpdateParam(-1), 1) << "outside a job";
+    ASSERT_GT(proc.StartPrintProc(0, &record), 0);
+    const ProcParams &plan = steps->Params();
+    EXPECT_EQ(plan.anChannelShift[3][1], 5);
+    param->rowXOffset[1][0][1][1] = 4;
+    EXPECT_EQ(proc.UpdateParam(-1), 1);
+    EXPECT_EQ(plan.anChannelShift[3][1], 2);
+    // Beyond the columns the job's passes hold: refused, and nothing changes.
+    param->rowXOffset[1][0][1][1] = 4000;
+    param->rowXOffset[0][0][0][0] = 2;
+    EXPECT_EQ(proc.UpdateParam(2), 0);
+    EXPECT_EQ(plan.anChannelShift[3][1], 2);
+    EXPECT_EQ(plan.anChannelShift[0][0], 0);
+    EXPECT_EQ(proc.UpdateParam(-7), 0) << "any set number is safe";
+    proc.StopPrintProc();
+}
+
+TEST_F(SmallPrinter, ImagePositionChangesNeedDoubleImagePrinting) {
+    Arrange(Case{"double", 1, true, false, 1, false}, 900);
+    ASSERT_GT(proc.StartPrintProc(0, &record), 0);
+    proc.ChangeImgPrtPos(1, 1, 0, 0);
+    EXPECT_EQ(proc.IsYImgAdjusting(), 0);
+    proc.StopPrintProc();
+
+    param->doubleImageMaxShift = 0.2f; // 3 lines a pass at 360 dpi
+    proc.EnableDoublePrt(1);
+    ASSERT_GT(proc.StartPrintProc(0, &record), 0);
+    proc.ChangeImgPrtPos(1, 1, 0, 0); // 14 lines
+    EXPECT_EQ(proc.IsYImgAdjusting(), 1);
+    tag_PASSIMG_DES *des = nullptr;
+    int n = 0;
+    while (proc.IsYImgAdjusting() && n < 20)
+        proc.ProcessPass(unsigned(n++), &des);
+    EXPECT_EQ(n, 5) << "the shift moves by at most its step per pass";
+    proc.StopPrintProc();
+}
 
 } // namespace
