@@ -672,7 +672,7 @@ void CLayerImgSrc::DrawBars(int plane, BYTE *line) const {
     if (g.barSide != 0) draw(g.contentOffset + g.contentBytes);
 }
 
-bool CLayerImgSrc::ReadCopyLine(int line, BYTE *const *rows, BYTE *white9) {
+bool CLayerImgSrc::ReadCopyLine(int line, BYTE **rows, BYTE *white9) {
     const LayerGeometry &g = m_geo;
     const size_t stored = size_t(g.srcRowBytes) * g.planes;
     auto read = [&](int src, BYTE *into) {
@@ -710,9 +710,8 @@ bool CLayerImgSrc::ReadCopyLine(int line, BYTE *const *rows, BYTE *white9) {
         if (g.yScaleFactor != 1.0)
             src = std::min(int(std::trunc(line / g.yScaleFactor + kFloatSlack)), g.cropLines - 1);
         if (!read(src, m_srcLine.data())) return false;
-        for (int p = 0; p < g.planes; ++p)
-            std::memcpy(rows[p], m_srcLine.data() + size_t(p) * g.srcRowBytes + g.cropByteOffset,
-                        size_t(g.rowBytes));
+        for (int p = 0; p < std::min(g.planes, 32); ++p)
+            rows[p] = m_srcLine.data() + size_t(p) * g.srcRowBytes + g.cropByteOffset;
     }
     if (white9) {
         const int wline = g.cropStartLine + std::min(src, g.cropLines - 1) + m_whiteLineOffset;
@@ -731,8 +730,6 @@ bool CLayerImgSrc::ReadCopyLine(int line, BYTE *const *rows, BYTE *white9) {
 bool CLayerImgSrc::ProduceLine(int j) {
     const LayerGeometry &g = m_geo;
     const size_t lineBytes = size_t(g.lineBytes);
-    for (int p = 0; p < m_ringPlanes; ++p)
-        if (BYTE *slot = Slot(p, j)) std::memset(slot, 0, lineBytes * size_t(PlaneRows(p)));
 
     // Where the line lies: lead, a copy or its gap, the label, trailing lines.
     int k = j - g.leadLines;
@@ -746,6 +743,22 @@ bool CLayerImgSrc::ProduceLine(int j) {
     } else if (k >= body && g.labelRows > 0) {
         int r = k - body - g.labelGapLines;
         if (r >= 0 && r < g.labelRows) labelRow = r;
+    }
+
+    // Every ring line is cleared first, except the part of an image plane that one laid-out copy
+    // covers whole.
+    const bool oneCopy = copyLine >= 0 && g.xPeriodBytes == 0;
+    const size_t covered = size_t(g.contentOffset) + size_t(g.rowBytes);
+    for (int p = 0; p < m_ringPlanes; ++p) {
+        BYTE *slot = Slot(p, j);
+        if (!slot) continue;
+        const bool image = p < std::min(g.planes, 32) && PlaneRows(p) == 1;
+        if (oneCopy && image && covered <= lineBytes) {
+            std::memset(slot, 0, size_t(g.contentOffset));
+            std::memset(slot + covered, 0, lineBytes - covered);
+        } else {
+            std::memset(slot, 0, lineBytes * size_t(PlaneRows(p)));
+        }
     }
 
     if (copyLine >= 0) {

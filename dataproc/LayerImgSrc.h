@@ -142,7 +142,9 @@ private:
     void FreeRing();
     // Produces output line j into its ring slot; false when the source read fails.
     bool ProduceLine(int j);
-    bool ReadCopyLine(int line, BYTE *const *rows, BYTE *white9);
+    // Reads a copy's line; rows[p] then points at plane p's cropped row (into the source line
+    // itself unless the x1.5 mode mixes two lines into the scratch rows).
+    bool ReadCopyLine(int line, BYTE **rows, BYTE *white9);
     void LayOut(BYTE *dst, const BYTE *row) const;
     void DrawFrame(int j, BYTE *line) const;
     // The plane that carries frame marks and the label: black in the usual order (plane 3), or

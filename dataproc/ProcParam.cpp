@@ -33,6 +33,13 @@ int ChannelOf(const tag_PRINT_PARAM &P, int c, int h, int r) {
 
 } // namespace
 
+void ApplyWhiteShift(int shift[2], int w) {
+    if (w >= 0 || shift[0] >= -w)
+        shift[0] += w;
+    else
+        shift[1] += -w;
+}
+
 double HeadPitchMm(int headType) {
     switch (headType) {
     case 1:
@@ -334,13 +341,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
             for (int r = 0; r < rows; ++r) {
                 const int ch = ChannelOf(P, c, h, r);
                 if (ch < 0) continue;
-                int *shift = o.anChannelShift[ch];
-                if (w >= 0)
-                    shift[0] += w;
-                else if (shift[0] >= -w)
-                    shift[0] += w;
-                else
-                    shift[1] += -w;
+                ApplyWhiteShift(o.anChannelShift[ch], w);
             }
     }
 

@@ -98,6 +98,11 @@ struct ProcParams {
     int nOverJetFactor = 1;
 };
 
+// The white heads' bidirectional correction w (columns) on a channel's two direction shifts: a
+// w of 0 or more, or one the direction-0 shift can take, moves direction 0; else -w moves
+// direction 1.
+void ApplyWhiteShift(int shift[2], int w);
+
 // Head X pitch of a head type in mm (the pitch of type 0 for unknown types).
 double HeadPitchMm(int headType);
 

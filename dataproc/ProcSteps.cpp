@@ -229,14 +229,7 @@ int ProcSteps::UpdateParam(JobValues &job, int offsetSet) {
                     if (shift[d] == INT_MAX) return 0;
                     RowAt(c, h, r, d) = shift[d];
                 }
-                if (P.colourFlags[c] == 2) {
-                    if (b >= 0)
-                        shift[0] += b;
-                    else if (shift[0] >= -b)
-                        shift[0] += b;
-                    else
-                        shift[1] += -b;
-                }
+                if (P.colourFlags[c] == 2) ApplyWhiteShift(shift, b);
                 channelShift[2 * ch] = shift[0];
                 channelShift[2 * ch + 1] = shift[1];
             }
