@@ -34,9 +34,6 @@ public:
     virtual void MaskPrintData(NozzleLine &, int /*randomShift*/) {}
     virtual void OemCustomMask(NozzleLine &) {}
     virtual void OverJetProc(NozzleLine &) {}
-    // Colour bars in the bar columns of a channel: (pass buffer position of the channel's first
-    // column, the card's column bytes, bar columns, colour).
-    virtual void ColourBars(BYTE * /*at*/, int /*stride*/, int /*columns*/, int /*colour*/) {}
 };
 
 } // namespace tarnix

@@ -166,7 +166,9 @@ void ProcSteps::RewindForReplay(JobValues &) {
 }
 
 int ProcSteps::PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
-    std::lock_guard<std::mutex> guard(m_change);
+    // The engine's changes (UpdateParam, ChangeImgPrtPos) wait for the geometry and the
+    // distribution of a pass, not for its lines.
+    std::unique_lock<std::mutex> guard(m_change);
     PassGeometry &g = m_geo;
     des.nColumns = m_passColumns;
     des.bTrimColumns = 0;
@@ -178,12 +180,15 @@ int ProcSteps::PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
     // reads a line of every group.
     const int multiplier = job.bCardGroupsInTurn ? job.nCardGroups : 0;
     const int first = FirstLineToWait(g);
+    const int count = LinesToWait(g);
+    guard.unlock();
     int result = 1;
     for (int k = 0; k < m_layerCount && result > 0; ++k) {
         if (!m_layers[k].IsOpen()) continue;
-        result = m_layers[k].WaitLines(first, LinesToWait(g), job.pAbort, multiplier);
+        result = m_layers[k].WaitLines(first, count, job.pAbort, multiplier);
     }
     if (result <= 0) return result;
+    guard.lock();
     g.minLine = first;
     Distribute(job, n, des);
     return result;
