@@ -177,29 +177,39 @@ bool Contains(const RECT &r, POINT p) {
 }
 
 // The deepest visible window at a point in the parent's client coordinates (with the lock held);
-// disabled children are passed over in favour of their parent.
-HWND DeepestAt(HWND parent, POINT p) {
+// disabled children are passed over in favour of their parent, and so are those listed.
+HWND DeepestAt(HWND parent, POINT p, const std::vector<HWND> &passedOver) {
     Window *w = WindowPtr(parent);
     if (!w) return parent;
     for (HWND child : w->children) {
         Window *c = WindowPtr(child);
         if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, p)) continue;
+        if (std::find(passedOver.begin(), passedOver.end(), child) != passedOver.end()) continue;
         if (c->style & WS_DISABLED) return parent;
-        return DeepestAt(child, POINT{p.x - c->rect.left, p.y - c->rect.top});
+        return DeepestAt(child, POINT{p.x - c->rect.left, p.y - c->rect.top}, passedOver);
     }
     return parent;
 }
 
 } // namespace
 
-HWND WindowFromPoint(POINT point) {
+namespace plat::ui {
+
+HWND WindowFromPointPassingOver(POINT point, const std::vector<HWND> &passedOver) {
     std::lock_guard<std::recursive_mutex> guard(WindowLock());
     for (HWND top : TopLevelWindows()) {
         Window *w = WindowPtr(top);
         if (!w || !(w->style & WS_VISIBLE) || !Contains(w->rect, point)) continue;
-        return DeepestAt(top, POINT{point.x - w->rect.left, point.y - w->rect.top});
+        if (std::find(passedOver.begin(), passedOver.end(), top) != passedOver.end()) continue;
+        return DeepestAt(top, POINT{point.x - w->rect.left, point.y - w->rect.top}, passedOver);
     }
     return NULL;
+}
+
+} // namespace plat::ui
+
+HWND WindowFromPoint(POINT point) {
+    return plat::ui::WindowFromPointPassingOver(point, {});
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {

@@ -200,11 +200,15 @@ bool TranslateInput(const InputEvent &event, MSG *msg) {
     }
     LRESULT hit = HTCLIENT;
     if (!target) {
+        // A window that answers HTTRANSPARENT (a group box over the controls it frames) lets the
+        // window beneath it at the point have the mouse, as on the original platform.
+        std::vector<HWND> passedOver;
         target = WindowFromPoint(event.pt);
         while (target && ThreadOf(target) == self) {
             hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(event.pt.x, event.pt.y));
             if (hit != HTTRANSPARENT) break;
-            target = (GetWindowLong(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
+            passedOver.push_back(target);
+            target = plat::ui::WindowFromPointPassingOver(event.pt, passedOver);
         }
     }
     // Leave tracking: the tracked window hears that the mouse has left it.

@@ -65,6 +65,9 @@ std::vector<HWND> TopLevelWindows();               // z-order, with the lock hel
 std::vector<HWND> &SiblingList(Window &window);    // with the lock held
 RECT ScreenRect();
 POINT ClientOrigin(HWND hwnd); // screen position of the client's (0, 0); with the lock held
+// WindowFromPoint as if the windows passed over (those that answered HTTRANSPARENT) were not
+// there: the window beneath them at the point, a sibling lower in z-order before the parent.
+HWND WindowFromPointPassingOver(POINT point, const std::vector<HWND> &passedOver);
 
 // One cross-thread SendMessage waiting for its answer.
 struct SentMessage : Waitable {

@@ -63,6 +63,30 @@ TEST_F(InputTest, TransparentHitTestPassesTheClickToTheParent) {
     EXPECT_EQ(downs[0].lParam, MAKELPARAM(5, 5));
 }
 
+TEST_F(InputTest, TransparentWindowLetsTheSiblingBeneathHaveTheClick) {
+    // A frame over both children, on top of them (as a group box over the controls it frames).
+    HWND frame = uitest::MakeChild(top, 3, 0, 0, 300, 200);
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    auto transparentFrame = [frame](HWND h, UINT m, WPARAM, LPARAM, LRESULT *r) {
+        if (h != frame || m != WM_NCHITTEST) return false;
+        *r = HTTRANSPARENT;
+        return true;
+    };
+    Recorder::Get().answer = transparentFrame;
+    kit::ClickAt(top, POINT{160, 30});
+    auto downs = Mouse(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].hwnd, right);
+    EXPECT_EQ(downs[0].lParam, MAKELPARAM(10, 30));
+    // Where nothing lies beneath the frame, its parent has it.
+    Recorder::Get().Clear();
+    Recorder::Get().answer = transparentFrame;
+    kit::ClickAt(top, POINT{120, 150});
+    downs = Mouse(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].hwnd, top);
+}
+
 TEST_F(InputTest, CaptureTakesTheMouseOutsideTheWindow) {
     SetCapture(left);
     kit::ClickAt(top, POINT{200, 50}); // over the right child
