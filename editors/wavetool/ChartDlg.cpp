@@ -178,6 +178,12 @@ BOOL CChartDlg::OnInitDialog() {
         m_tabTable.InsertItem(t, caption);
     }
     m_tabTable.InsertItem(3, "TEST");
+    // Eight pulse tabs share the strip's width, so that all of them show.
+    RECT strip{};
+    m_tabPulse.GetClientRect(&strip);
+    m_tabPulse.ModifyStyle(0, TCS_FIXEDWIDTH);
+    m_tabPulse.SendMessage(TCM_SETITEMSIZE, 0,
+                           MAKELPARAM((strip.right - strip.left - 4) / kGhPulses, 0));
     for (int p = 0; p < kGhPulses; ++p) {
         std::snprintf(caption, sizeof caption, "波形%d", p + 1);
         m_tabPulse.InsertItem(p, caption);
