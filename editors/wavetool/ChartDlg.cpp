@@ -76,6 +76,13 @@ double ReadNumber(const CString &text) {
     return std::atof(trimmed.GetString());
 }
 
+// A configuration name as the editor holds it: at most 32 bytes, cut at a character boundary.
+CString CutName(const char *name, size_t length) {
+    char cut[kNameBytes + 1];
+    plat::CopyToFixedField(cut, sizeof cut, std::string(name, length).c_str());
+    return CString(cut);
+}
+
 // The name a file gives the configuration: its file name up to the first ".".
 CString NameFromPath(const CString &path) {
     std::string name = path.GetString();
@@ -83,7 +90,7 @@ CString NameFromPath(const CString &path) {
     if (slash != std::string::npos) name.erase(0, slash + 1);
     const size_t dot = name.find('.');
     if (dot != std::string::npos) name.erase(dot);
-    return CString(name.c_str());
+    return CutName(name.data(), name.size());
 }
 
 } // namespace
@@ -163,8 +170,7 @@ BOOL CChartDlg::OnInitDialog() {
             m_strPath = last;
             SetTitleFromPath();
             m_nPassword = live.password;
-            m_strName =
-                CString(std::string(live.name, strnlen(live.name, sizeof live.name)).c_str());
+            m_strName = CutName(live.name, strnlen(live.name, sizeof live.name));
         }
     }
     for (int h = 0; h < kGhHeads; ++h)
@@ -182,6 +188,11 @@ BOOL CChartDlg::OnInitDialog() {
     RECT strip{};
     m_tabPulse.GetClientRect(&strip);
     m_tabPulse.ModifyStyle(0, TCS_FIXEDWIDTH);
+    LOGFONT small{};
+    small.lfHeight = -10;
+    std::snprintf(small.lfFaceName, sizeof small.lfFaceName, "%s", "MS Shell Dlg");
+    m_tabFont.CreateFontIndirect(&small);
+    m_tabPulse.SetFont(&m_tabFont);
     m_tabPulse.SendMessage(TCM_SETITEMSIZE, 0,
                            MAKELPARAM((strip.right - strip.left - 4) / kGhPulses, 0));
     for (int p = 0; p < kGhPulses; ++p) {

@@ -85,4 +85,5 @@ private:
 
     tag_GHWAVECFG m_saved;
     CBrush m_background;
+    CFont m_tabFont; // the pulse tabs' smaller text, so that all eight fit
 };

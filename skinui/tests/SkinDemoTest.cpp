@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -196,27 +194,6 @@ TEST(SkinDemo, ADialogWithEveryControlKindIsWrittenAsAPicture) {
     dialog.DestroyWindow();
 }
 
-// Pushes a left click at a point of the SDL window, as the screen would give it.
-void PushClick(uint32_t window, POINT at) {
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = window;
-            e.motion.x = at.x;
-            e.motion.y = at.y;
-        } else {
-            e.button.windowID = window;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = at.x;
-            e.button.y = at.y;
-        }
-        SDL_PushEvent(&e);
-    }
-}
-
 TEST(SkinDemo, TheDialogShowsOnAScreenAndItsSkinnedButtonTakesAClick) {
     if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -242,8 +219,8 @@ TEST(SkinDemo, TheDialogShowsOnAScreenAndItsSkinnedButtonTakesAClick) {
     GetWindowRect(dialog.GetDlgItem(IDOK)->m_hWnd, &button);
     ASSERT_TRUE(CWnd::FromHandlePermanent(dialog.GetDlgItem(IDOK)->m_hWnd)
                     ->IsKindOf(RUNTIME_CLASS(CXPButton)));
-    PushClick(id, POINT{(button.left + button.right) / 2 - frame.left,
-                        (button.top + button.bottom) / 2 - frame.top});
+    plat::ui::test::PushClick(id, (button.left + button.right) / 2 - frame.left,
+                              (button.top + button.bottom) / 2 - frame.top);
     while (dialog.okPressed == 0 && std::chrono::steady_clock::now() < deadline) {
         // Waits for input from the display thread, bounded so the deadline is seen.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);

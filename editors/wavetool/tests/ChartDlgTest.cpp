@@ -39,6 +39,15 @@ void SaveAs(Dialog &dlg, const std::string &path) {
     EXPECT_TRUE(steps.Done());
 }
 
+// Opens a file through the Open button, the file dialog and the password prompt.
+void Open(Dialog &dlg, const std::string &path, const char *password) {
+    ModalSteps steps;
+    steps.ChooseFile(path);
+    steps.TypePassword(password);
+    kit::Click(dlg.m_hWnd, IDC_OPEN);
+    EXPECT_TRUE(steps.Done());
+}
+
 TEST(VamuDialog, StartsWithTheDefaultsAndThePasswordSetting) {
     Program program;
     Dialog dlg;
@@ -93,16 +102,17 @@ TEST(VamuDialog, ValueEditsFollowTheirRules) {
         {0, IDC_BASE_VOLTAGE, "25", "16.0", IDC_SLOPE1, "-2.8"},
         {0, IDC_BASE_VOLTAGE, " 24 ", " 24 ", IDC_SLOPE1, "-4.2"},
     };
+    Program program;
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Make());
     for (const Case &c : cases) {
-        Program program;
-        Dialog dlg;
-        ASSERT_TRUE(dlg.Make());
+        InitWaveConfigDefaults(); // each case starts from the defaults, shown afresh
         dlg.ClickTab(IDC_PULSE_TABS, c.pulse);
         dlg.Enter(c.edit, c.typed);
         EXPECT_EQ(dlg.Text(c.edit), c.shownAfter) << c.typed;
         if (c.otherEdit) EXPECT_EQ(dlg.Text(c.otherEdit), c.otherShown) << c.typed;
-        dlg.DestroyWindow();
     }
+    dlg.DestroyWindow();
 }
 
 TEST(VamuDialog, EditsChangeTheLiveConfigurationInPlace) {
@@ -231,17 +241,25 @@ TEST(VamuDialog, SavedFileOpensAgainWithTheEditKept) {
     EXPECT_EQ(dlg.Text(IDC_PASSWORD), "-5");
     EXPECT_EQ(dlg.Text(IDC_TEMP3), "41.5");
     // Open takes the name from the file name up to its first dot; the master number opens it.
-    {
-        ModalSteps steps;
-        steps.ChooseFile(path);
-        steps.TypePassword("462538857");
-        kit::Click(dlg.m_hWnd, IDC_OPEN);
-        EXPECT_TRUE(steps.Done());
-    }
+    Open(dlg, path, "462538857");
     EXPECT_EQ(dlg.Text(IDC_NAME), "abc");
     kit::Click(dlg.m_hWnd, IDC_SAVE);
     EXPECT_STREQ(LiveWaveConfig().name, "abc");
     EXPECT_FALSE(dlg.HasUnsavedEdits());
+    dlg.DestroyWindow();
+}
+
+TEST(VamuDialog, LongNamesAreCutAtACharacterBoundary) {
+    Program program;
+    // Twelve Chinese characters: 36 bytes, of which whole characters up to 32 bytes are kept.
+    const std::string path = program.Path("一二三四五六七八九十甲乙.rhdat");
+    ASSERT_EQ(SaveRhdatFile(0, path.c_str()), 1);
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Make());
+    Open(dlg, path, "0");
+    EXPECT_EQ(dlg.Text(IDC_NAME), "一二三四五六七八九十");
+    kit::Click(dlg.m_hWnd, IDC_SAVE);
+    EXPECT_STREQ(LiveWaveConfig().name, "一二三四五六七八九十");
     dlg.DestroyWindow();
 }
 
@@ -265,13 +283,7 @@ TEST(VamuDialog, WrongPasswordKeepsThePromptAndCancelKeepsTheConfiguration) {
     EXPECT_EQ(LiveWaveConfig().gray[0].grayValue, 1672u);
     EXPECT_TRUE(dlg.m_strPath.IsEmpty());
     EXPECT_TRUE(dlg.IsWindowEnabled());
-    {
-        ModalSteps steps;
-        steps.ChooseFile(path);
-        steps.TypePassword("77");
-        kit::Click(dlg.m_hWnd, IDC_OPEN);
-        EXPECT_TRUE(steps.Done());
-    }
+    Open(dlg, path, "77");
     EXPECT_EQ(dlg.Text(IDC_GRAY_VALUE), "999");
     EXPECT_EQ(dlg.Text(IDC_PASSWORD), "77");
     dlg.DestroyWindow();

@@ -8,31 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <chrono>
 
 namespace {
-
-void PushClick(uint32_t window, POINT at) {
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = window;
-            e.motion.x = at.x;
-            e.motion.y = at.y;
-        } else {
-            e.button.windowID = window;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = at.x;
-            e.button.y = at.y;
-        }
-        SDL_PushEvent(&e);
-    }
-}
 
 TEST(VamuScreen, TheDialogShowsOnAScreenAndTakesAClick) {
     if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
@@ -56,8 +34,8 @@ TEST(VamuScreen, TheDialogShowsOnAScreenAndTakesAClick) {
     RECT frame, button;
     dlg.GetWindowRect(&frame);
     ::GetWindowRect(dlg.GetDlgItem(IDC_RATE_MODE)->m_hWnd, &button);
-    PushClick(id, POINT{(button.left + button.right) / 2 - frame.left,
-                        (button.top + button.bottom) / 2 - frame.top});
+    plat::ui::test::PushClick(id, (button.left + button.right) / 2 - frame.left,
+                              (button.top + button.bottom) / 2 - frame.top);
     while (dlg.m_nRateMode == 0 && std::chrono::steady_clock::now() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG msg;

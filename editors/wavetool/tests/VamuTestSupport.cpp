@@ -101,21 +101,21 @@ std::string Dialog::Text(int id) const {
     return text.GetString();
 }
 
-void Dialog::Enter(int id, const char *text) {
+void Dialog::TypeInto(int id, const char *text) {
     CWnd *edit = GetDlgItem(id);
     ASSERT_NE(edit, nullptr) << id;
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
     plat::ui::test::TypeText(text);
+}
+
+void Dialog::Enter(int id, const char *text) {
+    TypeInto(id, text);
     plat::ui::test::PressKey(VK_RETURN);
 }
 
 void Dialog::Type(int id, const char *text) {
-    CWnd *edit = GetDlgItem(id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->SetFocus();
-    edit->SendMessage(EM_SETSEL, 0, -1);
-    plat::ui::test::TypeText(text);
+    TypeInto(id, text);
     GetDlgItem(IDC_COLOUR)->SetFocus();
     plat::ui::test::PumpUntilIdle();
 }
@@ -152,10 +152,7 @@ void ModalSteps::Add(std::function<bool(HWND)> accepts, std::function<void(HWND)
 }
 
 void ModalSteps::ChooseFile(const std::string &path) {
-    Add(IsFileDialog, [path](HWND d) {
-        SetDlgItemText(d, edt1, path.c_str());
-        Press(d, IDOK);
-    });
+    TypeAndOk(IsFileDialog, edt1, path);
 }
 
 void ModalSteps::CancelFileDialog() {
@@ -163,14 +160,18 @@ void ModalSteps::CancelFileDialog() {
 }
 
 void ModalSteps::TypePassword(const std::string &typed) {
-    Add(IsPasswordPrompt, [typed](HWND d) {
-        SetDlgItemText(d, IDC_PASSWORD, typed.c_str());
-        Press(d, IDOK);
-    });
+    TypeAndOk(IsPasswordPrompt, IDC_PASSWORD, typed);
 }
 
 void ModalSteps::CancelPassword() {
     Add(IsPasswordPrompt, [](HWND d) { Press(d, IDCANCEL); });
+}
+
+void ModalSteps::TypeAndOk(std::function<bool(HWND)> accepts, int editId, const std::string &text) {
+    Add(std::move(accepts), [editId, text](HWND d) {
+        SetDlgItemText(d, editId, text.c_str());
+        Press(d, IDOK);
+    });
 }
 
 bool ModalSteps::Done() const {

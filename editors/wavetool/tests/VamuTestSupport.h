@@ -45,6 +45,9 @@ public:
     void Type(int id, const char *text);
     void ClickTab(int tabsId, int index);
     void SelectColour(int listId, int index);
+
+private:
+    void TypeInto(int id, const char *text);
 };
 
 // Operator steps for the modal dialogs a command opens, run while their modal loops run: each
@@ -61,6 +64,9 @@ public:
     void TypePassword(const std::string &typed);
     void CancelPassword();
     bool Done() const;
+
+private:
+    void TypeAndOk(std::function<bool(HWND)> accepts, int editId, const std::string &text);
 };
 
 // Writes a window as a PNG into the tests' picture folder (under the build tree) and returns the

@@ -1,5 +1,7 @@
 #include "platform/ui/display/tests/XvfbServer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -74,6 +76,26 @@ void XvfbServer::UseForDisplay() {
 
 bool XvfbServer::Installed() {
     return system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+void PushClick(uint32_t sdlWindow, int x, int y) {
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = sdlWindow;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = sdlWindow;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
 }
 
 } // namespace plat::ui::test

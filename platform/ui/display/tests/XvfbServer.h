@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -29,5 +30,9 @@ private:
     std::string m_display;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnvironment;
 };
+
+// Pushes a left click (move, press, release) at a point of an SDL window, as the screen would give
+// it to the display thread.
+void PushClick(uint32_t sdlWindow, int x, int y);
 
 } // namespace plat::ui::test
