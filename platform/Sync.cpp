@@ -128,12 +128,15 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>> &objects, bool
 Event::Event(bool manualReset, bool initialState)
     : m_manualReset(manualReset), m_signalled(initialState) {}
 
+// Both take SyncLock themselves, so that any thread may call them (never with the lock held).
 void Event::Set() {
+    std::lock_guard<std::mutex> guard(SyncLock());
     m_signalled = true;
     WakeWaiters();
 }
 
 void Event::Reset() {
+    std::lock_guard<std::mutex> guard(SyncLock());
     m_signalled = false;
 }
 
@@ -207,7 +210,6 @@ HANDLE OpenEvent(DWORD, BOOL, LPCTSTR name) {
 BOOL SetEvent(HANDLE handle) {
     auto event = plat::LookupEvent(handle);
     if (!event) return FALSE;
-    std::lock_guard<std::mutex> guard(plat::SyncLock());
     event->Set();
     return TRUE;
 }
@@ -215,7 +217,6 @@ BOOL SetEvent(HANDLE handle) {
 BOOL ResetEvent(HANDLE handle) {
     auto event = plat::LookupEvent(handle);
     if (!event) return FALSE;
-    std::lock_guard<std::mutex> guard(plat::SyncLock());
     event->Reset();
     return TRUE;
 }
