@@ -27,20 +27,10 @@ struct LayerSetup {
     int nMinLineLen = 0;        // the first layer's row bytes, for the further layers
 };
 
-struct JobValues {
-    const tag_PRINT_PARAM *pParam = nullptr;
-    ConvertPool *pPool = nullptr;
-    MaskModule *pMask = nullptr; // the outside mask module (see Loaded())
-
-    // Object-wide switches (EnableColor, EnableDoublePrt).
-    int bWhiteOn = 1, bColourOn = 1, bVarnishOn = 1;
-    int bNoInk = 0;
-    int bDoublePrt = 0;
-
-    // Stop and abort of the running job. The abort flag is the processor's and is set from any
-    // thread; a preparation that waits polls it.
+// What one job start works out; a new job starts from these defaults.
+struct JobSettings {
+    // Stop of the running job.
     int nStop = 0;
-    std::atomic<int> *pAbort = nullptr;
 
     // Job settings (read by the job start).
     UINT32 dwJobFlags = 0;
@@ -122,22 +112,27 @@ struct JobValues {
     int nSplitFlag = 1;
     int nLinePasses = 1; // passes over each image line
     unsigned nStartPass = 0;
+};
+
+// The job's settings with what stays from job to job. The convert threads read the record through
+// pParam for the whole life of the processor, so a job start resets the settings alone and never
+// writes the links beside them.
+struct JobValues : JobSettings {
+    const tag_PRINT_PARAM *pParam = nullptr;
+    ConvertPool *pPool = nullptr;
+    MaskModule *pMask = nullptr; // the outside mask module (see Loaded())
+
+    // Object-wide switches (EnableColor, EnableDoublePrt).
+    int bWhiteOn = 1, bColourOn = 1, bVarnishOn = 1;
+    int bNoInk = 0;
+    int bDoublePrt = 0;
+
+    // The processor's abort flag, set from any thread; a preparation that waits polls it.
+    std::atomic<int> *pAbort = nullptr;
 
     // Back to the defaults of a new job; the record, the pool, the abort flag and the object's
     // switches stay.
-    void ClearJob() {
-        JobValues fresh;
-        fresh.pParam = pParam;
-        fresh.pPool = pPool;
-        fresh.pMask = pMask;
-        fresh.pAbort = pAbort;
-        fresh.bWhiteOn = bWhiteOn;
-        fresh.bColourOn = bColourOn;
-        fresh.bVarnishOn = bVarnishOn;
-        fresh.bNoInk = bNoInk;
-        fresh.bDoublePrt = bDoublePrt;
-        *this = fresh;
-    }
+    void ClearJob() { static_cast<JobSettings &>(*this) = JobSettings{}; }
 };
 
 } // namespace tarnix
