@@ -39,7 +39,7 @@ function(zira_tests name)
     endif()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ZIRA_BIN_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600
-        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=second_deadlock_stack=1")
     if(A_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
     endif()
