@@ -1,12 +1,13 @@
 #include "platform/usb/LibusbBackend.h"
 
+#include "platform/Clock.h"
 #include "platform/usb/RamDownload.h"
 
 #include <libusb-1.0/libusb.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdint>
 
 namespace plat {
 
@@ -34,6 +35,42 @@ UsbStatus StatusOf(int error) {
     default:
         return UsbStatus::IoError;
     }
+}
+
+UsbStatus TransferStatusOf(int status) {
+    switch (status) {
+    case LIBUSB_TRANSFER_COMPLETED:
+        return UsbStatus::Ok;
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        return UsbStatus::Timeout;
+    case LIBUSB_TRANSFER_CANCELLED:
+        return UsbStatus::Aborted;
+    case LIBUSB_TRANSFER_STALL:
+        return UsbStatus::Stall;
+    case LIBUSB_TRANSFER_NO_DEVICE:
+        return UsbStatus::NoDevice;
+    default: // LIBUSB_TRANSFER_ERROR, LIBUSB_TRANSFER_OVERFLOW
+        return UsbStatus::IoError;
+    }
+}
+
+const char *TransferStatusName(int status) {
+    switch (status) {
+    case LIBUSB_TRANSFER_ERROR:
+        return "LIBUSB_TRANSFER_ERROR";
+    case LIBUSB_TRANSFER_OVERFLOW:
+        return "LIBUSB_TRANSFER_OVERFLOW";
+    default:
+        return "LIBUSB_TRANSFER_UNKNOWN";
+    }
+}
+
+// A time-out in the platform clock's milliseconds as the real milliseconds libusb waits; at
+// least 1, since 0 means no limit to libusb (which INFINITE becomes).
+unsigned RealMilliseconds(ULONGLONG scaledMs) {
+    if (scaledMs == INFINITE) return 0;
+    const auto real = std::chrono::ceil<std::chrono::milliseconds>(Clock::RealDuration(scaledMs));
+    return static_cast<unsigned>(std::clamp<long long>(real.count(), 1, UINT32_MAX));
 }
 
 UsbSpeed SpeedOf(int speed) {
@@ -84,10 +121,11 @@ namespace {
 
 class LibusbDevice : public UsbDevice {
 public:
-    LibusbDevice(std::shared_ptr<void> context, libusb_device_handle *handle, UsbDeviceInfo info,
-                 UsbSpeed speed, BYTE bulkOut, bool claimed)
-        : context_(std::move(context)), handle_(handle), info_(info), speed_(speed),
-          bulkOut_(bulkOut), claimed_(claimed) {}
+    LibusbDevice(std::shared_ptr<void> contextOwner, libusb_context *context,
+                 libusb_device_handle *handle, UsbDeviceInfo info, UsbSpeed speed, BYTE bulkOut,
+                 bool claimed)
+        : contextOwner_(std::move(contextOwner)), context_(context), handle_(handle), info_(info),
+          speed_(speed), bulkOut_(bulkOut), claimed_(claimed) {}
 
     ~LibusbDevice() override {
         if (claimed_) libusb_release_interface(handle_, 0);
@@ -114,29 +152,29 @@ public:
                       size_t *transferred) override {
         *transferred = 0;
         if (!bulkOut_) return UsbStatus::NotSupported;
-        aborted_ = false;
-        // Split into pieces libusb takes at once, all within the one time-out (the bus runs in
-        // real time); an abort ends the transfer between pieces.
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        // Aborts from here on end this call, also one that comes before a piece is submitted.
+        const uint64_t aborts = Aborts();
+        // Split into pieces libusb takes at once, all within the one time-out.
+        const ULONGLONG deadline = Clock::Now() + timeoutMs;
         while (*transferred < length) {
-            if (aborted_) return UsbStatus::Aborted;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return UsbStatus::Timeout;
+            const ULONGLONG now = Clock::Now();
+            if (now >= deadline) return UsbStatus::Timeout;
             int piece = static_cast<int>(std::min(kBulkPiece, length - *transferred));
             int moved = 0;
-            int rc =
-                libusb_bulk_transfer(handle_, bulkOut_, const_cast<BYTE *>(data + *transferred),
-                                     piece, &moved, static_cast<unsigned>(left.count()));
+            UsbStatus status =
+                Transfer(aborts, const_cast<BYTE *>(data + *transferred), piece,
+                         RealMilliseconds(deadline - now), &moved);
             if (moved > 0) *transferred += static_cast<size_t>(moved);
-            if (rc != LIBUSB_SUCCESS) return StatusOf(rc);
+            if (status != UsbStatus::Ok) return status;
         }
         return UsbStatus::Ok;
     }
 
     UsbStatus AbortPipe(UsbPipe pipe) override {
-        if (pipe == UsbPipe::BulkOut) aborted_ = true;
+        if (pipe != UsbPipe::BulkOut) return UsbStatus::Ok;
+        std::lock_guard<std::mutex> guard(bulkLock_);
+        ++aborts_;
+        if (inFlight_) libusb_cancel_transfer(inFlight_); // its completion says Aborted
         return UsbStatus::Ok;
     }
 
@@ -161,20 +199,76 @@ private:
     UsbStatus Control(BYTE direction, BYTE request, WORD value, WORD index, BYTE *data, WORD length,
                       DWORD timeoutMs, DWORD *transferred) {
         BYTE type = direction | LIBUSB_REQUEST_TYPE_VENDOR | LIBUSB_RECIPIENT_DEVICE;
-        int rc =
-            libusb_control_transfer(handle_, type, request, value, index, data, length, timeoutMs);
-        if (rc < 0) return StatusOf(rc);
+        int rc = libusb_control_transfer(handle_, type, request, value, index, data, length,
+                                         RealMilliseconds(timeoutMs));
+        if (rc < 0) {
+            NoteCause(UsbPipe::Control, libusb_error_name(rc));
+            return StatusOf(rc);
+        }
         if (transferred) *transferred = static_cast<DWORD>(rc);
         return UsbStatus::Ok;
     }
 
-    std::shared_ptr<void> context_;
+    uint64_t Aborts() {
+        std::lock_guard<std::mutex> guard(bulkLock_);
+        return aborts_;
+    }
+
+    static void LIBUSB_CALL Completed(libusb_transfer *transfer) {
+        *static_cast<int *>(transfer->user_data) = 1;
+    }
+
+    // One asynchronous bulk transfer, submitted unless an abort came after `aborts` was read,
+    // and waited for on this thread (libusb lets several threads handle its events at once).
+    UsbStatus Transfer(uint64_t aborts, BYTE *data, int length, unsigned timeoutMs, int *moved) {
+        libusb_transfer *transfer = libusb_alloc_transfer(0);
+        if (!transfer) return UsbStatus::IoError;
+        int completed = 0;
+        libusb_fill_bulk_transfer(transfer, handle_, bulkOut_, data, length, Completed, &completed,
+                                  timeoutMs);
+        {
+            std::lock_guard<std::mutex> guard(bulkLock_);
+            if (aborts_ != aborts) {
+                libusb_free_transfer(transfer);
+                return UsbStatus::Aborted;
+            }
+            const int rc = libusb_submit_transfer(transfer);
+            if (rc != LIBUSB_SUCCESS) {
+                libusb_free_transfer(transfer);
+                NoteCause(UsbPipe::BulkOut, libusb_error_name(rc));
+                return StatusOf(rc);
+            }
+            inFlight_ = transfer;
+        }
+        while (!completed) {
+            const int rc = libusb_handle_events_completed(context_, &completed);
+            if (rc != LIBUSB_SUCCESS && rc != LIBUSB_ERROR_INTERRUPTED && !completed) {
+                // The events cannot be handled: end the transfer; its completion still comes.
+                libusb_cancel_transfer(transfer);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard(bulkLock_);
+            inFlight_ = nullptr;
+        }
+        *moved = transfer->actual_length;
+        const UsbStatus status = TransferStatusOf(transfer->status);
+        if (status == UsbStatus::IoError)
+            NoteCause(UsbPipe::BulkOut, TransferStatusName(transfer->status));
+        libusb_free_transfer(transfer);
+        return status;
+    }
+
+    std::shared_ptr<void> contextOwner_;
+    libusb_context *context_;
     libusb_device_handle *handle_;
     UsbDeviceInfo info_;
     UsbSpeed speed_;
     BYTE bulkOut_;
     bool claimed_;
-    std::atomic<bool> aborted_{false};
+    std::mutex bulkLock_;              // guards the two below against AbortPipe
+    uint64_t aborts_ = 0;              // aborts of the bulk pipe so far
+    libusb_transfer *inFlight_ = nullptr;
 };
 
 } // namespace
@@ -230,7 +324,8 @@ std::shared_ptr<UsbDevice> LibusbBackend::Open(int index) {
     libusb_set_auto_detach_kernel_driver(handle, 1);
     // A boot loader may have no interface worth claiming; control requests work without it.
     bool claimed = libusb_claim_interface(handle, 0) == LIBUSB_SUCCESS;
-    return std::make_shared<LibusbDevice>(context_, handle, infos_[static_cast<size_t>(index)],
+    return std::make_shared<LibusbDevice>(context_, context_->context, handle,
+                                          infos_[static_cast<size_t>(index)],
                                           SpeedOf(libusb_get_device_speed(device)),
                                           FindBulkOut(device), claimed);
 }

@@ -13,6 +13,48 @@ namespace plat {
 UsbDevice::~UsbDevice() = default;
 UsbBackend::~UsbBackend() = default;
 
+const char *UsbStatusName(UsbStatus status) {
+    switch (status) {
+    case UsbStatus::Ok:
+        return "Ok";
+    case UsbStatus::NoDevice:
+        return "NoDevice";
+    case UsbStatus::Timeout:
+        return "Timeout";
+    case UsbStatus::Stall:
+        return "Stall";
+    case UsbStatus::Aborted:
+        return "Aborted";
+    case UsbStatus::InvalidParam:
+        return "InvalidParam";
+    case UsbStatus::NotSupported:
+        return "NotSupported";
+    case UsbStatus::IoError:
+        return "IoError";
+    }
+    return "Unknown";
+}
+
+void UsbDevice::NoteCause(UsbPipe pipe, const std::string &cause) {
+    std::lock_guard<std::mutex> guard(failureLock_);
+    cause_[static_cast<int>(pipe)] = cause;
+}
+
+void UsbDevice::NoteResult(UsbPipe pipe, UsbStatus status) {
+    const int p = static_cast<int>(pipe);
+    std::lock_guard<std::mutex> guard(failureLock_);
+    if (status != UsbStatus::Ok) {
+        lastFailure_[p] = UsbStatusName(status);
+        if (!cause_[p].empty()) lastFailure_[p] += " (" + cause_[p] + ")";
+    }
+    cause_[p].clear();
+}
+
+std::string UsbDevice::LastFailure(UsbPipe pipe) const {
+    std::lock_guard<std::mutex> guard(failureLock_);
+    return lastFailure_[static_cast<int>(pipe)];
+}
+
 namespace {
 
 struct BackendState {
@@ -120,8 +162,10 @@ UsbStatus UsbControlIn(HANDLE device, BYTE request, WORD value, WORD index, void
     std::shared_ptr<UsbDevice> d = DeviceOf(device);
     if (!d) return UsbStatus::NoDevice;
     if (!data && length) return UsbStatus::InvalidParam;
-    return d->ControlIn(request, value, index, static_cast<BYTE *>(data), length, timeoutMs,
-                        transferred);
+    UsbStatus status = d->ControlIn(request, value, index, static_cast<BYTE *>(data), length,
+                                    timeoutMs, transferred);
+    d->NoteResult(UsbPipe::Control, status);
+    return status;
 }
 
 UsbStatus UsbControlOut(HANDLE device, BYTE request, WORD value, WORD index, const void *data,
@@ -130,8 +174,10 @@ UsbStatus UsbControlOut(HANDLE device, BYTE request, WORD value, WORD index, con
     std::shared_ptr<UsbDevice> d = DeviceOf(device);
     if (!d) return UsbStatus::NoDevice;
     if (!data && length) return UsbStatus::InvalidParam;
-    return d->ControlOut(request, value, index, static_cast<const BYTE *>(data), length, timeoutMs,
-                         transferred);
+    UsbStatus status = d->ControlOut(request, value, index, static_cast<const BYTE *>(data), length,
+                                     timeoutMs, transferred);
+    d->NoteResult(UsbPipe::Control, status);
+    return status;
 }
 
 UsbStatus UsbBulkOut(HANDLE device, const void *data, size_t length, DWORD timeoutMs,
@@ -142,6 +188,7 @@ UsbStatus UsbBulkOut(HANDLE device, const void *data, size_t length, DWORD timeo
     if (!data && length) return UsbStatus::InvalidParam;
     size_t moved = 0;
     UsbStatus status = d->BulkOut(static_cast<const BYTE *>(data), length, timeoutMs, &moved);
+    d->NoteResult(UsbPipe::BulkOut, status);
     if (transferred) *transferred = moved;
     return status;
 }
@@ -154,6 +201,12 @@ UsbStatus UsbAbortPipe(HANDLE device, UsbPipe pipe) {
 UsbStatus UsbResetPipe(HANDLE device, UsbPipe pipe) {
     std::shared_ptr<UsbDevice> d = DeviceOf(device);
     return d ? d->ResetPipe(pipe) : UsbStatus::NoDevice;
+}
+
+std::string UsbGetLastFailure(HANDLE device, UsbPipe pipe) {
+    std::shared_ptr<UsbDevice> d = DeviceOf(device);
+    if (!d || (pipe != UsbPipe::Control && pipe != UsbPipe::BulkOut)) return std::string();
+    return d->LastFailure(pipe);
 }
 
 UsbStatus UsbDownloadFirmware(HANDLE device, const void *image, size_t length) {

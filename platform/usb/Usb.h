@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace plat {
 
@@ -27,6 +28,10 @@ enum class UsbStatus : int {
     NotSupported, // the backend or the device cannot do this
     IoError,      // any other failure of the bus
 };
+
+// The status's name as traces show it: "Ok", "NoDevice", "Timeout", "Stall", "Aborted",
+// "InvalidParam", "NotSupported", "IoError" ("Unknown" for any other value).
+const char *UsbStatusName(UsbStatus status);
 
 enum class UsbSpeed : int { Unknown = 0, Low = 1, Full = 2, High = 3, Super = 4 };
 
@@ -54,6 +59,7 @@ UsbSpeed UsbGetSpeed(HANDLE device);
 
 // Vendor request to the device (recipient device) on the control endpoint. `data` holds `length`
 // bytes to send (out) or room for them (in); `transferred` (may be null) gets the bytes moved.
+// The time-out runs on the platform clock.
 UsbStatus UsbControlIn(HANDLE device, BYTE request, WORD value, WORD index, void *data, WORD length,
                        DWORD timeoutMs, DWORD *transferred);
 UsbStatus UsbControlOut(HANDLE device, BYTE request, WORD value, WORD index, const void *data,
@@ -65,11 +71,18 @@ UsbStatus UsbControlOut(HANDLE device, BYTE request, WORD value, WORD index, con
 UsbStatus UsbBulkOut(HANDLE device, const void *data, size_t length, DWORD timeoutMs,
                      size_t *transferred);
 
-// Cancels the transfers pending on a pipe (a bulk transfer in flight ends with Aborted).
+// Cancels the transfers pending on a pipe: a bulk transfer in flight ends with Aborted, and so
+// does a UsbBulkOut call that has begun but not yet started its transfer. A later call is not
+// affected.
 UsbStatus UsbAbortPipe(HANDLE device, UsbPipe pipe);
 
 // Clears a halted pipe and resets its data toggle.
 UsbStatus UsbResetPipe(HANDLE device, UsbPipe pipe);
+
+// The reason of the last failure on a pipe of an open device: the status's name, with the
+// backend's own cause where it has one (for example "IoError (LIBUSB_ERROR_OVERFLOW)"). Empty
+// while nothing has failed there, and for an invalid handle.
+std::string UsbGetLastFailure(HANDLE device, UsbPipe pipe);
 
 // Downloads a firmware image into the RAM of a USB controller that runs its boot loader and
 // starts it. The device then leaves the bus and comes back with the firmware's identity.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace plat {
@@ -28,6 +29,20 @@ public:
     virtual UsbStatus AbortPipe(UsbPipe pipe) = 0;
     virtual UsbStatus ResetPipe(UsbPipe pipe) = 0;
     virtual UsbStatus DownloadFirmware(const BYTE *image, size_t length) = 0;
+
+    // Kept by the flat functions after every call on a pipe: a failure becomes the pipe's last
+    // failure, with the cause the backend noted for it.
+    void NoteResult(UsbPipe pipe, UsbStatus status);
+    std::string LastFailure(UsbPipe pipe) const;
+
+protected:
+    // The backend's own cause of the failure it is about to return on a pipe.
+    void NoteCause(UsbPipe pipe, const std::string &cause);
+
+private:
+    mutable std::mutex failureLock_;
+    std::string cause_[2];
+    std::string lastFailure_[2];
 };
 
 class UsbBackend {

@@ -30,6 +30,7 @@ public:
     }
     UsbStatus BulkOut(const BYTE *, size_t length, DWORD, size_t *transferred) override {
         *transferred = length / 2; // half gets through, then the pipe stalls
+        NoteCause(UsbPipe::BulkOut, "halted");
         return UsbStatus::Stall;
     }
     UsbStatus AbortPipe(UsbPipe) override { return UsbStatus::Ok; }
@@ -78,6 +79,11 @@ TEST(Usb, CallsReachTheInstalledBackendUntilTheHandleIsClosed) {
     size_t sent = 0;
     EXPECT_EQ(UsbStatus::Stall, UsbBulkOut(device, data.data(), data.size(), 5000, &sent));
     EXPECT_EQ(500u, sent); // bytes moved are reported with the failure
+    // The failure's reason stays with its pipe, also past later good calls.
+    EXPECT_EQ("Stall (halted)", UsbGetLastFailure(device, UsbPipe::BulkOut));
+    EXPECT_EQ(UsbStatus::Ok, UsbControlIn(device, 0xB3, 0, 15, reply, 8, 1000, &moved));
+    EXPECT_EQ("Stall (halted)", UsbGetLastFailure(device, UsbPipe::BulkOut));
+    EXPECT_EQ("", UsbGetLastFailure(device, UsbPipe::Control));
 
     ASSERT_TRUE(CloseHandle(device));
     EXPECT_EQ(UsbStatus::NoDevice, UsbControlIn(device, 0xB3, 0, 15, reply, 8, 1000, &moved));
@@ -88,6 +94,7 @@ TEST(Usb, CallsReachTheInstalledBackendUntilTheHandleIsClosed) {
     EXPECT_EQ(UsbStatus::NoDevice, UsbDownloadFirmware(device, data.data(), data.size()));
     EXPECT_EQ(UsbSpeed::Unknown, UsbGetSpeed(device));
     EXPECT_FALSE(UsbGetOpenDeviceInfo(device, &info));
+    EXPECT_EQ("", UsbGetLastFailure(device, UsbPipe::BulkOut));
 }
 
 TEST(Usb, LibusbBackendWithoutADeviceOpensNothing) {
