@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace ombel {
 
@@ -41,10 +42,12 @@ DWORD WINAPI Worker(LPVOID) {
             d.remaining -= moved;
         }
         if (status != plat::UsbStatus::Ok) {
+            const std::string reason =
+                plat::UsbGetLastFailure(CurrentDevice(), plat::UsbPipe::BulkOut);
             BulkAbort();
             ++d.failures;
             WriteDownloadTrace(kTraceBulkFailed, Low32(buffer), static_cast<int>(d.remaining),
-                               d.failures);
+                               d.failures, reason.c_str());
             d.lastOk = 0;
             break;
         }

@@ -13,7 +13,9 @@ constexpr int kTraceArming = 4;
 constexpr int kTraceBulkFailed = 999;
 
 // Appends "hh:mm:ss  \t PRTPOS:code\t MemAdr:address \t COLCNT:count \tDIR=failures \r\n" with
-// the local time. A file that cannot be opened is skipped.
-void WriteDownloadTrace(int code, DWORD address, int count, int failures);
+// the local time; a reason (the USB layer's, for a failed transfer) goes before the line's end as
+// "\tUSB:reason ". A file that cannot be opened is skipped.
+void WriteDownloadTrace(int code, DWORD address, int count, int failures,
+                        const char *reason = nullptr);
 
 } // namespace ombel

@@ -156,8 +156,12 @@ TEST_F(OmbelTest, DownloadFaultsGiveTheirResultAndTrace) {
             ASSERT_EQ(1u, lines.size());
             EXPECT_EQ(c.trace, TraceCode(lines[0])) << lines[0];
         }
-        if (c.trace == 999) // a failed transfer aborts the endpoint
+        if (c.trace == 999) { // a failed transfer aborts the endpoint; its line says why
             EXPECT_GE(Count(board->Log(), LogEntry::Abort), 2u);
+            const std::string reason =
+                std::string(c.name) == "bulk failure" ? "\tUSB:Stall \r" : "\tUSB:Timeout \r";
+            EXPECT_NE(std::string::npos, lines[0].find(reason)) << lines[0];
+        }
         board->StallBulk(false);
         board->SetBulkDelay(0);
         // The next download is good again.
