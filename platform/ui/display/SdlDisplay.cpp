@@ -212,20 +212,19 @@ private:
     void Show(HWND hwnd) {
         RECT r;
         if (!GetWindowRect(hwnd, &r) || Width(r) <= 0 || Height(r) <= 0) return;
-        HRGN region = CopyWindowRegion(hwnd);
-        const bool shaped = region != nullptr;
-        if (region) DeleteObject(region);
         auto it = m_windows.find(hwnd);
-        if (it != m_windows.end() && it->second.shaped != shaped) { // remade with or without shape
-            Forget(hwnd);
-            Destroy(it->second);
-            m_windows.erase(it);
-            it = m_windows.end();
-        }
         if (it == m_windows.end()) {
+            // A window keeps its SDL window, and so its id, for as long as it is shown: input
+            // aimed at the id must find it. Whether it can take a shape is therefore settled
+            // here, once: a window without a title bar may set its region at any paint (skinned
+            // windows do), so it is always made shapeable; a captioned one only when it already
+            // has a region (SDL's shaped windows have no title bar).
             ScreenWindow w;
             w.title = TitleOf(hwnd);
             const bool decorated = (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+            HRGN region = decorated ? CopyWindowRegion(hwnd) : nullptr;
+            const bool shaped = !decorated || region != nullptr;
+            if (region) DeleteObject(region);
             const Uint32 flags = SDL_WINDOW_HIDDEN | (decorated ? 0 : SDL_WINDOW_BORDERLESS);
             w.sdl = shaped ? SDL_CreateShapedWindow(w.title.c_str(), r.left, r.top, Width(r),
                                                     Height(r), flags)

@@ -1,7 +1,9 @@
 // The screen: with a display (DISPLAY or WAYLAND_DISPLAY set, and ZIRA_DISPLAY not "headless"),
 // every visible top-level window is an SDL2 window that shows its composed picture, shaped by the
 // window's region, redrawn whenever the picture changes. SDL's mouse, wheel, keyboard, text input
-// and dropped files become the window layer's input.
+// and dropped files become the window layer's input. A window keeps one SDL window, and so one id,
+// for as long as it is shown; a window with a title bar that sets its region only after it was
+// shown stays unshaped.
 //
 // One display thread, started by StartDisplay, owns SDL: it initialises the video subsystem, makes,
 // moves, shapes and destroys the SDL windows and runs SDL's event loop (SDL wants every video call
