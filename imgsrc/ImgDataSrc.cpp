@@ -223,15 +223,15 @@ int CImgDataSrc::OpenImg(const char *path, unsigned mode) {
     return 1;
 }
 
-bool CImgDataSrc::ReadStoredLine(int line) {
+bool CImgDataSrc::ReadStoredLine(int line, BYTE *into) {
     const INT64 target = INT64{m_ripItem->headerSize} + INT64{m_lineLength} * line;
     for (int attempt = 0; attempt < kLineReadAttempts; ++attempt) {
         // A reader that cannot reach the line (the spool only moves forward) has not read it.
         if (m_reader->Seek(target, 0) != target) continue;
-        const int got = ReadFully(m_reader, reinterpret_cast<char *>(m_lineBuffer), m_lineLength);
+        const int got = ReadFully(m_reader, reinterpret_cast<char *>(into), m_lineLength);
         if (got > 0) {
             // A line cut short reads white in the part that is missing, never stale data.
-            std::memset(m_lineBuffer + got, 0, static_cast<size_t>(m_lineLength - got));
+            std::memset(into + got, 0, static_cast<size_t>(m_lineLength - got));
             return true;
         }
     }
@@ -265,13 +265,17 @@ int CImgDataSrc::GetLineData(unsigned char *destination, int line, int plane, in
     if (m_pluginMode) return qelt::PluginGetLineData(destination, line, plane);
     if (m_reader == nullptr || m_lineBuffer == nullptr) return 0;
     if (line != m_cachedLine) {
+        // A whole line in stored order goes straight into the destination: no second copy out
+        // of the line buffer, which keeps the line it holds.
+        const bool direct = plane < 0 && m_colorTable == nullptr && line < m_info.lines;
         if (line >= m_info.lines) {
             std::memset(m_lineBuffer, 0, static_cast<size_t>(m_lineLength));
             m_cachedLine = -1;
-        } else if (ReadStoredLine(line)) {
+        } else if (ReadStoredLine(line, direct ? destination : m_lineBuffer)) {
+            if (direct) return 1;
             m_cachedLine = line;
         } else {
-            m_cachedLine = -1;
+            if (!direct) m_cachedLine = -1;
             // The last inch of an image may be missing (a RIP that stopped early): blank lines.
             if (m_info.lines - line < m_info.yDpi) {
                 CopyOut(destination, plane, true);

@@ -75,7 +75,8 @@ protected:
 
 private:
     void CopyOut(unsigned char *destination, int plane, bool zeros) const;
-    bool ReadStoredLine(int line);
+    // Reads a stored line (all planes, m_lineLength bytes) into the line buffer or a caller's.
+    bool ReadStoredLine(int line, BYTE *into);
     // Forgets the open image: the plug-in (closed when asked), the reader and the line buffer.
     void ReleaseImage(bool closePlugin);
 

@@ -79,11 +79,19 @@ void InstallBusHandler() {
 
 namespace detail {
 
-// Kept out of line so that no state of the caller lives across the jump.
+// Kept out of line so that no state of the caller lives across the jump. The signal mask is not
+// saved on the way in (a system call on every copy); the rare jump back unblocks SIGBUS itself,
+// which the kernel blocked for the handler.
 __attribute__((noinline)) bool GuardedCopy(void *dst, const void *src, size_t count) {
     InstallBusHandler();
     sigjmp_buf guard;
-    if (sigsetjmp(guard, 1) != 0) return false; // the handler cleared the guard
+    if (sigsetjmp(guard, 0) != 0) { // the handler cleared the guard
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+        return false;
+    }
     t_guard = &guard;
     // Keep the copy between arming and disarming the guard.
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -127,6 +135,7 @@ void MappedFile::Close() {
     Unmap();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    m_knownSize = 0;
     m_path.clear();
 }
 
@@ -155,6 +164,7 @@ BOOL MappedFile::Map(uint64_t offset, size_t length) {
     m_view = static_cast<BYTE *>(view);
     m_viewOffset = offset;
     m_viewLength = length;
+    m_knownSize = Size();
     return TRUE;
 }
 
@@ -172,13 +182,16 @@ BOOL MappedFile::Copy(uint64_t pos, void *dst, size_t count) const {
         return FALSE;
     }
     if (count == 0) return TRUE;
-    // The size check catches a file that is already shorter; the guard catches one that
-    // shrinks while the copy runs.
-    if (pos + count > Size()) {
+    // The size known from the last look at the file catches bytes past its end; it is asked
+    // again only when the copy reaches beyond it (the file may have grown). The guard catches a
+    // file that shrank since.
+    if (pos + count > m_knownSize) m_knownSize = Size();
+    if (pos + count > m_knownSize) {
         SetLastError(ERROR_HANDLE_EOF);
         return FALSE;
     }
     if (!detail::GuardedCopy(dst, m_view + (pos - m_viewOffset), count)) {
+        m_knownSize = Size();
         SetLastError(ERROR_HANDLE_EOF);
         return FALSE;
     }

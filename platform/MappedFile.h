@@ -1,8 +1,8 @@
 // Read-only memory mapping of a file in windows, for readers that walk large raster files. A
 // window starts at an offset that is a multiple of the allocation granularity (65536 bytes).
 // Another process may shorten the file while a window is mapped; touching pages beyond the new end
-// would raise SIGBUS, so reads go through Copy(), which detects the shortened file and fails
-// instead of crashing.
+// would raise SIGBUS, so reads go through Copy(), which catches the fault and fails instead of
+// crashing.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -59,7 +59,10 @@ public:
 
     // Copies count bytes at file position pos (which must lie inside the window) into dst. FALSE
     // with ERROR_HANDLE_EOF when the bytes lie past the file's end, also when the file shrank
-    // under the window while copying; ERROR_INVALID_PARAMETER when they are outside the window.
+    // under the window (a shrink since the size was last asked is caught at page granularity:
+    // bytes past the new end inside its last page read as zeros, as the system maps them);
+    // ERROR_INVALID_PARAMETER when they are outside the window. The size is asked when a window
+    // is mapped and when a copy reaches past the size known, not on every copy.
     BOOL Copy(uint64_t pos, void *dst, size_t count) const;
 
 private:
@@ -67,6 +70,7 @@ private:
     BYTE *m_view = nullptr;
     uint64_t m_viewOffset = 0;
     size_t m_viewLength = 0;
+    mutable uint64_t m_knownSize = 0; // the file's size when last asked
     std::string m_path;
 };
 
