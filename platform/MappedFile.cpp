@@ -135,7 +135,6 @@ void MappedFile::Close() {
     Unmap();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    m_knownSize = 0;
     m_path.clear();
 }
 
@@ -164,7 +163,6 @@ BOOL MappedFile::Map(uint64_t offset, size_t length) {
     m_view = static_cast<BYTE *>(view);
     m_viewOffset = offset;
     m_viewLength = length;
-    m_knownSize = Size();
     return TRUE;
 }
 
@@ -181,19 +179,20 @@ BOOL MappedFile::Copy(uint64_t pos, void *dst, size_t count) const {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (count == 0) return TRUE;
-    // The size known from the last look at the file catches bytes past its end; it is asked
-    // again only when the copy reaches beyond it (the file may have grown). The guard catches a
-    // file that shrank since.
-    if (pos + count > m_knownSize) m_knownSize = Size();
-    if (pos + count > m_knownSize) {
-        SetLastError(ERROR_HANDLE_EOF);
-        return FALSE;
-    }
-    if (!detail::GuardedCopy(dst, m_view + (pos - m_viewOffset), count)) {
-        m_knownSize = Size();
-        SetLastError(ERROR_HANDLE_EOF);
-        return FALSE;
+    // The window's bytes are read from the file at their place: the bytes the view shows, at
+    // the speed of a plain read. Touching the view's pages instead costs a page fault per few
+    // pages (several times a read on some machines) and a signal guard for a shrunk file; here
+    // a file that is shorter now simply reads short.
+    auto *to = static_cast<char *>(dst);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(m_fd, to + done, count - done, static_cast<off_t>(pos + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            SetLastError(ERROR_HANDLE_EOF);
+            return FALSE;
+        }
+        done += static_cast<size_t>(n);
     }
     return TRUE;
 }

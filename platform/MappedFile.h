@@ -1,8 +1,8 @@
 // Read-only memory mapping of a file in windows, for readers that walk large raster files. A
 // window starts at an offset that is a multiple of the allocation granularity (65536 bytes).
 // Another process may shorten the file while a window is mapped; touching pages beyond the new end
-// would raise SIGBUS, so reads go through Copy(), which catches the fault and fails instead of
-// crashing.
+// would raise SIGBUS, so reads go through Copy(), which reads the file itself and fails instead of
+// crashing, or through GuardedCopy(), which catches the fault.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -51,18 +51,17 @@ public:
     BOOL Map(uint64_t offset, size_t length);
     void Unmap();
 
-    // The mapped window. Reading it directly is only safe while the file cannot shrink; Copy is
-    // always safe.
+    // The mapped window. Reading it directly is only safe while the file cannot shrink (or
+    // through detail::GuardedCopy, which turns the fault of a shrunk file into a failure); Copy
+    // is always safe.
     const BYTE *View() const { return m_view; }
     uint64_t ViewOffset() const { return m_viewOffset; }
     size_t ViewLength() const { return m_viewLength; }
 
-    // Copies count bytes at file position pos (which must lie inside the window) into dst. FALSE
-    // with ERROR_HANDLE_EOF when the bytes lie past the file's end, also when the file shrank
-    // under the window (a shrink since the size was last asked is caught at page granularity:
-    // bytes past the new end inside its last page read as zeros, as the system maps them);
-    // ERROR_INVALID_PARAMETER when they are outside the window. The size is asked when a window
-    // is mapped and when a copy reaches past the size known, not on every copy.
+    // Copies count bytes at file position pos (which must lie inside the window) into dst, read
+    // from the file at their place (as fast as a plain read, and no page of the view is
+    // touched). FALSE with ERROR_HANDLE_EOF when the bytes lie past the file's end, also when
+    // the file shrank under the window; ERROR_INVALID_PARAMETER when they are outside the window.
     BOOL Copy(uint64_t pos, void *dst, size_t count) const;
 
 private:
@@ -70,7 +69,6 @@ private:
     BYTE *m_view = nullptr;
     uint64_t m_viewOffset = 0;
     size_t m_viewLength = 0;
-    mutable uint64_t m_knownSize = 0; // the file's size when last asked
     std::string m_path;
 };
 
