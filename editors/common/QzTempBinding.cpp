@@ -7,12 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace editcommon {
 
 namespace {
 
 constexpr size_t kSpareBytes = 1024;
+
+// The module keeps one instance per process, whoever loaded it: the editors, the device library's
+// test prints and the print data processing's threads take turns on it.
+std::mutex &ModuleLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 } // namespace
 
@@ -42,6 +50,7 @@ BYTE *QzTempConvertWith(const std::string &modulePath, HMODULE heldModule, const
             reinterpret_cast<QzTempConvertProc>(GetProcAddress(module, kQzTempConvertName));
         auto release =
             reinterpret_cast<QzTempReleaseProc>(GetProcAddress(module, kQzTempReleaseName));
+        std::lock_guard<std::mutex> guard(ModuleLock());
         if (init != nullptr && convert != nullptr && init() != 0) {
             const size_t size = static_cast<size_t>(bytesPerRow) * rows + kSpareBytes;
             result = static_cast<BYTE *>(std::calloc(size, 1));

@@ -6,6 +6,8 @@
 // - the print data processing: QzTempModulePath(its module folder), with its own handle as
 //   heldModule when it has loaded the module already.
 // Each caller goes without the pattern when no buffer comes back, as its own code says.
+// The module is one instance per process: its initialise, convert and release run under one
+// process-wide lock, so conversions from several threads and callers take turns.
 #pragma once
 
 #include "platform/WinTypes.h"

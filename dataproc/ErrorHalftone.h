@@ -1,0 +1,77 @@
+// The in-house error-diffusion halftoner: serpentine Floyd-Steinberg weights with a threshold
+// raised near the last dots and lowered far from them, so light tones get evenly spaced single dots
+// instead of clusters and worms. A grey byte v asks for the dot density v / 255.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+#include <vector>
+
+// The caller's description of the grey source and the 1-bit output.
+struct tag_HALFTONE_LAYOUT {
+    INT32 width;          // pixels per row
+    INT32 rows;           // rows of the whole image
+    INT32 planes;         // 1..8
+    INT32 srcBitsPerPixel; // 8 per plane: plane p of a pixel is its byte p
+    INT32 planeBitOffset; // 8
+    INT32 srcStride;      // bytes per source row
+    INT32 reserved;
+    INT32 startBit;       // output pixel of the row's first pixel
+    INT32 startRow;
+    INT32 outBitsPerPixel; // 1, 2, 4 or 8; a dot sets all the pixel's bits
+};
+static_assert(sizeof(tag_HALFTONE_LAYOUT) == 40);
+static_assert(offsetof(tag_HALFTONE_LAYOUT, startBit) == 28);
+
+// A screen pattern: rows of bytesPerRow bytes.
+struct tag_NetDotData {
+    BYTE *pBits;
+    INT32 nLength;
+    INT32 nBytesPerRow;
+    INT32 nRows;
+};
+
+class ZIRA_EXPORT CErrorHalftone {
+public:
+    static constexpr int kMaxPlanes = 8;
+
+    // Keeps a pointer to the layout, which must outlive the halftoner.
+    explicit CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout);
+    virtual ~CErrorHalftone() = default;
+    CErrorHalftone(const CErrorHalftone &) = delete;
+    CErrorHalftone &operator=(const CErrorHalftone &) = delete;
+
+    // Halftones the next nRows rows (clipped to the layout's rows) of every plane whose output
+    // pointer is not null; outputs advance by nOutStride bytes per row. The first call runs the
+    // first row many times unwritten so that the errors and dot spacing have settled before the
+    // first real row. False when the layout is unusable or no rows are left.
+    virtual bool Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutStride, int nRows);
+
+private:
+    // The distance of a pixel to its nearest earlier dot, kept incrementally: horizontal and
+    // vertical increments are 2 dx + 1 and 2 dy + 1, so a step adds the increment to the square.
+    struct DotState {
+        INT32 inc;
+        INT32 vinc;
+        INT32 sq;
+        INT32 fired;
+    };
+    static_assert(sizeof(DotState) == 16);
+
+    void HalftoneRow(const BYTE *src, BYTE *out, int plane);
+    INT32 Threshold(int level, bool forward, DotState &run, const DotState &above);
+    UINT32 NextRandom();
+
+    const tag_HALFTONE_LAYOUT *m_pLayout;
+    INT32 m_neighbourWeight = 0;
+    INT32 m_distanceGain = 419424;
+    INT32 m_distanceLimit = 0x3FFF;
+    bool m_valid = false;
+    bool m_forward[kMaxPlanes] = {};
+    INT32 m_rowsDone = 0;
+    UINT32 m_random = 0x2545F491u;
+    std::vector<INT32> m_error[kMaxPlanes];
+    std::vector<DotState> m_state[kMaxPlanes];
+    std::vector<INT32> m_reciprocal;
+};

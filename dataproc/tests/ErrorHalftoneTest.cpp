@@ -1,0 +1,177 @@
+#include "dataproc/ErrorHalftone.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+tag_HALFTONE_LAYOUT Layout(int width, int rows, int planes = 1) {
+    tag_HALFTONE_LAYOUT l{};
+    l.width = width;
+    l.rows = rows;
+    l.planes = planes;
+    l.srcBitsPerPixel = 8 * planes;
+    l.planeBitOffset = 8;
+    l.srcStride = width * planes;
+    l.outBitsPerPixel = 1;
+    return l;
+}
+
+// A flat grey halftoned into rows of width / 8 bytes.
+std::vector<BYTE> Flat(BYTE grey, int width, int rows) {
+    const tag_HALFTONE_LAYOUT l = Layout(width, rows);
+    std::vector<BYTE> source(static_cast<size_t>(width) * rows, grey);
+    std::vector<BYTE> out(static_cast<size_t>(width / 8) * rows, 0);
+    CErrorHalftone halftone(&l);
+    BYTE *planes[1] = {out.data()};
+    EXPECT_TRUE(halftone.Run(source.data(), planes, width / 8, rows));
+    return out;
+}
+
+int Bit(const std::vector<BYTE> &out, int width, int x, int y) {
+    return (out[static_cast<size_t>(y) * (width / 8) + x / 8] >> (7 - x % 8)) & 1;
+}
+
+double Share(const std::vector<BYTE> &out) {
+    long n = 0;
+    for (BYTE b : out)
+        n += __builtin_popcount(b);
+    return n / (out.size() * 8.0);
+}
+
+TEST(ErrorHalftone, DotShareFollowsTheGreyLevelAtEveryLevel) {
+    const int width = 256, rows = 128;
+    double worst = 0;
+    int worstLevel = 0;
+    for (int v = 0; v < 256; ++v) {
+        const double share = Share(Flat(static_cast<BYTE>(v), width, rows));
+        if (v == 0) {
+            EXPECT_EQ(share, 0.0) << "grey 0 never fires";
+        }
+        if (v == 255) {
+            EXPECT_GT(share, 0.999);
+        }
+        const double off = std::fabs(share - v / 255.0);
+        if (off > worst) worst = off, worstLevel = v;
+    }
+    EXPECT_LT(worst, 0.004) << "worst at grey " << worstLevel;
+}
+
+// A row placed at an odd start bit inside a wider output row: the bits around it are kept, the
+// next call continues the image and a finished image halftones nothing more.
+TEST(ErrorHalftone, RowsLandAtTheirStartBitAndKeepTheBitsAround) {
+    tag_HALFTONE_LAYOUT l = Layout(20, 4, 2);
+    l.startBit = 5;
+    std::vector<BYTE> source(static_cast<size_t>(l.srcStride) * l.rows);
+    for (size_t i = 0; i < source.size(); i += 2) {
+        source[i] = 255; // plane 0 full
+        source[i + 1] = 0; // plane 1 empty
+    }
+    const unsigned stride = 6;
+    std::vector<BYTE> full(stride * l.rows, 0x00), empty(stride * l.rows, 0xFF);
+    BYTE *planes[2] = {full.data(), empty.data()};
+    CErrorHalftone halftone(&l);
+    ASSERT_TRUE(halftone.Run(source.data(), planes, stride, 3));
+    planes[0] += 3 * stride;
+    planes[1] += 3 * stride;
+    ASSERT_TRUE(halftone.Run(source.data() + 3 * l.srcStride, planes, stride, 5)); // clipped to 1
+    EXPECT_FALSE(halftone.Run(source.data(), planes, stride, 1));
+    for (int r = 0; r < l.rows; ++r) {
+        SCOPED_TRACE(r);
+        const BYTE fullRow[6] = {0x07, 0xFF, 0xFF, 0x80, 0x00, 0x00}; // bits 5..24
+        const BYTE emptyRow[6] = {0xF8, 0x00, 0x00, 0x7F, 0xFF, 0xFF};
+        EXPECT_EQ(std::vector<BYTE>(full.begin() + r * stride, full.begin() + (r + 1) * stride),
+                  std::vector<BYTE>(fullRow, fullRow + 6));
+        EXPECT_EQ(std::vector<BYTE>(empty.begin() + r * stride, empty.begin() + (r + 1) * stride),
+                  std::vector<BYTE>(emptyRow, emptyRow + 6));
+    }
+    tag_HALFTONE_LAYOUT bad = Layout(16, 4);
+    bad.planes = 9;
+    CErrorHalftone refused(&bad);
+    EXPECT_FALSE(refused.Run(source.data(), planes, stride, 1));
+}
+
+// Plain error diffusion draws worms along the row and clumps in flat tones: here no row may hold a
+// run of more than three pixels of the tone's minority value, and every 16 x 16 patch keeps the
+// density.
+TEST(ErrorHalftone, FlatTonesHaveNoWormsAndNoClumps) {
+    const int width = 256, rows = 128;
+    for (int v : {16, 64, 96, 128, 160, 192, 240}) {
+        SCOPED_TRACE(v);
+        const std::vector<BYTE> out = Flat(static_cast<BYTE>(v), width, rows);
+        auto bit = [&](int x, int y) { return Bit(out, width, x, y); };
+        const int minority = v < 128 ? 1 : 0;
+        int longest = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0, run = 0; x < width; ++x) {
+                run = bit(x, y) == minority ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        EXPECT_LE(longest, 3);
+
+        const double p = v / 255.0;
+        for (int by = 0; by < rows; by += 16)
+            for (int bx = 0; bx < width; bx += 16) {
+                int n = 0;
+                for (int y = by; y < by + 16; ++y)
+                    for (int x = bx; x < bx + 16; ++x)
+                        n += bit(x, y);
+                EXPECT_NEAR(n / 256.0, p, 0.05) << bx << "," << by;
+            }
+    }
+}
+
+// The power spectrum of a 64 x 64 block of mid tones. The eye sees the low frequencies: a visible
+// texture (stripes, a coarse grid, worms, clumps) puts energy there, white noise about 5 % of it
+// within radius 8. Well spread dots keep their energy at the highest frequencies (a fine
+// checkerboard at 50 % is not visible at print resolution).
+TEST(ErrorHalftone, MidTonesKeepTheirEnergyAwayFromVisibleFrequencies) {
+    const int n = 64, size = 128;
+    for (int v : {64, 96, 128, 160, 192}) {
+        SCOPED_TRACE(v);
+        const std::vector<BYTE> out = Flat(static_cast<BYTE>(v), size, size);
+        // A block from the middle, away from the image edges.
+        std::vector<double> f(n * n);
+        double mean = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                mean += f[y * n + x] = Bit(out, size, x + 32, y + 32);
+        mean /= n * n;
+        // Row transforms, then column transforms (a plain DFT: the block is small).
+        std::vector<double> rowRe(n * n), rowIm(n * n);
+        for (int y = 0; y < n; ++y)
+            for (int u = 0; u < n; ++u) {
+                double sr = 0, si = 0;
+                for (int x = 0; x < n; ++x) {
+                    const double a = -2 * M_PI * u * x / n, g = f[y * n + x] - mean;
+                    sr += g * std::cos(a);
+                    si += g * std::sin(a);
+                }
+                rowRe[y * n + u] = sr;
+                rowIm[y * n + u] = si;
+            }
+        double total = 0, low = 0, visiblePeak = 0;
+        for (int u = 0; u < n; ++u)
+            for (int w = 0; w < n; ++w) {
+                double sr = 0, si = 0;
+                for (int y = 0; y < n; ++y) {
+                    const double a = -2 * M_PI * w * y / n, c = std::cos(a), s = std::sin(a);
+                    sr += rowRe[y * n + u] * c - rowIm[y * n + u] * s;
+                    si += rowRe[y * n + u] * s + rowIm[y * n + u] * c;
+                }
+                const double power = sr * sr + si * si;
+                total += power;
+                const int fu = std::min(u, n - u), fw = std::min(w, n - w);
+                const int r2 = fu * fu + fw * fw;
+                if (r2 <= 8 * 8) low += power;
+                if (r2 <= 16 * 16) visiblePeak = std::max(visiblePeak, power);
+            }
+        EXPECT_LT(low / total, 0.01);
+        EXPECT_LT(visiblePeak / total, 0.01);
+    }
+}
+
+} // namespace
