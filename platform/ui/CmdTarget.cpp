@@ -12,11 +12,9 @@ const AFX_MSGMAP *CCmdTarget::GetMessageMap() const {
     return GetThisMessageMap();
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void *, void *) {
-    LRESULT result = 0;
-    return plat::ui::DispatchMessageMap(GetMessageMap(), plat::ui::MapRoot(this), WM_COMMAND,
-                                        static_cast<UINT>(code), id, MAKEWPARAM(id, code), 0,
-                                        &result)
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void *extra, void *handlerInfo) {
+    return plat::ui::RouteCommand(GetMessageMap(), plat::ui::MapRoot(this), id, code, extra,
+                                  handlerInfo)
                ? TRUE
                : FALSE;
 }
@@ -36,6 +34,21 @@ bool Matches(const AFX_MSGMAP_ENTRY &e, UINT message, UINT code, UINT id) {
 }
 
 } // namespace
+
+bool HasCommandEntry(const AFX_MSGMAP *map, UINT code, UINT id) {
+    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+        for (const AFX_MSGMAP_ENTRY *e = map->lpEntries; e && e->pfn; ++e)
+            if (Matches(*e, WM_COMMAND, code, id)) return true;
+    return false;
+}
+
+bool RouteCommand(const AFX_MSGMAP *map, void *target, UINT id, int code, void *extra,
+                  void *handlerInfo) {
+    if (handlerInfo) return HasCommandEntry(map, static_cast<UINT>(code), id);
+    LRESULT result = 0;
+    return DispatchMessageMap(map, target, WM_COMMAND, static_cast<UINT>(code), id,
+                              MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(extra), &result);
+}
 
 bool DispatchMessageMap(const AFX_MSGMAP *map, void *target, UINT message, UINT code, UINT id,
                         WPARAM wParam, LPARAM lParam, LRESULT *result) {

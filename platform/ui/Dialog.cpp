@@ -153,6 +153,10 @@ BOOL CDialog::OnCmdMsg(UINT id, int code, void *extra, void *handlerInfo) {
     if (code != CN_COMMAND || id == 0 || id >= 0xF000) return FALSE;
     CWinThread *thread = AfxGetThread();
     if (!thread) return FALSE;
+    if (handlerInfo)
+        return plat::ui::HasCommandEntry(thread->GetMessageMap(), static_cast<UINT>(code), id)
+                   ? TRUE
+                   : FALSE;
     MSG msg{nullptr, WM_COMMAND, MAKEWPARAM(id, code), 0, 0, {}};
     return AfxDispatchThreadMessage(thread, &msg);
 }

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 class CCmdTarget;
+class CCmdUI;
 class CScrollBar;
 struct tagDRAWITEMSTRUCT;
 struct tagMEASUREITEMSTRUCT;
@@ -22,6 +23,8 @@ class CWnd;
 #define WM_REFLECT_BASE 0xBC00
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI ((UINT)(-1))
+// Sent to the main window when the program becomes idle: its bars update their items.
+#define WM_IDLEUPDATECMDUI 0x0363
 #define ID_HELP 0xE146
 
 // Thunk: calls the handler on the target (a CCmdTarget or a CWinThread, as the map's root class)
@@ -66,6 +69,16 @@ inline void *MapRoot(CCmdTarget *target) {
 inline void *MapRoot(CWinThread *target) {
     return target;
 }
+
+// Whether a map or its bases has an entry for a command (CN_COMMAND, CN_UPDATE_COMMAND_UI or a
+// notification code) with that id; nothing is called.
+bool HasCommandEntry(const AFX_MSGMAP *map, UINT code, UINT id);
+
+// Routes a command through a map the way CCmdTarget::OnCmdMsg does: with handlerInfo set only
+// asks whether a handler exists; otherwise calls it with extra (the CCmdUI of an update) as the
+// message's lParam.
+bool RouteCommand(const AFX_MSGMAP *map, void *target, UINT id, int code, void *extra,
+                  void *handlerInfo);
 
 // Finds the entry for a message (code and id matter for WM_COMMAND, WM_NOTIFY and their
 // reflections) in a map or its bases, calls it and tells whether it handled the message.
@@ -255,6 +268,20 @@ protected:
     {                                                                                              \
         WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, 0,                            \
             ZIRA_THUNK(self->memberFxn(nID); return 0;)                                            \
+    }                                                                                              \
+    ,
+// Menu items, tool bar buttons and status bar panes ask for their state through
+// void handler(CCmdUI *) before they are shown (see platform/ui/ctrl/mfc/CmdUI.h).
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
+    {                                                                                              \
+        WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), nullptr, 0,                      \
+            ZIRA_THUNK(self->memberFxn(reinterpret_cast<CCmdUI *>(lParam)); return 0;)             \
+    }                                                                                              \
+    ,
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                          \
+    {                                                                                              \
+        WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), nullptr, 0,                  \
+            ZIRA_THUNK(self->memberFxn(reinterpret_cast<CCmdUI *>(lParam)); return 0;)             \
     }                                                                                              \
     ,
 #define ON_CONTROL(wNotifyCode, id, memberFxn)                                                     \

@@ -109,6 +109,12 @@ int CWinApp::Run() {
     return RunMessageLoop(this);
 }
 
+BOOL CWinApp::OnIdle(LONG count) {
+    if (count <= 0 && m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    return FALSE;
+}
+
 int CWinApp::ExitInstance() {
     return 0;
 }

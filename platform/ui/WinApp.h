@@ -18,6 +18,9 @@ public:
     BOOL InitInstance() override;
     int Run() override;
     int ExitInstance() override;
+    // The first idle moment after messages: the main window's bars update their items
+    // (WM_IDLEUPDATECMDUI).
+    BOOL OnIdle(LONG count) override;
 
     // The framework's help command (ID_HELP): nothing to show here.
     void OnHelp();

@@ -301,8 +301,9 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *re
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
-    const int code = HIWORD(wParam);
     HWND control = reinterpret_cast<HWND>(lParam);
+    // Menus (0) and accelerators (1) send no control: both are the command itself.
+    const int code = control ? HIWORD(wParam) : CN_COMMAND;
     if (control) {
         // The control that sent it may handle it itself (ON_CONTROL_REFLECT).
         if (CWnd *child = FromHandlePermanent(control);

@@ -1,5 +1,6 @@
 #include "platform/ui/docview/DocManager.h"
 
+#include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/docview/DocTemplate.h"
 
 #include "platform/File.h"
@@ -63,7 +64,7 @@ ON_COMMAND(ID_FILE_OPEN, OnFileOpen) {
     WM_COMMAND, CN_COMMAND, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, nullptr, 1,
         ZIRA_THUNK(return self->OnOpenRecentFile(nID);)
 }
-, END_MESSAGE_MAP()
+, ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu) END_MESSAGE_MAP()
 
       CDocManager::CDocManager() = default;
 
@@ -171,6 +172,13 @@ void CDocManager::SaveStdProfileSettings() {
 
 void CDocManager::AddToRecentFileList(LPCTSTR pathName) {
     if (m_pRecentFileList) m_pRecentFileList->Add(pathName);
+}
+
+void CDocManager::OnUpdateRecentFileMenu(CCmdUI *cmdUI) {
+    if (m_pRecentFileList)
+        m_pRecentFileList->UpdateMenu(cmdUI);
+    else
+        cmdUI->Enable(FALSE);
 }
 
 BOOL CDocManager::OnOpenRecentFile(UINT id) {

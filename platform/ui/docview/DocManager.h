@@ -19,6 +19,7 @@
 
 class CDocTemplate;
 class CDocument;
+class CCmdUI;
 
 // The command line of a document program: no file (a new document) or a file to open.
 class CCommandLineInfo {
@@ -70,6 +71,8 @@ public:
     // Opens recent file (id - ID_FILE_MRU_FILE1); an entry whose file cannot be opened leaves
     // the list. TRUE when the id was a recent-file command.
     BOOL OnOpenRecentFile(UINT id);
+    // The File menu's recent-file entries (ON_UPDATE_COMMAND_UI of the first one).
+    void OnUpdateRecentFileMenu(CCmdUI *cmdUI);
 
     // Shell registration and opening by the shell have nothing to set up here.
     void EnableShellOpen() {}

@@ -28,6 +28,7 @@ typedef struct __POSITION *POSITION;
 #define ID_FILE_SAVE_AS 0xE104
 #define ID_FILE_MRU_FILE1 0xE110
 #define ID_FILE_MRU_FILE16 0xE11F
+#define ID_APP_ABOUT 0xE140
 #define ID_APP_EXIT 0xE141
 
 class CDocument : public CCmdTarget {

@@ -1,6 +1,8 @@
 #include "platform/ui/docview/RecentFileList.h"
 
 #include "platform/Profile.h"
+#include "platform/ui/ctrl/mfc/CmdUI.h"
+#include "platform/ui/ctrl/mfc/Menu.h"
 #include "platform/ui/docview/Document.h"
 
 #include <algorithm>
@@ -75,6 +77,37 @@ BOOL CRecentFileList::GetDisplayName(CString &name, int index, LPCTSTR currentDi
     CString shortened = "...\\" + file;
     name = (shortened.GetLength() <= m_nMaxDisplayLength || atLeastName) ? shortened : file;
     return TRUE;
+}
+
+void CRecentFileList::UpdateMenu(CCmdUI *cmdUI) {
+    CMenu *menu = cmdUI ? cmdUI->m_pMenu : nullptr;
+    const bool empty = m_names.empty() || m_names[0].IsEmpty();
+    if (!menu) {
+        if (cmdUI) cmdUI->Enable(!empty);
+        return;
+    }
+    if (m_strOriginal.IsEmpty()) menu->GetMenuString(cmdUI->m_nIndex, m_strOriginal, MF_BYPOSITION);
+    for (size_t i = 0; i < m_names.size(); ++i)
+        menu->DeleteMenu(m_nStart + static_cast<UINT>(i), MF_BYCOMMAND);
+    if (empty) {
+        menu->InsertMenu(cmdUI->m_nIndex, MF_BYPOSITION | MF_STRING | MF_GRAYED, m_nStart,
+                         m_strOriginal);
+        cmdUI->m_nIndexMax = menu->GetMenuItemCount();
+        cmdUI->m_bEnableChanged = TRUE;
+        return;
+    }
+    UINT at = cmdUI->m_nIndex;
+    for (int i = 0; i < GetSize(); ++i) {
+        CString name;
+        if (!GetDisplayName(name, i, nullptr, 0)) break;
+        name.Replace("&", "&&");
+        CString text = "&" + CString(std::to_string(i + 1).c_str()) + " " + name;
+        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, m_nStart + static_cast<UINT>(i), text);
+    }
+    // The loop of the menu's update goes on after the last entry.
+    cmdUI->m_nIndex = at - 1;
+    cmdUI->m_nIndexMax = menu->GetMenuItemCount();
+    cmdUI->m_bEnableChanged = TRUE;
 }
 
 void CRecentFileList::ReadList() {

@@ -9,6 +9,8 @@
 
 #define AFX_ABBREV_FILENAME_LEN 30
 
+class CCmdUI;
+
 class CRecentFileList {
 public:
     // start: the command id of the first entry (ID_FILE_MRU_FILE1); size: entries kept (1-16).
@@ -29,6 +31,11 @@ public:
     virtual BOOL GetDisplayName(CString &name, int index, LPCTSTR currentDir, int currentDirLength,
                                 BOOL atLeastName = TRUE) const;
 
+    // The File menu's recent-file items, from the item of cmdUI (the first entry's command) on:
+    // one item "&1 name" ... per entry, or the item's first text, disabled, when the list is
+    // empty.
+    virtual void UpdateMenu(CCmdUI *cmdUI);
+
     virtual void ReadList();
     virtual void WriteList();
 
@@ -39,4 +46,5 @@ public:
 
 private:
     std::vector<CString> m_names;
+    CString m_strOriginal; // the menu's placeholder text
 };

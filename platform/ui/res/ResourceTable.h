@@ -51,8 +51,11 @@ constexpr DWORD kTypeIcon = 3;
 constexpr DWORD kTypeMenu = 4;
 constexpr DWORD kTypeDialog = 5;
 constexpr DWORD kTypeString = 6;
+constexpr DWORD kTypeAccelerator = 9;
+constexpr DWORD kTypeVersion = 16;
 constexpr DWORD kTypeGroupCursor = 12;
 constexpr DWORD kTypeGroupIcon = 14;
+constexpr DWORD kTypeToolbar = 241;
 
 // How deep pop-ups may nest in a menu template: the compiler refuses deeper menus, the loader
 // does not load them.

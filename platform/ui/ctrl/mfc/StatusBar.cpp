@@ -1,5 +1,6 @@
 #include "platform/ui/ctrl/mfc/StatusBar.h"
 
+#include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/res/ResourceChain.h"
 
 #include <string>
@@ -23,17 +24,18 @@ BOOL CStatusBar::SetIndicators(const UINT *ids, int count) {
         if (ids[i] != ID_SEPARATOR) plat::res::LoadChainString(ids[i], text);
         SIZE size{};
         GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        m_panes.push_back(Pane{
-            ids[i],
-            static_cast<UINT>(ids[i] == ID_SEPARATOR ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL),
-            static_cast<int>(size.cx)});
+        const UINT style = ids[i] == ID_SEPARATOR ? static_cast<UINT>(SBPS_STRETCH | SBPS_NOBORDERS)
+                                                  : static_cast<UINT>(SBPS_NORMAL);
+        m_panes.push_back(Pane{ids[i], style, static_cast<int>(size.cx), std::string()});
         texts.push_back(text);
     }
     SelectObject(dc, old);
     DeleteDC(dc);
     UpdateParts();
-    for (int i = 0; i < count; ++i)
-        SetPaneText(i, texts[static_cast<size_t>(i)].c_str(), FALSE);
+    for (int i = 0; i < count; ++i) {
+        m_panes[static_cast<size_t>(i)].text = texts[static_cast<size_t>(i)];
+        ShowPaneText(i, FALSE);
+    }
     return TRUE;
 }
 
@@ -85,7 +87,12 @@ void CStatusBar::GetPaneInfo(int index, UINT &id, UINT &style, int &width) const
 
 void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
     if (index < 0 || index >= static_cast<int>(m_panes.size())) return;
-    m_panes[static_cast<size_t>(index)] = Pane{id, style, width};
+    Pane &pane = m_panes[static_cast<size_t>(index)];
+    const bool shownChanged = (pane.style ^ style) & SBPS_DISABLED;
+    pane.id = id;
+    pane.style = style;
+    pane.width = width;
+    if (shownChanged) ShowPaneText(index, FALSE);
     UpdateParts();
     Invalidate();
 }
@@ -99,14 +106,81 @@ CString CStatusBar::GetPaneText(int index) const {
 
 BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL update) {
     if (index < 0 || index >= static_cast<int>(m_panes.size())) return FALSE;
-    const UINT borders = m_panes[static_cast<size_t>(index)].style & (SBPS_NOBORDERS | SBPS_POPOUT);
-    const BOOL ok = static_cast<BOOL>(SendMessage(SB_SETTEXT, static_cast<WPARAM>(index) | borders,
-                                                  reinterpret_cast<LPARAM>(text)));
+    std::string &kept = m_panes[static_cast<size_t>(index)].text;
+    // The idle update sets the same texts again and again: only a change repaints.
+    if (kept == (text ? text : "") && !update) return TRUE;
+    kept = text ? text : "";
+    ShowPaneText(index, update);
+    return TRUE;
+}
+
+void CStatusBar::ShowPaneText(int index, BOOL update) {
+    const Pane &pane = m_panes[static_cast<size_t>(index)];
+    const UINT borders = pane.style & (SBPS_NOBORDERS | SBPS_POPOUT);
+    const char *shown = (pane.style & SBPS_DISABLED) ? "" : pane.text.c_str();
+    SendMessage(SB_SETTEXT, static_cast<WPARAM>(index) | borders, reinterpret_cast<LPARAM>(shown));
     if (update) UpdateWindow();
-    return ok;
+}
+
+BOOL CStatusBar::SetPaneStyle(int index, UINT style) {
+    if (index < 0 || index >= static_cast<int>(m_panes.size())) return FALSE;
+    Pane &pane = m_panes[static_cast<size_t>(index)];
+    if (pane.style == style) return TRUE;
+    const bool layout = (pane.style ^ style) & SBPS_STRETCH;
+    pane.style = style;
+    if (layout) UpdateParts();
+    ShowPaneText(index, FALSE);
+    return TRUE;
+}
+
+namespace {
+
+// A pane's state: disabled panes show nothing, a checked pane pops out.
+class CStatusCmdUI : public CCmdUI {
+public:
+    explicit CStatusCmdUI(CStatusBar &bar) : m_bar(bar) {}
+    void Enable(BOOL on) override {
+        m_bEnableChanged = TRUE;
+        UINT id = 0, style = 0;
+        int width = 0;
+        m_bar.GetPaneInfo(static_cast<int>(m_nIndex), id, style, width);
+        m_bar.SetPaneStyle(static_cast<int>(m_nIndex),
+                           on ? (style & ~SBPS_DISABLED) : (style | SBPS_DISABLED));
+    }
+    void SetCheck(int check) override {
+        UINT id = 0, style = 0;
+        int width = 0;
+        m_bar.GetPaneInfo(static_cast<int>(m_nIndex), id, style, width);
+        m_bar.SetPaneStyle(static_cast<int>(m_nIndex),
+                           check ? (style | SBPS_POPOUT) : (style & ~SBPS_POPOUT));
+    }
+    void SetText(LPCTSTR text) override {
+        m_bar.SetPaneText(static_cast<int>(m_nIndex), text, FALSE);
+    }
+
+private:
+    CStatusBar &m_bar;
+};
+
+} // namespace
+
+void CStatusBar::OnUpdateCmdUI(CCmdTarget *target, BOOL) {
+    CStatusCmdUI state(*this);
+    state.m_pOther = this;
+    state.m_nIndexMax = static_cast<UINT>(m_panes.size());
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = m_panes[state.m_nIndex].id;
+        // Panes are indicators, not commands: one without a handler keeps its state.
+        state.DoUpdate(target, FALSE);
+    }
 }
 
 LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IDLEUPDATECMDUI) {
+        CWnd *parent = GetParent();
+        if (parent) OnUpdateCmdUI(parent, static_cast<BOOL>(wParam));
+        return 0;
+    }
     const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
     if (message == WM_SIZE) UpdateParts();
     return result;

@@ -1,11 +1,14 @@
 // CStatusBar: the status bar of a frame, with panes named by command id whose first texts are the
 // string resources of those ids. A pane with SBPS_STRETCH (the separator pane by default) takes
-// the width the others leave.
+// the width the others leave. A pane disabled by its update handler (SBPS_DISABLED) shows no text
+// until it is enabled again.
 #pragma once
 
 #include "platform/String.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/ctrl/CommCtrl.h"
+
+#include <string>
 
 #include <vector>
 
@@ -36,13 +39,19 @@ public:
     CString GetPaneText(int index) const;
     BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Asks target (the frame) for the state of every pane (ON_UPDATE_COMMAND_UI); the frame's
+    // idle update sends WM_IDLEUPDATECMDUI, which calls this with the bar's parent.
+    virtual void OnUpdateCmdUI(CCmdTarget *target, BOOL disableIfNoHandler);
+    BOOL SetPaneStyle(int index, UINT style);
 
 private:
     struct Pane {
         UINT id;
         UINT style;
         int width;
+        std::string text; // shown while the pane is enabled
     };
+    void ShowPaneText(int index, BOOL update);
     void UpdateParts();
     std::vector<Pane> m_panes;
 };

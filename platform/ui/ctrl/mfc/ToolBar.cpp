@@ -1,5 +1,6 @@
 #include "platform/ui/ctrl/mfc/ToolBar.h"
 
+#include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
 
@@ -109,4 +110,45 @@ void CToolBar::SetButtonStyle(int index, UINT style) {
     b.fsState = state;
     SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));
     SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
+}
+
+namespace {
+
+// A button's state; only a change touches the bar (the idle update repeats itself).
+class CToolCmdUI : public CCmdUI {
+public:
+    explicit CToolCmdUI(CToolBar &bar) : m_bar(bar) {}
+    void Enable(BOOL on) override {
+        m_bEnableChanged = TRUE;
+        const int id = static_cast<int>(m_nID);
+        if (m_bar.IsButtonEnabled(id) != (on ? TRUE : FALSE)) m_bar.EnableButton(id, on);
+    }
+    void SetCheck(int check) override {
+        const int id = static_cast<int>(m_nID);
+        if (m_bar.IsButtonChecked(id) != (check ? TRUE : FALSE)) m_bar.CheckButton(id, check);
+    }
+    void SetText(LPCTSTR) override {} // buttons show pictures only
+
+private:
+    CToolBar &m_bar;
+};
+
+} // namespace
+
+void CToolBar::OnUpdateCmdUI(CCmdTarget *target, BOOL disableIfNoHandler) {
+    CToolCmdUI state(*this);
+    state.m_pOther = this;
+    state.m_nIndexMax = static_cast<UINT>(GetButtonCount());
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = GetItemID(static_cast<int>(state.m_nIndex));
+        if (state.m_nID != ID_SEPARATOR) state.DoUpdate(target, disableIfNoHandler);
+    }
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IDLEUPDATECMDUI) {
+        if (CWnd *parent = GetParent()) OnUpdateCmdUI(parent, static_cast<BOOL>(wParam));
+        return 0;
+    }
+    return CToolBarCtrl::WindowProc(message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 // CToolBar: the tool bar of a frame: buttons named by command id with their pictures from one
 // bitmap strip, made from a toolbar resource (its button size and ids) and the bitmap of the same
-// id, both found through the resource chain. The bar keeps itself along the frame's top edge.
+// id, both found through the resource chain. The bar keeps itself along the frame's top edge;
+// its buttons follow the ON_UPDATE_COMMAND_UI handlers of the frame's command route.
 #pragma once
 
 #include "platform/ui/ctrl/mfc/ToolBarCtrl.h"
@@ -42,6 +43,11 @@ public:
     UINT GetButtonStyle(int index) const;
     void SetButtonStyle(int index, UINT style);
     CToolBarCtrl &GetToolBarCtrl() { return *this; }
+    // Asks target (the frame) for the state of every button (ON_UPDATE_COMMAND_UI); a button
+    // whose command nobody handles is disabled when disableIfNoHandler is set. The frame's idle
+    // update sends WM_IDLEUPDATECMDUI, which calls this with the bar's parent.
+    virtual void OnUpdateCmdUI(CCmdTarget *target, BOOL disableIfNoHandler);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     HBITMAP m_bitmap = nullptr;

@@ -283,6 +283,15 @@ std::vector<CompiledResource> ScriptCompiler::Compile(const std::vector<Token> &
         } else if (IsKeyword(type, "MENU") || IsKeyword(type, "MENUEX")) {
             res.type = kTypeMenu;
             Menu(res, IsKeyword(type, "MENUEX"));
+        } else if (IsKeyword(type, "ACCELERATORS")) {
+            res.type = kTypeAccelerator;
+            Accelerators(res);
+        } else if (IsKeyword(type, "TOOLBAR")) {
+            res.type = kTypeToolbar;
+            Toolbar(res);
+        } else if (IsKeyword(type, "VERSIONINFO")) {
+            res.type = kTypeVersion;
+            VersionInfo(res);
         } else if (IsKeyword(type, "BITMAP")) {
             res.type = kTypeBitmap;
             Bitmap(res);

@@ -1,8 +1,9 @@
 // The resource compiler's parser: turns a preprocessed script into resources in their binary
 // layouts (see platform/ui/res/ResourceTable.h). Statements: DIALOG and DIALOGEX (STYLE, EXSTYLE,
 // CAPTION, FONT, CLASS, MENU; CONTROL and the standard control statements), MENU and MENUEX,
-// STRINGTABLE, and BITMAP, ICON and CURSOR file references. Both dialog forms are written in the
-// extended dialog template layout. LANGUAGE statements and memory flags are accepted and ignored.
+// STRINGTABLE, ACCELERATORS, TOOLBAR, VERSIONINFO, and BITMAP, ICON and CURSOR file references.
+// Both dialog forms are written in the extended dialog template layout. LANGUAGE statements and
+// memory flags are accepted and ignored.
 #pragma once
 
 #include "platform/ui/res/rc/Token.h"
@@ -61,6 +62,11 @@ private:
     std::vector<MenuItem> MenuItems(bool extended, int depth);
     void StringTable(std::vector<std::pair<uint32_t, std::string>> &strings);
     void Bitmap(CompiledResource &res);
+    void Accelerators(CompiledResource &res);
+    void Toolbar(CompiledResource &res);
+    void VersionInfo(CompiledResource &res);
+    void VersionBlock(std::vector<uint8_t> &out, bool strings, int depth);
+    void SkipOptions();
     void IconFile(CompiledResource &group, bool cursor, std::vector<CompiledResource> &out);
     std::vector<uint8_t> ReadResourceFile(const Token &at, const std::string &name);
 

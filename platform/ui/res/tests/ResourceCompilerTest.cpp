@@ -2,6 +2,7 @@
 #include "platform/ui/res/ImageData.h"
 #include "platform/ui/res/tests/ResFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace plat::res::test {
@@ -220,6 +221,58 @@ std::string DoublingMacros(int n) {
     return script;
 }
 
+TEST_F(CompiledScript, AcceleratorsAreEightByteEntriesWithTheLastMarked) {
+    // flags (FVIRTKEY 1, FNOINVERT 2, FSHIFT 4, FCONTROL 8, FALT 0x10, last 0x80), key, id, 0.
+    Bytes expected;
+    expected.W(0x0B).W('N').W(0xE100).W(0);
+    expected.W(0x09).W('O').W(0xE101).W(0); // a VIRTKEY letter is its upper-case key
+    expected.W(0x05).W(0x2E).W(0xE141).W(0);
+    expected.W(0x00).W(19).W(0xE103).W(0); // "^S": control character 19
+    expected.W(0x00).W('x').W(32771).W(0);
+    expected.W(0x91).W(0x75).W(32772).W(0);
+    EXPECT_EQ(Resource(main, IDR_MAIN_MENU, RT_ACCELERATOR), expected.data);
+}
+
+TEST_F(CompiledScript, ToolbarListsButtonIdsWithZeroForSeparators) {
+    Bytes expected;
+    expected.W(1).W(16).W(15).W(4).W(0xE101).W(0).W(32771).W(32772);
+    EXPECT_EQ(Resource(main, IDR_MAIN_MENU, RT_TOOLBAR), expected.data);
+}
+
+TEST_F(CompiledScript, VersionInfoHasTheFixedPartAndItsBlocks) {
+    std::vector<BYTE> data = Resource(main, 1, RT_VERSION);
+    ASSERT_GE(data.size(), 92u);
+    auto word = [&](size_t at) { return static_cast<WORD>(data[at] | (data[at + 1] << 8)); };
+    auto dword = [&](size_t at) { return word(at) | (static_cast<DWORD>(word(at + 2)) << 16); };
+    EXPECT_EQ(word(0), data.size());
+    EXPECT_EQ(word(2), 52);
+    // "VS_VERSION_INFO" (16 UTF-16 units) from 6, padded to 40: the fixed part.
+    EXPECT_EQ(dword(40), 0xFEEF04BDu);
+    EXPECT_EQ(dword(48), 0x00010002u); // file version 1.2
+    EXPECT_EQ(dword(52), 0x00030004u); //              .3.4
+    EXPECT_EQ(dword(56), 0x00010000u);
+    EXPECT_EQ(dword(64), 0x3Fu);
+    EXPECT_EQ(dword(72), 0x40004u);
+    EXPECT_EQ(dword(76), 1u);
+    // The first child is the StringFileInfo block; its length covers its strings, the second
+    // child follows it and ends the resource.
+    const WORD first = word(92);
+    EXPECT_EQ(word(96), 1);
+    ASSERT_LT(92u + first, data.size());
+    size_t second = 92 + first;
+    while (second % 4)
+        ++second;
+    EXPECT_EQ(second + word(second), data.size());
+    // "Translation": two words, 0x804 and 1200, are the last four bytes.
+    EXPECT_EQ(word(data.size() - 4), 0x804);
+    EXPECT_EQ(word(data.size() - 2), 1200);
+    // The texts are UTF-16.
+    Bytes text;
+    text.S(u"测试");
+    EXPECT_NE(std::search(data.begin(), data.end(), text.data.begin(), text.data.end()),
+              data.end());
+}
+
 // Scripts the compiler must refuse, with the place and the reason.
 TEST(ResourceCompiler, RefusesBadScriptsWithPlaceAndReason) {
     TempFolder folder;
@@ -245,7 +298,17 @@ TEST(ResourceCompiler, RefusesBadScriptsWithPlaceAndReason) {
         {"STRINGTABLE\nBEGIN\n 1 \"\xff\xfe\"\nEND\n", "bad.rc(3): text is not valid UTF-8"},
         {"1 DIALOG 0, 0, 40000, 1\nBEGIN\nEND\n", "coordinate out of range"},
         {"0 BITMAP \"junk.bmp\"\n", "resource id must be 1 to 65535"},
-        {"1 ACCELERATORS\nBEGIN\nEND\n", "unsupported resource type 'ACCELERATORS'"},
+        {"1 FONT \"a.fnt\"\n", "unsupported resource type 'FONT'"},
+        {"1 ACCELERATORS\nBEGIN\n \"ab\", 1\nEND\n",
+         "bad.rc(3): an accelerator key is one character"},
+        {"1 ACCELERATORS\nBEGIN\n \"a\", 1, CONTROL\nEND\n",
+         "bad.rc(3): SHIFT and CONTROL need VIRTKEY"},
+        {"1 ACCELERATORS\nBEGIN\nEND\n", "an accelerator table needs entries"},
+        {"1 TOOLBAR 16, 15\nBEGIN\n BUTON 5\nEND\n",
+         "bad.rc(3): BUTTON or SEPARATOR expected before 'BUTON'"},
+        {"1 TOOLBAR 0, 15\nBEGIN\nEND\n", "bad.rc(1): button size out of range"},
+        {"1 VERSIONINFO\nBEGIN\n KEY \"a\"\nEND\n",
+         "bad.rc(3): BLOCK or VALUE expected before 'KEY'"},
         {"#include \"missing.h\"\n", "cannot find 'missing.h'"},
         {"#if (1<<63)/-1\n#endif\n", "bad.rc(1): division overflows"},
         {deepParentheses, "bad.rc(1): expression nested too deeply"},
