@@ -1,0 +1,463 @@
+#include "editors/headcfg/ChromaticCtrl.h"
+
+#include "editors/headcfg/HeadMoveDlg.h"
+#include "editors/headcfg/TitleClrDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/gdi/WindowDC.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace headcfg;
+
+namespace headcfg {
+
+namespace {
+
+struct DefaultInk {
+    const char *name;
+    COLORREF color;
+};
+
+const DefaultInk kDefaultInks[kColors] = {{"C", RGB(0, 174, 239)},
+                                          {"M", RGB(236, 0, 140)},
+                                          {"Y", RGB(255, 242, 0)},
+                                          {"K", RGB(0, 0, 0)},
+                                          {"LC", RGB(109, 207, 246)},
+                                          {"LM", RGB(244, 154, 193)},
+                                          {"W", RGB(255, 255, 255)},
+                                          {"R", RGB(192, 192, 192)},
+                                          {"W1", 0},
+                                          {"W2", 0},
+                                          {"W3", 0},
+                                          {"W4", 0},
+                                          {"", 0},
+                                          {"", 0},
+                                          {"", 0},
+                                          {"", 0}};
+
+} // namespace
+
+const char *DefaultColorName(int c) {
+    return c >= 0 && c < kColors ? kDefaultInks[c].name : "";
+}
+
+COLORREF DefaultColor(int c) {
+    return c >= 0 && c < kColors ? kDefaultInks[c].color : 0;
+}
+
+} // namespace headcfg
+
+namespace {
+
+constexpr COLORREF kGridFill = RGB(220, 225, 225);
+constexpr COLORREF kGridLine = RGB(192, 192, 192);
+constexpr COLORREF kVarnish = RGB(192, 192, 192);
+constexpr int kEditorId = 1;
+
+std::string Format(const char *format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void HeaderCell(CDC *dc, CRect r, const std::string &text, COLORREF ink) {
+    RECT face = r;
+    ::DrawFrameControl(dc->GetSafeHdc(), &face, DFC_BUTTON, DFCS_BUTTONPUSH);
+    dc->SetTextColor(ink);
+    dc->DrawText(text.c_str(), static_cast<int>(text.size()), &r,
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CChromaticCtrl, CStatic)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+CChromaticCtrl::CChromaticCtrl() {
+    m_font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    m_channelFont.CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+}
+
+CChromaticCtrl::~CChromaticCtrl() = default;
+
+void CChromaticCtrl::SetMode(int mode) {
+    m_mode = mode == kChannels ? kChannels : kOffsets;
+    if (m_hWnd) Invalidate(FALSE);
+}
+
+void CChromaticCtrl::SetupGrid(int colors, int groups, int splits) {
+    m_counts = BoundCounts(colors, groups, splits);
+    if (m_record) LoadGridValues(*m_record, m_counts, m_homeRight, m_values);
+    if (m_hWnd) Invalidate(FALSE);
+}
+
+void CChromaticCtrl::Apply() {
+    if (m_editor && m_editor->IsWindowVisible()) CommitEditor();
+    if (m_record) ApplyGridValues(*m_record, m_counts, m_homeRight, m_values);
+    if (m_hWnd) Invalidate(FALSE);
+}
+
+void CChromaticCtrl::Edited() {
+    if (m_onEdited) m_onEdited();
+}
+
+CRect CChromaticCtrl::GetCellRect(int color, int group, int split, bool yRow) const {
+    const int x = (color + LabelColumns()) * kCellWidth;
+    const int row =
+        yRow ? (m_counts.splits + 1) * group + 1 : (m_counts.splits + 1) * group + split + 2;
+    return CRect(x, row * kCellHeight, x + kCellWidth, (row + 1) * kCellHeight);
+}
+
+CChromaticCtrl::Cell CChromaticCtrl::HitTest(CPoint point) const {
+    Cell cell;
+    const int x = point.x + m_scrollX - LabelColumns() * kCellWidth;
+    const int y = point.y + m_scrollY;
+    if (x < 0 || y < 0) return cell;
+    const int c = x / kCellWidth;
+    if (c >= m_counts.colors) return cell;
+    cell.color = c;
+    if (y < kCellHeight) {
+        cell.kind = kHeaderCell;
+        return cell;
+    }
+    const int r = (y - kCellHeight) / kCellHeight;
+    const int g = r / (m_counts.splits + 1), i = r % (m_counts.splits + 1);
+    if (g >= m_counts.groups) return cell;
+    cell.group = g;
+    cell.kind = i == 0 ? kYCell : kSplitCell;
+    cell.split = i == 0 ? 0 : i - 1;
+    return cell;
+}
+
+COLORREF CChromaticCtrl::CellColor(int c) const {
+    if (!m_record) return c >= m_counts.colors - m_spotCount ? RGB(255, 255, 255) : DefaultColor(c);
+    if (m_record->colorKind[c] == kKindWhite) return RGB(255, 255, 255);
+    if (m_record->colorKind[c] == kKindVarnish) return kVarnish;
+    return m_record->colorRef[c];
+}
+
+void CChromaticCtrl::DrawGrid(CDC *target) {
+    CRect client;
+    GetClientRect(&client);
+    m_overflowX = Columns() * kCellWidth - client.Width();
+    m_overflowY = Rows() * kCellHeight - client.Height();
+    if (m_overflowY < 0) m_overflowY = m_scrollY = 0;
+    if (m_overflowX < 0) m_overflowX = m_scrollX = 0;
+    m_scrollX = std::min(m_scrollX, m_overflowX);
+    m_scrollY = std::min(m_scrollY, m_overflowY);
+
+    CDC dc;
+    dc.CreateCompatibleDC(target);
+    CBitmap picture;
+    picture.CreateCompatibleBitmap(target, std::max(1, client.Width()),
+                                   std::max(1, client.Height()));
+    CBitmap *oldBitmap = dc.SelectObject(&picture);
+    CFont *oldFont = dc.SelectObject(&m_font);
+    CPen pen(PS_SOLID, 1, kGridLine);
+    CPen *oldPen = dc.SelectObject(&pen);
+    dc.SetBkMode(TRANSPARENT);
+    dc.FillSolidRect(&client, kGridFill);
+    dc.SetViewportOrg(-m_scrollX, -m_scrollY);
+
+    const int rows = Rows(), columns = Columns();
+    for (int r = 0; r <= rows; ++r) {
+        dc.MoveTo(0, r * kCellHeight);
+        dc.LineTo(columns * kCellWidth, r * kCellHeight);
+    }
+    for (int k = 0; k <= columns; ++k) {
+        dc.MoveTo(k * kCellWidth, 0);
+        dc.LineTo(k * kCellWidth, rows * kCellHeight);
+    }
+    const int labels = LabelColumns();
+    HeaderCell(&dc, CRect(0, 0, labels * kCellWidth, kCellHeight), "Color Tbl", 0);
+    for (int c = 0; c < m_counts.colors; ++c) {
+        std::string name;
+        COLORREF ink;
+        if (m_record) {
+            name.assign(m_record->colorName[c], strnlen(m_record->colorName[c], 16));
+            ink = m_record->colorRef[c];
+        } else if (c < m_counts.colors - m_spotCount) {
+            name = DefaultColorName(c);
+            ink = DefaultColor(c);
+        } else {
+            name = m_spotCount < 2 ? "W" : DefaultColorName(m_spotCount - m_counts.colors + c + 8);
+            ink = RGB(255, 255, 255);
+        }
+        HeaderCell(&dc,
+                   CRect((c + labels) * kCellWidth, 0, (c + labels + 1) * kCellWidth, kCellHeight),
+                   name, ink);
+    }
+    const int groupRows = m_counts.splits + 1;
+    for (int g = 0; g < m_counts.groups; ++g) {
+        if (labels == 2)
+            HeaderCell(&dc,
+                       CRect(0, (g * groupRows + 1) * kCellHeight, kCellWidth,
+                             ((g + 1) * groupRows + 1) * kCellHeight),
+                       "G" + std::to_string(g + 1), 0);
+        const int x = (labels - 1) * kCellWidth;
+        HeaderCell(&dc,
+                   CRect(x, (g * groupRows + 1) * kCellHeight, x + kCellWidth,
+                         (g * groupRows + 2) * kCellHeight),
+                   "Y Jet Off", 0);
+        for (int s = 0; s < m_counts.splits; ++s)
+            HeaderCell(&dc,
+                       CRect(x, (g * groupRows + s + 2) * kCellHeight, x + kCellWidth,
+                             (g * groupRows + s + 3) * kCellHeight),
+                       "S" + std::to_string(s + 1), 0);
+    }
+    for (int c = 0; c < m_counts.colors; ++c) {
+        const COLORREF fill = CellColor(c);
+        dc.SetTextColor(InverseColor(fill));
+        for (int g = 0; g < m_counts.groups; ++g) {
+            CRect cell = GetCellRect(c, g, 0, true);
+            cell.DeflateRect(1, 1, 0, 0);
+            dc.FillSolidRect(&cell, fill);
+            std::string text = Format("%0.2fJ", m_values.y[c][g]);
+            dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            for (int s = 0; s < m_counts.splits; ++s) {
+                cell = GetCellRect(c, g, s, false);
+                cell.DeflateRect(1, 1, 0, 0);
+                dc.FillSolidRect(&cell, fill);
+                if (m_mode == kChannels && m_record) {
+                    dc.SelectObject(&m_channelFont);
+                    text = std::to_string(m_record->channel[c][g][s]);
+                } else {
+                    text = Format("%0.2f", m_values.x[c][g][s]);
+                }
+                dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
+                            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                dc.SelectObject(&m_font);
+            }
+        }
+    }
+    dc.SetViewportOrg(0, 0);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBitmap);
+
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, 0, 0, 0, 0, 0};
+    info.nMax = std::max(0, m_overflowY + client.Height() - 1);
+    info.nPage = static_cast<UINT>(client.Height());
+    info.nPos = m_scrollY;
+    ::SetScrollInfo(m_hWnd, SB_VERT, &info, FALSE);
+    info.nMax = std::max(0, m_overflowX + client.Width() - 1);
+    info.nPage = static_cast<UINT>(client.Width());
+    info.nPos = m_scrollX;
+    ::SetScrollInfo(m_hWnd, SB_HORZ, &info, FALSE);
+    ::ShowScrollBar(m_hWnd, SB_VERT, m_overflowY > 0);
+    ::ShowScrollBar(m_hWnd, SB_HORZ, m_overflowX > 0);
+}
+
+void CChromaticCtrl::OnPaint() {
+    CPaintDC dc(this);
+    DrawGrid(&dc);
+}
+
+void CChromaticCtrl::CommitEditor() {
+    if (!m_editor || m_editing.kind == kNoCell) return;
+    CString text;
+    m_editor->GetWindowText(text);
+    const Cell cell = m_editing;
+    m_editing = Cell{};
+    m_editor->ShowWindow(SW_HIDE);
+    const char *value = text.GetString();
+    if (cell.kind == kSplitCell && m_mode == kChannels && m_record) {
+        m_record->channel[cell.color][cell.group][cell.split] =
+            static_cast<UINT32>(BoundChannel(std::strtoll(value, nullptr, 10)));
+    } else if (cell.kind == kSplitCell) {
+        m_values.x[cell.color][cell.group][cell.split] = static_cast<float>(std::atof(value));
+    } else if (cell.kind == kYCell) {
+        m_values.y[cell.color][cell.group] = static_cast<float>(std::atof(value));
+    }
+    Invalidate(FALSE);
+    Edited();
+}
+
+void CChromaticCtrl::EditCell(const Cell &cell) {
+    if (cell.kind != kYCell && cell.kind != kSplitCell) return;
+    CRect r = GetCellRect(cell.color, cell.group, cell.split, cell.kind == kYCell);
+    r.OffsetRect(-m_scrollX, -m_scrollY);
+    r.DeflateRect(1, 1);
+    if (!m_editor) {
+        m_editor = std::make_unique<CEdit>();
+        if (!m_editor->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r, this, kEditorId)) {
+            m_editor.reset();
+            return;
+        }
+        m_editor->SetFont(&m_font);
+    }
+    m_editorBack = DefaultColor(cell.color);
+    m_editorText = InverseColor(m_editorBack);
+    m_editorBrush.DeleteObject();
+    m_editorBrush.CreateSolidBrush(m_editorBack);
+    std::string text;
+    if (cell.kind == kSplitCell && m_mode == kChannels && m_record)
+        text = std::to_string(m_record->channel[cell.color][cell.group][cell.split]);
+    else if (cell.kind == kSplitCell)
+        text = Format("%0.2f", m_values.x[cell.color][cell.group][cell.split]);
+    else
+        text = Format("%0.2f", m_values.y[cell.color][cell.group]);
+    m_editing = cell;
+    m_editor->MoveWindow(&r);
+    m_editor->SetWindowText(text.c_str());
+    m_editor->ShowWindow(SW_SHOW);
+    m_editor->SetFocus();
+    m_editor->SetSel(0, -1);
+}
+
+HBRUSH CChromaticCtrl::OnCtlColor(CDC *dc, CWnd *wnd, UINT) {
+    if (!m_editor || wnd != m_editor.get()) return nullptr;
+    dc->SetTextColor(m_editorText);
+    dc->SetBkColor(m_editorBack);
+    return static_cast<HBRUSH>(m_editorBrush.GetSafeHandle());
+}
+
+void CChromaticCtrl::OnLButtonDown(UINT flags, CPoint point) {
+    const Cell cell = HitTest(point);
+    if (cell.kind != kNoCell) {
+        if (m_editor && m_editor->IsWindowVisible()) CommitEditor();
+        if (cell.kind == kHeaderCell) {
+            if (m_record) {
+                CTitleClrDlg dialog(*m_record, cell.color, GetParent());
+                if (dialog.DoModal() == IDOK) {
+                    dialog.StoreInto(*m_record, cell.color);
+                    Invalidate(FALSE);
+                    Edited();
+                }
+            }
+            return;
+        }
+        EditCell(cell);
+    } else {
+        if (m_editor && m_editor->IsWindowVisible()) CommitEditor();
+        m_dragging = true;
+        SetCapture();
+        DragScroll(point);
+    }
+    Default();
+    (void)flags;
+}
+
+void CChromaticCtrl::OnLButtonUp(UINT, CPoint) {
+    if (m_dragging) {
+        m_dragging = false;
+        ::ReleaseCapture();
+    }
+    Default();
+}
+
+void CChromaticCtrl::OnMouseMove(UINT, CPoint point) {
+    if (m_dragging) DragScroll(point);
+    Default();
+}
+
+void CChromaticCtrl::OnRButtonDown(UINT, CPoint point) {
+    Default();
+    if (m_editing.kind != kNoCell) {
+        CommitEditor();
+        return;
+    }
+    const Cell cell = HitTest(point);
+    if ((cell.kind != kYCell && cell.kind != kSplitCell) || m_rowsPerHead < 1 || !m_record) return;
+    const int head = static_cast<int>(m_record->channel[cell.color][cell.group][cell.split] /
+                                      static_cast<UINT32>(m_rowsPerHead));
+    CHeadMoveDlg dialog(head, GetParent());
+    if (dialog.DoModal() != IDOK) return;
+    MoveHead(head, dialog.m_head, dialog.m_offset);
+}
+
+void CChromaticCtrl::MoveHead(int fromHead, int toHead, float offsetMm) {
+    if (!m_record) return;
+    headcfg::MoveHead(*m_record, m_counts, m_rowsPerHead, fromHead, toHead, offsetMm, m_values);
+    Invalidate(FALSE);
+    Edited();
+}
+
+void CChromaticCtrl::DragScroll(CPoint point) {
+    CRect client;
+    GetClientRect(&client);
+    auto step = [](int &position, int overflow, int at, int size) {
+        int next = position;
+        if (at < 16)
+            next = position - 1;
+        else if (size - at < 16)
+            next = position + 1;
+        else
+            next = size > 32 ? (at - 16) * overflow / (size - 32) : position;
+        next = std::clamp(next, 0, std::max(overflow, 0));
+        const bool changed = next != position;
+        position = next;
+        return changed;
+    };
+    bool changed = false;
+    if (m_overflowY > 0 && client.right - point.x <= 20)
+        changed |= step(m_scrollY, m_overflowY, point.y, client.Height());
+    if (m_overflowX >= 1 && client.bottom - point.y <= 20)
+        changed |= step(m_scrollX, m_overflowX, point.x, client.Width());
+    if (changed) Invalidate(FALSE);
+}
+
+void CChromaticCtrl::Scroll(int bar, UINT code, UINT pos) {
+    CRect client;
+    GetClientRect(&client);
+    int &position = bar == SB_VERT ? m_scrollY : m_scrollX;
+    const int overflow = bar == SB_VERT ? m_overflowY : m_overflowX;
+    const int page = bar == SB_VERT ? client.Height() : client.Width();
+    int next = position;
+    switch (code) {
+    case SB_LINEUP:
+        next = position - 1;
+        break;
+    case SB_LINEDOWN:
+        next = position + 1;
+        break;
+    case SB_PAGEUP:
+        next = position - page;
+        break;
+    case SB_PAGEDOWN:
+        next = position + page;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        next = static_cast<int>(pos);
+        break;
+    case SB_TOP:
+        next = 0;
+        break;
+    case SB_BOTTOM:
+        next = overflow;
+        break;
+    case SB_ENDSCROLL:
+        return;
+    default:
+        break;
+    }
+    position = std::clamp(next, 0, std::max(overflow, 0));
+    ::SetScrollPos(m_hWnd, bar, position, TRUE);
+    Invalidate(FALSE);
+}
+
+void CChromaticCtrl::OnVScroll(UINT code, UINT pos, CScrollBar *) {
+    Scroll(SB_VERT, code, pos);
+    Default();
+}
+
+void CChromaticCtrl::OnHScroll(UINT code, UINT pos, CScrollBar *) {
+    Scroll(SB_HORZ, code, pos);
+    Default();
+}

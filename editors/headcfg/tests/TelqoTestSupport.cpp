@@ -1,0 +1,128 @@
+#include "editors/headcfg/tests/TelqoTestSupport.h"
+
+#include "editors/headcfg/TELQOApp.h"
+#include "editors/headcfg/res/resource.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
+#include "platform/ui/docview/SingleDocTemplate.h"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+
+namespace telqotest {
+
+namespace {
+
+std::deque<std::function<void(HWND)>> g_steps;
+size_t g_boxesSeen = 0;
+
+// Tests never wait on a file dialog: a save without a name is refused.
+BOOL NoFileName(CString &, BOOL, LPCTSTR, LPCTSTR, LPCTSTR) {
+    return FALSE;
+}
+
+void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = ActiveDialog();
+    if (!dialog) return;
+    if (g_steps.empty()) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    auto step = std::move(g_steps.front());
+    g_steps.pop_front();
+    step(dialog);
+}
+
+} // namespace
+
+HWND ActiveDialog() {
+    HWND found = nullptr;
+    for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char name[32] = {};
+        GetClassName(w, name, sizeof name);
+        if (std::string(name) == "#32770" && IsWindowVisible(w) && !GetParent(w)) found = w;
+    }
+    return found ? found : GetActiveWindow();
+}
+
+void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open) {
+    g_steps.assign(steps.begin(), steps.end());
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, RunStep);
+    open();
+    KillTimer(nullptr, timer);
+    g_steps.clear();
+}
+
+void EditorTest::SetUp() {
+    ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    plat::TheAppProfile().SetRegistryKey("Local AppWizard-Generated Applications");
+    plat::TheAppProfile().SetApplicationName("TELQO");
+    plat::MessageBoxQueue::Clear();
+    g_boxesSeen = 0;
+    plat::ui::SetFileNamePrompt(&NoFileName);
+    ASSERT_TRUE(telqo::RegisterResources());
+    manager = std::make_unique<CDocManager>();
+    manager->LoadStdProfileSettings(4);
+    manager->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTELQODoc),
+                                                   RUNTIME_CLASS(CMainFrame),
+                                                   RUNTIME_CLASS(CTELQOView)));
+    doc = static_cast<CTELQODoc *>(manager->OnFileNew());
+    ASSERT_NE(doc, nullptr);
+    view = doc->GetFormView();
+    ASSERT_NE(view, nullptr);
+    frame = view->GetParentFrame();
+    frame->MoveWindow(0, 0, 1180, 820);
+    frame->ShowWindow(SW_SHOW);
+    plat::ui::test::PumpUntilIdle();
+}
+
+void EditorTest::TearDown() {
+    if (doc) doc->SetModifiedFlag(FALSE);
+    if (manager) manager->CloseAllDocuments(FALSE);
+    plat::ui::test::PumpUntilIdle();
+    manager.reset();
+    plat::MessageBoxQueue::Clear();
+}
+
+void EditorTest::TypeInto(HWND parent, int id, const char *text) {
+    HWND edit = GetDlgItem(parent, id);
+    ASSERT_NE(edit, nullptr) << id;
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    plat::ui::test::TypeText(text);
+}
+
+std::string EditorTest::TextOf(HWND parent, int id) {
+    char text[256] = {};
+    GetDlgItemText(parent, id, text, sizeof text);
+    return text;
+}
+
+void EditorTest::Choose(HWND parent, int id, int index) {
+    HWND list = GetDlgItem(parent, id);
+    SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    plat::ui::test::PumpUntilIdle();
+}
+
+std::vector<std::string> EditorTest::Boxes() {
+    std::vector<std::string> texts;
+    const auto shown = plat::MessageBoxQueue::Shown();
+    for (size_t i = g_boxesSeen; i < shown.size(); ++i)
+        texts.push_back(shown[i].text);
+    g_boxesSeen = shown.size();
+    return texts;
+}
+
+void EditorTest::Picture(HWND window, const std::string &name) {
+    const char *wanted = std::getenv("TELQO_PNG_DIR");
+    const std::string path =
+        wanted && *wanted ? std::string(wanted) + "/" + name + ".png" : folder / (name + ".png");
+    ASSERT_TRUE(plat::ui::SaveWindowAsPng(window, path.c_str())) << name;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << name;
+}
+
+} // namespace telqotest
