@@ -197,7 +197,7 @@ TEST_F(RecordPage, EveryPageAndDialogIsPictured) {
         for (int g = 0; g < 2; ++g)
             for (int s = 0; s < 2; ++s) {
                 record->channel[c][g][s] = static_cast<UINT32>(c * 4 + g * 2 + s);
-                record->xOffset[c][g][s][1] = 1000 * c + 500 * s;
+                record->xOffset[c][g][s][1] = 40000 * c + 12000 * s + 5000 * g;
             }
     ASSERT_TRUE(page->StoreToRecord());
     page->LoadFromRecord(record);
@@ -218,7 +218,8 @@ TEST_F(RecordPage, EveryPageAndDialogIsPictured) {
     CQuickSetDlg quick(names, page->ProposeQuickSet());
     modeless(quick, IDD_QUICKSET, "telqo-quickset");
     record->headDpi = 300;
-    CPreviewDlg preview(*record, headcfg::GridCounts{4, 2, 2}, 64, 300, false);
+    record->yOffset[0][1] = record->yOffset[1][1] = record->yOffset[2][1] = 96 * 48;
+    CPreviewDlg preview(*record, headcfg::GridCounts{4, 2, 2}, 96, 300, false);
     modeless(preview, IDD_PREVIEW, "telqo-preview");
     CTitleClrDlg colour(*record, 0);
     modeless(colour, IDD_TITLECLR, "telqo-colour");
