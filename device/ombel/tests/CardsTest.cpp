@@ -422,8 +422,9 @@ TEST_F(OmbelCards, MicrocontrollerFailures) {
         }
         EXPECT_EQ(c.write, SYS_McWrite(value, 0x20, 2, 0, 3));
         EXPECT_EQ(c.execute, SYS_McExecute(5, 0, 3));
-        if (std::string(c.name) == "busy for ever")
+        if (std::string(c.name) == "busy for ever") {
             EXPECT_EQ(3 * 20u, cards->DriverWords(0, 3).size()); // 20 synchronisations each
+        }
         SYS_CloseDevice();
         boardsim::UninstallSimulator();
     }

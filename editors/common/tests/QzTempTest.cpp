@@ -67,8 +67,9 @@ TEST_F(QzTempModule, DotDensityFollowsTheGreyLevelAtEveryLevel) {
             const std::vector<BYTE> out = Flat(static_cast<BYTE>(v), s.width, s.rows);
             const double density = CountBits(out.data(), out.size()) / double(s.width * s.rows);
             worst = std::max(worst, std::fabs(density - (255 - v) / 255.0));
-            if (v == 0 || v == 255)
+            if (v == 0 || v == 255) {
                 EXPECT_EQ(density, v == 0 ? 1.0 : 0.0) << "flat " << v << " must be exact";
+            }
         }
         EXPECT_LT(worst, s.tolerance) << s.width << " x " << s.rows;
     }

@@ -110,7 +110,9 @@ TEST(VamuDialog, ValueEditsFollowTheirRules) {
         dlg.ClickTab(IDC_PULSE_TABS, c.pulse);
         dlg.Enter(c.edit, c.typed);
         EXPECT_EQ(dlg.Text(c.edit), c.shownAfter) << c.typed;
-        if (c.otherEdit) EXPECT_EQ(dlg.Text(c.otherEdit), c.otherShown) << c.typed;
+        if (c.otherEdit) {
+            EXPECT_EQ(dlg.Text(c.otherEdit), c.otherShown) << c.typed;
+        }
     }
     dlg.DestroyWindow();
 }
