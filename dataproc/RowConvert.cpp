@@ -54,8 +54,9 @@ inline void Transpose16x16(const __m128i r[16], __m128i c[16]) {
 
 // Adds the ink counts of whole 64-bit words (the counts the 16-bit tables give): set bits with
 // one bit per pixel, else the 2-bit fields equal to 2, 1 and 3. Built twice where the compiler
-// can, once for processors with a popcount instruction, chosen when the library loads.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// can, once for processors with a popcount instruction, chosen when the library loads. Not under
+// ThreadSanitizer: the loader runs the choosing function before the sanitizer's runtime is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
 void CountInkWords(const BYTE *data, int words, int bits, INT64 count[4]) {
