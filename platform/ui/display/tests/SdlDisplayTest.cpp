@@ -72,24 +72,6 @@ struct ClickRecorder {
     static inline std::vector<std::string> dropped;
 };
 
-void PushMouse(uint32_t window, Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = window;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
 void PushKey(SDL_Keycode key, Uint32 type) {
     SDL_Event e{};
     e.type = type;
@@ -160,16 +142,13 @@ TEST(SdlDisplay, InputReachesWindowsThroughTheScreen) {
         }
         return done();
     };
-    PushMouse(id, SDL_MOUSEMOTION, 60, 35);
-    PushMouse(id, SDL_MOUSEBUTTONDOWN, 60, 35);
-    PushMouse(id, SDL_MOUSEBUTTONUP, 60, 35);
+    plat::ui::test::PushClick(id, 60, 35);
     EXPECT_TRUE(pumpUntil([] { return ClickRecorder::clicks > 0; }));
     EXPECT_EQ(ClickRecorder::clicks, 1);
 
     // Typing into the edit: a key that types for itself comes with SDL's text for the same
     // press, which must not type twice; text no key gives (a-umlaut) arrives as a character.
-    PushMouse(id, SDL_MOUSEBUTTONDOWN, 60, 70);
-    PushMouse(id, SDL_MOUSEBUTTONUP, 60, 70);
+    plat::ui::test::PushClick(id, 60, 70);
     ASSERT_TRUE(pumpUntil([&] { return GetFocus() == edit; }));
     PushKey(SDLK_a, SDL_KEYDOWN);
     PushText(id, "a");
