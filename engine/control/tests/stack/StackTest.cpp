@@ -1,0 +1,149 @@
+// The device controller on the simulated board through the real Vodrak, Ombel and USB layer.
+#include "device/vodrak/LegacyDeviceApi.h"
+#include "engine/control/KeObj.h"
+#include "engine/control/KtxGlobals.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "sim/PrintCards.h"
+#include "sim/SimBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A Ricoh machine on card type 6: two colours of two heads, four rows each, on the head-driver
+// boards 0..3 of card 0.
+void RicohOnCard6(tag_PRINT_PARAM &p) {
+    p.mainFpgaVersion = 0x20190101;
+    p.mainCardType = 6;
+    p.cardType = 6;
+    p.driverType = 1;
+    p.headType = 10;
+    p.colourCount = 2;
+    p.headsPerColour = 2;
+    p.rowsPerHead = 4;
+    for (int c = 0; c < 2; ++c)
+        for (int h = 0; h < 2; ++h)
+            for (int r = 0; r < 4; ++r)
+                p.channelMap[c][h][r] = (2 * c + h) * 4 + r;
+    p.channelCount = 16;
+    p.channelColumnBits = 64;
+    p.fireFrequency = 20000;
+    p.pulseWidthArg1 = 5;
+    p.pulseWidthArg2 = 6;
+    p.xDpi = 720;
+}
+
+} // namespace
+
+// A private folder for the program folder and drive D, the stepped clock, fresh records.
+class KtxOnTheBoard : public ::testing::Test {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/ktx-stack-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_dir = pattern;
+        std::filesystem::create_directory(m_dir + "/D");
+        setenv("ZIRA_DRIVE_D", (m_dir + "/D").c_str(), 1);
+        m_clock = std::make_unique<plat::SteppedClock>();
+        InitKtxGlobals();
+        ktx::Device().bankMask = 0;
+        ktx::Device().linkedDrivers = 0;
+        plat::MessageBoxQueue::Clear();
+        RicohOnCard6(ktx::PrintParam());
+        m_ke.m_channelsPerCard = 16;
+    }
+    void TearDown() override {
+        InitKtxGlobals();
+        ktx::Device().bankMask = 0;
+        ktx::Device().linkedDrivers = 0;
+        plat::MessageBoxQueue::Clear();
+        SYS_DestoryDevice();
+        boardsim::UninstallSimulator();
+        m_clock.reset();
+        unsetenv("ZIRA_DRIVE_D");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // The board with its print cards and the head-driver boards 0..3 on card 0, connected.
+    void Connect(boardsim::BoardOptions o = {}, DWORD linkedCards = 3) {
+        o.startInBootLoader = false;
+        o.speed = plat::UsbSpeed::Super;
+        o.fpgaConfigured = true;
+        board = boardsim::InstallSimulator(o);
+        cards = boardsim::InstallPrintCards(*board, {6, 1}, linkedCards);
+        // Boards of the first version (eight segments per pulse) that tell their version apart
+        // from their information word 0.
+        for (int d = 0; d < 4; ++d) {
+            cards->SetDriverLinked(0, d, true);
+            cards->SetDriverInfo(0, d, 0, 0x1000 + d);
+            cards->SetDriverInfo(0, d, 31, 0x105);
+        }
+        ASSERT_NE(0, m_ke.ConnectDevice(nullptr, 0, (m_dir + "/").c_str(), 0));
+    }
+
+    std::string m_dir;
+    std::unique_ptr<plat::SteppedClock> m_clock;
+    std::shared_ptr<boardsim::Board> board;
+    std::shared_ptr<boardsim::PrintCards> cards;
+    CKeObj m_ke;
+};
+
+TEST_F(KtxOnTheBoard, StartsTheRicohMachine) {
+    Connect();
+    ASSERT_EQ(0, m_ke.InitKTX(nullptr, 0));
+    EXPECT_EQ(1, m_ke.m_deviceInitialised);
+    EXPECT_EQ(0x1u, ktx::Device().bankMask.load());
+    EXPECT_EQ(0xFu, ktx::Device().linkedDrivers.load());
+    EXPECT_TRUE(cards->CardEnabled(0));
+    // The standard voltages reached every board's microcontroller and were taken into use.
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_EQ(std::vector<int>{1}, cards->McExecuted(0, d)) << d;
+        EXPECT_EQ(0x1000 + d, ktx::PrinterInfo().driverInfo[d]);
+    }
+    EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
+}
+
+// One fault of the board each, and the start-up's code for it.
+TEST_F(KtxOnTheBoard, BoardFaultsGiveTheirCodes) {
+    struct Fault {
+        const char *name;
+        std::function<void(KtxOnTheBoard &)> inject;
+        int code;
+    };
+    const Fault faults[] = {
+        {"main FPGA outside the accepted versions",
+         [](KtxOnTheBoard &t) {
+             boardsim::BoardOptions o;
+             o.fpgaVersion = 0x20090101;
+             t.Connect(o);
+         },
+         -2},
+        {"no print card answers on the fibre",
+         [](KtxOnTheBoard &t) { t.Connect({}, 0); }, -8},
+        {"card 0 echoes its commands wrongly: the valid-data mask is refused",
+         [](KtxOnTheBoard &t) {
+             t.Connect();
+             t.cards->SetWrongEcho(0, true);
+         },
+         -9},
+    };
+    for (const Fault &f : faults) {
+        SCOPED_TRACE(f.name);
+        f.inject(*this);
+        EXPECT_EQ(f.code, m_ke.InitKTX(nullptr, 0));
+        EXPECT_EQ(0, m_ke.m_deviceInitialised);
+        if (f.code == -8) {
+            ASSERT_EQ(1u, plat::MessageBoxQueue::Shown().size());
+            EXPECT_EQ("Fiber Error", plat::MessageBoxQueue::Shown()[0].text);
+        }
+        TearDown();
+        SetUp();
+    }
+}
