@@ -34,4 +34,26 @@ constexpr INT32 MmToYUnits(double mm, double yDpi) {
                                : static_cast<INT32>(units);
 }
 
+// Dots to whole millimetres, halves away from zero: the count goes through single precision
+// first, as the stored figures were made that way. A dpi of 0, or a figure beyond any machine,
+// gives 0.
+inline INT32 DotsToMm(INT32 count, double dpi) {
+    if (!(dpi > 0)) return 0;
+    const double mm = static_cast<double>(static_cast<float>(count)) * kMmPerInch / dpi;
+    const double rounded = count < 0 ? mm - 0.5 : mm + 0.5;
+    if (!(rounded > -kMaxDots && rounded < kMaxDots)) return 0;
+    return static_cast<INT32>(rounded);
+}
+
+// Dots to millimetres with one decimal: 0.005 added away from zero, then cut to tenths (so 1.26 mm
+// gives 1.2, not 1.3: the figures stored in the board's parameter block and shown to the operator
+// were always made this way). A dpi of 0, or a figure beyond any machine, gives 0.
+inline FLOAT DotsToMmTenths(INT32 count, double dpi) {
+    if (!(dpi > 0)) return 0.0f;
+    const double mm = count * kMmPerInch / dpi;
+    const double tenths = (count < 0 ? mm - 0.005 : mm + 0.005) * 10;
+    if (!(tenths > -kMaxDots && tenths < kMaxDots)) return 0.0f;
+    return static_cast<FLOAT>(static_cast<INT32>(tenths) / 10.0);
+}
+
 } // namespace ktx

@@ -116,6 +116,24 @@ TEST(PrintParam, MillimetreToDotRuleAddsPoint45AndTruncates) {
     EXPECT_EQ(ktx::MmToYUnits(1e30, 180), INT32_MAX); // a damaged record never overflows
 }
 
+TEST(PrintParam, DotsBackToMillimetres) {
+    const struct {
+        INT32 dots;
+        double dpi;
+        INT32 mm;
+        FLOAT tenths;
+    } cases[] = {
+        {126, 720, 4, 4.4f},   {-127, 720, -4, -4.4f}, {720, 720, 25, 25.4f},
+        {36, 720, 1, 1.2f},    // 1.27 mm: cut to tenths after the 0.005, not rounded
+        {-36, 720, -1, -1.2f}, {0, 720, 0, 0.0f},      {100, 0, 0, 0.0f},
+        {2000000000, 1e-6, 0, 0.0f}, // beyond any machine
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ktx::DotsToMm(c.dots, c.dpi), c.mm) << c.dots << " at " << c.dpi;
+        EXPECT_FLOAT_EQ(ktx::DotsToMmTenths(c.dots, c.dpi), c.tenths) << c.dots << " at " << c.dpi;
+    }
+}
+
 TEST(PrintParam, TakeInNeverKeepsTheStoredPointer) {
     auto image = Defaults();
     image->inkVolTable =
