@@ -1,4 +1,5 @@
-// What the chart writers share: a zeroed 1-bit picture whose every write is kept inside its rows,
+// What the chart writers share (the picture and the drawing tool also serve the print manager's
+// own charts): a zeroed 1-bit picture whose every write is kept inside its rows,
 // text drawn on a picture with a drawing width of the chart's choosing, and the chart file.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace editcommon::chart {
 
-class Picture {
+class ZIRA_EXPORT Picture {
 public:
     Picture(int rowBytes, int rows);
 
@@ -49,7 +50,7 @@ private:
 };
 
 // The drawing tool the charts share; it keeps no state.
-const CRipDrawTool &DrawTool();
+ZIRA_EXPORT const CRipDrawTool &DrawTool();
 
 // folder + "\" + name.
 std::string ChartPath(const std::string &folder, const char *name);
