@@ -340,7 +340,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
         nl.windowRow = w;
         nl.stage = stage;
         nl.overJet = overJet;
-        m_masks->MaskInkDecData(nl);
+        m_ink.MaskInkDecData(nl.data, nl.bytes, nl.colour, nl.head, nl.nozzle, 0);
         if (!job.pCustomMask) {
             if (spot) {
                 m_masks->MaskSpotData(nl);

@@ -3,6 +3,7 @@
 #include "dataproc/PrintDataProc.h"
 
 #include "dataproc/ConvertPool.h"
+#include "dataproc/InkVolume.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
@@ -22,23 +23,12 @@ using namespace tarnix;
 namespace {
 
 void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
-    static const BYTE kRaise[4] = {0, 2, 3, 3};
-    static const BYTE kLower[4] = {0, 1, 1, 2};
+    const InkByteTables &t = InkTables();
     for (int v = 0; v < 256; ++v) {
-        int bits = 0;
-        BYTE up = 0, down = 0;
-        for (int i = 0; i < 8; ++i)
-            bits += (v >> i) & 1;
-        for (int px = 0; px < 4; ++px) {
-            int level = (v >> (2 * px)) & 3;
-            up |= BYTE(kRaise[level] << (2 * px));
-            down |= BYTE(kLower[level] << (2 * px));
-        }
-        bitCount[v] = bits;
-        raise[v] = up;
-        lower[v] = down;
-        // Each set bit also sets its neighbours, without leaving the byte.
-        widen[v] = BYTE(v | ((v << 1) & 0xFF) | (v >> 1));
+        bitCount[v] = __builtin_popcount(unsigned(v));
+        raise[v] = t.raise[v];
+        lower[v] = t.lower[v];
+        widen[v] = t.grow[v];
     }
 }
 
@@ -112,6 +102,8 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     m_pSteps->InitLayers(folder.c_str(), m_pParam ? m_pParam->xDpi : 0.0f);
     SetModuleFolder(folder);
     m_pMask->Load(folder);
+    // The ink density patterns; a module that was missing before is tried again.
+    if (ProcSteps *s = ImageSteps()) s->Ink().BuildPatterns(m_pParam ? m_pParam->nozzlesPerRow : 0);
     if (m_bModuleReady) return; // threads, patterns and maps are built once per object
 
     const tag_PRINT_PARAM *P = m_pParam;

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct tag_PRINT_PARAM;
+struct tag_NetDotData;
 
 namespace tarnix {
 struct JobValues;
@@ -88,6 +89,25 @@ public:
     void ReleaseRcDataMan();
     int CalValidBitCount(unsigned char *pData, int nBytes);
     float CalValidBitRate(unsigned char *pData, int nBytes);
+
+    // Ink drop and ink volume control (KTX's test prints call these on rows of their own).
+    // Copies the ink records from the application's table, the grey bits per pixel and the
+    // over-jet settings, X step 1, and works out the ink levels for lines of up to nLineBytes.
+    void ExtInitInkDropProc(int nLineBytes, int nGreyBits);
+    // The head's and the nozzle range's ink levels applied to a line; bMark marks its first byte.
+    void MaskInkDecData(unsigned char *pLine, int nBytes, int nColour, int nHead, int nNozzle,
+                        int bMark);
+    void ProcPHPartJetInkVol(int, int) {}
+    void DBT_DistributePrintHeadData(unsigned int) {}
+    void FillNullData(unsigned char *, int) {}
+
+    // Screen patterns. The record's bits are allocated with malloc and belong to the caller.
+    // A 1-bit bitmap file with at least the job's nozzles as rows; 1, else 0.
+    int LoadNetDotFormFile(const char *pPath, tag_NetDotData *pData);
+    // 2048 rows of 4096 bytes of an even mid grey from the error-diffusion halftoner; 1, else 0.
+    int InitErrorHalfDot(tag_NetDotData *pData);
+    void GenMaskNetDotBmp() {}
+    void GenMaskNetDotBmp2() {}
 
 private:
     friend struct tarnix::ProcAccess;

@@ -328,4 +328,13 @@ const BYTE *ProcSteps::GetLineData(JobValues &job, int line, int plane, int role
     return m_skewLine.data();
 }
 
+// The ink records are copied out of the application's table when the job starts, so that nothing
+// reads through the record's table pointer while the job runs.
+void ProcSteps::InitInkVolume(JobValues &job) {
+    const tag_PRINT_PARAM *P = job.pParam;
+    CopyInkRecords(P, m_params, std::max(job.nBits, 1));
+    m_ink.InitInkVolCtl(m_params.ink, P ? P->colourCount : 0, P ? P->headsPerColour : 0,
+                        m_params.nGreyBits, m_lineLen);
+}
+
 } // namespace tarnix

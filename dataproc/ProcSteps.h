@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dataproc/CardGroups.h"
+#include "dataproc/InkVolume.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/LayerImgSrc.h"
 #include "dataproc/PassGeometry.h"
@@ -55,6 +56,7 @@ public:
     void DumpPass(JobValues &job, const tag_PASSIMG_DES &des) override;
     void RewindForReplay(JobValues &job) override;
     int ConvertSlot(JobValues &job, int thread, int slot, ChannelSlot &s) override;
+    void InitInkVolume(JobValues &job) override;
     void ReleaseJob(JobValues &job) override;
     bool FillsWholePass() const override { return true; }
 
@@ -81,6 +83,8 @@ public:
     void SetRingLength(int inches) { m_ringInches = inches; }
     // The masks the distribution applies (the identity by default); the steps own them.
     void SetMasks(std::unique_ptr<PassMasks> masks);
+    // The ink drop and ink volume control every nozzle line goes through first.
+    InkVolCtl &Ink() { return m_ink; }
     const std::vector<ChannelPlan> &Channels() const { return m_channels; }
     ConvertJob &Conversion() { return m_convert; }
     int PassColumns() const { return m_passColumns; }
@@ -104,6 +108,7 @@ private:
     CardGrouping m_groups;
     PassGeometry m_geo;
     std::unique_ptr<PassMasks> m_masks;
+    InkVolCtl m_ink;
     int m_ringInches = 0;
     UINT32 m_procFlags = 0; // the record's process flags before the first layer took its share
     std::mutex m_change;    // UpdateParam and ChangeImgPrtPos against the pass preparation

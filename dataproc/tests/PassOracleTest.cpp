@@ -6,6 +6,7 @@
 // of every head with their X and Y offsets, and the carriage direction. Every set pixel of the
 // raster must be printed exactly once and nothing else at all.
 #include "dataproc/ProcSteps.h"
+#include "platform/Path.h"
 
 #include "dataproc/tests/FakeJob.h"
 #include "dataproc/tests/LayerFixture.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -314,19 +316,24 @@ TEST_F(SmallPrinter, PassesWithoutDataAreNotWritten) {
     EXPECT_GT(skipped, 0);
 }
 
+// The ink counts of every colour over a whole job.
+std::vector<double> InkOfJob(CPrintDataProc &proc, tag_IMGPROCMODE &record) {
+    Passes().clear();
+    std::vector<double> ink(kPlanes, 0.0);
+    for (const auto &[n, pass] : RunJob(proc, record))
+        for (int c = 0; c < kPlanes; ++c)
+            ink[size_t(c)] += pass.des.fInk[c];
+    return ink;
+}
+
 TEST_F(SmallPrinter, TwoXCopiesDoubleTheInkOfEveryChannel) {
     auto inkOf = [&](float copies) {
-        Passes().clear();
         tag_IMGPROCMODE r = record;
         if (copies > 1) {
             r.dwProcFlags = IPM_PROC_COPIES;
             r.fXCopies = copies;
         }
-        std::vector<double> ink(kPlanes, 0.0);
-        for (const auto &[n, pass] : RunJob(proc, r))
-            for (int c = 0; c < kPlanes; ++c)
-                ink[size_t(c)] += pass.des.fInk[c];
-        return ink;
+        return InkOfJob(proc, r);
     };
     Arrange(kPlainJob);
     for (int c = 0; c < kPlanes; ++c)
@@ -336,6 +343,47 @@ TEST_F(SmallPrinter, TwoXCopiesDoubleTheInkOfEveryChannel) {
         EXPECT_GT(once[size_t(c)], 0.0);
         EXPECT_NEAR(twice[size_t(c)], 2 * once[size_t(c)], 1e-6) << c;
     }
+}
+
+// The ink volume table of the application: a head printing too much loses about a quarter of its
+// dots at factor 0.5, one printing too little gains dots at 1.5, the others stay as they are.
+TEST_F(SmallPrinter, HeadInkFactorsCorrectTheirColoursInk) {
+    std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
+                                    folder.Path() + "/qztemp.so");
+    auto inkOf = [&](tag_InkJetVolTbl *table) {
+        param->inkVolTable = table;
+        return InkOfJob(proc, record);
+    };
+    Arrange(kPlainJob);
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    auto table = std::make_unique<tag_InkJetVolTbl>();
+    for (auto &colour : table->head)
+        for (ktx::InkVolHead &h : colour)
+            h.headFactor = h.startFeatherFactor = h.endFeatherFactor = 1.0f;
+    const auto plain = inkOf(table.get());
+    table->head[0][0].headFactor = 0.5f;
+    table->head[1][0].headFactor = 1.5f;
+    const auto corrected = inkOf(table.get());
+    param->inkVolTable = nullptr;
+    ASSERT_GT(plain[0], 0.0);
+    EXPECT_NEAR(corrected[0] / plain[0], 1 - 63 / 255.0, 0.05);
+    EXPECT_GT(corrected[1] / plain[1], 1.1);
+    EXPECT_EQ(corrected[2], plain[2]);
+    EXPECT_EQ(corrected[3], plain[3]);
+    EXPECT_EQ(inkOf(nullptr), plain) << "no table: factor 1.0 everywhere";
+
+    // The same correction for a row of the caller's own (KTX's test prints).
+    param->inkVolTable = table.get();
+    proc.ExtInitInkDropProc(256, 1);
+    param->inkVolTable = nullptr;
+    std::vector<BYTE> row(256, 0xFF);
+    proc.MaskInkDecData(row.data(), int(row.size()), 0, 0, 3, 1);
+    EXPECT_EQ(row[0], 255);
+    int dots = 0;
+    for (BYTE b : row)
+        dots += __builtin_popcount(b);
+    EXPECT_NEAR(dots / 2048.0, 1 - 63 / 255.0, 0.05);
 }
 
 // The masks see a new random shift for every pass, never the one of the pass before.

@@ -1,0 +1,86 @@
+// Screen patterns for the processor: a 1-bit bitmap file read into a pattern record, or an even
+// mid grey from the error-diffusion halftoner.
+#include "dataproc/ErrorHalftone.h"
+#include "dataproc/JobValues.h"
+#include "dataproc/PrintDataProc.h"
+#include "engine/control/PrintParam.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr long kMaxFileBytes = 0x800000;
+constexpr size_t kHeaderBytes = 62; // file and info headers and a two-entry palette
+
+template <typename T> T HeaderField(const std::vector<BYTE> &file, size_t offset) {
+    T value{};
+    std::memcpy(&value, file.data() + offset, sizeof value);
+    return value;
+}
+
+bool ReadSmallFile(const char *path, std::vector<BYTE> &out) {
+    std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(path, "rb"), std::fclose);
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(f.get());
+    if (size < 0 || size > kMaxFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+    out.resize(size_t(size));
+    return std::fread(out.data(), 1, out.size(), f.get()) == out.size();
+}
+
+} // namespace
+
+int CPrintDataProc::LoadNetDotFormFile(const char *pPath, tag_NetDotData *pData) {
+    if (!pPath || !pData) return 0;
+    std::vector<BYTE> file;
+    if (!ReadSmallFile(pPath, file) || file.size() <= kHeaderBytes) return 0;
+    const INT32 height = HeaderField<INT32>(file, 22);
+    const UINT16 bitsPerPixel = HeaderField<UINT16>(file, 28);
+    const UINT32 imageSize = HeaderField<UINT32>(file, 34);
+    const UINT32 dataOffset = HeaderField<UINT32>(file, 10);
+    const int nozzles = m_pJob->nNozzles > 0 ? m_pJob->nNozzles : m_pParam ? m_pParam->nozzlesPerRow : 0;
+    if (bitsPerPixel != 1 || height <= 0 || height < nozzles || imageSize == 0) return 0;
+    // The header's sizes must fit the file: its image lies inside it, in whole rows.
+    if (dataOffset < kHeaderBytes || dataOffset > file.size() ||
+        imageSize > file.size() - dataOffset || imageSize < UINT32(height))
+        return 0;
+    BYTE *image = file.data() + dataOffset;
+    if (file[54] == 0 && file[55] == 0 && file[56] == 0) // black first: dots are the zero bits
+        for (UINT32 i = 0; i < imageSize; ++i)
+            image[i] = BYTE(~image[i]);
+    const UINT32 fileRow = imageSize / UINT32(height);
+    const UINT32 rowBytes = fileRow > 4 ? fileRow - 4 : fileRow;
+    BYTE *bits = static_cast<BYTE *>(std::calloc(imageSize, 1));
+    if (!bits) return 0;
+    for (INT32 r = 0; r < height; ++r)
+        std::memcpy(bits + size_t(r) * rowBytes, image + size_t(r) * fileRow, rowBytes);
+    pData->pBits = bits;
+    pData->nLength = INT32(imageSize);
+    pData->nBytesPerRow = INT32(rowBytes);
+    pData->nRows = height;
+    return 1;
+}
+
+int CPrintDataProc::InitErrorHalfDot(tag_NetDotData *pData) {
+    constexpr int kWidth = 32768, kRows = 2048, kRowBytes = kWidth / 8;
+    if (!pData) return 0;
+    // Every row is the same grey: one source row serves them all.
+    tag_HALFTONE_LAYOUT layout{kWidth, kRows, 1, 8, 8, 0, 0, 0, 0, 1};
+    std::vector<BYTE> grey(kWidth, 128);
+    BYTE *bits = static_cast<BYTE *>(std::calloc(size_t(kRowBytes) * kRows, 1));
+    if (!bits) return 0;
+    CErrorHalftone halftone(&layout);
+    BYTE *planes[CErrorHalftone::kMaxPlanes] = {bits};
+    if (!halftone.Run(grey.data(), planes, kRowBytes, kRows)) {
+        std::free(bits);
+        return 0;
+    }
+    pData->pBits = bits;
+    pData->nLength = kRowBytes * kRows;
+    pData->nBytesPerRow = kRowBytes;
+    pData->nRows = kRows;
+    return 1;
+}
