@@ -24,7 +24,7 @@ ULONGLONG Axis::EndPulses() const {
 }
 
 LONGLONG Axis::PositionAt(ULONGLONG now) const {
-    const double moved = static_cast<double>(DoneAt(now)) * mech_.countsPerPulse;
+    const double moved = static_cast<double>(DoneAt(now)) * mech_.countsPerPulse * rate_;
     const LONGLONG counts = std::llround(std::floor(moved + 1e-9));
     return up_ ? startPosition_ + counts : startPosition_ - counts;
 }
@@ -42,7 +42,7 @@ bool Axis::TimeAt(LONGLONG position, ULONGLONG until, ULONGLONG *when) const {
     const LONGLONG distance = up_ ? position - startPosition_ : startPosition_ - position;
     if (distance < 0) return false;
     const ULONGLONG pulses = static_cast<ULONGLONG>(
-        std::ceil(static_cast<double>(distance) / mech_.countsPerPulse - 1e-9));
+        std::ceil(static_cast<double>(distance) / (mech_.countsPerPulse * rate_) - 1e-9));
     if (pulses > EndPulses()) return false;
     // The first millisecond at which that many pulses have been given.
     const ULONGLONG t = startTime_ + (pulses * 1000 + speed_ - 1) / speed_;
@@ -52,22 +52,27 @@ bool Axis::TimeAt(LONGLONG position, ULONGLONG until, ULONGLONG *when) const {
 }
 
 void Axis::Start(ULONGLONG now, bool up, DWORD speed, DWORD pulses, bool limitStop) {
+    const bool turns = up != reversed_;
+    const LONGLONG limit = !limitStop ? (turns ? LLONG_MAX : LLONG_MIN)
+                                      : (turns ? mech_.highLimit : mech_.lowLimit);
+    StartTo(now, up, speed, pulses, limit);
+}
+
+void Axis::StartTo(ULONGLONG now, bool up, DWORD speed, DWORD pulses, LONGLONG stopAt) {
     Settle(now);
     startPosition_ = PositionAt(now);
     startTime_ = now;
     speed_ = speed;
     pulses_ = pulses;
-    up_ = up;
+    up_ = up != reversed_;
     running_ = pulses > 0;
     limitPulses_ = ~0ull;
-    if (limitStop) {
-        const LONGLONG limit = up ? mech_.highLimit : mech_.lowLimit;
-        const LONGLONG room = up ? limit - startPosition_ : startPosition_ - limit;
-        if (limit != LLONG_MAX && limit != LLONG_MIN)
-            limitPulses_ =
-                room <= 0 ? 0
-                          : static_cast<ULONGLONG>(
-                                std::ceil(static_cast<double>(room) / mech_.countsPerPulse - 1e-9));
+    if (stopAt != LLONG_MAX && stopAt != LLONG_MIN) {
+        const LONGLONG room = up_ ? stopAt - startPosition_ : startPosition_ - stopAt;
+        limitPulses_ = room <= 0 ? 0
+                                 : static_cast<ULONGLONG>(std::ceil(
+                                       static_cast<double>(room) / (mech_.countsPerPulse * rate_) -
+                                       1e-9));
     }
     Settle(now);
 }
@@ -92,11 +97,10 @@ void Axis::Settle(ULONGLONG now) {
     }
 }
 
-void Axis::SetStalled(bool stalled, ULONGLONG now) {
-    if (stalled == stalled_) return;
+// Folds the progress so far into the move, which goes on from here.
+void Axis::Fold(ULONGLONG now) {
     Settle(now);
     if (running_) {
-        // Fold the progress so far into the move: it resumes from here when released.
         const LONGLONG position = PositionAt(now);
         const ULONGLONG done = DoneAt(now);
         pulses_ -= static_cast<DWORD>(done);
@@ -104,7 +108,36 @@ void Axis::SetStalled(bool stalled, ULONGLONG now) {
         startPosition_ = position;
     }
     startTime_ = now;
+}
+
+void Axis::SetStalled(bool stalled, ULONGLONG now) {
+    if (stalled == stalled_) return;
+    Fold(now);
     stalled_ = stalled;
+}
+
+void Axis::SetRate(double rate, ULONGLONG now) {
+    if (!(rate > 0)) rate = 1.0;
+    Fold(now);
+    // The pulses to a stop position shrink or grow with the distance each covers.
+    if (running_ && limitPulses_ != ~0ull)
+        limitPulses_ = static_cast<ULONGLONG>(std::ceil(static_cast<double>(limitPulses_) * rate_ / rate));
+    rate_ = rate;
+}
+
+bool Axis::EnteredZero(ULONGLONG from, ULONGLONG to, LONGLONG *edge) const {
+    if (mech_.zeroFrom > mech_.zeroTo) return false;
+    const LONGLONG p0 = PositionAt(from), p1 = PositionAt(to);
+    if (p0 >= mech_.zeroFrom && p0 <= mech_.zeroTo) return false;
+    if (p0 < mech_.zeroFrom && p1 >= mech_.zeroFrom) {
+        *edge = mech_.zeroFrom;
+        return true;
+    }
+    if (p0 > mech_.zeroTo && p1 <= mech_.zeroTo) {
+        *edge = mech_.zeroTo;
+        return true;
+    }
+    return false;
 }
 
 void Axis::LoadEncoder(DWORD value, ULONGLONG now) {

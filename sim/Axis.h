@@ -31,10 +31,16 @@ public:
     // A move of `pulses` pulses at `speed` pulses per second, up (counts rise) or down. With
     // `limitStop` the axis stops when it reaches the limit switch it runs towards.
     void Start(ULONGLONG now, bool up, DWORD speed, DWORD pulses, bool limitStop);
+    // The same, stopping at `stopAt` when the move reaches it (LLONG_MIN/LLONG_MAX: nowhere).
+    void StartTo(ULONGLONG now, bool up, DWORD speed, DWORD pulses, LONGLONG stopAt);
     void Stop(ULONGLONG now);
     // Folds the progress up to `now` into the state (ends a move that is over).
     void Settle(ULONGLONG now);
     void SetStalled(bool stalled, ULONGLONG now);
+    // Faults: the motor turns the other way than it is told (from the next move on), and the axis
+    // covers `rate` times the distance its pulses ask for (a drifting second motor).
+    void SetReversed(bool reversed) { reversed_ = reversed; }
+    void SetRate(double rate, ULONGLONG now);
 
     bool Running(ULONGLONG now) const;
     bool Up() const { return up_; }
@@ -47,10 +53,17 @@ public:
     void LoadEncoder(DWORD value, ULONGLONG now);
     // Switch states at `now`: bit 0 low limit, bit 1 high limit, bit 2 zero switch.
     DWORD Switches(ULONGLONG now) const;
+    // The edge of the zero switch that the move crossed into between `from` and `to`, if it did.
+    bool EnteredZero(ULONGLONG from, ULONGLONG to, LONGLONG *edge) const;
+    // The encoder reads `value` where the mechanics are at `position`.
+    void SetEncoderAt(LONGLONG position, DWORD value) {
+        offset_ = static_cast<LONGLONG>(static_cast<LONG>(value)) - position;
+    }
 
 private:
     ULONGLONG DoneAt(ULONGLONG now) const; // pulses given since the start
     ULONGLONG EndPulses() const;
+    void Fold(ULONGLONG now);
 
     AxisMechanics mech_;
     LONGLONG startPosition_ = 0; // mechanical position at the start of the move
@@ -61,6 +74,8 @@ private:
     bool running_ = false;
     bool up_ = false;
     bool stalled_ = false;
+    bool reversed_ = false;
+    double rate_ = 1.0;
     LONGLONG offset_ = 0; // encoder minus mechanical position
 };
 

@@ -27,7 +27,8 @@ Machine::Machine(Board &board) : board_(board) {}
 
 const std::vector<std::pair<WORD, WORD>> &Machine::Registers() {
     static const std::vector<std::pair<WORD, WORD>> ranges = {
-        {kRegSystem, kRegSystem},
+        {kRegSystem, kRegLinks},
+        {kRegOutputs, kRegOutputs},
         {kRegPrintEncoder, kRegPrintEncoder},
         {kRegLogicState, kRegLogicState},
         {kRegEncoder0, kRegEncoder0 + 2},
@@ -45,6 +46,10 @@ ULONGLONG Machine::Now() const {
     return GetTickCount64();
 }
 
+int Machine::CarriageCard() const {
+    return (board_.Stored(kRegSystem) & kSysCarriageSignalSource) ? 1 : 0;
+}
+
 bool Machine::SecondBlock() const {
     return board_.Stored(kRegMotion2) & kMotion2Enable;
 }
@@ -58,8 +63,18 @@ void Machine::Advance() {
     auto mediaAt = [&media](ULONGLONG t) { return static_cast<LONG>(media.Encoder(t)); };
     for (PrintChannel &channel : channels_)
         channel.Sweep(board_, axes_[0], printEncoderOffset_, advanced_, now, mediaAt, canvas_);
+    const DWORD logic = board_.Stored(kRegLogicState);
+    const bool reset[kAxes] = {(logic & kLogicEncoderResetAtZero0) != 0,
+                               (logic & kLogicEncoderResetAtZero1) != 0,
+                               (logic & kLogicEncoderResetAtZero1) != 0};
+    for (int n = 0; n < kAxes; ++n) {
+        LONGLONG edge = 0;
+        if (reset[n] && axes_[n].EnteredZero(advanced_, now, &edge))
+            axes_[n].SetEncoderAt(edge, zeroResetValue_);
+    }
     for (Axis &axis : axes_)
         axis.Settle(now);
+    head_.Advance(advanced_, now);
     advanced_ = now;
 }
 
@@ -91,6 +106,10 @@ DWORD Machine::OnRead(Board &, WORD reg, DWORD stored) {
         return uart_.ReadReceive();
     case kRegTrigger:
         return (stored & ~0xFF00u) | static_cast<DWORD>(triggerCount_) << kTriggerCountShift;
+    case kRegLinks:
+        if (!station_.Installed()) return stored;
+        return (stored & ~(CappingStation::kInLower | CappingStation::kInUpper)) |
+               station_.Inputs(now);
     default:
         break;
     }
@@ -113,6 +132,9 @@ void Machine::OnWrite(Board &, WORD reg, DWORD value) {
         return;
     case kRegUartControl:
         uart_.WriteControl(value);
+        return;
+    case kRegOutputs:
+        station_.OutputsWritten(value, Now());
         return;
     case kRegUartTx:
         uart_.WriteTransmit(value, board_.Stored(kRegUartControl));
@@ -262,6 +284,111 @@ void Machine::SetTriggerCount(BYTE count) {
 void Machine::SetSyncError(bool on) {
     Guard guard(board_.Mutex());
     syncError_ = on;
+}
+
+void Machine::ReverseAxis(int axis, bool reversed) {
+    Guard guard(board_.Mutex());
+    Advance();
+    axes_.at(static_cast<size_t>(axis)).SetReversed(reversed);
+}
+
+void Machine::SetAxisRate(int axis, double rate) {
+    Guard guard(board_.Mutex());
+    Advance();
+    axes_.at(static_cast<size_t>(axis)).SetRate(rate, Now());
+}
+
+void Machine::SetHeadHeight(const HeadHeightMechanics &mechanics) {
+    Guard guard(board_.Mutex());
+    Advance();
+    head_.SetMechanics(mechanics, Now());
+}
+
+LONGLONG Machine::HeadHeightPosition() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return head_.Position(Now());
+}
+
+DWORD Machine::HeadHeightEncoder() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return head_.Encoder(Now());
+}
+
+bool Machine::HeadHeightRunning() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return head_.Motor().Running(Now());
+}
+
+void Machine::StallHeadHeight(bool stalled) {
+    Guard guard(board_.Mutex());
+    Advance();
+    head_.Motor().SetStalled(stalled, Now());
+}
+
+void Machine::ReverseHeadHeight(bool reversed) {
+    Guard guard(board_.Mutex());
+    head_.Motor().SetReversed(reversed);
+}
+
+bool Machine::DetectorLowered() {
+    Guard guard(board_.Mutex());
+    return head_.DetectorLowered();
+}
+
+void Machine::InstallCappingStation(const CappingMechanics &mechanics) {
+    Guard guard(board_.Mutex());
+    Advance();
+    station_.Install(mechanics, Now());
+}
+
+bool Machine::CapsUp() {
+    Guard guard(board_.Mutex());
+    return station_.Up(Now());
+}
+
+void Machine::StickCappingStation(bool stuck) {
+    Guard guard(board_.Mutex());
+    station_.SetStuck(stuck, Now());
+}
+
+// --- The carriage card's side ------------------------------------------------------------------
+
+bool Machine::CardWord(int card, int cardType, DWORD word) {
+    Guard guard(board_.Mutex());
+    Advance();
+    const DWORD cls = WordClass(word);
+    if (card == 0 && cls == (CompactOutputWord(cardType) ? kOutputWordClassCompact
+                                                          : kOutputWordClass)) {
+        head_.SetDetector((word & kOutputDetector) != 0, Now());
+        return head_.Installed();
+    }
+    if (card != CarriageCard()) return false;
+    return head_.Word(cardType, word, Now());
+}
+
+DWORD Machine::CardMotorStatus(int card, int cardType) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return card == CarriageCard() ? head_.Status(cardType, Now()) : 0;
+}
+
+DWORD Machine::CardMotorRemaining(int card) {
+    Guard guard(board_.Mutex());
+    Advance();
+    if (card != CarriageCard() || !head_.Installed()) return 0;
+    return head_.Remaining(Now()) & kMotorRemainingMask;
+}
+
+bool Machine::CardMotorPosition(int card, int cardType, int info, DWORD *value) {
+    Guard guard(board_.Mutex());
+    if (card != CarriageCard() || !head_.Installed() || info != MotorPositionInfo(cardType))
+        return false;
+    Advance();
+    *value = head_.Encoder(Now());
+    return true;
 }
 
 void Machine::SetCanvasCell(LONG xCounts, LONG yCounts) {

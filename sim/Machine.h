@@ -12,11 +12,19 @@
 // the stop bit stops the axis at once. The direction bit set makes the encoder count up. Axes 1
 // and 2 run together from the first block unless axis 2 is on the second block; once a dual-Y
 // output bit is set, only the motors whose output is on move. Axis 1 (limit function in register
-// 0) and the second block's axis (in register 72) stop at the limit switch they run towards.
+// 0) and the second block's axis (in register 72) stop at the limit switch they run towards. With
+// the encoder reset at zero of register 18 on (axis 0; axes 1 and 2 share one), an axis' encoder
+// reads the reset value where the axis enters its zero switch.
+//
+// The head-height unit (sim/HeadHeight.h) answers the carriage card's motor words and the
+// detector output; the capping station (sim/CappingStation.h), once installed, drives its inputs
+// of register 1 from the outputs of register 19.
 #pragma once
 
 #include "sim/Axis.h"
 #include "sim/Board.h"
+#include "sim/CappingStation.h"
+#include "sim/HeadHeight.h"
 #include "sim/MediaCanvas.h"
 #include "sim/PrintChannel.h"
 #include "sim/Uart.h"
@@ -54,6 +62,33 @@ public:
     void SetInputs(DWORD bits);
     void SetTriggerCount(BYTE count);
     void SetSyncError(bool on);
+    // Faults of an axis: it turns the other way than told, or covers `rate` times the distance
+    // its pulses ask for (a second media motor drifting out of step).
+    void ReverseAxis(int axis, bool reversed);
+    void SetAxisRate(int axis, double rate);
+
+    // The head-height unit.
+    void SetHeadHeight(const HeadHeightMechanics &mechanics);
+    LONGLONG HeadHeightPosition();
+    DWORD HeadHeightEncoder();
+    bool HeadHeightRunning();
+    void StallHeadHeight(bool stalled);
+    void ReverseHeadHeight(bool reversed);
+    bool DetectorLowered();
+    // The capping station.
+    void InstallCappingStation(const CappingMechanics &mechanics);
+    bool CapsUp();
+    void StickCappingStation(bool stuck);
+
+    // --- The carriage card's side (sim/PrintCards) -------------------------------------------
+    // A word that card `card` of type `cardType` accepted; false when it is no motor or output
+    // word (or the card carries no motor).
+    bool CardWord(int card, int cardType, DWORD word);
+    // The motor's bits of the card's status word 1, its remaining pulses (status word 4) and its
+    // position (card information word).
+    DWORD CardMotorStatus(int card, int cardType);
+    DWORD CardMotorRemaining(int card);
+    bool CardMotorPosition(int card, int cardType, int info, DWORD *value);
 
     void SetCanvasCell(LONG xCounts, LONG yCounts);
     std::vector<Dot> CanvasDots();
@@ -75,9 +110,12 @@ private:
     DWORD LogicState(DWORD stored);
     bool SecondBlock() const;
     ULONGLONG Now() const;
+    int CarriageCard() const;
 
     Board &board_;
     std::array<Axis, kAxes> axes_;
+    HeadHeightUnit head_;
+    CappingStation station_;
     std::array<PrintChannel, 2> channels_{PrintChannel(0), PrintChannel(1)};
     LONGLONG printEncoderOffset_ = 0; // print encoder minus the carriage's mechanical position
     ULONGLONG advanced_ = 0;          // clock time the machine has caught up with
@@ -85,6 +123,7 @@ private:
     DWORD logicInputs_ = 0;
     BYTE triggerCount_ = 0;
     bool syncError_ = false;
+    DWORD zeroResetValue_ = 0x10000;
     MediaCanvas canvas_;
     Uart uart_;
 };

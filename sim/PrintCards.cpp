@@ -2,6 +2,7 @@
 
 #include "device/protocol/BoardProtocol.h"
 #include "platform/Clock.h"
+#include "sim/Machine.h"
 
 namespace boardsim {
 
@@ -56,7 +57,6 @@ DWORD PrintCards::Info(const Card &card, int n) const {
 
 DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
     std::lock_guard<std::mutex> guard(lock_);
-    (void)board;
     const int c = (reg - kRegCardBase) / kCardRegisterStride;
     Card &card = cards_[c];
     switch ((reg - kRegCardBase) % kCardRegisterStride) {
@@ -73,7 +73,10 @@ DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
         }
         return card.echo;
     case kCardLinkStatus:
-        return LinkStatus(card) | card.motorStatus;
+        return LinkStatus(card) | card.motorStatus |
+               board.GetMachine().CardMotorStatus(c, options_.cardType);
+    case kCardStatus + 4:
+        return stored | board.GetMachine().CardMotorRemaining(c);
     case kCardResult:
         return card.result;
     case kCardRelayEcho:
@@ -99,10 +102,17 @@ void PrintCards::OnWrite(Board &board, WORD reg, DWORD value) {
     if (card.pending && word == card.pendingWord) return;
     card.busy = true;
     card.busySince = GetTickCount64();
-    const bool accepted = (word & kCardRelay) && (HasSelect() || !OwnRelayClass(word))
-                              ? RelayWord(card, word)
-                              : CardWord(card, word);
+    const bool relayed = (word & kCardRelay) && (HasSelect() || !OwnRelayClass(word));
+    // The carriage motor and the card's outputs belong to the machine behind the card.
+    Machine &machine = board.GetMachine();
+    if (!(word & kCardRelay)) machine.CardWord(c, options_.cardType, word);
+    const bool accepted = relayed ? RelayWord(card, word) : CardWord(card, word);
     if (!accepted) return;
+    DWORD position = 0;
+    if (!relayed && ((word >> 24) & 0x7F) == CardInfoClass(options_.cardType) &&
+        machine.CardMotorPosition(c, options_.cardType, static_cast<int>(word & kCardInfoIndexMask),
+                                  &position))
+        card.result = position;
     card.log.push_back(word);
     const DWORD echo = card.wrongEcho ? word ^ 0x10u : word;
     if (card.echoDelay > 0) {

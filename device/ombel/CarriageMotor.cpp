@@ -12,21 +12,6 @@ namespace {
 
 using namespace boardproto;
 
-// Command words of the carriage motor (class in the top byte).
-constexpr DWORD kWordFactor = 0x08000000;
-constexpr DWORD kWordSpeed = 0x09000000;
-constexpr DWORD kWordPulses = 0x0A000000;
-constexpr DWORD kWordControl = 0x0B000000;
-constexpr DWORD kWordPosition = 0x0D000000;
-constexpr DWORD kWordPositionExtended = 0x0D800000;
-constexpr DWORD kWordEmergencyReset = 0x8C000000;
-// Control word bits.
-constexpr DWORD kCtlStopOption = 0x2;
-constexpr DWORD kCtlRun = 0x4;
-constexpr DWORD kCtlInvert = 0x8;
-constexpr DWORD kCtlLimit = 0x10;
-constexpr DWORD kCtlOlderOption = 0x20;
-constexpr DWORD kCtlRunSetUp = 0xF00;
 // Configuration flags read here.
 constexpr DWORD kCfgMotorType5A = 0x2;
 constexpr DWORD kCfgMotorOption = 0x80;
@@ -34,7 +19,6 @@ constexpr DWORD kCfgMotorSwitch = 0x400;
 constexpr DWORD kCfgMotorType5B = 0x20000;
 constexpr DWORD kCfgMotorReset = 0x800000;
 constexpr DWORD kNewerSetVersion = 0x20170101;
-constexpr DWORD kOlderSpeedBase = 15000000;
 
 Motion &M() {
     return Mod().motion;
@@ -54,8 +38,8 @@ bool Send(DWORD word) {
 
 // The control word's fixed bits: limit function and direction inversion.
 DWORD Control(DWORD bits) {
-    return kWordControl | bits | (M().limit3 ? kCtlLimit : 0) |
-           ((Flags3() & kAxisInvert) ? kCtlInvert : 0);
+    return kMotorWordControl | bits | (M().limit3 ? kMotorCtlLimit : 0) |
+           ((Flags3() & kAxisInvert) ? kMotorCtlInvert : 0);
 }
 
 // The configuration word of card types 6 and 12.
@@ -124,8 +108,8 @@ INT CarriageInit(DWORD flags) {
     M().newerSet3 = newer;
     const bool zeroReset = M().zeroReset3;
     if (newer) {
-        if (!Send(kWordFactor | std::max<DWORD>(f / 2, 1))) return 0;
-        const bool control = Send(Control(kCtlOlderOption));
+        if (!Send(kMotorWordFactor | std::max<DWORD>(f / 2, 1))) return 0;
+        const bool control = Send(Control(kMotorCtlOlderOption));
         switch (hw.cardType) {
         case 6:
         case 12:
@@ -142,8 +126,8 @@ INT CarriageInit(DWORD flags) {
             return control ? 1 : 0;
         }
     }
-    const DWORD control = Control((flags & kAxisOlderOption) ? kCtlOlderOption : 0);
-    if (!Send(0x080124F8) || !Send(0x090002EE) || !Send(kWordPulses) || !Send(control)) return 0;
+    const DWORD control = Control((flags & kAxisOlderOption) ? kMotorCtlOlderOption : 0);
+    if (!Send(0x080124F8) || !Send(0x090002EE) || !Send(kMotorWordPulses) || !Send(control)) return 0;
     switch (hw.cardType) {
     case 8:
         return Send(Type8Word(hw)) ? 1 : 0;
@@ -161,21 +145,21 @@ INT CarriageInit(DWORD flags) {
 }
 
 INT CarriageRun(bool direction, DWORD speed, DWORD pulses) {
-    const DWORD control = Control(kCtlRunSetUp);
-    const DWORD speedWord = M().newerSet3 ? speed : kOlderSpeedBase / speed;
-    if (!Send(control) || !Send(kWordSpeed | (speedWord & 0xFFFFFF)) ||
-        !Send(kWordPulses | (pulses & 0xFFFFFF)))
+    const DWORD control = Control(kMotorCtlRunSetUp);
+    const DWORD speedWord = M().newerSet3 ? speed : kMotorOlderSpeedBase / speed;
+    if (!Send(control) || !Send(kMotorWordSpeed | (speedWord & 0xFFFFFF)) ||
+        !Send(kMotorWordPulses | (pulses & 0xFFFFFF)))
         return 0;
     M().lastDirection3 = direction ? 1 : 0;
-    return Send(control | kCtlRun | (direction ? 1 : 0)) ? 1 : 0;
+    return Send(control | kMotorCtlRun | (direction ? 1 : 0)) ? 1 : 0;
 }
 
 INT CarriageRunning(INT *lastDirection, UINT *remaining) {
     const DWORD status = StatusWord(1);
     const DWORD left = StatusWord(4);
     if (status == 0xFFFFFFFFu || left == 0xFFFFFFFFu) return 1; // unknown counts as running
-    const DWORD bit = Config().cardType == 12 ? 0x400 : 0x800;
-    const DWORD count = left & 0xFFFFFF;
+    const DWORD bit = Config().cardType == 12 ? kMotorRunningType12 : kMotorRunning;
+    const DWORD count = left & kMotorRemainingMask;
     const bool running = (status & bit) && count != 0;
     if (lastDirection) *lastDirection = M().lastDirection3;
     if (remaining) *remaining = running ? count : 0;
@@ -210,8 +194,8 @@ INT CarriagePosition() {
 
 INT CarriageSetPosition(INT position) {
     const DWORD type = static_cast<DWORD>(Config().cardType);
-    const DWORD word = (type == 3 || type == 6 ? kWordPositionExtended : kWordPosition) |
-                       (static_cast<DWORD>(position) & 0x7FFFFF);
+    const DWORD word = (type == 3 || type == 6 ? kMotorWordPositionExtended : kMotorWordPosition) |
+                       (static_cast<DWORD>(position) & kMotorPositionMask);
     return Send(word) ? 1 : 0;
 }
 
@@ -221,7 +205,7 @@ DWORD CarriageSwitches() {
 }
 
 INT CarriageStop(bool immediate) {
-    return Send(Control(immediate ? kCtlStopOption : 0)) ? 1 : 0;
+    return Send(Control(immediate ? kMotorCtlStopOption : 0)) ? 1 : 0;
 }
 
 INT CarriageZeroReset(bool on) {
@@ -263,5 +247,5 @@ INT CarriageZeroLimitNeg(bool on) {
 using namespace ombel;
 
 INT CTL_ResetCarEmgSig() {
-    return CardSend(Mod().carriageCard.load(), kWordEmergencyReset) ? 1 : 0;
+    return CardSend(Mod().carriageCard.load(), kMotorWordEmergencyReset) ? 1 : 0;
 }

@@ -497,4 +497,72 @@ constexpr uint32_t kUartByteValid = 0x200;
 constexpr uint16_t kRegTrigger = 70;
 constexpr int kTriggerCountShift = 8; // read: bits 8..15 the trigger count
 
+// --- Carriage vertical motor (axis 3): words of the carriage card ------------------------------
+// The carriage card is card 1 when register 0 has kSysCarriageSignalSource, else card 0.
+constexpr uint32_t kMotorWordFactor = 0x08000000;
+constexpr uint32_t kMotorWordSpeed = 0x09000000;  // newer command set: the speed; older: base / speed
+constexpr uint32_t kMotorWordPulses = 0x0A000000; // pulse count in bits 0..23
+constexpr uint32_t kMotorWordControl = 0x0B000000;
+constexpr uint32_t kMotorWordPosition = 0x0D000000; // load the position (bits 0..22)
+constexpr uint32_t kMotorWordPositionExtended = 0x0D800000; // card types 3 and 6
+constexpr uint32_t kMotorPositionMask = 0x7FFFFF;
+constexpr uint32_t kMotorWordEmergencyReset = 0x8C000000;
+constexpr uint32_t kMotorOlderSpeedBase = 15000000;
+// Control word bits; a control word without the run bit stops the motor.
+constexpr uint32_t kMotorCtlDirection = 0x1; // set: up (the encoder counts down)
+constexpr uint32_t kMotorCtlStopOption = 0x2;
+constexpr uint32_t kMotorCtlRun = 0x4;
+constexpr uint32_t kMotorCtlInvert = 0x8;
+constexpr uint32_t kMotorCtlLimit = 0x10; // stop at the lower limit (detector) going down
+constexpr uint32_t kMotorCtlOlderOption = 0x20;
+constexpr uint32_t kMotorCtlRunSetUp = 0xF00;
+// The motor's configuration word: class 0x01 on card types 5, 6, 8 and 12, class 0x05 on the
+// others. Zero reset (the encoder loads its zero value at the zero switch): card types 6 and 12
+// set kMotorConfigZeroReset to switch it on; the others set kMotorConfigZeroResetOff to switch it
+// off.
+constexpr uint32_t kMotorConfigClassNewer = 0x05;
+constexpr uint32_t kMotorConfigZeroReset = 0x2;
+constexpr uint32_t kMotorConfigZeroResetOff = 0x8;
+// Status word 1 of the carriage card: the motor's switches and run state.
+constexpr uint32_t kMotorUpperLimit = 0x80;
+constexpr uint32_t kMotorZero = 0x20;
+constexpr uint32_t kMotorLowerOrDetector = 0x40;
+constexpr uint32_t kMotorRunningType12 = 0x400;
+constexpr uint32_t kMotorRunning = 0x800; // the other card types
+// Status word 4: the remaining pulses in bits 0..23.
+constexpr uint32_t kMotorRemainingMask = 0xFFFFFF;
+// The card information word that holds the motor position by card type (-1: none; card types 1,
+// 3 and 5 report it in bits 16..31 of status word 1).
+constexpr int MotorPositionInfo(int cardType) {
+    switch (cardType) {
+    case 6:
+    case 12:
+        return 12;
+    case 7:
+    case 13:
+    case 14:
+    case 16:
+    case 20:
+        return 13;
+    case 8:
+        return 18;
+    default:
+        return -1;
+    }
+}
+constexpr bool MotorNewerSet(int cardType) {
+    return cardType == 8 || cardType == 9 || cardType == 12 || cardType == 13 || cardType == 14 ||
+           cardType == 16 || cardType == 20;
+}
+// The card's output word (card 0): class 0x04 on the compact card types, 0x07 on the others;
+// bit 0 lowers the head-height detector.
+constexpr bool CompactOutputWord(int cardType) {
+    return cardType == 9 || cardType == 13 || cardType == 14 || cardType == 15 || cardType == 16 ||
+           cardType == 20;
+}
+constexpr uint32_t kOutputWordClassCompact = 0x04;
+constexpr uint32_t kOutputWordClass = 0x07;
+constexpr uint32_t kOutputDetector = 0x1;
+constexpr uint32_t kOutputWordMask = 0x3FF;
+
 } // namespace boardproto

@@ -59,3 +59,61 @@ TEST_F(VodrakTest, PositionsLoadTheAxesAndThePrintEncoder) {
     EXPECT_EQ(0x80000, MOV_GetYPosition());
     EXPECT_EQ(0x80000, MOV_GetZPosition());
 }
+
+namespace {
+
+// Waits on the platform clock (stepped: no real time) until the axis stops, at most `ms`.
+bool WaitStopped(UINT axis, DWORD ms) {
+    for (DWORD t = 0; t < ms; t += 10) {
+        if (!MOV_AxisIsRuning(axis, nullptr, nullptr)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(VodrakTest, HeadHeightMotorFindsItsZeroAndTheDetectorStopsItAtTheMedia) {
+    Machine(13, 0, 1, 0x1);
+    boardsim::HeadHeightMechanics h;
+    h.position = 0x8000 + 5000;
+    h.upperLimit = 0x8000 - 300;
+    h.zeroFrom = 0x8000 - 300;
+    h.zeroTo = 0x8000;
+    h.lowerLimit = 0x8000 + 20000;
+    h.media = 0x8000 + 8000;
+    board->GetMachine().SetHeadHeight(h);
+    const vodrak::AxisRecord r = Record();
+    ASSERT_EQ(1, MOV_UpdateConfig(&r, 720));
+    ASSERT_EQ(1, MOV_EnableRun(1));
+    ASSERT_EQ(1, MCA_SetCarVmPos(0x20000));
+    EXPECT_EQ(0x20000u, MCA_GetCarVmPos());
+
+    // Up with zero reset: the encoder reads 0x8000 at the zero switch, the upper limit stops it.
+    ASSERT_EQ(1, MCA_EnableZeroResetEncVal(1));
+    ASSERT_EQ(1, MCA_CarVmMov(1, 2000, 10000));
+    EXPECT_TRUE(MCA_GetCarVmLmtState() & 0x800);
+    ASSERT_TRUE(WaitStopped(3, 10000));
+    EXPECT_EQ(0x8000u - 300, MCA_GetCarVmPos());
+    EXPECT_EQ(0xA0u, MCA_GetCarVmLmtState() & 0xE0);
+    ASSERT_EQ(1, MCA_EnableZeroResetEncVal(0));
+
+    // Down with the detector lowered and the limit function on: it stops where the detector
+    // touches the media; raised, the detector no longer reports.
+    ASSERT_EQ(1, MCA_SetMHDetectorPos(1));
+    EXPECT_TRUE(board->GetMachine().DetectorLowered());
+    ASSERT_EQ(1, MCA_EnableNegLimit(1));
+    ASSERT_EQ(1, MCA_CarVmMov(0, 2000, 30000));
+    ASSERT_TRUE(WaitStopped(3, 20000));
+    EXPECT_EQ(0x8000u + 8000, MCA_GetCarVmPos());
+    EXPECT_EQ(0x40u, MCA_GetCarVmLmtState() & 0xE0);
+    ASSERT_EQ(1, MCA_SetMHDetectorPos(0));
+    EXPECT_EQ(0u, MCA_GetCarVmLmtState() & 0xE0);
+
+    // A stop word ends a run at once.
+    ASSERT_EQ(1, MCA_CarVmMov(0, 100, 1000));
+    Sleep(100);
+    ASSERT_EQ(1, MCA_StopCarVmMov(1));
+    EXPECT_FALSE(board->GetMachine().HeadHeightRunning());
+    EXPECT_EQ(0x8000u + 8010, MCA_GetCarVmPos());
+}
