@@ -9,14 +9,12 @@
 #include "platform/ui/docview/SingleDocTemplate.h"
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 
 namespace telqotest {
 
 namespace {
 
-std::deque<std::function<void(HWND)>> g_steps;
 size_t g_boxesSeen = 0;
 
 // Tests never wait on a file dialog: a save without a name is refused.
@@ -24,37 +22,7 @@ BOOL NoFileName(CString &, BOOL, LPCTSTR, LPCTSTR, LPCTSTR) {
     return FALSE;
 }
 
-void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND dialog = ActiveDialog();
-    if (!dialog) return;
-    if (g_steps.empty()) {
-        KillTimer(nullptr, id);
-        return;
-    }
-    auto step = std::move(g_steps.front());
-    g_steps.pop_front();
-    step(dialog);
-}
-
 } // namespace
-
-HWND ActiveDialog() {
-    HWND found = nullptr;
-    for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char name[32] = {};
-        GetClassName(w, name, sizeof name);
-        if (std::string(name) == "#32770" && IsWindowVisible(w) && !GetParent(w)) found = w;
-    }
-    return found ? found : GetActiveWindow();
-}
-
-void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open) {
-    g_steps.assign(steps.begin(), steps.end());
-    UINT_PTR timer = SetTimer(nullptr, 0, 1, RunStep);
-    open();
-    KillTimer(nullptr, timer);
-    g_steps.clear();
-}
 
 void EditorTest::SetUp() {
     ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);

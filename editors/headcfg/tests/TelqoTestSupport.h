@@ -3,6 +3,7 @@
 // pictures of windows for a person to look at.
 #pragma once
 
+#include "editors/common/tests/ModalDialogSteps.h"
 #include "editors/headcfg/MainFrm.h"
 #include "editors/headcfg/PHEditDlg.h"
 #include "editors/headcfg/TELQODoc.h"
@@ -42,9 +43,7 @@ protected:
     CFrameWnd *frame = nullptr;
 };
 
-// Runs open() (which shows a modal dialog) while steps act on the dialog one timer tick each;
-// the last step should close it.
-void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open);
-HWND ActiveDialog();
+using editortest::ActiveDialog;
+using editortest::WithDialog;
 
 } // namespace telqotest

@@ -1,0 +1,67 @@
+#include "editors/inkcfg/PelvorApp.h"
+
+#include "editors/inkcfg/LeftView.h"
+#include "editors/inkcfg/MainFrm.h"
+#include "editors/inkcfg/PelvorDoc.h"
+#include "editors/inkcfg/res/resource.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/dnd/DropFiles.h"
+#include "platform/ui/docview/SingleDocTemplate.h"
+#include "platform/ui/res/ResourceChain.h"
+
+const BYTE *PelvorResources(DWORD *size);
+
+namespace pelvor {
+
+bool RegisterResources() {
+    HMODULE module = plat::res::ModuleFromAddress(reinterpret_cast<const void *>(&PelvorResources));
+    if (!module) return false;
+    if (plat::res::IsModuleRegistered(module)) return true;
+    DWORD size = 0;
+    const BYTE *table = PelvorResources(&size);
+    return plat::res::RegisterModule(module, table, size) != FALSE;
+}
+
+CString ResourceText(UINT id) {
+    CString text;
+    plat::LoadStringInto(text, id);
+    return text;
+}
+
+} // namespace pelvor
+
+BEGIN_MESSAGE_MAP(CPelvorApp, CWinApp)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
+CPelvorApp::CPelvorApp() : CWinApp("Pelvor") {}
+
+BOOL CPelvorApp::InitInstance() {
+    CWinApp::InitInstance();
+    if (!pelvor::RegisterResources()) return FALSE;
+    SetRegistryKey("Local AppWizard-Generated Applications");
+    m_docManager.LoadStdProfileSettings(4);
+    m_docManager.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPelvorDoc),
+                                                       RUNTIME_CLASS(CMainFrame),
+                                                       RUNTIME_CLASS(CLeftView)));
+    // Opening by the desktop goes through the desktop entry and MIME type installed with the
+    // program; there is no registry to write.
+    CCommandLineInfo info;
+    ParseCommandLine(info);
+    if (!m_docManager.ProcessShellCommand(info)) return FALSE;
+    if (!m_pMainWnd) return FALSE;
+    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    m_pMainWnd->UpdateWindow();
+    DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
+    return TRUE;
+}
+
+int CPelvorApp::ExitInstance() {
+    m_docManager.SaveStdProfileSettings();
+    return CWinApp::ExitInstance();
+}
+
+void CPelvorApp::OnAppAbout() {
+    CDialog about(IDD_ABOUTBOX);
+    about.DoModal();
+}

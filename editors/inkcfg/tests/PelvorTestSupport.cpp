@@ -1,0 +1,92 @@
+#include "editors/inkcfg/tests/PelvorTestSupport.h"
+
+#include "editors/inkcfg/PelvorApp.h"
+#include "editors/inkcfg/res/resource.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
+#include "platform/ui/docview/SingleDocTemplate.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace pelvortest {
+
+namespace {
+
+size_t g_boxesSeen = 0;
+
+// Tests never wait on a file dialog: a save without a name is refused.
+BOOL NoFileName(CString &, BOOL, LPCTSTR, LPCTSTR, LPCTSTR) {
+    return FALSE;
+}
+
+} // namespace
+
+void EditorTest::SetUp() {
+    ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    plat::TheAppProfile().SetRegistryKey("Local AppWizard-Generated Applications");
+    plat::TheAppProfile().SetApplicationName("Pelvor");
+    plat::MessageBoxQueue::Clear();
+    g_boxesSeen = 0;
+    plat::ui::SetFileNamePrompt(&NoFileName);
+    ASSERT_TRUE(pelvor::RegisterResources());
+    manager = std::make_unique<CDocManager>();
+    manager->LoadStdProfileSettings(4);
+    manager->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPelvorDoc),
+                                                   RUNTIME_CLASS(CMainFrame),
+                                                   RUNTIME_CLASS(CLeftView)));
+    doc = static_cast<CPelvorDoc *>(manager->OnFileNew());
+    ASSERT_NE(doc, nullptr);
+    POSITION position = doc->GetFirstViewPosition();
+    ASSERT_NE(position, nullptr);
+    frame = dynamic_cast<CMainFrame *>(doc->GetNextView(position)->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    table = frame->GetTableView();
+    chart = frame->GetChartView();
+    ASSERT_TRUE(table && chart);
+    frame->MoveWindow(0, 0, 1000, 700);
+    frame->ShowWindow(SW_SHOW);
+    plat::ui::test::PumpUntilIdle();
+}
+
+void EditorTest::TearDown() {
+    if (doc) doc->SetModifiedFlag(FALSE);
+    if (manager) manager->CloseAllDocuments(FALSE);
+    plat::ui::test::PumpUntilIdle();
+    manager.reset();
+    plat::MessageBoxQueue::Clear();
+}
+
+void EditorTest::ClickCell(int column, int row) {
+    const CPoint at = table->CellRect(column, row).CenterPoint();
+    ASSERT_TRUE(plat::ui::test::ClickAt(table->m_hWnd, at));
+}
+
+std::vector<std::string> EditorTest::Boxes() {
+    std::vector<std::string> texts;
+    const auto shown = plat::MessageBoxQueue::Shown();
+    for (size_t i = g_boxesSeen; i < shown.size(); ++i)
+        texts.push_back(shown[i].text);
+    g_boxesSeen = shown.size();
+    return texts;
+}
+
+std::string EditorTest::TextOf(HWND window) {
+    char text[256] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+void EditorTest::Picture(HWND window, const std::string &name) {
+    const char *wanted = std::getenv("PELVOR_PNG_DIR");
+    const std::filesystem::path folder = wanted && *wanted ? wanted : PELVOR_PICTURE_DIR;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = (folder / (name + ".png")).string();
+    ASSERT_TRUE(plat::ui::SaveWindowAsPng(window, path.c_str())) << name;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << name;
+}
+
+} // namespace pelvortest

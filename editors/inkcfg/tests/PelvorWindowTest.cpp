@@ -1,0 +1,272 @@
+// The editor's document and frame driven as an operator would: a new document, the temperature
+// range dialog, saving and reopening, damaged and empty files, the question before unsaved edits
+// are dropped, the commands of the menu and tool bar, pictures, and the window on a screen.
+#include "editors/inkcfg/tests/PelvorTestSupport.h"
+
+#include "editors/inkcfg/res/resource.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/ctrl/mfc/CmdUI.h"
+#include "platform/ui/display/Composition.h"
+#include "platform/ui/display/SdlDisplay.h"
+#include "platform/ui/display/tests/XvfbServer.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace pelvortest {
+
+namespace {
+
+namespace kit = plat::ui::test;
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The range dialog filled in and confirmed; then cancelled when OK did not close it.
+void SetRange(CPelvorDoc *doc, const char *lowest, const char *highest, const char *step,
+              const char *channels) {
+    WithDialog({[=](HWND d) {
+                    SetDlgItemText(d, IDC_LOWEST, lowest);
+                    SetDlgItemText(d, IDC_HIGHEST, highest);
+                    SetDlgItemText(d, IDC_TEMPSTEP, step);
+                    SetDlgItemText(d, IDC_CHANNELS, channels);
+                    SendMessage(d, WM_COMMAND, IDOK, 0);
+                },
+                [](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); }},
+               [&] { doc->OnSetTempRange(); });
+}
+
+// The state a menu item or tool bar button of the command shows.
+bool CommandEnabled(CFrameWnd *frame, UINT id) {
+    struct Probe : CCmdUI {
+        BOOL on = TRUE;
+        void Enable(BOOL e) override { on = e; }
+    } probe;
+    probe.m_nID = id;
+    probe.DoUpdate(frame, TRUE);
+    return probe.on;
+}
+
+using PelvorWindow = EditorTest;
+
+TEST_F(PelvorWindow, NewDocumentShowsTwentyOnePointsOfSixChannels) {
+    EXPECT_EQ(table->Columns(), 6);
+    EXPECT_EQ(table->Rows(), 21);
+    EXPECT_FLOAT_EQ(chart->Scale().lower, 0.94f);
+    EXPECT_FLOAT_EQ(chart->Scale().upper, 1.06f);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(TextOf(frame->m_hWnd), "Untitled - Pelvor");
+    // The panes start at their sizes side by side: the table 350 pixels wide on the left.
+    CRect left, right;
+    table->GetWindowRect(&left);
+    chart->GetWindowRect(&right);
+    EXPECT_EQ(left.Width(), 350);
+    EXPECT_GT(right.left, left.right - 1);
+}
+
+TEST_F(PelvorWindow, CommandsWithoutHandlersShowDisabled) {
+    EXPECT_TRUE(CommandEnabled(frame, ID_SET_TEMP_RANGE));
+    for (UINT id : {UINT(ID_VIEW_STYLE1), UINT(0xE107) /* print */, UINT(0xE12B) /* undo */})
+        EXPECT_FALSE(CommandEnabled(frame, id)) << id;
+}
+
+TEST_F(PelvorWindow, RangeDialogAcceptsFiftyPointsAndRefusesMore) {
+    SetRange(doc, "10", "59", "1", "4");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(table->Rows(), 50);
+    EXPECT_EQ(table->Columns(), 4);
+    EXPECT_EQ(chart->Scale().points, 50);
+    EXPECT_TRUE(doc->IsModified());
+
+    struct Refused {
+        const char *lowest, *highest, *step, *channels;
+        const char *message; // null: the dialog's own field check
+    } const refused[] = {
+        {"10", "60", "1", "6", "设置值超过允许范围！"},   // 51 points
+        {"10", "59.5", "1", "6", "设置值超过允许范围！"}, // 50.5 points before truncation
+        {"30", "10", "1", "6", "设置值超过允许范围！"},   // highest below lowest
+        {"10", "30", "0.01", "6", nullptr},             // step below 0.05
+        {"10", "30", "1", "9", nullptr},                // nine channels
+        {"10", "30", "1", "0", nullptr},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(std::string(r.highest) + " " + r.step + " " + r.channels);
+        const InkConfigRecord before = Record();
+        SetRange(doc, r.lowest, r.highest, r.step, r.channels);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        if (r.message) {
+            EXPECT_EQ(boxes[0], r.message);
+        }
+        EXPECT_EQ(std::memcmp(&before, &Record(), sizeof before), 0);
+    }
+    EXPECT_EQ(table->Rows(), 50);
+}
+
+TEST_F(PelvorWindow, EditsAreSavedAndReadBackEqual) {
+    Record().coefficient[1][3] = 1.25f;
+    Record().coefficient[5][20] = 0.75f;
+    const std::string path = folder / "ink.ifg";
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    EXPECT_FALSE(doc->IsModified());
+    const std::string bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 1752u);
+    InkConfigRecord written;
+    std::memcpy(&written, bytes.data(), sizeof written);
+    EXPECT_EQ(written.checksum, inkcfg::RecordSum(written));
+    // Entries beyond the 21 points repeat the last one.
+    for (int c = 0; c < inkcfg::kRows; ++c)
+        for (int i = 21; i < inkcfg::kPoints; ++i)
+            ASSERT_EQ(written.coefficient[c][i], written.coefficient[c][20]) << c << " " << i;
+    EXPECT_EQ(written.coefficient[5][49], 0.75f);
+
+    manager->OnFileNew();
+    EXPECT_EQ(Record().coefficient[1][3], 1.0f);
+    ASSERT_NE(manager->OpenDocumentFile(path.c_str()), nullptr);
+    kit::PumpUntilIdle();
+    EXPECT_EQ(std::memcmp(&Record(), &written, sizeof written), 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(TextOf(frame->m_hWnd), "ink.ifg - Pelvor");
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+TEST_F(PelvorWindow, DamagedAndEmptyFilesAreRefusedAndTheRecordStays) {
+    const std::string good = folder / "good.ifg";
+    ASSERT_TRUE(doc->DoSave(good.c_str()));
+    std::string damaged = ReadAll(good);
+    damaged[100] ^= 0x01;
+    const std::string cases[] = {folder.Write("damaged.ifg", damaged),
+                                 folder.Write("empty.ifg", ""),
+                                 folder.Write("short.ifg", damaged.substr(0, 1000))};
+    Record().coefficient[0][0] = 3.0f;
+    doc->SetModifiedFlag(FALSE);
+    Boxes();
+    for (const std::string &path : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(manager->OpenDocumentFile(path.c_str()), nullptr);
+        kit::PumpUntilIdle();
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{"该文件格式存在错误！"}));
+        EXPECT_EQ(Record().coefficient[0][0], 3.0f);
+        EXPECT_EQ(doc->GetPathName(), CString(good.c_str()));
+        EXPECT_FALSE(doc->IsModified());
+    }
+}
+
+TEST_F(PelvorWindow, UnsavedEditsAskBeforeTheyAreDropped) {
+    ClickCell(0, 0);
+    kit::TypeText("2.5");
+    // The value still in the cell editor counts as an edit.
+    kit::AnswerMessageBoxes({IDCANCEL});
+    manager->OnFileNew();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Record().coefficient[0][0], 2.5f);
+
+    kit::AnswerMessageBoxes({IDNO});
+    manager->OnFileNew();
+    kit::PumpUntilIdle();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Record().coefficient[0][0], 1.0f);
+
+    // Saving takes a value still being edited.
+    ClickCell(2, 4);
+    kit::TypeText("0.5");
+    const std::string path = folder / "typed.ifg";
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    InkConfigRecord read;
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+    ASSERT_TRUE(inkcfg::ReadStrict(file, read));
+    EXPECT_EQ(read.coefficient[2][4], 0.5f);
+}
+
+TEST_F(PelvorWindow, F6MovesTheFocusToTheOtherPane) {
+    frame->SetActiveView(table);
+    table->SetFocus();
+    constexpr UINT kF6 = 0x75; // VK_F6
+    kit::PressKey(kF6);
+    EXPECT_EQ(frame->GetActiveView(), chart);
+    kit::PressKey(kF6, true);
+    EXPECT_EQ(frame->GetActiveView(), table);
+}
+
+TEST_F(PelvorWindow, EveryViewAndDialogIsPictured) {
+    Record().coefficient[0][5] = 1.04f;
+    Record().coefficient[1][10] = 0.97f;
+    Record().coefficient[3][15] = 1.02f;
+    doc->UpdateAllViews(nullptr);
+    Picture(frame->m_hWnd, "pelvor-window");
+    Picture(table->m_hWnd, "pelvor-table");
+    Picture(chart->m_hWnd, "pelvor-chart");
+    ClickCell(1, 10);
+    Picture(chart->m_hWnd, "pelvor-chart-highlight");
+    Picture(table->m_hWnd, "pelvor-table-editing");
+    ASSERT_TRUE(table->CommitEdit());
+    WithDialog({[&](HWND d) {
+        Picture(d, "pelvor-value-dialog");
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    }},
+               [&] { ClickCell(CLeftView::kNone, 3); });
+    WithDialog({[&](HWND d) {
+        Picture(d, "pelvor-range-dialog");
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    }},
+               [&] { doc->OnSetTempRange(); });
+    WithDialog({[&](HWND d) {
+        Picture(d, "pelvor-about");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    }},
+               [] {
+                   CDialog about(IDD_ABOUTBOX);
+                   about.DoModal();
+               });
+}
+
+using PelvorOnScreen = EditorTest;
+
+TEST_F(PelvorOnScreen, TheMainWindowShowsAndACellOpensByAClick) {
+    if (!kit::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    kit::XvfbServer server(std::chrono::seconds(5));
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    server.UseForDisplay();
+    plat::ui::InstallComposition();
+    ASSERT_TRUE(plat::ui::StartDisplay());
+    struct Stop {
+        ~Stop() { plat::ui::StopDisplay(); }
+    } stop;
+    // A window made before the display started reaches the screen when it shows again.
+    frame->ShowWindow(SW_HIDE);
+    frame->ShowWindow(SW_SHOW);
+    kit::PumpUntilIdle();
+    const uint32_t id = plat::ui::WaitForScreenWindow(frame->m_hWnd, 5000);
+    ASSERT_NE(id, 0u) << "the editor did not reach the screen";
+    RECT outer, pane;
+    GetWindowRect(frame->m_hWnd, &outer);
+    GetWindowRect(table->m_hWnd, &pane);
+    const CPoint cell = table->CellRect(2, 1).CenterPoint();
+    kit::PushClick(id, pane.left + cell.x - outer.left, pane.top + cell.y - outer.top);
+    while (!table->IsEditing() && std::chrono::steady_clock::now() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    EXPECT_TRUE(table->IsEditing());
+    EXPECT_EQ(chart->HighlightedRow(), 2);
+    frame->ShowWindow(SW_HIDE);
+}
+
+} // namespace
+
+} // namespace pelvortest
