@@ -53,6 +53,8 @@ CColorEdit::~CColorEdit() {
 }
 
 void CColorEdit::SetColor(COLORREF text, COLORREF background) {
+    // The ink configuration editor's cells keep the colours they were made with.
+    if (m_variant == editctrl::ColorEditVariant::InkCfg) return;
     m_textColor = text;
     m_bkColor = background;
     m_bkBrush.DeleteObject();
@@ -104,7 +106,9 @@ void CColorEdit::StepFloat(INT32 steps) {
 void CColorEdit::StepInteger(INT32 steps) {
     CString text;
     GetWindowText(text);
-    long long v = LeadingInteger(text.GetString()) + static_cast<long long>(m_nStep) * steps;
+    // The ink configuration variant has no integer step of its own: it steps by 1.
+    const INT32 unit = m_variant == editctrl::ColorEditVariant::InkCfg ? 1 : m_nStep;
+    long long v = LeadingInteger(text.GetString()) + static_cast<long long>(unit) * steps;
     if (static_cast<FLOAT>(v) > m_fMax) v = TruncatedBound(m_fMax);
     if (m_fMin > static_cast<FLOAT>(v)) v = TruncatedBound(m_fMin);
     // Bounds beyond 32 bits: the shown value stays a 32-bit integer.

@@ -16,8 +16,8 @@
 namespace editctrl {
 
 // Head configuration editor: float step 0.1; one decimal from 0.1 up, two below.
-// Ink configuration editor: float step 0.01, same formats; its colours stay those of
-// construction. Application set-up dialogs: float step 0.01; five decimals below 0.01; a colour
+// Ink configuration editor: float step 0.01, same formats; integers step by 1 whatever m_nStep
+// says, and its colours stay those of construction (SetColor does nothing). Application set-up dialogs: float step 0.01; five decimals below 0.01; a colour
 // change is stored but shows with the next paint.
 enum class ColorEditVariant { HeadCfg, InkCfg, Setup };
 
@@ -30,7 +30,7 @@ public:
     ~CColorEdit() override;
 
     // Stores both colours and a new background brush; the head configuration variant repaints
-    // the control at once.
+    // the control at once, the ink configuration variant keeps its colours.
     void SetColor(COLORREF text, COLORREF background);
     // One step up (+1) or down (-1) from the shown text, times the multiplier; 0 does nothing.
     void StepValue(int direction);

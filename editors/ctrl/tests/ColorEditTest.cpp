@@ -91,6 +91,24 @@ TEST(ColorEdit, OneStepFromTheShownTextInEachVariantAndMode) {
     }
 }
 
+TEST(ColorEdit, InkConfigurationVariantStepsIntegersByOneAndKeepsItsColours) {
+    Fixture f(ColorEditVariant::InkCfg);
+    f.edit.m_nStep = 5;
+    f.edit.SetWindowText("7");
+    f.edit.StepValue(1);
+    EXPECT_EQ(f.Text(), "8");
+    plat::ui::test::PumpUntilIdle();
+    f.edit.SetColor(RGB(200, 0, 0), RGB(0, 0, 90));
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(f.edit.m_hWnd, &update, FALSE));
+    HDC dc = CreateCompatibleDC(nullptr);
+    f.parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(f.edit.m_hWnd));
+    EXPECT_EQ(GetTextColor(dc), RGB(0, 10, 10));
+    EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 220));
+    DeleteDC(dc);
+}
+
 TEST(ColorEdit, IntegerModeClampsToTheTruncatedBound) {
     Fixture f;
     f.edit.m_fMax = 10.7f;
