@@ -3,6 +3,7 @@
 // are dropped, the commands of the menu and tool bar, pictures, and the window on a screen.
 #include "editors/inkcfg/tests/PelvorTestSupport.h"
 
+#include "editors/common/Checksum.h"
 #include "editors/inkcfg/res/resource.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Dialog.h"
@@ -157,6 +158,14 @@ TEST_F(PelvorWindow, DamagedAndEmptyFilesAreRefusedAndTheRecordStays) {
         EXPECT_EQ(doc->GetPathName(), CString(good.c_str()));
         EXPECT_FALSE(doc->IsModified());
     }
+    // A checksum word holding the CRC-32 of the record in place of its byte sum opens.
+    std::string crc = ReadAll(good);
+    crc[100] = 0x11;
+    const UINT32 word = editcommon::Crc32(crc.data(), inkcfg::kSummedBytes);
+    std::memcpy(crc.data() + inkcfg::kSummedBytes, &word, sizeof word);
+    ASSERT_NE(manager->OpenDocumentFile(folder.Write("crc.ifg", crc).c_str()), nullptr);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_NE(Record().coefficient[0][0], 3.0f);
 }
 
 TEST_F(PelvorWindow, UnsavedEditsAskBeforeTheyAreDropped) {
