@@ -88,10 +88,8 @@ int DestinationRow(int headType, int j, int m, int mCeil, int columnBits, int sp
 } // namespace
 
 bool ProcSteps::TakesPart(const JobValues &job, int role) const {
-    const bool white =
-        job.bWhiteOn && !(job.dwJobFlags & IPM_JOB_NO_WHITE) && job.layer.nWhiteMode != 0;
-    const bool varnish = job.bVarnishOn && job.layer.nVarnishLevel != 0;
-    return job.bCalibration || (role & 1) || ((role & 2) && white) || ((role & 4) && varnish);
+    return job.bCalibration || (role & 1) || ((role & 2) && WhitePrinted(job)) ||
+           ((role & 4) && VarnishPrinted(job));
 }
 
 void ProcSteps::FreeSlots() {
@@ -113,6 +111,7 @@ void ProcSteps::ReleaseJob(JobValues &job) {
             job.pPool->Slot(ch).pIn = job.pPool->Slot(ch).pOut = nullptr;
         }
     FreeSlots();
+    m_spots.Release();
 }
 
 void ProcSteps::PlanChannels(JobValues &job) {
@@ -146,7 +145,7 @@ void ProcSteps::PlanChannels(JobValues &job) {
     cj.kjWindowCount = kKJNozzles;
     cj.maxColumns = ConvertedColumns(cj);
     cj.trim = P.trimColumns != 0 && !job.bNoInk && !job.bCalibration;
-    m_lineLen = std::max(job.nRowBytes, m_layers[0].IsOpen() ? m_layers[0].Geometry().lineBytes : 0);
+    m_lineLen = LineBytes(job);
     m_spareRows = std::clamp(P.setting17428, 0, std::max(columnBits, 0));
     m_wordConverter = (columnBits * cj.bits) % 32 == 0 && headType != 28;
     m_linesPerSlot = columnBits;
@@ -341,11 +340,15 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
         nl.stage = stage;
         nl.overJet = overJet;
         m_ink.MaskInkDecData(nl.data, nl.bytes, nl.colour, nl.head, nl.nozzle, 0);
+        auto spotMask = [&] {
+            m_spots.MaskSpotData(nl.data, nl.bytes, nl.imageLine, UINT32(cp.role), nl.colour,
+                                 nl.head, nl.windowRow, m_geo.xStart);
+        };
         if (!job.pCustomMask) {
             if (spot) {
-                m_masks->MaskSpotData(nl);
+                spotMask();
             } else if (m_params.nFeatherLead > 0) {
-                if (cp.role != 1) m_masks->MaskSpotData(nl);
+                if (cp.role != 1) spotMask();
                 m_masks->FeatherProc(nl);
             } else {
                 m_masks->MaskPrintData(nl, randomShift);

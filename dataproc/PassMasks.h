@@ -1,7 +1,8 @@
-// The masks every nozzle line of a pass goes through after it is copied into its channel slot, has
-// had its ink volume corrected (InkVolCtl) and before it is converted: the white and varnish masks,
-// feathering, the pass mask, a custom mask and the over-jet of stacked heads. This class leaves every line as it is; the
-// processing steps that build those masks derive from it and act on the line in place.
+// The masks every nozzle line of a pass goes through after it is copied into its channel slot, its
+// ink volume corrected (InkVolCtl) and its white or varnish mask applied (SpotLayers), and before
+// it is converted: feathering, the pass mask, a custom mask and the over-jet of stacked heads. This
+// class leaves every line as it is; the processing steps that build those masks derive from it
+// and act on the line in place.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -28,7 +29,6 @@ public:
     virtual ~PassMasks() = default;
     // A new pass starts; the random shift moves the pass mask from pass to pass.
     virtual void BeginPass(unsigned /*pass*/, int /*randomShift*/) {}
-    virtual void MaskSpotData(NozzleLine &) {}
     virtual void FeatherProc(NozzleLine &) {}
     virtual void MaskPrintData(NozzleLine &, int /*randomShift*/) {}
     virtual void OemCustomMask(NozzleLine &) {}

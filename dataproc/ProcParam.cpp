@@ -33,6 +33,14 @@ int ChannelOf(const tag_PRINT_PARAM &P, int c, int h, int r) {
 
 } // namespace
 
+bool WhitePrinted(const JobValues &job) {
+    return job.bWhiteOn && !(job.dwJobFlags & IPM_JOB_NO_WHITE) && job.layer.nWhiteMode != 0;
+}
+
+bool VarnishPrinted(const JobValues &job) {
+    return job.bVarnishOn && job.layer.nVarnishLevel != 0;
+}
+
 void ApplyWhiteShift(int shift[2], int w) {
     if (w >= 0 || shift[0] >= -w)
         shift[0] += w;
@@ -179,6 +187,9 @@ int InitProcParam(JobValues &job, ProcParams &out) {
                 o.head[c][h].whiteEdge =
                     o.head[c][h].whiteNumber >= 0 && std::llabs(P.headYOffset[c][h] - edge) < 768;
     }
+
+    // The spot layers' own pass split limits the Y step.
+    if (o.spotStepLimit) o.nStepLimit = o.spotStepLimit(o);
 
     // 6. Sub-passes leave a margin; the angled heads always plan with their fixed window.
     if (job.nSubPassMul > 1) usable -= 4 * std::max(P.setting59292, 1);
@@ -346,9 +357,8 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     }
 
     const bool keepYOff = (job.dwJobFlags & IPM_JOB_KEEP_HEAD_YOFF) != 0;
-    const bool whitePrinted =
-        job.bWhiteOn && !(job.dwJobFlags & IPM_JOB_NO_WHITE) && job.layer.nWhiteMode != 0;
-    const bool varnishPrinted = job.bVarnishOn && job.layer.nVarnishLevel != 0;
+    const bool whitePrinted = WhitePrinted(job);
+    const bool varnishPrinted = VarnishPrinted(job);
     // Y offsets are signed here: a head above the reference must not wrap into a huge offset.
     auto Y = [&](int c, int h) { return INT64(P.headYOffset[c][h]); };
     INT64 smallestOfHead[ktx::kMaxHeadsPerColour];

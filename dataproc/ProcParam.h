@@ -33,6 +33,8 @@ struct ProcParams {
     // Inputs the other set-up steps provide (defaults: none of them active).
     int nTrim = 1;            // nozzles left out at the end of a pass
     int nStepLimit = INT_MAX; // largest Y step the spot layers allow
+    // Called once the heads' roles and usable sums are known: the spot layers' step limit.
+    std::function<int(const ProcParams &)> spotStepLimit;
     int nImgYJetOffset = 0;   // image Y nozzle offset of the pass geometry
     // Free physical memory in bytes (tests make it small).
     std::function<UINT64()> memory;
@@ -97,6 +99,10 @@ struct ProcParams {
     int nOverJetType = 0;
     int nOverJetFactor = 1;
 };
+
+// Whether the job prints its white or its varnish layer.
+bool WhitePrinted(const JobValues &job);
+bool VarnishPrinted(const JobValues &job);
 
 // The white heads' bidirectional correction w (columns) on a channel's two direction shifts: a
 // w of 0 or more, or one the direction-0 shift can take, moves direction 0; else -w moves

@@ -78,7 +78,10 @@ bool ProcSteps::OpenLayer(int k, tag_IMGPROCMODE *R, const JobValues &job, int p
     layer.SetLayerSetup(setup);
     // The first layer takes the copies and bars into its own columns and clears their bits so
     // that the pass geometry does not repeat them; every further layer must still see them.
-    if (k == 0) m_procFlags = R->dwProcFlags;
+    if (k == 0) {
+        m_procFlags = R->dwProcFlags;
+        m_spots.TakeMode(job.bHasPrtMode ? &R->prtMode : nullptr);
+    }
     const UINT32 taken = R->dwProcFlags;
     if (k > 0) R->dwProcFlags = m_procFlags;
     tag_PRT_IMAGE_INFO *info = layer.Open(R, k, passCount);
@@ -105,7 +108,46 @@ int ProcSteps::InitProcParam(JobValues &job) {
         const double lines = std::ceil(job.anLayer0[IPM_IMG_LINES] / step - 1e-6);
         job.anLayer0[IPM_IMG_LINES] = int(std::clamp(lines, 0.0, double(INT_MAX / 4)));
     }
-    return tarnix::InitProcParam(job, m_params);
+    // The spot layers count when the job prints them, over the nozzles of their colours.
+    m_params.spotStepLimit = [this, &job](const ProcParams &o) {
+        const bool printed[2] = {WhitePrinted(job), VarnishPrinted(job)};
+        for (int i = 0; i < SpotLayers::kLayers; ++i) {
+            int rows = 0;
+            if (i < 2 && !job.bCalibration) {
+                rows = INT_MAX;
+                for (int c = 0; c < ktx::kMaxColours; ++c)
+                    if ((o.anRole[c] & (2 << i)) && o.anUsableSum[c] > 0)
+                        rows = std::min(rows, o.anUsableSum[c]);
+                if (rows == INT_MAX) rows = 0;
+            }
+            m_spots.SetLayer(i, i < 2 && printed[i], rows);
+        }
+        return m_spots.InitSpotParam(std::max(job.nYPassCount, 1), job.nFeatherOverlap);
+    };
+    const int result = tarnix::InitProcParam(job, m_params);
+    m_params.spotStepLimit = nullptr;
+    if (result >= 0) InitSpotProc(job);
+    return result;
+}
+
+int ProcSteps::LineBytes(const JobValues &job) const {
+    return std::max(job.nRowBytes, m_layers[0].IsOpen() ? m_layers[0].Geometry().lineBytes : 0);
+}
+
+// Each active spot layer's window and masks; its heads take the mask planes in turn.
+void ProcSteps::InitSpotProc(JobValues &job) {
+    const ProcParams &o = m_params;
+    const int window = o.nFeedWindow * std::max(job.nStageCount, 1);
+    for (int i = 0; i < 2; ++i) {
+        if (!m_spots.Layer(i).active) continue;
+        m_spots.SetWindow(i, o.nYStep, o.nTrim, window);
+        for (int c = 0; c < ktx::kMaxColours; ++c)
+            for (int h = 0; h < ktx::kMaxHeadsPerColour; ++h)
+                m_spots.SetHeadPlane(i, c, h, i == 0 ? o.head[c][h].whiteNumber
+                                                     : o.head[c][h].varnishNumber);
+        m_spots.InitSpotMask(i, SpotMaskShape{LineBytes(job), std::max(job.nBits, 1),
+                                              std::max(job.nXStep, 1)});
+    }
 }
 
 void ProcSteps::StartLayerReader(int k, int line) {

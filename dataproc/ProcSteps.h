@@ -10,6 +10,7 @@
 #include "dataproc/PassMasks.h"
 #include "dataproc/ProcParam.h"
 #include "dataproc/RowConvert.h"
+#include "dataproc/SpotMasks.h"
 
 #include <functional>
 #include <memory>
@@ -85,6 +86,8 @@ public:
     void SetMasks(std::unique_ptr<PassMasks> masks);
     // The ink drop and ink volume control every nozzle line goes through first.
     InkVolCtl &Ink() { return m_ink; }
+    // The white and varnish layer masks.
+    SpotLayers &Spots() { return m_spots; }
     const std::vector<ChannelPlan> &Channels() const { return m_channels; }
     ConvertJob &Conversion() { return m_convert; }
     int PassColumns() const { return m_passColumns; }
@@ -92,6 +95,8 @@ public:
 
 private:
     void PlanChannels(JobValues &job);
+    void InitSpotProc(JobValues &job);
+    int LineBytes(const JobValues &job) const; // bytes of a job line as the slots take it
     void FreeSlots();
     void ListUnusedPositions(const JobValues &job);
     void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);
@@ -109,6 +114,7 @@ private:
     PassGeometry m_geo;
     std::unique_ptr<PassMasks> m_masks;
     InkVolCtl m_ink;
+    SpotLayers m_spots;
     int m_ringInches = 0;
     UINT32 m_procFlags = 0; // the record's process flags before the first layer took its share
     std::mutex m_change;    // UpdateParam and ChangeImgPrtPos against the pass preparation

@@ -386,6 +386,31 @@ TEST_F(SmallPrinter, HeadInkFactorsCorrectTheirColoursInk) {
     EXPECT_NEAR(dots / 2048.0, 1 - 63 / 255.0, 0.05);
 }
 
+// A solid white layer printed at the print mode's density: its heads' ink follows the density.
+TEST_F(SmallPrinter, TheWhiteLayerPrintsAtItsDensity) {
+    std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
+                                    folder.Path() + "/qztemp.so");
+    Arrange(Case{"white", 4, true, false, 1, false});
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    param->colourFlags[3] = 2; // colour 3 prints white
+    SetFieldAt<INT32>(&record, 2100, 1);    // the job has a print mode
+    SetFieldAt<INT32>(&record, 2144, 1);    // solid white
+    for (int i = 0; i < 4; ++i)
+        record.prtMode.spotSplitMode[i] = 1;
+    auto whiteInk = [&](float density) {
+        record.prtMode.spotDensity[0] = density;
+        return InkOfJob(proc, record);
+    };
+    const auto full = whiteInk(100);
+    EXPECT_EQ(steps->Spots().Layer(0).planes, 0) << "full density needs no mask";
+    const auto half = whiteInk(50);
+    EXPECT_TRUE(steps->Spots().Layer(0).active);
+    ASSERT_GT(full[3], 0.0);
+    EXPECT_NEAR(half[3] / full[3], 0.5, 0.05);
+    EXPECT_EQ(half[0], full[0]) << "colour lines are not spot lines";
+}
+
 // The masks see a new random shift for every pass, never the one of the pass before.
 TEST_F(SmallPrinter, ThePassMaskShiftNeverRepeats) {
     struct Recording : PassMasks {
