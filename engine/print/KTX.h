@@ -1,0 +1,196 @@
+// CKTX: the print manager of the KTX library and the object through which the printer control
+// application does everything that concerns printing. It derives from the device controller
+// CKeObj, so one object answers both classes' calls; it embeds the data processor CPrintDataProc
+// and the pass motion CPrintMove. The application holds exactly one for the life of the process.
+//
+// A task handed to PrintTask is checked, planned by the data processor and run pass by pass on a
+// print thread of its own, which reports through the engine message WM_KTX_NOTIFY
+// (PrintTaskItem.h): (1, 0) when the first pass is ready, (1, n) per pass, (0, 0) at the end, (3, n)
+// on a failure, (0, 2) and (0, 1) around a pause.
+//
+// Threads: PrintTask, Pause, Continue, StopPrint and the getters run on the caller's threads; the
+// print thread reads the flags they write, which are atomic. Pause and Continue are serialised so
+// that a Continue between the gate's reset and the paused flag is never lost.
+#pragma once
+
+#include "dataproc/ImgProcMode.h"
+#include "dataproc/PassImgDes.h"
+#include "dataproc/PrintDataProc.h"
+#include "engine/control/KeObj.h"
+#include "engine/print/PrintMove.h"
+#include "engine/print/PrintTaskItem.h"
+#include "engine/print/UsageCounters.h"
+#include "platform/String.h"
+#include "platform/Sync.h"
+#include "platform/Thread.h"
+#include "platform/WinTypes.h"
+
+#include <atomic>
+#include <mutex>
+
+struct tag_Printer_Info;
+struct tag_PrintHeadOpt;
+class CWinThread;
+
+// The print manager's threads: one print thread per run, the warning blinks, the platen detection.
+UINT PrintProcThread(LPVOID self);
+UINT PrintPromptThread(LPVOID self);
+UINT J57_PlatenDetectThread(LPVOID self);
+
+// Receivers' callback type: stored and never called.
+typedef int (*KtxCallback)(int, void *, int);
+
+class ZIRA_EXPORT CKTX : public CKeObj {
+public:
+    CKTX();
+    ~CKTX() override;
+    CKTX(const CKTX &) = delete;
+    CKTX &operator=(const CKTX &) = delete;
+
+    // ---- Set-up and records ----
+    int Initialize(const char *folder, UINT32 appThreadId, int initFlag, tag_PrintHeadOpt *headCfg);
+    void SetMsgHandle(HWND window, UINT32 threadId, KtxCallback callback);
+    int SetPrintParameter(tag_PRINT_PARAM *param, int flag);
+    tag_PRINT_PARAM *GetCurrentParameter();
+    void GetPrintParameter(tag_PRINT_PARAM *param);
+    tag_Printer_Info *GetCurPrinterInfo();
+
+    // ---- Tasks ----
+    // The pass count of the first run (> 0), or a KTX_TASK_* code (PrintTaskItem.h).
+    int PrintTask(tag_PRINT_TASKITEM *task);
+    void Pause(int mediaException);
+    int Continue();
+    void CancelMediaException();
+    void StopPrint();
+    int GetPrintStatus();
+    int GetLastError();
+    int ChangePrtPosition(float x, float ya, float yb, float centre, int flag);
+    int IsImgPrtPosIsAdjusting();
+    int SecurityExit();
+
+    // ---- Operations nothing in the system calls ----
+    void EnableDoorDetect(int on);
+    int EnableMotionRun(int enable);
+    int MotionIsStopByPrt();
+    void EnableYXRun(int on);
+    int WaitReadyPrt();
+    int MovStepPreProc();
+    void SetVelmoTcmLineState(int state);
+
+    // ---- The engine message ----
+    void SendMsgToUp(int code, int value);
+    // Code 100: asks the main window whether to keep waiting for the media; true for Yes.
+    bool AskKeepWaitingForMedia();
+
+    // ---- Board downloads (the data processor's pass write function and the test prints) ----
+    // 1 when the board took the buffer, 0 when it did not (a length that is not a whole number of
+    // 64 KiB units is refused: the board would drop its tail).
+    static int _WritePrintData(int bank, unsigned char *data, unsigned length);
+    static int WriteImageData2(unsigned address, const void *data, unsigned length);
+    static int WaitWriteDataOver(int checkLastWrite);
+
+    // ---- Run state (the print thread's; read by the tests and the application) ----
+    CPrintDataProc m_dataProc;
+    CPrintMove m_move;
+    tag_IMGPROCMODE m_procMode{};
+
+    ktx::StopFlag m_stop{0};
+    std::atomic<int> m_paused{0};
+    std::atomic<int> m_mediaException{0};
+    std::atomic<int> m_promptRunning{0};
+    std::atomic<int> m_lastCopy{0};
+    std::atomic<int> m_platenRun{0};
+    std::atomic<int> m_platenReady{0};
+    std::atomic<int> m_lastError{0};
+    int m_continuation = 0;
+    int m_replay = 0;
+    int m_greyPrint = 0;
+    int m_phVoltageConfirmed = 0; // set by Initialize once the device start-up has completed
+    int m_doorDetect = 0;
+    int m_motionStoppedByPrt = 0;
+    int m_yxRun = 0;
+    int m_tcmLineState = 0;
+
+    // The run.
+    int m_startPass = 0;
+    int m_owedStep = 0;
+    int m_resume = 0;
+    int m_passTotal = 0;
+    int m_lastPrintedPass = 0;
+    int m_passesPrinted = 0;
+    int m_positionTarget = 0;
+    int m_firstMoveDistance = 0;
+    int m_printOutDistance = 0;
+    int m_mediaWaitMode = 0;
+    int m_directionPerLayer = 0;
+    int m_fixedStep = 0;
+    DWORD m_printTime = 0;
+    DWORD m_pausedTime = 0;
+    DWORD m_lastPassTime = 0;
+    DWORD m_outputRateTime = 0;
+    int m_headSpanY = 0; // head span in Y used by the media moves
+    int m_endYPosition = 0;
+    ktx::InkAccumulators m_inkAcc;
+
+    // The last image, to recognise a repeat of it.
+    CHAR m_lastPath[260] = {};
+    int m_lastZeroLines = 0;
+    int m_lastPassCount = 0;
+
+private:
+    friend UINT PrintProcThread(LPVOID self);
+    friend UINT PrintPromptThread(LPVOID self);
+    friend UINT J57_PlatenDetectThread(LPVOID self);
+
+    int DoStartTask(tag_PRINT_TASKITEM *task);
+    int PreProcYMInfo(tag_PRINT_TASKITEM *task);
+    void RunThread();
+    void DoPrintPause();
+    int DoTailPrtProc(tag_PRINT_TASKITEM *task);
+    void ProcRecord(int step, int pass);
+    int WaitPrintPromptEnd(DWORD start);
+    void StartDetectPlatenReady();
+    void StopDetectThread();
+    void ComposeLabel(tag_PRINT_TASKITEM *task);
+    bool ContinuesLastTask(const tag_PRINT_TASKITEM *task);
+    bool StartThread(AFX_THREADPROC proc);
+    int LoadInkCardModule();
+
+    // Media positioning around a run and the ink counts (their own files).
+    int WaitExtReady();
+    int MovPicDistance(tag_PRINT_TASKITEM *task);
+    int ProcPrtOverYMov();
+    void SetZdisToPic(const tag_PASSIMG_DES *des);
+    int IsNeedStoreStp();
+    void MovTcmTitleOver();
+    void RecordInkUsage();
+    void CalInkUage(tag_PASSIMG_DES *des);
+
+    // Device controller steps the print manager asks for.
+    int TravelIsSafe();
+    int UncapForPrint();
+    int CapAfterPrint();
+    int CurYPosition();
+    int CleanDuringPrint(int flag);
+    int CarriageAtHome();
+    int MoveMediaToTarget(int target);
+    void DetectorUp();
+    void RaiseHead(float mm);
+    void HeadToPrintHeight();
+    int HighFlash();
+    void IdleFlash(int on);
+    void ManualStopAxes();
+
+    HANDLE m_pauseGate = nullptr;   // manual reset, "#JOKTX_EVENT", signalled
+    HANDLE m_platenEvent = nullptr; // auto reset, "#JOKTX_EVENT#2"
+    HANDLE m_threadsIdle = nullptr; // signalled while no thread of the print manager runs
+    std::atomic<int> m_threads{0};      // every thread of the print manager
+    std::atomic<int> m_printThreads{0}; // print threads
+    HANDLE m_printThreadIdle = nullptr; // signalled while no print thread runs
+    UINT32 m_lastRunTaskId = 0xFFFFFFFFu;
+    std::mutex m_pauseLock;
+    HWND m_window = nullptr;
+    std::atomic<UINT32> m_threadId{0};
+    KtxCallback m_callback = nullptr;
+    tag_PASSIMG_DES *m_lastDes = nullptr;
+};

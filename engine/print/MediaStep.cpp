@@ -1,0 +1,99 @@
+// The media step before a pass: deferred steps of skipped passes, the step-class correction, the
+// pending media shift, the wait for the previous pass, the move itself (tried a bounded number of
+// times, the stop checked every round) and the skew compensation.
+#include "engine/print/PrintMove.h"
+
+#include "device/vodrak/LegacyDeviceApi.h"
+#include "engine/control/KtxGlobals.h"
+#include "engine/control/SharedField.h"
+#include "engine/control/detail/Machine.h"
+#include "platform/Clock.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+using ktx::detail::Param;
+
+int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
+    const tag_PRINT_PARAM &p = Param();
+    // 1.
+    const int level = m_modeSettings ? m_ySpeedLevel : p.ySpeedLevel;
+    int speed = level == 4 && m_yScaled && m_ySpeed > 0 ? m_ySpeed : 3;
+    // 2.
+    if (defer) {
+        m_deferredStep += step;
+        return 1;
+    }
+    // 3.
+    if (m_deferredStep != 0) {
+        step += m_deferredStep;
+        m_deferredStep = 0;
+        if (std::abs(double(step)) > p.yDpi * 480.0) {
+            MOV_EnableYEmgValid(1, 1);
+            m_yEmergency = 1;
+            speed = 2;
+        }
+    } else if (m_yEmergency) {
+        MOV_EnableYEmgValid(0, 1);
+        m_yEmergency = 0;
+    }
+    // 4.
+    if (step == 0) return 1;
+    m_lastStep = step;
+    ktx::SharedStore(ktx::PrinterInfo().mediaStep, step);
+    // 5. The correction factor.
+    double factor = 1.0;
+    if (!(m_taskFlags & 0x4)) {
+        const int cls = SelectStepClass(step);
+        if (m_stepTableMode) {
+            factor = p.colourFactor[0];
+            // The per-band factor lies in the table beyond the colour factors; none is kept in
+            // this record's named fields, so the base factor holds for every band.
+        } else if (cls > 0) {
+            factor = p.colourFactor[cls];
+        }
+        if (!(factor > 0)) factor = 1.0;
+    }
+    // 6. A pending media shift.
+    const int shift = m_mediaShift.exchange(0);
+    if (shift != 0) {
+        const int sum = step + shift;
+        if ((sum < 0) != (step < 0) && sum != 0) {
+            m_mediaShift = sum;
+            step = 0;
+        } else {
+            step = sum;
+        }
+    }
+    // 7.
+    if (WaitPassPrintedResult(stop) != 0) return 0;
+    if (step == 0) return 1;
+    // 8.
+    while (MOV_YIsMoving(nullptr, nullptr)) {
+        if (*stop) return 0;
+        Sleep(5);
+    }
+    // 9. The move (direction 0, wait 0, option 1: the device's board-move mode).
+    const int distance = static_cast<int>(step * factor);
+    for (int tries = 0;; ++tries) {
+        if (*stop) return 0;
+        if (MOV_MoveY(0, speed, distance, 0, 1)) break;
+        if (tries + 1 >= ktx::kMediaStepTries) {
+            SYS_ErrorTrace(-41, "MOV_MoveY refused the media step");
+            return 0;
+        }
+        Sleep(20);
+    }
+    m_stepSum += step;
+    CalcDecelDistance(speed, MOV_GetLastYPluseIns());
+    // 10. Skew compensation.
+    const float skew = m_skew;
+    if (p.yDpi > 0 && skew != 0.0f) {
+        m_xFromSteps = static_cast<int>(std::trunc(m_stepSum * double(skew) / (p.yDpi * 48)));
+        char text[32];
+        std::snprintf(text, sizeof text, "X Offset:%d", static_cast<int>(m_xFromSteps));
+        SYS_ErrorTrace(111, text);
+    }
+    return 1;
+}

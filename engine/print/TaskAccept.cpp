@@ -1,0 +1,152 @@
+// Acceptance of a print task: the machine checks, the flatbed continuation, the label, the layer
+// enables, then the start of its first run.
+#include "engine/print/KTX.h"
+
+#include "device/vodrak/LegacyDeviceApi.h"
+#include "engine/control/KtxGlobals.h"
+#include "engine/control/SharedField.h"
+#include "engine/control/detail/Machine.h"
+#include "engine/print/PrintGlobals.h"
+#include "engine/print/detail/ModeWords.h"
+#include "platform/Clock.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+using ktx::detail::Info;
+using ktx::detail::Param;
+
+namespace {
+
+constexpr UINT32 kOptNameOnLabel = 0x100;   // machine option word: the label shows the task name
+constexpr UINT32 kOptKeepNotify = 0x40;     // machine option word: the notify signal stays
+constexpr int kContinuationDots = 80;
+
+// Appends to a fixed text field, cutting at its end.
+void Append(CHAR *field, size_t size, const char *text) {
+    const size_t used = std::strlen(field);
+    if (used + 1 >= size) return;
+    std::snprintf(field + used, size - used, "%s", text);
+}
+
+} // namespace
+
+bool CKTX::ContinuesLastTask(const tag_PRINT_TASKITEM *task) {
+    const tag_Printer_Info &info = Info();
+    const tag_PRINT_TASKITEM &last = ktx::Print().lastTask;
+    if (Param().machineKind != ktx::kMachineFlatbed) return false;
+    if (ktx::SharedLoad(info.completedTasks) < 1 || m_stop) return false;
+    return task->taskId == static_cast<UINT32>(info.lastTaskId) && task->originY == last.originY &&
+           task->passCount == static_cast<UINT32>(info.passCounter[0]) &&
+           task->reverseStart != static_cast<UINT32>(info.taskValue) &&
+           std::abs(CurYPosition() - m_endYPosition) <= kContinuationDots;
+}
+
+void CKTX::ComposeLabel(tag_PRINT_TASKITEM *task) {
+    tag_PRINT_PARAM &p = Param();
+    p.setting17380 |= 0xF;
+    if (p.options2 & kOptNameOnLabel) {
+        task->labelNameOn = 1;
+        std::snprintf(task->labelText, sizeof task->labelText, "%.*s",
+                      int(sizeof task->taskName), task->taskName);
+    } else {
+        task->labelNameOn = 0;
+    }
+    const UINT32 parts = static_cast<UINT32>(p.setting17380);
+    CHAR info[256] = {};
+    char part[160];
+    if (parts & 1) {
+        std::snprintf(part, sizeof part, "%.*s  ", int(sizeof task->taskName), task->taskName);
+        Append(info, sizeof info, part);
+    }
+    if (parts & 2) {
+        std::snprintf(part, sizeof part, "DPI:%dX%d %dc %db ", task->imageInfo[1],
+                      task->imageInfo[2], task->imageInfo[7], task->imageInfo[9]);
+        Append(info, sizeof info, part);
+    }
+    if ((parts & 4) && task->printMode) {
+        std::snprintf(part, sizeof part, "%s-%uPass  ", ktx::detail::ModeName(task->printMode),
+                      task->passCount);
+        Append(info, sizeof info, part);
+    }
+    if (parts & 8) {
+        const std::time_t now = std::time(nullptr);
+        std::tm t{};
+        localtime_r(&now, &t);
+        std::snprintf(part, sizeof part, "%02d-%02d-%02d %02d:%02d ", t.tm_year + 1900 - 2000,
+                      t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
+        Append(info, sizeof info, part);
+    }
+    std::memcpy(task->labelInfo, info, sizeof info);
+    task->labelInfo[255] = 0;
+}
+
+int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
+    tag_PRINT_PARAM &p = Param();
+    tag_Printer_Info &info = Info();
+    if (!task) return KTX_TASK_NULL;
+    if (GetPrintStatus() != ktx::kPrintIdle) {
+        Sleep(300);
+        if (GetPrintStatus() != ktx::kPrintIdle) return KTX_TASK_BUSY;
+    }
+    if (!m_phVoltageConfirmed) return KTX_TASK_NOT_READY;
+    if (!TravelIsSafe()) return KTX_TASK_NO_TRAVEL;
+    if (m_capped && !((p.machineOptions & ktx::kOptCappingStation) && UncapForPrint()))
+        return KTX_TASK_NO_TRAVEL;
+    // The thread of the previous run may still be finishing after its end report.
+    WaitForSingleObject(m_printThreadIdle, INFINITE);
+
+    // 1. - 2.
+    RecordInkUsage();
+    m_platenRun = 0;
+    m_pausedTime = 0;
+    m_continuation = 0;
+    m_capped = 0;
+    // 3.
+    if (ContinuesLastTask(task)) {
+        if (m_move.m_cureFeedTotal != 0) {
+            m_move.PrintYStep(-m_move.m_cureFeedTotal, 0, &m_stop);
+            m_move.m_cureFeedTotal = 0;
+        }
+        m_continuation = 1;
+    }
+    // 4.
+    if (task->labelOn) ComposeLabel(task);
+    // 5. - 6.
+    m_directionPerLayer = (task->taskFlags & ktx::kTaskToggleDirection) ? 1 : 0;
+    m_mediaWaitMode =
+        (task->taskFlags & ktx::kTaskMediaDetect) && p.yTransportMode == 2 ? 2 : 0;
+    if (!p.passMode) p.passModeValue = 0;
+    // 7.
+    ktx::SharedStore(info.lastTaskId, static_cast<INT32>(task->taskId));
+    ktx::SharedStore(info.passCounter[0], static_cast<INT32>(task->passCount));
+    task->extraRunCount = 0;
+    ktx::Print().lastTask = *task;
+    // 8. The data processor's order: white, colour, varnish.
+    const int colour = task->layerSelect != 1 && task->layerSelect != 3;
+    const int white = task->layerSelect != 2 && task->layerSelect != 4 && task->noWhite == 0;
+    int varnish = 0;
+    if (ktx::detail::ModeWord(task->printMode, 88) != 0)
+        varnish = 0;
+    else if (task->layerValuesFromTask == 1)
+        varnish = task->varnishSource > 0;
+    else
+        varnish = ktx::detail::ModeWord(task->printMode, 76) != 0;
+    m_dataProc.EnableColor(white, colour, varnish);
+    // 9.
+    m_outputRateTime = 0;
+    task->printedArea = 0.0f;
+    m_move.SetLayerKind(0);
+    ktx::SharedStore(info.currentTask, task);
+    m_lastCopy = task->copies < 2 ? 1 : 0;
+    if (!m_continuation) m_move.MarkNewJob();
+    // 10.
+    if (!(p.machineOptions & kOptKeepNotify)) SYS_SetExtNotifySig(0);
+    m_move.SetUvLampDoor(0);
+    SYS_EnableExtInkTimer(0, static_cast<INT>(p.extInkTime2), static_cast<INT>(p.extInkTime1));
+    // 11.
+    return DoStartTask(task);
+}

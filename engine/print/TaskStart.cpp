@@ -1,0 +1,240 @@
+// One run of a task: the processing record from the task, the job planning, the grey mode, the
+// motion preparation and the print thread; and the extra layer runs that follow a colour run.
+#include "engine/print/KTX.h"
+
+#include "device/vodrak/LegacyDeviceApi.h"
+#include "engine/control/KtxGlobals.h"
+#include "engine/control/SharedField.h"
+#include "engine/control/detail/Machine.h"
+#include "engine/print/PrintGlobals.h"
+#include "engine/print/detail/ModeWords.h"
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+using ktx::detail::Info;
+using ktx::detail::Param;
+
+namespace {
+
+constexpr UINT32 kOptPromptBlinks = 0x40000; // machine option word: warning blinks before a run
+constexpr int kDataRefusalFloor = -19;       // keeps r - 10 above the motion range
+
+void PutWord(tag_IMGPROCMODE &r, size_t offset, UINT32 value) {
+    std::memcpy(reinterpret_cast<BYTE *>(&r) + offset, &value, 4);
+}
+UINT32 GetWord(const tag_IMGPROCMODE &r, size_t offset) {
+    UINT32 value;
+    std::memcpy(&value, reinterpret_cast<const BYTE *>(&r) + offset, 4);
+    return value;
+}
+
+} // namespace
+
+bool CKTX::StartThread(AFX_THREADPROC proc) {
+    return AfxBeginThread(proc, this) != nullptr;
+}
+
+int CKTX::PreProcYMInfo(tag_PRINT_TASKITEM *task) {
+    const tag_TASK_LAYER &layer = task->layers[0];
+    const int zeroLines = m_dataProc.GetZeroLines();
+    if ((layer.sourceKind & 1) && strncasecmp(layer.path, m_lastPath, sizeof m_lastPath) == 0 &&
+        zeroLines == m_lastZeroLines && static_cast<int>(task->passCount) == m_lastPassCount)
+        return 1;
+    std::snprintf(m_lastPath, sizeof m_lastPath, "%.259s", layer.path);
+    m_lastZeroLines = zeroLines;
+    m_lastPassCount = static_cast<int>(task->passCount);
+    return 0;
+}
+
+int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
+    tag_PRINT_PARAM &p = Param();
+    tag_Printer_Info &info = Info();
+    tag_IMGPROCMODE &r = m_procMode;
+
+    // 1. The processing record.
+    std::memcpy(&r, &task->procFlags, ktx::kProcBlockSize);
+    static_assert(sizeof(r.layer) == sizeof(task->layers));
+    std::memcpy(r.layer, task->layers, sizeof r.layer);
+    r.nLayerCount = task->layerCount;
+    r.dwJobFlags = (task->taskFlags >> 8) & ktx::kTaskJobFlagsMask;
+    r.bReverseMedia = static_cast<INT>(task->reverseStart);
+    std::memcpy(r.anImageInfo, task->imageInfo, sizeof r.anImageInfo);
+    const bool resume = (task->taskFlags & ktx::kTaskResume) != 0;
+    m_startPass = resume ? static_cast<int>(task->startPass) : 0;
+    m_resume = resume ? 1 : 0;
+    m_owedStep = resume ? static_cast<int>(task->resumeStep) : 0;
+    r.nResumePass = static_cast<UINT32>(m_startPass);
+    PutWord(r, 2060, 0);
+    PutWord(r, 2064, 0);
+    PutWord(r, 2076, 0);
+    PutWord(r, 2080, 0);
+    r.nGreyBits = 1;
+    if (task->printMode)
+        r.prtMode = *task->printMode;
+    else
+        PutWord(r, 2100, 0);
+    if (task->layerValuesFromTask == 1) {
+        PutWord(r, 2112, ((p.machineOptions >> 20) & 0xF) | 0x100);
+        PutWord(r, 2144, task->whiteSource);
+        if (task->word1300 != 0) PutWord(r, 2148, task->word1300);
+        PutWord(r, 2172, static_cast<UINT32>(task->varnishSource));
+        for (int i = 0; i < ktx::kLayerValues; ++i)
+            PutWord(r, 2212 + 4 * i, task->layerValues[i]);
+    } else {
+        // The record keeps the previous task's layer values; the task receives them back.
+        task->varnishSource = static_cast<INT32>(GetWord(r, 2172));
+        task->word1300 = GetWord(r, 2148);
+    }
+    // 2. A repeat of the same file task replays the stored passes.
+    m_replay = task->taskId == m_lastRunTaskId && !(task->taskFlags & ktx::kTaskNoReplay) &&
+                       (task->layers[0].sourceKind & 1)
+                   ? 1
+                   : 0;
+    m_lastRunTaskId = task->taskId;
+    r.bReplay = m_replay;
+
+    // 3.
+    const int planned = m_dataProc.StartPrintProc(static_cast<unsigned>(m_startPass), &r);
+    if (planned < 1) {
+        if (task->layers[0].sourceKind == 2 && task->layers[0].reserved4 == 2)
+            return KTX_TASK_BOTH_SPOOL;
+        return std::max(planned, kDataRefusalFloor) + KTX_TASK_DATA_BASE;
+    }
+    task->rateFactor = r.nXStep;
+    // 4.
+    if (m_startPass >= planned) {
+        m_dataProc.StopPrintProc();
+        return KTX_TASK_BAD_START;
+    }
+    // 5.
+    const int grey = (task->taskFlags & ktx::kTaskGrey) ? 1 : 0;
+    if (!SetPhGrayMode(r.nGreyBits, grey, m_dataProc.IsHighDPIScan(590.0f))) {
+        if (task->taskFlags & ktx::kTaskChart) {
+            SendMsgToUp(KTXN_GRAY_MODE, 9);
+        } else {
+            m_dataProc.StopPrintProc();
+            return KTX_TASK_GRAY_MODE;
+        }
+    }
+    // 6.
+    m_greyPrint = grey;
+    m_move.m_grey = r.nGreyBits >= 2 || grey ? 1 : 0;
+    m_fixedStep = (task->taskFlags & ktx::kTaskFixedStep) ? task->fixedStep : 0;
+    m_move.m_fixedCompanion = m_fixedStep >= 1 ? static_cast<int>(task->fixedStepPasses) : -1;
+    m_move.m_frequencyLimit = static_cast<int>(task->frequencyLimit);
+    // 7.
+    const int motion = m_move.PrepareTaskMotion(&r, task->taskFlags);
+    const double span = ktx::DotsToMm(
+        p.headsPerColour * p.nozzlesPerRow * p.setting59292 + m_move.m_headOffsetY, p.yDpi);
+    m_headSpanY = static_cast<int>(span * p.yEncoderScale);
+    if (motion < 0) {
+        m_dataProc.StopPrintProc();
+        return motion + KTX_TASK_MOTION_BASE;
+    }
+
+    // 8.
+    if (p.machineOptions & kOptPromptBlinks) {
+        m_promptRunning = 1;
+        ++m_threads;
+        ResetEvent(m_threadsIdle);
+        if (!StartThread(PrintPromptThread)) {
+            m_promptRunning = 0;
+            if (--m_threads == 0) SetEvent(m_threadsIdle);
+        }
+    }
+    task->passTotal = static_cast<UINT32>(planned);
+    m_passTotal = planned;
+    ktx::SharedStore(info.passCounter[2], 0);
+    ktx::SharedStore(info.printStatus, ktx::kPrintPrinting);
+    ktx::SharedStore(info.passCounter[1], planned);
+    m_taskActive = 1;
+    m_stop = 0;
+    m_paused = 0;
+    m_printTime = 0;
+    m_pausedTime = 0;
+    m_lastPassTime = 0;
+    m_lastError = 0;
+    m_passesPrinted = 0;
+    m_manualMove = 0;
+    IMG_SetFlashPrint(0.0f, 1.0f, 1.0f, 3);
+    IMG_SetPrintState(0, 3);
+    IMG_SetPrintRate(r.fPrintRate, static_cast<INT>(ktx::Device().bankMask.load()));
+    UV_SetPowerMode(static_cast<INT>(task->uvMode));
+    ktx::Print().writeCheckAddress = 0;
+    DetectorUp();
+    PreProcYMInfo(task);
+    if (!m_replay) {
+        EnableRicohVcomOut(1, 0);
+        EnableDrvSet(0);
+    }
+    ++m_threads;
+    ++m_printThreads;
+    ResetEvent(m_threadsIdle);
+    ResetEvent(m_printThreadIdle);
+    if (!StartThread(PrintProcThread)) {
+        // Nothing runs the task: it ends here as a failure of the start.
+        if (--m_printThreads == 0) SetEvent(m_printThreadIdle);
+        if (--m_threads == 0) SetEvent(m_threadsIdle);
+        m_dataProc.StopPrintProc();
+        m_taskActive = 0;
+        ktx::SharedStore(info.printStatus, ktx::kPrintIdle);
+        return KTX_TASK_NOT_READY;
+    }
+    return planned;
+}
+
+int CKTX::DoTailPrtProc(tag_PRINT_TASKITEM *task) {
+    tag_PRINT_PARAM &p = Param();
+    const bool raise = p.headRaiseBeforeCure > 0.1f;
+    if (!m_stop && task && task->varnishSource > 0 &&
+        (task->varnishPasses != 0 || task->curePasses != 0)) {
+        const int run = ++task->extraRunCount;
+        int kind = -1;
+        UINT32 passes = 0;
+        if (run == 1) {
+            if (task->varnishPasses != 0) {
+                kind = task->curePasses != 0 ? 1 : 0;
+                passes = task->varnishPasses;
+            } else {
+                kind = 2;
+                passes = task->curePasses;
+            }
+        } else if (run == 2 && task->varnishPasses != 0 && task->curePasses != 0) {
+            kind = 2;
+            passes = task->curePasses;
+        }
+        if (kind >= 0) {
+            task->passCount = passes;
+            m_move.SetLayerKind(kind);
+            m_dataProc.EnableColor(0, 0, kind < 2 ? 1 : 0);
+            if (kind == 2 && raise) {
+                RaiseHead(p.headRaiseBeforeCure);
+                TravelIsSafe();
+            }
+            if (m_directionPerLayer) task->reverseStart ^= 1;
+            m_move.MarkNewJob();
+            const int started = DoStartTask(task);
+            if (started > 0) {
+                SendMsgToUp(KTXN_LAYER, kind);
+                return 1;
+            }
+            // The run cannot start: the task ends with a failure of its own, not as finished.
+            char text[64];
+            std::snprintf(text, sizeof text, "Layer run %d not started: %d", kind, started);
+            SYS_ErrorTrace(KTX_ERR_LAYER_RUN, text);
+            return -1;
+        }
+        if (m_move.LayerKind() == 2 && raise) HeadToPrintHeight();
+    }
+    ktx::SharedStore(Info().taskValue, task ? static_cast<INT32>(task->reverseStart) : 0);
+    m_endYPosition = CurYPosition();
+    ktx::SharedStore(Info().printStatus, ktx::kPrintIdle);
+    m_taskActive = 0;
+    UV_SetPowerMode(0);
+    SYS_EnableExtInkTimer(1, static_cast<INT>(p.extInkTime2), static_cast<INT>(p.extInkTime1));
+    return 0;
+}
