@@ -29,7 +29,7 @@ PrintCards::PrintCards(CardsOptions options) : options_(options) {
 }
 
 bool PrintCards::HasSelect() const {
-    return options_.cardType == 6 || options_.cardType == 12 || options_.cardType == 15;
+    return CardHasDriverSelect(options_.cardType);
 }
 
 DWORD PrintCards::LinkedMask(const Card &card) const {
@@ -102,7 +102,7 @@ void PrintCards::OnWrite(Board &board, WORD reg, DWORD value) {
     if (card.pending && word == card.pendingWord) return;
     card.busy = true;
     card.busySince = GetTickCount64();
-    const bool relayed = (word & kCardRelay) && (HasSelect() || !OwnRelayClass(word));
+    const bool relayed = CardRelays(options_.cardType, word);
     // The carriage motor and the card's outputs belong to the machine behind the card.
     Machine &machine = board.GetMachine();
     if (!(word & kCardRelay)) machine.CardWord(c, options_.cardType, word);
@@ -124,30 +124,22 @@ void PrintCards::OnWrite(Board &board, WORD reg, DWORD value) {
     }
 }
 
-// Card words with the relay bit set, on card types without a driver select.
-bool PrintCards::OwnRelayClass(DWORD word) const {
-    const DWORD full = (word >> 24) & 0x7F;
-    return full == CardInfoClass(options_.cardType) ||
-           full == ((kCardDisableWordOther & kCardWordMask) >> 24) ||
-           full == (kGuardCardSettings >> 24) || full == (kCardSettingsCloseWord >> 24);
-}
-
-// The card's own words; false for a word it ignores.
+// The card's own words, told apart by their class with the relay bit (the fire and pulse-width
+// words of card types 8 and 14 carry it); false for a word it ignores.
 bool PrintCards::CardWord(Card &card, DWORD word) {
     const int type = options_.cardType;
-    const DWORD cls = WordClass(word);
-    const DWORD full = (word >> 24) & 0x7F; // the class with the relay bit
-    if (cls == kClassEnable && !(word & kCardRelay)) {
+    const DWORD cls = CardClass(word);
+    if (cls == kClassEnable) {
         if (word != CardEnableGuard(type)) return false;
         card.enabled = true;
     } else if (word == kCardDisableWord || word == (kCardDisableWordOther & kCardWordMask)) {
         card.enabled = false;
-    } else if (full == (kGuardCardSettings >> 24)) {
+    } else if (cls == CardClass(kGuardCardSettings)) {
         if (word != kGuardCardSettings || type != 9) return false;
         card.settingsOpen = true;
     } else if (word == kCardSettingsCloseWord) {
         card.settingsOpen = false;
-    } else if (full == CardInfoClass(type)) {
+    } else if (cls == CardInfoClass(type)) {
         card.result = Info(card, word & kCardInfoIndexMask);
     } else if ((type == 6 || type == 12) && cls == kClassCardConfig) {
         card.selected = static_cast<int>((word >> kCardConfigDriverShift) & kCardConfigDriverMask);

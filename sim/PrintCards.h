@@ -6,11 +6,9 @@
 // bit for it. Tests set the cards' and drivers' contents, inject faults and read what each card
 // and driver accepted.
 //
-// The relay bit: on card types with a driver select (6, 12 and 15) a word with bit 30 set is
-// relayed (bits 0..29) to the selected driver and is no card command. The other card types have
-// card words with bit 30 set of their own (information, disable, settings): there a word whose
-// class, bit 30 included, is one of them is the card's, and any other word with bit 30 set is
-// relayed to every linked driver (the relay registers show the lowest one's echo and result).
+// Which words with the relay bit a card relays is the protocol's rule (CardRelays); a card
+// without a driver select relays to every linked driver (the relay registers show the lowest
+// one's echo and result).
 #pragma once
 
 #include "sim/Board.h"
@@ -110,7 +108,6 @@ private:
     DWORD LinkStatus(const Card &card) const;
     DWORD Info(const Card &card, int n) const;
     void Accept(Card &card, DWORD word);
-    bool OwnRelayClass(DWORD word) const;
     bool CardWord(Card &card, DWORD word);
     bool RelayWord(Card &card, DWORD word);
     Microcontroller &Mc(int card, int driver);

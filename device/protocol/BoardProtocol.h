@@ -118,7 +118,7 @@ constexpr uint16_t CardRegister(int card, uint16_t offset) {
 // The command register's bits.
 constexpr uint32_t kCardStrobe = 0x80000000; // written: a new command; read: the card is busy
 constexpr uint32_t kCardBusy = 0x80000000;
-constexpr uint32_t kCardRelay = 0x40000000;     // the card relays bits 0..29 to its selected driver
+constexpr uint32_t kCardRelay = 0x40000000;     // the card relays bits 0..29 (see CardRelays)
 constexpr uint32_t kCardWordMask = 0x7FFFFFFF;  // what the card echoes
 constexpr uint32_t kRelayWordMask = 0x3FFFFFFF; // what the driver sees and echoes
 
@@ -127,6 +127,10 @@ constexpr uint32_t WordClass(uint32_t word) {
     return (word >> 24) & 0x3F;
 }
 constexpr uint32_t kWordDataMask = 0x00FFFFFF;
+// The class as a card sees it, the relay bit included (bits 24..30).
+constexpr uint32_t CardClass(uint32_t word) {
+    return (word >> 24) & 0x7F;
+}
 
 // Card words. The card's configuration and driver-select command (class 1; card types 6 and 12)
 // carries the driver in bits 4..7 and the configuration bits below; card type 15 selects with its
@@ -226,6 +230,30 @@ constexpr uint32_t DriverSettingsGuard(int driverType) {
 constexpr uint32_t DriverSettingsClose(int driverType) {
     return driverType == 7 ? kDriverSettingsCloseWord7 : kDriverSettingsCloseWord;
 }
+
+// Which words written with the relay bit a card passes on. The card echoes every word it takes,
+// bits 0..30, whether it acts on it itself or relays bits 0..29; the host waits for the driver's
+// echo only when it meant to relay. A card with a driver select (card types 6, 12 and 15) relays
+// every such word to its selected driver. Card types 8 and 14 fire their heads themselves and have
+// no head-driver boards behind them: every word is their own, the relay bit included (their fire
+// and pulse-width words 0x40.. and 0xC0.. carry it). The other card types relay such a word to
+// their linked drivers unless its class, relay bit included, is one of their own: the
+// information query, the disable word and the card-level settings words.
+constexpr bool CardHasDriverSelect(int cardType) {
+    return cardType == 6 || cardType == 12 || cardType == 15;
+}
+constexpr bool CardHasDriverBoards(int cardType) {
+    return cardType != 8 && cardType != 14;
+}
+constexpr bool CardRelays(int cardType, uint32_t word) {
+    if (!(word & kCardRelay) || !CardHasDriverBoards(cardType)) return false;
+    if (CardHasDriverSelect(cardType)) return true;
+    const uint32_t cls = CardClass(word);
+    return cls != CardInfoClass(cardType) && cls != CardClass(kCardDisableWordOther) &&
+           cls != CardClass(kGuardCardSettings) && cls != CardClass(kCardSettingsCloseWord);
+}
+static_assert(CardRelays(9, 0x4A000005) && !CardRelays(9, kCardDisableWordOther));
+static_assert(!CardRelays(8, 0xC0800000) && CardRelays(12, 0xC0800000));
 
 // Status word 1 of a card: the head-driver boards that answer. Bits 16..31 name drivers 0..15,
 // except on card type 15, which reports two groups of consecutive drivers as counts: the lowest

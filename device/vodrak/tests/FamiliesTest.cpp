@@ -77,6 +77,23 @@ TEST_F(VodrakFamilies, KjAndKmWords) {
          [] { return SYS_SetPrintPulseWidth(1234, 0, 0, 0, 1); }, 1, {0x0300007B}, {}},
         {"pulse width on another head type sends nothing", 9, 0, 5,
          [] { return SYS_SetPrintPulseWidth(1234, 0, 0, 0, 3); }, 1, {}, {}},
+        {"KM fire parameters: q4 below 9 makes q6 9", 8, 0, 13,
+         [] {
+             const INT r[8] = {5000, 6000, 2500, 3000, 400, 1000, 7000, 8000};
+             return SYS_SetKmFireParam(0, r);
+         },
+         1, {0xC0000000 | 9 << 9 | 50, 0xC0800000 | 160 << 9 | 60, 0xC1000000 | 20 << 8 | 8,
+             0xC2000000 | 120 << 12 | 100},
+         {}},
+        {"pulse widths of head type 13", 14, 0, 13,
+         [] { return SYS_SetPrintPulseWidth(5000, 0, 0, 0, 1); }, 1,
+         {0xC0000000 | 100 << 10 | 100, 0xC0800000 | 100 << 10 | 100}, {}},
+        {"pulse width of head type 2", 8, 0, 2,
+         [] { return SYS_SetPrintPulseWidth(500, 3.5f, 2500, 0, 1); }, 1,
+         {0x40000000 | (3 << 9 | 25) << 12 | 3 << 9 | 10}, {}},
+        {"advanced pulse widths", 14, 0, 1,
+         [] { return SYS_AdvSetPWParam(5, 1200, 3400, 5600, 1); }, 1,
+         {0x45000000 | 34 << 9 | 12, 0x45800000 | 56}, {}},
         {"PQ widths: more than 8 entries send nothing", 9, 0, 1,
          [] {
              const BYTE e[80] = {};
@@ -95,6 +112,28 @@ TEST_F(VodrakFamilies, KjAndKmWords) {
          1, {0x03002211, 0x03014433}, {}},
     };
     for (const WordCase &c : cases) Check(c);
+}
+
+// Card type 8 takes its fire words, relay bit and all, as its own: nothing reaches the drivers.
+TEST_F(VodrakFamilies, KmCardFireClassesOfCardType8) {
+    Machine(8, 0, 13, 0x3);
+    const std::vector<short> table = FireTable(); // sets: 48 + i and 66 + i
+    ASSERT_EQ(1, SYS_SetKmFireParam3(0, table.data()));
+    const Words seen = CardOwn(cards->CardWords(0));
+    ASSERT_EQ(21u, seen.size());
+    EXPECT_EQ(CardSeen(Words{0xC4000000, 0xC2000000 | 66 << 12 | 48, 0xC3000000 | 50 << 8 | 49,
+                             0xC3800000 | 68 << 8 | 67, 0xC0000000 | 53 << 9 | 51,
+                             0xC0800000 | 71 << 9 | 69, 0xC1000000 | 70 << 8 | 52}),
+              Words(seen.begin(), seen.begin() + 7));
+    EXPECT_EQ(CardSeen(0xC4000002), seen[14]);
+    EXPECT_TRUE(cards->DriverWords(0, 0).empty());
+    EXPECT_TRUE(cards->DriverWords(0, 1).empty());
+
+    // The first word the card does not take ends the call.
+    cards->ClearLogs();
+    cards->SetBusyForever(0, true);
+    EXPECT_EQ(0, SYS_SetKmFireParam3(0, table.data()));
+    EXPECT_EQ(1u, cards->CardWords(0).size());
 }
 
 TEST_F(VodrakFamilies, SgAndDriverType8Words) {

@@ -62,6 +62,7 @@ protected:
     // A reference machine: the board open and configured, its print cards enabled, the drivers in
     // `linked` answering on both cards.
     void Machine(int cardType, int driverType, int headType, DWORD linked = 0xF, int flags = 0) {
+        cardType_ = cardType;
         Open();
         cards = boardsim::InstallPrintCards(*board, {cardType, driverType});
         for (int c = 0; c < boardproto::kCardCount; ++c)
@@ -95,16 +96,17 @@ protected:
     }
 
     // A card's own words: without the driver selections and the relayed words.
-    static Words CardOwn(const Words &w) {
+    Words CardOwn(const Words &w) const {
         Words out;
         for (DWORD x : w)
-            if (boardproto::WordClass(x) != boardproto::kClassCardConfig &&
-                !(x & boardproto::kCardRelay))
+            if (boardproto::CardClass(x) != boardproto::kClassCardConfig &&
+                !boardproto::CardRelays(cardType_, x))
                 out.push_back(x);
         return out;
     }
 
     std::string dir_;
+    int cardType_ = 0;
     std::unique_ptr<plat::SteppedClock> clock_;
     std::shared_ptr<boardsim::Board> board;
     std::shared_ptr<boardsim::PrintCards> cards;
