@@ -149,8 +149,13 @@ bool PrintCards::CardWord(Card &card, DWORD word) {
         card.waves.head = static_cast<int>(word & 7); // a head of the card
     } else if (cls == 0x22) {
         card.waves.Step(word);
+    } else if (cls == 0x23) {
+        card.waves.Point(word); // a drive table's points 64 to 127
     } else if (word == 0x24000003) {
         card.info[36] = card.waves.Crc(card.waves.head);
+    } else if (cls == 0x25) {
+        // A drive table committed: its CRC in information word 37.
+        card.info[37] = card.waves.Crc(card.waves.head, WaveTables::kPoints);
     } else if (cls == WordClass(CardMcWord(type))) {
         const WORD answer = card.mcu.Exchange(static_cast<WORD>(word));
         card.result = CardMcAnswerHigh(type) ? static_cast<DWORD>(answer) << 16 : answer;

@@ -9,12 +9,17 @@ void WaveTables::Step(DWORD word) {
     ++stepWords;
 }
 
-DWORD WaveTables::Crc(int h) const {
-    BYTE bytes[kSteps * 4];
-    for (int i = 0; i < kSteps; ++i)
+void WaveTables::Point(DWORD word) {
+    entries[head][(word >> 18) & 0x7F] = word & 0x3FFFF;
+    ++stepWords;
+}
+
+DWORD WaveTables::Crc(int h, int count) const {
+    BYTE bytes[kPoints * 4];
+    for (int i = 0; i < count; ++i)
         for (int b = 0; b < 4; ++b)
             bytes[4 * i + b] = static_cast<BYTE>(entries[h][i] >> (8 * b));
-    return CrcUpdate(0xFFFFFFFF, bytes, sizeof bytes);
+    return CrcUpdate(0xFFFFFFFF, bytes, 4 * static_cast<size_t>(count));
 }
 
 void WaveTables::Clear() {

@@ -161,7 +161,9 @@ INT SYS_SetEpsonPrtWaveData(const INT *tables, const INT *vst, const INT *vb,
                 const Attempt a = WriteTable(path, points, (options >> (i + 2 * k)) & 1u);
                 if (a == Attempt::PointRefused) continue;
                 if (a == Attempt::Checked) checked |= bit;
-                if (!Card(j, VstWord(0x29000000, vst[4 * j + k], vb[0]))) checked &= ~bit;
+                // `vst` holds a record of four values per card and head group; the first counts.
+                const INT *record = vst + 4 * (4 * j + k);
+                if (!Card(j, VstWord(0x29000000, record[0], vb[0]))) checked &= ~bit;
                 if (mn)
                     for (DWORD l = 0; l < 4; ++l)
                         if (!Card(j, 0x20000800 | l << 8 | mn[l])) refusedMn = true;

@@ -261,3 +261,25 @@ TEST_F(VodrakFamilies, RicohAndEpsonWords) {
     };
     for (const WordCase &c : cases) Check(c);
 }
+
+// Card type 24 takes the Epson settings itself, each head on card h / 4.
+TEST_F(VodrakFamilies, EpsonHeadsOnCardType24) {
+    Machine(24, 0, 29, 0);
+    EXPECT_EQ(1, SYS_SetEpsonWaveSelection(0x0305));
+    EXPECT_EQ(1, SYS_EnableEpsonVstOutput(5, 1));
+    EXPECT_EQ(1, SYS_SetEpsonWaveVstAndVB(2, 1, 0x345678));
+    BYTE data[24] = {9, 8, 7, 6};
+    EXPECT_EQ(1, SYS_UpdateEpsonMNTbl(1, data));
+    EXPECT_EQ(CardSeen(Words{0xA8000005, 0x12000005, 0x21345678, 0x12000002, 0x20000009,
+                             0x20000108, 0x20000207, 0x20000306, 0x12000003, 0x20000009,
+                             0x20000108, 0x20000207, 0x20000306}),
+              CardOwn(cards->CardWords(0)));
+    EXPECT_EQ(CardSeen(Words{0xA8000003, kGuardCardHeadOutputOn}), CardOwn(cards->CardWords(1)));
+
+    // A selection whose second card refuses it fails; without a second byte card 1 is not asked.
+    cards->ClearLogs();
+    cards->SetBusyForever(1, true);
+    EXPECT_EQ(0, SYS_SetEpsonWaveSelection(0x0105));
+    EXPECT_EQ(1, SYS_SetEpsonWaveSelection(0x0005));
+    EXPECT_EQ(0, SYS_EnableEpsonVstOutput(4, 0));
+}
