@@ -21,18 +21,29 @@ template <class W> bool EveryCard(DWORD mask, W word) {
     return ok;
 }
 
+// Ombel's link state by global driver index; on card type 15 it reports the first card alone,
+// so the second card's drivers are taken from its own status word, above bit 31.
+uint64_t DriverLinks() {
+    uint64_t links = CTL_GetDrvLinkState();
+    if (St().cardType.load() == 15 && (St().enabledCards.load() & 0x2)) {
+        const DWORD s = PRT_GetStatus(1, 1);
+        if (s != 0xFFFFFFFF) links |= uint64_t{boardproto::Type15LinkedDrivers(s)} << 32;
+    }
+    return links;
+}
+
 } // namespace
 
 INT SYS_EnableFilberCom(INT on) {
     State &s = St();
     s.enabledCards = static_cast<DWORD>(CTL_EnablePrtModule(on));
-    s.driverLinks = s.enabledCards.load() ? CTL_GetDrvLinkState() : 0;
+    s.driverLinks = s.enabledCards.load() ? DriverLinks() : 0;
     return s.enabledCards.load() ? 1 : 0;
 }
 
 DWORD SYS_GetDrvLinkState() {
-    St().driverLinks = CTL_GetDrvLinkState();
-    return St().driverLinks.load();
+    St().driverLinks = DriverLinks();
+    return static_cast<DWORD>(St().driverLinks.load());
 }
 
 INT SYS_IsFiberComed() {

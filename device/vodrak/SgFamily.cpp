@@ -142,11 +142,11 @@ INT SYS_SetMovarGrayParam(INT grayCount, INT pulseCount, UINT grayWord, INT card
     const int cardType = St().cardType.load();
     const int d = DriversPerCard();
     const DWORD field = cardType == 12 ? 0xFFFF : d == 9 ? 0x1FF : 0xFF;
-    const DWORD links = St().driverLinks.load();
+    const uint64_t links = St().driverLinks.load();
     bool ok = true;
     ForEachCard(static_cast<DWORD>(cardMask), [&](int card) {
-        const DWORD drivers =
-            (card == 0 ? links : links >> (cardType == 12 ? 16 : std::min(d, 31))) & field;
+        const DWORD drivers = static_cast<DWORD>(
+            (card == 0 ? links : links >> (cardType == 12 ? 16 : std::min(d, 32))) & field);
         ok = static_cast<DWORD>(DRV_SetGrayParam(card, static_cast<INT>(drivers), grayCount,
                                                  pulseCount, grayWord)) == drivers &&
              ok;

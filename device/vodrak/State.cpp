@@ -49,7 +49,7 @@ DriverAt Locate(int g, bool cardType12Rule) {
 }
 
 bool Linked(int g) {
-    return g >= 0 && g < 32 && ((St().driverLinks.load() >> g) & 1u);
+    return g >= 0 && g < 64 && ((St().driverLinks.load() >> g) & 1u);
 }
 
 bool Card(int card, DWORD word) {

@@ -60,7 +60,9 @@ struct State {
     std::atomic<int> flags{0};
     std::atomic<DWORD> usbConfig{0};
     std::atomic<DWORD> enabledCards{0};
-    std::atomic<DWORD> driverLinks{0};
+    // Bit g: the head-driver board of global index g is linked. Ombel's link state covers 32
+    // drivers; on card type 15 (32 drivers a card) the second card's drivers sit above them.
+    std::atomic<uint64_t> driverLinks{0};
     std::atomic<DWORD> axisFlags{kInitialAxisFlags}; // the axis configuration record's flags word
     AxisRecord axis{}; // written by MOV_UpdateConfig before any move
     std::atomic<int> lastXDirection{0};

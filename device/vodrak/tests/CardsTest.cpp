@@ -133,3 +133,18 @@ TEST_F(VodrakTest, FpgaVersionsOfTheEnabledCardsOnly) {
     EXPECT_EQ(-7, versions[0]);
     EXPECT_EQ(0x20200202, versions[1]);
 }
+
+// Card type 15 carries 32 drivers a card: the second card's drivers are global indexes 32..63
+// and are reached when linked, skipped when not.
+TEST_F(VodrakTest, SecondCardOfCardType15HasItsDriversAboveIndex31) {
+    Machine(15, 8, 1, 0x7);
+    ASSERT_EQ(32, SYS_GetSataCardDrvCount());
+    EXPECT_EQ(0x7u, SYS_GetDrvLinkState()); // the export carries the first card's drivers
+    EXPECT_EQ(1, SYS_SendDrvCmd(0x0A000001, 33));
+    EXPECT_EQ(Words{0x0A000001}, cards->DriverWords(1, 1));
+    EXPECT_TRUE(cards->DriverWords(0, 1).empty());
+    EXPECT_EQ(1, SYS_SendDrvCmd(0x0A000002, 40)); // not linked: nothing is sent
+    EXPECT_TRUE(cards->DriverWords(1, 8).empty());
+    cards->SetDriverSilent(1, 2, true);
+    EXPECT_EQ(0, SYS_SendDrvCmd(0x0A000003, 34)); // linked but silent: a failure, not a skip
+}
