@@ -380,15 +380,8 @@ int CKeObj::GetRicohVolSetVal(unsigned channel, float voltage, int *out) {
     return 1;
 }
 
-// Thin start-up steps: the gray-mode set-up and the motion configuration are built with their
-// own operations; until then the start-up only counts on their success.
-int CKeObj::SetPhGrayMode(int grayLevel, int, int) {
-    m_lastGrayMode = grayLevel;
-    return 1;
-}
-
-int CKeObj::UpdateKMDrvWaveForm(int, int, int, int, int) { return 1; }
-
+// Thin start-up steps: the motion configuration is built with its own operations; until then the
+// start-up only counts on its success.
 int CKeObj::UpdateMovConfig() { return 1; }
 
 int CKeObj::SetYSyncMaxoff() { return 1; }

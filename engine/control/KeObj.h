@@ -73,6 +73,10 @@ private:
 
 } // namespace ktx
 
+namespace ktx::detail {
+class MovSetBracket;
+}
+
 class ZIRA_EXPORT CKeObj {
 public:
     CKeObj();
@@ -133,9 +137,16 @@ public:
     // Head output of head type 13 (the first argument is not read).
     int McuEnableOutput(int unused, int on);
 
-    // ---- Start-up steps that belong to later operations (gray modes, motion) ----
-    int SetPhGrayMode(int grayLevel, int flag, int highDpi);
-    int UpdateKMDrvWaveForm(int a, int b, int c, int d, int e);
+    // ---- Gray modes and head waveforms ----
+    // Sets the board and the head-driver boards up for a gray level (1 or more; 1 the single-drop
+    // mode) by head family; flag selects the alternate variant of level 1; the third argument is
+    // not read. 1 on success, 0 on failure (a level below 1 sends nothing and fails).
+    int SetPhGrayMode(unsigned level, int flag, int highDpi);
+    // Epson head type 28 while a task runs: repacks and resends the current gray table for the
+    // head temperatures now read; 1 when done, 0 when no table of level 1 or 2 is current.
+    int AdjustWaveFormByTemp();
+
+    // ---- Start-up steps that belong to later operations (motion) ----
     int UpdateMovConfig();
     int SetYSyncMaxoff();
 
@@ -192,10 +203,25 @@ public:
     UINT32 m_driverState[32];
     INT32 m_prtSigCounter[8];
     ktx::WaveHelper m_waveHelper; // the Epson waveform file and packing
+    // Gray set-up state (the last level, table index and waveform identifier are above).
+    ktx::SharedFlag<INT32> m_voltageChanged{0}; // standard voltages rewritten since the last set-up
+    INT32 m_grayUnchanged = 0;                  // the last set-up found nothing new to send
+    INT32 m_compactTables = 0;                  // the Ricoh block holds compact (16-bit) tables
+    const BYTE *m_kmFireWaveUpdate = nullptr;   // 144 bytes handed over by the print manager
+    DWORD m_kmFireWaveCrc = 0;
 
 private:
     // The bank computation: channels, valid-data masks and the bank mask of the print cards in use.
     void CalCVPDMask();
     int GetRicohVolSetVal(unsigned channel, float voltage, int *out);
     void VcomOffOnBoards(UINT32 boards);
+
+    // Gray modes by family (GrayModes.cpp, RicohGray.cpp, EpsonSetup.cpp).
+    int UpdateKMDrvWaveForm(int highLevel, int flag, unsigned what, int c, unsigned d);
+    int LoadDriverWaveForms(unsigned level, int flag);
+    int SetRicohGrayMode(unsigned level, int flag);
+    int SetRicohGray(unsigned level, tag_GHWAVETIMESEG *table);
+    int SetEpsonGrayMode(unsigned level, int flag);
+    int UpdateEpsonWaveForm(unsigned level, int flag, int mn, ktx::detail::MovSetBracket &bracket);
+    int SetEpsonWaveData(const ktx::tag_EPWAVETIMESEG *table, int keep, int mn);
 };

@@ -59,6 +59,20 @@ public:
     int McuReadVoltages();
     int McuReadTemperatures();
 
+    // ---- Epson head voltage adjustment (bank 0 unless stated) ----
+    // 1 when board d is not linked or its adjustment state word reads 2 (done) within 20 reads
+    // 100 ms apart; 0 otherwise. code receives the last value read.
+    int McuWaitEpsonAdjust(int d, int *code);
+    // 1 when the card adjustment state word of every bank in use (0 and 1) reads 2; code receives
+    // the value that was not.
+    int McuCheckEpsonCards(int *code);
+    // The voltage block of the boards of mask, per bank: four values and four maxima per board
+    // (values[4d + i], maxima[4d + i]); the result of the bank's command 1.
+    int McuWriteEpsonVoltBlock(const FLOAT *values, const FLOAT *maxima, UINT32 mask);
+    // The head voltages of one board (driver types 15 and 16; others 1 and nothing sent): eight
+    // values and two maxima; the result of its command 1, 0 for a board not linked.
+    int McuWriteEpsonHeadVolts(int d, const FLOAT *values, const FLOAT *maxima);
+
     // ---- Members, in the exchange's order ----
     INT32 m_channelColour[512];  // colour index of each print channel (bank computation)
     UINT32 m_validHeadMask[4];   // per print card the heads that carry data

@@ -5,6 +5,7 @@
 
 #include "engine/control/KtxGlobals.h"
 #include "engine/control/McuVTObj.h"
+#include "engine/control/detail/GrayState.h"
 #include "engine/control/tests/LegacyDeviceStandIn.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -23,6 +24,7 @@ protected:
         ktx::McuObj() = CMcuVTObj();
         ktx::Device().bankMask = 0;
         ktx::Device().linkedDrivers = 0;
+        ktx::detail::GrayModes() = {};
         plat::MessageBoxQueue::Clear();
     }
     // The records are the process's: the next test finds them at their defaults again.

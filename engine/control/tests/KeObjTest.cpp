@@ -113,7 +113,11 @@ TEST_F(InitKtx, ReferenceMachinesStartInOrder) {
           "SYS_QueryDrvInfomation(0,31)", "SYS_QueryDrvInfomation(0,31)",
           "SYS_McuRead(2108,4,0,0)", "SYS_EnableDrvSet(0,0)", "SYS_SetDrvDelay(0,0)",
           "SYS_SetDrvDelay(3,0)", "SYS_EnableSupply(1,255)", "SYS_GetMovCrdFpgaVerion()",
-          "IMG_SetValidDataMask(15,0)", "IMG_SetColDataLen(32,0)", "SYS_McuRead(2292,2,-1,0)",
+          "IMG_SetValidDataMask(15,0)", "IMG_SetColDataLen(32,0)",
+          // the first gray set-up (driver type 0): level 2 with doubled column lengths
+          "IMG_SetPrintState(0,3)", "IMG_SetFlashPrint(0,1,1,3)", "IMG_SetColDataLen(64,0)",
+          "IMG_SetPrtDrvDataParam2(15,256)", "DRV_SetSG_2HParam(0,2,0 0 0 0 0 0 0 0/0 0 0 0 0 0 0 0,0)",
+          "DRV_SetSG_2HParam(3,2,0 0 0 0 0 0 0 0/0 0 0 0 0 0 0 0,0)", "SYS_McuRead(2292,2,-1,0)",
           "SYS_McuWrite(6144,4,0,0)", "SYS_McuWrite(6172,4,0,0)", "SYS_McuExecute(1,0,0)",
           "SYS_McuExecute(1,3,0)", "SYS_SetPrintPulseWidth(5,1,6,1,1)", "SYS_EnableYLimitFun(0)",
           "UV_SetLampDoor(0,0,0)", "SYS_SetFireInteVal(50000)", "SYS_SetRevOutMask(255)",

@@ -17,6 +17,7 @@ Board *g_board = new Board; // lives until exit
 void Put(std::ostringstream &out, double value) { out << value; }
 void Put(std::ostringstream &out, float value) { out << value; }
 void Put(std::ostringstream &out, const void *) { out << "p"; }
+void Put(std::ostringstream &out, const char *text) { out << text; }
 template <class T>
 requires std::is_integral_v<T>
 void Put(std::ostringstream &out, T value) {
@@ -266,4 +267,86 @@ INT SYS_SetKmFireParam3(INT card, const short *table) {
 }
 INT SYS_SetPrintPulseWidth(UINT a, FLOAT b, UINT c, double ignored, INT cardMask) {
     return Call("SYS_SetPrintPulseWidth", 1, a, b, c, ignored, cardMask);
+}
+INT SYS_SetMovarGrayParam(INT grayCount, INT pulseCount, UINT grayWord, INT cardMask) {
+    return Call("SYS_SetMovarGrayParam", 1, grayCount, pulseCount, grayWord, cardMask);
+}
+INT SYS_SetKJGrayMode(INT flag, INT card, UINT value) {
+    return Call("SYS_SetKJGrayMode", 1, flag, card, value);
+}
+INT SYS_SetKjTickingColData(INT card, INT index, INT data) {
+    return Call("SYS_SetKjTickingColData", 1, card, index, data);
+}
+INT SYS_SetKJPrtTickInterVal(INT card, INT interval) {
+    return Call("SYS_SetKJPrtTickInterVal", 1, card, interval);
+}
+INT DRV_SetSG_2HParam(INT g, UINT level, UINT *a, UINT *b, INT type) {
+    std::ostringstream values;
+    for (int i = 0; i < 8; ++i) values << (i ? " " : "") << a[i];
+    values << "/";
+    for (int i = 0; i < 8; ++i) values << (i ? " " : "") << b[i];
+    return Call("DRV_SetSG_2HParam", 1, g, level, values.str().c_str(), type);
+}
+INT SYS_SetFJMPFirePluseWidth(INT g, const UINT *widths, INT ignored) {
+    return Call("SYS_SetFJMPFirePluseWidth", 1, g, widths[0], widths[5], ignored);
+}
+INT SYS_LoadWaveForm(const char *path, INT g, INT grayCount, INT colour, float *voltages,
+                     INT options) {
+    return Call("SYS_LoadWaveForm", 1, path ? path : "-", g, grayCount, colour, voltages[0],
+                options);
+}
+INT SYS_SetDrvDataLen(INT length, INT mask) { return Call("SYS_SetDrvDataLen", 1, length, mask); }
+INT SYS_SetKmDrvGrayMode(INT g, INT flag, INT flag2, INT b, UINT d) {
+    return Call("SYS_SetKmDrvGrayMode", 1, g, flag, flag2, b, d);
+}
+INT SYS_SetKmDrvFireWave(INT g, const short *table, INT set) {
+    return Call("SYS_SetKmDrvFireWave", 1, g, static_cast<const void *>(table), set);
+}
+INT SYS_EnableMovSet(INT on, INT cardMask) { return Call("SYS_EnableMovSet", 1, on, cardMask); }
+INT SYS_SendDrvCmd(INT word, INT g) { return Call("SYS_SendDrvCmd", 1, word, g); }
+// --- Ricoh and Epson heads ---
+INT SYS_SetRicohGrayParam(INT grayCount, INT pulseCount, UINT grayWord, INT cardMask) {
+    return Call("SYS_SetRicohGrayParam", 1, grayCount, pulseCount, grayWord, cardMask);
+}
+INT SYS_SetRicohVoltageRange(UINT h, FLOAT low, FLOAT high) {
+    return Call("SYS_SetRicohVoltageRange", 1, h, low, high);
+}
+INT SYS_SetRicohWaveMNValue(UINT h, UINT m, UINT n) {
+    return Call("SYS_SetRicohWaveMNValue", 1, h, m, n);
+}
+DWORD SYS_GetRicohWaveSegDataCrc(UINT h) {
+    standin::Board &b = Get();
+    const auto &slots = b.ricohSlots[static_cast<int>(h)];
+    const DWORD crc = SYS_CalDataCrc(slots.data(), b.ricohCrcSlots * 4);
+    b.calls.pop_back(); // the board's own CRC is no call of the caller
+    return static_cast<DWORD>(Call("SYS_GetRicohWaveSegDataCrc", static_cast<int>(crc), h));
+}
+INT SYS_SetRicohWaveSegParam(UINT h, UINT step, FLOAT slope, FLOAT time, INT *word,
+                             FLOAT *error) {
+    const INT value = static_cast<INT>((step & 0xFFF) * 3 + 1);
+    if (word) *word = value;
+    if (error) *error = 0.0f;
+    if ((step & 0xFFF) < 256) Get().ricohSlots[static_cast<int>(h)][step & 0xFFF] = value;
+    return Call("SYS_SetRicohWaveSegParam", 1, h, step, slope, time);
+}
+INT SYS_SetEpsonDrvWaveSelection(INT g, INT selection) {
+    return Call("SYS_SetEpsonDrvWaveSelection", 1, g, selection);
+}
+INT SYS_SetEpsonWaveSelection(UINT selection) {
+    return Call("SYS_SetEpsonWaveSelection", 1, selection);
+}
+INT SYS_EnableEpsonVstOutput(UINT h, INT on) { return Call("SYS_EnableEpsonVstOutput", 1, h, on); }
+INT SYS_SetEpsonWaveVstAndVB(UINT h, UINT second, UINT value) {
+    return Call("SYS_SetEpsonWaveVstAndVB", 1, h, second, value);
+}
+INT SYS_UpdateEpsonMNTbl(UINT h, const BYTE *data) {
+    return Call("SYS_UpdateEpsonMNTbl", 1, h, static_cast<const void *>(data));
+}
+INT SYS_DownEpsonWaveData(UINT h, const INT *, const INT *vst, const INT *vb, INT headMask) {
+    Get().epsonVst[static_cast<int>(h)].assign(vst, vst + 8);
+    return Call("SYS_DownEpsonWaveData", 1, h, vb[0], vb[1], headMask);
+}
+INT SYS_SetEpsonPrtWaveData(const INT *, const INT *, const INT *vb, const UINT *headMasks,
+                            const BYTE *mn) {
+    return Call("SYS_SetEpsonPrtWaveData", 1, vb[0], headMasks[0], mn ? 1 : 0);
 }

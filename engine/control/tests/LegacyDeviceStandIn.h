@@ -46,6 +46,13 @@ struct Board {
     std::vector<int> failMcuReadAt;
     // Writes to these addresses (any target) fail.
     std::vector<int> failMcuWriteAt;
+    // Ricoh segment memory per head index: SYS_SetRicohWaveSegParam stores the segment word
+    // (index x 3 + 1) at its slot; SYS_GetRicohWaveSegDataCrc answers the CRC of the first
+    // ricohCrcSlots slots unless a result is set for it.
+    std::map<int, std::array<INT, 256>> ricohSlots;
+    int ricohCrcSlots = 64;
+    // Epson downloads: the VST entries and slot mask each SYS_DownEpsonWaveData received.
+    std::map<int, std::vector<INT>> epsonVst;
     // Called for every SYS_McuExecute before its result is decided (a test models the board here).
     std::function<void(Board &, int command, int g, int card)> onExecute;
 
