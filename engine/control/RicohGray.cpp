@@ -203,6 +203,7 @@ int CKeObj::SetRicohGray(unsigned level, tag_GHWAVETIMESEG *table) {
                 match = SYS_GetRicohWaveSegDataCrc(static_cast<UINT>(used)) == expected;
             }
             if (match) break;
+            state |= kStateCrcRetried;
             if (pass == kCrcPasses) {
                 char text[64];
                 std::snprintf(text, sizeof text, "CRC ERR:%d-%d  %X", d, used, links);
@@ -215,7 +216,6 @@ int CKeObj::SetRicohGray(unsigned level, tag_GHWAVETIMESEG *table) {
                 SYS_SendDrvCmd(0x10000000 + i, d);
                 SYS_QueryDrvInfomation(d, 15);
             }
-            state |= kStateCrcRetried;
             Sleep(1);
         }
     });

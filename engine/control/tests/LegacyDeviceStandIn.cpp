@@ -33,9 +33,18 @@ template <class... A> int Call(const char *name, int defaultResult, A... args) {
     ((text << (first ? "" : ","), Put(text, args), first = false), ...);
     text << ')';
     b.calls.push_back(text.str());
-    int n = static_cast<int>(std::count_if(b.calls.begin(), b.calls.end(), [&](const auto &c) {
-        return c.compare(0, std::strlen(name) + 1, std::string(name) + "(") == 0;
-    }));
+    // The calls of this name in the log as it is now (tests clear or cut it).
+    if (b.countedUpTo > b.calls.size() ||
+        (b.countedUpTo > 0 && b.calls[b.countedUpTo - 1] != b.lastCounted)) {
+        b.counted.clear();
+        b.countedUpTo = 0;
+    }
+    for (; b.countedUpTo < b.calls.size(); ++b.countedUpTo) {
+        const std::string &c = b.calls[b.countedUpTo];
+        ++b.counted[c.substr(0, c.find('('))];
+        b.lastCounted = c;
+    }
+    const int n = b.counted[name];
     auto nth = b.resultOfCall.find({name, n});
     if (nth != b.resultOfCall.end()) return nth->second;
     auto all = b.result.find(name);

@@ -56,6 +56,11 @@ struct Board {
     // Called for every SYS_McuExecute before its result is decided (a test models the board here).
     std::function<void(Board &, int command, int g, int card)> onExecute;
 
+    // How many calls of each name the log holds (kept up to date by the stand-in).
+    std::map<std::string, int> counted;
+    size_t countedUpTo = 0;
+    std::string lastCounted; // the entry at countedUpTo - 1 when it was counted
+
     McuMemory &Mcu(int g, int card) { return mcu[{g < 0 ? -1 : g, g < 0 ? card : 0}]; }
     WORD McuWord(int g, int card, int address);
     void SetMcuWord(int g, int card, int address, WORD value);
