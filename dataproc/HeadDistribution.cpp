@@ -112,6 +112,7 @@ void ProcSteps::ReleaseJob(JobValues &job) {
         }
     FreeSlots();
     m_spots.Release();
+    if (m_jobMasks) m_jobMasks->Release();
 }
 
 void ProcSteps::PlanChannels(JobValues &job) {
@@ -347,7 +348,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
         if (!job.pCustomMask) {
             if (spot) {
                 spotMask();
-            } else if (m_params.nFeatherLead > 0) {
+            } else if (m_params.nFeatherLead > 0 && !m_masks->PassMaskOn()) {
                 if (cp.role != 1) spotMask();
                 m_masks->FeatherProc(nl);
             } else {

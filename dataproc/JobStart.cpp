@@ -35,6 +35,7 @@ enum : size_t {
     PM_2176 = 2176,
     PM_SPLIT_NOZZLES = 2196,
     PM_STAGES = 2212,
+    PM_FEATHER_SHAPE = 2360,
     PM_FEATHER_EXPANSION = 2368,
     PM_FEATHER_STRENGTH = 2372,
     PM_WHITE_SHRINK = 2376,
@@ -200,6 +201,8 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
             job.fFeatherOverlapD = std::min(job.fFeatherStrength - 1, 0.3f);
             job.fFeatherStrength = 1;
         }
+        const int shape = ModeField<INT32>(R, PM_FEATHER_SHAPE);
+        job.nFeatherShape = (shape >= 0 && shape < 100) ? shape : 0;
         int expansion = ModeField<INT32>(R, PM_FEATHER_EXPANSION);
         job.nFeatherExpansion = (expansion >= 1 && expansion <= 15) ? expansion : 0;
         job.nMode2176 = ModeField<INT32>(R, PM_2176);
@@ -426,7 +429,12 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     job.nDoubleShift =
         job.bDoublePrt ? ktx::MmToDots(P->doubleImageMaxShift, desc[IPM_IMG_YRES]) : 0;
     job.bSkipTable = (yp > 16 || job.bCycleMode || job.bCalibration) && job.nStepTablePeriod == 0;
-    m_pSteps->SetUpMasks(job);
+    if (const int masks = m_pSteps->SetUpMasks(job); masks < 0) {
+        m_pSteps->ReleaseJob(job);
+        CloseLayers();
+        FreePassBuffers();
+        return masks;
+    }
     R->nXStep = UINT32(xStep);
 
     // The readers start at the resumed pass's first line.

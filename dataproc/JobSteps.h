@@ -11,6 +11,9 @@
 
 namespace tarnix {
 
+// The job start's result when a mask the job needs could not be built.
+inline constexpr int kMaskFailed = -12;
+
 class JobSteps {
 public:
     virtual ~JobSteps() = default;
@@ -38,8 +41,9 @@ public:
     // The parameter set-up: pass count, pass height, pass-buffer size, X factor...; 0 or a
     // negative code.
     virtual int InitProcParam(JobValues &) { return -7; }
-    // Over-jet mask, feathering or pass mask, colour bars and the pass order.
-    virtual void SetUpMasks(JobValues &) {}
+    // Over-jet mask, feathering or pass mask, colour bars and the pass order. 0, or a negative
+    // code when a mask the job needs could not be built.
+    virtual int SetUpMasks(JobValues &) { return 0; }
     virtual int GetPassImgStartLine(JobValues &, unsigned /*pass*/) { return 0; }
     virtual void StartLayerReader(int /*k*/, int /*line*/) {}
     virtual void InitInkVolume(JobValues &) {}

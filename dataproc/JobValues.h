@@ -55,6 +55,7 @@ struct JobSettings {
     int nFeatherOverlap = 0;    // -1 thinner, 1 denser overlap of the feather zones, 0 none
     float fFeatherOverlapD = 0; // its density change
     int nFeatherExpansion = 0;
+    int nFeatherShape = 0; // feather type of the print mode (0 without one)
     int nMode2176 = 0;
     int nSplitNozzles = 0;
     const tag_PRTMODE_DESC *pCustomMask = nullptr;

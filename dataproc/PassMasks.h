@@ -29,6 +29,8 @@ public:
     virtual ~PassMasks() = default;
     // A new pass starts; the random shift moves the pass mask from pass to pass.
     virtual void BeginPass(unsigned /*pass*/, int /*randomShift*/) {}
+    // True when the job's pass mask is built: it then takes the place of the feather.
+    virtual bool PassMaskOn() const { return false; }
     virtual void FeatherProc(NozzleLine &) {}
     virtual void MaskPrintData(NozzleLine &, int /*randomShift*/) {}
     virtual void OemCustomMask(NozzleLine &) {}

@@ -199,10 +199,10 @@ int InitProcParam(JobValues &job, ProcParams &out) {
 
     // 7. Image lines and the stage share.
     const int layerLines = std::max(job.anLayer0[IPM_IMG_LINES], 0);
+    // The layers deliver the lines at the job's resolution: sub-passes print every one of them
+    // in more windows, they do not make the image shorter.
     if (job.bCardGroupsInTurn && job.nCardGroups > 1)
         o.nImageLines = layerLines / job.nCardGroups;
-    else if (job.nSubPassMul > 1)
-        o.nImageLines = layerLines / job.nSubPassMul;
     else
         o.nImageLines = layerLines;
     const int stages = std::max(job.nStageCount, 1);

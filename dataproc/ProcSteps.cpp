@@ -10,7 +10,8 @@
 
 namespace tarnix {
 
-ProcSteps::ProcSteps() : m_masks(std::make_unique<PassMasks>()) {
+ProcSteps::ProcSteps() {
+    SetMasks(nullptr);
     for (auto &layer : m_layers)
         layer.SetRingLength(kDefaultRingInches);
 }
@@ -18,7 +19,19 @@ ProcSteps::ProcSteps() : m_masks(std::make_unique<PassMasks>()) {
 ProcSteps::~ProcSteps() = default;
 
 void ProcSteps::SetMasks(std::unique_ptr<PassMasks> masks) {
-    m_masks = masks ? std::move(masks) : std::make_unique<PassMasks>();
+    if (masks) {
+        m_masks = std::move(masks);
+        m_jobMasks = nullptr;
+    } else {
+        auto own = std::make_unique<JobMasks>();
+        m_jobMasks = own.get();
+        m_masks = std::move(own);
+    }
+}
+
+void ProcSteps::InitOemCustomMask(JobValues &job, int lineBytes) {
+    if (m_jobMasks && job.pCustomMask)
+        m_jobMasks->InitOemCustomMask(*job.pCustomMask, lineBytes, job.nBits, job.nXStep);
 }
 
 void ProcSteps::InitLayers(const char *folder, float encoderRes) {
@@ -155,7 +168,7 @@ void ProcSteps::StartLayerReader(int k, int line) {
     if (layer.IsOpen()) layer.StartReader(line);
 }
 
-void ProcSteps::SetUpMasks(JobValues &job) {
+int ProcSteps::SetUpMasks(JobValues &job) {
     const ProcParams &o = m_params;
     const tag_PRINT_PARAM &P = *job.pParam;
     PassGeometry g;
@@ -189,11 +202,34 @@ void ProcSteps::SetUpMasks(JobValues &job) {
     g.dbl.xDpi = job.anLayer0[IPM_IMG_XRES];
     g.dbl.lineBytes = job.nRowBytes;
     g.dbl.maxPerPass = job.nDoubleShift;
+    if (m_jobMasks && job.pCustomMask) {
+        const OemMask &oem = m_jobMasks->Oem();
+        g.oemSteps = oem.Steps();
+        g.oemBase = oem.BaseStep();
+    }
     {
         std::lock_guard<std::mutex> guard(m_change);
         m_geo = g;
     }
     PlanChannels(job);
+    return BuildMasks(job);
+}
+
+// The over-jet mask; then, without a custom mask, the feather of a job whose lines see one
+// window, or the pass mask of one whose lines several windows cover. A job that needs a pass mask
+// does not print without one: every pixel would print in every pass.
+int ProcSteps::BuildMasks(JobValues &job) {
+    if (!m_jobMasks) return 0;
+    JobMasks &masks = *m_jobMasks;
+    const ProcParams &o = m_params;
+    masks.InitOverJetMask(job, o);
+    if (job.pCustomMask) return 0;
+    if (job.nSubPassMul < 2 && job.nCycleCount < 2) {
+        if (o.nFeatherLead > 0) masks.InitFeatherData(job, o, m_lineLen);
+        return 0;
+    }
+    if (JobMasks::MaskPasses(job) < 2) return 0;
+    return masks.InitPassMask(job, o, m_lineLen) ? 0 : kMaskFailed;
 }
 
 int ProcSteps::GetPassImgStartLine(JobValues &, unsigned pass) {

@@ -4,6 +4,7 @@
 
 #include "dataproc/CardGroups.h"
 #include "dataproc/InkVolume.h"
+#include "dataproc/JobMasks.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/LayerImgSrc.h"
 #include "dataproc/PassGeometry.h"
@@ -50,7 +51,8 @@ public:
     void CloseLayer(int k) override;
     void SetLayerXStep(int k, int xStep) override;
     int InitProcParam(JobValues &job) override;
-    void SetUpMasks(JobValues &job) override;
+    void InitOemCustomMask(JobValues &job, int lineBytes) override;
+    int SetUpMasks(JobValues &job) override;
     int GetPassImgStartLine(JobValues &job, unsigned pass) override;
     void StartLayerReader(int k, int line) override;
     int PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override;
@@ -82,12 +84,15 @@ public:
     void SetMemorySource(std::function<UINT64()> source);
     // The ring length the layers get at the next job (inches; 0: from the job's heads).
     void SetRingLength(int inches) { m_ringInches = inches; }
-    // The masks the distribution applies (the identity by default); the steps own them.
+    // The masks the distribution applies (the job's own by default); the steps own them. Masks
+    // set from outside are used as they are: the job start builds none.
     void SetMasks(std::unique_ptr<PassMasks> masks);
     // The ink drop and ink volume control every nozzle line goes through first.
     InkVolCtl &Ink() { return m_ink; }
     // The white and varnish layer masks.
     SpotLayers &Spots() { return m_spots; }
+    // The job's own masks (null while masks set from outside are in use).
+    const JobMasks *Masks() const { return m_jobMasks; }
     const std::vector<ChannelPlan> &Channels() const { return m_channels; }
     ConvertJob &Conversion() { return m_convert; }
     int PassColumns() const { return m_passColumns; }
@@ -97,6 +102,7 @@ private:
     void PlanChannels(JobValues &job);
     void InitSpotProc(JobValues &job);
     int LineBytes(const JobValues &job) const; // bytes of a job line as the slots take it
+    int BuildMasks(JobValues &job);
     void FreeSlots();
     void ListUnusedPositions(const JobValues &job);
     void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);
@@ -115,6 +121,7 @@ private:
     std::unique_ptr<PassMasks> m_masks;
     InkVolCtl m_ink;
     SpotLayers m_spots;
+    JobMasks *m_jobMasks = nullptr; // m_masks when it is the job's own
     int m_ringInches = 0;
     UINT32 m_procFlags = 0; // the record's process flags before the first layer took its share
     std::mutex m_change;    // UpdateParam and ChangeImgPrtPos against the pass preparation

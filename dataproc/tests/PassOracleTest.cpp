@@ -10,6 +10,9 @@
 
 #include "dataproc/tests/FakeJob.h"
 #include "dataproc/tests/LayerFixture.h"
+#include "dataproc/detail/RecordField.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,8 @@ struct Case {
     bool bottomUp;
     int cards;
     bool trim;
+    int subPasses = 1;   // windows over each line (a print mode's Y ratio), masked apart
+    int featherMode = 0; // with feathering: the feather mode (a print mode's with sub-passes)
 };
 
 // A small printer: 4 colours of one head of two 32-nozzle rows, one print channel a row.
@@ -103,6 +108,20 @@ protected:
         record.anImageInfo[IPM_IMG_XRES] = 360;
         record.anImageInfo[IPM_IMG_YRES] = 360;
         record.bBottomUp = c.bottomUp ? 1 : 0;
+        // The masks come from the grey-to-1-bit module of the module folder.
+        std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
+                                        folder.Path() + "/qztemp.so");
+        if (c.subPasses > 1) {
+            // A print mode whose Y ratio asks for more windows over each line.
+            record.nPassCount = UINT32(c.passes * c.subPasses);
+            SetFieldAt<INT32>(&record, 2100, 1);
+            SetFieldAt<float>(&record, 2132, 2.0f);
+            SetFieldAt<INT32>(&record, 2136, c.featherMode);
+            SetFieldAt<float>(&record, 2372, 1.0f);
+        } else if (c.featherMode > 0) {
+            record.bFeather = 1;
+            param->featherMode = c.featherMode;
+        }
     }
 
     bool Pixel(int line, int plane, int x) const {
@@ -225,8 +244,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Bidirectional", 4, true, false, 1, true},
                       Case{"BottomUp", 2, true, true, 1, false},
                       Case{"TwoCards", 3, true, false, 2, true},
-                      Case{"ThreePasses", 3, true, false, 1, true}),
+                      Case{"ThreePasses", 3, true, false, 1, true},
+                      Case{"TwoWindows", 2, true, false, 1, true, 2},
+                      Case{"ThreeWindows", 1, true, false, 1, false, 3},
+                      Case{"FourWindows", 2, false, false, 1, false, 4},
+                      Case{"SixWindows", 1, true, false, 1, true, 6},
+                      Case{"Feathered", 2, true, false, 1, false, 1, 4},
+                      Case{"FeatheredFourPasses", 4, false, false, 1, false, 1, 4},
+                      Case{"TwoWindowsFeathered", 2, true, false, 1, false, 2, 1},
+                      Case{"ThreeWindowsFeathered", 1, false, false, 1, true, 3, 2}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// Without the grey-to-1-bit module no pass mask can be made: a job of several windows over each
+// line is refused with a message instead of printing every pixel in every window.
+TEST_F(SmallPrinter, AMultiWindowJobWithoutItsPassMaskDoesNotStart) {
+    Arrange(Case{"no module", 2, true, false, 1, false, 2});
+    std::filesystem::remove(folder.Path() + "/qztemp.so");
+    plat::MessageBoxQueue::Clear();
+    EXPECT_EQ(proc.StartPrintProc(0, &record), kMaskFailed);
+    const auto shown = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Failed to Init mask");
+    // Nothing is left running: the same job starts once the module is back.
+    std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
+                                    folder.Path() + "/qztemp.so");
+    EXPECT_GT(proc.StartPrintProc(0, &record), 0);
+    proc.StopPrintProc();
+}
 
 // What a job sends: per pass number its descriptor and the bytes the callback got.
 struct SentPass {

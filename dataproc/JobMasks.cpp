@@ -1,0 +1,108 @@
+#include "dataproc/JobMasks.h"
+
+#include "dataproc/JobValues.h"
+#include "dataproc/MaskModule.h"
+#include "dataproc/ProcParam.h"
+#include "engine/control/PrintParam.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+
+namespace tarnix {
+
+int JobMasks::MaskPasses(const JobValues &job) {
+    const int k = std::max(
+        1, job.nSubPassMul / std::max(1, std::max(job.nCycleCount, 1) * std::max(job.nGroupSplit, 1)));
+    if (!job.bHeadGroupSplit || !job.pParam) return k;
+    return k * std::clamp(job.pParam->headsPerColour, 1, ktx::kMaxHeadsPerColour);
+}
+
+void JobMasks::Release() {
+    m_pass.Release();
+    m_feather.Release();
+    m_overJet.Release();
+    m_oem.Release();
+    m_passMaskOn = false;
+    m_oemOn = false;
+}
+
+bool JobMasks::InitOverJetMask(const JobValues &job, const ProcParams &o) {
+    const int widen =
+        std::max(job.nBits, 1) * std::max(job.nXStep, 1) * std::max(job.nOverJetFactor, 1);
+    for (int c = 0; c < 16; ++c)
+        for (int h = 0; h < 8; ++h) {
+            m_zoneRows[c][h] = std::max(o.head[c][h].first, 0);
+            m_overJetCount[c][h] = o.ink[c][h].overJetNozzles;
+        }
+    if (!m_overJet.Build(unsigned(job.nOverJetType), widen)) {
+        MessageBox(nullptr, "Failed to Init OverJet Mask", "ERROR", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool JobMasks::InitFeatherData(const JobValues &job, const ProcParams &o, int lineBytes) {
+    (void)lineBytes;
+    FeatherSpec s;
+    s.type = job.nFeatherShape;
+    s.strength = job.fFeatherStrength;
+    s.lead = o.nFeatherLead;
+    s.total = o.nFeatherTotal;
+    s.windowRows = o.nFeedWindow;
+    s.bits = job.nBits;
+    s.xStep = job.nXStep;
+    s.expansion = job.nFeatherExpansion >= 1 ? job.nFeatherExpansion : 1;
+    s.passes = std::max(job.nYPassCount, 1);
+    s.colours = job.pParam ? std::clamp(job.pParam->colourCount, 1, ktx::kMaxColours) : 1;
+    return m_feather.Build(s);
+}
+
+bool JobMasks::InitPassMask(const JobValues &job, const ProcParams &o, int lineBytes) {
+    m_passMaskOn = false;
+    const int k = std::max(
+        1, job.nSubPassMul / std::max(1, std::max(job.nCycleCount, 1) * std::max(job.nGroupSplit, 1)));
+    PassMaskSpec s;
+    s.passes = MaskPasses(job);
+    s.headGroup = job.bHeadGroupSplit;
+    s.heads = s.headGroup ? std::max(s.passes / k, 1) : 1;
+    s.groupPasses = k;
+    // A window of k pass heights: the passes over a line see it k times, a pass height apart.
+    s.period = std::max(o.nPassHeight, 1);
+    s.bits = job.nBits;
+    s.lineBytes = (std::max(lineBytes, 1) + 3) / 4 * 4;
+    s.width = job.anLayer0[IPM_IMG_WIDTH] > 0 ? job.anLayer0[IPM_IMG_WIDTH] : lineBytes * 8;
+    // Feathered windows reach past the k heights; the reach fades between the two passes.
+    s.featherRows = job.bFeather ? std::max(o.nFeedWindow - k * s.period, 0) : 0;
+    if (!m_pass.Build(s)) {
+        MessageBox(nullptr, "Failed to Init mask", "ERROR", MB_OK);
+        return false;
+    }
+    m_passMaskOn = true;
+    return true;
+}
+
+void JobMasks::InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, int bits,
+                                 int xStep) {
+    m_oem.Init(desc, lineBytes, bits, xStep);
+    m_oemOn = true;
+}
+
+void JobMasks::MaskPrintData(NozzleLine &l, int) {
+    if (m_passMaskOn) m_pass.Apply(l.data, l.bytes, 0, l.imageLine, l.head, l.windowRow, 0);
+}
+
+void JobMasks::FeatherProc(NozzleLine &l) {
+    m_feather.Apply(l.data, l.windowRow, l.bytes, unsigned(l.colour), 0);
+}
+
+void JobMasks::OemCustomMask(NozzleLine &l) {
+    if (m_oemOn) m_oem.Apply(l.data, l.bytes, int(l.pass), l.colour, l.windowRow);
+}
+
+void JobMasks::OverJetProc(NozzleLine &l) {
+    const int c = std::clamp(l.colour, 0, 15), h = std::clamp(l.head, 0, 7);
+    m_overJet.Apply(l.data, l.bytes, l.overJet, m_zoneRows[c][h], m_overJetCount[c][h],
+                    h > 0 ? m_overJetCount[c][h - 1] : -1);
+}
+
+} // namespace tarnix

@@ -1,0 +1,197 @@
+#include "dataproc/Feather.h"
+#include "dataproc/ModulePaths.h"
+#include "dataproc/OemMask.h"
+#include "dataproc/OverJetMask.h"
+#include "dataproc/PassMask.h"
+#include "platform/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+using namespace tarnix;
+
+namespace {
+
+int Bits(const BYTE *p, size_t n) {
+    int count = 0;
+    for (size_t i = 0; i < n; ++i)
+        count += __builtin_popcount(p[i]);
+    return count;
+}
+
+// Every pixel of the pattern area lies in exactly one plane, and the planes share it evenly.
+TEST(PassMask, PlanesSplitEveryPixelIntoExactlyOnePass) {
+    constexpr int kRowBytes = 32, kRows = 24;
+    for (int passes : {2, 3, 4, 6, 5}) {
+        const bool threeWay = passes % 3 == 0;
+        // The grey module's pattern: density 2/3 for a three-way split, 1/2 otherwise.
+        std::mt19937 random(7);
+        std::vector<BYTE> pattern(size_t(kRowBytes) * kRows, 0);
+        for (size_t bit = 0; bit < pattern.size() * 8; ++bit)
+            if (random() % 6 < (threeWay ? 4u : 3u)) pattern[bit / 8] |= BYTE(0x80u >> (bit % 8));
+        PassMaskSpec spec;
+        spec.passes = passes;
+        const auto planes = SplitPlanes(pattern.data(), kRowBytes, kRows, spec);
+        ASSERT_EQ(int(planes.size()), passes);
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            BYTE any = 0;
+            for (const auto &p : planes) {
+                EXPECT_EQ(any & p[i], 0) << passes << " passes share a pixel at byte " << i;
+                any |= p[i];
+            }
+            EXPECT_EQ(any, 0xFF) << passes << " passes leave a pixel out at byte " << i;
+        }
+        // Pass counts the split divides get an even share each.
+        if (passes == 5) continue;
+        const double share = 1.0 / passes, all = double(pattern.size()) * 8;
+        for (const auto &p : planes)
+            EXPECT_NEAR(Bits(p.data(), p.size()) / all, share, 0.05) << passes;
+    }
+}
+
+class Masks : public ::testing::Test {
+protected:
+    void SetUp() override { SetModuleFolder(plat::ProgramFolder()); }
+};
+
+// The start-zone row that meets an end-zone row is its complement, for every type of feather.
+TEST_F(Masks, FeatherZonesAddUpToFullCoverage) {
+    struct Case {
+        int type;
+        bool ramp;
+    };
+    for (const Case c : {Case{0, true}, Case{5, true}, Case{0, false}, Case{3, false},
+                         Case{4, false}, Case{7, false}, Case{8, false}, Case{9, false},
+                         Case{12, false}}) {
+        FeatherSpec spec;
+        spec.type = c.type;
+        spec.lead = spec.total = 12;
+        spec.windowRows = 60;
+        spec.bits = 2;
+        spec.colours = 4;
+        spec.passes = 4;
+        Feather f;
+        ASSERT_TRUE(c.ramp ? f.BuildRamp(spec) : f.BuildGeneric(spec)) << c.type;
+        const int h = spec.lead, n = f.RowLength();
+        int endDots = 0;
+        for (int e = 0; e < h; ++e) {
+            const BYTE *end = f.Row(0, e), *start = f.Row(0, h + e);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(end[i] & start[i], 0) << "type " << c.type << " row " << e;
+                ASSERT_EQ(end[i] | start[i], 0xFF) << "type " << c.type << " row " << e;
+            }
+            endDots += Bits(end, size_t(n));
+        }
+        // The end zone fades: its last window row (e = 0) prints less than its first.
+        EXPECT_LT(Bits(f.Row(0, 0), size_t(n)), Bits(f.Row(0, h - 1), size_t(n))) << c.type;
+        EXPECT_GT(endDots, 0) << c.type;
+
+        // Through the per-line application: window row w (start) and row window - 1 - e (end)
+        // of one image line together keep every pixel once.
+        std::vector<BYTE> a(300, 0xFF), b(300, 0xFF);
+        for (int e = 0; e < h; ++e) {
+            std::memset(a.data(), 0xFF, a.size());
+            std::memset(b.data(), 0xFF, b.size());
+            EXPECT_EQ(f.Apply(a.data(), spec.windowRows - 1 - e, int(a.size()), 2, 0), 1);
+            EXPECT_EQ(f.Apply(b.data(), spec.total - 1 - e, int(b.size()), 2, 0), 1);
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ(a[i] ^ b[i], 0xFF) << "type " << c.type << " row " << e;
+        }
+        // Just past the start zone and before the end zone nothing is feathered.
+        EXPECT_EQ(f.Apply(a.data(), spec.total, int(a.size()), 0, 0), 0);
+        EXPECT_EQ(f.Apply(a.data(), spec.windowRows - h - 1, int(a.size()), 0, 0), 0);
+    }
+}
+
+TEST_F(Masks, WithoutEndRowsOnlyTheStartZoneIsFeathered) {
+    FeatherSpec spec;
+    spec.type = 8;
+    spec.lead = 0;
+    spec.total = 6;
+    spec.windowRows = 30;
+    Feather f;
+    ASSERT_TRUE(f.BuildGeneric(spec));
+    std::vector<BYTE> line(64, 0xFF);
+    EXPECT_EQ(f.Apply(line.data(), 3, 64, 0, 0), 1);
+    EXPECT_EQ(f.Apply(line.data(), 29, 64, 0, 0), 0);
+}
+
+TEST_F(Masks, TheStepAndWaveFeathersAreComplementary) {
+    FeatherSpec spec;
+    spec.lead = spec.total = 16;
+    spec.windowRows = 64;
+    Feather f;
+    for (int which = 0; which < 2; ++which) {
+        if (which == 0)
+            f.BuildStep(spec, 4);
+        else
+            f.BuildWave(spec, 64);
+        for (int e = 0; e < 16; ++e)
+            for (int i = 0; i < f.RowLength(); ++i)
+                ASSERT_EQ(f.Row(0, e)[i] ^ f.Row(0, 16 + e)[i], 0xFF) << which << " " << e;
+    }
+}
+
+TEST(OemMaskTest, RowsBeyondAPhaseClearAndUnknownKeysKeepTheLine) {
+    // One mask of key 5: 2 phases of 2 rows of 8 bits.
+    BYTE bits[4] = {0xF0, 0x0F, 0xAA, 0x55};
+    tag_PRTMODE_DESC desc{};
+    desc.maskCount = 1;
+    desc.phases[0] = 2;
+    desc.rowsPerPhase[0] = 2;
+    desc.rowStride[0] = 1;
+    desc.rowBits[0] = 8;
+    desc.bits[0] = bits;
+    desc.key[0] = 5;
+    desc.mediaStepCount = 2;
+    desc.baseMediaStep = 3;
+    desc.mediaStep[0] = 10;
+    desc.mediaStep[1] = 20;
+    OemMask oem;
+    oem.Init(desc, 4, 1, 2); // each source bit two output bits
+    EXPECT_EQ(oem.BaseStep(), 6);
+    EXPECT_EQ(oem.StepSum(), 60);
+    std::vector<BYTE> line(4, 0xFF);
+    oem.Apply(line.data(), 4, 1, 5, 0); // phase 1, row 0: source row 2 (0xAA)
+    EXPECT_EQ(line[0], 0xCC);
+    EXPECT_EQ(line[1], 0xCC);
+    line.assign(4, 0xFF);
+    oem.Apply(line.data(), 4, 0, 5, 2);
+    EXPECT_EQ(line, std::vector<BYTE>(4, 0));
+    line.assign(4, 0xFF);
+    oem.Apply(line.data(), 4, 0, 6, 0);
+    EXPECT_EQ(line, std::vector<BYTE>(4, 0xFF));
+}
+
+TEST(OverJet, MaskRowsByDistanceAndSide) {
+    OverJetMask mask;
+    ASSERT_TRUE(mask.Build(2, 1));
+    std::vector<BYTE> line(600, 0xFF);
+    mask.Apply(line.data(), 600, 1, 10, 0, -1); // distance 1: row 0
+    EXPECT_EQ(line[0], 0xAA);
+    EXPECT_EQ(line[599], 0xAA);
+    line.assign(600, 0xFF);
+    mask.Apply(line.data(), 600, -2, 10, 0, -1); // the other side takes the complement of row 1
+    EXPECT_EQ(line[3], 0xAA);
+
+    ASSERT_TRUE(mask.Build(2, 2)); // each bit widened to two, the lowest first
+    EXPECT_EQ(mask.RowBytes(), 512);
+    EXPECT_EQ(mask.Row(0)[0], 0xCC);
+    ASSERT_TRUE(mask.Build(3, 1));
+    for (int i = 0; i + 1 < OverJetMask::kRows; ++i) // runs go down to the last row
+        for (int b = 0; b < mask.RowBytes(); ++b)
+            ASSERT_EQ(mask.Row(i)[b] & ~mask.Row(i + 1)[b], 0);
+
+    // Without a mask the head's over-jet count decides.
+    ASSERT_TRUE(mask.Build(0, 1));
+    EXPECT_FALSE(mask.Built());
+    line.assign(8, 0xFF);
+    mask.Apply(line.data(), 8, 3, 10, 2, -1); // fewer over-jet nozzles than the distance: kept
+    EXPECT_EQ(line[0], 0xFF);
+    mask.Apply(line.data(), 8, 2, 10, 4, -1); // within the count: cleared
+    EXPECT_EQ(line[0], 0);
+}
+
+} // namespace
