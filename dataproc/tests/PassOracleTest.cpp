@@ -109,8 +109,9 @@ protected:
         record.anImageInfo[IPM_IMG_YRES] = 360;
         record.bBottomUp = c.bottomUp ? 1 : 0;
         // The masks come from the grey-to-1-bit module of the module folder.
+        std::error_code exists;
         std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
-                                        folder.Path() + "/qztemp.so");
+                                        folder.Path() + "/qztemp.so", exists);
         if (c.subPasses > 1) {
             // A print mode whose Y ratio asks for more windows over each line.
             record.nPassCount = UINT32(c.passes * c.subPasses);
