@@ -59,19 +59,26 @@ private:
     };
     static_assert(sizeof(DotState) == 16);
 
-    void HalftoneRow(const BYTE *src, BYTE *out, int plane);
-    INT32 Threshold(int level, bool forward, DotState &run, const DotState &above);
-    UINT32 NextRandom();
+    // One row of a plane in the given direction; each pixel's dot goes to m_fired. Packed: one
+    // byte a source pixel.
+    template <bool Forward, bool Packed> void HalftoneRow(const BYTE *src, int plane);
+    // The row's dots from m_fired into the output row, keeping the bits outside the row.
+    void EmitRow(BYTE *out) const;
 
     const tag_HALFTONE_LAYOUT *m_pLayout;
-    INT32 m_neighbourWeight = 0;
-    INT32 m_distanceGain = 419424;
-    INT32 m_distanceLimit = 0x3FFF;
+    // The threshold falls by the weight for each fired neighbour (left and above); 0: no effect.
+    static constexpr INT32 kNeighbourWeight = 0;
+    static constexpr INT32 kDistanceGain = 419424;
+    static constexpr INT32 kDistanceLimit = 0x3FFF; // levels below it use distance modulation
     bool m_valid = false;
     bool m_forward[kMaxPlanes] = {};
     INT32 m_rowsDone = 0;
     UINT32 m_random = 0x2545F491u;
     std::vector<INT32> m_error[kMaxPlanes];
     std::vector<DotState> m_state[kMaxPlanes];
-    std::vector<INT32> m_reciprocal;
+    // Per grey byte v: the base threshold of its level, and the reciprocal term of the distance
+    // modulation x the gain (levels below the distance limit).
+    INT32 m_baseThreshold[256] = {};
+    INT32 m_distanceTerm[256] = {};
+    std::vector<BYTE> m_fired; // a byte per pixel, after (start bit mod 8) leading zeros
 };

@@ -94,6 +94,46 @@ TEST(ErrorHalftone, RowsLandAtTheirStartBitAndKeepTheBitsAround) {
     EXPECT_FALSE(refused.Run(source.data(), planes, stride, 1));
 }
 
+// Every output width and start bit carries the same dots: a dot fills its pixel's bits, a pixel
+// without one clears them, and the bits before and after the row keep their value.
+TEST(ErrorHalftone, AnyPixelWidthAndStartBitCarryTheSameDots) {
+    const int rows = 6;
+    for (int width : {1, 9, 70}) {
+        std::vector<BYTE> source(static_cast<size_t>(width) * rows);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<BYTE>((i * 37) % 256);
+        const int plainBytes = (width + 7) / 8;
+        std::vector<BYTE> plain(static_cast<size_t>(plainBytes) * rows, 0);
+        {
+            tag_HALFTONE_LAYOUT l = Layout(width, rows);
+            CErrorHalftone halftone(&l);
+            BYTE *planes[1] = {plain.data()};
+            ASSERT_TRUE(halftone.Run(source.data(), planes, unsigned(plainBytes), rows));
+        }
+        for (int bits : {1, 2, 4, 8})
+            for (int start : {0, 3, 7, 13}) {
+                SCOPED_TRACE(::testing::Message() << width << " px, " << bits << " bits, start " << start);
+                tag_HALFTONE_LAYOUT l = Layout(width, rows);
+                l.outBitsPerPixel = bits;
+                l.startBit = start;
+                const int stride = ((start + width) * bits + 7) / 8 + 2;
+                std::vector<BYTE> out(static_cast<size_t>(stride) * rows, 0x5A);
+                CErrorHalftone halftone(&l);
+                BYTE *planes[1] = {out.data()};
+                ASSERT_TRUE(halftone.Run(source.data(), planes, unsigned(stride), rows));
+                for (int y = 0; y < rows; ++y)
+                    for (int bit = 0; bit < stride * 8; ++bit) {
+                        const int got = (out[size_t(y * stride + bit / 8)] >> (7 - bit % 8)) & 1;
+                        const int x = bit / bits - start;
+                        const int want = x < 0 || x >= width
+                                             ? (0x5A >> (7 - bit % 8)) & 1
+                                             : (plain[size_t(y * plainBytes + x / 8)] >> (7 - x % 8)) & 1;
+                        ASSERT_EQ(got, want) << "row " << y << " bit " << bit;
+                    }
+            }
+    }
+}
+
 // Plain error diffusion draws worms along the row and clumps in flat tones: here no row may hold a
 // run of more than three pixels of the tone's minority value, and every 16 x 16 patch keeps the
 // density.
