@@ -107,7 +107,9 @@ bool Companion::WriteFor(const std::string &rasterPath) const {
 std::string GenerateAdjRaster(const AdjChartSetup &setup, UINT32 type, INT32 a, UINT32 b,
                               INT32 c) {
     adj::Machine m;
-    if (type < kAdjVerticalStep || type > kAdjVerticalStepMasks || !adj::ReadMachine(setup, m))
+    // Without a program folder the chart would go to the root of the file system.
+    if (type < kAdjVerticalStep || type > kAdjVerticalStepMasks || setup.programFolder.empty() ||
+        !adj::ReadMachine(setup, m))
         return std::string();
     const std::string &folder = setup.programFolder;
     switch (type) {

@@ -35,8 +35,8 @@ struct AdjChartSetup {
 };
 
 // Writes the chart of a type (1..10) and its companion file; returns the raster file's path, or
-// an empty path for a type outside 1..10, parameters no chart can be drawn from, or a raster
-// file that cannot be written (then no companion file is written).
+// an empty path for a type outside 1..10, no program folder, parameters no chart can be drawn from,
+// or a raster file that cannot be written (then no companion file is written).
 ZIRA_EXPORT std::string GenerateAdjRaster(const AdjChartSetup &setup, UINT32 type, INT32 a,
                                           UINT32 b, INT32 c);
 

@@ -68,7 +68,8 @@ CKTX::~CKTX() {
     CloseHandle(m_printThreadIdle);
 }
 
-int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag, tag_PrintHeadOpt *) {
+int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
+                     tag_PrintHeadOpt *headCfg) {
     tag_PRINT_PARAM &p = Param();
     const char *dir = folder ? folder : "";
     // 1.
@@ -80,7 +81,8 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag, tag_P
     m_dataProc.InitModule(const_cast<char *>(dir), appThreadId);
     m_dataProc.EnableDoublePrt(p.machineKind != ktx::kMachineFlatbed ? 1 : 0);
     m_waveFilePath.Format("%s\\KMAwave.kmw", dir);
-    // 5. The test-print generator takes the head configuration with its own set-up.
+    // 5.
+    SetUpTestPrints(dir, headCfg);
     // 6.
     const int loaded = SYS_DevIsLoaded();
     if (loaded < 0) return loaded;

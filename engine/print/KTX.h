@@ -17,6 +17,7 @@
 #include "dataproc/PassImgDes.h"
 #include "dataproc/PrintDataProc.h"
 #include "engine/control/KeObj.h"
+#include "engine/print/EpromData.h"
 #include "engine/print/PrintMove.h"
 #include "engine/print/PrintTaskItem.h"
 #include "engine/print/UsageCounters.h"
@@ -27,6 +28,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 struct tag_Printer_Info;
 struct tag_PrintHeadOpt;
@@ -88,6 +90,32 @@ public:
     static int _WritePrintData(int bank, unsigned char *data, unsigned length);
     static int WriteImageData2(unsigned address, const void *data, unsigned length);
     static int WaitWriteDataOver(int checkLastWrite);
+
+    // ---- Device parameter block, usage counters and output figures (KtxDeviceBlock.cpp) ----
+    // 1 when the board's block came back whole with a matching CRC, else 0.
+    int LoadParamFromDevice(tag_EPROM_DATA *block);
+    // 1 when the block was written and read back unchanged; 0 leaves the caller's block.
+    int SaveParamToDevice(tag_EPROM_DATA *block);
+    int EarseDeviceStoreCfg();
+    int UpdateUsageInfo();
+    // Square metres per hour of the run; *length := printed length (m).
+    float GetCurOutputArea(float *length);
+    // Printed area (m2); *length := printed length (m).
+    float GetCompletePrintArea(float *length);
+
+    // ---- Test prints and calibration charts (KtxTestPrints.cpp) ----
+    // 1 and the chart's path, or 0 and an empty path (ktx::GenerateAdjRaster).
+    int GenerateAdjFile(CString &path, UINT32 type, INT32 a, UINT32 b, INT32 c);
+    // 0 printed; -1 origin not found, -2 capping height unsafe without capping, -3 carriage not
+    // home, -6 capping refused, -5 the chart failed.
+    int PrintPHStatus(int grey, int direction, int speed);
+    // The test-print generator's set-up (Initialize does it): the folder, the head configuration
+    // record and the print manager's downloads.
+    void SetUpTestPrints(const char *folder, const tag_PrintHeadOpt *headCfg);
+    std::string m_programFolder;            // the folder Initialize was given
+    const tag_PrintHeadOpt *m_headCfg = nullptr;
+    float m_lastOriginX = 0.0f;             // origin X of the last positioning, mm
+    int m_lastOriginXDots = 0;
 
     // ---- Run state (the print thread's; read by the tests and the application) ----
     CPrintDataProc m_dataProc;
@@ -179,6 +207,8 @@ private:
     void HeadToPrintHeight();
     int HighFlash();
     void IdleFlash(int on);
+    // The common preparation of the test prints: 0, or the print's refusal.
+    int PrepareTestPrint(bool nozzleStatus);
     void ManualStopAxes();
 
     HANDLE m_pauseGate = nullptr;   // manual reset, "#JOKTX_EVENT", signalled

@@ -1,38 +1,14 @@
 #include "engine/print/TestPrints.h"
 #include "engine/print/tests/BoardFixture.h"
+#include "engine/print/tests/TestMachine.h"
 
-#include "device/vodrak/detail/State.h"
 #include "sim/Machine.h"
-#include "sim/PrintCards.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 namespace {
-
-// Two colours of one head with two channels each, on two print cards; 128 nozzles a channel.
-std::unique_ptr<tag_PRINT_PARAM> TwoCardMachine() {
-    auto p = std::make_unique<tag_PRINT_PARAM>();
-    std::memset(p.get(), 0, sizeof *p);
-    p->xDpi = 720;
-    p->yDpi = 600;
-    p->colourCount = 2;
-    p->headsPerColour = 1;
-    p->rowsPerHead = 2;
-    p->channelCount = 4;
-    p->printCardCount = 2;
-    p->channelColumnBits = 128;
-    p->setting59292 = 1;
-    for (int c = 0; c < 2; ++c)
-        for (int r = 0; r < 2; ++r) p->channelMap[c][0][r] = 2 * c + r;
-    p->channelXOffset[0][1][0] = 3; // channel 1, direction 0, speed index 0: three columns
-    p->xTravel = 72000;
-    p->carriageWindowHigh = ktx::kCarriageHome - 2000;
-    p->setting36 = 300;
-    p->leftAccelDistance = 300;
-    return p;
-}
 
 bool Bit(const std::vector<BYTE> &buffer, size_t lineStart, int bit) {
     return (buffer[lineStart + bit / 8] >> (bit % 8)) & 1;
@@ -114,17 +90,8 @@ TEST_F(NozzleStatusOnBoard, ChartLandsInImageMemoryAsDrawn) {
         for (int i = 0; i < 1000 && !IMG_WritePDIsOver(); ++i) Sleep(10);
         return IMG_WritePDIsOver();
     };
-    cards = boardsim::InstallPrintCards(*board, {6, 1});
-    SYS_SetHwConfig(6, 6, 1, 1, 0, 0);
-    ASSERT_EQ(1, SYS_EnableFilberCom(1));
-    vodrak::AxisRecord axes{};
-    for (int i = 0; i < 5; ++i) axes.xSpeeds[i] = axes.ySpeeds[i] = 20000 * (i + 1);
-    axes.xPulsesPerUnit = axes.yPulsesPerUnit = 1.0f;
-    axes.xSpeedFactor = axes.ySpeedFactor = 1;
-    axes.yCorrection = 1.0f;
-    ASSERT_EQ(1, MOV_UpdateConfig(&axes, 720));
-    ASSERT_EQ(1, MOV_EnableRun(1));
-    ASSERT_EQ(1, MOV_SetXPosition(ktx::kCarriageHome));
+    cards = MachineOnBoard(*board);
+    ASSERT_TRUE(cards);
     ktx::TestPrintGenerator gen;
     gen.Setup(720, nullptr, "", p.get(), downloads);
     EXPECT_EQ(TRUE, gen.PrintNozzleStatus(1, 0, 1));

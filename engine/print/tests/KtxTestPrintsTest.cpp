@@ -1,0 +1,94 @@
+// The print manager's own operations of the device block, the charts and the nozzle status print,
+// on the simulated board through the real Vodrak and Ombel.
+#include "engine/control/KtxGlobals.h"
+#include "engine/print/KTX.h"
+#include "engine/print/tests/BoardFixture.h"
+#include "engine/print/tests/TestMachine.h"
+
+#include "sim/Machine.h"
+
+#include <cstring>
+#include <filesystem>
+
+class KtxOnBoard : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        InitKtxGlobals();
+        TwoCardMachine(&ktx::PrintParam());
+    }
+    void TearDown() override {
+        InitKtxGlobals();
+        BoardFixture::TearDown();
+    }
+    plat::test::TempFolder folder;
+};
+
+TEST_F(KtxOnBoard, DeviceBlockUsageAndOutputFigures) {
+    CKTX ktx;
+    tag_EPROM_DATA block;
+    ktx::FillEpromData(block, ktx::PrintParam(), {2026, 12, 14, "op", "m", 0});
+    ASSERT_EQ(1, ktx.SaveParamToDevice(&block));
+    tag_EPROM_DATA back{};
+    EXPECT_EQ(1, ktx.LoadParamFromDevice(&back));
+    EXPECT_EQ(0, std::memcmp(&block, &back, sizeof block));
+    ASSERT_EQ(1, ktx.EarseDeviceStoreCfg());
+    EXPECT_EQ(0, ktx.LoadParamFromDevice(&back));
+
+    board->SetRegister(222, 1234);
+    EXPECT_EQ(1, ktx.UpdateUsageInfo());
+    EXPECT_EQ(123, ktx::PrinterInfo().deviceUsageTotal[0]);
+
+    float length = -1;
+    EXPECT_EQ(0.0f, ktx.GetCurOutputArea(&length)) << "before the first pass";
+    EXPECT_EQ(0.0f, length);
+    ktx.m_move.m_printedLength = 2.5f;
+    ktx.m_move.m_printedArea = 4.0f;
+    ktx.m_move.m_printedAreaNoLead = 3.0f;
+    ktx.m_printTime = 90000;
+    ktx.m_pausedTime = 18000;
+    EXPECT_FLOAT_EQ(150.0f, ktx.GetCurOutputArea(nullptr));
+    EXPECT_FLOAT_EQ(4.0f, ktx.GetCompletePrintArea(&length));
+    EXPECT_FLOAT_EQ(2.5f, length);
+}
+
+TEST_F(KtxOnBoard, ChartFilesGoToTheProgramFolder) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    const FLOAT encoder = 720.0f;
+    std::memcpy(&p.testPrintSetting, &encoder, 4);
+    p.nozzlesPerRow = 128;
+    CKTX ktx;
+    CString path = "old";
+    EXPECT_EQ(0, ktx.GenerateAdjFile(path, 4, 0, 1, 0)) << "no program folder before the set-up";
+    EXPECT_TRUE(path.IsEmpty());
+    ktx.SetUpTestPrints(folder.Path().c_str(), nullptr);
+    ASSERT_EQ(1, ktx.GenerateAdjFile(path, 4, 0, 1, 0));
+    EXPECT_TRUE(std::filesystem::exists(folder / "TstFile/APRETDIV-1.adj"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "TstFile/APRETDIV-1.adj.ini"));
+    EXPECT_EQ(0, ktx.GenerateAdjFile(path, 11, 0, 1, 0));
+    EXPECT_TRUE(path.IsEmpty());
+}
+
+TEST_F(KtxOnBoard, NozzleStatusPrintsOnceTheMachineIsReady) {
+    auto cards = MachineOnBoard(*board);
+    ASSERT_TRUE(cards);
+    ktx::PrintParam().printOriginX = 12.5f;
+    CKTX ktx;
+    ktx.SetUpTestPrints(folder.Path().c_str(), nullptr);
+    EXPECT_EQ(-1, ktx.PrintPHStatus(1, 0, 1)) << "the origin is not found";
+    EXPECT_EQ(0u, board->GetMachine().TotalDrops());
+
+    ktx.m_originFound = 1;
+    ktx::PrinterInfo().imageStartDistance = 77;
+    ASSERT_EQ(0, ktx.PrintPHStatus(1, 0, 1));
+    EXPECT_GT(board->GetMachine().TotalDrops(), 0u);
+    EXPECT_EQ(ktx::kCarriageHome, MOV_GetXPosition());
+    EXPECT_EQ(0, ktx::PrinterInfo().imageStartDistance);
+    EXPECT_FLOAT_EQ(12.5f, ktx.m_lastOriginX) << "the next job continues in the same column";
+
+    // A carriage away from home is refused before anything moves.
+    ASSERT_EQ(1, MOV_SetXPosition(ktx::kCarriageHome - 5000));
+    const ULONGLONG drops = board->GetMachine().TotalDrops();
+    EXPECT_EQ(-3, ktx.PrintPHStatus(1, 0, 1));
+    EXPECT_EQ(drops, board->GetMachine().TotalDrops());
+}
