@@ -379,19 +379,25 @@ void Feather::BuildWave(const FeatherSpec &spec, int period) {
     Lay(rows, 1, 1, 0, true);
 }
 
-int Feather::Apply(BYTE *line, int windowRow, int bytes, unsigned colour, int phase) const {
+int Feather::Apply(BYTE *line, int windowRow, int bytes, unsigned colour, int phase,
+                   int *featherLine, int *side) const {
     if (m_buf.empty() || !line || windowRow < 0) return 0;
     const int h = std::max(m_spec.lead, 0), o = std::max(m_spec.total, 0);
     const int window = m_spec.windowRows;
     if (window > 0) windowRow %= window;
-    int r;
+    int r, at, zone;
     if (windowRow < o) {
         r = o + h - windowRow - 1;
+        at = windowRow;
+        zone = 0;
     } else {
         const int e = window - windowRow - 1;
         if (e < 0 || e >= h) return 0;
-        r = e;
+        r = at = e;
+        zone = 1;
     }
+    if (featherLine) *featherLine = at;
+    if (side) *side = zone;
     const int colours = std::max(m_spec.colours, 1);
     const int offset = m_colourStep > 0 ? m_colourStep * int(colour % unsigned(colours)) : 0;
     const BYTE *row = Row(((phase % m_spec.phases) + m_spec.phases) % m_spec.phases, r);

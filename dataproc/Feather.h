@@ -45,8 +45,10 @@ public:
     void Release();
     bool Built() const { return !m_buf.empty(); }
 
-    // Applies the feather row of a window row to one line; 1 when one was applied, else 0.
-    int Apply(BYTE *line, int windowRow, int bytes, unsigned colour, int phase) const;
+    // Applies the feather row of a window row to one line; 1 when one was applied, else 0. The
+    // feather line and side (0 start zone, 1 end zone) of the row go to the optional outputs.
+    int Apply(BYTE *line, int windowRow, int bytes, unsigned colour, int phase,
+              int *featherLine = nullptr, int *side = nullptr) const;
 
     // Row r of the block of X phase `phase` (rowLength() bytes), for the tests.
     const BYTE *Row(int phase, int r) const;

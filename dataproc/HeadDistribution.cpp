@@ -8,6 +8,8 @@
 // to its last used channel), channel ch at (ch - first channel) x column bytes inside the column.
 #include "dataproc/ProcSteps.h"
 
+#include "dataproc/PhaController.h"
+
 #include "dataproc/PassBuffer.h"
 #include "dataproc/PassDump.h"
 #include "engine/control/PrintParam.h"
@@ -321,6 +323,9 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
             const UINT32 roles = mask ? mask : 7u;
             prints = w >= 0 && stage < stages && w < feed * stages && (UINT32(cp.role) & roles);
         }
+        // A calibration raster's companion ini names the lines each nozzle row prints.
+        if (prints && job.bCompanion)
+            prints = CompanionIni().RowMayPrint(line, cp.colour, cp.head, cp.row, d) != 0;
         if (prints && job.bSplitDir) {
             const int pos = w % feed;
             prints = ((job.nSplitFlag ^ d) == 0) ? pos < o.anFeatherStart[0] : pos >= o.nYStep;

@@ -1,5 +1,6 @@
 #include "dataproc/JobMasks.h"
 
+#include "dataproc/InkVolume.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
 #include "dataproc/ProcParam.h"
@@ -7,6 +8,8 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace tarnix {
 
@@ -91,8 +94,18 @@ void JobMasks::MaskPrintData(NozzleLine &l, int) {
     if (m_passMaskOn) m_pass.Apply(l.data, l.bytes, 0, l.imageLine, l.head, l.windowRow, 0);
 }
 
+void JobMasks::SaveLine(const NozzleLine &l) const {
+    if (m_ink && l.data)
+        std::memcpy(m_ink->SavedLine(), l.data,
+                    size_t(std::clamp(l.bytes, 0, m_ink->SavedLineBytes())));
+}
+
 void JobMasks::FeatherProc(NozzleLine &l) {
-    m_feather.Apply(l.data, l.windowRow, l.bytes, unsigned(l.colour), 0);
+    if (!m_feather.Built()) return;
+    SaveLine(l);
+    int at = 0, side = 0;
+    if (m_feather.Apply(l.data, l.windowRow, l.bytes, unsigned(l.colour), 0, &at, &side) && m_ink)
+        m_ink->FeatherInkMaskData(l.data, l.bytes, l.colour, l.head, at, side);
 }
 
 void JobMasks::OemCustomMask(NozzleLine &l) {
@@ -101,8 +114,12 @@ void JobMasks::OemCustomMask(NozzleLine &l) {
 
 void JobMasks::OverJetProc(NozzleLine &l) {
     const int c = std::clamp(l.colour, 0, 15), h = std::clamp(l.head, 0, 7);
-    m_overJet.Apply(l.data, l.bytes, l.overJet, m_zoneRows[c][h], m_overJetCount[c][h],
-                    h > 0 ? m_overJetCount[c][h - 1] : -1);
+    SaveLine(l);
+    if (m_overJet.Apply(l.data, l.bytes, l.overJet, m_zoneRows[c][h], m_overJetCount[c][h],
+                        h > 0 ? m_overJetCount[c][h - 1] : -1) &&
+        m_ink)
+        m_ink->FeatherInkMaskData(l.data, l.bytes, l.colour, l.head, std::abs(l.overJet),
+                                  l.overJet >= 0 ? 1 : 0);
 }
 
 } // namespace tarnix

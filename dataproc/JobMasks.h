@@ -11,6 +11,7 @@
 
 namespace tarnix {
 
+class InkVolCtl;
 struct JobValues;
 struct ProcParams;
 
@@ -27,6 +28,8 @@ public:
     // The pass mask and its feather rows; false when the grey-to-1-bit module failed.
     bool InitPassMask(const JobValues &job, const ProcParams &params, int lineBytes);
     void InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xStep);
+    // The ink volume control whose feather levels the feather and over-jet zones take.
+    void SetInk(InkVolCtl *ink) { m_ink = ink; }
     // Every mask of the job is dropped.
     void Release();
 
@@ -48,6 +51,9 @@ private:
     OemMask m_oem;
     bool m_passMaskOn = false;
     bool m_oemOn = false;
+    InkVolCtl *m_ink = nullptr;
+    // Keeps the unmasked line for the ink level that brings some of its dots back.
+    void SaveLine(const NozzleLine &line) const;
     // Over-jet: per colour and head the overlap rows and over-jet nozzle counts.
     int m_zoneRows[16][8] = {};
     int m_overJetCount[16][8] = {};

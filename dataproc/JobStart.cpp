@@ -248,15 +248,16 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         char path[sizeof R->layer[0].szPath + 1] = {};
         std::memcpy(path, R->layer[0].szPath, sizeof R->layer[0].szPath);
         std::string ini = std::string(path) + ".ini";
-        flags = m_pSteps->LoadCompanionIni(job, ini.c_str(), flags);
+        companion = m_pSteps->LoadCompanionIni(job, ini.c_str(), flags);
+        job.bCompanion = companion;
         job.dwJobFlags = flags;
-        companion = true;
         if (R->nStepTablePeriod >= 1 && R->nStepTablePeriod <= 15)
             job.nStepTablePeriod = R->nStepTablePeriod;
     }
 
-    // X step, pass counts, card groups.
-    const int xStep = xStep2 ? 2 : 1;
+    // X step (with the flags a companion ini may have replaced), pass counts, card groups.
+    const int xStep =
+        (R->bXInterleave && !(flags & IPM_JOB_NO_X_INTERLEAVE) && imageXRes > 500) ? 2 : 1;
     job.nXStep = xStep;
     int base = yRes > 0 ? int(std::trunc(imageYRes * xStep / yRes + 0.1)) : 0;
     const int asked = int(R->nPassCount);

@@ -25,10 +25,10 @@ public:
     // Job start, in the order the job start calls them.
     virtual void SetPreBuffer(JobValues &) {}         // the layers' lead-in length
     virtual int CardGroups(JobValues &) { return 1; } // print-card grouping: group count
-    // Loads the companion ini of a calibration raster; returns the job flags (a replacement flag
-    // word of the file, or the given ones).
-    virtual UINT32 LoadCompanionIni(JobValues &, const char * /*path*/, UINT32 jobFlags) {
-        return jobFlags;
+    // Loads the companion ini of a calibration raster; true when it was loaded. A replacement flag
+    // word of the file replaces the job flags.
+    virtual bool LoadCompanionIni(JobValues &, const char * /*path*/, UINT32 & /*jobFlags*/) {
+        return false;
     }
     // Opens layer k; fills the first 48 bytes of its image description. False on failure.
     virtual bool OpenLayer(int /*k*/, tag_IMGPROCMODE *, const JobValues &, int /*passCount*/,

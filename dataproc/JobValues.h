@@ -62,6 +62,7 @@ struct JobSettings {
     bool bMirror = false;
     bool bReversePasses = false; // passes run from the last to the first
     bool bCalibration = false;
+    bool bCompanion = false; // the calibration raster's companion ini was loaded
     UINT32 dwCompanionModes = 0;
     int nStepTablePeriod = 0;
     LayerSetup layer;

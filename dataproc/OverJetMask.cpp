@@ -69,9 +69,9 @@ bool OverJetMask::Build(unsigned type, int widen) {
     return true;
 }
 
-void OverJetMask::Apply(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
+bool OverJetMask::Apply(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
                         int previousCount) const {
-    if (!line || bytes <= 0 || distance == 0) return;
+    if (!line || bytes <= 0 || distance == 0) return false;
     const int d = std::abs(distance);
     const bool keepSide = distance >= 0;
     if (!m_rows.empty()) {
@@ -82,11 +82,12 @@ void OverJetMask::Apply(BYTE *line, int bytes, int distance, int zoneRows, int h
             const BYTE m = mask[size_t(i) % size_t(m_rowBytes)];
             line[i] &= keepSide ? m : BYTE(~m);
         }
-        return;
+        return true;
     }
     const bool stays = keepSide ? (headCount < 1 || headCount < d)
                                 : (previousCount >= 0 && previousCount >= d);
     if (!stays) std::memset(line, 0, size_t(bytes));
+    return d == headCount;
 }
 
 } // namespace tarnix

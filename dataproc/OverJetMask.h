@@ -26,8 +26,9 @@ public:
     // One overlapping nozzle's line: distance (from 1) into the overlap, positive on the side
     // that keeps its row's dots; zoneRows: rows of the overlap; headCount: the head's over-jet
     // nozzle count, previousCount the previous head's (negative: none). Lines without a mask are
-    // kept or cleared by the counts.
-    void Apply(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
+    // kept or cleared by the counts. True when the line then takes the feather ink level at the
+    // distance: always with a mask, without one when the distance is the over-jet count.
+    bool Apply(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
                int previousCount) const;
 
 private:

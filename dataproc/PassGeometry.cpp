@@ -1,5 +1,7 @@
 #include "dataproc/PassGeometry.h"
 
+#include "dataproc/PhaController.h"
+
 #include "dataproc/MaskModule.h"
 
 #include <algorithm>
@@ -179,6 +181,12 @@ bool PreparePassGeometry(PassGeometry &g, unsigned n, tag_PASSIMG_DES &des, int 
         des.nXShift = g.reversedLayout ? -shift : shift;
     }
 
+    // A calibration raster's companion ini names the direction of each position.
+    if (g.companion) {
+        const int d = g.companion->PassDirection(y);
+        if (d >= 0) des.nDirection = g.reversedLayout ? 1 - d : d;
+    }
+
     if (at.done || y >= g.H) {
         des.nMediaStep = 0;
         return false;
@@ -195,6 +203,9 @@ bool PreparePassGeometry(PassGeometry &g, unsigned n, tag_PASSIMG_DES &des, int 
         step = FloorTo(y, g.U) - FloorTo(g.prevY, g.U);
     }
     step = int(INT64(step) * 48 / Py);
+    // A calibration raster's companion ini may scale the longer steps down.
+    if (g.companion && step > 192 && g.companion->StepRate() < 0.95f)
+        step = int(std::trunc(step * double(g.companion->StepRate())));
     if (g.noFeed && !(g.stepTablePeriod > 0 && step <= 192)) step = 0;
     des.nMediaStep = step;
     g.prevY = y;

@@ -17,6 +17,11 @@
 namespace tarnix {
 
 class MaskModule;
+} // namespace tarnix
+
+class CPHAController;
+
+namespace tarnix {
 
 struct DoubleImage {
     bool on = false;
@@ -67,6 +72,7 @@ struct PassGeometry {
     bool secondTable = false;
     bool noFeed = false; // passes leave the media where it is
     const MaskModule *mask = nullptr;
+    const CPHAController *companion = nullptr; // a calibration raster's companion ini
 
     // Running values.
     int prevY = 0;

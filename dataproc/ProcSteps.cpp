@@ -1,7 +1,9 @@
 #include "dataproc/ProcSteps.h"
 
 #include "dataproc/MaskModule.h"
+#include "dataproc/PhaController.h"
 #include "engine/control/PrintParam.h"
+#include "platform/Path.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +26,7 @@ void ProcSteps::SetMasks(std::unique_ptr<PassMasks> masks) {
         m_jobMasks = nullptr;
     } else {
         auto own = std::make_unique<JobMasks>();
+        own->SetInk(&m_ink);
         m_jobMasks = own.get();
         m_masks = std::move(own);
     }
@@ -75,6 +78,16 @@ int ProcSteps::CardGroups(JobValues &job) {
     return std::max(m_groups.groups, 1);
 }
 
+bool ProcSteps::LoadCompanionIni(JobValues &job, const char *path, UINT32 &jobFlags) {
+    CPHAController &ini = CompanionIni();
+    if (const tag_PRINT_PARAM *P = job.pParam)
+        ini.SetMachineKey(P->colourCount, P->headsPerColour, P->rowsPerHead);
+    // The line scale is the first layer's, known once it is open.
+    if (!ini.LoadCompanionIni(plat::ResolvePath(path).c_str(), 1.0f)) return false;
+    if (ini.ReplacementFlags() != 0) jobFlags = UINT32(ini.ReplacementFlags());
+    return true;
+}
+
 void ProcSteps::SetMemorySource(std::function<UINT64()> source) {
     m_params.memory = source;
     for (auto &layer : m_layers)
@@ -101,6 +114,7 @@ bool ProcSteps::OpenLayer(int k, tag_IMGPROCMODE *R, const JobValues &job, int p
     if (k > 0) R->dwProcFlags = taken;
     if (!info) return false;
     if (desc48) std::memcpy(desc48, info, 48);
+    if (k == 0 && job.bCompanion) CompanionIni().SetLineScale(float(layer.YScale()));
     m_layerCount = std::max(m_layerCount, k + 1);
     if (k == 0) m_layerCount = 1;
     return true;
@@ -189,6 +203,10 @@ int ProcSteps::SetUpMasks(JobValues &job) {
     g.reversedLayout = P.headOption != 0;
     g.noFeed = (job.dwJobFlags & IPM_JOB_DES_FLAG) != 0;
     g.mask = (job.pMask && job.pMask->Loaded() && !job.bCalibration) ? job.pMask : nullptr;
+    if (job.bCompanion) {
+        g.companion = &CompanionIni();
+        g.repeatUnit = g.companion->RepeatUnitLines();
+    }
     // A window reads from its first line over the heads' nozzles and their Y offsets.
     int largestOffset = 0;
     for (const auto &colour : o.head)

@@ -46,6 +46,7 @@ public:
     void SetEncoderRes(float encoderRes) override;
     void SetPreBuffer(JobValues &job) override;
     int CardGroups(JobValues &job) override;
+    bool LoadCompanionIni(JobValues &job, const char *path, UINT32 &jobFlags) override;
     bool OpenLayer(int k, tag_IMGPROCMODE *R, const JobValues &job, int passCount,
                    INT32 *desc48) override;
     void CloseLayer(int k) override;

@@ -84,9 +84,10 @@ public:
     }
     void CloseLayer(int k) override { layers[k].open = false; }
     void StartLayerReader(int k, int line) override { layers[k].readerLine = line; }
-    UINT32 LoadCompanionIni(JobValues &, const char *path, UINT32 flags) override {
+    bool LoadCompanionIni(JobValues &, const char *path, UINT32 &flags) override {
         companionPath = path;
-        return flags;
+        if (companionLoads && companionFlags) flags = companionFlags;
+        return companionLoads;
     }
     int CardGroups(JobValues &) override { return cardGroups; }
     int InitProcParam(JobValues &job) override {
@@ -135,6 +136,8 @@ public:
     int singleColumnPass = -1;
     int releases = 0;
     std::string companionPath;
+    bool companionLoads = false; // the companion ini is there
+    UINT32 companionFlags = 0;   // its replacement flag word (0: none)
     std::vector<int> prepared;
     std::vector<BYTE *> bufferPerPass;
     std::function<void(unsigned, tag_PASSIMG_DES &)> onPrepare;

@@ -303,6 +303,27 @@ TEST_F(JobStart, CalibrationRasterLoadsItsCompanionAndIsNotStored) {
     proc.StopPrintProc();
 }
 
+// The companion counts as loaded only when it was, and the flag word it brings decides the X step.
+TEST_F(JobStart, ACompanionsFlagWordIsTakenBeforeTheXStep) {
+    record.dwJobFlags = IPM_JOB_CALIBRATION;
+    ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
+    EXPECT_FALSE(Job().bCompanion) << "no companion ini beside the raster";
+    proc.StopPrintProc();
+
+    steps->layers[0].desc[IPM_IMG_XRES] = 720;
+    steps->companionLoads = true;
+    steps->companionFlags = IPM_JOB_CALIBRATION | IPM_JOB_NO_X_INTERLEAVE;
+    tag_IMGPROCMODE r = MakeRecord(4);
+    r.dwJobFlags = IPM_JOB_CALIBRATION;
+    r.bXInterleave = 1;
+    r.anImageInfo[IPM_IMG_XRES] = 720;
+    ASSERT_EQ(proc.StartPrintProc(0, &r), 4);
+    EXPECT_TRUE(Job().bCompanion);
+    EXPECT_EQ(Job().dwJobFlags, steps->companionFlags);
+    EXPECT_EQ(r.nXStep, 1u);
+    proc.StopPrintProc();
+}
+
 TEST_F(JobStart, CustomMaskIsUsedUnlessDisabled) {
     tag_PRTMODE_DESC mask{};
     mask.yDpi = 360;

@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <functional>
 #include <map>
 
@@ -454,6 +456,36 @@ TEST_F(SmallPrinter, TheWhiteLayerPrintsAtItsDensity) {
     ASSERT_GT(full[3], 0.0);
     EXPECT_NEAR(half[3] / full[3], 0.5, 0.05);
     EXPECT_EQ(half[0], full[0]) << "colour lines are not spot lines";
+}
+
+// A calibration raster's companion ini decides which nozzle rows print which lines, and in which
+// direction every pass runs.
+TEST_F(SmallPrinter, TheCompanionIniNamesTheRowsAndTheDirections) {
+    Arrange(kPlainJob);
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    std::ofstream(path + ".ini", std::ios::binary)
+        << "[PDIR]\r\n{0}=<-100000~100000>\r\n[PHLMASK]\r\n{0,1,0,0}=<0~74>\r\n"
+           "{0,1,0,1}=<0~74>\r\n";
+    record.dwJobFlags = IPM_JOB_CALIBRATION;
+    double ink[kPlanes] = {};
+    std::set<int> directions;
+    for (const auto &[n, pass] : RunJob(proc, record)) {
+        for (int c = 0; c < kPlanes; ++c)
+            ink[c] += pass.des.fInk[c];
+        directions.insert(pass.des.nDirection);
+    }
+    EXPECT_EQ(directions, std::set<int>{0});
+    EXPECT_GT(ink[1], 0);
+    EXPECT_EQ(ink[0] + ink[2] + ink[3], 0) << "rows no entry names print nothing";
+
+    // Half the lines of colour 1: about half its ink of the whole raster.
+    std::filesystem::remove(path + ".ini");
+    record.dwJobFlags = 0;
+    double whole = 0;
+    for (const auto &[n, pass] : RunJob(proc, record))
+        whole += pass.des.fInk[1];
+    EXPECT_NEAR(ink[1] / whole, 0.5, 0.1);
 }
 
 // The masks see a new random shift for every pass, never the one of the pass before.
