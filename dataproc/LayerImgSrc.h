@@ -95,7 +95,7 @@ public:
     void SetMemorySource(std::function<UINT64()> source) { m_memory = std::move(source); }
     // The bar code of a label, drawn at the left of the label bitmap: (bitmap, bytes per row,
     // rows, content, module width in pixels, bar height in rows) -> width drawn in pixels. Without
-    // one the label carries its text only.
+    // one the label's Code 128 is drawn.
     using BarCodeDrawer = std::function<int(BYTE *, int, int, const char *, int, int)>;
     void SetBarCodeDrawer(BarCodeDrawer drawer) { m_barCode = std::move(drawer); }
 

@@ -2,6 +2,7 @@
 // lines, and the label (an optional bar code and a text) after the image.
 #include "dataproc/LayerImgSrc.h"
 
+#include "dataproc/CodeGen.h"
 #include "dataproc/TextBitmap.h"
 #include "engine/control/Units.h"
 
@@ -115,7 +116,7 @@ void CLayerImgSrc::BuildLabel(const tag_IMGPROCMODE *R) {
     std::memcpy(text, R->szLabel, sizeof R->szLabel);
     std::memcpy(code, R->szBarCode, sizeof R->szBarCode);
     const int letter = ktx::MmToDots(R->nLabelHeight, g.xDpi);
-    const bool barCode = R->bBarCode && code[0] && m_barCode;
+    const bool barCode = R->bBarCode && code[0];
     const int module = std::max(1, (g.xDpi + 30) / 120);
     const int barHeight = ktx::MmToDots(8, g.yDpi);
     const int blockHeight = letter * g.yDpi / std::max(1, g.xDpi) + barHeight;
@@ -131,7 +132,10 @@ void CLayerImgSrc::BuildLabel(const tag_IMGPROCMODE *R) {
     m_label.assign(size_t(m_labelStride) * height, 0);
     int textX = 0;
     if (barCode) {
-        int drawn = m_barCode(m_label.data(), m_labelStride, height, code, module, barHeight);
+        const int drawn =
+            m_barCode ? m_barCode(m_label.data(), m_labelStride, height, code, module, barHeight)
+                      : DrawLabelCode128(m_label.data(), m_labelStride, height, code, module,
+                                         barHeight);
         textX = std::max(0, drawn) + 32;
     }
     DrawText1Bit(m_label.data(), m_labelStride, height, textX, 5, text, int(g.labelLines * 1.1),
