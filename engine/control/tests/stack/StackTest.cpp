@@ -147,3 +147,48 @@ TEST_F(KtxOnTheBoard, BoardFaultsGiveTheirCodes) {
         SetUp();
     }
 }
+
+// A Ricoh gray set-up after the start: every channel's segments reach its head on the board,
+// whose own CRC of them agrees with the host's (a disagreement would end in "CRC ERR").
+TEST_F(KtxOnTheBoard, RicohGraySetUpIsCheckedByTheBoardsCrc) {
+    Connect();
+    ASSERT_EQ(0, m_ke.InitKTX(nullptr, 0));
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.grayModeSetting57748 = 25000;
+    for (int ch = 0; ch < 16; ++ch) p.voltageA[ch] = 20.0f + 0.5f * static_cast<float>(ch % 4);
+    cards->ClearLogs();
+
+    ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
+    for (int d = 0; d < 4; ++d) {
+        const boardsim::WaveTables waves = cards->Waves(0, d);
+        for (int head = 0; head < 4; ++head) {
+            SCOPED_TRACE(testing::Message() << "board " << d << " head " << head);
+            bool any = false;
+            for (DWORD e : waves.entries[head]) any = any || e != 0;
+            EXPECT_TRUE(any);
+            // Bit 0x1 (not enabled), 0x100 (retried), 0x200 (segment errors) all clear.
+            EXPECT_EQ(0, ktx::PrinterInfo().channelState[4 * d + head] & 0x301);
+        }
+    }
+    EXPECT_EQ(20.5f, m_ke.m_stdVoltage[1]);
+
+    // The same level again sends nothing to the heads.
+    cards->ClearLogs();
+    ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    for (int d = 0; d < 4; ++d) EXPECT_TRUE(cards->DriverWords(0, d).empty()) << d;
+}
+
+// Board 2 takes no segment word: the set-up stops with its message and the channel's error bit.
+TEST_F(KtxOnTheBoard, ARicohBoardRefusingSegmentsStopsTheSetUp) {
+    Connect();
+    ASSERT_EQ(0, m_ke.InitKTX(nullptr, 0));
+    ktx::PrintParam().grayModeSetting57748 = 25000;
+    for (int ch = 0; ch < 16; ++ch) ktx::PrintParam().voltageA[ch] = 20.0f;
+    cards->SetDriverRefusedClass(0, 2, 0x0F);
+    EXPECT_EQ(0, m_ke.SetPhGrayMode(2, 0, 0));
+    const auto shown = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("3", shown[0].text);
+    EXPECT_EQ(0x200, ktx::PrinterInfo().channelState[8] & 0x200);
+}
