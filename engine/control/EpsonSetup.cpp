@@ -250,7 +250,7 @@ int CKeObj::SetEpsonWaveData(const ktx::tag_EPWAVETIMESEG *table, int keep, int 
                                 SYS_EnableEpsonVstOutput(static_cast<UINT>(d), 1)) {
                                 // The operator closes the box when the voltages are ready; a
                                 // box nobody closed adjusts nothing.
-                                if (AdjustBox(kVoltsReady) == IDOK) {
+                                if (DeviceBox(kVoltsReady, nullptr, MB_OK, 0) == IDOK) {
                                     const FLOAT values[8] = {w0, w1, w2, w3};
                                     const FLOAT maxima[2] = {m1, m2};
                                     if (mcu.McuWriteEpsonHeadVolts(d, values, maxima))
@@ -327,7 +327,8 @@ int CKeObj::SetEpsonWaveData(const ktx::tag_EPWAVETIMESEG *table, int keep, int 
                 info.channelState[j] &= ~0xF000;
                 AdjustBox(kAdjustOk);
             } else {
-                info.channelState[j] |= (code & 0xF) << 12;
+                // The field holds the code of the last adjustment, not a mix of codes.
+                info.channelState[j] = (info.channelState[j] & ~0xF000) | (code & 0xF) << 12;
                 AdjustBox(kAdjustFailed);
             }
             SYS_EnableEpsonVstOutput(static_cast<UINT>(j), 0);

@@ -8,6 +8,7 @@
 #include "platform/tests/TempFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -230,4 +231,161 @@ TEST_F(EpsonSetup, ABoardWithPackingWarningsStaysOutOfTheDownload) {
     EXPECT_EQ(0x2u, Info().epsonWarningFlags[1]);
     EXPECT_EQ(0u, Info().epsonWarningFlags[0]);
     EXPECT_EQ(Calls{"SYS_SetEpsonWaveSelection(3)"}, Take("SYS_SetEpsonWaveSelection"));
+}
+
+namespace {
+
+std::vector<float> McuFloats(standin::Board &b, int g, int card, int address, int count) {
+    std::vector<float> v(static_cast<size_t>(count));
+    std::memcpy(v.data(), b.Mcu(g, card).data() + address, v.size() * sizeof(float));
+    return v;
+}
+
+UINT VstWord(const CKeObj &ke, float volts, int d, int side, UINT base) {
+    return (static_cast<UINT>(ke.m_waveHelper.VoltsToDac(volts, d, side)) & 0xFFF) << 12 | base;
+}
+
+std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto &box : plat::MessageBoxQueue::Shown()) texts.push_back(box.text);
+    return texts;
+}
+
+} // namespace
+
+// Head type 28 with the delay selector: the highest head voltage (+0.5) drives both sides, the
+// pairs are written to the board's microcontroller, and the board's adjustment is awaited.
+TEST_F(EpsonSetup, HeadType28SetsItsBoardsVoltagesAndAwaitsTheAdjustment) {
+    struct Case {
+        WORD state;
+        std::string box;
+        INT32 stateBits;
+    };
+    // The state word's bits 12..15 hold the code of the last adjustment (an earlier 3 here).
+    for (const Case &c : {Case{2, "调压成功", 0}, Case{5, "调压失败", 0x5000}}) {
+        SCOPED_TRACE(c.box);
+        TearDown();
+        SetUp();
+        m_ke = CKeObj();
+        Use(28);
+        m_ke.m_drvDelaySelector[0] = 1;
+        const float a[8] = {20, 22, 19, 25, 17, 30, 21, 21};
+        std::copy(a, a + 8, Param().voltageA);
+        Board().SetMcuWord(0, 0, 6188, c.state);
+        Info().channelState[0] = 0x3000;
+
+        ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+        const std::string word = std::to_string(VstWord(m_ke, 30.5f, 0, 0, 221));
+        EXPECT_EQ("", Missing({"SYS_EnableDrvSet(0,1)", "SYS_SetEpsonWaveVstAndVB(0,0," + word + ")",
+                               "SYS_SetEpsonWaveVstAndVB(0,1," + word + ")",
+                               "SYS_EnableEpsonVstOutput(0,1)", "SYS_McuWrite(6148,32,0,0)",
+                               "SYS_McuWrite(6180,4,0,0)", "SYS_McuExecute(1,0,0)",
+                               "SYS_EnableDrvSet(0,0)", "SYS_McuRead(6188,2,0,0)",
+                               "SYS_EnableEpsonVstOutput(0,0)"}));
+        // The peak, then the pairs' larger values (17 raised to 18 first): 0, 2, 4, 6, 1, 3, ...
+        EXPECT_EQ((std::vector<float>{30.5f, 22, 25, 30, 21, 22, 25, 30, 21}),
+                  McuFloats(Board(), 0, 0, 6148, 9));
+        EXPECT_EQ(std::vector<std::string>{c.box}, BoxTexts());
+        EXPECT_EQ(c.stateBits, Info().channelState[0] & 0xF000);
+        // Board 1 has no delay selector: nothing adjusted there.
+        EXPECT_TRUE(Board().CallsOf("SYS_SetEpsonWaveVstAndVB(1").empty());
+
+        // A refresh never touches the voltages.
+        Board().calls.clear();
+        Temperature(0, 28.0f);
+        ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+        EXPECT_TRUE(Take("SYS_SetEpsonWaveVstAndVB").empty());
+        EXPECT_EQ(1u, Take("SYS_DownEpsonWaveData").size());
+    }
+}
+
+// Head type 29 on driver type 16: the operator closes "ready" before the voltages are written.
+TEST_F(EpsonSetup, HeadType29WaitsForTheOperatorBeforeWritingTheVoltages) {
+    Use(29, 16);
+    m_ke.m_drvDelaySelector[0] = 1;
+    const float a[4] = {20, 19, 21, 22}; // W0 = 20, W1 = 22, W2 = 19, W3 = 21
+    std::copy(a, a + 4, Param().voltageA);
+    Board().SetMcuWord(0, 0, 6172, 2);
+    ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_EQ("", Missing({"SYS_SetEpsonWaveVstAndVB(0,0," +
+                               std::to_string(VstWord(m_ke, 24.0f, 0, 0, 187)) + ")",
+                           "SYS_SetEpsonWaveVstAndVB(0,1," +
+                               std::to_string(VstWord(m_ke, 23.0f, 0, 1, 187)) + ")",
+                           "SYS_EnableEpsonVstOutput(0,1)", "SYS_McuWrite(6144,24,0,0)",
+                           "SYS_McuExecute(1,0,0)", "SYS_EnableDrvSet(0,0)",
+                           "SYS_McuRead(6172,2,0,0)", "SYS_EnableEpsonVstOutput(0,0)"}));
+    EXPECT_EQ((std::vector<float>{24, 23, 20, 22, 19, 21}), McuFloats(Board(), 0, 0, 6144, 6));
+    EXPECT_EQ((std::vector<std::string>{"电压准备就绪，关闭窗口开始调压", "I3200调压中", "调压成功"}),
+              BoxTexts());
+}
+
+namespace {
+
+HANDLE g_release = nullptr;
+std::atomic<int> g_presenting{0};
+
+// An operator who leaves the "ready" box open until the test releases it.
+int SlowOperator(HWND, const char *text, const char *, UINT) {
+    if (std::string(text) != "电压准备就绪，关闭窗口开始调压") return 0;
+    ++g_presenting;
+    WaitForSingleObject(g_release, INFINITE);
+    --g_presenting;
+    return IDOK;
+}
+
+} // namespace
+
+// A box nobody closes holds the set-up for a bounded time only; the voltages are then not written.
+TEST_F(EpsonSetup, AnUnansweredBoxDoesNotHoldTheSetUpForEver) {
+    Use(29, 16);
+    m_ke.m_drvDelaySelector[0] = 1;
+    Board().SetMcuWord(0, 0, 6172, 2);
+    g_release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    plat::SetMessageBoxPresenter(SlowOperator);
+    RestartTime();
+    EXPECT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_GE(Elapsed(), ktx::detail::kDeviceBoxWaitMs);
+    EXPECT_TRUE(Board().CallsOf("SYS_McuWrite(6144,24").empty());
+    EXPECT_EQ(1u, Board().CallsOf("SYS_DownEpsonWaveData(0").size());
+    SetEvent(g_release);
+    while (g_presenting.load()) Sleep(1);
+    plat::SetMessageBoxPresenter(nullptr);
+    CloseHandle(g_release);
+}
+
+// Card type 24: the boards' voltages are set in one batch and the cards confirm the adjustment.
+TEST_F(EpsonSetup, CardType24AdjustsInOneBatchOnlyWhenNotRefreshing) {
+    Use(29, 15, 24);
+    const float a[8] = {20, 19, 21, 22, 0, 0, 0, 0};
+    std::copy(a, a + 8, Param().voltageA);
+    std::copy(a, a + 8, Param().voltageA + 8);
+    Board().SetMcuWord(-1, 0, 6292, 2);
+    ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_EQ(16u, Take("SYS_SetEpsonWaveVstAndVB").size()); // boards 0..7, both sides
+    EXPECT_EQ("", Missing({"SYS_SetEpsonWaveVstAndVB(1,1," +
+                               std::to_string(VstWord(m_ke, 23.0f, 1, 1, 187)) + ")",
+                           "SYS_SetEpsonWaveVstAndVB(2,0," +
+                                                               std::to_string(187 << 12 | 187) + ")",
+                           "SYS_EnableEpsonVstOutput(0,1)", "SYS_EnableEpsonVstOutput(1,1)",
+                           "SYS_McuWrite(6144,32,-1,0)", "SYS_McuExecute(1,-1,0)",
+                           "SYS_EnableEpsonVstOutput(0,0)", "SYS_EnableEpsonVstOutput(1,0)",
+                           "SYS_McuRead(6292,2,-1,0)", "SYS_SetEpsonPrtWaveData(65,3,1)"}));
+    // Boards 0 and 1 in the block's first word, then the maxima M1, M1, M2, M2 of each.
+    UINT32 mask = 0;
+    std::memcpy(&mask, Board().Mcu(-1, 0).data() + 6144, 4);
+    EXPECT_EQ(0xFFu, mask);
+    EXPECT_EQ((std::vector<float>{24, 24, 23, 23, 24, 24, 23, 23}),
+              McuFloats(Board(), -1, 0, 6148, 8));
+    EXPECT_TRUE(Take("SYS_SetEpsonWaveSelection").empty());
+
+    // A refresh runs no batch step; a card that does not confirm fails the set-up.
+    Board().calls.clear();
+    Temperature(0, 28.0f);
+    ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_TRUE(Take("SYS_SetEpsonWaveVstAndVB").empty());
+    m_ke.m_voltageChanged = 1;
+    Board().SetMcuWord(-1, 0, 6292, 1);
+    EXPECT_EQ(0, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_EQ(std::vector<std::string>{"调压失败"}, BoxTexts());
+    EXPECT_EQ("SYS_EnableMovSet(0,1)", Board().calls.back());
 }
