@@ -77,6 +77,19 @@ void Axis::StartTo(ULONGLONG now, bool up, DWORD speed, DWORD pulses, LONGLONG s
     Settle(now);
 }
 
+void Axis::SetLimitStop(bool on, ULONGLONG now) {
+    Fold(now);
+    if (!running_) return;
+    limitPulses_ = ~0ull;
+    const LONGLONG limit = up_ ? mech_.highLimit : mech_.lowLimit;
+    if (!on || limit == LLONG_MAX || limit == LLONG_MIN) return;
+    const LONGLONG room = up_ ? limit - startPosition_ : startPosition_ - limit;
+    limitPulses_ = room <= 0 ? 0
+                             : static_cast<ULONGLONG>(std::ceil(
+                                   static_cast<double>(room) / (mech_.countsPerPulse * rate_) - 1e-9));
+    Settle(now);
+}
+
 void Axis::Stop(ULONGLONG now) {
     if (!running_) return;
     const LONGLONG position = PositionAt(now);
@@ -125,19 +138,15 @@ void Axis::SetRate(double rate, ULONGLONG now) {
     rate_ = rate;
 }
 
-bool Axis::EnteredZero(ULONGLONG from, ULONGLONG to, LONGLONG *edge) const {
-    if (mech_.zeroFrom > mech_.zeroTo) return false;
-    const LONGLONG p0 = PositionAt(from), p1 = PositionAt(to);
-    if (p0 >= mech_.zeroFrom && p0 <= mech_.zeroTo) return false;
-    if (p0 < mech_.zeroFrom && p1 >= mech_.zeroFrom) {
-        *edge = mech_.zeroFrom;
-        return true;
+void Axis::HoldAtZero(ULONGLONG from, ULONGLONG now, DWORD value) {
+    if (mech_.zeroFrom > mech_.zeroTo) return;
+    const LONGLONG p0 = PositionAt(from), p1 = PositionAt(now);
+    if (p1 >= mech_.zeroFrom && p1 <= mech_.zeroTo) {
+        SetEncoderAt(p1, value);
+        return;
     }
-    if (p0 > mech_.zeroTo && p1 <= mech_.zeroTo) {
-        *edge = mech_.zeroTo;
-        return true;
-    }
-    return false;
+    if (std::min(p0, p1) > mech_.zeroTo || std::max(p0, p1) < mech_.zeroFrom) return;
+    SetEncoderAt(p1 < p0 ? mech_.zeroFrom : mech_.zeroTo, value);
 }
 
 void Axis::LoadEncoder(DWORD value, ULONGLONG now) {

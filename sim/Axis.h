@@ -34,6 +34,9 @@ public:
     // The same, stopping at `stopAt` when the move reaches it (LLONG_MIN/LLONG_MAX: nowhere).
     void StartTo(ULONGLONG now, bool up, DWORD speed, DWORD pulses, LONGLONG stopAt);
     void Stop(ULONGLONG now);
+    // The limit function switched on or off during a move: with it on, the move ends at the
+    // limit switch it runs towards.
+    void SetLimitStop(bool on, ULONGLONG now);
     // Folds the progress up to `now` into the state (ends a move that is over).
     void Settle(ULONGLONG now);
     void SetStalled(bool stalled, ULONGLONG now);
@@ -53,8 +56,9 @@ public:
     void LoadEncoder(DWORD value, ULONGLONG now);
     // Switch states at `now`: bit 0 low limit, bit 1 high limit, bit 2 zero switch.
     DWORD Switches(ULONGLONG now) const;
-    // The edge of the zero switch that the move crossed into between `from` and `to`, if it did.
-    bool EnteredZero(ULONGLONG from, ULONGLONG to, LONGLONG *edge) const;
+    // Zero reset: while the axis stands on its zero switch the encoder is held at `value`; an
+    // axis that ran over the switch between `from` and `now` counts on from the edge it left by.
+    void HoldAtZero(ULONGLONG from, ULONGLONG now, DWORD value);
     // The encoder reads `value` where the mechanics are at `position`.
     void SetEncoderAt(LONGLONG position, DWORD value) {
         offset_ = static_cast<LONGLONG>(static_cast<LONG>(value)) - position;

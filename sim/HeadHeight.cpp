@@ -88,10 +88,7 @@ void HeadHeightUnit::SetDetector(bool lowered, ULONGLONG now) {
 }
 
 void HeadHeightUnit::Advance(ULONGLONG from, ULONGLONG now) {
-    LONGLONG edge = 0;
-    // Only a move up enters the zero switch from below it in height.
-    if (zeroReset_ && motor_.EnteredZero(from, now, &edge) && edge == mech_.zeroTo)
-        motor_.SetEncoderAt(edge, mech_.zeroValue);
+    if (zeroReset_) motor_.HoldAtZero(from, now, mech_.zeroValue);
     motor_.Settle(now);
 }
 

@@ -5,7 +5,7 @@
 //
 // Positions are encoder counts that rise as the heads go down; the motor's direction 1 raises
 // the heads. At the top are the upper limit switch and, just below it, the zero switch; with
-// zero-reset on, the encoder reads the zero value where the heads enter the zero switch. At the
+// zero-reset on, the encoder reads the zero value while the heads are on the zero switch. At the
 // bottom is the lower limit switch, which shares its state bit with the tripped detector. The
 // motor always stops at the upper limit; with the limit function on it also stops where the
 // lower limit (or the lowered detector) trips. A machine without the unit (not installed) leaves

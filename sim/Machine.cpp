@@ -68,9 +68,12 @@ void Machine::Advance() {
                                (logic & kLogicEncoderResetAtZero1) != 0,
                                (logic & kLogicEncoderResetAtZero1) != 0};
     for (int n = 0; n < kAxes; ++n) {
-        LONGLONG edge = 0;
-        if (reset[n] && axes_[n].EnteredZero(advanced_, now, &edge))
-            axes_[n].SetEncoderAt(edge, zeroResetValue_);
+        if (!reset[n]) continue;
+        const DWORD before = axes_[n].Encoder(now);
+        axes_[n].HoldAtZero(advanced_, now, zeroResetValue_);
+        // The print encoder is the carriage's encoder: it is reset with it.
+        if (n == 0 && axes_[n].Encoder(now) != before)
+            printEncoderOffset_ = static_cast<LONG>(axes_[0].Encoder(now)) - axes_[0].PositionAt(now);
     }
     for (Axis &axis : axes_)
         axis.Settle(now);
@@ -158,6 +161,11 @@ void Machine::SystemWritten(DWORD value) {
     if (Rose(system_, value, kSysLoadEncoder0)) axes_[0].LoadEncoder(preset, now);
     if (Rose(system_, value, kSysLoadEncoder1)) axes_[1].LoadEncoder(preset, now);
     if (Rose(system_, value, kSysLoadEncoder2)) axes_[2].LoadEncoder(preset, now);
+    if ((system_ ^ value) & kSysLimitFunction1) {
+        const bool on = value & kSysLimitFunction1;
+        axes_[1].SetLimitStop(on, now);
+        if (!SecondBlock()) axes_[2].SetLimitStop(on, now);
+    }
     system_ = value;
 }
 
@@ -172,6 +180,12 @@ void Machine::MotionWritten(DWORD value) {
                        board_.Stored(kRegPulses0), false);
 
     const bool both = !SecondBlock(); // the second media motor runs with the first
+    // A media motor whose output goes off stops.
+    const DWORD outputs = value & (kMotionDualYOut1 | kMotionDualYOut2);
+    if (outputs && outputs != (before & (kMotionDualYOut1 | kMotionDualYOut2))) {
+        if (!(outputs & kMotionDualYOut1)) axes_[1].Stop(now);
+        if (both && !(outputs & kMotionDualYOut2)) axes_[2].Stop(now);
+    }
     if (Fell(before, value, kMotionRun1) || Rose(before, value, kMotionStop1)) {
         axes_[1].Stop(now);
         if (both) axes_[2].Stop(now);
@@ -179,7 +193,6 @@ void Machine::MotionWritten(DWORD value) {
     if (enabled && Rose(before, value, kMotionRun1)) {
         const bool up = value & kMotionDirection1;
         const bool limit = board_.Stored(kRegSystem) & kSysLimitFunction1;
-        const DWORD outputs = value & (kMotionDualYOut1 | kMotionDualYOut2);
         const DWORD speed = board_.Stored(kRegSpeed1), pulses = board_.Stored(kRegPulses1);
         if (!outputs || (outputs & kMotionDualYOut1)) axes_[1].Start(now, up, speed, pulses, limit);
         if (both && (!outputs || (outputs & kMotionDualYOut2)))
@@ -234,6 +247,11 @@ void Machine::SetAxis(int axis, const AxisMechanics &mechanics) {
     Guard guard(board_.Mutex());
     Advance();
     axes_.at(static_cast<size_t>(axis)).SetMechanics(mechanics, Now());
+}
+
+AxisMechanics Machine::MechanicsOf(int axis) {
+    Guard guard(board_.Mutex());
+    return axes_.at(static_cast<size_t>(axis)).Mechanics();
 }
 
 LONGLONG Machine::AxisPosition(int axis) {
@@ -302,6 +320,11 @@ void Machine::SetHeadHeight(const HeadHeightMechanics &mechanics) {
     Guard guard(board_.Mutex());
     Advance();
     head_.SetMechanics(mechanics, Now());
+}
+
+HeadHeightMechanics Machine::HeadMechanics() {
+    Guard guard(board_.Mutex());
+    return head_.Mechanics();
 }
 
 LONGLONG Machine::HeadHeightPosition() {

@@ -11,10 +11,11 @@
 // is set (the second block's axis needs its enable bit instead); clearing the run bit or raising
 // the stop bit stops the axis at once. The direction bit set makes the encoder count up. Axes 1
 // and 2 run together from the first block unless axis 2 is on the second block; once a dual-Y
-// output bit is set, only the motors whose output is on move. Axis 1 (limit function in register
-// 0) and the second block's axis (in register 72) stop at the limit switch they run towards. With
+// output bit is set, only the motors whose output is on move (a running motor stops when its
+// output goes off). Axis 1 (limit function in register 0, also when switched on during a move)
+// and the second block's axis (in register 72) stop at the limit switch they run towards. With
 // the encoder reset at zero of register 18 on (axis 0; axes 1 and 2 share one), an axis' encoder
-// reads the reset value where the axis enters its zero switch.
+// reads the reset value while the axis stands on its zero switch.
 //
 // The head-height unit (sim/HeadHeight.h) answers the carriage card's motor words and the
 // detector output; the capping station (sim/CappingStation.h), once installed, drives its inputs
@@ -49,6 +50,7 @@ public:
     // --- Set-up and inspection by tests
     // ------------------------------------------------------------
     void SetAxis(int axis, const AxisMechanics &mechanics);
+    AxisMechanics MechanicsOf(int axis);
     LONGLONG AxisPosition(int axis);
     DWORD AxisEncoder(int axis);
     bool AxisRunning(int axis);
@@ -69,6 +71,7 @@ public:
 
     // The head-height unit.
     void SetHeadHeight(const HeadHeightMechanics &mechanics);
+    HeadHeightMechanics HeadMechanics();
     LONGLONG HeadHeightPosition();
     DWORD HeadHeightEncoder();
     bool HeadHeightRunning();

@@ -380,8 +380,3 @@ int CKeObj::GetRicohVolSetVal(unsigned channel, float voltage, int *out) {
     return 1;
 }
 
-// Thin start-up steps: the motion configuration is built with its own operations; until then the
-// start-up only counts on its success.
-int CKeObj::UpdateMovConfig() { return 1; }
-
-int CKeObj::SetYSyncMaxoff() { return 1; }

@@ -150,6 +150,66 @@ public:
     int UpdateMovConfig();
     int SetYSyncMaxoff();
 
+    // ---- Motion axes: carriage (X) positions in dots with home at 80,000,000, media (Y)
+    // positions in 1/48 Y dot; results 1/0 unless said otherwise ----
+    unsigned GetCarriagePosition();
+    unsigned GetMaterialPosition();
+    // The media position; 0 until the origin is found (and while the Y encoder scale is 0).
+    int GetCurYPosition();
+    int GetAxisYPosition(int &y, int &y2);
+    // Jog: axis 0 carriage, 1 media, 2 head height or roll clip, 5 special axis `index`, 6 roll
+    // clip, 7 cap lifter. flags bit 0: no room clipping; bit 1: media move option off; bits 2, 3:
+    // first, second Y motor off.
+    int ManualMove(unsigned axis, int direction, unsigned speed, unsigned distance, unsigned index,
+                   unsigned flags);
+    void ManualStopMove(unsigned axis, int mode);
+    int MoveCMVToSpecialPos(int x, int y, int wait, int *abort);
+    int CheckCarriagePosition(int target, int tolerance);
+    int CheckYAxisPos(int target, int *abort);
+    // 1 within 40 units, 0 beyond 5,000,000 or refused; with the print loop's own feed (task
+    // feed mode 2) the difference itself, nothing moved.
+    int MoveYToDestPos(int target);
+    int BackYZeroPos();
+    int WaitXYMovStop(int *abort);
+    int GoProtectedPos();
+    int ResetDoubleYSyncCtl();
+    int SetRollOrFlatMode(int mode);
+    int GetRollMode();
+    void EnableRollMode(int on);
+    void Low_ReCountYML();
+
+    // ---- Origin reset and homing: ResetCarriage gives 1 done, 0 cancelled (or done by the
+    // outside motion module), negative codes for the fault found ----
+    int ResetCarriage();
+    int CheckHomePosition(int carriage, int media);
+    int QueryIsSysInited();
+    int SetCardInitedResult(int value);
+
+    // ---- Head-height unit: heights in mm below the zero (encoder 0x8000 at the top) ----
+    int CMH_CarMove(float mm, int wait, int *abort);
+    int CMH_CarMoveTo(int target, int *abort, int unused = 0);
+    int CMH_CarMoveTo(float mm, int *abort);
+    // 1 with the top reached (encoder set to 0x8000), 0 when the motor did not start, on abort
+    // or when the top was not reached.
+    int CMH_CarMoveToZeroNoLmt(int *abort);
+    int CMH_CarVHBackZero(int *abort, int unused = 0);
+    int CMH_CarVHMovDest(int *abort, int withoutThickness, int capCheck);
+    // 0 with the media height measured (printer information +132), negative on failure.
+    int CMH_AutoDetected(int *abort, int raiseFull);
+    int CMH_SetPosVal(int value);
+    unsigned CMH_GetModuleState(unsigned &value);
+    float CMH_GetCarVMHPos();
+    int CMH_SetDetectorPos(int lower);
+    int CMH_CompareSpecHeight(int target);
+    int CheckCapingHeightIsSecurity(float margin);
+
+    // Idle flash printing (spitting) on or off.
+    void SetFlashPrint(int on);
+
+    // ---- Capping: request 1 caps, 0 uncaps; 1 done, negative on failure ----
+    int DoPrintHeadCaping(int request, int *abort);
+    int GetCappingState();
+
     // ---- Data members, in the controller's order ----
     INT32 m_channelsUsed[4];     // per print card (bank computation)
     UINT32 m_validDataMask[4];   // per print card: bit h when head h carries data
@@ -209,6 +269,15 @@ public:
     INT32 m_compactTables = 0;                  // the Ricoh block holds compact (16-bit) tables
     const BYTE *m_kmFireWaveUpdate = nullptr;   // 144 bytes handed over by the print manager
     DWORD m_kmFireWaveCrc = 0;
+    // Motion: the jog marks (direction last given per axis), the last media direction, the TCM
+    // line-stop mark (read by the print manager's take-up control) and the current task's
+    // media-feed mode (set by the print manager; 2: the print loop feeds itself).
+    ktx::SharedFlag<INT32> m_jogMarkX{0};
+    ktx::SharedFlag<INT32> m_jogMarkY{0};
+    ktx::SharedFlag<INT32> m_jogMarkHead{0};
+    ktx::SharedFlag<INT32> m_lastYDirection{0};
+    ktx::SharedFlag<INT32> m_tcmLineStop{0};
+    ktx::SharedFlag<INT32> m_taskFeedMode{0};
 
 private:
     // The bank computation: channels, valid-data masks and the bank mask of the print cards in use.
@@ -224,4 +293,15 @@ private:
     int SetEpsonGrayMode(unsigned level, int flag);
     int UpdateEpsonWaveForm(unsigned level, int flag, int mn, ktx::detail::MovSetBracket &bracket);
     int SetEpsonWaveData(const ktx::tag_EPWAVETIMESEG *table, int keep, int mn);
+    // Origin reset sequences by machine (codes of ResetCarriage).
+    int ResetUvOrigin();
+    int ResetMecOrigin();
+    int ResetRollCarriage();
+    // Capping sequences by mechanism.
+    int DoStdHeadCaping(int cap, int *abort);
+    int DoGHCaping(int cap, int *abort);
+    int DoQVPhCapping(int cap, int *abort);
+    int DoDravlinCapping(int cap, int *abort);
+    int CappingSequence(int cap, int *abort);
+    int CarriageToCappingPos();
 };

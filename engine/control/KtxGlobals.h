@@ -28,6 +28,11 @@ struct DeviceState {
     std::atomic<UINT32> bankMask{0};
     // The head-driver boards linked by the last EnableDrvConnect.
     std::atomic<UINT32> linkedDrivers{0};
+    // Motion: the roll (non-zero) or flat working mode, the last dual-Y synchronisation offset
+    // sent, and the stop request of the X movement test (0 while it runs).
+    std::atomic<INT32> rollOrFlatMode{0};
+    std::atomic<INT32> lastSyncOffset{0};
+    std::atomic<INT32> xTestStop{1};
 };
 ZIRA_EXPORT DeviceState &Device();
 

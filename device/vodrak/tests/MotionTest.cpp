@@ -89,12 +89,13 @@ TEST_F(VodrakTest, HeadHeightMotorFindsItsZeroAndTheDetectorStopsItAtTheMedia) {
     ASSERT_EQ(1, MCA_SetCarVmPos(0x20000));
     EXPECT_EQ(0x20000u, MCA_GetCarVmPos());
 
-    // Up with zero reset: the encoder reads 0x8000 at the zero switch, the upper limit stops it.
+    // Up with zero reset: the encoder reads 0x8000 on the zero switch, the upper limit (300
+    // counts above the switch's lower edge) stops it.
     ASSERT_EQ(1, MCA_EnableZeroResetEncVal(1));
     ASSERT_EQ(1, MCA_CarVmMov(1, 2000, 10000));
     EXPECT_TRUE(MCA_GetCarVmLmtState() & 0x800);
     ASSERT_TRUE(WaitStopped(3, 10000));
-    EXPECT_EQ(0x8000u - 300, MCA_GetCarVmPos());
+    EXPECT_EQ(0x8000u, MCA_GetCarVmPos());
     EXPECT_EQ(0xA0u, MCA_GetCarVmLmtState() & 0xE0);
     ASSERT_EQ(1, MCA_EnableZeroResetEncVal(0));
 
@@ -105,7 +106,7 @@ TEST_F(VodrakTest, HeadHeightMotorFindsItsZeroAndTheDetectorStopsItAtTheMedia) {
     ASSERT_EQ(1, MCA_EnableNegLimit(1));
     ASSERT_EQ(1, MCA_CarVmMov(0, 2000, 30000));
     ASSERT_TRUE(WaitStopped(3, 20000));
-    EXPECT_EQ(0x8000u + 8000, MCA_GetCarVmPos());
+    EXPECT_EQ(0x8000u + 8300, MCA_GetCarVmPos());
     EXPECT_EQ(0x40u, MCA_GetCarVmLmtState() & 0xE0);
     ASSERT_EQ(1, MCA_SetMHDetectorPos(0));
     EXPECT_EQ(0u, MCA_GetCarVmLmtState() & 0xE0);
@@ -115,5 +116,5 @@ TEST_F(VodrakTest, HeadHeightMotorFindsItsZeroAndTheDetectorStopsItAtTheMedia) {
     Sleep(100);
     ASSERT_EQ(1, MCA_StopCarVmMov(1));
     EXPECT_FALSE(board->GetMachine().HeadHeightRunning());
-    EXPECT_EQ(0x8000u + 8010, MCA_GetCarVmPos());
+    EXPECT_EQ(0x8000u + 8310, MCA_GetCarVmPos());
 }

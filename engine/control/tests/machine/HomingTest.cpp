@@ -1,0 +1,203 @@
+#include "engine/control/tests/machine/MachineFixture.h"
+
+#include "platform/Thread.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/WinUser.h"
+
+#include <functional>
+
+using namespace machinetest;
+
+namespace {
+
+class Homing : public MachineTest {};
+
+// Presses Escape after `ms` of machine time, from a thread of its own that the stepped clock
+// wakes at that time.
+class EscapeAfter {
+public:
+    explicit EscapeAfter(DWORD ms) : m_ms(ms) {
+        m_thread = CreateThread(nullptr, 0, &EscapeAfter::Run, this, 0, nullptr);
+    }
+    ~EscapeAfter() {
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        plat::ui::InjectKey(VK_ESCAPE, false);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        Sleep(static_cast<EscapeAfter *>(self)->m_ms);
+        plat::ui::InjectKey(VK_ESCAPE, true);
+        return 0;
+    }
+    DWORD m_ms;
+    HANDLE m_thread;
+};
+
+} // namespace
+
+TEST_F(Homing, FlatbedFindsTheOriginOfCarriageAndBothMediaMotors) {
+    Start();
+    M().SetAxis(2, Mech(2, kYZero + 51000)); // the second motor stands a little behind
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_EQ(1, ke.ResetCarriage());
+    EXPECT_LT(GetTickCount64() - start, 120000u);
+    EXPECT_EQ(1, ke.m_originFound);
+    MOV_WaitUntilXStop();
+    EXPECT_NEAR(ktx::kCarriageHome, X(), 2);
+    EXPECT_EQ(kXHome, M().AxisPosition(0));
+    // The media squared on its zero switches: position 0, both encoders 0x80000.
+    EXPECT_EQ(0, ke.GetCurYPosition());
+    EXPECT_EQ(0x80000, MOV_GetYPosition());
+    EXPECT_EQ(0x80000, MOV_GetZPosition());
+    EXPECT_TRUE(MOV_GetYZeroSignal());
+    EXPECT_TRUE(MOV_GetZZeroSignal());
+}
+
+TEST_F(Homing, OneInjectedFaultPerCode) {
+    struct Case {
+        const char *fault;
+        std::function<void(Homing &)> inject;
+        int code;
+    };
+    const Case cases[] = {
+        {"carriage stalls", [](Homing &t) { t.M().StallAxis(0, true); }, -2},
+        {"carriage runs the wrong way", [](Homing &t) { t.M().ReverseAxis(0, true); }, -3},
+        {"both carriage limits active",
+         [](Homing &t) {
+             auto x = t.Mech(0, kXHome);
+             x.lowLimit = kXHome + 10; // both switches read active where the carriage stands
+             x.highLimit = kXHome - 10;
+             t.M().SetAxis(0, x);
+         },
+         -4},
+        {"crash stop", [](Homing &t) { t.M().SetLogicInputs(0x80u << 12); }, -5},
+        {"media motor stalls", [](Homing &t) { t.M().StallAxis(1, true); t.P().ySyncMaxOffset = 1000; }, -7},
+        {"media motor runs the wrong way",
+         [](Homing &t) {
+             t.M().SetAxis(1, t.Mech(1, kYZero + 200000));
+             t.M().SetAxis(2, t.Mech(2, kYZero + 200000));
+             t.M().ReverseAxis(1, true);
+             t.P().ySyncMaxOffset = 1000;
+         },
+         -8},
+        {"carriage zero switch missing",
+         [](Homing &t) {
+             auto x = t.Mech(0, kXHome - 30000);
+             x.zeroFrom = 1, x.zeroTo = 0;
+             t.M().SetAxis(0, x);
+         },
+         -10},
+        {"dual-Y offset beyond the limit in the search",
+         [](Homing &t) { t.M().SetAxisRate(2, 1.05); }, -15},
+        {"second media motor stalls",
+         [](Homing &t) {
+             t.M().StallAxis(2, true);
+             t.P().ySyncMaxOffset = 1000;
+         },
+         -16},
+        {"second media motor runs the wrong way",
+         [](Homing &t) {
+             t.M().SetAxis(1, t.Mech(1, kYZero + 200000));
+             t.M().SetAxis(2, t.Mech(2, kYZero + 200000));
+             t.M().ReverseAxis(2, true);
+             t.P().ySyncMaxOffset = 1000;
+         },
+         -17},
+        {"roll working does not switch off",
+         [](Homing &t) {
+             t.ke.EnableRollMode(1);
+             t.M().SetInputs(1u << 11);
+         },
+         -1001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        TearDown();
+        SetUp();
+        Start();
+        c.inject(*this);
+        EXPECT_EQ(c.code, ke.ResetCarriage());
+        EXPECT_EQ(0, ke.m_originFound);
+        EXPECT_FALSE(M().AxisRunning(0));
+    }
+}
+
+TEST_F(Homing, EscapeCancelsTheSearchWithTheAxesStopped) {
+    Start();
+    {
+        EscapeAfter escape(1500);
+        EXPECT_EQ(0, ke.ResetCarriage());
+    }
+    EXPECT_EQ(0, ke.m_originFound);
+    EXPECT_FALSE(M().AxisRunning(0));
+    EXPECT_FALSE(M().AxisRunning(1));
+}
+
+TEST_F(Homing, MechanicalOriginOfTheSingleYDrive) {
+    P().mainCardType = 8;
+    Start();
+    ASSERT_EQ(1, ke.ResetCarriage());
+    MOV_WaitUntilXStop();
+    MOV_WaitUntilYStop();
+    EXPECT_NEAR(ktx::kCarriageHome, X(), 2);
+    EXPECT_NEAR(0, ke.GetCurYPosition(), 2);
+
+    TearDown();
+    SetUp();
+    P().mainCardType = 8;
+    Start();
+    M().StallAxis(1, true);
+    EXPECT_EQ(-7, ke.ResetCarriage());
+}
+
+TEST_F(Homing, RollMachineHomesOnTheCarriageZeroSwitch) {
+    P().machineKind = ktx::kMachineRoll;
+    Start();
+    ASSERT_EQ(1, ke.ResetCarriage());
+    EXPECT_EQ(1, ke.m_originFound);
+    EXPECT_NEAR(ktx::kCarriageHome, X(), 2);
+    EXPECT_EQ(kXHome, M().AxisPosition(0));
+
+    // A failed roll reset leaves the machine un-homed.
+    M().StallAxis(0, true);
+    EXPECT_EQ(-2, ke.ResetCarriage());
+    EXPECT_EQ(0, ke.m_originFound);
+}
+
+TEST_F(Homing, OutsideMotionModuleAbsentAndCheckHomePosition) {
+    Homed();
+    // Carriage and media away, then back home.
+    MOV_MoveX(0, 1, 30000, 1);
+    MOV_MoveY(0, 1, 40000, 1, 1);
+    ASSERT_EQ(1, ke.CheckHomePosition(1, 1));
+    EXPECT_NEAR(ktx::kCarriageHome, X(), P().xDpi / 10);
+    EXPECT_LT(ke.GetCurYPosition(), P().yDpi * 48 / 10);
+
+    // Capped heads move nothing.
+    MOV_MoveX(0, 1, 30000, 1);
+    const INT32 away = X();
+    ke.m_capped = 1;
+    EXPECT_EQ(0, ke.CheckHomePosition(1, 1));
+    EXPECT_EQ(away, X());
+}
+
+TEST_F(Homing, QueryIsSysInitedReattachesOnlyAtHome) {
+    Homed();
+    ke.m_channelsPerCard = 16;
+    P().colourCount = 1;
+    P().headsPerColour = 1;
+    P().rowsPerHead = 1;
+    P().channelMap[0][0][0] = 0;
+    P().channelCount = 1;
+    P().channelColumnBits = 64;
+    ke.m_deviceInitialised = 0;
+    EXPECT_EQ(0, ke.QueryIsSysInited()); // the board's initialised marker is not set
+    ASSERT_EQ(1, ke.SetCardInitedResult(1));
+    MOV_MoveX(0, 1, 100, 1);
+    EXPECT_EQ(0, ke.QueryIsSysInited()); // 100 dots from home
+    MOV_MoveX(1, 1, 100, 1);
+    EXPECT_EQ(1, ke.QueryIsSysInited());
+    EXPECT_EQ(1, ke.m_deviceInitialised);
+}

@@ -1,0 +1,3 @@
+#include "engine/control/tests/machine/MachineFixture.h"
+
+using namespace machinetest;
