@@ -56,18 +56,4 @@ inline FLOAT DotsToMmTenths(INT32 count, double dpi) {
     return static_cast<FLOAT>(static_cast<INT32>(tenths) / 10.0);
 }
 
-// Dots to whole millimetres, rounded half away from zero: int(dots x 25.4 / dpi +- 0.5).
-inline INT32 DotsToMm(int dots, float dpi) {
-    const double mm = dots * kMmPerInch / dpi + (dots < 0 ? -0.5 : 0.5);
-    if (!(mm == mm) || mm >= kMaxDots || mm <= -kMaxDots) return 0;
-    return static_cast<INT32>(mm);
-}
-
-// Dots to millimetres cut to tenths after adding 0.005 (taken away for negative dots).
-inline float DotsToMmTenths(int dots, float dpi) {
-    const double mm = dots * kMmPerInch / dpi + (dots < 0 ? -0.005 : 0.005);
-    if (!(mm == mm) || mm >= kMaxDots || mm <= -kMaxDots) return 0.0f;
-    return static_cast<float>(static_cast<INT64>(mm * 10) / 10.0);
-}
-
 } // namespace ktx
