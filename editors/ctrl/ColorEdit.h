@@ -17,8 +17,9 @@ namespace editctrl {
 
 // Head configuration editor: float step 0.1; one decimal from 0.1 up, two below.
 // Ink configuration editor: float step 0.01, same formats; integers step by 1 whatever m_nStep
-// says, and its colours stay those of construction (SetColor does nothing). Application set-up dialogs: float step 0.01; five decimals below 0.01; a colour
-// change is stored but shows with the next paint.
+// says, and its colours stay those of construction (SetColor does nothing). Application set-up
+// dialogs: float step 0.01; five decimals below 0.01; a colour change is stored but shows with the
+// next paint.
 enum class ColorEditVariant { HeadCfg, InkCfg, Setup };
 
 } // namespace editctrl

@@ -1,5 +1,6 @@
 #include "editors/headcfg/ChromaticCtrl.h"
 
+#include "editors/ctrl/ScrollStep.h"
 #include "editors/headcfg/HeadMoveDlg.h"
 #include "editors/headcfg/TitleClrDlg.h"
 #include "platform/MessageBox.h"
@@ -418,36 +419,9 @@ void CChromaticCtrl::Scroll(int bar, UINT code, UINT pos) {
     int &position = bar == SB_VERT ? m_scrollY : m_scrollX;
     const int overflow = bar == SB_VERT ? m_overflowY : m_overflowX;
     const int page = bar == SB_VERT ? client.Height() : client.Width();
-    int next = position;
-    switch (code) {
-    case SB_LINEUP:
-        next = position - 1;
-        break;
-    case SB_LINEDOWN:
-        next = position + 1;
-        break;
-    case SB_PAGEUP:
-        next = position - page;
-        break;
-    case SB_PAGEDOWN:
-        next = position + page;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        next = static_cast<int>(pos);
-        break;
-    case SB_TOP:
-        next = 0;
-        break;
-    case SB_BOTTOM:
-        next = overflow;
-        break;
-    case SB_ENDSCROLL:
+    if (!editctrl::ScrolledPosition(code, pos, position, page, overflow, editctrl::ScrollRules{},
+                                    &position))
         return;
-    default:
-        break;
-    }
-    position = std::clamp(next, 0, std::max(overflow, 0));
     ::SetScrollPos(m_hWnd, bar, position, TRUE);
     Invalidate(FALSE);
 }

@@ -10,8 +10,8 @@ class CDC;
 
 namespace pelvor {
 
-const char *ChannelName(int row);     // "C", "M", ... "R2"; "" outside 0..7
-COLORREF ChannelColour(int row);      // the row's display colour
+const char *ChannelName(int row); // "C", "M", ... "R2"; "" outside 0..7
+COLORREF ChannelColour(int row);  // the row's display colour
 inline COLORREF InverseColour(COLORREF colour) {
     return 0xFFFFFF - (colour & 0xFFFFFF);
 }

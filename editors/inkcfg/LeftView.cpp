@@ -1,5 +1,6 @@
 #include "editors/inkcfg/LeftView.h"
 
+#include "editors/ctrl/ScrollStep.h"
 #include "editors/inkcfg/InkChart.h"
 #include "editors/inkcfg/PelvorApp.h"
 #include "editors/inkcfg/PelvorDoc.h"
@@ -293,33 +294,11 @@ void CLeftView::Scroll(int bar, UINT code, UINT pos) {
     int &position = vertical ? m_scrollY : m_scrollX;
     const int range = vertical ? m_rangeY : m_rangeX;
     const int page = vertical ? m_client.Height() : m_client.Width();
-    int next = position;
-    switch (code) {
-    case SB_LINEUP:
-        next = position - 1;
-        break;
-    case SB_LINEDOWN:
-        next = position + 1;
-        break;
-    case SB_PAGEUP:
-        next = position - page;
-        break;
-    case SB_PAGEDOWN:
-        next = position + page;
-        break;
-    case SB_THUMBPOSITION:
-        next = static_cast<int>(pos);
-        break;
-    case SB_TOP:
-        if (vertical) next = 0;
-        break;
-    case SB_BOTTOM:
-        if (vertical) next = range;
-        break;
-    default:
-        return;
-    }
-    position = std::clamp(next, 0, std::max(range, 0));
+    // The thumb moves the table when released; only the vertical bar goes to its ends.
+    editctrl::ScrollRules rules;
+    rules.followThumb = false;
+    rules.ends = vertical;
+    if (!editctrl::ScrolledPosition(code, pos, position, page, range, rules, &position)) return;
     ::SetScrollPos(m_hWnd, bar, position, TRUE);
     Invalidate(FALSE);
 }

@@ -1,5 +1,6 @@
 #include "editors/inkcfg/MainFrm.h"
 
+#include "editors/ctrl/FrameBars.h"
 #include "editors/inkcfg/LeftView.h"
 #include "editors/inkcfg/PelvorView.h"
 #include "editors/inkcfg/res/resource.h"
@@ -18,20 +19,9 @@ ON_COMMAND(ID_NEXT_PANE, OnOtherPane)
 ON_COMMAND(ID_PREV_PANE, OnOtherPane)
 END_MESSAGE_MAP()
 
-namespace {
-
-const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-
-} // namespace
-
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
-    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
-        return -1;
-    if (!m_wndStatusBar.Create(this) ||
-        !m_wndStatusBar.SetIndicators(kIndicators, sizeof kIndicators / sizeof kIndicators[0]))
-        return -1;
-    m_wndStatusBar.SetPaneText(0, "Ready");
+    if (!editctrl::CreateFrameBars(this, IDR_MAINFRAME, m_wndToolBar, m_wndStatusBar)) return -1;
     RecalcLayout();
     return 0;
 }

@@ -104,10 +104,9 @@ BOOL CPelvorDoc::ApplyTempRange(float lowest, float highest, float step, int cha
         AfxMessageBox(pelvor::ResourceText(IDS_RANGE_EXCEEDED), MB_ICONEXCLAMATION);
         return FALSE;
     }
-    const bool changed = lowest != m_record.lowestTemperature ||
-                         highest != m_record.highestTemperature ||
-                         step != m_record.temperatureStep ||
-                         static_cast<UINT32>(channels) != m_record.channelCount;
+    const bool changed =
+        lowest != m_record.lowestTemperature || highest != m_record.highestTemperature ||
+        step != m_record.temperatureStep || static_cast<UINT32>(channels) != m_record.channelCount;
     m_record.lowestTemperature = lowest;
     m_record.highestTemperature = highest;
     m_record.temperatureStep = step;

@@ -25,9 +25,9 @@ public:
 
     // The temperature range command: the range dialog, then ApplyTempRange.
     void OnSetTempRange();
-    // Stores a range and channel count and refreshes both views; FALSE (after "设置值超过允许范围！")
-    // when there would be more than 8 channels or 50 points, or the highest temperature lies
-    // below the lowest; the record is then unchanged.
+    // Stores a range and channel count and refreshes both views; FALSE (after
+    // "设置值超过允许范围！") when there would be more than 8 channels or 50 points, or the highest
+    // temperature lies below the lowest; the record is then unchanged.
     BOOL ApplyTempRange(float lowest, float highest, float step, int channels);
 
 protected:

@@ -38,7 +38,8 @@ BOOL CTempRangeDlg::OnInitDialog() {
 
 HBRUSH CTempRangeDlg::OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor) {
     // The edits keep their own colours; the dialog and its labels are silver.
-    if (ctlColor == WM_CTLCOLOREDIT - WM_CTLCOLORMSGBOX) return CDialog::OnCtlColor(dc, wnd, ctlColor);
+    if (ctlColor == WM_CTLCOLOREDIT - WM_CTLCOLORMSGBOX)
+        return CDialog::OnCtlColor(dc, wnd, ctlColor);
     dc->SetBkColor(kSilver);
     return static_cast<HBRUSH>(m_silver.GetSafeHandle());
 }

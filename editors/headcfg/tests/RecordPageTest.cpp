@@ -12,7 +12,6 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/CommCtrl.h"
-#include "platform/ui/display/Composition.h"
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/display/tests/XvfbServer.h"
 
@@ -236,14 +235,8 @@ using EditorOnScreen = EditorTest;
 TEST_F(EditorOnScreen, TheMainWindowShowsAndTakesAClick) {
     if (!kit::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    kit::XvfbServer server(std::chrono::seconds(5));
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    server.UseForDisplay();
-    plat::ui::InstallComposition();
-    ASSERT_TRUE(plat::ui::StartDisplay());
-    struct Stop {
-        ~Stop() { plat::ui::StopDisplay(); }
-    } stop;
+    editortest::ScreenSession screen;
+    ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
     // A window made before the display started reaches the screen when it shows again.
     frame->ShowWindow(SW_HIDE);
     frame->ShowWindow(SW_SHOW);
@@ -256,15 +249,7 @@ TEST_F(EditorOnScreen, TheMainWindowShowsAndTakesAClick) {
     GetWindowRect(GetDlgItem(view->m_hWnd, IDC_OPT8), &box);
     doc->SetModifiedFlag(FALSE);
     kit::PushClick(id, box.left + 6 - outer.left, (box.top + box.bottom) / 2 - outer.top);
-    while (!doc->IsModified() && std::chrono::steady_clock::now() < deadline) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(editortest::PumpUntil([&] { return doc->IsModified() != FALSE; }, deadline));
     EXPECT_EQ(IsDlgButtonChecked(view->m_hWnd, IDC_OPT8), BST_CHECKED);
     frame->ShowWindow(SW_HIDE);
 }

@@ -13,24 +13,8 @@
 
 namespace telqotest {
 
-namespace {
-
-size_t g_boxesSeen = 0;
-
-// Tests never wait on a file dialog: a save without a name is refused.
-BOOL NoFileName(CString &, BOOL, LPCTSTR, LPCTSTR, LPCTSTR) {
-    return FALSE;
-}
-
-} // namespace
-
 void EditorTest::SetUp() {
-    ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-    plat::TheAppProfile().SetRegistryKey("Local AppWizard-Generated Applications");
-    plat::TheAppProfile().SetApplicationName("TELQO");
-    plat::MessageBoxQueue::Clear();
-    g_boxesSeen = 0;
-    plat::ui::SetFileNamePrompt(&NoFileName);
+    editortest::PrepareProgram(folder.Path(), "TELQO");
     ASSERT_TRUE(telqo::RegisterResources());
     manager = std::make_unique<CDocManager>();
     manager->LoadStdProfileSettings(4);
@@ -48,9 +32,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
-    if (doc) doc->SetModifiedFlag(FALSE);
-    if (manager) manager->CloseAllDocuments(FALSE);
-    plat::ui::test::PumpUntilIdle();
+    if (manager) editortest::CloseDocuments(*manager, doc);
     manager.reset();
     plat::MessageBoxQueue::Clear();
 }
@@ -74,15 +56,6 @@ void EditorTest::Choose(HWND parent, int id, int index) {
     SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     plat::ui::test::PumpUntilIdle();
-}
-
-std::vector<std::string> EditorTest::Boxes() {
-    std::vector<std::string> texts;
-    const auto shown = plat::MessageBoxQueue::Shown();
-    for (size_t i = g_boxesSeen; i < shown.size(); ++i)
-        texts.push_back(shown[i].text);
-    g_boxesSeen = shown.size();
-    return texts;
 }
 
 void EditorTest::Picture(HWND window, const std::string &name) {

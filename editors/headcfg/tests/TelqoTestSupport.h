@@ -3,7 +3,7 @@
 // pictures of windows for a person to look at.
 #pragma once
 
-#include "editors/common/tests/ModalDialogSteps.h"
+#include "editors/common/tests/EditorTestKit.h"
 #include "editors/headcfg/MainFrm.h"
 #include "editors/headcfg/PHEditDlg.h"
 #include "editors/headcfg/TELQODoc.h"
@@ -31,7 +31,7 @@ protected:
     // Chooses a list entry as the operator would (selection and its notification).
     static void Choose(HWND parent, int id, int index);
     // The texts of the message boxes shown since the last call.
-    static std::vector<std::string> Boxes();
+    static std::vector<std::string> Boxes() { return editortest::NewBoxes(); }
     // Writes the window as a PNG: into $TELQO_PNG_DIR when set (kept), else a temporary file that
     // is checked and removed.
     void Picture(HWND window, const std::string &name);

@@ -13,24 +13,8 @@
 
 namespace pelvortest {
 
-namespace {
-
-size_t g_boxesSeen = 0;
-
-// Tests never wait on a file dialog: a save without a name is refused.
-BOOL NoFileName(CString &, BOOL, LPCTSTR, LPCTSTR, LPCTSTR) {
-    return FALSE;
-}
-
-} // namespace
-
 void EditorTest::SetUp() {
-    ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-    plat::TheAppProfile().SetRegistryKey("Local AppWizard-Generated Applications");
-    plat::TheAppProfile().SetApplicationName("Pelvor");
-    plat::MessageBoxQueue::Clear();
-    g_boxesSeen = 0;
-    plat::ui::SetFileNamePrompt(&NoFileName);
+    editortest::PrepareProgram(folder.Path(), "Pelvor");
     ASSERT_TRUE(pelvor::RegisterResources());
     manager = std::make_unique<CDocManager>();
     manager->LoadStdProfileSettings(4);
@@ -52,9 +36,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
-    if (doc) doc->SetModifiedFlag(FALSE);
-    if (manager) manager->CloseAllDocuments(FALSE);
-    plat::ui::test::PumpUntilIdle();
+    if (manager) editortest::CloseDocuments(*manager, doc);
     manager.reset();
     plat::MessageBoxQueue::Clear();
 }
@@ -62,15 +44,6 @@ void EditorTest::TearDown() {
 void EditorTest::ClickCell(int column, int row) {
     const CPoint at = table->CellRect(column, row).CenterPoint();
     ASSERT_TRUE(plat::ui::test::ClickAt(table->m_hWnd, at));
-}
-
-std::vector<std::string> EditorTest::Boxes() {
-    std::vector<std::string> texts;
-    const auto shown = plat::MessageBoxQueue::Shown();
-    for (size_t i = g_boxesSeen; i < shown.size(); ++i)
-        texts.push_back(shown[i].text);
-    g_boxesSeen = shown.size();
-    return texts;
 }
 
 std::string EditorTest::TextOf(HWND window) {

@@ -3,7 +3,7 @@
 // clicks into the table, the message boxes shown, and pictures of windows for a person to look at.
 #pragma once
 
-#include "editors/common/tests/ModalDialogSteps.h"
+#include "editors/common/tests/EditorTestKit.h"
 #include "editors/inkcfg/LeftView.h"
 #include "editors/inkcfg/MainFrm.h"
 #include "editors/inkcfg/PelvorDoc.h"
@@ -30,7 +30,7 @@ protected:
     // Clicks the middle of a table cell: column/row kNone for the headers.
     void ClickCell(int column, int row);
     // The texts of the message boxes shown since the last call.
-    static std::vector<std::string> Boxes();
+    static std::vector<std::string> Boxes() { return editortest::NewBoxes(); }
     static std::string TextOf(HWND window);
     // Writes the window as a PNG into $PELVOR_PNG_DIR when set, else into the tests' picture
     // folder under the build tree.

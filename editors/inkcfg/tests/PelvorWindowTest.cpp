@@ -9,7 +9,6 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/mfc/CmdUI.h"
-#include "platform/ui/display/Composition.h"
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/display/tests/XvfbServer.h"
 
@@ -92,8 +91,8 @@ TEST_F(PelvorWindow, RangeDialogAcceptsFiftyPointsAndRefusesMore) {
         {"10", "60", "1", "6", "设置值超过允许范围！"},   // 51 points
         {"10", "59.5", "1", "6", "设置值超过允许范围！"}, // 50.5 points before truncation
         {"30", "10", "1", "6", "设置值超过允许范围！"},   // highest below lowest
-        {"10", "30", "0.01", "6", nullptr},             // step below 0.05
-        {"10", "30", "1", "9", nullptr},                // nine channels
+        {"10", "30", "0.01", "6", nullptr},               // step below 0.05
+        {"10", "30", "1", "9", nullptr},                  // nine channels
         {"10", "30", "1", "0", nullptr},
     };
     for (const Refused &r : refused) {
@@ -220,19 +219,19 @@ TEST_F(PelvorWindow, EveryViewAndDialogIsPictured) {
     Picture(table->m_hWnd, "pelvor-table-editing");
     ASSERT_TRUE(table->CommitEdit());
     WithDialog({[&](HWND d) {
-        Picture(d, "pelvor-value-dialog");
-        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
-    }},
+                   Picture(d, "pelvor-value-dialog");
+                   SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+               }},
                [&] { ClickCell(CLeftView::kNone, 3); });
     WithDialog({[&](HWND d) {
-        Picture(d, "pelvor-range-dialog");
-        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
-    }},
+                   Picture(d, "pelvor-range-dialog");
+                   SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+               }},
                [&] { doc->OnSetTempRange(); });
     WithDialog({[&](HWND d) {
-        Picture(d, "pelvor-about");
-        SendMessage(d, WM_COMMAND, IDOK, 0);
-    }},
+                   Picture(d, "pelvor-about");
+                   SendMessage(d, WM_COMMAND, IDOK, 0);
+               }},
                [] {
                    CDialog about(IDD_ABOUTBOX);
                    about.DoModal();
@@ -244,14 +243,8 @@ using PelvorOnScreen = EditorTest;
 TEST_F(PelvorOnScreen, TheMainWindowShowsAndACellOpensByAClick) {
     if (!kit::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    kit::XvfbServer server(std::chrono::seconds(5));
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    server.UseForDisplay();
-    plat::ui::InstallComposition();
-    ASSERT_TRUE(plat::ui::StartDisplay());
-    struct Stop {
-        ~Stop() { plat::ui::StopDisplay(); }
-    } stop;
+    editortest::ScreenSession screen;
+    ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
     // A window made before the display started reaches the screen when it shows again.
     frame->ShowWindow(SW_HIDE);
     frame->ShowWindow(SW_SHOW);
@@ -263,15 +256,7 @@ TEST_F(PelvorOnScreen, TheMainWindowShowsAndACellOpensByAClick) {
     GetWindowRect(table->m_hWnd, &pane);
     const CPoint cell = table->CellRect(2, 1).CenterPoint();
     kit::PushClick(id, pane.left + cell.x - outer.left, pane.top + cell.y - outer.top);
-    while (!table->IsEditing() && std::chrono::steady_clock::now() < deadline) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-    EXPECT_TRUE(table->IsEditing());
+    EXPECT_TRUE(editortest::PumpUntil([&] { return table->IsEditing(); }, deadline));
     EXPECT_EQ(chart->HighlightedRow(), 2);
     frame->ShowWindow(SW_HIDE);
 }

@@ -92,8 +92,8 @@ TEST_F(TableView, TextThatIsNoFiniteNumberKeepsTheValue) {
     struct Case {
         const char *typed;
         float stored;
-    } const cases[] = {{"abc", 0.0f}, {"1.5xyz", 1.5f}, {"inf", 0.7f}, {"1e50", 0.7f},
-                       {"nan", 0.7f}};
+    } const cases[] = {
+        {"abc", 0.0f}, {"1.5xyz", 1.5f}, {"inf", 0.7f}, {"1e50", 0.7f}, {"nan", 0.7f}};
     for (const Case &c : cases) {
         Record().coefficient[3][3] = 0.7f;
         ClickCell(3, 3);
@@ -111,7 +111,7 @@ TEST_F(TableView, HeadersSetTheirAreaThroughTheValueDialog) {
             const float expected = r == 4 ? 1.2f : c == 2 ? 0.8f : 1.0f;
             ASSERT_EQ(Record().coefficient[c][r], expected) << c << " " << r;
         }
-    EXPECT_EQ(Record().coefficient[6][4], 1.0f); // channels not in use stay
+    EXPECT_EQ(Record().coefficient[6][4], 1.0f);  // channels not in use stay
     EXPECT_EQ(Record().coefficient[2][21], 1.0f); // points beyond the range stay
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FLOAT_EQ(chart->Scale().lower, 0.74f);
@@ -132,10 +132,10 @@ TEST_F(TableView, AHeaderClickWhileEditingOnlyStoresTheEdit) {
     kit::TypeText("3");
     bool dialogShown = false;
     WithDialog({[&](HWND d) {
-        if (!GetDlgItem(d, IDC_VALUE)) return; // no dialog: the steps meet the frame
-        dialogShown = true;
-        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
-    }},
+                   if (!GetDlgItem(d, IDC_VALUE)) return; // no dialog: the steps meet the frame
+                   dialogShown = true;
+                   SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+               }},
                [&] { ClickCell(1, CLeftView::kNone); });
     EXPECT_FALSE(dialogShown);
     EXPECT_EQ(Record().coefficient[1][1], 3.0f);

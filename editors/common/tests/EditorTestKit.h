@@ -1,0 +1,51 @@
+// What the editor programs' window tests share: a clean program state per test (profile in a
+// temporary folder, message boxes answered from an empty queue, no file dialog), the message
+// boxes shown, the steps an operator takes in a modal dialog, and a real screen (Xvfb) for the
+// smoke tests of the windows.
+#pragma once
+
+#include "platform/ui/WinUser.h"
+#include "platform/ui/display/tests/XvfbServer.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDocManager;
+class CDocument;
+
+namespace editortest {
+
+// Profiles under configHome for the program appName (with the standard registry key), message
+// boxes cleared, and a save without a name refused instead of waiting on a file dialog.
+void PrepareProgram(const std::string &configHome, const char *appName);
+// Closes the manager's documents without a question (the document's edits dropped) and lets the
+// windows go.
+void CloseDocuments(CDocManager &manager, CDocument *doc);
+// The texts of the message boxes shown since the last call (or since PrepareProgram).
+std::vector<std::string> NewBoxes();
+
+// Runs open() (which shows a modal dialog) while steps act on the dialog one timer tick each;
+// the last step should close it.
+void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open);
+// The visible top-level dialog, else the active window.
+HWND ActiveDialog();
+
+// Handles the calling thread's messages until done() holds or the deadline passes; done().
+bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::time_point deadline);
+
+// A fresh Xvfb screen used by the display for the life of the object.
+class ScreenSession {
+public:
+    ScreenSession();
+    ~ScreenSession();
+    // Xvfb runs and the display started on it.
+    bool Started() const { return m_started; }
+
+private:
+    plat::ui::test::XvfbServer m_server;
+    bool m_started = false;
+};
+
+} // namespace editortest
