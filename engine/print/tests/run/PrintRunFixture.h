@@ -1,0 +1,220 @@
+// A print manager on the simulated board, through the real Tarnix, Vodrak, Ombel and USB layer:
+// a roll machine of two colours of two Ricoh heads (four rows of 32 nozzles each) on print card
+// 0, started with CKTX::Initialize, a raster print file in a program folder whose RIP folder
+// knows it, and the engine messages collected on the test's own thread. The platform clock is
+// stepped, so machine time passes only as the test thread sleeps.
+#pragma once
+
+#include "dataproc/tests/LayerFixture.h"
+#include "device/vodrak/LegacyDeviceApi.h"
+#include "device/vodrak/detail/State.h"
+#include "engine/control/KtxGlobals.h"
+#include "engine/print/KTX.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Thread.h"
+#include "platform/ui/WinUser.h"
+#include "sim/Machine.h"
+#include "sim/PrintCards.h"
+#include "sim/SimBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ktx::test {
+
+using Message = std::pair<int, int>; // (code, lParam)
+
+// The machine: Ricoh heads on card type 6 as the device start-up knows them, laid out for the
+// data processing, with a carriage window 3000 dots below home and acceleration room for the
+// speed table of the axis record below.
+inline void RollMachine(tag_PRINT_PARAM &p) {
+    p.mainFpgaVersion = 0x20190101;
+    p.mainCardType = 6;
+    p.cardType = 6;
+    p.driverType = 1;
+    p.headType = 10;
+    p.xDpi = 720;
+    p.yDpi = 360;
+    p.yEncoderScale = 1.0f;
+    p.colourCount = 2;
+    p.headsPerColour = 2;
+    p.rowsPerHead = 4;
+    p.nozzlesPerRow = 32;
+    p.printCardCount = 1;
+    for (auto &map : p.channelMap)
+        for (auto &head : map)
+            for (auto &row : head)
+                row = kChannelUnset;
+    for (int c = 0; c < 2; ++c)
+        for (int h = 0; h < 2; ++h)
+            for (int r = 0; r < 4; ++r) {
+                p.channelMap[c][h][r] = (2 * c + h) * 4 + r;
+                p.channelValue[(2 * c + h) * 4 + r] = 1;
+            }
+    for (int c = 0; c < 2; ++c)
+        p.colourFlags[c] = 1;
+    p.channelCount = 16;
+    p.channelColumnBits = 64;
+    p.fireFrequency = 20000;
+    p.pulseWidthArg1 = 5;
+    p.pulseWidthArg2 = 6;
+    p.machineKind = kMachineRoll;
+    p.setting59292 = 1;
+    for (auto &layout : p.colourLayout)
+        layout = 1;
+    p.xSpeedLevel = 4; // automatic
+    p.ySpeedLevel = 3;
+    for (int i = 0; i < kSpeedLevels; ++i) {
+        p.xDistance[i] = 200 * (i + 1);
+        p.yDistance[i] = 20000 * (i + 1);
+    }
+    p.xAccelDistance = 10; // mm
+    p.yAccelDistance = 5;
+    p.yAccelFactor = 1.0f;
+    p.setting36 = 3000;
+    p.leftAccelDistance = 3000;
+    p.xTravel = 200000;
+    p.setting17388 = 2; // origin measured from the media reference
+    p.carriageWindowHigh = kCarriageHome - 4000;
+    p.carriageWindowWidth = 50000;
+    for (auto &f : p.colourFactor)
+        f = 1.0f;
+}
+
+// The axis record the motion configuration would send: one pulse per unit, speeds in pulses per
+// second.
+inline vodrak::AxisRecord Axes() {
+    vodrak::AxisRecord r{};
+    for (int i = 0; i < 5; ++i) {
+        r.xSpeeds[i] = 100000 * (i + 1);
+        r.ySpeeds[i] = 50000 * (i + 1);
+    }
+    r.xPulsesPerUnit = 1.0f;
+    r.yPulsesPerUnit = 1.0f;
+    r.yCorrection = 1.0f;
+    return r;
+}
+
+class PrintRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(folder / "D");
+        setenv("ZIRA_DRIVE_D", (folder / "D").c_str(), 1);
+        clock = std::make_unique<plat::SteppedClock>();
+        InitKtxGlobals();
+        Device().bankMask = 0;
+        Device().linkedDrivers = 0;
+        plat::MessageBoxQueue::Clear();
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // the test thread's queue
+
+        auto param = std::make_unique<tag_PRINT_PARAM>(PrintParam());
+        RollMachine(*param);
+        ktx.SetPrintParameter(param.get(), 0);
+
+        boardsim::BoardOptions o;
+        o.startInBootLoader = false;
+        o.speed = plat::UsbSpeed::Super;
+        o.fpgaConfigured = true;
+        board = boardsim::InstallSimulator(o);
+        cards = boardsim::InstallPrintCards(*board, {6, 1}, 1);
+        for (int d = 0; d < 4; ++d) {
+            cards->SetDriverLinked(0, d, true);
+            cards->SetDriverInfo(0, d, 0, 0x1000 + d);
+            cards->SetDriverInfo(0, d, 31, 0x105);
+        }
+        const std::string dir = folder.Path() + "/";
+        ASSERT_NE(0, ktx.ConnectDevice(nullptr, 0, dir.c_str(), 0));
+        ASSERT_EQ(0, ktx.Initialize(dir.c_str(), GetCurrentThreadId(), 0, nullptr));
+        const vodrak::AxisRecord axes = Axes();
+        ASSERT_EQ(1, MOV_UpdateConfig(&axes, 720));
+        MOV_SetXPosition(kCarriageHome);
+        MOV_SetYPosition(0x80000, 0);
+        ktx.SetMsgHandle(nullptr, GetCurrentThreadId(), nullptr);
+    }
+
+    void TearDown() override {
+        ktx.StopPrint();
+        Drain(2000);
+        SYS_DestoryDevice();
+        boardsim::UninstallSimulator();
+        clock.reset();
+        InitKtxGlobals();
+        plat::MessageBoxQueue::Clear();
+        unsetenv("ZIRA_DRIVE_D");
+    }
+
+    // A task of one raster layer: `lines` lines of 64 pixels, two planes, one pass per band.
+    void MakeTask(int lines = 60) {
+        path = folder.Raster("job.prt", 64, lines, 2, 1, 720, 360);
+        ASSERT_FALSE(path.empty());
+        task = tag_PRINT_TASKITEM{};
+        task.taskId = 7;
+        task.layerValuesFromTask = 1;
+        task.layerCount = 1;
+        task.layers[0].sourceKind = 1;
+        std::snprintf(task.layers[0].path, sizeof task.layers[0].path, "%s", path.c_str());
+        task.copiesAcross = task.copiesAlong = 1.0f;
+        task.scale1140 = task.scale1144 = 1.0f;
+        task.passCount = 1;
+        task.xResolution = 720;
+        task.yResolution = 360;
+        task.imageInfo[1] = 720;
+        task.imageInfo[2] = 360;
+        task.frequencyLimit = 1000000;
+        task.copies = 1;
+        task.taskFlags = kTaskNoReplay;
+        std::snprintf(task.taskName, sizeof task.taskName, "job");
+    }
+
+    // Runs the machine until the task ends (code 0 lParam 0, or code 3) or `limitMs` of machine
+    // time have passed; `onMessage` may act on each message as it arrives.
+    std::vector<Message> RunUntilEnd(DWORD limitMs = 600000,
+                                     std::function<void(const Message &)> onMessage = {}) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < limitMs) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message != WM_KTX_NOTIFY) continue;
+                const Message m{int(msg.wParam), int(msg.lParam)};
+                messages.push_back(m);
+                if (onMessage) onMessage(m);
+                if ((m.first == KTXN_TASK_STATE && m.second == 0) || m.first == KTXN_TASK_FAILED)
+                    return messages;
+            }
+            Sleep(10);
+        }
+        ADD_FAILURE() << "the task did not end within " << limitMs << " ms of machine time";
+        return messages;
+    }
+
+    // Lets the print threads finish (machine time) and drops what they still report.
+    void Drain(DWORD ms) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            }
+            if (ktx.GetPrintStatus() == kPrintIdle) break;
+            Sleep(10);
+        }
+    }
+
+    tarnix::test::LayerFolder folder;
+    std::unique_ptr<plat::SteppedClock> clock;
+    std::shared_ptr<boardsim::Board> board;
+    std::shared_ptr<boardsim::PrintCards> cards;
+    CKTX ktx;
+    std::string path;
+    tag_PRINT_TASKITEM task{};
+    std::vector<Message> messages;
+};
+
+} // namespace ktx::test
