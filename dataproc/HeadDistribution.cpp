@@ -227,6 +227,7 @@ void ProcSteps::PlanChannels(JobValues &job) {
                             size_t(cp.channel - firstOfCard) * o.nColumnBytes;
                 m_channels.push_back(cp);
                 m_slotIn[ch].assign(size_t(m_rowsPerSlot) * m_lineLen, 0);
+                m_lineUse[ch].assign(1024, 0);
                 m_direct[ch] = direct;
                 if (IsKJ(headType)) {
                     const int kjColumns = cj.width / cj.xStep + cj.kjMaxOffset + 33;
@@ -286,6 +287,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
     nl.pass = n;
     nl.phase = int(n % unsigned(Py));
     nl.direction = d;
+    std::fill(m_lineUse[cp.channel].begin(), m_lineUse[cp.channel].end(), 0);
     for (int j = 0; j < mCeil; ++j) {
         const int k = cp.row + rows * j;
         if (k >= perRow) break;
@@ -363,6 +365,10 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
             m_masks->OemCustomMask(nl);
         }
         if (overJet > 0) m_masks->OverJetProc(nl);
+        // Channel-selective colour bars fire only the nozzles whose lines print something.
+        if (job.bBarSelective && size_t(j) < m_lineUse[cp.channel].size() &&
+            std::any_of(dst, dst + lineLen, [](BYTE b) { return b != 0; }))
+            m_lineUse[cp.channel][size_t(j)] = 255;
     }
 }
 
@@ -477,6 +483,7 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
             const int first = std::min(left + xShift, m_passColumns);
             Collect(job, des, cp, slot, cp.offset + size_t(first) * m_cardColumnBytes[cp.card],
                     forward);
+            PlaceBars(job, des, cp, n, barsBefore, barsAfter);
             slot.state.store(SLOT_COLLECTED);
             --pending;
         }
@@ -571,6 +578,41 @@ int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlo
                  range);
     s.fInk = InkUsage(s.pOut, cj.bytesPerColumn * ConvertedColumns(cj), cj.bits, weights);
     return 0;
+}
+
+void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp,
+                          unsigned n, bool before, bool after) {
+    if (!m_bars.Built() || !(before || after)) return;
+    const int interval = job.pParam->colourBarInterval;
+    if (interval > 1 && n % unsigned(interval) != 0) return;
+    const size_t colBytes = size_t(m_params.nColumnBytes);
+    const int cardBytes = m_cardColumnBytes[cp.card];
+    const int bits = std::max(job.nBits, 1);
+    const int lines = int(std::min<size_t>(colBytes * 8 / size_t(bits), m_lineUse[cp.channel].size()));
+    const BYTE *mask = nullptr;
+    if (job.bBarSelective) {
+        m_barColumn.assign(colBytes + 4, 0);
+        ColourBars::BarNozzleMask(m_barColumn.data(), m_lineUse[cp.channel].data(), cp.reverse,
+                                  lines, bits);
+        mask = m_barColumn.data();
+    }
+    const int start = cp.colour * job.nBarGap;
+    const int xShift = std::max(m_params.anChannelShift[cp.channel][des.nDirection ? 1 : 0], 0);
+    BYTE *const end = des.pBuffer + m_dataEnd;
+    auto place = [&](int firstColumn) {
+        for (int k = 0; k < m_bars.Width(); ++k) {
+            const int column = firstColumn + k;
+            if (column < 0 || column >= m_passColumns) continue;
+            BYTE *dst = des.pBuffer + cp.offset + size_t(column) * cardBytes;
+            if (dst + colBytes > end) return;
+            const BYTE *row = m_bars.Row(k);
+            for (size_t b = 0; b < colBytes && b < size_t(m_bars.RowBytes()); ++b)
+                dst[b] = mask ? BYTE(row[b] & mask[b]) : row[b];
+        }
+    };
+    // Before the image after the head's X shift; after it counted back from the pass's end.
+    if (before) place(m_leftColumns + xShift + start);
+    if (after) place(m_passColumns - start - m_bars.Width());
 }
 
 void ProcSteps::SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabled,

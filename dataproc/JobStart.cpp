@@ -372,6 +372,8 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
                              INT64(std::clamp(colours, 1, ktx::kMaxColours) - 1) * job.nBarGap +
                              job.nBarOffset;
         job.nBarRegion = int(std::clamp<INT64>(region, -kMaxColumns, kMaxColumns));
+        job.nBarWidth = std::clamp(ktx::MmToDots(R->fBarWidth, X) / xStep, 0, job.nBarRegion);
+        job.bBarSelective = (R->dwProcFlags & IPM_PROC_BAR_OPTION) != 0;
     }
     R->nBarRegion = job.nBarRegion;
     R->nBarMode = job.nBarMode;

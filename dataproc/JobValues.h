@@ -95,6 +95,8 @@ struct JobSettings {
     int nBarOffset = 0;
     int nBarGap = 0;
     int nBarRegion = 0;
+    int nBarWidth = 0;         // columns of one colour's bar
+    bool bBarSelective = false; // a channel's bar fires only the nozzles that printed the pass
     int nXGap = 0;
     int nXCopies = 1;
     int nXPartColumns = 0;

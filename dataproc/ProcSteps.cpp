@@ -241,6 +241,11 @@ int ProcSteps::BuildMasks(JobValues &job) {
     JobMasks &masks = *m_jobMasks;
     const ProcParams &o = m_params;
     masks.InitOverJetMask(job, o);
+    m_bars.Release();
+    const int headType = job.pParam->headType;
+    // The KJ heads' bars go through their own converter (not built here).
+    if (job.nBarMode > 0 && job.nBarWidth > 0 && headType != 25 && headType != 31)
+        m_bars.Init(kBarDensity, job.nBarWidth, o.nColumnBytes, job.nBits);
     if (job.pCustomMask) return 0;
     if (job.nSubPassMul < 2 && job.nCycleCount < 2) {
         if (o.nFeatherLead > 0) masks.InitFeatherData(job, o, m_lineLen);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dataproc/CardGroups.h"
+#include "dataproc/ColourBars.h"
 #include "dataproc/InkVolume.h"
 #include "dataproc/JobMasks.h"
 #include "dataproc/JobSteps.h"
@@ -36,6 +37,8 @@ struct ChannelPlan {
 
 class ProcSteps : public JobSteps {
 public:
+    // Dot density of the colour bars, percent.
+    static constexpr float kBarDensity = 50.0f;
     // The ring length of the layers when the job gives none, in inches.
     static constexpr int kDefaultRingInches = 50;
 
@@ -104,6 +107,9 @@ private:
     void InitSpotProc(JobValues &job);
     int LineBytes(const JobValues &job) const; // bytes of a job line as the slots take it
     int BuildMasks(JobValues &job);
+    // The colour bars of one channel's column into the pass buffer, on the sides of the pass.
+    void PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp, unsigned n,
+                   bool before, bool after);
     void FreeSlots();
     void ListUnusedPositions(const JobValues &job);
     void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);
@@ -123,6 +129,9 @@ private:
     InkVolCtl m_ink;
     SpotLayers m_spots;
     JobMasks *m_jobMasks = nullptr; // m_masks when it is the job's own
+    ColourBars m_bars;
+    std::vector<BYTE> m_lineUse[kSlotCount]; // per channel: 255 for a slot line with image data
+    std::vector<BYTE> m_barColumn;
     int m_ringInches = 0;
     UINT32 m_procFlags = 0; // the record's process flags before the first layer took its share
     std::mutex m_change;    // UpdateParam and ChangeImgPrtPos against the pass preparation

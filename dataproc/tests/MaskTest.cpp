@@ -1,3 +1,4 @@
+#include "dataproc/ColourBars.h"
 #include "dataproc/Feather.h"
 #include "dataproc/ModulePaths.h"
 #include "dataproc/OemMask.h"
@@ -192,6 +193,35 @@ TEST(OverJet, MaskRowsByDistanceAndSide) {
     EXPECT_EQ(line[0], 0xFF);
     mask.Apply(line.data(), 8, 2, 10, 4, -1); // within the count: cleared
     EXPECT_EQ(line[0], 0);
+}
+
+TEST(ColourBarsTest, DensityAndTheNozzlesThatPrinted) {
+    ColourBars bars;
+    const auto share = [&](float density, int bits) {
+        bars.Init(density, 20, 16, bits);
+        int dots = 0;
+        for (int i = 0; i < bars.Width(); ++i)
+            dots += Bits(bars.Row(i), size_t(bars.RowBytes()));
+        return dots / double(bars.Width() * 16 * 8 / bits);
+    };
+    EXPECT_LT(share(0, 1), 0.02);
+    EXPECT_GT(share(100, 1), 0.98);
+    EXPECT_NEAR(share(50, 1), 0.5, 0.05);
+    // Two bits a pixel: only the smallest drop of a pixel fires.
+    EXPECT_NEAR(share(50, 2), 0.5, 0.05);
+    for (int i = 0; i < bars.Width(); ++i)
+        for (int b = 0; b < bars.RowBytes(); ++b)
+            EXPECT_EQ(bars.Row(i)[b] & 0xAA, 0);
+    bars.Init(50, 0, 16, 1);
+    EXPECT_FALSE(bars.Built());
+
+    const BYTE use[6] = {255, 0, 0, 255, 0, 255};
+    BYTE column[2] = {0xFF, 0xFF};
+    ColourBars::BarNozzleMask(column, use, 0, 6, 2);
+    EXPECT_EQ(column[0], 0xC3); // lines 0 and 3
+    EXPECT_EQ(column[1], 0x0C); // line 5
+    ColourBars::BarNozzleMask(column, use, 1, 6, 1); // taken from the end: lines 0, 2, 5
+    EXPECT_EQ(column[0], 0x25);
 }
 
 } // namespace

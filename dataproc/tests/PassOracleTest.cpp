@@ -488,6 +488,57 @@ TEST_F(SmallPrinter, TheCompanionIniNamesTheRowsAndTheDirections) {
     EXPECT_NEAR(ink[1] / whole, 0.5, 0.1);
 }
 
+// Colour bars on both sides: every channel fires its bar in the bar region of each pass (every
+// second pass with an interval of 2); a channel-selective bar stays off for a channel that
+// printed nothing in the pass.
+TEST_F(SmallPrinter, ColourBarsFireBesideTheImage) {
+    constexpr int kEmptyColour = 2;
+    Arrange(kPlainJob, kLines, [](int line, int plane, int index) {
+        return plane == kEmptyColour ? BYTE(0) : RandomByte(line, plane, index);
+    });
+    const int columnBytes = kColumnBits / 8, cardColumnBytes = 2 * kPlanes * columnBytes;
+    // Per pass and channel the set bits in the first and the last columns of the pass.
+    auto barBits = [&](UINT32 flags, int interval) {
+        param->colourBarInterval = interval;
+        tag_IMGPROCMODE r = record;
+        r.dwProcFlags = IPM_PROC_BARS | (2u << 4) | flags;
+        r.fBarOffset = 1;
+        r.fBarWidth = 1;
+        r.fBarGap = 2;
+        std::map<int, std::vector<int>> bits;
+        for (const auto &[n, pass] : RunJob(proc, r)) {
+            std::vector<int> &perChannel = bits[n];
+            perChannel.assign(2 * kPlanes, 0);
+            const int region = r.nBarRegion, columns = pass.des.nColumns;
+            for (int col = 0; col < columns; ++col) {
+                if (col >= region && col < columns - region) continue;
+                for (int ch = 0; ch < 2 * kPlanes; ++ch)
+                    for (int i = 0; i < columnBytes; ++i)
+                        perChannel[size_t(ch)] += __builtin_popcount(
+                            pass.bytes[size_t(col) * cardColumnBytes + size_t(ch) * columnBytes + i]);
+            }
+        }
+        return bits;
+    };
+    const auto every = barBits(0, 0);
+    ASSERT_GE(every.size(), 3u);
+    for (const auto &[n, perChannel] : every)
+        for (int ch = 0; ch < 2 * kPlanes; ++ch)
+            EXPECT_GT(perChannel[size_t(ch)], 0) << "pass " << n << " channel " << ch;
+    for (const auto &[n, perChannel] : barBits(0, 2))
+        for (int ch = 0; ch < 2 * kPlanes; ++ch)
+            EXPECT_EQ(perChannel[size_t(ch)] > 0, n % 2 == 0) << "pass " << n << " channel " << ch;
+    int selectiveOthers = 0;
+    for (const auto &[n, perChannel] : barBits(IPM_PROC_BAR_OPTION, 0))
+        for (int ch = 0; ch < 2 * kPlanes; ++ch) {
+            if (ch / kRows == kEmptyColour)
+                EXPECT_EQ(perChannel[size_t(ch)], 0) << "pass " << n << " channel " << ch;
+            else
+                selectiveOthers += perChannel[size_t(ch)];
+        }
+    EXPECT_GT(selectiveOthers, 0);
+}
+
 // The masks see a new random shift for every pass, never the one of the pass before.
 TEST_F(SmallPrinter, ThePassMaskShiftNeverRepeats) {
     struct Recording : PassMasks {
