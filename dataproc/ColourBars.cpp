@@ -1,6 +1,6 @@
 #include "dataproc/ColourBars.h"
 
-#include "dataproc/ErrorHalftone.h"
+#include "dataproc/GreyDots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,19 +33,8 @@ void ColourBars::Init(float density, int width, int columnBytes, int bitsPerPixe
     for (int i = 0; i < rows; ++i)
         for (int n = 0; n < pixels; ++n)
             grey[size_t(i) * pixels + n] = BYTE((n % 2) == (i % 2) ? down : up);
-    tag_HALFTONE_LAYOUT layout{};
-    layout.width = pixels;
-    layout.rows = rows;
-    layout.planes = 1;
-    layout.srcBitsPerPixel = 8;
-    layout.planeBitOffset = 8;
-    layout.srcStride = pixels;
-    layout.outBitsPerPixel = 1;
     const int dotBytes = pixels / 8;
-    std::vector<BYTE> dots(size_t(dotBytes) * rows, 0);
-    CErrorHalftone halftone(&layout);
-    BYTE *out[1] = {dots.data()};
-    halftone.Run(grey.data(), out, unsigned(dotBytes), rows);
+    const std::vector<BYTE> dots = HalftoneGrey(grey, pixels, rows, dotBytes);
 
     m_width = width;
     m_rowBytes = rowBytes;

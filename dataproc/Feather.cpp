@@ -1,6 +1,6 @@
 #include "dataproc/Feather.h"
 
-#include "dataproc/ErrorHalftone.h"
+#include "dataproc/GreyDots.h"
 #include "dataproc/ToneGen.h"
 #include "dataproc/detail/BitRows.h"
 #include "platform/MessageBox.h"
@@ -24,24 +24,13 @@ Bits Complement(const Bits &r) {
     return c;
 }
 
-// A grey image (8 bits a pixel, width x rows) halftoned by the in-house halftoner into rows of
-// outBytes bytes; a grey v gives the dot density v / 255.
+// A grey image halftoned in house into rows of outBytes bytes.
 std::vector<Bits> Halftone(const std::vector<BYTE> &grey, int width, int rows, int outBytes) {
-    std::vector<Bits> out(size_t(rows), Bits(size_t(outBytes), 0));
-    if (rows < 1) return out;
-    tag_HALFTONE_LAYOUT layout{};
-    layout.width = width;
-    layout.rows = rows;
-    layout.planes = 1;
-    layout.srcBitsPerPixel = 8;
-    layout.planeBitOffset = 8;
-    layout.srcStride = width;
-    layout.outBitsPerPixel = 1;
-    CErrorHalftone halftone(&layout);
-    for (int i = 0; i < rows; ++i) {
-        BYTE *planes[1] = {out[size_t(i)].data()};
-        halftone.Run(grey.data() + size_t(i) * width, planes, unsigned(outBytes), 1);
-    }
+    const std::vector<BYTE> dots = HalftoneGrey(grey, width, rows, outBytes);
+    std::vector<Bits> out;
+    for (int i = 0; i < rows; ++i)
+        out.emplace_back(dots.begin() + ptrdiff_t(i) * outBytes,
+                         dots.begin() + ptrdiff_t(i + 1) * outBytes);
     return out;
 }
 
