@@ -112,10 +112,21 @@ public:
     // The test-print generator's set-up (Initialize does it): the folder, the head configuration
     // record and the print manager's downloads.
     void SetUpTestPrints(const char *folder, const tag_PrintHeadOpt *headCfg);
+    // ---- Media positioning around a run, for the print thread (MediaPosition.cpp) ----
+    // 1 ready (or not configured); 0 stopped or given up, the (6, 1) (6, 0) pair closed.
+    int WaitExtReady();
+    // The media to the image start before the first pass: 1 go on, 0 failed.
+    int MovPicDistance(tag_PRINT_TASKITEM *task);
+    // The print transported out after the last pass: non-zero done, 0 failed or stopped.
+    int ProcPrtOverYMov();
+    // The print-out distance of the UV-only passes and the image start distance.
+    void SetZdisToPic(const tag_PASSIMG_DES *des);
+    // 1 when this empty pass's media step goes with the next pass's.
+    int IsNeedStoreStp(const tag_PASSIMG_DES *des);
+    void MovTcmTitleOver();
     std::string m_programFolder;            // the folder Initialize was given
     const tag_PrintHeadOpt *m_headCfg = nullptr;
-    float m_lastOriginX = 0.0f;             // origin X of the last positioning, mm
-    int m_lastOriginXDots = 0;
+    int m_pendingTransport = 0;             // the result of the last transport move
 
     // ---- Run state (the print thread's; read by the tests and the application) ----
     CPrintDataProc m_dataProc;
@@ -184,13 +195,7 @@ private:
     bool StartThread(AFX_THREADPROC proc);
     int LoadInkCardModule();
 
-    // Media positioning around a run and the ink counts (their own files).
-    int WaitExtReady();
-    int MovPicDistance(tag_PRINT_TASKITEM *task);
-    int ProcPrtOverYMov();
-    void SetZdisToPic(const tag_PASSIMG_DES *des);
-    int IsNeedStoreStp();
-    void MovTcmTitleOver();
+    // The ink counts.
     void RecordInkUsage();
     void CalInkUage(tag_PASSIMG_DES *des);
 

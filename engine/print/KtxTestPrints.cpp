@@ -8,6 +8,7 @@
 #include "engine/control/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/AdjCharts.h"
+#include "engine/print/PrintGlobals.h"
 #include "engine/print/TestPrints.h"
 #include "platform/Clock.h"
 
@@ -89,13 +90,13 @@ int CKTX::PrintPHStatus(int grey, int direction, int speed) {
     } else {
         // The next job continues in the same column.
         ktx::SharedStore(Info().manualMoveFlag, 0);
-        m_lastOriginX = p.printOriginX;
+        ktx::Print().lastOriginXMm = p.printOriginX;
     }
     UV_SetLampDoor(0, 0, 0);
     SYS_SetAlarmFlag(1);
     Sleep(kAlarmBeforeStatusMs);
     SYS_SetAlarmFlag(0);
-    ktx::TestPrints().SetOriginXDots(m_lastOriginXDots);
+    ktx::TestPrints().SetOriginXDots(ktx::Print().lastOriginXDots);
     const BOOL printed = ktx::TestPrints().PrintNozzleStatus(grey, direction, speed);
     ktx::SharedStore(Info().imageStartDistance, 0);
     if (printed) IdleFlash(1);

@@ -179,7 +179,7 @@ void CKTX::RunThread() {
             m_move.m_currentPass = des->nPass;
             int stepped = 1;
             if (m_fixedStep == 0)
-                stepped = m_move.PrintYStep(des->nMediaStep, IsNeedStoreStp(), &m_stop);
+                stepped = m_move.PrintYStep(des->nMediaStep, IsNeedStoreStp(des), &m_stop);
             else if (n > 0 || !flatbed)
                 stepped = m_move.PrintYStep(m_fixedStep, 0, &m_stop);
             if (!stepped) {

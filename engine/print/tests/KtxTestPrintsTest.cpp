@@ -1,28 +1,13 @@
 // The print manager's own operations of the device block, the charts and the nozzle status print,
 // on the simulated board through the real Vodrak and Ombel.
-#include "engine/control/KtxGlobals.h"
 #include "engine/print/KTX.h"
-#include "engine/print/tests/BoardFixture.h"
-#include "engine/print/tests/TestMachine.h"
+#include "engine/print/PrintGlobals.h"
+#include "engine/print/tests/KtxFixture.h"
 
 #include "sim/Machine.h"
 
 #include <cstring>
 #include <filesystem>
-
-class KtxOnBoard : public BoardFixture {
-protected:
-    void SetUp() override {
-        BoardFixture::SetUp();
-        InitKtxGlobals();
-        TwoCardMachine(&ktx::PrintParam());
-    }
-    void TearDown() override {
-        InitKtxGlobals();
-        BoardFixture::TearDown();
-    }
-    plat::test::TempFolder folder;
-};
 
 TEST_F(KtxOnBoard, DeviceBlockUsageAndOutputFigures) {
     CKTX ktx;
@@ -84,7 +69,7 @@ TEST_F(KtxOnBoard, NozzleStatusPrintsOnceTheMachineIsReady) {
     EXPECT_GT(board->GetMachine().TotalDrops(), 0u);
     EXPECT_EQ(ktx::kCarriageHome, MOV_GetXPosition());
     EXPECT_EQ(0, ktx::PrinterInfo().imageStartDistance);
-    EXPECT_FLOAT_EQ(12.5f, ktx.m_lastOriginX) << "the next job continues in the same column";
+    EXPECT_FLOAT_EQ(12.5f, ktx::Print().lastOriginXMm) << "the next job continues in the same column";
 
     // A carriage away from home is refused before anything moves.
     ASSERT_EQ(1, MOV_SetXPosition(ktx::kCarriageHome - 5000));

@@ -1,0 +1,301 @@
+// Media positioning around a print run: the wait for the external ready input, the media brought
+// to where the image starts before the first pass, the print transported out after the last one,
+// the print-out distance of the UV-only passes, and the deferral of an empty pass's media step.
+#include "engine/print/KTX.h"
+
+#include "device/vodrak/LegacyDeviceApi.h"
+#include "engine/control/SharedField.h"
+#include "engine/control/detail/Machine.h"
+#include "engine/print/PrintGlobals.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using ktx::detail::Info;
+using ktx::detail::Param;
+
+namespace {
+
+constexpr UINT32 kOptSpanMove = 0x2;       // machine option word bit 1
+constexpr UINT32 kOptNoStepDeferral = 0x800; // bit 11
+constexpr UINT32 kOptFeedAfterPrint = 0x10000; // bit 16
+constexpr UINT32 kOptExtReady = 0x20000;   // bit 17: wait for the work-ready input
+constexpr UINT32 kTaskSpanMove = 0x2;
+constexpr UINT32 kTaskPositionPreset = 0x400000; // bit 22: preset the Y counter and position
+constexpr INT32 kYCounterPreset = 0x80000;
+constexpr DWORD kOriginWaitMs = 5000;
+constexpr DWORD kAskEveryMs = 3000;
+const char kNoMaterial[] = "No material detected, printing stopped";
+
+int Cnt(double mm) { return ktx::MmToYUnits(mm, Param().yDpi); }
+int YDots(double mm) { return ktx::MmToDots(mm, Param().yDpi); }
+
+int HeadSpan() {
+    const tag_PRINT_PARAM &p = Param();
+    return p.headsPerColour * p.setting59292 * p.nozzlesPerRow * ktx::kYUnitsPerDot;
+}
+
+// Waits up to kOriginWaitMs (100 ms polls) for the media at the take-up's origin sensor.
+bool MediaAtOrigin(const ktx::StopFlag &stop) {
+    for (DWORD waited = 0; waited < kOriginWaitMs && !stop; waited += 100) {
+        if (SYS_GetBRQOriginState()) return true;
+        Sleep(100);
+    }
+    return SYS_GetBRQOriginState() != 0;
+}
+
+void RememberOriginX() {
+    ktx::PrintGlobals &g = ktx::Print();
+    g.lastOriginXMm = Param().printOriginX;
+    g.lastOriginXDots = ktx::MmToDots(Param().printOriginX, Param().xDpi);
+}
+
+} // namespace
+
+int CKTX::WaitExtReady() {
+    if (!(Param().machineOptions & kOptExtReady)) return 1;
+    SendMsgToUp(KTXN_EXT_READY, 1);
+    int readyReads = 0;
+    for (;;) {
+        if (m_stop) break;
+        readyReads = SYS_GetWorkReadyState() ? readyReads + 1 : 0;
+        if (readyReads >= 2) {
+            SendMsgToUp(KTXN_EXT_READY, 0);
+            return 1;
+        }
+        Sleep(100);
+        // With the take-up transport an idle media axis means nothing will come: give up. The
+        // wait's message pair is closed all the same, and the run ends as failed.
+        if (Param().yTransportMode == 2 && !MOV_YIsMoving(nullptr, nullptr)) {
+            Sleep(100);
+            if (!MOV_YIsMoving(nullptr, nullptr)) break;
+        }
+    }
+    SendMsgToUp(KTXN_EXT_READY, 0);
+    return 0;
+}
+
+int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
+    if (m_continuation) return 1;
+    const tag_PRINT_PARAM &p = Param();
+    const tag_PRINT_TASKITEM &copy = task ? *task : ktx::Print().lastTask;
+    const ktx::PrintGlobals &g = ktx::Print();
+    const int isd = Info().imageStartDistance;
+    const int marginDots = YDots(p.setting17396);
+    const bool sameColumn = p.printOriginX == g.lastOriginXMm && g.lastOriginXMm > 0.0f;
+    const bool rollOn = m_rollModeEnable && m_rollMode;
+    const bool modeTwo = m_mediaWaitMode == 2;
+    auto fpd = [this](int pass) {
+        return static_cast<int>(m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass)));
+    };
+    int L = 0;
+    bool check = false;
+
+    if (p.machineKind == ktx::kMachineFlatbed) {
+        const int s = p.yTransportMode == 1 && m_move.m_stepTableMode ? 0 : m_startPass;
+        m_positionTarget = std::max(0, Cnt(p.setting200 + p.printOriginY) +
+                                           static_cast<int>(m_dataProc.GetFPDDisToZero(s) * 48));
+        if (!rollOn) {
+            if ((copy.taskFlags & kTaskSpanMove) && p.yTransportMode != 1) {
+                L = HeadSpan();
+            } else {
+                L = m_positionTarget - CurYPosition();
+                check = true;
+            }
+        } else if (p.machineOptions & kOptSpanMove) {
+            L = HeadSpan();
+        } else if (copy.reverseStart) {
+            L = -Cnt(p.setting17396);
+        } else {
+            L = std::max(0, Cnt(p.setting17396) +
+                                static_cast<int>(m_dataProc.GetFPDDisToZero(0) * 48));
+        }
+    } else {
+        if (p.machineKind == ktx::kMachineRoll && modeTwo) {
+            if (m_replay && m_pendingTransport) return 1;
+            SYS_SetPrtOutFlag(0);
+            while (!SYS_GetBRQReadyState()) {
+                if (m_stop) return 1;
+                if (!AskKeepWaitingForMedia()) return 0;
+                Sleep(100);
+            }
+            SYS_SetPrtOutFlag(1);
+            m_pendingTransport = 0;
+        }
+        if (m_resume) {
+            MOV_MoveY(0, p.ySpeedLevel, m_owedStep, 0, 1);
+            m_owedStep = 0;
+            return 1;
+        }
+        if (copy.block1220[0] != 0) return 1;
+
+        if (p.machineKind == ktx::kMachineRoll) {
+            if (copy.taskFlags & kTaskPositionPreset) {
+                MOV_SetYPosition(kYCounterPreset, 0);
+                int a = YDots(p.setting200);
+                if (p.yTransportMode != 1) {
+                    // Detecting the media edge needs the controller's zero search, which this
+                    // machine does not have: the run cannot be positioned.
+                    if (p.yTransportMode == 3) return 0;
+                    a += YDots(p.printOriginY);
+                }
+                m_positionTarget = (fpd(m_startPass) + a) * ktx::kYUnitsPerDot;
+                if (m_positionTarget < 0)
+                    L = copy.reverseStart ? m_positionTarget
+                                          : m_positionTarget - static_cast<int>(p.yDpi) * 48;
+                else
+                    L = m_positionTarget;
+                if (modeTwo) L += p.mediaDistance;
+            } else {
+                if (!sameColumn) {
+                    RememberOriginX();
+                    return 1;
+                }
+                if ((p.machineOptions & kOptSpanMove) || Info().completedTasks == 0) {
+                    L = Cnt(p.printOriginY);
+                    if (L <= 32) L = Cnt(1.0);
+                } else {
+                    L = (fpd(0) + marginDots + isd) * ktx::kYUnitsPerDot;
+                }
+            }
+        } else {
+            int o;
+            if (p.machineOptions & kOptSpanMove) {
+                if (p.setting17396 < 1.0f) return 1;
+                if (!sameColumn) {
+                    RememberOriginX();
+                    return 1;
+                }
+                o = (marginDots + isd) * ktx::kYUnitsPerDot;
+                if (o <= 32) o = Cnt(1.0);
+            } else {
+                o = Info().completedTasks > 0 ? (fpd(0) + marginDots + isd) * ktx::kYUnitsPerDot
+                                              : HeadSpan();
+            }
+            if (sameColumn) {
+                if (g.lastTaskNoReplay)
+                    L = (isd + fpd(0)) * ktx::kYUnitsPerDot;
+                else if (p.machineOptions & kOptFeedAfterPrint)
+                    L = Cnt(10.0);
+                else if (copy.taskFlags & kTaskSpanMove)
+                    L = HeadSpan();
+                else
+                    L = o;
+                if (Info().manualMoveFlag) {
+                    ktx::SharedStore(Info().manualMoveFlag, 0);
+                    L = 0;
+                }
+            }
+            RememberOriginX();
+            if (L < 0) return 1;
+        }
+    }
+
+    if (L != 0) {
+        m_firstMoveDistance = L;
+        if (modeTwo) MOV_EnablePosCntResetByZero(0, 1);
+        MOV_MoveY(0, 3, L, 0, 1);
+        if (modeTwo) {
+            const bool found = MediaAtOrigin(m_stop);
+            MOV_EnablePosCntResetByZero(0, 0);
+            if (!found && !m_stop) {
+                MOV_StopYMove(0);
+                AfxMessageBox(kNoMaterial, MB_OK | MB_ICONSTOP);
+                return 0;
+            }
+        }
+        // A move backwards is followed by an inch forwards, taking up the backlash.
+        if (L < 0 && !copy.reverseStart && !(p.machineKind == ktx::kMachineFlatbed && !rollOn)) {
+            MOV_WaitUntilYStop();
+            MOV_MoveY(0, p.ySpeedLevel, static_cast<int>(p.yDpi) * ktx::kYUnitsPerDot, 0, 1);
+        }
+    }
+    if (check) {
+        while (MOV_YIsMoving(nullptr, nullptr)) {
+            if (m_stop) return 1;
+            Sleep(100);
+        }
+        MOV_WaitUntilYStop();
+        Sleep(500);
+        // The controller's position check: the media within one dot of the target.
+        if (std::abs(CurYPosition() - m_positionTarget) > ktx::kYUnitsPerDot)
+            SYS_ErrorTrace(1, "Failed in CheckYAxisPos");
+    }
+    ktx::Print().lastOriginXDots = ktx::MmToDots(p.printOriginX, p.xDpi);
+    return 1;
+}
+
+int CKTX::ProcPrtOverYMov() {
+    const tag_PRINT_PARAM &p = Param();
+    if (p.machineKind != ktx::kMachineFlatbed && (p.machineOptions & kOptFeedAfterPrint))
+        return MOV_MoveY(0, 0, Cnt(p.mediaFeedAfterPrint), 0, 1);
+    if (m_mediaWaitMode != 2) return static_cast<int>(GetTickCount() | 1);
+    // The take-up must be ready; the operator is asked every few seconds whether to keep waiting.
+    DWORD asked = GetTickCount();
+    while (!SYS_GetBRQReadyState()) {
+        if (m_stop) return 0;
+        if (GetTickCount() - asked >= kAskEveryMs) {
+            if (!AskKeepWaitingForMedia()) return 0;
+            asked = GetTickCount();
+        }
+        Sleep(10);
+    }
+    SYS_SetPrtOutFlag(1);
+    MOV_EnablePosCntResetByZero(0, 1);
+    m_pendingTransport = MOV_MoveY(0, 3, m_firstMoveDistance, 0, 1);
+    const bool found = MediaAtOrigin(m_stop);
+    MOV_EnablePosCntResetByZero(0, 0);
+    if (found) return 1;
+    MOV_StopYMove(0);
+    if (!m_stop) AfxMessageBox(kNoMaterial, MB_OK | MB_ICONSTOP);
+    return 0;
+}
+
+void CKTX::SetZdisToPic(const tag_PASSIMG_DES *des) {
+    const tag_PRINT_PARAM &p = Param();
+    tag_Printer_Info &info = Info();
+    const int unit = std::max(m_move.m_lineUnit, 1);
+    if (ktx::Print().lastTask.reverseStart) {
+        if (des)
+            ktx::SharedStore(info.imageStartDistance,
+                             des->nFirstLine <= 0 ? des->nFirstLine / unit : 0);
+        m_printOutDistance = Cnt(p.uvLampDistance);
+        return;
+    }
+    int a = info.imageStartDistance;
+    if (des) {
+        const int S = des->nFirstLine, N = m_procMode.anImageInfo[4];
+        const int reach = m_procMode.nPassHeight + m_move.m_headOffsetY;
+        if (S < N) {
+            int e = (N - S) / unit;
+            if (S <= 0 && S / unit + reach == 0) e = 0;
+            a = std::min(e, reach);
+        } else {
+            a = (N - S) / unit;
+        }
+        ktx::SharedStore(info.imageStartDistance, a);
+    }
+    m_printOutDistance =
+        p.uvLampDistance != 0 ? (a + YDots(p.uvLampDistance)) * ktx::kYUnitsPerDot : 0;
+}
+
+int CKTX::IsNeedStoreStp(const tag_PASSIMG_DES *des) {
+    if (des == nullptr || (Param().machineOptions & kOptNoStepDeferral)) return 0;
+    return des->bSkipSend && des->nLastCol < des->nFirstCol && m_move.LayerKind() == 0 ? 1 : 0;
+}
+
+void CKTX::MovTcmTitleOver() {
+    // Only the tile-transfer machine type moves here, when its line state is set; nothing in the
+    // system sets it.
+    if (!m_tcmLineState) return;
+    int seen = 0;
+    const ULONGLONG until = GetTickCount64() + 600000;
+    while (seen < 3 && !m_stop && GetTickCount64() < until) {
+        if (!MOV_YIsMoving(nullptr, nullptr)) MOV_MoveY(0, 3, 0x8000000, 0, 1);
+        seen = (SYS_GetInputIO() & 0x2000) ? seen + 1 : 0;
+        Sleep(100);
+    }
+    MOV_StopYMove(0);
+}
