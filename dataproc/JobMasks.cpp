@@ -27,6 +27,7 @@ void JobMasks::Release() {
     m_oem.Release();
     m_passMaskOn = false;
     m_oemOn = false;
+    m_module = nullptr;
 }
 
 bool JobMasks::InitOverJetMask(const JobValues &job, const ProcParams &o) {
@@ -91,6 +92,9 @@ void JobMasks::InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, in
 }
 
 void JobMasks::MaskPrintData(NozzleLine &l, int) {
+    if (m_module && m_module->SrcDataLineMask &&
+        m_module->SrcDataLineMask(l.data, l.bytes, l.pass, l.colour) != 0)
+        return;
     if (m_passMaskOn) m_pass.Apply(l.data, l.bytes, 0, l.imageLine, l.head, l.windowRow, 0);
 }
 

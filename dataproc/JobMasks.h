@@ -12,6 +12,7 @@
 namespace tarnix {
 
 class InkVolCtl;
+class MaskModule;
 struct JobValues;
 struct ProcParams;
 
@@ -30,6 +31,9 @@ public:
     void InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xStep);
     // The ink volume control whose feather levels the feather and over-jet zones take.
     void SetInk(InkVolCtl *ink) { m_ink = ink; }
+    // The outside mask module that planned the job's geometry masks the source lines itself (null:
+    // the processor's own pass mask).
+    void SetModule(const MaskModule *module) { m_module = module; }
     // Every mask of the job is dropped.
     void Release();
 
@@ -52,6 +56,7 @@ private:
     bool m_passMaskOn = false;
     bool m_oemOn = false;
     InkVolCtl *m_ink = nullptr;
+    const MaskModule *m_module = nullptr;
     // Keeps the unmasked line for the ink level that brings some of its dots back.
     void SaveLine(const NozzleLine &line) const;
     // Over-jet: per colour and head the overlap rows and over-jet nozzle counts.

@@ -11,13 +11,17 @@ namespace tarnix {
 
 // (usable nozzles, Y ratio, feather mode, Y pass count, bytes per row, bits per pixel, colour
 // count, spot colour count, flag word, feather lines in and out) -> flags; bit 0: the module plans
-// the pass geometry.
+// the pass geometry; bit 1: the module masks the source lines of the job's windows itself
+// (QZ_SrcDataLineMask, in place of the processor's pass mask).
 typedef int (*QZ_InitTaskMaskProc)(int, int, int, int, int, int, int, int, int, int *);
 // (pass, second value) -> line offset, or negative for the processor's own.
 typedef int (*QZ_GetPassImgLineOffProc)(unsigned int, int);
 // (line, bytes, pass, colour) -> non-zero when the line was masked.
 typedef int (*QZ_SrcDataLineMaskProc)(unsigned char *, int, unsigned int, int);
 typedef int (*QZ_ReleaseMaskProc)();
+
+inline constexpr int kModulePlansGeometry = 1;
+inline constexpr int kModuleMasksLines = 2;
 
 class MaskModule {
 public:

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -64,6 +65,7 @@ struct Case {
     bool trim;
     int subPasses = 1;   // windows over each line (a print mode's Y ratio), masked apart
     int featherMode = 0; // with feathering: the feather mode (a print mode's with sub-passes)
+    bool module = false; // the outside mask module plans the geometry and masks the lines
 };
 
 // A small printer: 4 colours of one head of two 32-nozzle rows, one print channel a row.
@@ -103,6 +105,14 @@ protected:
         param->headYOffset[2][0] = 48 * 8;
         proc.SetPrintParam(param.get());
         proc.SetWriteDataCallBack(KeepingWrite);
+        // The masks come from the grey-to-1-bit module of the module folder, or from the outside
+        // mask module when the case has one.
+        std::error_code exists;
+        std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
+                                        folder.Path() + "/qztemp.so", exists);
+        if (c.module)
+            std::filesystem::create_symlink(plat::ProgramFolder() + "/MorvaneTest.so",
+                                            folder.Path() + "/Morvane.so", exists);
         proc.InitModule(const_cast<char *>(folder.Path().c_str()), 0);
 
         path = folder.Raster("oracle.prt", kWidth, lines, kPlanes, 1, 360, 360, byteOf);
@@ -110,10 +120,6 @@ protected:
         record.anImageInfo[IPM_IMG_XRES] = 360;
         record.anImageInfo[IPM_IMG_YRES] = 360;
         record.bBottomUp = c.bottomUp ? 1 : 0;
-        // The masks come from the grey-to-1-bit module of the module folder.
-        std::error_code exists;
-        std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
-                                        folder.Path() + "/qztemp.so", exists);
         if (c.subPasses > 1) {
             // A print mode whose Y ratio asks for more windows over each line.
             record.nPassCount = UINT32(c.passes * c.subPasses);
@@ -219,6 +225,15 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
                 }
         }
     }
+    if (c.module) {
+        // The module masked the lines itself.
+        void *module = dlopen((folder.Path() + "/Morvane.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(module, nullptr);
+        auto masked = reinterpret_cast<int (*)()>(dlsym(module, "MorvaneTestMaskedLines"));
+        ASSERT_NE(masked, nullptr);
+        EXPECT_GT(masked(), 0);
+        dlclose(module);
+    }
     proc.StopPrintProc();
     EXPECT_EQ(stray, 0) << "dots outside the image";
     int lost = 0, doubled = 0, extra = 0;
@@ -255,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Feathered", 2, true, false, 1, false, 1, 4},
                       Case{"FeatheredFourPasses", 4, false, false, 1, false, 1, 4},
                       Case{"TwoWindowsFeathered", 2, true, false, 1, false, 2, 1},
-                      Case{"ThreeWindowsFeathered", 1, false, false, 1, true, 3, 2}),
+                      Case{"ThreeWindowsFeathered", 1, false, false, 1, true, 3, 2},
+                      Case{"MaskModule", 2, true, false, 1, false, 2, 0, true}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // Without the grey-to-1-bit module no pass mask can be made: a job of several windows over each
