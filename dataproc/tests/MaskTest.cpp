@@ -1,10 +1,15 @@
 #include "dataproc/ColourBars.h"
 #include "dataproc/Feather.h"
+#include "dataproc/MaskFiles.h"
 #include "dataproc/ModulePaths.h"
 #include "dataproc/OemMask.h"
 #include "dataproc/OverJetMask.h"
 #include "dataproc/PassMask.h"
 #include "platform/Path.h"
+#include "platform/tests/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +227,47 @@ TEST(ColourBarsTest, DensityAndTheNozzlesThatPrinted) {
     EXPECT_EQ(column[1], 0x0C); // line 5
     ColourBars::BarNozzleMask(column, use, 1, 6, 1); // taken from the end: lines 0, 2, 5
     EXPECT_EQ(column[0], 0x25);
+}
+
+TEST(MaskFilesTest, RowsComeFromTheRecordsInTurnWidened) {
+    plat::test::TempFolder folder;
+    std::vector<char> records(2 * kMaskFileRecord, 0);
+    records[0] = char(0x80);                   // record 0: its first pixel
+    records[kMaskFileRecord + 1] = char(0x01); // record 1: pixel 15
+    std::ofstream(folder / "M23.dll", std::ios::binary).write(records.data(), std::streamsize(records.size()));
+    std::ofstream(folder / "M12.dll", std::ios::binary) << "short";
+    SetModuleFolder(folder.Path());
+    const auto rows = ReadMaskFile(9, 3, 2, 0); // 4 source bytes a row, each bit two wide
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], 0xC0);
+    EXPECT_EQ(rows[8], 0xC0) << "the row repeats after 4 x 2 bytes";
+    EXPECT_EQ(rows[9 + 3], 0x03);
+    EXPECT_EQ(rows[18], 0xC0) << "row 2 takes record 0 again";
+    EXPECT_TRUE(ReadMaskFile(8, 3, 2, 1).empty()) << "no whole record";
+    EXPECT_TRUE(ReadMaskFile(8, 3, 2, 2).empty()) << "missing";
+    EXPECT_TRUE(ReadMaskFile(8, 3, 2, 4).empty());
+    // The pairs come from the file when there is one.
+    EXPECT_EQ(MaskRowPairs(8, 2, 2).size(), size_t(8 * 4 + 128));
+    EXPECT_TRUE(MaskRowPairs(8, 0, 2).empty());
+
+    // Without the file: from a grey of density 2/3 of the grey module.
+    std::filesystem::remove(folder / "M23.dll");
+    EXPECT_TRUE(MaskRowPairs(64, 1, 4).empty()) << "no grey module either";
+    std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so", folder / "qztemp.so");
+    const auto pairs = MaskRowPairs(64, 1, 4);
+    ASSERT_EQ(pairs.size(), size_t(64 * 8 + 128));
+    for (int r = 0; r < 4; ++r) {
+        const BYTE *first = pairs.data() + size_t(2 * r) * 64, *second = first + 64;
+        int both = 0, firstDots = 0;
+        for (int b = 0; b < 64; ++b) {
+            EXPECT_EQ(first[b] | second[b], 0xFF);
+            both += __builtin_popcount(first[b] & second[b]);
+            firstDots += __builtin_popcount(first[b]);
+        }
+        EXPECT_NEAR(firstDots / 512.0, 2.0 / 3, 0.05);
+        EXPECT_NEAR(both, firstDots / 2, 1) << "every second dot in the second row too";
+    }
+    SetModuleFolder(plat::ProgramFolder());
 }
 
 } // namespace
