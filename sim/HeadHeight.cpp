@@ -65,6 +65,7 @@ void HeadHeightUnit::Control(DWORD bits, ULONGLONG now) {
     control_ = bits;
     if (!(bits & kMotorCtlRun)) {
         motor_.Stop(now);
+        pressingTop_ = false;
         return;
     }
     if (before & kMotorCtlRun) return; // a run is started by the bit's rising edge
@@ -72,6 +73,8 @@ void HeadHeightUnit::Control(DWORD bits, ULONGLONG now) {
     // Up the encoder counts down, towards the upper limit, where the motor always stops; down
     // it stops at the lower limit or the lowered detector when the limit function is on.
     LONGLONG stopAt = mech_.upperLimit;
+    pressingTop_ = up && mech_.top > stopAt;
+    if (pressingTop_) stopAt = mech_.top;
     if (!up) {
         stopAt = LLONG_MAX;
         if (bits & kMotorCtlLimit) {
@@ -99,7 +102,8 @@ DWORD HeadHeightUnit::Status(int cardType, ULONGLONG now) const {
     if (p <= mech_.upperLimit) s |= kMotorUpperLimit;
     if (p >= mech_.zeroFrom && p <= mech_.zeroTo) s |= kMotorZero;
     if (p >= mech_.lowerLimit || (detectorLowered_ && p >= mech_.media)) s |= kMotorLowerOrDetector;
-    if (motor_.Running(now)) s |= cardType == 12 ? kMotorRunningType12 : kMotorRunning;
+    if (motor_.Running(now) || (pressingTop_ && motor_.Remaining(now) > 0))
+        s |= cardType == 12 ? kMotorRunningType12 : kMotorRunning;
     return s;
 }
 

@@ -8,7 +8,8 @@
 // zero-reset on, the encoder reads the zero value while the heads are on the zero switch. At the
 // bottom is the lower limit switch, which shares its state bit with the tripped detector. The
 // motor always stops at the upper limit; with the limit function on it also stops where the
-// lower limit (or the lowered detector) trips. A machine without the unit (not installed) leaves
+// lower limit (or the lowered detector) trips. Above the upper limit may lie the mechanical top:
+// a motor that runs into it stands there, still running, until it is stopped. A machine without the unit (not installed) leaves
 // the card's words and status alone. Not thread-safe: the board's lock guards it.
 #pragma once
 
@@ -23,6 +24,7 @@ struct HeadHeightMechanics {
     LONGLONG zeroFrom = 0x8000 - 200, zeroTo = 0x8000; // the zero switch
     LONGLONG lowerLimit = LLONG_MAX;    // the lower limit switch at or below this
     LONGLONG media = LLONG_MAX;         // where the lowered detector touches the media
+    LONGLONG top = LLONG_MIN;           // the mechanical end: a motor run into it keeps running
     DWORD zeroValue = 0x8000;           // the encoder's value at the zero switch
 };
 
@@ -60,6 +62,7 @@ private:
     DWORD speed_ = 0, pulses_ = 0;
     DWORD control_ = 0;
     bool installed_ = false;
+    bool pressingTop_ = false; // the run ends at the mechanical top, the motor still turning
     bool newerSpeed_ = true;
     bool zeroReset_ = false;
     bool detectorLowered_ = false;

@@ -153,6 +153,8 @@ void MOV_SetOrientParam(INT value) { Call("MOV_SetOrientParam", 0, value); }
 // --- Motion ---
 
 INT MOV_UpdateConfig(const void *record, INT xResolution) {
+    const BYTE *bytes = static_cast<const BYTE *>(record);
+    if (bytes) Get().axisRecord.assign(bytes, bytes + 88);
     return Call("MOV_UpdateConfig", 1, record, xResolution);
 }
 INT MOV_WaitUntilXStop() { return Call("MOV_WaitUntilXStop", 1); }

@@ -39,6 +39,7 @@ struct Board {
     int printState = 0; // IMG_GetPrintState
     int mediumException = 0;
     INT xPosition = 80000000;
+    std::vector<BYTE> axisRecord; // the last record given to MOV_UpdateConfig (88 bytes)
 
     // Microcontrollers, by (g, card): g >= 0 a head-driver board (card 0), g < 0 print card `card`.
     std::map<std::pair<int, int>, McuMemory> mcu;
