@@ -18,7 +18,7 @@ const BYTE *ColourBars::Row(int i) const {
     return m_pattern.data() + size_t(i) * size_t(m_rowBytes);
 }
 
-void ColourBars::Init(float density, int width, int columnBytes, int bitsPerPixel) {
+void ColourBars::InitCLrBarData(float density, int width, int columnBytes, int bitsPerPixel) {
     Release();
     if (width <= 0 || columnBytes <= 0) return;
     const int F = std::clamp(bitsPerPixel, 1, 8);

@@ -13,7 +13,7 @@ class ColourBars {
 public:
     // The pattern of a bar of `width` columns, each `columnBytes` bytes (rounded up to 4) of
     // bitsPerPixel-bit pixels, at the density in percent. Nothing for an empty bar.
-    void Init(float density, int width, int columnBytes, int bitsPerPixel);
+    void InitCLrBarData(float density, int width, int columnBytes, int bitsPerPixel);
     void Release();
     bool Built() const { return !m_pattern.empty(); }
     int Width() const { return m_width; }

@@ -73,10 +73,10 @@ void Feather::Lay(const std::vector<std::vector<BYTE>> &rows, int widen, int q, 
         }
 }
 
-bool Feather::Build(const FeatherSpec &spec) {
+bool Feather::InitShapeFearther(const FeatherSpec &spec) {
     Release();
     if (spec.type < 7 && !spec.useGeneric) {
-        if (BuildRamp(spec)) return true;
+        if (InitShapeFearther2(spec)) return true;
         MessageBox(nullptr, "Default Dither", "Warning", MB_OK);
     }
     return BuildGeneric(spec);
@@ -93,7 +93,7 @@ FeatherSpec Feather::Start(const FeatherSpec &spec) {
     return s;
 }
 
-bool Feather::BuildRamp(const FeatherSpec &spec) {
+bool Feather::InitShapeFearther2(const FeatherSpec &spec) {
     const FeatherSpec s = Start(spec);
     const int q = s.expansion, C = s.phases, h = std::max(s.lead, 0), o = std::max(s.total, 0);
     const int widen = s.bits * s.xStep * q;
@@ -333,7 +333,7 @@ bool Feather::StartBoundary(const FeatherSpec &spec) {
     return m_blockRows >= 1;
 }
 
-void Feather::BuildStep(const FeatherSpec &spec, int groups) {
+void Feather::InitStpFearther(const FeatherSpec &spec, int groups) {
     if (!StartBoundary(spec)) return;
     const int h = std::max(spec.lead, 0), o = std::max(spec.total, 0);
     groups = std::max(groups, 1);
@@ -352,7 +352,7 @@ void Feather::BuildStep(const FeatherSpec &spec, int groups) {
     Lay(rows, 1, 1, 0, true);
 }
 
-void Feather::BuildWave(const FeatherSpec &spec, int period) {
+void Feather::InitWaveFearther(const FeatherSpec &spec, int period) {
     if (!StartBoundary(spec)) return;
     const int h = std::max(spec.lead, 0), o = std::max(spec.total, 0);
     period = std::max(period, 2);
@@ -368,7 +368,7 @@ void Feather::BuildWave(const FeatherSpec &spec, int period) {
     Lay(rows, 1, 1, 0, true);
 }
 
-int Feather::Apply(BYTE *line, int windowRow, int bytes, unsigned colour, int phase,
+int Feather::FeatherProc(BYTE *line, int windowRow, int bytes, unsigned colour, int phase,
                    int *featherLine, int *side) const {
     if (m_buf.empty() || !line || windowRow < 0) return 0;
     const int h = std::max(m_spec.lead, 0), o = std::max(m_spec.total, 0);

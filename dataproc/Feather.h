@@ -33,21 +33,21 @@ public:
     // Builds the feather of the job's type. Types below 7 try the ramp of the grey-to-1-bit
     // module first; when that fails, "Default Dither" is shown and the in-house build runs.
     // False when no feather could be made.
-    bool Build(const FeatherSpec &spec);
+    bool InitShapeFearther(const FeatherSpec &spec);
     // The ramp feather of types below 7 (the grey module); false without the module.
-    bool BuildRamp(const FeatherSpec &spec);
+    bool InitShapeFearther2(const FeatherSpec &spec);
     // The in-house feather of every type.
     bool BuildGeneric(const FeatherSpec &spec);
     // A stepped boundary: for each head group g the rows from g x (o / groups) on are set.
-    void BuildStep(const FeatherSpec &spec, int groups);
+    void InitStpFearther(const FeatherSpec &spec, int groups);
     // A cosine boundary of the given period in pixels; the start zone holds its complement.
-    void BuildWave(const FeatherSpec &spec, int period);
+    void InitWaveFearther(const FeatherSpec &spec, int period);
     void Release();
     bool Built() const { return !m_buf.empty(); }
 
     // Applies the feather row of a window row to one line; 1 when one was applied, else 0. The
     // feather line and side (0 start zone, 1 end zone) of the row go to the optional outputs.
-    int Apply(BYTE *line, int windowRow, int bytes, unsigned colour, int phase,
+    int FeatherProc(BYTE *line, int windowRow, int bytes, unsigned colour, int phase,
               int *featherLine = nullptr, int *side = nullptr) const;
 
     // Row r of the block of X phase `phase` (rowLength() bytes), for the tests.

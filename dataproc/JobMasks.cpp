@@ -24,7 +24,7 @@ void JobMasks::Release() {
     m_pass.Release();
     m_feather.Release();
     m_overJet.Release();
-    m_oem.Release();
+    m_oem.ReleaseCustomMaskData();
     m_passMaskOn = false;
     m_oemOn = false;
     m_module = nullptr;
@@ -38,14 +38,14 @@ bool JobMasks::InitOverJetMask(const JobValues &job, const ProcParams &o) {
             m_zoneRows[c][h] = std::max(o.head[c][h].first, 0);
             m_overJetCount[c][h] = o.ink[c][h].overJetNozzles;
         }
-    if (!m_overJet.Build(unsigned(job.nOverJetType), widen)) {
+    if (!m_overJet.InitOverJetMask(unsigned(job.nOverJetType), widen)) {
         MessageBox(nullptr, "Failed to Init OverJet Mask", "ERROR", MB_OK);
         return false;
     }
     return true;
 }
 
-bool JobMasks::InitFeatherData(const JobValues &job, const ProcParams &o, int lineBytes) {
+bool JobMasks::InitFeartherData(const JobValues &job, const ProcParams &o, int lineBytes) {
     (void)lineBytes;
     FeatherSpec s;
     s.type = job.nFeatherShape;
@@ -58,10 +58,10 @@ bool JobMasks::InitFeatherData(const JobValues &job, const ProcParams &o, int li
     s.expansion = job.nFeatherExpansion >= 1 ? job.nFeatherExpansion : 1;
     s.passes = std::max(job.nYPassCount, 1);
     s.colours = job.pParam ? std::clamp(job.pParam->colourCount, 1, ktx::kMaxColours) : 1;
-    return m_feather.Build(s);
+    return m_feather.InitShapeFearther(s);
 }
 
-bool JobMasks::InitPassMask(const JobValues &job, const ProcParams &o, int lineBytes) {
+bool JobMasks::InitInkVolumnVP(const JobValues &job, const ProcParams &o, int lineBytes) {
     m_passMaskOn = false;
     const int k = std::max(
         1, job.nSubPassMul / std::max(1, std::max(job.nCycleCount, 1) * std::max(job.nGroupSplit, 1)));
@@ -77,7 +77,7 @@ bool JobMasks::InitPassMask(const JobValues &job, const ProcParams &o, int lineB
     s.width = job.anLayer0[IPM_IMG_WIDTH] > 0 ? job.anLayer0[IPM_IMG_WIDTH] : lineBytes * 8;
     // Feathered windows reach past the k heights; the reach fades between the two passes.
     s.featherRows = job.bFeather ? std::max(o.nFeedWindow - k * s.period, 0) : 0;
-    if (!m_pass.Build(s)) {
+    if (!m_pass.InitErrorNetDot(s)) {
         MessageBox(nullptr, "Failed to Init mask", "ERROR", MB_OK);
         return false;
     }
@@ -87,7 +87,7 @@ bool JobMasks::InitPassMask(const JobValues &job, const ProcParams &o, int lineB
 
 void JobMasks::InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, int bits,
                                  int xStep) {
-    m_oem.Init(desc, lineBytes, bits, xStep);
+    m_oem.InitOemCustomMask(desc, lineBytes, bits, xStep);
     m_oemOn = true;
 }
 
@@ -95,7 +95,7 @@ void JobMasks::MaskPrintData(NozzleLine &l, int) {
     if (m_module && m_module->SrcDataLineMask &&
         m_module->SrcDataLineMask(l.data, l.bytes, l.pass, l.colour) != 0)
         return;
-    if (m_passMaskOn) m_pass.Apply(l.data, l.bytes, 0, l.imageLine, l.head, l.windowRow, 0);
+    if (m_passMaskOn) m_pass.MaskPrintData(l.data, l.bytes, 0, l.imageLine, l.head, l.windowRow, 0);
 }
 
 void JobMasks::SaveLine(const NozzleLine &l) const {
@@ -108,18 +108,18 @@ void JobMasks::FeatherProc(NozzleLine &l) {
     if (!m_feather.Built()) return;
     SaveLine(l);
     int at = 0, side = 0;
-    if (m_feather.Apply(l.data, l.windowRow, l.bytes, unsigned(l.colour), 0, &at, &side) && m_ink)
+    if (m_feather.FeatherProc(l.data, l.windowRow, l.bytes, unsigned(l.colour), 0, &at, &side) && m_ink)
         m_ink->FeatherInkMaskData(l.data, l.bytes, l.colour, l.head, at, side);
 }
 
 void JobMasks::OemCustomMask(NozzleLine &l) {
-    if (m_oemOn) m_oem.Apply(l.data, l.bytes, int(l.pass), l.colour, l.windowRow);
+    if (m_oemOn) m_oem.OemCustomMask(l.data, l.bytes, int(l.pass), l.colour, l.windowRow);
 }
 
 void JobMasks::OverJetProc(NozzleLine &l) {
     const int c = std::clamp(l.colour, 0, 15), h = std::clamp(l.head, 0, 7);
     SaveLine(l);
-    if (m_overJet.Apply(l.data, l.bytes, l.overJet, m_zoneRows[c][h], m_overJetCount[c][h],
+    if (m_overJet.OverJetProc(l.data, l.bytes, l.overJet, m_zoneRows[c][h], m_overJetCount[c][h],
                         h > 0 ? m_overJetCount[c][h - 1] : -1) &&
         m_ink)
         m_ink->FeatherInkMaskData(l.data, l.bytes, l.colour, l.head, std::abs(l.overJet),

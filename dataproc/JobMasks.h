@@ -25,9 +25,9 @@ public:
     // Over-jet mask of the ink volume table's type; false when its ramp could not be made.
     bool InitOverJetMask(const JobValues &job, const ProcParams &params);
     // Feather buffer of the job's feather shape.
-    bool InitFeatherData(const JobValues &job, const ProcParams &params, int lineBytes);
+    bool InitFeartherData(const JobValues &job, const ProcParams &params, int lineBytes);
     // The pass mask and its feather rows; false when the grey-to-1-bit module failed.
-    bool InitPassMask(const JobValues &job, const ProcParams &params, int lineBytes);
+    bool InitInkVolumnVP(const JobValues &job, const ProcParams &params, int lineBytes);
     void InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xStep);
     // The ink volume control whose feather levels the feather and over-jet zones take.
     void SetInk(InkVolCtl *ink) { m_ink = ink; }

@@ -5,7 +5,7 @@
 
 namespace tarnix {
 
-void OemMask::Release() {
+void OemMask::ReleaseCustomMaskData() {
     for (Mask &m : m_masks)
         m = Mask{};
     std::fill(std::begin(m_byKey), std::end(m_byKey), -1);
@@ -13,8 +13,8 @@ void OemMask::Release() {
     m_baseStep = m_stepSum = 0;
 }
 
-void OemMask::Init(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xStep) {
-    Release();
+void OemMask::InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xStep) {
+    ReleaseCustomMaskData();
     const int E = (std::max(lineBytes, 0) + 3) / 4 * 4;
     m_lineBytes = E;
     const int widen = std::max(bits, 1) * std::max(xStep, 1);
@@ -46,7 +46,7 @@ void OemMask::Init(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xS
     }
 }
 
-void OemMask::Apply(BYTE *line, int bytes, int phase, int key, int row) const {
+void OemMask::OemCustomMask(BYTE *line, int bytes, int phase, int key, int row) const {
     const int j = m_byKey[key & 255];
     if (j < 0 || !line || bytes <= 0) return;
     const Mask &m = m_masks[j];

@@ -11,15 +11,15 @@ namespace tarnix {
 
 class OemMask {
 public:
-    OemMask() { Release(); }
+    OemMask() { ReleaseCustomMaskData(); }
     // Expands every mask of the definition to lines of lineBytes (rounded up to 4) bytes, each
     // source bit giving bits x xStep output bits; keeps the media steps times the X step.
-    void Init(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xStep);
-    void Release();
+    void InitOemCustomMask(const tag_PRTMODE_DESC &desc, int lineBytes, int bits, int xStep);
+    void ReleaseCustomMaskData();
 
     // ANDs the line with row `row` of the phase's rows of the mask that `key` names; a row at or
     // beyond the rows of a phase clears the line; a key without a mask leaves it as it is.
-    void Apply(BYTE *line, int bytes, int phase, int key, int row) const;
+    void OemCustomMask(BYTE *line, int bytes, int phase, int key, int row) const;
 
     int BaseStep() const { return m_baseStep; }
     const std::vector<int> &Steps() const { return m_steps; }

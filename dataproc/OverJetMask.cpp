@@ -26,7 +26,7 @@ const BYTE *OverJetMask::Row(int i) const {
     return m_rows.data() + size_t(i) * size_t(m_rowBytes);
 }
 
-bool OverJetMask::Build(unsigned type, int widen) {
+bool OverJetMask::InitOverJetMask(unsigned type, int widen) {
     Release();
     if (type == 0) return true;
     std::vector<BYTE> base(size_t(kBaseBytes) * kRows, 0);
@@ -69,7 +69,7 @@ bool OverJetMask::Build(unsigned type, int widen) {
     return true;
 }
 
-bool OverJetMask::Apply(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
+bool OverJetMask::OverJetProc(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
                         int previousCount) const {
     if (!line || bytes <= 0 || distance == 0) return false;
     const int d = std::abs(distance);

@@ -17,7 +17,7 @@ public:
     // rows; 3: random vertical runs; any other type: all rows clear. widen (bits per pixel x X
     // step x over-jet factor) of 2 or more widens every bit. False when the ramp could not be made
     // (no mask then).
-    bool Build(unsigned type, int widen);
+    bool InitOverJetMask(unsigned type, int widen);
     void Release();
     bool Built() const { return !m_rows.empty(); }
     const BYTE *Row(int i) const;
@@ -28,7 +28,7 @@ public:
     // nozzle count, previousCount the previous head's (negative: none). Lines without a mask are
     // kept or cleared by the counts. True when the line then takes the feather ink level at the
     // distance: always with a mask, without one when the distance is the over-jet count.
-    bool Apply(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
+    bool OverJetProc(BYTE *line, int bytes, int distance, int zoneRows, int headCount,
                int previousCount) const;
 
 private:

@@ -103,7 +103,7 @@ void PassMask::Release() {
     m_blockRows = 0;
 }
 
-bool PassMask::Build(const PassMaskSpec &spec) {
+bool PassMask::InitErrorNetDot(const PassMaskSpec &spec) {
     Release();
     PassMaskSpec s = spec;
     s.passes = std::max(s.passes, 1);
@@ -192,7 +192,7 @@ const BYTE *PassMask::FeatherRow(int i) const {
     return m_feather.data() + size_t(i) * size_t(m_spec.lineBytes);
 }
 
-const BYTE *PassMask::Apply(BYTE *line, int bytes, int set, int imageLine, int head, int windowRow,
+const BYTE *PassMask::MaskPrintData(BYTE *line, int bytes, int set, int imageLine, int head, int windowRow,
                             int phase) const {
     if (imageLine < 0 || windowRow < 0 || m_rows.empty() || !line) return nullptr;
     const PassMaskSpec &s = m_spec;

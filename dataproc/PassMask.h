@@ -34,14 +34,14 @@ class PassMask {
 public:
     // Builds the mask and its feather rows with the grey-to-1-bit module; false when the module
     // is missing or fails (no mask is kept then).
-    bool Build(const PassMaskSpec &spec);
+    bool InitErrorNetDot(const PassMaskSpec &spec);
     void Release();
     bool Built() const { return !m_rows.empty(); }
 
     // ANDs one nozzle line with its mask row and fades it in the feather zones. set: the colour's
     // mask set; head: the head's index among the heads in use; windowRow: the nozzle's row in
     // the pass window; phase: the line's X phase. Returns the last row applied, or null.
-    const BYTE *Apply(BYTE *line, int bytes, int set, int imageLine, int head, int windowRow,
+    const BYTE *MaskPrintData(BYTE *line, int bytes, int set, int imageLine, int head, int windowRow,
                       int phase) const;
 
     int RowCount() const { return m_spec.sets * m_spec.phases * m_blockRows; }

@@ -245,18 +245,18 @@ int ProcSteps::BuildMasks(JobValues &job) {
     const int headType = job.pParam->headType;
     // The KJ heads' bars go through their own converter (not built here).
     if (job.nBarMode > 0 && job.nBarWidth > 0 && headType != 25 && headType != 31)
-        m_bars.Init(kBarDensity, job.nBarWidth, o.nColumnBytes, job.nBits);
+        m_bars.InitCLrBarData(kBarDensity, job.nBarWidth, o.nColumnBytes, job.nBits);
     if (job.pCustomMask) return 0;
     const bool module = (o.nModuleFlags & kModuleMasksLines) && job.pMask && job.pMask->Loaded() &&
                         !job.bCalibration;
     masks.SetModule(module ? job.pMask : nullptr);
     if (job.nSubPassMul < 2 && job.nCycleCount < 2) {
-        if (o.nFeatherLead > 0) masks.InitFeatherData(job, o, m_lineLen);
+        if (o.nFeatherLead > 0) masks.InitFeartherData(job, o, m_lineLen);
         return 0;
     }
     if (JobMasks::MaskPasses(job) < 2) return 0;
     // A module that masks the lines itself does not need the processor's own mask.
-    return masks.InitPassMask(job, o, m_lineLen) || module ? 0 : kMaskFailed;
+    return masks.InitInkVolumnVP(job, o, m_lineLen) || module ? 0 : kMaskFailed;
 }
 
 int ProcSteps::GetPassImgStartLine(JobValues &, unsigned pass) {

@@ -79,7 +79,7 @@ TEST_F(Masks, FeatherZonesAddUpToFullCoverage) {
         spec.colours = 4;
         spec.passes = 4;
         Feather f;
-        ASSERT_TRUE(c.ramp ? f.BuildRamp(spec) : f.BuildGeneric(spec)) << c.type;
+        ASSERT_TRUE(c.ramp ? f.InitShapeFearther2(spec) : f.BuildGeneric(spec)) << c.type;
         const int h = spec.lead, n = f.RowLength();
         int endDots = 0;
         for (int e = 0; e < h; ++e) {
@@ -100,14 +100,14 @@ TEST_F(Masks, FeatherZonesAddUpToFullCoverage) {
         for (int e = 0; e < h; ++e) {
             std::memset(a.data(), 0xFF, a.size());
             std::memset(b.data(), 0xFF, b.size());
-            EXPECT_EQ(f.Apply(a.data(), spec.windowRows - 1 - e, int(a.size()), 2, 0), 1);
-            EXPECT_EQ(f.Apply(b.data(), spec.total - 1 - e, int(b.size()), 2, 0), 1);
+            EXPECT_EQ(f.FeatherProc(a.data(), spec.windowRows - 1 - e, int(a.size()), 2, 0), 1);
+            EXPECT_EQ(f.FeatherProc(b.data(), spec.total - 1 - e, int(b.size()), 2, 0), 1);
             for (size_t i = 0; i < a.size(); ++i)
                 ASSERT_EQ(a[i] ^ b[i], 0xFF) << "type " << c.type << " row " << e;
         }
         // Just past the start zone and before the end zone nothing is feathered.
-        EXPECT_EQ(f.Apply(a.data(), spec.total, int(a.size()), 0, 0), 0);
-        EXPECT_EQ(f.Apply(a.data(), spec.windowRows - h - 1, int(a.size()), 0, 0), 0);
+        EXPECT_EQ(f.FeatherProc(a.data(), spec.total, int(a.size()), 0, 0), 0);
+        EXPECT_EQ(f.FeatherProc(a.data(), spec.windowRows - h - 1, int(a.size()), 0, 0), 0);
     }
 }
 
@@ -120,8 +120,8 @@ TEST_F(Masks, WithoutEndRowsOnlyTheStartZoneIsFeathered) {
     Feather f;
     ASSERT_TRUE(f.BuildGeneric(spec));
     std::vector<BYTE> line(64, 0xFF);
-    EXPECT_EQ(f.Apply(line.data(), 3, 64, 0, 0), 1);
-    EXPECT_EQ(f.Apply(line.data(), 29, 64, 0, 0), 0);
+    EXPECT_EQ(f.FeatherProc(line.data(), 3, 64, 0, 0), 1);
+    EXPECT_EQ(f.FeatherProc(line.data(), 29, 64, 0, 0), 0);
 }
 
 TEST_F(Masks, TheStepAndWaveFeathersAreComplementary) {
@@ -131,9 +131,9 @@ TEST_F(Masks, TheStepAndWaveFeathersAreComplementary) {
     Feather f;
     for (int which = 0; which < 2; ++which) {
         if (which == 0)
-            f.BuildStep(spec, 4);
+            f.InitStpFearther(spec, 4);
         else
-            f.BuildWave(spec, 64);
+            f.InitWaveFearther(spec, 64);
         for (int e = 0; e < 16; ++e)
             for (int i = 0; i < f.RowLength(); ++i)
                 ASSERT_EQ(f.Row(0, e)[i] ^ f.Row(0, 16 + e)[i], 0xFF) << which << " " << e;
@@ -156,54 +156,54 @@ TEST(OemMaskTest, RowsBeyondAPhaseClearAndUnknownKeysKeepTheLine) {
     desc.mediaStep[0] = 10;
     desc.mediaStep[1] = 20;
     OemMask oem;
-    oem.Init(desc, 4, 1, 2); // each source bit two output bits
+    oem.InitOemCustomMask(desc, 4, 1, 2); // each source bit two output bits
     EXPECT_EQ(oem.BaseStep(), 6);
     EXPECT_EQ(oem.StepSum(), 60);
     std::vector<BYTE> line(4, 0xFF);
-    oem.Apply(line.data(), 4, 1, 5, 0); // phase 1, row 0: source row 2 (0xAA)
+    oem.OemCustomMask(line.data(), 4, 1, 5, 0); // phase 1, row 0: source row 2 (0xAA)
     EXPECT_EQ(line[0], 0xCC);
     EXPECT_EQ(line[1], 0xCC);
     line.assign(4, 0xFF);
-    oem.Apply(line.data(), 4, 0, 5, 2);
+    oem.OemCustomMask(line.data(), 4, 0, 5, 2);
     EXPECT_EQ(line, std::vector<BYTE>(4, 0));
     line.assign(4, 0xFF);
-    oem.Apply(line.data(), 4, 0, 6, 0);
+    oem.OemCustomMask(line.data(), 4, 0, 6, 0);
     EXPECT_EQ(line, std::vector<BYTE>(4, 0xFF));
 }
 
 TEST(OverJet, MaskRowsByDistanceAndSide) {
     OverJetMask mask;
-    ASSERT_TRUE(mask.Build(2, 1));
+    ASSERT_TRUE(mask.InitOverJetMask(2, 1));
     std::vector<BYTE> line(600, 0xFF);
-    mask.Apply(line.data(), 600, 1, 10, 0, -1); // distance 1: row 0
+    mask.OverJetProc(line.data(), 600, 1, 10, 0, -1); // distance 1: row 0
     EXPECT_EQ(line[0], 0xAA);
     EXPECT_EQ(line[599], 0xAA);
     line.assign(600, 0xFF);
-    mask.Apply(line.data(), 600, -2, 10, 0, -1); // the other side takes the complement of row 1
+    mask.OverJetProc(line.data(), 600, -2, 10, 0, -1); // the other side takes the complement of row 1
     EXPECT_EQ(line[3], 0xAA);
 
-    ASSERT_TRUE(mask.Build(2, 2)); // each bit widened to two, the lowest first
+    ASSERT_TRUE(mask.InitOverJetMask(2, 2)); // each bit widened to two, the lowest first
     EXPECT_EQ(mask.RowBytes(), 512);
     EXPECT_EQ(mask.Row(0)[0], 0xCC);
-    ASSERT_TRUE(mask.Build(3, 1));
+    ASSERT_TRUE(mask.InitOverJetMask(3, 1));
     for (int i = 0; i + 1 < OverJetMask::kRows; ++i) // runs go down to the last row
         for (int b = 0; b < mask.RowBytes(); ++b)
             ASSERT_EQ(mask.Row(i)[b] & ~mask.Row(i + 1)[b], 0);
 
     // Without a mask the head's over-jet count decides.
-    ASSERT_TRUE(mask.Build(0, 1));
+    ASSERT_TRUE(mask.InitOverJetMask(0, 1));
     EXPECT_FALSE(mask.Built());
     line.assign(8, 0xFF);
-    mask.Apply(line.data(), 8, 3, 10, 2, -1); // fewer over-jet nozzles than the distance: kept
+    mask.OverJetProc(line.data(), 8, 3, 10, 2, -1); // fewer over-jet nozzles than the distance: kept
     EXPECT_EQ(line[0], 0xFF);
-    mask.Apply(line.data(), 8, 2, 10, 4, -1); // within the count: cleared
+    mask.OverJetProc(line.data(), 8, 2, 10, 4, -1); // within the count: cleared
     EXPECT_EQ(line[0], 0);
 }
 
 TEST(ColourBarsTest, DensityAndTheNozzlesThatPrinted) {
     ColourBars bars;
     const auto share = [&](float density, int bits) {
-        bars.Init(density, 20, 16, bits);
+        bars.InitCLrBarData(density, 20, 16, bits);
         int dots = 0;
         for (int i = 0; i < bars.Width(); ++i)
             dots += Bits(bars.Row(i), size_t(bars.RowBytes()));
@@ -217,7 +217,7 @@ TEST(ColourBarsTest, DensityAndTheNozzlesThatPrinted) {
     for (int i = 0; i < bars.Width(); ++i)
         for (int b = 0; b < bars.RowBytes(); ++b)
             EXPECT_EQ(bars.Row(i)[b] & 0xAA, 0);
-    bars.Init(50, 0, 16, 1);
+    bars.InitCLrBarData(50, 0, 16, 1);
     EXPECT_FALSE(bars.Built());
 
     const BYTE use[6] = {255, 0, 0, 255, 0, 255};
