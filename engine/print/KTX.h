@@ -109,6 +109,9 @@ public:
     // 0 printed; -1 origin not found, -2 capping height unsafe without capping, -3 carriage not
     // home, -6 capping refused, -5 the chart failed.
     int PrintPHStatus(int grey, int direction, int speed);
+    // The step test over `length` m of media in `width` m: 0 printed; -1, -2, -3, -6 as above,
+    // -4 grey mode 1 not set, -5 the chart failed.
+    int PrintStpTest(int step, float width, float length, UINT32 colourMask, int *stop);
     // The test-print generator's set-up (Initialize does it): the folder, the head configuration
     // record and the print manager's downloads.
     void SetUpTestPrints(const char *folder, const tag_PrintHeadOpt *headCfg);

@@ -106,3 +106,23 @@ int CKTX::PrintPHStatus(int grey, int direction, int speed) {
     CarriageAtHome();
     return printed ? 0 : -5;
 }
+
+int CKTX::PrintStpTest(int step, float width, float length, UINT32 colourMask, int *stop) {
+    tag_PRINT_PARAM &p = Param();
+    if (!SetPhGrayMode(1, 1, 0)) return -4;
+    const int prepared = PrepareTestPrint(false);
+    if (prepared != 0) return prepared;
+    // The media advances by the step over every interleaved row first, with the alarm output on.
+    SYS_SetAlarmFlag(1);
+    MOV_MoveY(0, 1, step * p.setting59292 * ktx::kYUnitsPerDot, 0, 1);
+    MOV_WaitUntilYStop();
+    UV_SetLampDoor(0, 0, 0);
+    SYS_SetAlarmFlag(0);
+    const BOOL printed = ktx::TestPrints().PrintStepTestChart(1, step, width * 1000.0f,
+                                                              length * 1000.0f, colourMask, stop);
+    if (printed) IdleFlash(1);
+    UV_SetLamp1WorkRange(0, 0);
+    UV_SetLamp2WorkRange(0, 0);
+    UV_SetLampDoor(0, 0, 0);
+    return printed ? 0 : -5;
+}

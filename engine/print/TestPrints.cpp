@@ -293,10 +293,14 @@ int TestPrintGenerator::Sweep(int direction, int speed, bool returnHome,
     if (returnHome) {
         Sleep(100);
         SetChartLampRange(1 - direction, static_cast<int>(start), static_cast<int>(end));
-        MOV_MoveX(1, 1, static_cast<INT>(INT64{kCarriageHome} - MOV_GetXPosition()), 0);
-        WaitCarriage(pollMs, true);
+        ReturnCarriageHome(pollMs);
     }
     return 0;
+}
+
+void TestPrintGenerator::ReturnCarriageHome(DWORD pollMs) {
+    MOV_MoveX(1, 1, static_cast<INT>(INT64{kCarriageHome} - MOV_GetXPosition()), 0);
+    WaitCarriage(pollMs, true);
 }
 
 } // namespace ktx

@@ -58,6 +58,13 @@ public:
     // The nozzle status chart: every nozzle's dash apart from its neighbours' (TRUE when the sweep
     // started).
     BOOL PrintNozzleStatus(int grey, int direction, int speed);
+    // The step test: passes of the chart over `lengthMm` of media, the media stepped by `step`
+    // nozzle rows after each; the colours of the mask among the first four. TRUE on completion
+    // (also when stopped), FALSE when the chart could not be downloaded or swept.
+    BOOL PrintStepTestChart(int bits, int step, float widthMm, float lengthMm, UINT colourMask,
+                            const int *stop);
+    // Brings the carriage home at speed 1, stopped hard beyond home.
+    void ReturnCarriageHome(DWORD pollMs);
 
     // --- What the geometry worked out (the print manager and tests read it) ---
     FLOAT Divisor() const { return m_divisor; }

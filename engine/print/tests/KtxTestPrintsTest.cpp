@@ -2,10 +2,12 @@
 // on the simulated board through the real Vodrak and Ombel.
 #include "engine/print/KTX.h"
 #include "engine/print/PrintGlobals.h"
+#include "engine/print/TestPrints.h"
 #include "engine/print/tests/KtxFixture.h"
 
 #include "sim/Machine.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -75,5 +77,36 @@ TEST_F(KtxOnBoard, NozzleStatusPrintsOnceTheMachineIsReady) {
     ASSERT_EQ(1, MOV_SetXPosition(ktx::kCarriageHome - 5000));
     const ULONGLONG drops = board->GetMachine().TotalDrops();
     EXPECT_EQ(-3, ktx.PrintPHStatus(1, 0, 1));
+    EXPECT_EQ(drops, board->GetMachine().TotalDrops());
+}
+
+TEST_F(KtxOnBoard, StepTestPrintsOnePassPerStepOfTheLength) {
+    auto cards = MachineOnBoard(*board);
+    ASSERT_TRUE(cards);
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.carriageWindowWidth = 72000;
+    CKTX ktx;
+    ktx.SetUpTestPrints(folder.Path().c_str(), nullptr);
+    ktx.m_originFound = 1;
+    int stop = 0;
+    const int y0 = MOV_GetYPosition();
+    // 1 mm of media at 600 dpi is 24 rows: two passes of a 10-row step, colour 1 only.
+    ASSERT_EQ(0, ktx.PrintStpTest(10, 0.02f, 0.001f, 0x2, &stop));
+    ULONGLONG bits = 0;
+    for (BYTE b : ktx::TestPrints().Buffer()) bits += __builtin_popcount(b);
+    EXPECT_GT(bits, 0u);
+    EXPECT_EQ(2 * bits, board->GetMachine().TotalDrops());
+    EXPECT_EQ((10 + 2 * 10) * 48, std::abs(MOV_GetYPosition() - y0));
+    EXPECT_EQ(ktx::kCarriageHome, MOV_GetXPosition());
+    // Only colour 1's channels (2 and 3, on card 1) carry data.
+    for (size_t i = 0; i < ktx::TestPrints().BufferOffset(1); ++i)
+        ASSERT_EQ(0, ktx::TestPrints().Buffer()[i]) << i;
+
+    // A step of 1 prints no pass and still succeeds.
+    const ULONGLONG drops = board->GetMachine().TotalDrops();
+    EXPECT_EQ(0, ktx.PrintStpTest(1, 0.02f, 0.001f, 0x3, &stop));
+    EXPECT_EQ(drops, board->GetMachine().TotalDrops());
+    stop = 1;
+    EXPECT_EQ(0, ktx.PrintStpTest(10, 0.02f, 0.001f, 0x3, &stop)) << "a stop ends it early";
     EXPECT_EQ(drops, board->GetMachine().TotalDrops());
 }
