@@ -107,6 +107,14 @@ TEST_F(PelvorWindow, RangeDialogAcceptsFiftyPointsAndRefusesMore) {
         EXPECT_EQ(std::memcmp(&before, &Record(), sizeof before), 0);
     }
     EXPECT_EQ(table->Rows(), 50);
+
+    // A new document shows the new record's range again.
+    kit::AnswerMessageBoxes({IDNO});
+    manager->OnFileNew();
+    kit::PumpUntilIdle();
+    EXPECT_EQ(table->Rows(), 21);
+    EXPECT_EQ(table->Columns(), 6);
+    EXPECT_EQ(chart->Scale().points, 21);
 }
 
 TEST_F(PelvorWindow, EditsAreSavedAndReadBackEqual) {
