@@ -146,3 +146,30 @@ TEST_F(Motion, RollOrFlatModeMovesTheTableToTheRollPosition) {
     ASSERT_EQ(1, ke.SetRollOrFlatMode(0));
     EXPECT_EQ(0, ke.GetRollMode());
 }
+
+TEST_F(Motion, ParkingPointsAndStandStillWaits) {
+    Homed();
+    // The protected position is refused before the origin is found.
+    ke.m_originFound = 0;
+    EXPECT_EQ(0, ke.GoProtectedPos());
+    ke.m_originFound = 1;
+    ASSERT_EQ(1, ke.GoProtectedPos());
+    EXPECT_LE(std::abs(X() - (ktx::kCarriageHome - P().cappingXPos)), ke.m_carriageTolerance);
+
+    // Carriage and table to a parking point, waited for.
+    ASSERT_EQ(1, ke.MoveCMVToSpecialPos(20000, 30000, 1, nullptr));
+    EXPECT_EQ(ktx::kCarriageHome - 20000, X());
+    EXPECT_EQ(30000, ke.GetCurYPosition());
+    // Without the wait both still run; an abort ends the stand-still wait with 0.
+    ASSERT_EQ(1, ke.MoveCMVToSpecialPos(60000, 200000, 0, nullptr));
+    int abort = 1;
+    EXPECT_EQ(0, ke.WaitXYMovStop(&abort));
+    EXPECT_EQ(1, ke.WaitXYMovStop(nullptr));
+    EXPECT_EQ(ktx::kCarriageHome - 60000, X());
+    EXPECT_EQ(200000, ke.GetCurYPosition());
+
+    // Stopping the media jog sets the take-up control's line-stop mark.
+    ke.ManualStopMove(2, 1);
+    EXPECT_EQ(1, ke.m_tcmLineStop);
+    EXPECT_EQ(0, ke.m_tcmYMoveEnable);
+}
