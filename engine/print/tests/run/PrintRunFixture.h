@@ -10,6 +10,7 @@
 #include "device/vodrak/detail/State.h"
 #include "engine/control/KtxGlobals.h"
 #include "engine/print/KTX.h"
+#include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Thread.h"
@@ -109,6 +110,12 @@ protected:
         setenv("ZIRA_DRIVE_D", (folder / "D").c_str(), 1);
         clock = std::make_unique<plat::SteppedClock>();
         InitKtxGlobals();
+        // The media positioning remembers the last run's origin for the process: every test
+        // starts as on a freshly started machine.
+        Print().lastTask = tag_PRINT_TASKITEM{};
+        Print().lastTaskNoReplay = 0;
+        Print().lastOriginXMm = 0.0f;
+        Print().lastOriginXDots = 0;
         Device().bankMask = 0;
         Device().linkedDrivers = 0;
         plat::MessageBoxQueue::Clear();
@@ -116,7 +123,7 @@ protected:
         PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // the test thread's queue
 
         auto param = std::make_unique<tag_PRINT_PARAM>(PrintParam());
-        RollMachine(*param);
+        Machine(*param);
         ktx.SetPrintParameter(param.get(), 0);
 
         boardsim::BoardOptions o;
@@ -125,7 +132,7 @@ protected:
         o.fpgaConfigured = true;
         board = boardsim::InstallSimulator(o);
         cards = boardsim::InstallPrintCards(*board, {6, 1}, 1);
-        for (int d = 0; d < 4; ++d) {
+        for (int d = 0; d < (param->channelCount + 3) / 4; ++d) { // four channels a driver
             cards->SetDriverLinked(0, d, true);
             cards->SetDriverInfo(0, d, 0, 0x1000 + d);
             cards->SetDriverInfo(0, d, 31, 0x105);
@@ -151,16 +158,24 @@ protected:
         unsetenv("ZIRA_DRIVE_D");
     }
 
+    // The machine's parameters before the device starts; a test of another machine overrides it.
+    virtual void Machine(tag_PRINT_PARAM &p) { RollMachine(p); }
+
     // A task of one raster layer: `lines` lines of 64 pixels, two planes, one pass per band.
     void MakeTask(int lines = 60) {
         path = folder.Raster("job.prt", 64, lines, 2, 1, 720, 360);
         ASSERT_FALSE(path.empty());
+        TaskOf(path);
+    }
+
+    // The task of the raster file `raster`, at 720 x 360 dpi, one pass per band.
+    void TaskOf(const std::string &raster) {
         task = tag_PRINT_TASKITEM{};
         task.taskId = 7;
         task.layerValuesFromTask = 1;
         task.layerCount = 1;
         task.layers[0].sourceKind = 1;
-        std::snprintf(task.layers[0].path, sizeof task.layers[0].path, "%s", path.c_str());
+        std::snprintf(task.layers[0].path, sizeof task.layers[0].path, "%s", raster.c_str());
         task.copiesAcross = task.copiesAlong = 1.0f;
         task.scale1140 = task.scale1144 = 1.0f;
         task.passCount = 1;
