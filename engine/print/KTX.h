@@ -112,6 +112,10 @@ public:
     // The step test over `length` m of media in `width` m: 0 printed; -1, -2, -3, -6 as above,
     // -4 grey mode 1 not set, -5 the chart failed.
     int PrintStpTest(int step, float width, float length, UINT32 colourMask, int *stop);
+    // The step calibration chart of a step class 0..7 (the second argument is not read): 0
+    // printed; -1 a task runs or the origin is not found; -2, -3, -4, -6 as above; a failed chart
+    // r gives r - 10.
+    int PrintStpCalibration(int index, int *unused);
     // The test-print generator's set-up (Initialize does it): the folder, the head configuration
     // record and the print manager's downloads.
     void SetUpTestPrints(const char *folder, const tag_PrintHeadOpt *headCfg);

@@ -126,3 +126,26 @@ int CKTX::PrintStpTest(int step, float width, float length, UINT32 colourMask, i
     UV_SetLampDoor(0, 0, 0);
     return printed ? 0 : -5;
 }
+
+int CKTX::PrintStpCalibration(int index, int *) {
+    if (GetPrintStatus() != ktx::kPrintIdle || m_taskActive) return -1;
+    if (!SetPhGrayMode(1, 1, 0)) return -4;
+    const int prepared = PrepareTestPrint(false);
+    if (prepared != 0) return prepared;
+    m_taskActive = 1;
+    m_stop = 0;
+    ktx::SharedStore(Info().printStatus, ktx::kPrintPrinting);
+    UV_SetLampDoor(0, 0, 0);
+    SYS_SetAlarmFlag(1);
+    Sleep(500);
+    SYS_SetAlarmFlag(0);
+    ktx::SharedStore(Info().printSpeedLevel, index);
+    const int r = ktx::TestPrints().PrintStepCalibrationChart(index, 1, 4, &m_stop);
+    if (r >= 0) IdleFlash(1);
+    UV_SetLamp1WorkRange(0, 0);
+    UV_SetLamp2WorkRange(0, 0);
+    UV_SetLampDoor(0, 0, 0);
+    ktx::SharedStore(Info().printStatus, ktx::kPrintIdle);
+    m_taskActive = 0;
+    return r < 0 ? r - 10 : r;
+}

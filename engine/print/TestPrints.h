@@ -12,6 +12,7 @@
 #include "engine/control/PrintParam.h"
 #include "platform/WinTypes.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ public:
     // (also when stopped), FALSE when the chart could not be downloaded or swept.
     BOOL PrintStepTestChart(int bits, int step, float widthMm, float lengthMm, UINT colourMask,
                             const int *stop);
+    // The step calibration chart of a step class (0..7) in at most `colours` colour rows: 0 printed
+    // (also when stopped or a sweep failed), -1 a class beyond 7, -2 no chart for these parameters,
+    // -3 a download failed.
+    int PrintStepCalibrationChart(int index, int bits, int colours,
+                                  const std::atomic<int> *stop);
     // Brings the carriage home at speed 1, stopped hard beyond home.
     void ReturnCarriageHome(DWORD pollMs);
 

@@ -110,3 +110,32 @@ TEST_F(KtxOnBoard, StepTestPrintsOnePassPerStepOfTheLength) {
     EXPECT_EQ(0, ktx.PrintStpTest(10, 0.02f, 0.001f, 0x3, &stop)) << "a stop ends it early";
     EXPECT_EQ(drops, board->GetMachine().TotalDrops());
 }
+
+TEST_F(KtxOnBoard, StepCalibrationPrintsFivePassesWithTheClassStep) {
+    auto cards = MachineOnBoard(*board);
+    ASSERT_TRUE(cards);
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.nozzlesPerRow = 200;
+    const FLOAT chartDpi = 180.0f; // a narrow chart: the machine lands fewer drops
+    std::memcpy(&p.testPrintSetting, &chartDpi, 4);
+    CKTX ktx;
+    ktx.SetUpTestPrints(folder.Path().c_str(), nullptr);
+    EXPECT_EQ(-1, ktx.PrintStpCalibration(0, nullptr)) << "the origin is not found";
+    ktx.m_originFound = 1;
+    ktx::PrinterInfo().printStatus = ktx::kPrintPrinting;
+    EXPECT_EQ(-1, ktx.PrintStpCalibration(0, nullptr)) << "a task runs";
+    ktx::PrinterInfo().printStatus = ktx::kPrintIdle;
+    EXPECT_EQ(-11, ktx.PrintStpCalibration(8, nullptr));
+    EXPECT_EQ(0u, board->GetMachine().TotalDrops());
+
+    // 200 nozzle rows, class 0: a step of 200 - 106 = 94 rows; one repeat, so each step after a
+    // pass adds 12 x pass units.
+    const int y0 = MOV_GetYPosition();
+    ASSERT_EQ(0, ktx.PrintStpCalibration(0, nullptr));
+    EXPECT_EQ(0, ktx.m_taskActive);
+    EXPECT_EQ(ktx::kPrintIdle, ktx::PrinterInfo().printStatus);
+    EXPECT_EQ(0, ktx::PrinterInfo().printSpeedLevel);
+    EXPECT_EQ(94 * 48 + 4 * 94 * 48 + 12 * (0 + 1 + 2 + 3), std::abs(MOV_GetYPosition() - y0));
+    EXPECT_GT(board->GetMachine().TotalDrops(), 0u);
+    EXPECT_EQ(ktx::kCarriageHome, MOV_GetXPosition());
+}
