@@ -1,5 +1,6 @@
 #include "engine/print/AdjCharts.h"
 
+#include "dataproc/PhaController.h"
 #include "editors/common/tests/ChartReader.h"
 #include "platform/Path.h"
 #include "platform/tests/TempFolder.h"
@@ -183,4 +184,27 @@ TEST_F(AdjCharts, RefusalsWriteNothing) {
     Param().nozzlesPerRow = 256;
     std::ofstream(Chart("").substr(0, Chart("").size() - 1)) << "a file, not a folder";
     EXPECT_TRUE(Generate(4).empty());
+}
+
+TEST_F(AdjCharts, CompanionFilesReadBackWithTheDataProcessing) {
+    CPHAController reader;
+    reader.SetMachineKey(4, 2, 2);
+    ASSERT_FALSE(Generate(7, 0, 0).empty());
+    ASSERT_EQ(1, reader.LoadCompanionIni(Chart("APRETDIV-0.adj.ini").c_str(), 1.0f));
+    EXPECT_EQ(512, reader.RepeatUnitLines());
+    EXPECT_EQ(1, reader.PassDirection(100)); // the X direction word set: the first half returns
+    EXPECT_EQ(0, reader.PassDirection(700));
+    EXPECT_EQ(1, reader.RowMayPrint(10, 3, 0, 0, 0));
+    EXPECT_EQ(0, reader.RowMayPrint(10, 3, 1, 0, 0)) << "a head the file does not name";
+
+    ASSERT_FALSE(Generate(3, 0).empty());
+    ASSERT_EQ(1, reader.LoadCompanionIni(Chart("APCLROT-C0.adj.ini").c_str(), 1.0f));
+    EXPECT_EQ(1, reader.RowMayPrint(130, 1, 0, 1, 0)); // block 1 of colour 1: lines 128..256
+    EXPECT_EQ(0, reader.RowMayPrint(10, 1, 0, 1, 0));
+    EXPECT_EQ(1, reader.RowMayPrint(10, 0, 0, 1, 0)) << "the reference colour prints everywhere";
+
+    ASSERT_FALSE(Generate(1, 2).empty());
+    ASSERT_EQ(1, reader.LoadCompanionIni(Chart("VerticalStp.adj.ini").c_str(), 1.0f));
+    EXPECT_FLOAT_EQ(1.0f, reader.StepRate()); // 1 / 2 heads x 2 passes
+    EXPECT_EQ(2 * 2 * 256, reader.RepeatUnitLines());
 }
