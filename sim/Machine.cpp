@@ -438,6 +438,12 @@ ULONGLONG Machine::TotalDrops() {
     return canvas_.TotalDrops();
 }
 
+std::vector<CanvasPass> Machine::CanvasPasses() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return canvas_.Passes();
+}
+
 void Machine::ClearCanvas() {
     Guard guard(board_.Mutex());
     Advance();

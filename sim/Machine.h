@@ -97,6 +97,7 @@ public:
     std::vector<Dot> CanvasDots();
     DWORD DropsAt(const Dot &cell);
     ULONGLONG TotalDrops();
+    std::vector<CanvasPass> CanvasPasses();
     void ClearCanvas();
 
     void SetUartLoopback(bool on);

@@ -25,9 +25,14 @@ void MediaCanvas::Land(int channel, int row, LONG carriage, LONG media) {
     ++total_;
 }
 
+void MediaCanvas::PassBegun(int channel, bool reverse, LONG media) {
+    passes_.push_back({channel, reverse, Cell(media, cellY_)});
+}
+
 void MediaCanvas::Clear() {
     cells_.clear();
     total_ = 0;
+    passes_.clear();
 }
 
 std::vector<Dot> MediaCanvas::Dots() const {

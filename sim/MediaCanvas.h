@@ -23,23 +23,35 @@ struct Dot {
     bool operator==(const Dot &o) const { return Key() == o.Key(); }
 };
 
+// A pass as a print channel began to fire it: its channel, its direction (reverse: the carriage
+// running up) and the media cell it fired at.
+struct CanvasPass {
+    int channel = 0;
+    bool reverse = false;
+    LONG y = 0;
+};
+
 class MediaCanvas {
 public:
     // Cell size in encoder counts along the carriage and the media (at least 1); clears the
     // canvas.
     void SetCellSize(LONG xCounts, LONG yCounts);
     void Land(int channel, int row, LONG carriage, LONG media);
+    void PassBegun(int channel, bool reverse, LONG media);
     void Clear();
     // Every cell that holds drops, in (channel, row, x, y) order.
     std::vector<Dot> Dots() const;
     // Drops in one cell.
     DWORD DropsAt(const Dot &cell) const;
     ULONGLONG TotalDrops() const { return total_; }
+    // The passes fired, in order.
+    const std::vector<CanvasPass> &Passes() const { return passes_; }
 
 private:
     LONG cellX_ = 1, cellY_ = 1;
     std::map<Dot, DWORD> cells_;
     ULONGLONG total_ = 0;
+    std::vector<CanvasPass> passes_;
 };
 
 } // namespace boardsim

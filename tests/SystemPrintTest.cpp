@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 using namespace ktx;
 using namespace ktx::test;
@@ -139,6 +140,21 @@ TEST_P(SystemPrint, EveryDotLandsOnceAtItsPlace) {
     };
     const std::string wrong = check.Compare(wanted);
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
+    // Every pass fired once at a media position of its own, in one direction or in both.
+    const std::vector<boardsim::CanvasPass> passes = m.CanvasPasses();
+    ASSERT_FALSE(passes.empty());
+    std::set<LONG> fired;
+    size_t up = 0;
+    for (const boardsim::CanvasPass &pass : passes) {
+        EXPECT_TRUE(fired.insert(pass.y).second) << "a second pass at media " << pass.y;
+        up += pass.reverse;
+    }
+    if (job.bidirectional) {
+        EXPECT_GT(up, 0u);
+        EXPECT_LT(up, passes.size());
+    } else {
+        EXPECT_TRUE(up == 0 || up == passes.size()) << up << " of " << passes.size() << " up";
+    }
     if (job.whiteUnder) {
         // The white head lies upstream of the colour heads: under every coloured pixel the white
         // drop landed on an earlier pass.
