@@ -507,11 +507,29 @@ void ProcSteps::Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan 
         const BYTE *out = slot.pOut;
         const size_t stride = size_t(slot.nColStride);
         BYTE *const end = des.pBuffer + m_dataEnd;
-        auto copyColumns = [&](int firstColumn, int count, int from) {
+        // KJ columns carry bits of neighbouring image columns (the rows' X offsets): they are
+        // ORed into the cleared pass buffer, and a partial copy keeps only its own columns' bits.
+        const bool kj = IsKJ(headType);
+        const bool mirror = job.pPool->Settings().bMirror != 0;
+        auto copyColumns = [&](int firstColumn, int count, int from, bool tail = false) {
             for (int c = 0; c < count; ++c) {
                 BYTE *dst = des.pBuffer + at + size_t(firstColumn + c) * cardBytes;
                 if (dst + colBytes > end) return;
-                std::memcpy(dst, out + size_t(from + c) * stride, std::min(colBytes, stride));
+                const BYTE *src = out + size_t(from + c) * stride;
+                if (!kj) {
+                    std::memcpy(dst, src, std::min(colBytes, stride));
+                    continue;
+                }
+                const BYTE *keep = tail ? m_kjTail.Column(mirror, c) : nullptr;
+                if (tail && !keep) continue;
+                for (size_t w = 0; w + 4 <= std::min(colBytes, stride); w += 4) {
+                    UINT32 a, b, k = ~0u;
+                    std::memcpy(&a, dst + w, 4);
+                    std::memcpy(&b, src + w, 4);
+                    if (keep) std::memcpy(&k, keep + w, 4);
+                    a |= b & k;
+                    std::memcpy(dst + w, &a, 4);
+                }
             }
         };
         const int copies = std::max(job.nXCopies, 1);
@@ -521,11 +539,20 @@ void ProcSteps::Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan 
         const int lead = (!forward && part > 0) ? part + job.nXGap : 0;
         for (int i = 0; i < copies; ++i)
             copyColumns(lead + i * period, columns, 0);
-        if (part > 0) {
+        if (part > 0 && kj && m_kjTail.Built()) {
+            // The partial copy's own columns and the offsets its rows reach beyond them.
+            const int converted = ConvertedColumns(m_convert);
+            if (forward)
+                copyColumns(copies * period, m_kjTail.Columns(), 0, true);
+            else
+                copyColumns(0, m_kjTail.Columns(), std::max(converted - part, 0), true);
+        } else if (part > 0) {
             if (forward)
                 copyColumns(copies * period, part, 0);
             else
                 copyColumns(0, part, columns - part);
+        }
+        if (part > 0) {
             const int weights[4] = {job.abyDropWeight[0], job.abyDropWeight[1],
                                     job.abyDropWeight[2], job.abyDropWeight[3]};
             float partInk = 0;

@@ -233,19 +233,28 @@ int ProcSteps::SetUpMasks(JobValues &job) {
     return BuildMasks(job);
 }
 
-// The over-jet mask; then, without a custom mask, the feather of a job whose lines see one
-// window, or the pass mask of one whose lines several windows cover. A job that needs a pass mask
-// does not print without one: every pixel would print in every pass.
+// The KJ tail, the colour bars and the over-jet mask; then, without a custom mask, the feather of
+// a job whose lines see one window, or the pass mask of one whose lines several windows cover. A
+// job that needs a pass mask does not print without one: every pixel would print in every pass.
 int ProcSteps::BuildMasks(JobValues &job) {
+    const ProcParams &o = m_params;
+    const int headType = job.pParam->headType;
+    const bool kj = headType == 25 || headType == 31;
+    m_kjTail.Release();
+    if (kj && job.nXPartColumns > 0 && !m_channels.empty()) {
+        const int kjColumns =
+            m_convert.width / std::max(m_convert.xStep, 1) + m_convert.kjMaxOffset + 33;
+        const size_t slot = m_slotOut[m_channels[0].channel].size();
+        const int stride = int(slot / size_t(std::max(kjColumns, 1)));
+        m_kjTail.InitMutliTailDataMask(m_convert, headType, job.nXPartColumns, stride);
+    }
+    // The KJ heads' bars go through their own converter (not built here).
+    m_bars.Release();
+    if (job.nBarMode > 0 && job.nBarWidth > 0 && !kj)
+        m_bars.InitCLrBarData(kBarDensity, job.nBarWidth, o.nColumnBytes, job.nBits);
     if (!m_jobMasks) return 0;
     JobMasks &masks = *m_jobMasks;
-    const ProcParams &o = m_params;
     masks.InitOverJetMask(job, o);
-    m_bars.Release();
-    const int headType = job.pParam->headType;
-    // The KJ heads' bars go through their own converter (not built here).
-    if (job.nBarMode > 0 && job.nBarWidth > 0 && headType != 25 && headType != 31)
-        m_bars.InitCLrBarData(kBarDensity, job.nBarWidth, o.nColumnBytes, job.nBits);
     if (job.pCustomMask) return 0;
     const bool module = (o.nModuleFlags & kModuleMasksLines) && job.pMask && job.pMask->Loaded() &&
                         !job.bCalibration;

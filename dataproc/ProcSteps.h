@@ -7,6 +7,7 @@
 #include "dataproc/InkVolume.h"
 #include "dataproc/JobMasks.h"
 #include "dataproc/JobSteps.h"
+#include "dataproc/KJTail.h"
 #include "dataproc/LayerImgSrc.h"
 #include "dataproc/PassGeometry.h"
 #include "dataproc/PassMasks.h"
@@ -130,6 +131,7 @@ private:
     SpotLayers m_spots;
     JobMasks *m_jobMasks = nullptr; // m_masks when it is the job's own
     ColourBars m_bars;
+    KJTailMask m_kjTail; // KJ heads: the partial X copy's own bits
     std::vector<BYTE> m_lineUse[kSlotCount]; // per channel: 255 for a slot line with image data
     std::vector<BYTE> m_barColumn;
     int m_ringInches = 0;

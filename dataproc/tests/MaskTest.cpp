@@ -1,5 +1,6 @@
 #include "dataproc/ColourBars.h"
 #include "dataproc/Feather.h"
+#include "dataproc/KJTail.h"
 #include "dataproc/MaskFiles.h"
 #include "dataproc/ModulePaths.h"
 #include "dataproc/OemMask.h"
@@ -268,6 +269,64 @@ TEST(MaskFilesTest, RowsComeFromTheRecordsInTurnWidened) {
         EXPECT_NEAR(both, firstDots / 2, 1) << "every second dot in the second row too";
     }
     SetModuleFolder(plat::ProgramFolder());
+}
+
+// A partial copy of the first columns through the tail block holds exactly what converting those
+// columns alone gives: no bit of a later column that the nozzle rows' offsets carry along.
+TEST(KJTail, APartialCopyKeepsOnlyItsOwnColumnsBits) {
+    for (int type : {25, 31})
+        for (int bits : {1, 2})
+            for (bool mirror : {false, true}) {
+                ConvertJob job;
+                job.width = 40;
+                job.bits = bits;
+                job.kjMaxOffset = 20;
+                job.kjOffsetScale = 0.05f;
+                job.kjWindowFirst = 98;
+                job.kjWindowCount = 2656;
+                int count = 0;
+                KJTable(type, &count);
+                const int stride = (count * bits + 31) / 32 * 4;
+                const int lineBytes = (job.width * bits + 7) / 8;
+                std::mt19937 random(unsigned(type * 10 + bits));
+                std::vector<BYTE> lines(size_t(lineBytes) * 2656);
+                for (BYTE &b : lines)
+                    b = BYTE(random());
+                const int columns = job.width + job.kjMaxOffset;
+                std::vector<BYTE> whole(size_t(columns + 32) * stride, 0);
+                ConvertKJ(job, type, lines.data(), whole.data(), lineBytes, stride, true, mirror,
+                          ColumnRange{});
+                constexpr int kPart = 13;
+                ConvertJob part = job;
+                part.width = kPart;
+                const int partBytes = (kPart * bits + 7) / 8;
+                std::vector<BYTE> cut(size_t(partBytes) * 2656);
+                for (int l = 0; l < 2656; ++l)
+                    for (int b = 0; b < partBytes; ++b)
+                        cut[size_t(l) * partBytes + b] = lines[size_t(l) * lineBytes + b];
+                if (kPart * bits % 8) // the partial byte's later pixels belong to later columns
+                    for (int l = 0; l < 2656; ++l)
+                        cut[size_t(l) * partBytes + partBytes - 1] &=
+                            BYTE(0xFF << (8 - kPart * bits % 8));
+                std::vector<BYTE> alone(size_t(kPart + job.kjMaxOffset + 32) * stride, 0);
+                ConvertKJ(part, type, cut.data(), alone.data(), partBytes, stride, true, mirror,
+                          ColumnRange{});
+                KJTailMask tail;
+                tail.InitMutliTailDataMask(job, type, kPart, stride);
+                ASSERT_TRUE(tail.Built());
+                ASSERT_EQ(tail.Columns(), kPart + job.kjMaxOffset);
+                int removed = 0;
+                for (int c = 0; c < tail.Columns(); ++c)
+                    for (int b = 0; b < stride; ++b)
+                        removed += __builtin_popcount(whole[size_t(c) * stride + b] &
+                                                      ~tail.Column(mirror, c)[b]);
+                EXPECT_GT(removed, 0) << "the later columns reach into the tail";
+                for (int c = 0; c < tail.Columns(); ++c)
+                    for (int b = 0; b < stride; ++b)
+                        ASSERT_EQ(BYTE(whole[size_t(c) * stride + b] & tail.Column(mirror, c)[b]),
+                                  alone[size_t(c) * stride + b])
+                            << type << " " << bits << " " << mirror << " column " << c;
+            }
 }
 
 } // namespace
