@@ -157,6 +157,14 @@ int TestPrintGenerator::PrepareChartGeometry(int columns, int bits, int speedInd
     for (int j = 0; j < m_used; ++j)
         for (int d = 0; d < 2; ++d) m_columnOffset[j][d] -= low;
     m_spread = high - low;
+    int lowest = 0;
+    for (int j = 0; j < m_used; ++j) {
+        m_lineOffset[j] = std::clamp(p.headYOffset[m_channelColour[j]][m_channelHead[j]] /
+                                         kYUnitsPerDot,
+                                     -kMaxNozzles, kMaxNozzles);
+        lowest = j == 0 ? m_lineOffset[j] : std::min(lowest, m_lineOffset[j]);
+    }
+    for (int j = 0; j < m_used; ++j) m_lineOffset[j] -= lowest;
 
     m_bytesPerLine = bits * nozzles / 8;
     m_columns = columns + m_spread;
@@ -199,7 +207,7 @@ void TestPrintGenerator::WriteRowsToPass(const BYTE *image, int rows, int rowByt
             const BYTE *src = image + static_cast<size_t>(bottomUp ? rows - 1 - i : i) * rowBytes;
             const int v = (src[bit / 8] >> (8 - bits - bit % 8)) & mask;
             if (v == 0) continue;
-            const int at = bits * NozzleOrder(i);
+            const int at = bits * NozzleOrder(i + m_lineOffset[channelIndex]);
             if (at + bits > nozzleBits) continue;
             for (int b = 0; b < bits; ++b)
                 if ((v >> b) & 1) line[(at + b) / 8] |= static_cast<BYTE>(1u << ((at + b) % 8));

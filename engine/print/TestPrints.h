@@ -46,7 +46,8 @@ public:
     // significant first) into the pass buffer for a channel (its running index) from chart
     // column `column` on: one record per column, nozzle i at bits x f(i) from the least
     // significant bit; with `reverse` the columns go last first, with `bottomUp` row rows - 1 - i
-    // feeds nozzle i.
+    // feeds nozzle i; the head's Y offset (its head-row Y offset / 48, less the smallest) moves the
+    // image down by that many nozzles.
     void WriteRowsToPass(const BYTE *image, int rows, int rowBytes, int bits, int channelIndex,
                          int column, int direction, bool bottomUp);
     // One sweep over a downloaded pass (bank or byte address of board memory); 0, or -1 when the
@@ -85,6 +86,7 @@ public:
         return m_columnOffset[channelIndex][direction];
     }
     int Spread() const { return m_spread; }
+    int LineOffset(int channelIndex) const { return m_lineOffset[channelIndex]; }
     const std::vector<BYTE> &Buffer() const { return m_buffer; }
     // The place of nozzle i in its channel's line (identity, or blocks of 100 with gaps of 4).
     int NozzleOrder(int nozzle) const;
@@ -124,7 +126,7 @@ private:
     int m_bytesPerLine = 0;
     int m_spread = 0;
     int m_columnOffset[kMaxChannels][2] = {};
-    int m_lineOffset[kMaxChannels] = {};
+    int m_lineOffset[kMaxChannels] = {}; // nozzle rows the head's Y offset moves its image down
     int m_cardRecord[kPrintCards] = {};
     UINT m_cardOffset[kPrintCards] = {};
     std::vector<BYTE> m_buffer;

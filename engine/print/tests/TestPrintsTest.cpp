@@ -63,10 +63,13 @@ TEST(TestPrints, ChartRowsLandInTheirChannelsRecordsInNozzleOrder) {
     for (BYTE b : gen.Buffer()) set += __builtin_popcount(b);
     EXPECT_EQ(1u, set);
     // Direction 1 stores the columns last first; bottom-up takes the rows the other way; the second
-    // card's channel goes to its own place.
+    // card's channel goes to its own place, two nozzles further down by its head's Y offset.
+    p->headYOffset[1][0] = 2 * 48;
     gen.PrepareChartGeometry(100, 1, 1, 720);
+    EXPECT_EQ(0, gen.LineOffset(0));
+    EXPECT_EQ(2, gen.LineOffset(2));
     gen.WriteRowsToPass(image.data(), 128, 2, 1, 2, 0, 1, true);
-    EXPECT_TRUE(Bit(gen.Buffer(), 0x10000 + (103 - 1 - 5) * 32, 120));
+    EXPECT_TRUE(Bit(gen.Buffer(), 0x10000 + (103 - 1 - 5) * 32, 122));
 
     p->headType = 28;
     EXPECT_EQ(99, gen.NozzleOrder(99));
