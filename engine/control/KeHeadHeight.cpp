@@ -254,25 +254,31 @@ int CKeObj::CMH_AutoDetected(int *abort, int raiseFull) {
     }
 
     // 3. Down with the lowered detector until it touches the media.
+    return MeasureDescent(kDescentPolls, abort);
+}
+
+int CKeObj::MeasureDescent(int polls, int *abort) {
     CMH_SetDetectorPos(1);
     Sleep(500);
-    MCA_CarVmMov(0, Speed(), TruncInt(StepsPerMm() * p.headHeightTravel));
-    bool touched = false;
-    for (int poll = 0; poll < kDescentPolls && !touched; ++poll) {
+    MCA_CarVmMov(0, Speed(), TruncInt(StepsPerMm() * Param().headHeightTravel));
+    int code = -5;
+    for (int poll = 0; poll < polls && code == -5; ++poll) {
         if (Confirmed(kDetector, 1)) {
             MCA_StopCarVmMov(1);
-            touched = true;
+            code = 0;
         } else if (!Running(State())) {
-            return fail(-4);
+            code = -4;
         } else if (Aborted(abort)) {
-            return aborted();
+            MOV_StopAll(0);
+            code = -6;
         } else {
             Sleep(100);
         }
     }
+    if (code != 0) MCA_StopCarVmMov(1);
     CMH_SetDetectorPos(0);
+    if (code != 0) return code;
     Sleep(500);
-    if (!touched) return fail(-5);
     Info().headHeightPosition = Encoder();
     return 0;
 }
@@ -306,3 +312,126 @@ int CKeObj::CMH_SetDetectorPos(int lower) {
 }
 
 int CKeObj::CMH_CompareSpecHeight(int target) { return Encoder() < target ? 1 : 0; }
+
+// --- The variants of one customer's machines -----------------------------------------------------
+
+namespace {
+
+constexpr DWORD kVariantLimitMs = 60000;
+constexpr int kVariantDescentPolls = 1200;
+
+// Polls a running motor until `done`; false on abort, a stop short of it or after 60 s.
+bool RunUntil(const std::function<bool()> &done, int *abort) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        if (done()) return true;
+        if (Aborted(abort) || !Running(State()) || GetTickCount64() - start >= kVariantLimitMs)
+            return false;
+        Sleep(10);
+    }
+}
+
+} // namespace
+
+int CKeObj::CMH_CarMoveTo_KASPO(int target, int *abort, int raiseFirst) {
+    const tag_PRINT_PARAM &p = Param();
+    const double mmPerCount = m_headHeightMmPerStep;
+    int result = 1;
+    if (target == kHeadZero) {
+        MCA_SetCarVmPos(kHeadZero + TruncInt((p.headHeightTravel + 100) / mmPerCount));
+        CMH_SetDetectorPos(0);
+        if (raiseFirst && !(State() & kUpperLimit)) {
+            // At most 10 mm up: a motor that stops short goes on with the search below.
+            MCA_CarVmMov(1, Speed(), TruncInt(10 * StepsPerMm()));
+            RunUntil([] { return (State() & kUpperLimit) != 0; }, abort);
+            result = Aborted(abort) || Running(State()) ? 0 : 1;
+            MCA_StopCarVmMov(0);
+        }
+        if (result) {
+            MCA_EnableZeroResetEncVal(1);
+            MCA_EnableNegLimit(0);
+            MCA_CarVmMov(0, Speed(), TruncInt(p.headHeightTravel * StepsPerMm()));
+            result = RunUntil([] { return Confirmed(kZeroSwitch, 1) || Encoder() == kHeadZero; },
+                              abort)
+                         ? 1
+                         : 0;
+        }
+    } else {
+        const double distance = (static_cast<double>(Encoder()) - target) * mmPerCount;
+        const DWORD limit = distance > 0 ? (kZeroSwitch | kDetector) : kUpperLimit;
+        if (distance == 0 || (State() & limit)) return 1;
+        if (State() & kZeroSwitch) MCA_EnableZeroResetEncVal(1);
+        const INT direction = distance > 0 ? 1 : 0;
+        MCA_CarVmMov(direction, Speed(), TruncInt(std::fabs(distance) * 1.2 * StepsPerMm()));
+        result = RunUntil(
+                     [&] { return direction ? Encoder() <= target : Encoder() >= target; }, abort)
+                     ? 1
+                     : 0;
+    }
+    MCA_StopCarVmMov(0);
+    MCA_EnableNegLimit(1);
+    MCA_EnableZeroResetEncVal(0);
+    return result;
+}
+
+int CKeObj::CMH_CarVHMovDest_KasPO(int *abort, int withoutThickness) {
+    const tag_PRINT_PARAM &p = Param();
+    const double mmPerCount = m_headHeightMmPerStep;
+    const double depth =
+        p.printGap + (withoutThickness ? 0.0 : p.mediaThickness) - p.headHeightReference;
+    const int target = TruncInt(depth / mmPerCount) + kHeadZero;
+    double distance = (static_cast<double>(target) - Encoder()) * mmPerCount; // down positive
+    if (std::fabs(distance) < 0.2) return 1;
+    CMH_SetDetectorPos(0);
+    MCA_EnableNegLimit(0);
+    auto start = [&](double factor) {
+        const INT steps = TruncInt(distance * factor * StepsPerMm());
+        MCA_CarVmMov(steps < 0 ? 1 : 0, Speed(), std::abs(steps));
+    };
+    start(1.1);
+    const bool up = distance < 0;
+    const ULONGLONG begin = GetTickCount64();
+    int result = 0;
+    for (;;) {
+        if (up ? Encoder() <= target : Encoder() >= target) {
+            result = 1;
+            break;
+        }
+        if (up && Confirmed(kZeroSwitch, 1)) break;
+        if (Aborted(abort) || GetTickCount64() - begin >= kVariantLimitMs) break;
+        if (!Running(State())) {
+            distance = (static_cast<double>(target) - Encoder()) * mmPerCount;
+            start(1.01);
+        }
+        Sleep(10);
+    }
+    MCA_StopCarVmMov(0);
+    MCA_EnableNegLimit(1);
+    if (result) m_capped = 0;
+    return result;
+}
+
+int CKeObj::CMH_AutoDetected_KASPO(int *abort, int raiseFirst) {
+    const tag_PRINT_PARAM &p = Param();
+    auto fail = [&](int code) {
+        MCA_StopCarVmMov(1);
+        CMH_SetDetectorPos(0);
+        return code;
+    };
+    if (raiseFirst) {
+        MCA_CarVmMov(1, Speed(), TruncInt(p.detectorDistance * StepsPerMm()));
+        bool top = false;
+        for (int poll = 0; poll < kPolls && !top; ++poll) {
+            if (Confirmed(kUpperLimit, 10)) {
+                MCA_StopCarVmMov(1);
+                top = true;
+            } else if (Aborted(abort)) {
+                return fail(-6);
+            } else {
+                Sleep(100);
+            }
+        }
+        if (!top) return fail(-2);
+    }
+    return MeasureDescent(kVariantDescentPolls, abort);
+}

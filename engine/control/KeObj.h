@@ -202,6 +202,10 @@ public:
     int CMH_SetDetectorPos(int lower);
     int CMH_CompareSpecHeight(int target);
     int CheckCapingHeightIsSecurity(float margin);
+    // Variants of one customer's machines (results as the standard forms).
+    int CMH_CarMoveTo_KASPO(int target, int *abort, int raiseFirst);
+    int CMH_CarVHMovDest_KasPO(int *abort, int withoutThickness);
+    int CMH_AutoDetected_KASPO(int *abort, int raiseFirst);
 
     // Idle flash printing (spitting) on or off.
     void SetFlashPrint(int on);
@@ -303,5 +307,7 @@ private:
     int DoQVPhCapping(int cap, int *abort);
     int DoDravlinCapping(int cap, int *abort);
     int CappingSequence(int cap, int *abort);
+    // The media-height measurement's descent with the lowered detector: 0 or its code.
+    int MeasureDescent(int polls, int *abort);
     int CarriageToCappingPos();
 };

@@ -175,3 +175,28 @@ TEST_F(HeadHeight, ZeroSearchWithoutTheSwitches) {
     cards->SetWrongEcho(0, true);
     EXPECT_EQ(0, ke.CMH_CarMoveToZeroNoLmt(nullptr));
 }
+
+TEST_F(HeadHeight, CustomerVariants) {
+    Homed();
+    P().detectorDistance = 20; // mm raised first
+    ASSERT_EQ(0, ke.CMH_AutoDetected_KASPO(nullptr, 1));
+    EXPECT_EQ(0x8000 + 3800, ktx::PrinterInfo().headHeightPosition);
+
+    // Back to the zero from 5 mm below it: up to the upper limit first, then down onto the zero
+    // switch.
+    ASSERT_EQ(1, ke.CMH_CarVHBackZero(nullptr, 0));
+    ASSERT_EQ(1, ke.CMH_CarMoveTo(-5.0f, nullptr));
+    MCA_SetCarVmPos(0x12345);
+    ASSERT_EQ(1, ke.CMH_CarMoveTo_KASPO(0x8000, nullptr, 1));
+    EXPECT_EQ(0x8000, Encoder());
+    // Down to an encoder target, and nothing when it is where the heads are.
+    ASSERT_EQ(1, ke.CMH_CarMoveTo_KASPO(0x8000 + 1000, nullptr, 0));
+    EXPECT_GE(Encoder(), 0x8000 + 1000);
+    EXPECT_FALSE(M().HeadHeightRunning());
+    const LONGLONG at = M().HeadHeightPosition();
+    EXPECT_EQ(1, ke.CMH_CarMoveTo_KASPO(Encoder(), nullptr, 0));
+    EXPECT_EQ(at, M().HeadHeightPosition());
+    // An abort ends the measurement with its code.
+    int abort = 1;
+    EXPECT_EQ(-6, ke.CMH_AutoDetected_KASPO(&abort, 0));
+}
