@@ -134,6 +134,11 @@ public:
         return head + text;
     }
 
+    // The drops traced to a pixel.
+    DWORD DropsAt(int plane, int x, int line) const {
+        return count_[(size_t(plane) * at_.lines + line) * at_.width + x];
+    }
+
     // The media travel (counts from the start) at which the drop of a pixel fired; -1 without
     // one.
     LONG TravelAt(int plane, int x, int line) const {

@@ -5,6 +5,7 @@
 // media canvas. The canvas must hold every dot of the job exactly once, at its place.
 #include "engine/print/tests/run/PrintRunFixture.h"
 #include "tests/CanvasCheck.h"
+#include "tests/CanvasPicture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -138,6 +139,9 @@ TEST_P(SystemPrint, EveryDotLandsOnceAtItsPlace) {
             if (Pixel(c, x, line)) return true;
         return false;
     };
+    systest::SavePicture(std::string(job.name) + "-raster", kWidth, kLines, kPlanes, Pixel);
+    systest::SavePicture(std::string(job.name) + "-canvas", kWidth, kLines, kPlanes,
+                         [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
     const std::string wrong = check.Compare(wanted);
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
     // Every pass fired once at a media position of its own, in one direction or in both.
