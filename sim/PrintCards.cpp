@@ -56,10 +56,18 @@ DWORD PrintCards::Info(const Card &card, int n) const {
 }
 
 DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
-    std::lock_guard<std::mutex> guard(lock_);
     const int c = (reg - kRegCardBase) / kCardRegisterStride;
+    const int offset = (reg - kRegCardBase) % kCardRegisterStride;
+    // The machine's part of the status words, asked before the cards' lock is taken (the
+    // machine takes the board's).
+    DWORD motor = 0;
+    if (offset == kCardLinkStatus)
+        motor = board.GetMachine().CardMotorStatus(c, options_.cardType);
+    else if (offset == kCardStatus + 4)
+        motor = board.GetMachine().CardMotorRemaining(c);
+    std::lock_guard<std::mutex> guard(lock_);
     Card &card = cards_[c];
-    switch ((reg - kRegCardBase) % kCardRegisterStride) {
+    switch (offset) {
     case kCardCommand: {
         // Busy for one read, unless a millisecond has passed since the command.
         const bool busy = (card.busy && GetTickCount64() <= card.busySince) || card.busyForever;
@@ -73,10 +81,9 @@ DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
         }
         return card.echo;
     case kCardLinkStatus:
-        return LinkStatus(card) | card.motorStatus |
-               board.GetMachine().CardMotorStatus(c, options_.cardType);
+        return LinkStatus(card) | card.motorStatus | motor;
     case kCardStatus + 4:
-        return stored | board.GetMachine().CardMotorRemaining(c);
+        return stored | motor;
     case kCardResult:
         return card.result;
     case kCardRelayEcho:
@@ -93,26 +100,29 @@ DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
 void PrintCards::OnWrite(Board &board, WORD reg, DWORD value) {
     if ((reg - kRegCardBase) % kCardRegisterStride != kCardCommand || !(value & kCardStrobe))
         return;
-    std::lock_guard<std::mutex> guard(lock_);
     const int c = (reg - kRegCardBase) / kCardRegisterStride;
     if (!(board.Stored(kRegLinks) & CardLinkBit(c))) return; // nobody at the far end
-    Card &card = cards_[c];
     const DWORD word = value & kCardWordMask;
+    const bool relayed = CardRelays(options_.cardType, word);
+    // The carriage motor and the card's outputs belong to the machine behind the card, which is
+    // told before the cards' lock is taken (it takes the board's). Its words are states, so a
+    // resend tells it nothing new.
+    Machine &machine = board.GetMachine();
+    if (!(word & kCardRelay)) machine.CardWord(c, options_.cardType, word);
+    DWORD position = 0;
+    const bool motorPosition =
+        !relayed && ((word >> 24) & 0x7F) == CardInfoClass(options_.cardType) &&
+        machine.CardMotorPosition(c, options_.cardType, static_cast<int>(word & kCardInfoIndexMask),
+                                  &position);
+    std::lock_guard<std::mutex> guard(lock_);
+    Card &card = cards_[c];
     // The same word written again before its echo showed is a resend, not a new command.
     if (card.pending && word == card.pendingWord) return;
     card.busy = true;
     card.busySince = GetTickCount64();
-    const bool relayed = CardRelays(options_.cardType, word);
-    // The carriage motor and the card's outputs belong to the machine behind the card.
-    Machine &machine = board.GetMachine();
-    if (!(word & kCardRelay)) machine.CardWord(c, options_.cardType, word);
     const bool accepted = relayed ? RelayWord(card, word) : CardWord(card, word);
     if (!accepted) return;
-    DWORD position = 0;
-    if (!relayed && ((word >> 24) & 0x7F) == CardInfoClass(options_.cardType) &&
-        machine.CardMotorPosition(c, options_.cardType, static_cast<int>(word & kCardInfoIndexMask),
-                                  &position))
-        card.result = position;
+    if (motorPosition) card.result = position;
     card.log.push_back(word);
     const DWORD echo = card.wrongEcho ? word ^ 0x10u : word;
     if (card.echoDelay > 0) {
