@@ -10,7 +10,6 @@
 #include "engine/control/PrintParam.h"
 #include "sim/MediaCanvas.h"
 
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -20,8 +19,9 @@
 namespace systest {
 
 // The head layout of a test machine: per colour one head of `rows` rows of `columnBits` nozzles,
-// row r of every colour `rowX[r]` columns (at the job's X resolution) from the carriage's
-// reference, colour c's head `colourY[c]` machine dots further along the media.
+// row r of every colour `rowX[r]` columns from the carriage's reference (columns of the machine's X
+// resolution, at which every job here prints), colour c's head `colourY[c]` nozzle pitches further
+// along the media.
 struct HeadLayout {
     const char *name;
     int rows;
@@ -33,7 +33,7 @@ struct HeadLayout {
 
 // Where a job lies on the media: the image's home-side column at `homeColumn` (print encoder
 // counts, `pitch` counts a column), its first line under the first nozzle at media position
-// `mediaStart` (counts, `countsPerLine` a line, the media running towards lower counts).
+// `mediaStart` (counts, `countsPerLine` a nozzle pitch, the media running towards lower counts).
 struct Placement {
     int width = 0, lines = 0, planes = 0;
     LONG homeColumn = 0;
@@ -51,11 +51,11 @@ using Wanted = std::function<bool(int plane, int x, int line)>;
 class CanvasCheck {
 public:
     CanvasCheck(const HeadLayout &layout, const tag_PRINT_PARAM &p, const Placement &at)
-        : layout_(layout), param_(p), at_(at),
-          count_(size_t(at.planes) * at.width * at.lines, 0) {}
+        : layout_(layout), param_(p), at_(at), count_(size_t(at.planes) * at.width * at.lines, 0) {}
 
     // Traces every dot of the canvas; dots that do not fall on the image are kept as strays.
-    void Trace(const std::vector<boardsim::Dot> &dots, const std::function<DWORD(const boardsim::Dot &)> &drops) {
+    void Trace(const std::vector<boardsim::Dot> &dots,
+               const std::function<DWORD(const boardsim::Dot &)> &drops) {
         const int bits = layout_.columnBits;
         for (const boardsim::Dot &d : dots) {
             const DWORD n = drops(d);
@@ -73,14 +73,15 @@ public:
             const LONG mark = d.x + layout_.rowX[size_t(row)] * at_.pitch;
             const LONG fromHome = at_.homeColumn - mark;
             const LONG travel = at_.mediaStart - d.y;
-            if (fromHome % at_.pitch != 0 || (travel * at_.passesPerBand) % at_.countsPerLine != 0) {
+            if (fromHome % at_.pitch != 0 ||
+                (travel * at_.passesPerBand) % at_.countsPerLine != 0) {
                 Stray(d, n, "between columns or lines");
                 continue;
             }
             const int x = at_.width - 1 - int(fromHome / at_.pitch);
             int line = int(travel * at_.passesPerBand / at_.countsPerLine) +
-                             nozzle * at_.passesPerBand +
-                             layout_.colourY[size_t(colour)] * at_.passesPerBand - at_.zeroLines;
+                       nozzle * at_.passesPerBand +
+                       layout_.colourY[size_t(colour)] * at_.passesPerBand - at_.zeroLines;
             if (at_.bottomUp) line = at_.lines - 1 - line;
             if (x < 0 || x >= at_.width || line < 0 || line >= at_.lines) {
                 char where[96];
@@ -109,9 +110,9 @@ public:
             text += s;
             auto it = origin_.find((size_t(plane) * at_.lines + line) * at_.width + x);
             if (it != origin_.end()) {
-                std::snprintf(s, sizeof s, " (last fired by card %d bit %d at carriage %ld media %ld)",
-                              it->second.channel, it->second.row, long(it->second.x),
-                              long(it->second.y));
+                std::snprintf(
+                    s, sizeof s, " (last fired by card %d bit %d at carriage %ld media %ld)",
+                    it->second.channel, it->second.row, long(it->second.x), long(it->second.y));
                 text += s;
             }
             text += "\n";
@@ -127,10 +128,11 @@ public:
                 }
         if (text.empty()) return text;
         char head[160];
-        std::snprintf(head, sizeof head,
-                      "%zu dots missing, %zu printed more than once, %zu not in the job, %zu off the "
-                      "image:\n",
-                      lost, doubled, extra, strays_.size());
+        std::snprintf(
+            head, sizeof head,
+            "%zu dots missing, %zu printed more than once, %zu not in the job, %zu off the "
+            "image:\n",
+            lost, doubled, extra, strays_.size());
         return head + text;
     }
 
@@ -156,7 +158,8 @@ public:
 private:
     void Stray(const boardsim::Dot &d, DWORD n, const char *why, int colour = -1) {
         char s[200];
-        std::snprintf(s, sizeof s, "%u drops of card %d bit %d (colour %d) at carriage %ld media %ld: %s",
+        std::snprintf(s, sizeof s,
+                      "%u drops of card %d bit %d (colour %d) at carriage %ld media %ld: %s",
                       unsigned(n), d.channel, d.row, colour, long(d.x), long(d.y), why);
         strays_.push_back(s);
     }

@@ -22,7 +22,8 @@ constexpr int kWidth = 240, kLines = 200, kPlanes = 5; // C, M, Y, K and white
 // A photo-like gradient over the upper half (an ordered dither growing along the line, each
 // colour at its own phase) and sharp text-like strokes over the lower half.
 bool Pixel(int plane, int x, int line) {
-    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     if (line < kLines / 2) {
         const int level = (x + plane * 37) % kWidth * 17 / kWidth;
         return kBayer[line % 4][(x + plane) % 4] < level;
@@ -178,19 +179,20 @@ TEST_P(SystemPrint, EveryDotLandsOnceAtItsPlace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, SystemPrint,
-                         ::testing::Values(Job{"OnePassTwoRows", &kTwoRows, 1, false, false},
-                                           Job{"OnePassFourRows", &kFourRows, 1, false, false},
-                                           Job{"TwoPassesTwoRows", &kTwoRows, 2, false, false},
-                                           Job{"FourPassesFourRows", &kFourRows, 4, false, false},
-                                           Job{"BidirectionalTwoRows", &kTwoRows, 2, true, false},
-                                           Job{"BidirectionalFourRows", &kFourRows, 3, true, false},
-                                           Job{"BottomUpTwoRows", &kTwoRows, 2, true, true},
-                                           Job{"BottomUpFourRows", &kFourRows, 1, false, true},
-                                           Job{"OnePassStaggered", &kStaggered, 1, false, false},
-                                           Job{"BidirectionalStaggered", &kStaggered, 2, true, false},
-                                           Job{"WhiteUnderColourStaggered", &kStaggered, 2, true, false, true},
-                                           Job{"WhiteUnderColourWhiteAhead", &kWhiteAhead, 1, false, false, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, SystemPrint,
+    ::testing::Values(Job{"OnePassTwoRows", &kTwoRows, 1, false, false},
+                      Job{"OnePassFourRows", &kFourRows, 1, false, false},
+                      Job{"TwoPassesTwoRows", &kTwoRows, 2, false, false},
+                      Job{"FourPassesFourRows", &kFourRows, 4, false, false},
+                      Job{"BidirectionalTwoRows", &kTwoRows, 2, true, false},
+                      Job{"BidirectionalFourRows", &kFourRows, 3, true, false},
+                      Job{"BottomUpTwoRows", &kTwoRows, 2, true, true},
+                      Job{"BottomUpFourRows", &kFourRows, 1, false, true},
+                      Job{"OnePassStaggered", &kStaggered, 1, false, false},
+                      Job{"BidirectionalStaggered", &kStaggered, 2, true, false},
+                      Job{"WhiteUnderColourStaggered", &kStaggered, 2, true, false, true},
+                      Job{"WhiteUnderColourWhiteAhead", &kWhiteAhead, 1, false, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
