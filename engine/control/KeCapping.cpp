@@ -137,12 +137,14 @@ int CKeObj::DoStdHeadCaping(int cap, int *abort) {
         const INT32 distance = MOV_GetXPosition() - target;
         if (std::abs(distance) > tolerance) {
             MOV_MoveX(0, 1, distance, 0);
-            while (MOV_XIsMoving(nullptr) || MOV_YIsMoving(nullptr, nullptr)) {
-                if (Aborted(abort)) {
-                    MOV_StopAll(0);
-                    return -2;
-                }
-                Sleep(10);
+            bool aborted = false;
+            PollUntil(10, kStandStillLimitMs, [&] {
+                aborted = Aborted(abort);
+                return aborted || (!MOV_XIsMoving(nullptr) && !MOV_YIsMoving(nullptr, nullptr));
+            });
+            if (aborted) {
+                MOV_StopAll(0);
+                return -2;
             }
         }
         if (!CheckCarriagePosition(target, tolerance)) return -1;

@@ -69,7 +69,7 @@ int CKeObj::CMH_CarMove(float mm, int wait, int *abort) {
     }
     if (!MCA_CarVmMov(direction, Speed(), steps) || !wait) return 0;
     bool aborted = false;
-    PollUntil(100, kForever, [&] {
+    const bool ended = PollUntil(100, kMoveToLimitMs, [&] {
         const DWORD state = State();
         if (direction == 1 ? (state & kTop) && (State() & kTop) : (state & kDetector) != 0)
             return true;
@@ -80,7 +80,8 @@ int CKeObj::CMH_CarMove(float mm, int wait, int *abort) {
         }
         return !Running(State());
     });
-    return aborted ? 0 : 1;
+    if (!ended) MCA_StopCarVmMov(0); // a motor that runs without end
+    return ended && !aborted ? 1 : 0;
 }
 
 int CKeObj::CMH_CarMoveTo(int target, int *abort, int) {

@@ -570,7 +570,8 @@ int CKeObj::CheckHomePosition(int carriage, int media) {
         } else {
             carriage = 0;
         }
-        while (XRuns() || YRuns()) {
+        const ULONGLONG start = GetTickCount64();
+        while ((XRuns() || YRuns()) && GetTickCount64() - start < kStandStillLimitMs) {
             if (media && (Twice(MOV_GetYZeroSignal) ||
                           (MOV_GetYPosition() < kYBase && MOV_GetYPosition() < kYBase))) {
                 MOV_StopYMove(1);

@@ -64,9 +64,6 @@ constexpr int kCarriageCorrections = 6;
 constexpr int kMediaCorrections = 7;
 constexpr INT32 kMediaWatchTolerance = 40;
 
-// The longest a carriage and media stand-still wait may take: the slowest real machine crosses
-// its table in well under this.
-constexpr DWORD kStandStillLimitMs = 10 * 60 * 1000;
 // The longest the media may take back to its zero switch.
 constexpr DWORD kBackToZeroLimitMs = 10 * 60 * 1000;
 

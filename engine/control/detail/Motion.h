@@ -44,6 +44,10 @@ inline INT32 FromHome(INT32 dots) { return kHome - dots; }
 inline constexpr DWORD kForever = 0xFFFFFFFF;
 bool PollUntil(DWORD periodMs, DWORD limitMs, const std::function<bool()> &step);
 
+// The longest any stand-still wait may take: the slowest real machine crosses its table in well
+// under this.
+inline constexpr DWORD kStandStillLimitMs = 10 * 60 * 1000;
+
 inline bool Aborted(const int *abort) { return abort && *abort != 0; }
 
 } // namespace ktx::detail

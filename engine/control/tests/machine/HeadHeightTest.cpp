@@ -68,6 +68,11 @@ TEST_F(HeadHeight, MovesWithoutWaitAndTheDetectorDuringATask) {
     EXPECT_TRUE(M().HeadHeightRunning());
     ke.ManualStopMove(0, 1);
     EXPECT_FALSE(M().HeadHeightRunning());
+    // A motor that runs without moving is given up after the encoder move's time limit.
+    M().StallHeadHeight(true);
+    EXPECT_EQ(0, ke.CMH_CarMove(-10.0f, 1, nullptr));
+    EXPECT_FALSE(M().HeadHeightRunning());
+    M().StallHeadHeight(false);
 
     ke.m_taskActive = 1;
     ke.CMH_SetDetectorPos(1);
