@@ -609,15 +609,23 @@ int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlo
 
 void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp,
                           unsigned n, bool before, bool after) {
-    if (!m_bars.Built() || !(before || after)) return;
+    const bool kj = m_kjBars.Built();
+    if ((!m_bars.Built() && !kj) || !(before || after)) return;
     const int interval = job.pParam->colourBarInterval;
     if (interval > 1 && n % unsigned(interval) != 0) return;
     const size_t colBytes = size_t(m_params.nColumnBytes);
+    // A KJ channel's selective bar stays off when none of its lines printed (its bar is not
+    // narrowed to the nozzles that did).
+    if (kj && job.bBarSelective &&
+        std::none_of(m_lineUse[cp.channel].begin(), m_lineUse[cp.channel].end(),
+                     [](BYTE b) { return b != 0; }))
+        return;
+    const bool mirror = job.pPool->Settings().bMirror != 0;
     const int cardBytes = m_cardColumnBytes[cp.card];
     const int bits = std::max(job.nBits, 1);
     const int lines = int(std::min<size_t>(colBytes * 8 / size_t(bits), m_lineUse[cp.channel].size()));
     const BYTE *mask = nullptr;
-    if (job.bBarSelective) {
+    if (job.bBarSelective && !kj) {
         m_barColumn.assign(colBytes + 4, 0);
         ColourBars::BarNozzleMask(m_barColumn.data(), m_lineUse[cp.channel].data(), cp.reverse,
                                   lines, bits);
@@ -626,12 +634,19 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     const int start = cp.colour * job.nBarGap;
     const int xShift = std::max(m_params.anChannelShift[cp.channel][des.nDirection ? 1 : 0], 0);
     BYTE *const end = des.pBuffer + m_dataEnd;
+    const int width = kj ? m_kjBars.Columns() : m_bars.Width();
     auto place = [&](int firstColumn) {
-        for (int k = 0; k < m_bars.Width(); ++k) {
+        for (int k = 0; k < width; ++k) {
             const int column = firstColumn + k;
             if (column < 0 || column >= m_passColumns) continue;
             BYTE *dst = des.pBuffer + cp.offset + size_t(column) * cardBytes;
             if (dst + colBytes > end) return;
+            if (kj) { // KJ columns reach into their neighbours: ORed
+                const BYTE *from = m_kjBars.Column(mirror, k);
+                for (size_t b = 0; from && b < std::min(colBytes, size_t(m_kjBars.Stride())); ++b)
+                    dst[b] |= from[b];
+                continue;
+            }
             const BYTE *row = m_bars.Row(k);
             for (size_t b = 0; b < colBytes && b < size_t(m_bars.RowBytes()); ++b)
                 dst[b] = mask ? BYTE(row[b] & mask[b]) : row[b];
@@ -639,7 +654,7 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     };
     // Before the image after the head's X shift; after it counted back from the pass's end.
     if (before) place(m_leftColumns + xShift + start);
-    if (after) place(m_passColumns - start - m_bars.Width());
+    if (after) place(m_passColumns - start - width);
 }
 
 void ProcSteps::SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabled,

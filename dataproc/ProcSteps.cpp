@@ -241,17 +241,21 @@ int ProcSteps::BuildMasks(JobValues &job) {
     const int headType = job.pParam->headType;
     const bool kj = headType == 25 || headType == 31;
     m_kjTail.Release();
-    if (kj && job.nXPartColumns > 0 && !m_channels.empty()) {
+    m_kjBars.Release();
+    m_bars.Release();
+    const bool bars = job.nBarMode > 0 && job.nBarWidth > 0;
+    if (kj && !m_channels.empty()) {
+        // The KJ blocks have the columns of the channels' slot output.
         const int kjColumns =
             m_convert.width / std::max(m_convert.xStep, 1) + m_convert.kjMaxOffset + 33;
         const size_t slot = m_slotOut[m_channels[0].channel].size();
         const int stride = int(slot / size_t(std::max(kjColumns, 1)));
-        m_kjTail.InitMutliTailDataMask(m_convert, headType, job.nXPartColumns, stride);
-    }
-    // The KJ heads' bars go through their own converter (not built here).
-    m_bars.Release();
-    if (job.nBarMode > 0 && job.nBarWidth > 0 && !kj)
+        if (job.nXPartColumns > 0)
+            m_kjTail.InitMutliTailDataMask(m_convert, headType, job.nXPartColumns, stride);
+        if (bars) m_kjBars.InitKJCLrBarData(m_convert, headType, kBarDensity, job.nBarWidth, stride);
+    } else if (bars) {
         m_bars.InitCLrBarData(kBarDensity, job.nBarWidth, o.nColumnBytes, job.nBits);
+    }
     if (!m_jobMasks) return 0;
     JobMasks &masks = *m_jobMasks;
     masks.InitOverJetMask(job, o);

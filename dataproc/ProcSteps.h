@@ -132,6 +132,7 @@ private:
     JobMasks *m_jobMasks = nullptr; // m_masks when it is the job's own
     ColourBars m_bars;
     KJTailMask m_kjTail; // KJ heads: the partial X copy's own bits
+    KJBarData m_kjBars;  // KJ heads: the colour bar through their converter
     std::vector<BYTE> m_lineUse[kSlotCount]; // per channel: 255 for a slot line with image data
     std::vector<BYTE> m_barColumn;
     int m_ringInches = 0;

@@ -329,4 +329,31 @@ TEST(KJTail, APartialCopyKeepsOnlyItsOwnColumnsBits) {
             }
 }
 
+// A full KJ bar fires every nozzle row over the bar's columns: the tail block of as many columns.
+// An empty one fires (almost) nothing.
+TEST_F(Masks, AKJBarIsItsToneThroughTheConverter) {
+    ConvertJob job;
+    job.bits = 2;
+    job.kjMaxOffset = 20;
+    job.kjOffsetScale = 0.05f;
+    int count = 0;
+    KJTable(31, &count);
+    const int stride = (count * 2 + 31) / 32 * 4;
+    KJBarData bar;
+    bar.InitKJCLrBarData(job, 31, 100, 12, stride);
+    ASSERT_TRUE(bar.Built());
+    KJTailMask full;
+    full.InitMutliTailDataMask(job, 31, 12, stride);
+    ASSERT_EQ(bar.Columns(), full.Columns());
+    for (int mirror = 0; mirror < 2; ++mirror)
+        for (int c = 0; c < bar.Columns(); ++c)
+            ASSERT_EQ(std::memcmp(bar.Column(mirror, c), full.Column(mirror, c), size_t(stride)), 0)
+                << mirror << " " << c;
+    bar.InitKJCLrBarData(job, 31, 0, 12, stride);
+    int dots = 0;
+    for (int c = 0; c < bar.Columns(); ++c)
+        dots += Bits(bar.Column(false, c), size_t(stride));
+    EXPECT_LT(dots, count * 12 / 50);
+}
+
 } // namespace
