@@ -267,7 +267,8 @@ public:
     UINT32 m_driverState[32];
     INT32 m_prtSigCounter[8];
     ktx::WaveHelper m_waveHelper; // the Epson waveform file and packing
-    // Gray set-up state (the last level, table index and waveform identifier are above).
+    // Gray set-up state. The last level, table index and waveform identifier of a set-up are
+    // m_lastGrayMode, m_epsonLastGrayIndex and m_epsonLastWaveId above, for Ricoh heads too.
     ktx::SharedFlag<INT32> m_voltageChanged{0}; // standard voltages rewritten since the last set-up
     INT32 m_grayUnchanged = 0;                  // the last set-up found nothing new to send
     INT32 m_compactTables = 0;                  // the Ricoh block holds compact (16-bit) tables
