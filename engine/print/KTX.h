@@ -213,6 +213,8 @@ private:
     int CurYPosition();
     int CleanDuringPrint(int flag);
     int CarriageAtHome();
+    int CarriageConfirmedHome();
+    int CarriageCheckedHome();
     int MoveMediaToTarget(int target);
     void DetectorUp();
     void RaiseHead(float mm);

@@ -152,7 +152,13 @@ int CPrintMove::WaitPassPrinted(const ktx::StopFlag *stop) {
         std::snprintf(text, sizeof text, "XP-DIR %d XP-DEST %d XP-CURPOS %d", m_lastDirection,
                       m_lastDest, XPosition());
         SYS_ErrorTrace(1984, text);
-        while (!PositionCarriage(m_lastDest, !m_lastDirection, stop)) {
+        // The carriage finishes the interrupted sweep: it is taken to the pass's destination.
+        auto reposition = [&] {
+            MoveCarriageTo(m_lastDest, 1, 1);
+            MOV_WaitUntilXStop();
+            return std::abs(XPosition() - m_lastDest) <= std::max(m_accelMin / 2, 1);
+        };
+        while (!reposition()) {
             if (*stop) return 0;
             if (SYS_CarEmgIsValid()) {
                 Sleep(300);

@@ -90,7 +90,7 @@ void CKTX::RunThread() {
         m_move.ReadYStart();
         int limit = m_passTotal + 10;
         if (flatbed && !m_replay) {
-            if (!CarriageAtHome()) {
+            if (!CarriageCheckedHome()) {
                 result = KTX_ERR_NOT_HOME;
                 return;
             }
@@ -289,7 +289,7 @@ void CKTX::DoPrintPause() {
     // 3.
     m_move.MoveCarriageTo(ktx::kCarriageHome, 1, 1);
     SYS_SetPrtOutFlag(0);
-    if (p.flashFrequency > 0 && CarriageAtHome()) IdleFlash(1);
+    if (p.flashFrequency > 0 && CarriageConfirmedHome()) IdleFlash(1);
     // 4.
     ktx::SharedStore(info.printStatus, ktx::kPrintPaused);
     SendMsgToUp(KTXN_TASK_STATE, 2);

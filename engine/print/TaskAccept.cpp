@@ -119,6 +119,7 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     m_directionPerLayer = (task->taskFlags & ktx::kTaskToggleDirection) ? 1 : 0;
     m_mediaWaitMode =
         (task->taskFlags & ktx::kTaskMediaDetect) && p.yTransportMode == 2 ? 2 : 0;
+    m_taskFeedMode = m_mediaWaitMode;
     if (!p.passMode) p.passModeValue = 0;
     // 7.
     ktx::SharedStore(info.lastTaskId, static_cast<INT32>(task->taskId));

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "dataproc/tests/LayerFixture.h"
+#include "device/protocol/BoardProtocol.h"
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "device/vodrak/detail/State.h"
 #include "engine/control/KtxGlobals.h"
+#include "engine/control/SharedField.h"
 #include "engine/print/KTX.h"
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
@@ -148,8 +150,9 @@ protected:
     }
 
     void TearDown() override {
+        // The print manager's threads end before the device goes.
         ktx.StopPrint();
-        Drain(2000);
+        owner.reset();
         SYS_DestoryDevice();
         boardsim::UninstallSimulator();
         clock.reset();
@@ -192,7 +195,8 @@ protected:
     // Runs the machine until the task ends (code 0 lParam 0, or code 3) or `limitMs` of machine
     // time have passed; `onMessage` may act on each message as it arrives.
     std::vector<Message> RunUntilEnd(DWORD limitMs = 600000,
-                                     std::function<void(const Message &)> onMessage = {}) {
+                                     std::function<void(const Message &)> onMessage = {},
+                                     std::function<void()> eachPoll = {}) {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < limitMs) {
             MSG msg;
@@ -204,29 +208,19 @@ protected:
                 if ((m.first == KTXN_TASK_STATE && m.second == 0) || m.first == KTXN_TASK_FAILED)
                     return messages;
             }
+            if (eachPoll) eachPoll();
             Sleep(10);
         }
         ADD_FAILURE() << "the task did not end within " << limitMs << " ms of machine time";
         return messages;
     }
 
-    // Lets the print threads finish (machine time) and drops what they still report.
-    void Drain(DWORD ms) {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < ms) {
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            }
-            if (ktx.GetPrintStatus() == kPrintIdle) break;
-            Sleep(10);
-        }
-    }
-
     tarnix::test::LayerFolder folder;
     std::unique_ptr<plat::SteppedClock> clock;
     std::shared_ptr<boardsim::Board> board;
     std::shared_ptr<boardsim::PrintCards> cards;
-    CKTX ktx;
+    std::unique_ptr<CKTX> owner = std::make_unique<CKTX>();
+    CKTX &ktx = *owner;
     std::string path;
     tag_PRINT_TASKITEM task{};
     std::vector<Message> messages;

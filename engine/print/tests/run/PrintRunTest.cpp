@@ -63,3 +63,62 @@ TEST_F(PrintRun, StopWhilePausedWakesTheThreadAndEndsTheTask) {
     const std::vector<Message> want{{KTXN_PASS, 0}, {KTXN_TASK_STATE, 2}, {KTXN_TASK_STATE, 0}};
     EXPECT_EQ(want, got);
 }
+
+// One injected fault per failure path: each ends the task with its report and code, no hang.
+TEST_F(PrintRun, ADownloadTheBoardKeepsRefusingEndsTheTaskWithMinus9) {
+    MakeTask();
+    ASSERT_GT(ktx.PrintTask(&task), 1);
+    // The board no longer takes an image memory address: every download is refused.
+    board->FailRequests(100000, boardsim::RequestMatch{boardproto::kReqRegWrite,
+                                                       boardproto::kRegMemAddress});
+    const auto got = RunUntilEnd();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(KTXN_TASK_FAILED, got.back().first);
+    EXPECT_EQ(KTX_ERR_DOWNLOAD, ktx.GetLastError());
+    EXPECT_EQ(ktx::kPrintIdle, ktx.GetPrintStatus());
+}
+
+TEST_F(PrintRun, AStalledPassAsksTheOperatorAndCancelEndsTheTask) {
+    MakeTask();
+    ASSERT_GT(ktx.PrintTask(&task), 2);
+    plat::MessageBoxQueue::Push(IDCANCEL);
+    const auto got = RunUntilEnd(600000, [&](const Message &m) {
+        if (m == Message{KTXN_PASS, 1}) board->GetMachine().StallAxis(0, true);
+    });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(Message(KTXN_TASK_FAILED, 2), got.back());
+    EXPECT_EQ(KTX_ERR_MEDIA_STEP, ktx.GetLastError());
+    ASSERT_EQ(1u, plat::MessageBoxQueue::Shown().size());
+    board->GetMachine().StallAxis(0, false);
+}
+
+TEST_F(PrintRun, ALostDeviceRestoredMidJobLetsTheTaskFinish) {
+    MakeTask();
+    const int passes = ktx.PrintTask(&task);
+    ASSERT_GT(passes, 2);
+    for (int i = 0; i < 4; ++i)
+        plat::MessageBoxQueue::Push(IDCANCEL); // a failure ends instead of asking for ever
+    bool lost = false, restored = false;
+    const auto got = RunUntilEnd(600000, [&](const Message &m) {
+        if (m == Message{KTXN_PASS, 1}) {
+            board->Unplug();
+            lost = true;
+        }
+    }, [&] {
+        // The application's part: it sees the reconnect request, reconnects and says so.
+        if (lost && !restored && ktx::SharedLoad(ktx::PrinterInfo().printState[0]) == 1) {
+            board->Plug();
+            ASSERT_NE(0, ktx.ConnectDevice(nullptr, 0, (folder.Path() + "/").c_str(), 0));
+            const vodrak::AxisRecord axes = Axes();
+            MOV_UpdateConfig(&axes, 720);
+            MOV_EnableRun(1);
+            ktx::SharedStore(ktx::PrinterInfo().printState[0], 0);
+            ktx::SharedStore(ktx::PrinterInfo().printState[1], 1);
+            restored = true;
+        }
+    });
+    EXPECT_TRUE(restored);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
+    EXPECT_EQ(0, ktx.GetLastError());
+}
