@@ -10,15 +10,27 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 
 namespace {
 
+class MutexObject;
+
+// The mutexes a thread has owned: when the thread ends, those it still owns are abandoned, so
+// that the next waiter takes them (and learns it) instead of waiting for ever.
+struct OwnedMutexes {
+    std::vector<std::weak_ptr<MutexObject>> mutexes;
+    ~OwnedMutexes();
+};
+thread_local OwnedMutexes ownedMutexes;
+
 // A mutex of the process. A named one also carries the lock file's descriptor, flocked while this
 // process is the holder of the name (-1 when another process held it at creation).
-class MutexObject : public Waitable {
+class MutexObject : public Waitable, public std::enable_shared_from_this<MutexObject> {
 public:
     explicit MutexObject(int lockFd) : m_lockFd(lockFd) {}
     ~MutexObject() override {
@@ -26,9 +38,17 @@ public:
     }
 
     bool IsSignalled(DWORD threadId) const override { return m_owner == 0 || m_owner == threadId; }
-    void Acquire(DWORD threadId) override {
+    // Called by the thread that takes the mutex.
+    bool Acquire(DWORD threadId) override {
+        if (m_count == 0) {
+            std::erase_if(ownedMutexes.mutexes, [](const auto &m) { return m.expired(); });
+            ownedMutexes.mutexes.push_back(weak_from_this());
+        }
         m_owner = threadId;
         ++m_count;
+        const bool abandoned = m_abandoned;
+        m_abandoned = false;
+        return abandoned;
     }
     // With SyncLock held.
     bool Release(DWORD threadId) {
@@ -39,12 +59,29 @@ public:
         }
         return true;
     }
+    // With SyncLock held: the owning thread ends.
+    void Abandon(DWORD threadId) {
+        if (m_owner != threadId || m_count == 0) return;
+        m_owner = 0;
+        m_count = 0;
+        m_abandoned = true;
+        WakeWaiters();
+    }
 
 private:
     int m_lockFd;
     DWORD m_owner = 0;
     DWORD m_count = 0;
+    bool m_abandoned = false;
 };
+
+OwnedMutexes::~OwnedMutexes() {
+    if (mutexes.empty()) return;
+    const DWORD tid = GetCurrentThreadId();
+    std::lock_guard<std::mutex> guard(SyncLock());
+    for (const auto &weak : mutexes)
+        if (auto mutex = weak.lock()) mutex->Abandon(tid);
+}
 
 struct MutexNames {
     std::mutex lock;

@@ -7,7 +7,10 @@
 // second instance of a program detects the first. Lock files are left in place (removing them
 // would race with a process about to lock them).
 //
-// Ownership (WaitForSingleObject / ReleaseMutex) is within the process only.
+// Ownership (WaitForSingleObject / ReleaseMutex) is within the process only. A mutex whose owning
+// thread ends without releasing it is abandoned: the next wait takes it and returns
+// WAIT_ABANDONED_0 (+ index) instead of WAIT_OBJECT_0, so the new owner knows that what the mutex
+// guards may have been left half changed.
 #pragma once
 
 #include "platform/Sync.h"

@@ -30,7 +30,9 @@ struct Waiter {
 
 Waitable::~Waitable() = default;
 
-void Waitable::Acquire(DWORD) {}
+bool Waitable::Acquire(DWORD) {
+    return false;
+}
 
 void Waitable::WakeWaiters() {
     for (Waiter *waiter : m_waiters) {
@@ -62,22 +64,23 @@ std::string EncodeObjectName(const char *name) {
 
 namespace {
 
-// Takes the objects that satisfy the wait; the result index, or -1 when the wait goes on.
-int TrySatisfy(const std::vector<std::shared_ptr<Waitable>> &objects, bool waitAll, DWORD tid) {
+// Takes the objects that satisfy the wait; the wait's result, or WAIT_TIMEOUT while it goes on.
+DWORD TrySatisfy(const std::vector<std::shared_ptr<Waitable>> &objects, bool waitAll, DWORD tid) {
     if (waitAll) {
         for (const auto &object : objects)
-            if (!object->IsSignalled(tid)) return -1;
-        for (const auto &object : objects)
-            object->Acquire(tid);
-        return 0;
+            if (!object->IsSignalled(tid)) return WAIT_TIMEOUT;
+        DWORD result = WAIT_OBJECT_0;
+        for (size_t i = objects.size(); i-- > 0;)
+            if (objects[i]->Acquire(tid)) result = WAIT_ABANDONED_0 + static_cast<DWORD>(i);
+        return result;
     }
     for (size_t i = 0; i < objects.size(); ++i) {
         if (objects[i]->IsSignalled(tid)) {
-            objects[i]->Acquire(tid);
-            return static_cast<int>(i);
+            const DWORD base = objects[i]->Acquire(tid) ? WAIT_ABANDONED_0 : WAIT_OBJECT_0;
+            return base + static_cast<DWORD>(i);
         }
     }
-    return -1;
+    return WAIT_TIMEOUT;
 }
 
 } // namespace
@@ -95,11 +98,8 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>> &objects, bool
     bool registered = false;
     DWORD result = WAIT_TIMEOUT;
     for (;;) {
-        int index = TrySatisfy(objects, waitAll, tid);
-        if (index >= 0) {
-            result = WAIT_OBJECT_0 + static_cast<DWORD>(index);
-            break;
-        }
+        result = TrySatisfy(objects, waitAll, tid);
+        if (result != WAIT_TIMEOUT) break;
         ULONGLONG now = Clock::Now();
         if (!forever && now >= deadline) break;
         if (!registered) {
@@ -144,8 +144,9 @@ bool Event::IsSignalled(DWORD) const {
     return m_signalled;
 }
 
-void Event::Acquire(DWORD) {
+bool Event::Acquire(DWORD) {
     if (!m_manualReset) m_signalled = false;
+    return false;
 }
 
 namespace {
@@ -317,8 +318,10 @@ CSyncObject::~CSyncObject() {
     if (m_hObject) CloseHandle(m_hObject);
 }
 
+// An abandoned mutex is taken all the same: the caller owns it and must unlock it.
 BOOL CSyncObject::Lock(DWORD timeout) {
-    return WaitForSingleObject(m_hObject, timeout) == WAIT_OBJECT_0 ? TRUE : FALSE;
+    const DWORD result = WaitForSingleObject(m_hObject, timeout);
+    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED ? TRUE : FALSE;
 }
 
 CCriticalSection::CCriticalSection() {

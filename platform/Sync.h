@@ -24,6 +24,7 @@ typedef struct _SECURITY_ATTRIBUTES {
 
 #define WAIT_OBJECT_0 0x00000000u
 #define WAIT_ABANDONED_0 0x00000080u
+#define WAIT_ABANDONED WAIT_ABANDONED_0
 #define WAIT_FAILED 0xFFFFFFFFu
 #define MAXIMUM_WAIT_OBJECTS 64
 #define ERROR_NOT_OWNER 288L
@@ -47,8 +48,9 @@ public:
     // Both are called with SyncLock held. IsSignalled: would a wait by this thread be satisfied?
     virtual bool IsSignalled(DWORD threadId) const = 0;
     // Takes the state for the thread that won the wait: an auto-reset event resets, a mutex
-    // becomes owned. Nothing for objects that stay signalled.
-    virtual void Acquire(DWORD threadId);
+    // becomes owned. Nothing for objects that stay signalled. True when the object was a mutex
+    // whose last owner ended without releasing it (the wait reports WAIT_ABANDONED_0 + index).
+    virtual bool Acquire(DWORD threadId);
 
     // Call with SyncLock held whenever the object may have become signalled.
     void WakeWaiters();
@@ -68,7 +70,9 @@ std::string EncodeObjectName(const char *name);
 // The wait behind WaitForSingleObject and WaitForMultipleObjects: waits until any (or all) of
 // the objects are signalled for the calling thread, or the scaled time-out passes. Returns
 // WAIT_OBJECT_0 + index (the lowest signalled index for a wait-any, 0 for a wait-all) or
-// WAIT_TIMEOUT. Only the objects that satisfy the wait are acquired.
+// WAIT_TIMEOUT; WAIT_ABANDONED_0 + index in place of WAIT_OBJECT_0 when the wait took a mutex
+// whose owner ended without releasing it (for a wait-all, the lowest such index). Only the
+// objects that satisfy the wait are acquired.
 DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>> &objects, bool waitAll,
                      DWORD timeoutMs);
 
@@ -79,7 +83,7 @@ public:
     void Set();
     void Reset();
     bool IsSignalled(DWORD threadId) const override;
-    void Acquire(DWORD threadId) override;
+    bool Acquire(DWORD threadId) override;
 
 private:
     const bool m_manualReset;

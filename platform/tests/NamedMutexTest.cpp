@@ -98,6 +98,46 @@ TEST_F(NamedMutexTest, OwnershipIsRecursiveAndPerThread) {
     CloseHandle(mutex);
 }
 
+TEST_F(NamedMutexTest, AMutexWhoseOwnerEndsIsAbandonedToTheNextWaiter) {
+    // Taken twice and never released: the next wait takes it once and says so, once.
+    HANDLE left = CreateMutex(NULL, FALSE, NULL);
+    HANDLE ready = CreateEvent(NULL, TRUE, TRUE, NULL);
+    std::thread([&] {
+        WaitForSingleObject(left, INFINITE);
+        WaitForSingleObject(left, INFINITE);
+    }).join();
+    const HANDLE both[2] = {ready, left};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_ABANDONED_0 + 1);
+    EXPECT_TRUE(ReleaseMutex(left));
+    EXPECT_FALSE(ReleaseMutex(left));
+    EXPECT_EQ(WaitForSingleObject(left, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(left));
+
+    // A waiter already blocked wakes when the owner ends.
+    HANDLE owned = NULL;
+    HANDLE taken = CreateEvent(NULL, TRUE, FALSE, NULL);
+    HANDLE end = CreateEvent(NULL, TRUE, FALSE, NULL);
+    HANDLE never = CreateEvent(NULL, TRUE, FALSE, NULL);
+    std::thread owner([&] {
+        owned = CreateMutex(NULL, TRUE, "abandoned by its owner");
+        SetEvent(taken);
+        WaitForSingleObject(end, INFINITE);
+    });
+    ASSERT_EQ(WaitForSingleObject(taken, INFINITE), WAIT_OBJECT_0);
+    DWORD result = 0;
+    std::thread waiter([&] {
+        const HANDLE objects[2] = {never, owned};
+        result = WaitForMultipleObjects(2, objects, FALSE, INFINITE);
+        ReleaseMutex(owned);
+    });
+    SetEvent(end);
+    owner.join();
+    waiter.join();
+    EXPECT_EQ(result, WAIT_ABANDONED_0 + 1);
+    for (HANDLE h : {left, ready, owned, taken, end, never})
+        CloseHandle(h);
+}
+
 TEST_F(NamedMutexTest, UntrustedLockFolderIsRefused) {
     std::filesystem::permissions(m_folder, std::filesystem::perms::all);
     std::filesystem::create_directory(m_folder + "/zira");
