@@ -76,11 +76,23 @@ TEST(MappedFile, GuardCatchesAShrinkTheSizeCheckCouldNotSee) {
     ASSERT_EQ(::truncate(path.c_str(), 0), 0);
     std::string buffer(size, '\0');
     EXPECT_FALSE(plat::detail::GuardedCopy(buffer.data(), file.View(), size));
-    // The guard is gone once the copy returned: a later good copy works, and a fault outside
-    // any guarded copy still ends the process as before.
+    // The guard is gone once the copy returned: a later good copy works.
     ASSERT_EQ(::truncate(path.c_str(), size), 0);
     EXPECT_TRUE(plat::detail::GuardedCopy(buffer.data(), file.View(), size));
-    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+}
+
+TEST(MappedFile, AFaultOutsideAGuardedCopyStillEndsTheProcess) {
+    const size_t size = 2 * 65536;
+    MappedFile file;
+    {
+        // The death test runs this test again in a child that dies: its folder must be gone
+        // before, the mapping of the removed file stays.
+        TempFolder dir;
+        std::string path = dir.Write("race.prn", Pattern(size));
+        ASSERT_TRUE(file.Open(path.c_str()));
+        ASSERT_TRUE(file.Map(0, size));
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {

@@ -2,6 +2,7 @@
 // template, the modal loop, keyboard navigation (Tab, Enter, Esc) and EndDialog.
 #include "platform/ui/Backend.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/detail/Core.h"
 #include "platform/ui/detail/Hooks.h"
 #include "platform/ui/gdi/WinGdi.h"
@@ -367,6 +368,25 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
                 if (next) SetFocus(next);
             }
             return TRUE;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            // Arrows move within the focused control's group; an auto radio button reached this
+            // way is checked (clicked, so its owner hears of it).
+            if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) break;
+            HWND focus = GetFocus();
+            if (!focus || !IsChild(dialog, focus)) break;
+            HWND next =
+                GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+            if (!next || next == focus) return TRUE;
+            SetFocus(next);
+            if ((GetWindowLong(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+                (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+                SendMessage(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                SendMessage(next, BM_CLICK, 0, 0);
+            return TRUE;
+        }
         case VK_RETURN: {
             if (wantsAll) break;
             HWND focus = GetFocus();

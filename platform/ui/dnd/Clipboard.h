@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
-#include "platform/ui/dnd/GlobalMemory.h"
+#include "platform/GlobalMemory.h"
 
 struct HWND__;
 typedef HWND__ *HWND;

@@ -8,7 +8,7 @@
 
 #include "platform/String.h"
 #include "platform/WinTypes.h"
-#include "platform/ui/dnd/GlobalMemory.h"
+#include "platform/GlobalMemory.h"
 
 #include <string>
 #include <vector>

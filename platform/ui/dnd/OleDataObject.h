@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
-#include "platform/ui/dnd/GlobalMemory.h"
+#include "platform/GlobalMemory.h"
 
 typedef DWORD DROPEFFECT;
 #define DROPEFFECT_NONE 0u

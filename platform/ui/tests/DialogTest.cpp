@@ -155,6 +155,26 @@ TEST_F(DialogTest, EnterRunsOnOkAndReadsTheControlsBack) {
     EXPECT_EQ(form.m_combo, 2);
 }
 
+TEST_F(DialogTest, ArrowsMoveWithinARadioGroupAndCheckTheButtonTheyReach) {
+    form.whenShown = [](CFormDlg &dlg) {
+        dlg.GetDlgItem(kRadio2)->SetFocus();
+        kit::PressKey(VK_DOWN); // past the group's end: back to its first button
+        EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(kRadio0)->m_hWnd);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(kRadio0), 1u);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(kRadio2), 0u);
+        kit::PressKey(VK_UP); // and before its start to its last
+        kit::PressKey(VK_LEFT);
+        EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(kRadio1)->m_hWnd);
+        // An edit keeps its arrows.
+        dlg.GetDlgItem(kEditText)->SetFocus();
+        kit::PressKey(VK_DOWN);
+        EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(kEditText)->m_hWnd);
+        kit::PressKey(VK_RETURN);
+    };
+    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(form.m_radio, 1);
+}
+
 TEST_F(DialogTest, EscapeCancelsWithoutReadingTheControls) {
     form.whenShown = [](CFormDlg &dlg) {
         dlg.SetDlgItemText(kEditInt, "9");

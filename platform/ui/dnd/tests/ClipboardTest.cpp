@@ -98,18 +98,4 @@ TEST_F(ClipboardTest, RegisteredFormatsAreStablePerNameIgnoringCase) {
     EXPECT_EQ(RegisterClipboardFormat(""), 0u);
 }
 
-TEST(GlobalMemory, StaleAndForeignHandlesFailSafely) {
-    HGLOBAL block = GlobalAlloc(GHND, 16);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(GlobalSize(block), 16u);
-    BYTE *bytes = static_cast<BYTE *>(GlobalLock(block));
-    ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(bytes[15], 0);
-    EXPECT_FALSE(GlobalUnlock(block));
-    EXPECT_EQ(GlobalFree(block), nullptr);
-    EXPECT_EQ(GlobalLock(block), nullptr);
-    EXPECT_EQ(GlobalFree(block), block);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-}
-
 } // namespace

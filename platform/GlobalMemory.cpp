@@ -1,4 +1,4 @@
-#include "platform/ui/dnd/GlobalMemory.h"
+#include "platform/GlobalMemory.h"
 
 #include <mutex>
 #include <new>
@@ -24,7 +24,7 @@ Blocks &B() {
 
 } // namespace
 
-HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     Block *block = new (std::nothrow) Block;
     if (!block) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -39,7 +39,8 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    HGLOBAL handle = block;
+    HGLOBAL handle = (flags & GMEM_MOVEABLE) ? static_cast<HGLOBAL>(block)
+                                             : static_cast<HGLOBAL>(block->bytes.data());
     std::lock_guard<std::mutex> guard(B().lock);
     B().alive[handle] = block;
     return handle;

@@ -1,6 +1,8 @@
 // Global memory blocks: GlobalAlloc / GlobalLock / GlobalUnlock / GlobalSize / GlobalFree, the
 // carrier of clipboard data and dropped file lists. A handle is checked against the blocks alive
 // before use, so a stale or foreign handle fails (ERROR_INVALID_HANDLE) instead of being touched.
+// The handle of a fixed block (without GMEM_MOVEABLE) is the address of its bytes, as callers of
+// GlobalAlloc(GPTR, ...) expect; a moveable block's handle is not.
 #pragma once
 
 #include "platform/WinTypes.h"
