@@ -71,6 +71,22 @@ private:
     CRITICAL_SECTION m_section;
 };
 
+// The X movement test's worker thread: each object has its own; a copy starts without one.
+// Ending it (Stop, or the destructor) sets the test's stop request and joins the thread.
+class ZIRA_EXPORT MovTestThread {
+public:
+    MovTestThread() = default;
+    MovTestThread(const MovTestThread &) {}
+    MovTestThread &operator=(const MovTestThread &) { return *this; }
+    ~MovTestThread() { Stop(); }
+    void Start(DWORD(WINAPI *routine)(LPVOID), void *parameter);
+    void Stop();
+    bool Running() const { return m_thread != nullptr; }
+
+private:
+    HANDLE m_thread = nullptr;
+};
+
 } // namespace ktx
 
 namespace ktx::detail {
@@ -210,6 +226,38 @@ public:
     // Idle flash printing (spitting) on or off.
     void SetFlashPrint(int on);
 
+    // ---- Machine state queries ----
+    // Switch word: X limits and zero 0x1..0x4, Y limits and zero 0x8..0x20, second Y zero 0x40,
+    // head-height upper limit, detector and zero 0x80..0x200, crash stop 0x400, capping station
+    // 0x800, cleaner 0x1000, media sensor 0x2000, dual roll axis bits 16-17, work ready 0x80000,
+    // bits 24-31 the input word's bits 8-15.
+    unsigned GetMotionSwitchState();
+    // Jog marks and running axes (X 0x1/0x2, Y 0x4/0x8, head height 0x10/0x20); 0 before the
+    // device is initialised.
+    unsigned GetMotionState();
+    unsigned GetInputDevState();
+    int GetExtKeyState(unsigned short &keys);
+    int IsYSyncOccurError();
+    int UVSafeCheck();
+    int QueryMovIsEmgency();
+    int ResetCarMovEmgengcy();
+    int IsWorkReady();
+    int GetSecurityDoorState();
+    int GetTcDetectoState();
+
+    // ---- Motion diagnostics ----
+    // The Y encoder test: 0 when the encoder counted forward; -1 it did not move, -2 it counted
+    // backwards, -3/-4 the second encoder stood / counted backwards, -5 time-out.
+    int CheckYEncDev();
+    // The travel of axis 0 (mm) or, on a flatbed machine, axis 1 (tenths of mm); 0.0 otherwise.
+    float CalMovMaxRange(unsigned axis, int *abort);
+    int CalculateXMoveModules(float *ratio);
+    int CalculateYMoveModules(float *ratio);
+    // The Y encoder counts of half a nozzle row as measured; 0 when no move completed.
+    int CalYResExpiation();
+    // Starts the X movement test on its own thread, after ending one that runs.
+    void StartMovTst();
+
     // ---- Capping: request 1 caps, 0 uncaps; 1 done, negative on failure ----
     int DoPrintHeadCaping(int request, int *abort);
     int GetCappingState();
@@ -283,6 +331,8 @@ public:
     ktx::SharedFlag<INT32> m_lastYDirection{0};
     ktx::SharedFlag<INT32> m_tcmLineStop{0};
     ktx::SharedFlag<INT32> m_taskFeedMode{0};
+    // Diagnostics: the X movement test's thread.
+    ktx::MovTestThread m_movTest;
 
 private:
     // The bank computation: channels, valid-data masks and the bank mask of the print cards in use.
