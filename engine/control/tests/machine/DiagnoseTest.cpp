@@ -3,7 +3,7 @@
 #include "device/protocol/BoardProtocol.h"
 
 #include <fstream>
-#include <regex>
+#include <cstdio>
 
 using namespace machinetest;
 
@@ -88,13 +88,17 @@ TEST_F(Diagnose, YEncoderTestCodes) {
         const ULONGLONG start = GetTickCount64();
         EXPECT_EQ(c.code, ke.CheckYEncDev());
         EXPECT_FALSE(M().AxisRunning(1));
-        if (c.code == -1) EXPECT_LT(GetTickCount64() - start, 100u);
+        if (c.code == -1) {
+            EXPECT_LT(GetTickCount64() - start, 100u);
+        }
         // The print manager's recount starts again from the encoder as it is.
         const tag_Printer_Info &info = ktx::PrinterInfo();
         EXPECT_EQ(1, info.yRecountStarted);
         EXPECT_EQ(MOV_GetYPosition(), info.yRecountLastEncoder);
         EXPECT_EQ(MOV_GetYPosition() - 0x80000, info.yRecountTotal);
-        if (c.code == 0) EXPECT_EQ(HalfRow(), info.yRecountTotal);
+        if (c.code == 0) {
+            EXPECT_EQ(HalfRow(), info.yRecountTotal);
+        }
         SYS_DestoryDevice();
         boardsim::UninstallSimulator();
     }
@@ -171,11 +175,14 @@ TEST_F(Diagnose, XMovementTestStrokesTracesAndStops) {
 
     const std::vector<std::string> lines = TraceLines();
     ASSERT_GE(lines.size(), 4u);
-    const std::regex format(R"(\d\d:\d\d:\d\d  /tPOS1:(\d+)/t  POS2:(\d+)\r)");
     for (const std::string &line : lines) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, format)) << line;
-        EXPECT_EQ(m[1], m[2]); // the carriage comes back where it started
+        int h = -1, m = -1, s = -1, before = 0, after = 0, length = 0;
+        ASSERT_EQ(5, std::sscanf(line.c_str(), "%2d:%2d:%2d  /tPOS1:%d/t  POS2:%d\r%n", &h, &m, &s,
+                                 &before, &after, &length))
+            << line;
+        EXPECT_EQ(line.size(), static_cast<size_t>(length)) << line;
+        EXPECT_EQ(ktx::kCarriageHome, before) << line;
+        EXPECT_EQ(before, after); // the carriage comes back where it started
     }
     const size_t count = lines.size();
     Sleep(10000);
