@@ -2,7 +2,6 @@
 
 #include "editors/inkcfg/res/resource.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/gdi/DC.h"
 
 namespace {
@@ -25,15 +24,6 @@ void CTempRangeDlg::DoDataExchange(CDataExchange *dx) {
     DDV_MinMaxFloat(dx, m_step, 0.05f, 5.0f);
     DDX_Text(dx, IDC_CHANNELS, m_channels);
     DDV_MinMaxInt(dx, m_channels, 1, 8);
-}
-
-BOOL CTempRangeDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    if (m_mark.LoadBitmap(IDB_TEMPMARK))
-        for (int id : {IDC_LOWEST_MARK, IDC_HIGHEST_MARK})
-            SendDlgItemMessage(id, STM_SETIMAGE, IMAGE_BITMAP,
-                               reinterpret_cast<LPARAM>(m_mark.GetSafeHandle()));
-    return TRUE;
 }
 
 HBRUSH CTempRangeDlg::OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor) {

@@ -9,7 +9,6 @@ class CTempRangeDlg : public CDialog {
 public:
     explicit CTempRangeDlg(CWnd *parent = nullptr);
     void DoDataExchange(CDataExchange *dx) override;
-    BOOL OnInitDialog() override;
     HBRUSH OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor);
 
     float m_lowest = 10.0f;
@@ -22,5 +21,4 @@ protected:
 
 private:
     CBrush m_silver;
-    CBitmap m_mark; // the thermometer beside each temperature
 };

@@ -1,6 +1,8 @@
 // The "Static" class: text (left, centred, right, simple, no word wrap), bitmaps and icons,
 // filled and framed rectangles, etched lines; with SS_NOTIFY it reports clicks, otherwise the
-// mouse goes through it to the window below.
+// mouse goes through it to the window below. A bitmap or icon static created with a text (a
+// dialog template's resource name or "#<id>") loads that image itself and keeps it until it is
+// destroyed; a bitmap or icon static takes the size of its image unless it centres the image.
 #include "platform/ui/ctrl/detail/Control.h"
 #include "platform/ui/ctrl/detail/Look.h"
 
@@ -20,21 +22,85 @@ private:
     DWORD Type() const { return Style() & SS_TYPEMASK; }
     void PaintImage(HDC dc, const RECT &client);
     LRESULT SetImage(UINT type, HANDLE image);
+    void LoadNamedImage(const CREATESTRUCT &cs);
+    void FitToImage();
+    void FreeOwnImage();
 
     HANDLE m_image = nullptr;
     UINT m_imageType = IMAGE_BITMAP;
+    bool m_ownsImage = false; // loaded from the resource named at creation
 };
+
+// The image's size in pixels; false without an image.
+bool ImageSize(HANDLE image, UINT type, int &width, int &height) {
+    if (!image) return false;
+    if (type == IMAGE_BITMAP) {
+        BITMAP bm{};
+        if (!GetObject(image, sizeof bm, &bm)) return false;
+        width = bm.bmWidth;
+        height = bm.bmHeight;
+        return true;
+    }
+    width = GetSystemMetrics(SM_CXICON);
+    height = GetSystemMetrics(SM_CYICON);
+    return true;
+}
 
 LRESULT Static::SetImage(UINT type, HANDLE image) {
     HANDLE old = m_image;
     m_image = image;
     m_imageType = type;
+    m_ownsImage = false; // the image handed back now belongs to the caller
+    FitToImage();
     Invalidate();
     return reinterpret_cast<LRESULT>(old);
 }
 
+void Static::LoadNamedImage(const CREATESTRUCT &cs) {
+    const DWORD type = Type();
+    if ((type != SS_BITMAP && type != SS_ICON) || !cs.lpszName || !*cs.lpszName) return;
+    const bool icon = type == SS_ICON;
+    m_image = icon ? LoadImage(cs.hInstance, cs.lpszName, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                               GetSystemMetrics(SM_CYICON), 0)
+                   : LoadImage(cs.hInstance, cs.lpszName, IMAGE_BITMAP, 0, 0, 0);
+    m_imageType = icon ? IMAGE_ICON : IMAGE_BITMAP;
+    m_ownsImage = m_image != nullptr;
+    FitToImage();
+}
+
+void Static::FitToImage() {
+    const DWORD type = Type();
+    if ((type != SS_BITMAP && type != SS_ICON) || (Style() & (SS_CENTERIMAGE | SS_REALSIZECONTROL)))
+        return;
+    int width = 0, height = 0;
+    if (!ImageSize(m_image, m_imageType, width, height)) return;
+    RECT window{}, client{};
+    GetWindowRect(m_hwnd, &window);
+    GetClientRect(m_hwnd, &client);
+    // Borders stay around the image.
+    width += (window.right - window.left) - client.right;
+    height += (window.bottom - window.top) - client.bottom;
+    SetWindowPos(m_hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Static::FreeOwnImage() {
+    if (!m_ownsImage) return;
+    if (m_imageType == IMAGE_ICON)
+        DestroyIcon(static_cast<HICON>(m_image));
+    else
+        DeleteObject(m_image);
+    m_image = nullptr;
+    m_ownsImage = false;
+}
+
 LRESULT Static::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CREATE:
+        LoadNamedImage(*reinterpret_cast<const CREATESTRUCT *>(lParam));
+        return Control::Proc(message, wParam, lParam);
+    case WM_NCDESTROY:
+        FreeOwnImage();
+        return Control::Proc(message, wParam, lParam);
     case WM_NCHITTEST:
         if (!(Style() & SS_NOTIFY)) return HTTRANSPARENT;
         return Default(message, wParam, lParam);
@@ -67,17 +133,8 @@ LRESULT Static::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Static::PaintImage(HDC dc, const RECT &client) {
-    if (!m_image) return;
     int width = 0, height = 0;
-    if (m_imageType == IMAGE_BITMAP) {
-        BITMAP bm{};
-        if (!GetObject(m_image, sizeof bm, &bm)) return;
-        width = bm.bmWidth;
-        height = bm.bmHeight;
-    } else {
-        width = GetSystemMetrics(SM_CXICON);
-        height = GetSystemMetrics(SM_CYICON);
-    }
+    if (!ImageSize(m_image, m_imageType, width, height)) return;
     int x = client.left, y = client.top;
     if (Style() & SS_CENTERIMAGE) {
         x = (client.left + client.right - width) / 2;

@@ -1,5 +1,8 @@
 #include "platform/ui/ctrl/tests/CtrlTestSupport.h"
 
+#include "platform/ui/Dialog.h"
+#include "platform/ui/res/ResourceChain.h"
+
 #include <gtest/gtest.h>
 
 using ctrltest::Canvas;
@@ -36,10 +39,70 @@ TEST(Static, ShowsItsBitmapAndHandsBackThePreviousOne) {
     EXPECT_EQ(SendMessage(s, STM_GETIMAGE, IMAGE_ICON, 0), 0);
     Canvas::Repaint(s);
     EXPECT_EQ(canvas.Pixel(11, 11), RGB(255, 0, 0));
-    EXPECT_EQ(canvas.Pixel(13, 13), GetSysColor(COLOR_BTNFACE));
+    RECT placed{};
+    GetWindowRect(s, &placed); // the control takes the bitmap's size
+    EXPECT_EQ(placed.right - placed.left, 2);
+    EXPECT_EQ(placed.bottom - placed.top, 2);
     DestroyWindow(s);
     DeleteObject(first);
     DeleteObject(second);
+}
+
+// A dialog template's bitmap and icon statics load the image their title names (an id or a
+// name) from the resource chain and take its size, as the dialog manager makes them.
+TEST(Static, ImageNamedByTheTemplateIsLoadedAndSizesTheControl) {
+    constexpr UINT kDialog = 200;
+    constexpr int kBitmap = 1001, kIcon = 1002, kNamed = 1003, kCentred = 1004, kMissing = 1005;
+    HMODULE module = plat::res::LoadResourceModule("CtrlTestPictures.dll");
+    ASSERT_NE(module, nullptr);
+    plat::ui::DialogTemplate t;
+    ASSERT_TRUE(plat::ui::LoadChainDialogTemplate(kDialog, t));
+    Canvas canvas(400, 200);
+    HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    Canvas::Repaint(dialog);
+
+    auto placed = [&](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(dialog, id), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&r), 2);
+        return r;
+    };
+    // logo.bmp is 4 x 2: its bottom row is red, green, blue, white.
+    for (int id : {kBitmap, kNamed}) {
+        SCOPED_TRACE(id);
+        const RECT r = placed(id);
+        EXPECT_EQ(r.right - r.left, 4);
+        EXPECT_EQ(r.bottom - r.top, 2);
+        EXPECT_NE(SendDlgItemMessage(dialog, id, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        EXPECT_EQ(canvas.Pixel(r.left, r.top + 1), RGB(255, 0, 0));
+        EXPECT_EQ(canvas.Pixel(r.left + 3, r.top + 1), RGB(255, 255, 255));
+    }
+    // app.ico holds a red 16 x 16 and a green 32 x 32 picture: the icon size is taken.
+    const RECT icon = placed(kIcon);
+    EXPECT_EQ(icon.right - icon.left, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(icon.bottom - icon.top, GetSystemMetrics(SM_CYICON));
+    EXPECT_NE(SendDlgItemMessage(dialog, kIcon, STM_GETICON, 0, 0), 0);
+    EXPECT_EQ(canvas.Pixel(icon.left + 20, icon.top + 20), RGB(0, 255, 0));
+    // A centred image keeps the control's size; a missing one leaves the control empty.
+    RECT centred = placed(kCentred);
+    RECT asWritten{100, 10, 140, 30};
+    MapDialogRect(dialog, &asWritten);
+    EXPECT_EQ(centred.right - centred.left, asWritten.right - asWritten.left);
+    EXPECT_EQ(canvas.Pixel((centred.left + centred.right) / 2 - 2, (centred.top + centred.bottom) / 2),
+              RGB(255, 0, 0));
+    EXPECT_EQ(SendDlgItemMessage(dialog, kMissing, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+
+    // An image handed in takes the loaded one's place, which goes back to the caller.
+    HBITMAP own = CreateBitmap(8, 8, 1, 32, nullptr);
+    HGDIOBJ loaded = reinterpret_cast<HGDIOBJ>(SendDlgItemMessage(
+        dialog, kBitmap, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(own)));
+    EXPECT_NE(loaded, nullptr);
+    EXPECT_EQ(placed(kBitmap).right - placed(kBitmap).left, 8);
+    DestroyWindow(dialog);
+    EXPECT_TRUE(DeleteObject(loaded));
+    DeleteObject(own);
+    plat::res::FreeResourceModule(module);
 }
 
 TEST(Static, ParentColoursTheTextBackground) {
