@@ -196,13 +196,14 @@ int CPrintMove::SelectStepClass(int step) {
     } else if (step <= m_classThreshold[ktx::kStepClasses - 1]) {
         cls = ktx::kStepClasses - 1;
     } else {
-        // The first threshold at or below the step (a step equal to a threshold stays in that
-        // lower class), one class up when the step lies nearer to the threshold above.
-        cls = 1;
+        // The class of the first threshold at or below the step; a step equal to a threshold
+        // keeps that threshold's class, any other moves up one class when it lies nearer to the
+        // threshold above.
+        cls = 0;
         while (cls < ktx::kStepClasses - 1 && m_classThreshold[cls] > step)
             ++cls;
-        const int below = m_classThreshold[cls], above = m_classThreshold[cls - 1];
-        if (step != below && above - step < step - below) --cls;
+        const int below = m_classThreshold[cls];
+        if (step != below && cls > 0 && m_classThreshold[cls - 1] - step < step - below) --cls;
     }
     m_lastClass = cls;
     m_lastClassStep = step;
