@@ -122,3 +122,20 @@ TEST_F(PrintRun, ALostDeviceRestoredMidJobLetsTheTaskFinish) {
     EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
     EXPECT_EQ(0, ktx.GetLastError());
 }
+
+TEST_F(PrintRun, VarnishAndCureRunsFollowTheColourRun) {
+    MakeTask();
+    task.varnishSource = 1;
+    task.varnishPasses = 2;
+    task.curePasses = 1;
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    const auto got = RunUntilEnd();
+    std::vector<Message> layers;
+    for (const Message &m : got)
+        if (m.first == KTXN_LAYER || m.first == KTXN_TASK_STATE || m.first == KTXN_TASK_FAILED)
+            layers.push_back(m);
+    const std::vector<Message> want{{KTXN_LAYER, 1}, {KTXN_LAYER, 2}, {KTXN_TASK_STATE, 0}};
+    EXPECT_EQ(want, layers);
+    EXPECT_EQ(3, task.extraRunCount) << "the third increment finds no further run";
+    EXPECT_EQ(1u, task.passCount) << "the cure run's passes";
+}
