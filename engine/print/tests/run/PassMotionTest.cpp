@@ -133,3 +133,26 @@ TEST(PrintTaskRefusals, BeforeAnyThreadStarts) {
     EXPECT_EQ(1, ktx.Continue());
     InitKtxGlobals();
 }
+
+TEST(PrintPosition, EqualYShiftsMoveTheMediaOthersGoToTheDataProcessing) {
+    InitKtxGlobals();
+    ktx::test::RollMachine(ktx::PrintParam()); // 720 x 360 dpi
+    struct Case {
+        float x, ya, yb, centre;
+        int media, xShift;
+    } cases[] = {
+        {0, 2.0f, 2.0f, 0, int(360 * 2.0 / 25.4 + 0.45) * 48, 0},
+        {0, 1.0f, 2.0f, 0, 0, 0},     // to the data processing
+        {0, 0.0f, 0.0f, 1.0f, 0, 0},  // a centre shift alone: to the data processing
+        {1.0f, 0, 0, 0, 0, -int(720 * 1.0 / 25.4 + 0.45)},
+    };
+    for (const Case &c : cases) {
+        CKTX ktx;
+        EXPECT_EQ(1, ktx.ChangePrtPosition(c.x, c.ya, c.yb, c.centre, 1));
+        EXPECT_EQ(c.media, ktx.m_move.m_mediaShift.load()) << c.ya << " " << c.yb;
+        EXPECT_EQ(c.xShift, ktx.m_move.m_xShiftRequested.load());
+        EXPECT_EQ(c.xShift, ktx.m_move.m_xShiftApplied.load()) << "immediate";
+        EXPECT_EQ(c.media != 0 ? 1 : 0, ktx.m_move.IsShiftPending());
+    }
+    InitKtxGlobals();
+}
