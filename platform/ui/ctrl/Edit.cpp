@@ -4,6 +4,7 @@
 // EN_ notifications. Positions are byte offsets into the UTF-8 text that never split a character.
 #include "platform/ui/ctrl/detail/Control.h"
 #include "platform/ui/ctrl/detail/Look.h"
+#include "platform/ui/dnd/Clipboard.h"
 #include "platform/String.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ private:
     void MoveCaret(size_t caret, bool extend);
     void ScrollToCaret();
     bool Replace(const std::string &insert, bool byUser);
+    bool CopySelection();
+    void Paste();
     void SetText(const char *text);
     void OnKey(WPARAM key);
     bool InCombo() const;
@@ -229,6 +232,44 @@ bool Edit::Replace(const std::string &insert, bool byUser) {
     return true;
 }
 
+// The selection as text on the application clipboard; nothing for an empty selection or a
+// password edit, whose text never leaves it.
+bool Edit::CopySelection() {
+    if (m_passwordChar) return false;
+    const std::string text = Text();
+    const size_t start = std::min({m_anchor, m_caret, text.size()});
+    const size_t end = std::min(std::max(m_anchor, m_caret), text.size());
+    if (start == end) return false;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, end - start + 1);
+    if (!block) return false;
+    std::memcpy(GlobalLock(block), text.data() + start, end - start); // the block is zeroed
+    GlobalUnlock(block);
+    if (!OpenClipboard(m_hwnd)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!set) GlobalFree(block);
+    CloseClipboard();
+    return set;
+}
+
+// The clipboard's text in place of the selection; a single-line edit takes its first line.
+void Edit::Paste() {
+    if (!OpenClipboard(m_hwnd)) return;
+    std::string text;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        if (const char *bytes = static_cast<const char *>(GlobalLock(block))) {
+            text.assign(bytes, strnlen(bytes, GlobalSize(block)));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    if (!Multi()) text = text.substr(0, text.find_first_of("\r\n"));
+    if (!text.empty()) Replace(text, true);
+}
+
 void Edit::SetText(const char *text) {
     Default(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
     m_anchor = m_caret = 0;
@@ -387,10 +428,15 @@ LRESULT Edit::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
         if (!(Style() & ES_READONLY)) Replace(std::string(), true);
         return 0;
-    case WM_CUT:
     case WM_COPY:
+        CopySelection();
+        return 0;
+    case WM_CUT:
+        if (!(Style() & ES_READONLY) && CopySelection()) Replace(std::string(), true);
+        return 0;
     case WM_PASTE:
-        return 0; // no clipboard in this layer
+        if (!(Style() & ES_READONLY)) Paste();
+        return 0;
     case EM_GETSEL: {
         const size_t a = std::min(m_anchor, m_caret), b = std::max(m_anchor, m_caret);
         if (wParam) *reinterpret_cast<DWORD *>(wParam) = static_cast<DWORD>(a);

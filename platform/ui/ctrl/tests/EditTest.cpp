@@ -1,4 +1,5 @@
 #include "platform/ui/ctrl/tests/CtrlTestSupport.h"
+#include "platform/ui/dnd/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,56 @@ std::pair<DWORD, DWORD> Selection(HWND hwnd) {
     DWORD a = 0, b = 0;
     SendMessage(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
     return {a, b};
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "(busy)";
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char *>(GlobalLock(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST(Edit, CutCopyAndPasteGoThroughTheApplicationClipboard) {
+    Parent parent;
+    HWND e = parent.Make(WC_EDIT, "hello world", ES_AUTOHSCROLL, 3, RECT{0, 0, 200, 24});
+    SendMessage(e, EM_SETSEL, 0, 5);
+    SendMessage(e, WM_CHAR, 3, 0); // Ctrl+C
+    EXPECT_EQ(ClipboardText(), "hello");
+    SendMessage(e, EM_SETSEL, 5, 11);
+    SendMessage(e, WM_CHAR, 24, 0); // Ctrl+X
+    EXPECT_EQ(TextOf(e), "hello");
+    EXPECT_EQ(ClipboardText(), " world");
+    SendMessage(e, EM_SETSEL, 0, 0);
+    SendMessage(e, WM_CHAR, 22, 0); // Ctrl+V
+    EXPECT_EQ(TextOf(e), " worldhello");
+
+    // A single-line edit pastes the first line; a read-only one copies but keeps its text; a
+    // password edit gives nothing away.
+    HWND multi = parent.Make(WC_EDIT, "one\r\ntwo", ES_MULTILINE, 4, RECT{0, 30, 200, 80});
+    SendMessage(multi, EM_SETSEL, 0, -1);
+    SendMessage(multi, WM_COPY, 0, 0);
+    SendMessage(e, EM_SETSEL, 0, -1);
+    SendMessage(e, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(e), "one");
+    HWND fixed = parent.Make(WC_EDIT, "fixed", ES_READONLY, 5, RECT{0, 90, 200, 114});
+    SendMessage(fixed, EM_SETSEL, 0, -1);
+    SendMessage(fixed, WM_CUT, 0, 0); // nothing: not even a copy
+    EXPECT_EQ(TextOf(fixed), "fixed");
+    EXPECT_EQ(ClipboardText(), "one\r\ntwo");
+    SendMessage(fixed, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), "fixed");
+    SendMessage(fixed, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(fixed), "fixed");
+    HWND secret = parent.Make(WC_EDIT, "secret", ES_PASSWORD, 6, RECT{0, 120, 200, 144});
+    SendMessage(secret, EM_SETSEL, 0, -1);
+    SendMessage(secret, WM_COPY, 0, 0);
+    SendMessage(secret, WM_CUT, 0, 0);
+    EXPECT_EQ(ClipboardText(), "fixed");
+    EXPECT_EQ(TextOf(secret), "secret");
 }
 
 TEST(Edit, TypingReplacesTheSelectionAndNotifies) {
