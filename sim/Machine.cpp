@@ -31,6 +31,7 @@ const std::vector<std::pair<WORD, WORD>> &Machine::Registers() {
         {kRegOutputs, kRegOutputs},
         {kRegPrintEncoder, kRegPrintEncoder},
         {kRegLogicState, kRegLogicState},
+        {kRegDetectPosition, kRegDetectPosition},
         {kRegEncoder0, kRegEncoder0 + 2},
         {ChannelRegister(0, kChannelControl), ChannelRegister(0, kChannelStatus)},
         {ChannelRegister(1, kChannelControl), ChannelRegister(1, kChannelStatus)},
@@ -63,6 +64,7 @@ void Machine::Advance() {
     auto mediaAt = [&media](ULONGLONG t) { return static_cast<LONG>(media.Encoder(t)); };
     for (PrintChannel &channel : channels_)
         channel.Sweep(board_, axes_[0], printEncoderOffset_, advanced_, now, mediaAt, canvas_);
+    sensor_.Track(axes_[0], advanced_, now);
     const DWORD logic = board_.Stored(kRegLogicState);
     const bool reset[kAxes] = {(logic & kLogicEncoderResetAtZero0) != 0,
                                (logic & kLogicEncoderResetAtZero1) != 0,
@@ -89,6 +91,8 @@ DWORD Machine::OnRead(Board &, WORD reg, DWORD stored) {
         return static_cast<DWORD>(axes_[0].PositionAt(now) + printEncoderOffset_);
     case kRegLogicState:
         return LogicState(stored);
+    case kRegDetectPosition:
+        return sensor_.Latched();
     case kRegEncoder0:
     case kRegEncoder0 + 1:
     case kRegEncoder0 + 2:
@@ -237,11 +241,18 @@ DWORD Machine::LogicState(DWORD stored) {
     if (x & 4) state |= kSwitchZero0;
     if (y & 4) state |= kSwitchZero1;
     if (z & 4) state |= kSwitchZero2;
-    return (stored & ~(kSwitchStateMask << kSwitchStateShift)) | logicInputs_ |
+    const DWORD sensor = sensor_.Sees(axes_[0], now) ? kLogicSensor : 0;
+    return (stored & ~(kSwitchStateMask << kSwitchStateShift)) | logicInputs_ | sensor |
            state << kSwitchStateShift;
 }
 
 // --- Set-up and inspection ---------------------------------------------------------------------
+
+void Machine::LayMedia(LONGLONG from, LONGLONG to) {
+    Guard guard(board_.Mutex());
+    Advance();
+    sensor_.LayMedia(from, to);
+}
 
 void Machine::SetAxis(int axis, const AxisMechanics &mechanics) {
     Guard guard(board_.Mutex());

@@ -27,6 +27,7 @@
 #include "sim/CappingStation.h"
 #include "sim/HeadHeight.h"
 #include "sim/MediaCanvas.h"
+#include "sim/MediaSensor.h"
 #include "sim/PrintChannel.h"
 #include "sim/Uart.h"
 
@@ -82,6 +83,9 @@ public:
     void InstallCappingStation(const CappingMechanics &mechanics);
     bool CapsUp();
     void StickCappingStation(bool stuck);
+    // Media on the table between two carriage positions (mechanical counts) for the carriage's
+    // media sensor; from == to takes it away.
+    void LayMedia(LONGLONG from, LONGLONG to);
 
     // --- The carriage card's side (sim/PrintCards) -------------------------------------------
     // A word that card `card` of type `cardType` accepted; false when it is no motor or output
@@ -120,6 +124,7 @@ private:
     std::array<Axis, kAxes> axes_;
     HeadHeightUnit head_;
     CappingStation station_;
+    MediaSensor sensor_;
     std::array<PrintChannel, 2> channels_{PrintChannel(0), PrintChannel(1)};
     LONGLONG printEncoderOffset_ = 0; // print encoder minus the carriage's mechanical position
     ULONGLONG advanced_ = 0;          // clock time the machine has caught up with

@@ -26,17 +26,6 @@ constexpr DWORD kLeaveLimitMs = 20000;
 constexpr INT32 kHomeAfterZero = kHome - kZeroReset; // added to an encoder reset at its zero
 constexpr INT32 kYRebase = kYBase - kZeroReset;
 
-// The Escape key as the searches watch it.
-class Escape {
-public:
-    Escape() : m_start(Read()) {}
-    bool Pressed() const { return Read() != m_start; }
-
-private:
-    static SHORT Read() { return static_cast<SHORT>(GetAsyncKeyState(VK_ESCAPE) & 0x8001); }
-    SHORT m_start;
-};
-
 // Counts the polls in which a running axis did not leave its start position or stands on the
 // wrong side of it; a poll that counts sleeps 1 ms, motion the right way resets both.
 class Stall {

@@ -35,6 +35,20 @@ ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, step, 20);
 ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, channelEnable, 24);
 ZIRA_RECORD_OFFSET(tag_WaveVolAdjLKT, table, 262 * 4);
 
+// The result of a media measurement (16 bytes): the media edge farther from home and the one
+// nearer home in carriage counts (minus the sensor offset), the width in X dots; the last word is
+// the application's (its media thickness), never written by the measurement.
+struct tag_MATERIAL_INFO {
+    INT32 farEdge;
+    INT32 nearEdge;
+    INT32 width;
+    INT32 thickness;
+};
+ZIRA_RECORD_SIZE(tag_MATERIAL_INFO, 16);
+ZIRA_RECORD_OFFSET(tag_MATERIAL_INFO, nearEdge, 4);
+ZIRA_RECORD_OFFSET(tag_MATERIAL_INFO, width, 8);
+ZIRA_RECORD_OFFSET(tag_MATERIAL_INFO, thickness, 12);
+
 namespace ktx {
 
 // A word that one thread writes while others read it; copied by value with its object.
@@ -245,6 +259,14 @@ public:
     int GetSecurityDoorState();
     int GetTcDetectoState();
 
+    // ---- Media measurement ----
+    // Scans the media with the carriage's sensor both ways and fills one record (count must be
+    // 1): 0, or -7 heads not safe, -2 no edge (or Escape), -3 only one edge.
+    int MeasureMaterial(tag_MATERIAL_INFO *info, int count, int distance, int *abort);
+    // The media feed (Y dots) until the media clears the Y zero switch: -1 the switch is not
+    // covered, -2 not cleared within 30 s, 0 aborted or the media stopped first.
+    int DetectMediaByZero(int *abort);
+
     // ---- Motion diagnostics ----
     // The Y encoder test: 0 when the encoder counted forward; -1 it did not move, -2 it counted
     // backwards, -3/-4 the second encoder stood / counted backwards, -5 time-out.
@@ -361,4 +383,7 @@ private:
     // The media-height measurement's descent with the lowered detector: 0 or its code.
     int MeasureDescent(int polls, int *abort);
     int CarriageToCappingPos();
+    // Media measurement: both scans averaged, and one scan.
+    int CheckMaterial(int *edges, int count, int distance);
+    int QueryMaterial(int direction, int distance, int *edges, int count);
 };

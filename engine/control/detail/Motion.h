@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/control/detail/Machine.h"
+#include "platform/ui/WinUser.h"
 
 #include <functional>
 
@@ -49,5 +50,17 @@ bool PollUntil(DWORD periodMs, DWORD limitMs, const std::function<bool()> &step)
 inline constexpr DWORD kStandStillLimitMs = 10 * 60 * 1000;
 
 inline bool Aborted(const int *abort) { return abort && *abort != 0; }
+
+// The Escape key as the searches and scans watch it: its state sampled at the start, any change
+// cancels.
+class Escape {
+public:
+    Escape() : m_start(Read()) {}
+    bool Pressed() const { return Read() != m_start; }
+
+private:
+    static SHORT Read() { return static_cast<SHORT>(GetAsyncKeyState(VK_ESCAPE) & 0x8001); }
+    SHORT m_start;
+};
 
 } // namespace ktx::detail

@@ -12,29 +12,6 @@ namespace {
 
 class Homing : public MachineTest {};
 
-// Presses Escape after `ms` of machine time, from a thread of its own that the stepped clock
-// wakes at that time.
-class EscapeAfter {
-public:
-    explicit EscapeAfter(DWORD ms) : m_ms(ms) {
-        m_thread = CreateThread(nullptr, 0, &EscapeAfter::Run, this, 0, nullptr);
-    }
-    ~EscapeAfter() {
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        plat::ui::InjectKey(VK_ESCAPE, false);
-    }
-
-private:
-    static DWORD WINAPI Run(LPVOID self) {
-        Sleep(static_cast<EscapeAfter *>(self)->m_ms);
-        plat::ui::InjectKey(VK_ESCAPE, true);
-        return 0;
-    }
-    DWORD m_ms;
-    HANDLE m_thread;
-};
-
 } // namespace
 
 TEST_F(Homing, FlatbedFindsTheOriginOfCarriageAndBothMediaMotors) {

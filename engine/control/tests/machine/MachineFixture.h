@@ -9,6 +9,9 @@
 #include "engine/control/KtxGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Thread.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/WinUser.h"
 #include "sim/Machine.h"
 #include "sim/PrintCards.h"
 #include "sim/SimBackend.h"
@@ -100,6 +103,29 @@ inline void BuildMachine(boardsim::Machine &m, const tag_PRINT_PARAM &p) {
         m.SetHeadHeight(h);
     }
 }
+
+// Presses Escape after `ms` of machine time, from a thread of its own that the stepped clock
+// wakes at that time.
+class EscapeAfter {
+public:
+    explicit EscapeAfter(DWORD ms) : m_ms(ms) {
+        m_thread = CreateThread(nullptr, 0, &EscapeAfter::Run, this, 0, nullptr);
+    }
+    ~EscapeAfter() {
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        plat::ui::InjectKey(VK_ESCAPE, false);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        Sleep(static_cast<EscapeAfter *>(self)->m_ms);
+        plat::ui::InjectKey(VK_ESCAPE, true);
+        return 0;
+    }
+    DWORD m_ms;
+    HANDLE m_thread;
+};
 
 class MachineTest : public ::testing::Test {
 public:
