@@ -239,6 +239,20 @@ public:
 
     // Idle flash printing (spitting) on or off.
     void SetFlashPrint(int on);
+    // 1 while the board flash prints.
+    int GetFlashPrintState();
+    // Homes the carriage and fires a high flash for the set time: 1 done, 0 when the carriage did
+    // not reach home, the head voltages are not known to be in order or the frequency is 0.
+    int HighFlashJet(int *abort);
+
+    // ---- Ink push and ink supply ----
+    // Opens the carriage valves `outputs` and (unless mode bit 0) runs the ink pump for the ink
+    // push time; card types 6 and 12 only. 1.
+    int SetShoveInk(unsigned mode, unsigned outputs, int *abort);
+    // 1 when the manual purge button is held for half a second.
+    int QueryManualPurgePressed();
+    void EnableInkSupply(int on, unsigned mask);
+    void ResetInkCycleCtl();
 
     // ---- Machine state queries ----
     // Switch word: X limits and zero 0x1..0x4, Y limits and zero 0x8..0x20, second Y zero 0x40,
@@ -383,6 +397,8 @@ private:
     // The media-height measurement's descent with the lowered detector: 0 or its code.
     int MeasureDescent(int polls, int *abort);
     int CarriageToCappingPos();
+    // The flash's burst: pulses per burst from the burst times (on), or plain (off).
+    void EnableBurstFlash(int on, float frequency);
     // Media measurement: both scans averaged, and one scan.
     int CheckMaterial(int *edges, int count, int distance);
     int QueryMaterial(int direction, int distance, int *edges, int count);

@@ -33,6 +33,9 @@ struct DeviceState {
     std::atomic<INT32> rollOrFlatMode{0};
     std::atomic<INT32> lastSyncOffset{0};
     std::atomic<INT32> xTestStop{1};
+    // The head voltages were found in order (set by the head-voltage check): the high flash jet
+    // fires only then.
+    std::atomic<INT32> headVoltageOk{0};
 };
 ZIRA_EXPORT DeviceState &Device();
 
