@@ -112,7 +112,9 @@ TEST_F(PassMotion, AccelerationFactorAndDecelerationThreshold) {
     for (const Case &c : cases) {
         move.m_accelFactor = 0;
         EXPECT_EQ(c.ok, move.CalcAccelFactor(c.speed)) << c.speed;
-        if (c.ok) EXPECT_FLOAT_EQ(c.factor, move.m_accelFactor) << c.speed;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(c.factor, move.m_accelFactor) << c.speed;
+        }
     }
     ASSERT_EQ(0, move.PrepareTaskMotion(&record, 0));
     move.m_yThreshold = 20;
