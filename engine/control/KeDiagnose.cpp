@@ -69,7 +69,6 @@ DWORD WINAPI MovTestThread(LPVOID) {
     INT32 distance = p.xTestDistance;
     const INT32 room = p.xTravel - (kHome - MOV_GetXPosition());
     if (distance > room) distance = room;
-    stop = 0;
     if (distance <= 0) return 0;
     INT32 before = 0;
     for (int direction = 0;; direction ^= 1) {
@@ -241,5 +240,7 @@ int CKeObj::CalYResExpiation() {
 void CKeObj::StartMovTst() {
     // Joining the running test (not a pause) makes sure two tests never drive the carriage.
     m_movTest.Stop();
+    // Cleared here, not on the new thread, so that a stop given right after the start is seen.
+    ktx::Device().xTestStop = 0;
     m_movTest.Start(MovTestThread, nullptr);
 }

@@ -164,6 +164,7 @@ TEST_F(Diagnose, XMovementTestStrokesTracesAndStops) {
     Homed();
     P().xTestDistance = 7200; // 10 inches
     ke.StartMovTst();
+    EXPECT_EQ(0, ktx::Device().xTestStop.load()); // a stop given now is seen
     Sleep(20000);
     // Still running: started again, the first test is joined before the second moves.
     ke.StartMovTst();

@@ -83,5 +83,16 @@ TEST_F(FlashInk, PurgeButtonMustBeHeld) {
     EXPECT_EQ(0, ke.QueryManualPurgePressed());
     M().SetInputs(kPurgeButton);
     EXPECT_EQ(1, ke.QueryManualPurgePressed());
-    M().SetInputs(0);
+    // Released after 200 ms of machine time, by a thread the stepped clock wakes then.
+    struct Release {
+        static DWORD WINAPI Run(LPVOID machine) {
+            Sleep(200);
+            static_cast<boardsim::Machine *>(machine)->SetInputs(0);
+            return 0;
+        }
+    };
+    HANDLE release = CreateThread(nullptr, 0, &Release::Run, &M(), 0, nullptr);
+    EXPECT_EQ(0, ke.QueryManualPurgePressed());
+    WaitForSingleObject(release, INFINITE);
+    CloseHandle(release);
 }
