@@ -22,6 +22,7 @@ BoxState &State() {
 }
 
 std::atomic<MessageBoxPresenter> presenter{nullptr};
+std::atomic<PromptLoader> promptLoader{nullptr};
 
 // The program's file name, the caption MFC gives its boxes.
 std::string ProgramName() {
@@ -76,9 +77,15 @@ void SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
     presenter = newPresenter;
 }
 
+void SetPromptLoader(PromptLoader loader) {
+    promptLoader = loader;
+}
+
 } // namespace plat
 
-int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
+namespace {
+
+int ShowBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type, UINT helpId) {
     const char *shownText = text ? text : "";
     // The original platform captions a box without one "Error".
     const char *shownCaption = caption ? caption : "Error";
@@ -92,16 +99,24 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
         s.answers.pop_front();
     }
     if (answer == 0) answer = plat::DefaultMessageBoxAnswer(type);
-    s.shown.push_back(plat::MessageBoxRecord{shownText, shownCaption, type, answer});
+    s.shown.push_back(plat::MessageBoxRecord{shownText, shownCaption, type, answer, helpId});
     return answer;
 }
 
-int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
+} // namespace
+
+int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
+    return ShowBox(owner, text, caption, type, 0);
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT helpId) {
     static const std::string caption = plat::ProgramName();
-    return MessageBox(NULL, text, caption.c_str(), type);
+    return ShowBox(NULL, text, caption.c_str(), type, helpId);
 }
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
-    std::string text = "#" + std::to_string(promptId);
-    return AfxMessageBox(text.c_str(), type, helpId);
+    std::string text;
+    plat::PromptLoader load = plat::promptLoader.load();
+    if (!load || !load(promptId, text)) text = "#" + std::to_string(promptId);
+    return AfxMessageBox(text.c_str(), type, helpId == static_cast<UINT>(-1) ? promptId : helpId);
 }

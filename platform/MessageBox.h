@@ -49,8 +49,9 @@
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // The caption is the program's name (its file name without the folder).
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
-// The prompt from the string table of the resource chain. Until resources exist the text is
-// "#<id>"; the answer follows the same rules as for a text.
+// The prompt is string promptId of the program's string table (through the installed prompt
+// loader), and the help context is the prompt's id unless one is given. A prompt that cannot be
+// loaded shows as "#<id>"; the answer follows the same rules as for a text.
 int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = (UINT)-1);
 
 namespace plat {
@@ -60,6 +61,7 @@ struct MessageBoxRecord {
     std::string caption;
     UINT type;
     int answer;
+    UINT helpId = 0; // the help context of AfxMessageBox; 0 for none
 };
 
 // The answers for the next boxes and the boxes shown so far, process-wide and thread-safe.
@@ -79,5 +81,10 @@ int DefaultMessageBoxAnswer(UINT type);
 // operator's answer, or 0 to leave the box to the headless queue. Null (the default): headless.
 typedef int (*MessageBoxPresenter)(HWND owner, const char *text, const char *caption, UINT type);
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// Finds the text of string resource id for AfxMessageBox(UINT); false when there is none. The
+// resource library installs it while it is loaded. Null: every prompt shows as "#<id>".
+typedef bool (*PromptLoader)(UINT id, std::string &text);
+void SetPromptLoader(PromptLoader loader);
 
 } // namespace plat

@@ -5,18 +5,10 @@
 #include "editors/inkcfg/PelvorView.h"
 #include "editors/inkcfg/res/resource.h"
 
-// The framework's pane commands (F6, Shift+F6).
-#ifndef ID_NEXT_PANE
-#define ID_NEXT_PANE 0xE150
-#define ID_PREV_PANE 0xE151
-#endif
-
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
-ON_COMMAND(ID_NEXT_PANE, OnOtherPane)
-ON_COMMAND(ID_PREV_PANE, OnOtherPane)
 END_MESSAGE_MAP()
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
@@ -39,13 +31,4 @@ CLeftView *CMainFrame::GetTableView() const {
 CPelvorView *CMainFrame::GetChartView() const {
     return m_wndSplitter.m_hWnd ? dynamic_cast<CPelvorView *>(m_wndSplitter.GetPane(0, 1))
                                 : nullptr;
-}
-
-void CMainFrame::OnOtherPane() {
-    // Two panes: the next and the previous one are the same.
-    CView *other = GetActiveView() == GetTableView() ? static_cast<CView *>(GetChartView())
-                                                     : static_cast<CView *>(GetTableView());
-    if (!other) return;
-    SetActiveView(other);
-    other->SetFocus();
 }

@@ -1,6 +1,6 @@
 // Pelvor's main window: the frame with its menu, tool bar and status bar around a splitter of
 // two panes, the coefficient table on the left and the chart on the right. F6 and Shift+F6 move
-// the focus to the other pane.
+// the focus to the other pane (the splitter's views do it).
 #pragma once
 
 #include "platform/ui/ctrl/mfc/StatusBar.h"
@@ -16,7 +16,6 @@ class CMainFrame : public CFrameWnd {
 public:
     int OnCreate(LPCREATESTRUCT cs);
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext *context) override;
-    void OnOtherPane();
 
     CLeftView *GetTableView() const;
     CPelvorView *GetChartView() const;

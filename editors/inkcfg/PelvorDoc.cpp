@@ -41,7 +41,7 @@ void CPelvorDoc::Serialize(CArchive &ar) {
         m_bLoadSucceeded = TRUE;
         return;
     }
-    AfxMessageBox(pelvor::ResourceText(IDS_FORMAT_ERROR), MB_ICONEXCLAMATION);
+    AfxMessageBox(IDS_FORMAT_ERROR, MB_ICONEXCLAMATION);
     m_bLoadSucceeded = FALSE;
 }
 
@@ -66,7 +66,7 @@ BOOL CPelvorDoc::OnOpenDocument(LPCTSTR pathName) {
         }
     }
     if (!CDocument::OnOpenDocument(pathName)) return FALSE;
-    if (empty) AfxMessageBox(pelvor::ResourceText(IDS_FORMAT_ERROR), MB_ICONEXCLAMATION);
+    if (empty) AfxMessageBox(IDS_FORMAT_ERROR, MB_ICONEXCLAMATION);
     if (!m_bLoadSucceeded) return FALSE;
     UpdateAllViews(nullptr);
     return TRUE;
@@ -101,7 +101,7 @@ BOOL CPelvorDoc::ApplyTempRange(float lowest, float highest, float step, int cha
     const double points = (static_cast<double>(highest) - lowest) / step + 1.0;
     if (channels > inkcfg::kRows || channels < 1 || !(step > 0.0f) || !std::isfinite(points) ||
         points > inkcfg::kPoints + kPointTolerance || highest < lowest) {
-        AfxMessageBox(pelvor::ResourceText(IDS_RANGE_EXCEEDED), MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_RANGE_EXCEEDED, MB_ICONEXCLAMATION);
         return FALSE;
     }
     const bool changed =

@@ -207,10 +207,9 @@ TEST_F(PelvorWindow, UnsavedEditsAskBeforeTheyAreDropped) {
 TEST_F(PelvorWindow, F6MovesTheFocusToTheOtherPane) {
     frame->SetActiveView(table);
     table->SetFocus();
-    constexpr UINT kF6 = 0x75; // VK_F6
-    kit::PressKey(kF6);
+    kit::PressKey(VK_F6);
     EXPECT_EQ(frame->GetActiveView(), chart);
-    kit::PressKey(kF6, true);
+    kit::PressKey(VK_F6, true);
     EXPECT_EQ(frame->GetActiveView(), table);
 }
 

@@ -1,8 +1,19 @@
 #include "platform/ui/docview/SplitterWnd.h"
 
+#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/gdi/DC.h"
 
 #include <algorithm>
+
+namespace {
+
+CFrameWnd *FrameAbove(const CWnd *wnd) {
+    for (CWnd *parent = wnd->GetParent(); parent; parent = parent->GetParent())
+        if (parent->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd *>(parent);
+    return nullptr;
+}
+
+} // namespace
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
@@ -68,6 +79,54 @@ BOOL CSplitterWnd::IsChildPane(CWnd *wnd, int *row, int *col) {
         }
     }
     return FALSE;
+}
+
+CWnd *CSplitterWnd::GetActivePane(int *row, int *col) {
+    CWnd *active = nullptr;
+    if (CFrameWnd *frame = FrameAbove(this)) active = frame->GetActiveView();
+    if (!active || !IsChildPane(active, row, col)) {
+        // The focus may be in a pane or in a window inside one.
+        active = nullptr;
+        for (CWnd *wnd = CWnd::GetFocus(); wnd && wnd->m_hWnd != m_hWnd; wnd = wnd->GetParent()) {
+            if (IsChildPane(wnd, row, col)) {
+                active = wnd;
+                break;
+            }
+        }
+    }
+    return active;
+}
+
+void CSplitterWnd::SetActivePane(int row, int col, CWnd *wnd) {
+    CWnd *pane = wnd ? wnd : GetPane(row, col);
+    if (!pane) return;
+    CFrameWnd *frame = FrameAbove(this);
+    if (frame && pane->IsKindOf(RUNTIME_CLASS(CView)))
+        frame->SetActiveView(static_cast<CView *>(pane));
+    pane->SetFocus();
+}
+
+BOOL CSplitterWnd::CanActivateNext(BOOL) {
+    int panes = 0;
+    for (int r = 0; r < m_nRows; ++r)
+        for (int c = 0; c < m_nCols; ++c)
+            if (GetPane(r, c)) ++panes;
+    return panes > 1 ? TRUE : FALSE;
+}
+
+void CSplitterWnd::ActivateNext(BOOL prev) {
+    const int count = m_nRows * m_nCols;
+    if (count < 1) return;
+    int row = 0, col = 0;
+    // Without an active pane the first (or, going back, the last) pane is next.
+    int at = GetActivePane(&row, &col) ? row * m_nCols + col : (prev ? count : -1);
+    for (int step = 0; step < count; ++step) {
+        at = (at + (prev ? count - 1 : 1)) % count;
+        if (GetPane(at / m_nCols, at % m_nCols)) {
+            SetActivePane(at / m_nCols, at % m_nCols);
+            return;
+        }
+    }
 }
 
 void CSplitterWnd::SetColumnInfo(int col, int ideal, int minimum) {

@@ -1,6 +1,8 @@
 // CSplitterWnd: a static splitter, a grid of panes (views or other windows) separated by bars
 // the operator drags with the mouse. Pane (row, col) has the id AFX_IDW_PANE_FIRST + row * 16 +
 // col. Column widths and row heights are ideal sizes; the last column and row take the rest.
+// The active pane is the frame's active view; F6 and Shift+F6 (through the views' pane commands)
+// move it to the next or previous pane, row by row, round from the last to the first.
 #pragma once
 
 #include "platform/ui/Wnd.h"
@@ -33,6 +35,14 @@ public:
     void SetColumnInfo(int col, int ideal, int minimum);
     void GetColumnInfo(int col, int &current, int &minimum) const;
     void SetRowInfo(int row, int ideal, int minimum);
+    // The frame's active view when it is one of the panes, otherwise the pane with the focus;
+    // null when neither. row and col receive its place.
+    virtual CWnd *GetActivePane(int *row = nullptr, int *col = nullptr);
+    // Makes pane (row, col), or wnd when given, the frame's active view and gives it the focus.
+    virtual void SetActivePane(int row, int col, CWnd *wnd = nullptr);
+    // Whether there is another pane to move to; moving goes to the next pane (or the previous).
+    virtual BOOL CanActivateNext(BOOL prev = FALSE);
+    virtual void ActivateNext(BOOL prev = FALSE);
     void GetRowInfo(int row, int &current, int &minimum) const;
     // Places the panes and bars in the client area.
     virtual void RecalcLayout();

@@ -2,6 +2,8 @@
 
 #include "platform/ui/docview/Document.h"
 #include "platform/ui/docview/FrameWnd.h"
+#include "platform/ui/docview/SplitterWnd.h"
+#include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/gdi/DC.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -10,6 +12,10 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_PAINT()
+ON_COMMAND_EX(ID_NEXT_PANE, OnNextPaneCmd)
+ON_COMMAND_EX(ID_PREV_PANE, OnNextPaneCmd)
+ON_UPDATE_COMMAND_UI(ID_NEXT_PANE, OnUpdateNextPaneMenu)
+ON_UPDATE_COMMAND_UI(ID_PREV_PANE, OnUpdateNextPaneMenu)
 END_MESSAGE_MAP()
 
 CView::CView() = default;
@@ -22,6 +28,26 @@ CFrameWnd *CView::GetParentFrame() const {
     for (CWnd *parent = GetParent(); parent; parent = parent->GetParent())
         if (parent->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd *>(parent);
     return nullptr;
+}
+
+CSplitterWnd *CView::GetParentSplitter(const CWnd *wnd) {
+    CWnd *parent = wnd ? wnd->GetParent() : nullptr;
+    return parent && parent->IsKindOf(RUNTIME_CLASS(CSplitterWnd))
+               ? static_cast<CSplitterWnd *>(parent)
+               : nullptr;
+}
+
+BOOL CView::OnNextPaneCmd(UINT id) {
+    // Outside a splitter the command goes on along its route.
+    CSplitterWnd *splitter = GetParentSplitter(this);
+    if (!splitter) return FALSE;
+    splitter->ActivateNext(id == ID_PREV_PANE);
+    return TRUE;
+}
+
+void CView::OnUpdateNextPaneMenu(CCmdUI *cmdUI) {
+    CSplitterWnd *splitter = GetParentSplitter(this);
+    cmdUI->Enable(splitter && splitter->CanActivateNext(cmdUI->m_nID == ID_PREV_PANE));
 }
 
 BOOL CView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT &rect,

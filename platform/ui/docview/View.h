@@ -1,6 +1,8 @@
 // CView: a child window that shows a document. It joins its document when it is created from a
 // creation context, leaves it when it is destroyed, draws through OnDraw, and is told of changes
-// through OnUpdate. Views are created with new and delete themselves when their window ends.
+// through OnUpdate. Views are created with new and delete themselves when their window ends. A
+// view in a splitter moves the focus to the next or previous pane on ID_NEXT_PANE and
+// ID_PREV_PANE (F6 and Shift+F6 in the programs' accelerators).
 #pragma once
 
 #include "platform/ui/Wnd.h"
@@ -9,6 +11,8 @@ class CDocument;
 class CDocTemplate;
 class CFrameWnd;
 class CDC;
+class CCmdUI;
+class CSplitterWnd;
 
 // What a frame needs to create its views: the view class, the document and template, the frame.
 struct CCreateContext {
@@ -21,6 +25,10 @@ struct CCreateContext {
 
 #define AFX_IDW_PANE_FIRST 0xE900
 #define AFX_IDW_PANE_LAST 0xE9FF
+
+// Framework command ids of the pane keys.
+#define ID_NEXT_PANE 0xE150
+#define ID_PREV_PANE 0xE151
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -47,6 +55,11 @@ public:
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();
     void OnPaint();
+    BOOL OnNextPaneCmd(UINT id);
+    void OnUpdateNextPaneMenu(CCmdUI *cmdUI);
+
+    // The splitter the window is a pane of (null when there is none).
+    static CSplitterWnd *GetParentSplitter(const CWnd *wnd);
 
     CDocument *m_pDocument = nullptr;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/res/ResourceChain.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Module.h"
 #include "platform/ui/res/ResourceTable.h"
 #include "platform/ui/res/WinRes.h"
@@ -278,6 +279,17 @@ bool LoadChainString(UINT id, std::string &text) {
     text.clear();
     return false;
 }
+
+namespace {
+
+// AfxMessageBox(id) of the platform core takes its prompts from the chain while this library is
+// loaded.
+struct PromptLoaderInstallation {
+    PromptLoaderInstallation() { plat::SetPromptLoader(LoadChainString); }
+    ~PromptLoaderInstallation() { plat::SetPromptLoader(nullptr); }
+} g_promptLoaderInstallation;
+
+} // namespace
 
 const BYTE *LoadMenuTemplate(HINSTANCE instance, LPCTSTR name, DWORD *size) {
     return FindModuleResource(instance, name, RT_MENU, size);

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/tests/TempFolder.h"
+#include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/dnd/DropFiles.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,80 @@ TEST_F(FrameTest, ClosingTheFrameAsksAboutUnsavedChanges) {
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_EQ(Doc(), nullptr) << "the document went with its last view";
     EXPECT_EQ(plat::MessageBoxQueue::Shown().size(), 2u);
+}
+
+// Four panes in two rows.
+class GridFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(GridFrame)
+public:
+    CSplitterWnd m_splitter;
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext *context) override {
+        if (!m_splitter.CreateStatic(this, 2, 2)) return FALSE;
+        for (int i = 0; i < 4; ++i)
+            if (!m_splitter.CreateView(i / 2, i % 2, RUNTIME_CLASS(TableView), SIZE{100, 100},
+                                       context))
+                return FALSE;
+        return TRUE;
+    }
+};
+IMPLEMENT_DYNCREATE(GridFrame, CFrameWnd)
+
+// What a command's update handler made of a menu item.
+struct EnableProbe : CCmdUI {
+    int enabled = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+};
+
+// The pane keys move the active view and the focus through the panes row by row and round; a
+// pane is found by the focus when the frame has no active view.
+TEST_F(FrameTest, PaneCommandsMoveThroughTheSplittersPanes) {
+    auto *tmpl = new CSingleDocTemplate(130, RUNTIME_CLASS(InkDoc), RUNTIME_CLASS(GridFrame),
+                                        RUNTIME_CLASS(TableView));
+    tmpl->m_strDocStrings = "Grid";
+    CDocManager manager;
+    manager.AddDocTemplate(tmpl);
+    InkDoc *doc = static_cast<InkDoc *>(manager.OnFileNew());
+    ASSERT_NE(doc, nullptr);
+    POSITION position = doc->GetFirstViewPosition();
+    CView *first = doc->GetNextView(position);
+    auto *frame = static_cast<GridFrame *>(first->GetParentFrame());
+    CSplitterWnd &splitter = frame->m_splitter;
+    auto pane = [&](int row, int col) { return static_cast<CView *>(splitter.GetPane(row, col)); };
+    auto command = [&](UINT id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+
+    frame->SetActiveView(pane(0, 0));
+    const struct {
+        UINT id;
+        int row, col;
+    } steps[] = {{ID_NEXT_PANE, 0, 1}, {ID_NEXT_PANE, 1, 0}, {ID_NEXT_PANE, 1, 1},
+                 {ID_NEXT_PANE, 0, 0}, {ID_PREV_PANE, 1, 1}, {ID_PREV_PANE, 1, 0}};
+    for (const auto &step : steps) {
+        command(step.id);
+        EXPECT_EQ(frame->GetActiveView(), pane(step.row, step.col)) << step.row << step.col;
+        EXPECT_EQ(CWnd::GetFocus()->m_hWnd, pane(step.row, step.col)->m_hWnd);
+    }
+    EnableProbe probe;
+    probe.m_nID = ID_NEXT_PANE;
+    frame->OnCmdMsg(ID_NEXT_PANE, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+    EXPECT_EQ(probe.enabled, 1);
+
+    frame->SetActiveView(nullptr);
+    pane(0, 1)->SetFocus();
+    int row = -1, col = -1;
+    EXPECT_EQ(splitter.GetActivePane(&row, &col)->m_hWnd, pane(0, 1)->m_hWnd);
+    EXPECT_EQ(row * 2 + col, 1);
+    splitter.ActivateNext();
+    EXPECT_EQ(frame->GetActiveView(), pane(1, 0));
+    doc->OnCloseDocument();
+}
+
+TEST_F(FrameTest, PaneCommandsAreOffOutsideASplitter) {
+    CView lone;
+    EnableProbe probe;
+    probe.m_nID = ID_PREV_PANE;
+    EXPECT_FALSE(lone.OnNextPaneCmd(ID_PREV_PANE));
+    lone.OnUpdateNextPaneMenu(&probe);
+    EXPECT_EQ(probe.enabled, 0);
 }
 
 // A folder tree beside a job list.

@@ -2,6 +2,8 @@
 #include "platform/ui/res/ResourceTable.h"
 #include "platform/ui/res/tests/ResFixture.h"
 
+#include "platform/MessageBox.h"
+
 #include <cstring>
 
 namespace plat::res::test {
@@ -73,6 +75,26 @@ TEST_F(ChainTest, MissingIdsFailWithTheirErrors) {
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_EQ(FindChainResource(MAKEINTRESOURCE(4000), RT_MENU, nullptr), nullptr);
     EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(4000)), nullptr);
+}
+
+// A message box by prompt id shows the string of that id, with the id as its help context
+// unless one is given; a prompt the chain lacks shows as its id.
+TEST_F(ChainTest, MessageBoxByIdShowsTheStringFromTheChain) {
+    plat::MessageBoxQueue::Clear();
+    plat::MessageBoxQueue::Push(IDNO);
+    EXPECT_EQ(AfxMessageBox(51670, MB_YESNO), IDNO);
+    EXPECT_EQ(AfxMessageBox(15, MB_ICONEXCLAMATION, 7), IDOK);
+    EXPECT_EQ(AfxMessageBox(17), IDOK);
+    const auto shown = plat::MessageBoxQueue::Shown();
+    plat::MessageBoxQueue::Clear();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "程序已经在运行。");
+    EXPECT_EQ(shown[0].type, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(shown[0].helpId, 51670u);
+    EXPECT_EQ(shown[1].text, "fifteen");
+    EXPECT_EQ(shown[1].helpId, 7u);
+    EXPECT_EQ(shown[2].text, "#17");
+    EXPECT_EQ(shown[2].helpId, 17u);
 }
 
 TEST_F(ChainTest, FoundDataIsTheResource) {
