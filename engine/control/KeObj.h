@@ -273,6 +273,16 @@ public:
     int GetSecurityDoorState();
     int GetTcDetectoState();
 
+    // ---- Links and head-board services ----
+    // Re-links the print cards: 1, -8 the links cannot be enabled, -4 a card or its head board
+    // did not answer.
+    int FiberReConnect();
+    // Marks the head voltages as in order (the high flash jet waits for it). 1.
+    int CheckPhVoltageIsOk();
+    // The take-up control outputs 12..14 (bit 1 wired inverted) and their reading.
+    void SetTcmSwitch(unsigned bits);
+    unsigned GetTcmSwitch();
+
     // ---- Media measurement ----
     // Scans the media with the carriage's sensor both ways and fills one record (count must be
     // 1): 0, or -7 heads not safe, -2 no edge (or Escape), -3 only one edge.

@@ -1,4 +1,4 @@
-// The ink supply and circulation switches as calls.
+// The ink supply and circulation switches and the print-card links as calls.
 #include "engine/control/KeObj.h"
 #include "engine/control/tests/DeviceFixture.h"
 
@@ -24,4 +24,26 @@ TEST_F(InkCalls, CirculationTimersAndSupply) {
                   "SYS_SetInkCyclePump(128,1500,2250)", "SYS_EnableExtInkTimer(0,30,600)",
                   "SYS_EnableSupply(1,15)"}),
               Board().calls);
+}
+
+TEST_F(InkCalls, FibreReconnectSendsEachCardItsColumnLength) {
+    ktx::Device().bankMask = 0x3;
+    CKeObj ke;
+    ke.m_colDataLen[0] = 48;
+    ke.m_colDataLen[1] = 96;
+    EXPECT_EQ(1, ke.FiberReConnect());
+    EXPECT_EQ("", Missing({"IMG_SetPrintState(0,3)", "SYS_EnableFilberCom(1)", "SYS_PHBComIsOk(0)",
+                           "SYS_PHBComIsOk(1)", "SYS_MovCardInit(3)", "SYS_EnableSupply(1,255)"}));
+    const std::vector<std::string> lengths = Board().CallsOf("IMG_SetColDataLen");
+    ASSERT_EQ(2u, lengths.size());
+    EXPECT_EQ("IMG_SetColDataLen(" + std::to_string(ke.m_colDataLen[0]) + ",0)", lengths[0]);
+    EXPECT_EQ("IMG_SetColDataLen(" + std::to_string(ke.m_colDataLen[1]) + ",1)", lengths[1]);
+
+    // The cards of the links as they were made (the recomputation above found no layout here).
+    ktx::Device().bankMask = 0x3;
+    Board().result["SYS_PHBComIsOk"] = 0;
+    EXPECT_EQ(-4, ke.FiberReConnect());
+    Board().result["SYS_EnableFilberCom"] = 0;
+    EXPECT_EQ(-8, ke.FiberReConnect());
+    ktx::Device().bankMask = 0;
 }

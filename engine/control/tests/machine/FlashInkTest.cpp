@@ -96,3 +96,11 @@ TEST_F(FlashInk, PurgeButtonMustBeHeld) {
     WaitForSingleObject(release, INFINITE);
     CloseHandle(release);
 }
+
+TEST_F(FlashInk, TakeUpOutputsWithTheMiddleOneInverted) {
+    Homed();
+    ke.SetTcmSwitch(0);
+    EXPECT_EQ(0x2u, ke.GetTcmSwitch());
+    ke.SetTcmSwitch(0x7);
+    EXPECT_EQ(0x5u, ke.GetTcmSwitch());
+}
