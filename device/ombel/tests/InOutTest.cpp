@@ -78,8 +78,8 @@ TEST_F(InOutTest, OutputsInputsAndControlWords) {
     EXPECT_EQ(0x00640065u, board->Register(kRegTrigger));
     board->GetMachine().SetTriggerCount(9);
     EXPECT_EQ(9u, CTL_GetTrigCount());
-    board->SetRegister(kRegDetectPosition, 123456);
-    EXPECT_EQ(123456u, CTL_GetDetectPosition());
+    // The detect position is the carriage's latched media edge: read on a moving machine in
+    // MotionTest.MediaEdgeLatchedAsTheCarriagePassesIt.
 
     board->FailRequests(100000, {0xB3, -1});
     EXPECT_EQ(0u, IOS_GetOutput());

@@ -36,6 +36,23 @@ protected:
 
 } // namespace
 
+// The detect position reads the carriage encoder latched by the media sensor at the last edge the
+// carriage passed, on the way in and on the way out.
+TEST_F(MotionTest, MediaEdgeLatchedAsTheCarriagePassesIt) {
+    auto board = Ready();
+    boardsim::Machine &machine = board->GetMachine();
+    ASSERT_EQ(1, MOV_SetAxisEncodeVal(0, 1000));
+    const LONGLONG start = machine.AxisPosition(0);
+    const LONGLONG offset = 1000 - start; // encoder minus mechanical position
+    machine.LayMedia(start + 2000, start + 3000);
+    ASSERT_EQ(1, MOV_Run(0, 1, 2000, 2500, 1)); // into the media
+    EXPECT_EQ(DWORD(start + 2000 + offset), CTL_GetDetectPosition());
+    ASSERT_EQ(1, MOV_Run(0, 1, 2000, 2500, 1)); // and out beyond it
+    EXPECT_EQ(DWORD(start + 3001 + offset), CTL_GetDetectPosition());
+    ASSERT_EQ(1, MOV_Run(0, 0, 2000, 5000, 1)); // back across both edges: the last one wins
+    EXPECT_EQ(DWORD(start + 1999 + offset), CTL_GetDetectPosition());
+}
+
 // A waited move ends at its target; a stalled axis makes the wait run out and report it.
 TEST_F(MotionTest, WaitsEndAtTheTargetOrReportTheStall) {
     auto board = Ready();
