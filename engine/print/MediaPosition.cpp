@@ -136,9 +136,13 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
                 MOV_SetYPosition(kYCounterPreset, 0);
                 int a = YDots(p.setting200);
                 if (p.yTransportMode != 1) {
-                    // Detecting the media edge needs the controller's zero search, which this
-                    // machine does not have: the run cannot be positioned.
-                    if (p.yTransportMode == 3) return 0;
+                    // This transport finds the media's leading edge first (fed until the zero
+                    // switch clears, the search bounded in time); without media nothing prints.
+                    if (p.yTransportMode == 3) {
+                        const int edge = DetectMediaByZero(nullptr);
+                        if (edge < 0) return 0;
+                        a -= edge;
+                    }
                     a += YDots(p.printOriginY);
                 }
                 m_positionTarget = (fpd(m_startPass) + a) * ktx::kYUnitsPerDot;

@@ -104,6 +104,37 @@ TEST_F(MediaPosition, RollPresetMovesBackThenTakesUpTheBacklash) {
     EXPECT_EQ(std::abs(target), std::abs(MOV_GetYPosition() - 0x80000));
 }
 
+// The transport that finds the media's edge: no media on the zero switch refuses the run without a
+// move; media on it is fed until the switch clears and the edge's distance comes off the target.
+TEST_F(MediaPosition, EdgeFindingTransportPositionsFromTheMediaEdge) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.machineKind = ktx::kMachineRoll;
+    p.yTransportMode = 2;
+    p.ySearchDistance = 100000;
+    p.yEncoderScale = 1.0f; // encoder counts per media unit
+    task.taskFlags = 0x400000;
+    ASSERT_EQ(1, ktx.MovPicDistance(&task));
+    const int withoutEdge = ktx.m_positionTarget;
+
+    p.yTransportMode = 3;
+    Moved();
+    EXPECT_EQ(0, ktx.MovPicDistance(&task)) << "the zero switch sees no media";
+    EXPECT_EQ(0, Moved());
+
+    boardsim::Machine &machine = board->GetMachine();
+    boardsim::AxisMechanics media = machine.MechanicsOf(1);
+    media.position = 0;
+    media.zeroFrom = -2000;
+    media.zeroTo = 2000;
+    machine.SetAxis(1, media);
+    ASSERT_EQ(1, ktx.MovPicDistance(&task));
+    EXPECT_FALSE(MOV_GetYZeroSignal()) << "fed until the switch cleared";
+    // The edge lies where the switch cleared, so the distance fed past it is at most a few dots.
+    const int edgeUnits = withoutEdge - ktx.m_positionTarget;
+    EXPECT_GE(edgeUnits, 0);
+    EXPECT_EQ(0, edgeUnits % 48) << "whole dots";
+}
+
 TEST_F(MediaPosition, TakeUpModeNeedsTheTakeUpAndTheMediaAtItsOrigin) {
     tag_PRINT_PARAM &p = ktx::PrintParam();
     p.machineKind = ktx::kMachineRoll;
