@@ -50,6 +50,7 @@ TEST_F(Homing, OneInjectedFaultPerCode) {
          },
          -4},
         {"crash stop", [](Homing &t) { t.M().SetLogicInputs(0x80u << 12); }, -5},
+        {"media motors out of step", [](Homing &t) { t.M().SetSyncError(true); }, -12},
         {"media motor stalls", [](Homing &t) { t.M().StallAxis(1, true); t.P().ySyncMaxOffset = 1000; }, -7},
         {"media motor runs the wrong way",
          [](Homing &t) {
