@@ -57,7 +57,7 @@ public:
     int ColourStep() const { return m_colourStep; }
 
 private:
-    // Drops the old feather and keeps the spec with its values made usable.
+    // Drops the old feather and keeps the feather settings with their values made usable.
     FeatherSpec Start(const FeatherSpec &spec);
     // An empty boundary feather of 1024-byte rows; false when it has no rows.
     bool StartBoundary(const FeatherSpec &spec);
