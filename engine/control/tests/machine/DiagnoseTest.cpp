@@ -18,7 +18,7 @@ public:
     INT32 HalfRow() { return P().nozzlesPerRow * 48 / 2; }
 
     std::vector<std::string> TraceLines() {
-        std::ifstream in(m_dir + "/D/XENC.txt");
+        std::ifstream in(Dir() + "/D/XENC.txt");
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;

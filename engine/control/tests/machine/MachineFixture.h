@@ -9,6 +9,7 @@
 #include "engine/control/KtxGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/tests/TempFolder.h"
 #include "platform/Thread.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"
@@ -130,11 +131,11 @@ private:
 class MachineTest : public ::testing::Test {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/ktx-machine-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_dir = pattern;
-        std::filesystem::create_directory(m_dir + "/D");
-        setenv("ZIRA_DRIVE_D", (m_dir + "/D").c_str(), 1);
+        // A fresh folder per set-up: the tests that run several cases set up again between them.
+        m_folder = std::make_unique<plat::test::TempFolder>();
+        ASSERT_FALSE(Dir().empty());
+        std::filesystem::create_directory(Dir() + "/D");
+        setenv("ZIRA_DRIVE_D", (Dir() + "/D").c_str(), 1);
         m_clock = std::make_unique<plat::SteppedClock>();
         InitKtxGlobals();
         ktx::Device().bankMask = 0;
@@ -153,7 +154,7 @@ public:
         boardsim::UninstallSimulator();
         m_clock.reset();
         unsetenv("ZIRA_DRIVE_D");
-        std::filesystem::remove_all(m_dir);
+        m_folder.reset();
     }
 
     tag_PRINT_PARAM &P() { return ktx::PrintParam(); }
@@ -170,7 +171,7 @@ public:
         board = boardsim::InstallSimulator(o);
         cards = boardsim::InstallPrintCards(*board, {P().cardType, P().driverType}, 1);
         BuildMachine(M(), P());
-        ASSERT_NE(0, ke.ConnectDevice(nullptr, 0, (m_dir + "/").c_str(), 0));
+        ASSERT_NE(0, ke.ConnectDevice(nullptr, 0, (Dir() + "/").c_str(), 0));
         ASSERT_EQ(1, SYS_EnableFilberCom(1));
         SYS_SetHwConfig(P().mainCardType, P().cardType, P().driverType, P().headType,
                         static_cast<INT>(ke.GetAppCtlflag()), static_cast<INT>(P().axisFlags));
@@ -215,7 +216,8 @@ public:
 
     INT32 X() { return MOV_GetXPosition(); }
 
-    std::string m_dir;
+    const std::string &Dir() const { return m_folder->Path(); }
+    std::unique_ptr<plat::test::TempFolder> m_folder;
     std::unique_ptr<plat::SteppedClock> m_clock;
     std::shared_ptr<boardsim::Board> board;
     std::shared_ptr<boardsim::PrintCards> cards;

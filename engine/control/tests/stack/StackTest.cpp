@@ -4,6 +4,7 @@
 #include "engine/control/KtxGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/tests/TempFolder.h"
 #include "sim/PrintCards.h"
 #include "sim/SimBackend.h"
 
@@ -46,11 +47,11 @@ void RicohOnCard6(tag_PRINT_PARAM &p) {
 class KtxOnTheBoard : public ::testing::Test {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/ktx-stack-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_dir = pattern;
-        std::filesystem::create_directory(m_dir + "/D");
-        setenv("ZIRA_DRIVE_D", (m_dir + "/D").c_str(), 1);
+        // A fresh folder per set-up: the tests that run several cases set up again between them.
+        m_folder = std::make_unique<plat::test::TempFolder>();
+        ASSERT_FALSE(Dir().empty());
+        std::filesystem::create_directory(Dir() + "/D");
+        setenv("ZIRA_DRIVE_D", (Dir() + "/D").c_str(), 1);
         m_clock = std::make_unique<plat::SteppedClock>();
         InitKtxGlobals();
         ktx::Device().bankMask = 0;
@@ -68,7 +69,7 @@ public:
         boardsim::UninstallSimulator();
         m_clock.reset();
         unsetenv("ZIRA_DRIVE_D");
-        std::filesystem::remove_all(m_dir);
+        m_folder.reset();
     }
 
     // The board with its print cards and the head-driver boards 0..3 on card 0, connected.
@@ -85,10 +86,11 @@ public:
             cards->SetDriverInfo(0, d, 0, 0x1000 + d);
             cards->SetDriverInfo(0, d, 31, 0x105);
         }
-        ASSERT_NE(0, m_ke.ConnectDevice(nullptr, 0, (m_dir + "/").c_str(), 0));
+        ASSERT_NE(0, m_ke.ConnectDevice(nullptr, 0, (Dir() + "/").c_str(), 0));
     }
 
-    std::string m_dir;
+    const std::string &Dir() const { return m_folder->Path(); }
+    std::unique_ptr<plat::test::TempFolder> m_folder;
     std::unique_ptr<plat::SteppedClock> m_clock;
     std::shared_ptr<boardsim::Board> board;
     std::shared_ptr<boardsim::PrintCards> cards;
