@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,15 @@ std::string ModuleFileName(const std::string &name) {
     if (dot == std::string::npos) return name + ".so";
     if (CompareNoCase(name.c_str() + dot, ".dll") == 0) return name.substr(0, dot) + ".so";
     return name;
+}
+
+// Loads and unloads from several threads: the dynamic loader orders them with a lock of its own
+// that the thread checker does not see, so it reports the loader's own bookkeeping as racing. One
+// lock of ours around dlopen and dlclose makes that order visible; loads are rare, so it costs
+// nothing. Recursive, because a module's constructors and destructors may load or free others.
+std::recursive_mutex &LoaderLock() {
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 } // namespace
@@ -73,6 +83,7 @@ HMODULE LoadLibraryEx(LPCTSTR fileName, HANDLE /*reserved*/, DWORD /*flags*/) {
     std::string path = plat::FindModuleFile(fileName);
     bool hasFolder = std::strpbrk(fileName, "/\\:") != nullptr;
     void *handle = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(plat::LoaderLock());
     if (!path.empty()) {
         handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     } else if (!hasFolder) {
@@ -109,6 +120,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+    std::lock_guard<std::recursive_mutex> guard(plat::LoaderLock());
     if (!module || ::dlclose(reinterpret_cast<void *>(module)) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
