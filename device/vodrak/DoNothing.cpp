@@ -16,10 +16,6 @@ VODRAK_FIXED(MOV_GetYEncValue, 0)
 VODRAK_FIXED(MOV_SetAxisPresetValue, 0)
 VODRAK_FIXED(SYS_GetDoorSwitchState, 0)
 VODRAK_FIXED(SYS_GetPaperState, 0)
-VODRAK_FIXED(SYS_GetRsBufData, 0)
-VODRAK_FIXED(SYS_MRS_Read, 0)
-VODRAK_FIXED(SYS_MRS_Reset, 0)
-VODRAK_FIXED(SYS_MRS_Write, 0)
 VODRAK_FIXED(SYS_SetCycyleDelay, 0)
 VODRAK_FIXED(SYS_SetPhTemperature, 0)
 VODRAK_FIXED(SYS_SetPrintPulseWidth2, 0)
@@ -56,6 +52,20 @@ INT SYS_SetRevOutMask(UINT) {
 }
 INT SYS_SetTicklingMode(INT, INT) {
     return 1;
+}
+
+INT SYS_MRS_Reset() {
+    return 0;
+}
+INT SYS_MRS_Write(const BYTE *, INT) {
+    return 0;
+}
+INT SYS_MRS_Read(BYTE *, INT *length) {
+    if (length) *length = 0;
+    return 0;
+}
+INT SYS_GetRsBufData(BYTE *, INT) {
+    return 0;
 }
 
 void DBG_SetVirtualPrint(...) {}

@@ -68,6 +68,13 @@ ZIRA_C_API INT SYS_SetPVDCapStatck(INT a, INT b, INT c);
 ZIRA_C_API INT SYS_SetRevOutMask(UINT mask);
 ZIRA_C_API INT SYS_SetTicklingMode(INT on, INT value);
 ZIRA_C_API void MOV_SetOrientParam(INT value);
+// The serial channel (RS485) to an auxiliary controller: this board has none, so every call
+// fails (0) and delivers nothing. SYS_MRS_Read's length: in, the size of `piece`; out, the bytes
+// of the piece read (0 here).
+ZIRA_C_API INT SYS_MRS_Reset();
+ZIRA_C_API INT SYS_MRS_Write(const BYTE *data, INT length);
+ZIRA_C_API INT SYS_MRS_Read(BYTE *piece, INT *length);
+ZIRA_C_API INT SYS_GetRsBufData(BYTE *buffer, INT length);
 // Result 0.
 ZIRA_C_API INT FPGAWrite(...);
 ZIRA_C_API INT IMG_ReadImgMemory(...);
@@ -77,10 +84,6 @@ ZIRA_C_API INT MOV_GetYEncValue(...);
 ZIRA_C_API INT MOV_SetAxisPresetValue(...);
 ZIRA_C_API INT SYS_GetDoorSwitchState(...);
 ZIRA_C_API INT SYS_GetPaperState(...);
-ZIRA_C_API INT SYS_GetRsBufData(...);
-ZIRA_C_API INT SYS_MRS_Read(...);
-ZIRA_C_API INT SYS_MRS_Reset(...);
-ZIRA_C_API INT SYS_MRS_Write(...);
 ZIRA_C_API INT SYS_SetCycyleDelay(...);
 ZIRA_C_API INT SYS_SetPhTemperature(...);
 ZIRA_C_API INT SYS_SetPrintPulseWidth2(...);

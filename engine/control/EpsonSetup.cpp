@@ -118,7 +118,7 @@ int CKeObj::UpdateEpsonWaveForm(unsigned level, int flag, int mn, MovSetBracket 
     if (sameFile && i == m_epsonLastGrayIndex && static_cast<INT32>(level) == m_lastGrayMode) {
         mn = 0;
         m_grayUnchanged = 1;
-        if (!m_voltageChanged) quick = 1;
+        if (!m_waveFileUpdate) quick = 1;
     }
     UINT32 g = table.grayWord;
     if (level == 1 && flag) {
@@ -147,7 +147,7 @@ int CKeObj::UpdateEpsonWaveForm(unsigned level, int flag, int mn, MovSetBracket 
     m_epsonLastGrayIndex = i;
     m_lastGrayMode = static_cast<INT32>(level);
     m_epsonLastWaveId = file.checksum;
-    m_voltageChanged = 0;
+    m_waveFileUpdate = 0;
     return r;
 }
 

@@ -212,9 +212,7 @@ int CKeObj::LoadDriverWaveForms(unsigned level, int flag) {
     state.loadLevel = sentLevel;
     state.loadFlag = sentFlag;
     m_waveFileUpdate = 0;
-    if (!EnableDrvSet(0)) return 0;
-    m_voltageChanged = 0;
-    return 1;
+    return EnableDrvSet(0) ? 1 : 0;
 }
 
 int CKeObj::UpdateKMDrvWaveForm(int highLevel, int flag, unsigned what, int c, unsigned d) {

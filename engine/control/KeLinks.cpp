@@ -1,5 +1,5 @@
-// The print-card links re-established after a loss, the head-voltage mark and the take-up
-// control outputs.
+// The print-card links re-established after a loss, the head-voltage mark, the alarm and the
+// take-up control outputs.
 #include "engine/control/KeObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
@@ -23,6 +23,10 @@ int CKeObj::FiberReConnect() {
         if (banks >> card & 1) IMG_SetColDataLen(m_colDataLen[card], card);
     return 1;
 }
+
+int CKeObj::IsFiberConnected() { return SYS_IsFiberComed(); }
+
+void CKeObj::AlarmOutput(int on) { SYS_SetAlarmFlag(on); }
 
 int CKeObj::CheckPhVoltageIsOk() {
     ktx::Device().headVoltageOk = 1;

@@ -365,6 +365,11 @@ int CKeObj::SetChannalFireWidth() { return Nothing(); }
 int CKeObj::SetTCDetectorUp() { return Nothing(); }
 int CKeObj::ShoveInk(int *, int) { return Nothing(); }
 
+int CKeObj::DownLoadSptPhCfg(tag_SPT_CFG *) { return -1; }
+void CKeObj::SetErrorOutput(int) {}
+void CKeObj::SetIdlePumpWork(int) {}
+void CKeObj::SetDischargerState(int) {}
+
 int CKeObj::McuEnableOutput(int, int on) { return ktx::McuObj().McuEnableOutput(on); }
 
 int CKeObj::GetRicohVolSetVal(unsigned channel, float voltage, int *out) {

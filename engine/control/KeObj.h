@@ -107,6 +107,9 @@ namespace ktx::detail {
 class MovSetBracket;
 }
 
+// A configuration record of an older head-board generation; never read here.
+struct tag_SPT_CFG;
+
 class ZIRA_EXPORT CKeObj {
 public:
     CKeObj();
@@ -282,6 +285,51 @@ public:
     // The take-up control outputs 12..14 (bit 1 wired inverted) and their reading.
     void SetTcmSwitch(unsigned bits);
     unsigned GetTcmSwitch();
+    int IsFiberConnected();
+    // The machine's alarm output on or off.
+    void AlarmOutput(int on);
+
+    // ---- Head-board microcontroller services (results 1/0 unless said otherwise) ----
+    // Rewrites the standard voltages (head type 10: the per-channel voltages of the boards with
+    // voltage control, with the common voltage off meanwhile) and marks the waveforms for the
+    // next gray set-up.
+    int VT_UpdateStdVoltage();
+    int VT_UpdateInkCurve();
+    // Voltage adjustment of every head on (1) or off (0).
+    int VT_EnableVolAdj(int on);
+    // Kept for the interface: changes nothing, 1.
+    int VT_SetADstdVol(float value);
+    int VT_VoltageIsOK();
+    // Reads the common-voltage states of the linked boards, then by mask: 0x1 voltages (and, while
+    // a task runs on head type 28, the waveform re-adjusted by temperature), 0x2 head states, 0x4
+    // temperatures, each tried up to four times; 0 when a reading fails every try.
+    int VT_RefreshData(unsigned mask);
+    // KJ4 waveform tables of one print card: from a 224-byte table (fromBuffer non-zero) or a text
+    // file named by source; results of CMcuVTObj::McuLoadKJ4Wave. Printing stops first.
+    int LoadKJ4WaveForm(void *source, unsigned bank, unsigned headMask, unsigned tables,
+                        unsigned fromBuffer);
+    // Reads back the tables of one head into out[0] (table 1) and out[1] (table 2), 224 bytes
+    // each; a null pointer skips its table.
+    int GetWaveFormData(unsigned bank, unsigned head, unsigned char **out);
+
+    // ---- Serial channel to an auxiliary controller (8-byte frames) ----
+    // Sends a command frame (data4: four bytes, or null for zeros); 1 when written, else the
+    // result of one more try.
+    int RS485SendCmd(unsigned char command, unsigned char *data4);
+    // 1 when the channel holds a frame (8 bytes into frame) whose last byte checks it.
+    int RS485RecvDataPacket(unsigned char *frame);
+    int RsTxCommand(char command, unsigned char *data4, int reset);
+    // Asks the controller to send its last frame again.
+    int RsRequestMcuSendLastPacket();
+    // Collects a reply frame into buffer (16 bytes): 0 received; -1 none (the last frame was asked
+    // for again), -2 none and the request could not be sent either.
+    int RsReciveDataPacket(unsigned char *buffer);
+
+    // Kept for the interface: they do nothing.
+    int DownLoadSptPhCfg(tag_SPT_CFG *config); // -1
+    void SetErrorOutput(int on);
+    void SetIdlePumpWork(int on);
+    void SetDischargerState(int on);
 
     // ---- Media measurement ----
     // Scans the media with the carriage's sensor both ways and fills one record (count must be
@@ -315,6 +363,8 @@ public:
     ktx::SharedFlag<INT32> m_tcmYMoveEnable{1};
     INT32 m_cardsInUse;
     INT32 m_channelsPerCard;     // channel count / print cards; set with the parameters
+    // Set when a waveform file or the standard voltages changed: the next gray set-up sends its
+    // waveforms again instead of taking the unchanged shortcut; cleared by a completed set-up.
     ktx::SharedFlag<INT32> m_waveFileUpdate{0};
     ktx::SharedFlag<INT32> m_rollModeEnable{0};
     ktx::SharedFlag<INT32> m_deviceInitialised{0};
@@ -363,7 +413,6 @@ public:
     ktx::WaveHelper m_waveHelper; // the Epson waveform file and packing
     // Gray set-up state. The last level, table index and waveform identifier of a set-up are
     // m_lastGrayMode, m_epsonLastGrayIndex and m_epsonLastWaveId above, for Ricoh heads too.
-    ktx::SharedFlag<INT32> m_voltageChanged{0}; // standard voltages rewritten since the last set-up
     INT32 m_grayUnchanged = 0;                  // the last set-up found nothing new to send
     INT32 m_compactTables = 0;                  // the Ricoh block holds compact (16-bit) tables
     const BYTE *m_kmFireWaveUpdate = nullptr;   // 144 bytes handed over by the print manager

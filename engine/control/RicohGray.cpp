@@ -56,7 +56,7 @@ int CKeObj::SetRicohGrayMode(unsigned level, int flag) {
     const bool sameWave = waveId == m_epsonLastWaveId;
     if (sameWave && o == m_epsonLastGrayIndex && static_cast<INT32>(level) == m_lastGrayMode) {
         m_grayUnchanged = 1;
-        if (!m_voltageChanged) return 1;
+        if (!m_waveFileUpdate) return 1;
     }
 
     EnableDrvConnect(1);
@@ -86,7 +86,7 @@ int CKeObj::SetRicohGrayMode(unsigned level, int flag) {
     m_epsonLastGrayIndex = o;
     m_lastGrayMode = static_cast<INT32>(level);
     m_epsonLastWaveId = waveId;
-    m_voltageChanged = 0;
+    m_waveFileUpdate = 0;
     return 1;
 }
 

@@ -178,6 +178,39 @@ TEST_F(EpsonSetup, TheSameLevelRefreshesOnlyBoardsWhoseHeadTemperatureMoved) {
     EXPECT_TRUE(Board().calls.empty());
 }
 
+TEST_F(EpsonSetup, ThePeriodicRefreshAdjustsHeadType28WhileATaskRuns) {
+    struct Case {
+        int headType;
+        int taskActive;
+        Calls downloads;
+    };
+    const Case cases[] = {{28, 0, {}},
+                          {28, 1, {"SYS_DownEpsonWaveData(0,221,221,3)"}},
+                          {26, 1, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.headType * 10 + c.taskActive);
+        TearDown();
+        SetUp();
+        m_ke = CKeObj();
+        Use(c.headType);
+        ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+        Board().calls.clear();
+        Temperature(0, 27.0f);
+        m_ke.m_taskActive = c.taskActive;
+        EXPECT_EQ(1, m_ke.VT_RefreshData(0x1));
+        EXPECT_EQ(c.downloads, Take("SYS_DownEpsonWaveData"));
+    }
+    // Rewritten standard voltages make the next set-up of the same level a full one.
+    m_ke.m_taskActive = 0;
+    Board().calls.clear();
+    ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_TRUE(Take("SYS_SetRicohGrayParam").empty());
+    EXPECT_EQ(1, m_ke.VT_UpdateStdVoltage());
+    ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
+    EXPECT_EQ(Calls{"SYS_SetRicohGrayParam(2,2,448,1)"}, Take("SYS_SetRicohGrayParam"));
+    EXPECT_EQ(0, m_ke.m_waveFileUpdate);
+}
+
 TEST_F(EpsonSetup, FailuresLeaveTheRecordedSetUpAndCloseTheBracket) {
     struct Case {
         const char *name;
@@ -383,7 +416,7 @@ TEST_F(EpsonSetup, CardType24AdjustsInOneBatchOnlyWhenNotRefreshing) {
     Temperature(0, 28.0f);
     ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
     EXPECT_TRUE(Take("SYS_SetEpsonWaveVstAndVB").empty());
-    m_ke.m_voltageChanged = 1;
+    m_ke.m_waveFileUpdate = 1;
     Board().SetMcuWord(-1, 0, 6292, 1);
     EXPECT_EQ(0, m_ke.SetPhGrayMode(2, 0, 0));
     EXPECT_EQ(std::vector<std::string>{"调压失败"}, BoxTexts());

@@ -148,6 +148,28 @@ INT SYS_RestartDSP() { return Call("SYS_RestartDSP", 1); }
 INT SYS_SetPVDCapStatck(INT a, INT b, INT c) { return Call("SYS_SetPVDCapStatck", 1, a, b, c); }
 INT SYS_SetRevOutMask(UINT mask) { return Call("SYS_SetRevOutMask", 1, mask); }
 INT SYS_SetTicklingMode(INT on, INT value) { return Call("SYS_SetTicklingMode", 1, on, value); }
+INT SYS_MRS_Reset() { return Call("SYS_MRS_Reset", 1); }
+INT SYS_MRS_Write(const BYTE *data, INT length) {
+    Get().serialWritten.emplace_back(data, data + length);
+    return Call("SYS_MRS_Write", 1, length);
+}
+INT SYS_MRS_Read(BYTE *piece, INT *length) {
+    standin::Board &b = Get();
+    const size_t capacity = static_cast<size_t>(*length);
+    *length = 0;
+    if (b.serialPieces.empty()) return Call("SYS_MRS_Read", 0);
+    const std::vector<BYTE> next = b.serialPieces.front();
+    b.serialPieces.pop_front();
+    std::memcpy(piece, next.data(), std::min(capacity, next.size()));
+    *length = static_cast<INT>(next.size());
+    return Call("SYS_MRS_Read", 1, *length);
+}
+INT SYS_GetRsBufData(BYTE *buffer, INT length) {
+    const std::vector<BYTE> &held = Get().rsBuffer;
+    if (held.empty()) return Call("SYS_GetRsBufData", 0, length);
+    std::memcpy(buffer, held.data(), std::min(held.size(), static_cast<size_t>(length)));
+    return Call("SYS_GetRsBufData", 1, length);
+}
 void MOV_SetOrientParam(INT value) { Call("MOV_SetOrientParam", 0, value); }
 
 // --- Motion ---
@@ -194,6 +216,7 @@ INT SYS_SetPrtEncodeSrc(INT source) { return Call("SYS_SetPrtEncodeSrc", 1, sour
 // --- Print cards and head-driver boards ---
 
 INT SYS_EnableFilberCom(INT on) { return Call("SYS_EnableFilberCom", 1, on); }
+INT SYS_IsFiberComed() { return Call("SYS_IsFiberComed", 1); }
 DWORD SYS_GetDrvLinkState() {
     return static_cast<DWORD>(Call("SYS_GetDrvLinkState", static_cast<int>(Get().linkMask)));
 }

@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -54,6 +55,11 @@ struct Board {
     int ricohCrcSlots = 64;
     // Epson downloads: the VST entries and slot mask each SYS_DownEpsonWaveData received.
     std::map<int, std::vector<INT>> epsonVst;
+    // Serial channel: the frames SYS_MRS_Write received; the pieces SYS_MRS_Read delivers in turn
+    // (it fails when none is left); the bytes SYS_GetRsBufData gives (it fails while empty).
+    std::vector<std::vector<BYTE>> serialWritten;
+    std::deque<std::vector<BYTE>> serialPieces;
+    std::vector<BYTE> rsBuffer;
     // Called for every SYS_McuExecute before its result is decided (a test models the board here).
     std::function<void(Board &, int command, int g, int card)> onExecute;
 

@@ -70,10 +70,10 @@ TEST_F(RicohGray, SegmentsOfEveryChannelAndNothingTheSecondTime) {
     EXPECT_EQ((Calls{"IMG_SetPrintState(0,3)", "IMG_SetFlashPrint(0,1,1,3)",
                      "IMG_SetColDataLen(64,0)"}),
               Board().calls);
-    m_ke.m_voltageChanged = 1;
+    m_ke.m_waveFileUpdate = 1;
     ASSERT_EQ(1, m_ke.SetPhGrayMode(2, 0, 0));
     EXPECT_EQ(4u * 64u, Count(Board().calls, "SYS_SetRicohWaveSegParam("));
-    EXPECT_EQ(0, m_ke.m_voltageChanged);
+    EXPECT_EQ(0, m_ke.m_waveFileUpdate);
 
     // Level 1 with the flag shares table 1 with level 2: the gray word alone, replicated.
     Board().calls.clear();

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -193,4 +195,43 @@ TEST_F(KtxOnTheBoard, ARicohBoardRefusingSegmentsStopsTheSetUp) {
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ("3", shown[0].text);
     EXPECT_EQ(0x200, ktx::PrinterInfo().channelState[8] & 0x200);
+}
+
+// The standard voltages of the boards with voltage control (offset + standard voltage) reach
+// their microcontrollers and are taken into use.
+TEST_F(KtxOnTheBoard, RicohStandardVoltagesReachTheBoards) {
+    Connect();
+    ASSERT_EQ(0, m_ke.InitKTX(nullptr, 0));
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    for (int ch = 0; ch < 16; ++ch) {
+        p.voltageA[ch] = 1.5f;
+        p.voltageB[ch] = 18.0f + static_cast<float>(ch % 4);
+    }
+    m_ke.m_drvDelaySelector[1] = 1;
+    m_ke.m_drvDelaySelector[2] = 1;
+    // Each board answers that it took its values (the word after the four floats).
+    for (int d = 0; d < 4; ++d) cards->SetMcWords(0, d, 6164, {1, 0});
+    EXPECT_EQ(1, m_ke.VT_UpdateStdVoltage());
+    for (int d = 0; d < 4; ++d) {
+        const std::vector<WORD> words = cards->McWords(0, d, 6148, 8);
+        float volts[4];
+        std::memcpy(volts, words.data(), sizeof volts);
+        const bool controlled = d == 1 || d == 2;
+        EXPECT_EQ(controlled ? 22.5f : 0.0f, volts[3]) << d;
+        const std::vector<int> executed = cards->McExecuted(0, d);
+        EXPECT_EQ(controlled ? 1 : 0, std::count(executed.begin(), executed.end(), 3)) << d;
+    }
+    EXPECT_EQ(1, m_ke.m_waveFileUpdate);
+}
+
+// This board has no serial channel: every serial operation ends with its failure result.
+TEST_F(KtxOnTheBoard, TheSerialChannelEndsWithItsFailureResults) {
+    Connect();
+    BYTE data[4] = {1, 2, 3, 4};
+    BYTE frame[16] = {};
+    EXPECT_EQ(0, m_ke.RS485SendCmd(1, data));
+    EXPECT_EQ(0, m_ke.RsTxCommand(1, data, 1));
+    EXPECT_EQ(0, m_ke.RsRequestMcuSendLastPacket());
+    EXPECT_EQ(0, m_ke.RS485RecvDataPacket(frame));
+    EXPECT_EQ(-2, m_ke.RsReciveDataPacket(frame));
 }
