@@ -227,7 +227,8 @@ void ProcSteps::PlanChannels(JobValues &job) {
                             size_t(cp.channel - firstOfCard) * o.nColumnBytes;
                 m_channels.push_back(cp);
                 m_slotIn[ch].assign(size_t(m_rowsPerSlot) * m_lineLen, 0);
-                m_lineUse[ch].assign(1024, 0);
+                // A flag per nozzle of the row; KJ rows have more than 1024.
+                m_lineUse[ch].assign(size_t(std::max(1024, perChannel)), 0);
                 m_direct[ch] = direct;
                 if (IsKJ(headType)) {
                     const int kjColumns = cj.width / cj.xStep + cj.kjMaxOffset + 33;
@@ -534,7 +535,9 @@ void ProcSteps::Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan 
         };
         const int copies = std::max(job.nXCopies, 1);
         const int part = std::clamp(job.nXPartColumns, 0, columns);
-        const int period = columns + job.nXGap;
+        // Copies repeat the image every image width and gap; a KJ copy's columns reach into the
+        // next one by its nozzles' offsets, which the OR keeps apart.
+        const int period = ConvertedColumns(m_convert) + job.nXGap;
         // The partial copy follows the whole ones in a forward pass and leads in a reverse one.
         const int lead = (!forward && part > 0) ? part + job.nXGap : 0;
         for (int i = 0; i < copies; ++i)
@@ -614,22 +617,36 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     const int interval = job.pParam->colourBarInterval;
     if (interval > 1 && n % unsigned(interval) != 0) return;
     const size_t colBytes = size_t(m_params.nColumnBytes);
-    // A KJ channel's selective bar stays off when none of its lines printed (its bar is not
-    // narrowed to the nozzles that did).
-    if (kj && job.bBarSelective &&
-        std::none_of(m_lineUse[cp.channel].begin(), m_lineUse[cp.channel].end(),
-                     [](BYTE b) { return b != 0; }))
+    const std::vector<BYTE> &used = m_lineUse[cp.channel];
+    // A selective bar stays off for a channel none of whose lines printed.
+    if (job.bBarSelective && std::none_of(used.begin(), used.end(), [](BYTE b) { return b; }))
         return;
     const bool mirror = job.pPool->Settings().bMirror != 0;
     const int cardBytes = m_cardColumnBytes[cp.card];
     const int bits = std::max(job.nBits, 1);
-    const int lines = int(std::min<size_t>(colBytes * 8 / size_t(bits), m_lineUse[cp.channel].size()));
+    const int lines = int(std::min<size_t>(colBytes * 8 / size_t(bits), used.size()));
     const BYTE *mask = nullptr;
     if (job.bBarSelective && !kj) {
         m_barColumn.assign(colBytes + 4, 0);
-        ColourBars::BarNozzleMask(m_barColumn.data(), m_lineUse[cp.channel].data(), cp.reverse,
-                                  lines, bits);
+        ColourBars::BarNozzleMask(m_barColumn.data(), used.data(), cp.reverse, lines, bits);
         mask = m_barColumn.data();
+    }
+    bool kjMask = false;
+    if (job.bBarSelective && kj) {
+        // The KJ converter reads a slot line per nozzle: the flags go to the nozzles' slot lines.
+        const tag_PRINT_PARAM &P = *job.pParam;
+        const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
+        const int perRow = std::max(P.nozzlesPerRow, 0);
+        const int m = perRow / rows, mCeil = (perRow + rows - 1) / rows;
+        m_kjLineUse.assign(size_t(m_rowsPerSlot), 0);
+        for (int j = 0; j < mCeil && size_t(j) < used.size(); ++j) {
+            const int line = DestinationRow(P.headType, j, m, mCeil, m_linesPerSlot, m_spareRows,
+                                            cp.channel, mirror) +
+                             m_spareRows;
+            if (used[size_t(j)] && line >= 0 && line < m_rowsPerSlot)
+                m_kjLineUse[size_t(line)] = 255;
+        }
+        kjMask = m_kjBars.DGKJCLrBarMaskData(m_kjLineUse.data(), m_rowsPerSlot, mirror) != nullptr;
     }
     const int start = cp.colour * job.nBarGap;
     const int xShift = std::max(m_params.anChannelShift[cp.channel][des.nDirection ? 1 : 0], 0);
@@ -643,8 +660,9 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
             if (dst + colBytes > end) return;
             if (kj) { // KJ columns reach into their neighbours: ORed
                 const BYTE *from = m_kjBars.Column(mirror, k);
+                const BYTE *keep = kjMask ? m_kjBars.SelectiveColumn(k) : nullptr;
                 for (size_t b = 0; from && b < std::min(colBytes, size_t(m_kjBars.Stride())); ++b)
-                    dst[b] |= from[b];
+                    dst[b] |= keep ? BYTE(from[b] & keep[b]) : from[b];
                 continue;
             }
             const BYTE *row = m_bars.Row(k);

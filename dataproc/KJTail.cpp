@@ -21,19 +21,24 @@ const BYTE *KJBlocks::Column(bool mirror, int c) const {
     return block.data() + size_t(c) * size_t(m_stride);
 }
 
-void KJBlocks::Convert(const ConvertJob &job, int headType, int bits,
-                       const std::vector<BYTE> &lines, int lineBytes, int columns, int stride) {
+void KJBlocks::ConvertInto(const ConvertJob &job, int headType, int bits, const BYTE *lines,
+                           int lineBytes, int columns, int stride, bool mirror,
+                           std::vector<BYTE> &out) {
     ConvertJob block = job;
     block.xStart = 0;
     block.width = columns * std::max(job.xStep, 1);
     block.bits = bits;
+    out.assign(size_t(columns + std::max(job.kjMaxOffset, 0) + 32) * size_t(stride), 0);
+    ConvertKJ(block, headType, lines, out.data(), lineBytes, stride, true, mirror, ColumnRange{});
+}
+
+void KJBlocks::Convert(const ConvertJob &job, int headType, int bits,
+                       const std::vector<BYTE> &lines, int lineBytes, int columns, int stride) {
     m_columns = columns + std::max(job.kjMaxOffset, 0);
     m_stride = stride;
-    for (int mirror = 0; mirror < 2; ++mirror) {
-        m_block[mirror].assign(size_t(m_columns + 32) * size_t(stride), 0);
-        ConvertKJ(block, headType, lines.data(), m_block[mirror].data(), lineBytes, stride, true,
-                  mirror != 0, ColumnRange{});
-    }
+    for (int mirror = 0; mirror < 2; ++mirror)
+        ConvertInto(job, headType, bits, lines.data(), lineBytes, columns, stride, mirror != 0,
+                    m_block[mirror]);
 }
 
 void KJTailMask::InitMutliTailDataMask(const ConvertJob &job, int headType, int columns,
@@ -66,6 +71,30 @@ void KJBarData::InitKJCLrBarData(const ConvertJob &job, int headType, float dens
             WidenBits(tone.get() + size_t(r) * toneBytes, lines.data() + size_t(r) * lineBytes,
                       lineBytes, bits);
     Convert(job, headType, bits, lines, lineBytes, width, stride);
+    m_job = job;
+    m_headType = headType;
+    m_width = width;
+    m_bits = bits;
+    m_toneBytes = toneBytes;
+}
+
+const BYTE *KJBarData::DGKJCLrBarMaskData(const BYTE *lineUse, int lines, bool mirror) {
+    m_selective.clear();
+    if (!Built() || !lineUse) return nullptr;
+    const int rows = std::max(m_job.kjWindowCount, 1);
+    const int lineBytes = m_toneBytes * m_bits;
+    m_image.assign(size_t(lineBytes) * size_t(rows), 0);
+    for (int r = 0; r < std::min(rows, lines); ++r)
+        if (lineUse[r])
+            std::fill_n(m_image.begin() + ptrdiff_t(r) * lineBytes, lineBytes, BYTE(0xFF));
+    ConvertInto(m_job, m_headType, m_bits, m_image.data(), lineBytes, m_width, Stride(), mirror,
+                m_selective);
+    return m_selective.data();
+}
+
+const BYTE *KJBarData::SelectiveColumn(int c) const {
+    if (m_selective.empty() || c < 0 || c >= Columns()) return nullptr;
+    return m_selective.data() + size_t(c) * size_t(Stride());
 }
 
 } // namespace tarnix

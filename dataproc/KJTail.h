@@ -28,6 +28,10 @@ protected:
     // blocks with the job's settings and the given bits per pixel.
     void Convert(const ConvertJob &job, int headType, int bits, const std::vector<BYTE> &lines,
                  int lineBytes, int columns, int stride);
+    // One block (normal or mirrored) of the lines into out.
+    static void ConvertInto(const ConvertJob &job, int headType, int bits, const BYTE *lines,
+                            int lineBytes, int columns, int stride, bool mirror,
+                            std::vector<BYTE> &out);
 
 private:
     std::vector<BYTE> m_block[2];
@@ -47,6 +51,20 @@ public:
     // module); every dot fires its whole pixel.
     void InitKJCLrBarData(const ConvertJob &job, int headType, float density, int width,
                           int stride);
+    // The channel-selective mask of the bar: the bar's columns of every converter source line
+    // whose flag is set (lineUse[i] for source line i, `lines` of them), put through the
+    // converter normal or mirrored. Column c of it is SelectiveColumn(c); null without a bar.
+    const BYTE *DGKJCLrBarMaskData(const BYTE *lineUse, int lines, bool mirror);
+    const BYTE *SelectiveColumn(int c) const;
+
+private:
+    ConvertJob m_job;
+    int m_headType = 0;
+    int m_width = 0;
+    int m_bits = 1;
+    int m_toneBytes = 0;
+    std::vector<BYTE> m_image;     // the selective mask's source lines
+    std::vector<BYTE> m_selective; // its converted columns
 };
 
 } // namespace tarnix

@@ -555,6 +555,187 @@ TEST_F(SmallPrinter, ColourBarsFireBesideTheImage) {
     EXPECT_GT(selectiveOthers, 0);
 }
 
+// KJ heads: a channel is a whole head row whose every nozzle has an X offset of its own (the
+// head's nozzle table), so a converted column carries bits of several image columns. The small
+// printer with a KJ head per colour, one channel each.
+class KJPrinter : public SmallPrinter {
+protected:
+    static constexpr int kKJNozzles = 2656; // every KJ head
+    void ArrangeKJ(int type, const Case &c,
+                   std::function<BYTE(int, int, int)> byteOf = RandomByte) {
+        Arrange(c, kLines, std::move(byteOf));
+        param->headType = type;
+        param->rowsPerHead = 1;
+        param->nozzlesPerRow = kKJNozzles;
+        param->channelColumnBits = KJTable(type, &count) ? (count + 31) / 32 * 32 : 0;
+        param->channelCount = kPlanes;
+        param->rowXOffset[1][0][1][0] = param->rowXOffset[1][0][1][1] = 0;
+        for (int colour = 0; colour < kPlanes; ++colour) {
+            param->channelMap[colour][0][1] = ktx::kChannelUnset;
+            param->channelMap[colour][0][0] = colour;
+        }
+        table = KJTable(type, &count);
+        // Offsets are in 1/600 inch: at 360 dpi 0.6 columns each.
+        maxOffset = int(std::trunc(0.6 * (type == 31 ? 480 : 396))) + 1;
+    }
+    // The columns of the channel's nozzle offset: its table position's X offset in columns.
+    int OffsetOf(int pos) const {
+        return std::min(int(std::trunc(table[pos].offset * 0.6 + 0.5)), maxOffset);
+    }
+    // The table positions (nozzle bits) set in one column of a channel.
+    template <typename Visit> void ForBits(const BYTE *column, Visit visit) const {
+        for (int pos = 0; pos < count; ++pos)
+            if ((column[pos / 8] >> (pos % 8)) & 1) visit(pos);
+    }
+    // Per pass the whole pass buffer as it was sent, and the media line of its first nozzle.
+    struct Pass {
+        std::vector<BYTE> buffer;
+        int mediaLine, columns, direction;
+    };
+    std::vector<Pass> Print(tag_IMGPROCMODE &r) {
+        std::vector<Pass> out;
+        const int passes = proc.StartPrintProc(0, &r);
+        EXPECT_GT(passes, 0);
+        const int Py = int(r.nYPassCount);
+        int mediaLine = -proc.GetZeroLines();
+        bool first = true;
+        for (int n = 0; n <= passes; ++n) {
+            const size_t before = Passes().size();
+            tag_PASSIMG_DES *des = nullptr;
+            EXPECT_GE(proc.ProcessPass(unsigned(n), &des), 0) << n;
+            if (!des || des->nPass < 0) continue;
+            if (!first) mediaLine += des->nMediaStep * Py / 48;
+            first = false;
+            if (Passes().size() == before) continue;
+            const std::vector<BYTE> &sent = Passes().back().bytes;
+            std::vector<BYTE> buffer(size_t(des->nBufSize) + 0x20000, 0);
+            std::memcpy(buffer.data() + des->dwDataOffset, sent.data(),
+                        std::min(sent.size(), buffer.size() - des->dwDataOffset));
+            out.push_back({std::move(buffer), mediaLine, des->nColumns, des->nDirection});
+        }
+        proc.StopPrintProc();
+        return out;
+    }
+    const BYTE *Column(const Pass &pass, int colour, int col) const {
+        const int columnBytes = param->channelColumnBits / 8;
+        return pass.buffer.data() + size_t(col) * kPlanes * columnBytes + colour * columnBytes;
+    }
+
+    const KJNozzle *table = nullptr;
+    int count = 0;
+    int maxOffset = 0;
+};
+
+// Decoded by the nozzle table (table line 98 + j is nozzle j of the row, its pixel lands at the
+// column of its X offset), a KJ job prints every set pixel once per whole X copy, once more in
+// the partial copy, and nothing else: the copies' columns are ORed into the pass and the partial
+// copy keeps only its own columns' bits.
+TEST_F(KJPrinter, EverySetPixelIsPrintedOncePerCopy) {
+    struct KJCase {
+        int type, passes;
+        float copies;
+    };
+    for (const KJCase &k :
+         {KJCase{25, 1, 1}, KJCase{31, 2, 1}, KJCase{25, 2, 2.5f}, KJCase{31, 1, 1.5f}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "type " << k.type << " passes " << k.passes << " copies " << k.copies);
+        ArrangeKJ(k.type, Case{"kj", k.passes, false, false, 1, false});
+        tag_IMGPROCMODE r = record;
+        if (k.copies > 1) {
+            r.dwProcFlags = IPM_PROC_COPIES;
+            r.fXCopies = k.copies;
+            r.fXGap = 1; // 14 columns at 360 dpi
+        }
+        const int whole = int(k.copies), part = int(std::trunc(kWidth * k.copies)) - whole * kWidth;
+        const int gap = k.copies > 1 ? 14 : 0, period = kWidth + gap;
+        const int Py = k.passes;
+        std::vector<int> printed(size_t(whole + 1) * kPlanes * kLines * kWidth, 0);
+        int stray = 0;
+        const auto passes = Print(r);
+        ASSERT_FALSE(passes.empty());
+        for (const Pass &pass : passes) {
+            ASSERT_EQ(pass.direction, 1);
+            for (int colour = 0; colour < kPlanes; ++colour) {
+                const int headLines = param->headYOffset[colour][0] * Py / 48;
+                for (int col = 0; col < pass.columns; ++col)
+                    ForBits(Column(pass, colour, col), [&](int pos) {
+                        const int j = table[pos].line - 98;
+                        const int line = pass.mediaLine + j * Py + headLines;
+                        const int g = col - OffsetOf(pos);
+                        const int copy = g / std::max(period, 1), x = g % std::max(period, 1);
+                        const bool inCopy = copy < whole ? x < kWidth : copy == whole && x < part;
+                        if (table[pos].line < 98 || j >= kKJNozzles || g < 0 || !inCopy ||
+                            line < 0 || line >= kLines) {
+                            ++stray;
+                            return;
+                        }
+                        ++printed[((size_t(copy) * kPlanes + colour) * kLines + line) * kWidth + x];
+                    });
+            }
+        }
+        EXPECT_EQ(stray, 0) << "dots outside the image and its copies";
+        int wrong = 0;
+        for (int copy = 0; copy <= whole; ++copy)
+            for (int plane = 0; plane < kPlanes; ++plane)
+                for (int line = 0; line < kLines; ++line)
+                    for (int x = 0; x < kWidth; ++x) {
+                        const bool asked = Pixel(line, plane, x) && (copy < whole || x < part);
+                        const int got =
+                            printed[((size_t(copy) * kPlanes + plane) * kLines + line) * kWidth +
+                                    x];
+                        wrong += got != (asked ? 1 : 0);
+                    }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A channel-selective KJ bar fires only the nozzles that printed in the pass, in both directions
+// (the reverse pass mirrors the head's layout); without the switch it fires nozzles that did not.
+TEST_F(KJPrinter, ASelectiveBarFiresOnlyTheNozzlesThatPrinted) {
+    for (int type : {25, 31}) {
+        SCOPED_TRACE(type);
+        // Colour 1 has data on a band of lines only: most of its nozzles print nothing.
+        ArrangeKJ(type, Case{"kj bars", 2, true, false, 1, false}, [](int line, int plane, int i) {
+            return plane == 1 && (line < 40 || line > 60) ? BYTE(0) : RandomByte(line, plane, i);
+        });
+        auto bars = [&](bool selective, int *outside, int *inside) {
+            tag_IMGPROCMODE r = record;
+            r.dwProcFlags = IPM_PROC_BARS | (2u << 4) | (selective ? IPM_PROC_BAR_OPTION : 0u);
+            // Beyond the largest nozzle offset: bars and image never share a column.
+            r.fBarOffset = 25;
+            r.fBarWidth = 2;
+            r.fBarGap = 1;
+            const auto passes = Print(r);
+            ASSERT_FALSE(passes.empty());
+            const int region = r.nBarRegion;
+            int directions = 0;
+            for (const Pass &pass : passes) {
+                directions |= 1 << pass.direction;
+                for (int colour = 0; colour < kPlanes; ++colour) {
+                    std::set<int> printedNozzles;
+                    for (int col = region; col < region + kWidth + maxOffset; ++col)
+                        ForBits(Column(pass, colour, col),
+                                [&](int pos) { printedNozzles.insert(pos); });
+                    for (int col = 0; col < pass.columns; ++col) {
+                        if (col >= region && col < region + kWidth + maxOffset) continue;
+                        ForBits(Column(pass, colour, col), [&](int pos) {
+                            ++*(printedNozzles.count(pos) ? inside : outside);
+                        });
+                    }
+                }
+            }
+            EXPECT_EQ(directions, 3) << "both directions";
+        };
+        int outside = 0, inside = 0;
+        bars(true, &outside, &inside);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
+        outside = inside = 0;
+        bars(false, &outside, &inside);
+        EXPECT_GT(outside, 0) << "the colour with a band of lines has idle nozzles";
+    }
+}
+
 // The masks see a new random shift for every pass, never the one of the pass before.
 TEST_F(SmallPrinter, ThePassMaskShiftNeverRepeats) {
     struct Recording : PassMasks {
