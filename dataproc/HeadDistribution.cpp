@@ -310,8 +310,11 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
         }
         int overJet = 0;
         if (p < 0) {
+            // The nozzles of a stacked head before its window overlap the head before it: they
+            // are the start side of the over-jet zone (negative distances), which prints only
+            // as far as the head before it jets over.
             if (split && cp.head > 0)
-                overJet = -p;
+                overJet = p;
             else
                 prints = false;
         } else if (p >= hw.usable && !cp.lastHead) {
@@ -365,7 +368,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
         } else {
             m_masks->OemCustomMask(nl);
         }
-        if (overJet > 0) m_masks->OverJetProc(nl);
+        if (overJet != 0) m_masks->OverJetProc(nl);
         // Channel-selective colour bars fire only the nozzles whose lines print something.
         if (job.bBarSelective && size_t(j) < m_lineUse[cp.channel].size() &&
             std::any_of(dst, dst + lineLen, [](BYTE b) { return b != 0; }))

@@ -20,7 +20,7 @@ struct NozzleLine {
     int stage = 0;      // layer stage of the window position
     int phase = 0;      // sub-line phase of the pass (pass mod Y pass count)
     unsigned pass = 0;
-    int overJet = 0;    // nozzles before the window of a stacked head
+    int overJet = 0;    // over-jet distance: minus the nozzles before a stacked head's window
     int direction = 0;
 };
 

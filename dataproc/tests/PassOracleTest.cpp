@@ -408,6 +408,33 @@ TEST_F(SmallPrinter, TwoXCopiesDoubleTheInkOfEveryChannel) {
     }
 }
 
+// Two heads of a colour stacked along the media with the head-group split, the second overlapping
+// the last 8 nozzles of the first: the overlap belongs to the first head's window, and without an
+// over-jet count the second head's nozzles there print nothing, so the colour puts down the ink
+// of one head.
+TEST_F(SmallPrinter, StackedHeadsPrintTheirOverlapOnce) {
+    Arrange(kPlainJob);
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    const auto oneHead = InkOfJob(proc, record);
+    param->headsPerColour = 2;
+    param->headGroupSplit = 1;
+    param->channelCount = 4 * kPlanes;
+    for (int c = 0; c < kPlanes; ++c) {
+        param->headYOffset[c][1] = param->headYOffset[c][0] + 48 * (kNozzles - 8);
+        for (int r = 0; r < kRows; ++r) {
+            param->channelMap[c][1][r] = 2 * kPlanes + kRows * c + r;
+            param->channelValue[2 * kPlanes + kRows * c + r] = 1;
+        }
+    }
+    const auto twoHeads = InkOfJob(proc, record);
+    for (int c = 0; c < kPlanes; ++c) {
+        EXPECT_GT(oneHead[size_t(c)], 0.0);
+        EXPECT_NEAR(twoHeads[size_t(c)], oneHead[size_t(c)], oneHead[size_t(c)] * 1e-4)
+            << "colour " << c;
+    }
+}
+
 // The ink volume table of the application: a head printing too much loses about a quarter of its
 // dots at factor 0.5, one printing too little gains dots at 1.5, the others stay as they are.
 TEST_F(SmallPrinter, HeadInkFactorsCorrectTheirColoursInk) {
