@@ -13,15 +13,16 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace systest {
 
-// The head layout of a test machine: per colour one head of `rows` rows of `columnBits` nozzles,
-// row r of every colour `rowX[r]` columns from the carriage's reference (columns of the machine's X
-// resolution, at which every job here prints), colour c's head `colourY[c]` nozzle pitches further
-// along the media.
+// The head layout of a test machine: per colour `heads` heads of `rows` rows of `columnBits`
+// nozzles, row r of head h of every colour `rowX[r] + headX[h]` columns from the carriage's
+// reference (columns of the machine's X resolution, at which every job here prints), head h of
+// colour c `colourY[c] + headY[h]` nozzle pitches further along the media.
 struct HeadLayout {
     const char *name;
     int rows;
@@ -29,6 +30,9 @@ struct HeadLayout {
     std::vector<int> rowX;
     std::vector<int> colourY;
     bool alternateRows; // odd rows wired the other way (the Ricoh heads)
+    int heads = 1;
+    std::vector<int> headX{0};
+    std::vector<int> headY{0};
 };
 
 // Where a job lies on the media: the image's home-side column at `homeColumn` (print encoder
@@ -60,17 +64,20 @@ public:
         for (const boardsim::Dot &d : dots) {
             const DWORD n = drops(d);
             const int channel = d.row / bits, bit = d.row % bits;
-            int colour = -1, row = -1;
+            int colour = -1, head = -1, row = -1;
             for (int c = 0; c < at_.planes && colour < 0; ++c)
-                for (int r = 0; r < layout_.rows; ++r)
-                    if (param_.channelMap[c][0][r] == channel) colour = c, row = r;
+                for (int h = 0; h < layout_.heads; ++h)
+                    for (int r = 0; r < layout_.rows; ++r)
+                        if (param_.channelMap[c][h][r] == channel) colour = c, head = h, row = r;
             if (colour < 0) {
                 Stray(d, n, "no head row is wired to it");
                 continue;
             }
             const bool lastFirst = !(layout_.alternateRows && row % 2 == 1);
             const int nozzle = row + layout_.rows * (lastFirst ? bits - 1 - bit : bit);
-            const LONG mark = d.x + layout_.rowX[size_t(row)] * at_.pitch;
+            fired_[{colour, head}].insert(nozzle);
+            const LONG mark =
+                d.x + (layout_.rowX[size_t(row)] + layout_.headX[size_t(head)]) * at_.pitch;
             const LONG fromHome = at_.homeColumn - mark;
             const LONG travel = at_.mediaStart - d.y;
             if (fromHome % at_.pitch != 0 ||
@@ -81,7 +88,9 @@ public:
             const int x = at_.width - 1 - int(fromHome / at_.pitch);
             int line = int(travel * at_.passesPerBand / at_.countsPerLine) +
                        nozzle * at_.passesPerBand +
-                       layout_.colourY[size_t(colour)] * at_.passesPerBand - at_.zeroLines;
+                       (layout_.colourY[size_t(colour)] + layout_.headY[size_t(head)]) *
+                           at_.passesPerBand -
+                       at_.zeroLines;
             if (at_.bottomUp) line = at_.lines - 1 - line;
             if (x < 0 || x >= at_.width || line < 0 || line >= at_.lines) {
                 char where[96];
@@ -148,6 +157,12 @@ public:
         return it == origin_.end() ? -1 : at_.mediaStart - it->second.y;
     }
 
+    // The nozzles of a head that fired at least one drop (head nozzle numbers, from 0).
+    std::set<int> NozzlesFired(int colour, int head) const {
+        auto it = fired_.find({colour, head});
+        return it == fired_.end() ? std::set<int>{} : it->second;
+    }
+
     ULONGLONG Traced() const {
         ULONGLONG sum = 0;
         for (DWORD n : count_)
@@ -169,6 +184,7 @@ private:
     Placement at_;
     std::vector<DWORD> count_;
     std::map<size_t, boardsim::Dot> origin_;
+    std::map<std::pair<int, int>, std::set<int>> fired_; // (colour, head): nozzles
     std::vector<std::string> strays_;
 };
 

@@ -1,6 +1,6 @@
 // The whole-system tests' job and machine: a raster print file of five planes (C, M, Y, K and
-// white) printed by the print manager on the simulated roll printer with one head per colour of
-// a given layout, and the board's media canvas traced back to the image and compared with what
+// white) printed by the print manager on the simulated roll printer with the heads of a given
+// layout, and the board's media canvas traced back to the image and compared with what
 // the processed job asks for.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace systest {
 
@@ -52,10 +53,13 @@ struct Job {
     bool bidirectional;
     bool bottomUp;
     bool whiteUnder = false; // the fifth head prints white under every coloured pixel
+    // Stages of the heads' summed window and the roles each stage prints (none: one stage).
+    std::vector<UINT32> stageRoles{};
 };
 
 // The print manager's roll machine with five colours of the job's head layout; each row's X
-// offset per direction is how many columns later it fires in that direction.
+// offset per direction is how many columns later it fires in that direction. Several heads of a
+// colour are stacked along the media.
 class SystemRun : public ktx::test::PrintRun {
 protected:
     virtual const Job &TheJob() const = 0;
@@ -64,30 +68,42 @@ protected:
         ktx::test::RollMachine(p);
         const HeadLayout &l = *TheJob().layout;
         p.colourCount = kPlanes;
-        p.headsPerColour = 1;
+        p.headsPerColour = l.heads;
         p.rowsPerHead = l.rows;
         p.nozzlesPerRow = l.rows * l.columnBits;
         p.channelColumnBits = l.columnBits;
+        p.headGroupSplit = l.heads > 1 ? 1 : 0; // several heads of a colour continue each other
         for (auto &map : p.channelMap)
             for (auto &head : map)
                 for (auto &row : head)
                     row = ktx::kChannelUnset;
-        const int widest = *std::max_element(l.rowX.begin(), l.rowX.end());
+        int widest = 0;
+        for (int h = 0; h < l.heads; ++h)
+            for (int r = 0; r < l.rows; ++r)
+                widest = std::max(widest, l.rowX[size_t(r)] + l.headX[size_t(h)]);
         for (int c = 0; c < kPlanes; ++c) {
             p.colourFlags[c] = 1;
-            p.headYOffset[c][0] = 48 * l.colourY[size_t(c)];
-            for (int r = 0; r < l.rows; ++r) {
-                p.channelMap[c][0][r] = l.rows * c + r;
-                p.channelValue[l.rows * c + r] = 1;
-                p.rowXOffset[c][0][r][0] = float(l.rowX[size_t(r)]);
-                p.rowXOffset[c][0][r][1] = float(widest - l.rowX[size_t(r)]);
+            for (int h = 0; h < l.heads; ++h) {
+                p.headYOffset[c][h] = 48 * (l.colourY[size_t(c)] + l.headY[size_t(h)]);
+                for (int r = 0; r < l.rows; ++r) {
+                    const int channel = (l.heads * c + h) * l.rows + r;
+                    const int x = l.rowX[size_t(r)] + l.headX[size_t(h)];
+                    p.channelMap[c][h][r] = channel;
+                    p.channelValue[channel] = 1;
+                    p.rowXOffset[c][h][r][0] = x;
+                    p.rowXOffset[c][h][r][1] = widest - x;
+                }
             }
         }
-        p.channelCount = kPlanes * l.rows;
+        p.channelCount = kPlanes * l.heads * l.rows;
         if (TheJob().whiteUnder) {
             p.colourFlags[kPlanes - 1] = 2;
             p.whiteMode = 2; // white wherever a colour prints
         }
+        const std::vector<UINT32> &stages = TheJob().stageRoles;
+        if (!stages.empty()) p.stageSetting[0] = INT32(stages.size());
+        for (size_t s = 0; s < stages.size() && s < 8; ++s)
+            p.stageSetting[1 + s] = INT32(stages[s]);
         p.passMode = TheJob().bidirectional ? 0 : 1;
         p.passModeValue = 1;
     }
