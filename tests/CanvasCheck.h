@@ -101,6 +101,7 @@ public:
             const size_t at = (size_t(colour) * at_.lines + line) * at_.width + x;
             count_[at] += n;
             origin_[at] = d;
+            nozzleOf_[at] = nozzle;
         }
     }
 
@@ -157,6 +158,12 @@ public:
         return it == origin_.end() ? -1 : at_.mediaStart - it->second.y;
     }
 
+    // The head nozzle that fired the drop of a pixel; -1 without one.
+    int NozzleAt(int plane, int x, int line) const {
+        auto it = nozzleOf_.find((size_t(plane) * at_.lines + line) * at_.width + x);
+        return it == nozzleOf_.end() ? -1 : it->second;
+    }
+
     // The nozzles of a head that fired at least one drop (head nozzle numbers, from 0).
     std::set<int> NozzlesFired(int colour, int head) const {
         auto it = fired_.find({colour, head});
@@ -184,6 +191,7 @@ private:
     Placement at_;
     std::vector<DWORD> count_;
     std::map<size_t, boardsim::Dot> origin_;
+    std::map<size_t, int> nozzleOf_;
     std::map<std::pair<int, int>, std::set<int>> fired_; // (colour, head): nozzles
     std::vector<std::string> strays_;
 };

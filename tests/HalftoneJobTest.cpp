@@ -1,0 +1,128 @@
+// Jobs whose processing halftones a grey: the machine's ink volume table asks some colours for
+// less ink, and the data processing takes a share of their dots away through density patterns
+// that the grey-to-1-bit module makes of the grey 255 - level (level = the ink factor's distance
+// from 1 in 1/256, at most 63), every dot doubled along the line, one pattern row per nozzle. The
+// canvas must hold exactly the dots the masked job keeps, each once at its place, and the share
+// of dots each colour keeps must follow its ink factor.
+#include "modules/qztemp/QzTemp.h"
+#include "platform/Module.h"
+#include "platform/Path.h"
+#include "tests/CanvasPicture.h"
+#include "tests/SystemJob.h"
+
+#include <cmath>
+#include <filesystem>
+
+using namespace systest;
+
+namespace {
+
+// The ink factors of C, M, Y, K and white: yellow and white print as the raster asks.
+constexpr float kFactor[kPlanes] = {0.9f, 0.8f, 1.0f, 0.75f, 1.0f};
+constexpr int kPatternBytes = 64;
+
+int Level(float factor) {
+    const int level = int(std::fabs(factor - 1.0f) * 256.0f);
+    return std::min(level, 63);
+}
+
+// The density pattern of a level: rows of 64 bytes, one per nozzle of a head.
+std::vector<BYTE> DensityPattern(int level, int nozzles) {
+    std::vector<BYTE> pattern(size_t(kPatternBytes) * nozzles, 0);
+    HMODULE module = LoadLibrary((plat::ProgramFolder() + "/qztemp.so").c_str());
+    EXPECT_NE(module, nullptr);
+    if (!module) return pattern;
+    auto init = reinterpret_cast<QzTempInitProc>(GetProcAddress(module, kQzTempInitName));
+    auto convert = reinterpret_cast<QzTempConvertProc>(GetProcAddress(module, kQzTempConvertName));
+    const int width = kPatternBytes * 8 / 2; // each dot is doubled
+    std::vector<BYTE> grey(size_t(width) * nozzles, BYTE(255 - level));
+    std::vector<BYTE> dots(size_t(width / 8) * nozzles, 0);
+    EXPECT_TRUE(init && convert && init() && convert(grey.data(), dots.data(), width, nozzles));
+    FreeLibrary(module);
+    for (int row = 0; row < nozzles; ++row)
+        for (int i = 0; i < width; ++i)
+            if (dots[size_t(row) * (width / 8) + size_t(i / 8)] & (0x80 >> (i % 8)))
+                for (int twice = 2 * i; twice <= 2 * i + 1; ++twice)
+                    pattern[size_t(row) * kPatternBytes + size_t(twice / 8)] |=
+                        BYTE(0x80 >> (twice % 8));
+    return pattern;
+}
+
+class HalftonedJob : public SystemRun, public ::testing::WithParamInterface<Job> {
+protected:
+    const Job &TheJob() const override { return GetParam(); }
+
+    void SetUp() override {
+        // The data processing makes its patterns with the grey module of the program folder.
+        std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
+                                        folder.Path() + "/qztemp.so");
+        for (auto &colour : table->head)
+            for (ktx::InkVolHead &head : colour)
+                head.headFactor = head.startFeatherFactor = head.endFeatherFactor = 1.0f;
+        for (int c = 0; c < kPlanes; ++c)
+            table->head[c][0].headFactor = kFactor[c];
+        SystemRun::SetUp();
+    }
+
+    void Machine(tag_PRINT_PARAM &p) override {
+        SystemRun::Machine(p);
+        p.inkVolTable = table.get();
+    }
+
+    std::unique_ptr<tag_InkJetVolTbl> table = std::make_unique<tag_InkJetVolTbl>();
+};
+
+TEST_P(HalftonedJob, TheKeptDotsLandOnceAtTheirPlaceAndFollowTheInkFactor) {
+    const Job &job = GetParam();
+    MakeJob();
+    if (HasFatalFailure()) return;
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    RunUntilEnd();
+    EXPECT_EQ(0, ktx.GetLastError());
+    const CanvasCheck check = Traced();
+    const int nozzles = job.layout->rows * job.layout->columnBits;
+    std::vector<std::vector<BYTE>> pattern(kPlanes);
+    for (int c = 0; c < kPlanes; ++c)
+        if (Level(kFactor[c]) > 0) pattern[size_t(c)] = DensityPattern(Level(kFactor[c]), nozzles);
+    // Which nozzle printed a line is the job's geometry, the same for every colour of these
+    // heads: the colour printed whole (yellow) shows it on every line that holds ink.
+    constexpr int kWhole = 2;
+    std::vector<int> nozzleOfLine(kLines, -1);
+    for (int line = 0; line < kLines; ++line)
+        for (int x = 0; x < kWidth && nozzleOfLine[size_t(line)] < 0; ++x)
+            nozzleOfLine[size_t(line)] = check.NozzleAt(kWhole, x, line);
+    auto kept = [&](int plane, int x, int line) {
+        if (!Pixel(plane, x, line)) return false;
+        if (pattern[size_t(plane)].empty()) return true;
+        const int nozzle = nozzleOfLine[size_t(line)];
+        if (nozzle < 0) return true; // a line without yellow: told as a missing dot
+        const BYTE b =
+            pattern[size_t(plane)][size_t(nozzle) * kPatternBytes + size_t(x / 8 % kPatternBytes)];
+        return !(b & (0x80 >> (x % 8)));
+    };
+    SavePicture(std::string(job.name) + "-canvas", kWidth, kLines, kPlanes,
+                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    const std::string wrong = check.Compare(kept);
+    EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
+
+    // The share of the raster's dots that each colour printed follows its ink factor.
+    for (int c = 0; c < kPlanes; ++c) {
+        double asked = 0, printed = 0;
+        for (int line = 0; line < kLines; ++line)
+            for (int x = 0; x < kWidth; ++x) {
+                asked += Pixel(c, x, line);
+                printed += check.DropsAt(c, x, line) > 0;
+            }
+        ASSERT_GT(asked, 0);
+        EXPECT_NEAR(printed / asked, 1.0 - Level(kFactor[c]) / 255.0, 0.02) << "colour " << c;
+        EXPECT_NEAR(printed / asked, kFactor[c], 0.02) << "colour " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, HalftonedJob,
+                         ::testing::Values(Job{"HalftonedOnePass", &kTwoRows, 1, false, false},
+                                           Job{"HalftonedTwoPasses", &kFourRows, 2, true, false},
+                                           Job{"HalftonedBottomUp", &kTwoRows, 1, false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
