@@ -74,11 +74,8 @@ protected:
 
 TEST_P(HalftonedJob, TheKeptDotsLandOnceAtTheirPlaceAndFollowTheInkFactor) {
     const Job &job = GetParam();
-    MakeJob();
+    PrintJob();
     if (HasFatalFailure()) return;
-    ASSERT_GT(ktx.PrintTask(&task), 0);
-    RunUntilEnd();
-    EXPECT_EQ(0, ktx.GetLastError());
     const CanvasCheck check = Traced();
     const int nozzles = job.layout->rows * job.layout->columnBits;
     std::vector<std::vector<BYTE>> pattern(kPlanes);

@@ -62,11 +62,8 @@ protected:
 
 TEST_P(SeveralHeads, EveryDotLandsOnceAndOnlyWindowNozzlesFire) {
     const Job &job = GetParam();
-    MakeJob();
+    PrintJob();
     if (HasFatalFailure()) return;
-    ASSERT_GT(ktx.PrintTask(&task), 0);
-    RunUntilEnd();
-    EXPECT_EQ(0, ktx.GetLastError());
     const CanvasCheck check = Traced();
     SavePicture(std::string(job.name) + "-canvas", kWidth, kLines, kPlanes,
                 [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });

@@ -122,6 +122,15 @@ protected:
         mediaStart = LONG(board->GetMachine().AxisEncoder(1));
     }
 
+    // The job printed through the whole chain to its end.
+    void PrintJob() {
+        MakeJob();
+        if (HasFatalFailure()) return;
+        ASSERT_GT(ktx.PrintTask(&task), 0);
+        RunUntilEnd();
+        EXPECT_EQ(0, ktx.GetLastError());
+    }
+
     // The canvas traced back to the image.
     CanvasCheck Traced() {
         const Job &job = TheJob();
