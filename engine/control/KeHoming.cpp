@@ -75,6 +75,25 @@ int Prepare() {
     return MOV_GetCrashStopState() ? -5 : 0;
 }
 
+// One poll of the carriage's search for its zero switch as the mechanical origin searches it:
+// stopped at its negative limit or at the first sight of the switch (found). 0, or after the
+// stall stopped the carriage (and the media with stopAll) -2 not moved, -3 the wrong way.
+int CarriageSearchPoll(Stall &stall, bool &found, bool stopAll) {
+    if (MOV_GetXNegaLmt() || MOV_GetXZeroSignal()) {
+        MOV_StopXMove(0);
+        found = MOV_GetXZeroSignal() != 0;
+    } else if (XRuns()) {
+        if (const int s = stall.Check(MOV_GetXPosition(), 50, 50)) {
+            if (stopAll)
+                MOV_StopAll(1);
+            else
+                MOV_StopXMove(1);
+            return s == -1 ? -2 : -3;
+        }
+    }
+    return 0;
+}
+
 void FlashBurst() {
     IMG_SetFlashPrint(100.0f, 1.0f, 1.0f, 3);
     Sleep(200);
@@ -360,15 +379,7 @@ int CKeObj::ResetMecOrigin() {
     const ULONGLONG searchStart = GetTickCount64();
     while (!(xFound && yFound)) {
         if (!xFound) {
-            if (MOV_GetXNegaLmt() || MOV_GetXZeroSignal()) {
-                MOV_StopXMove(0);
-                xFound = MOV_GetXZeroSignal() != 0;
-            } else if (XRuns()) {
-                if (const int s = xStall.Check(MOV_GetXPosition(), 50, 50)) {
-                    MOV_StopAll(1);
-                    return s == -1 ? -2 : -3;
-                }
-            }
+            if (const int r = CarriageSearchPoll(xStall, xFound, true)) return r;
         }
         if (!yFound) {
             if (MOV_GetYNegaLmt() || MOV_GetYZeroSignal()) {
@@ -536,6 +547,92 @@ int CKeObj::ResetRollCarriage() {
     SYS_SetRunOutFlag(1);
     SetFlashPrint(1);
     SYS_EnableYLimitFun(0);
+    return 1;
+}
+
+// The variant of one machine model (no machine kind selects it): the carriage homes on its zero
+// switch, the media is only fed forward. The board's preset of the axis value does nothing, so the
+// carriage is re-based here from its zero-reset value, with the zero switch at home.
+int CKeObj::ResetHQXOrigin() {
+    const tag_PRINT_PARAM &p = Param();
+    const Escape escape;
+    IMG_SetPrintState(0, 3);
+    FlashOff();
+    SYS_SetPHBPower(0, 3);
+    if (MOV_GetCrashStopState()) return -5;
+    MOV_EnableYOutput(1, 1);
+    if (!MOV_GetXPosiLmt()) MOV_MoveX(0, 0, 4000, 0);
+    MOV_SetYPosition(kYBase, 0);
+    const ULONGLONG leaveStart = GetTickCount64();
+    while (XRuns() && GetTickCount64() - leaveStart < 50000) {
+        if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
+        if (escape.Pressed()) {
+            MOV_StopAll(0);
+            return 0;
+        }
+        Sleep(kPollMs);
+    }
+    if (MOV_GetXPosiLmt() && MOV_GetXNegaLmt()) return -4;
+
+    // Search the carriage's zero switch while the media feeds forward.
+    MOV_SetXPosition(kHalfHome);
+    SYS_EnableYLimitFun(0);
+    MOV_SetAxisPresetValue(kHome, kYBase);
+    MOV_EnablePosCntResetByZero(1, 0);
+    Sleep(200);
+    const double sync = SyncLimit();
+    SetYSyncMaxoff();
+    Stall xStall(MOV_GetXPosition(), true);
+    Stall yStall(MOV_GetYPosition(), true), zStall(MOV_GetZPosition(), true);
+    MOV_MoveX(1, 0, p.xTravel + 1000, 0);
+    MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 5), 0, 1);
+    bool xFound = false, yDone = false;
+    const ULONGLONG searchStart = GetTickCount64();
+    while (!(xFound && yDone)) {
+        if (!xFound) {
+            if (const int r = CarriageSearchPoll(xStall, xFound, false)) return r;
+        }
+        if (!yDone) {
+            if (!YRuns()) {
+                yDone = true;
+            } else if (std::abs(MOV_QuerySyncOffset()) > 2 * sync) {
+                MOV_StopYMove(1);
+                return -15;
+            } else {
+                const int ys = yStall.Check(MOV_GetYPosition(), 50, 200);
+                const int zs = zStall.Check(MOV_GetZPosition(), 50, 200);
+                if (ys || zs) {
+                    MOV_StopYMove(1);
+                    if (ys) return ys == -1 ? -7 : -8;
+                    return zs == -1 ? -16 : -17;
+                }
+            }
+        }
+        if (!XRuns() && !YRuns() && !xFound) break;
+        if (GetTickCount64() - searchStart >= 3000000) {
+            MOV_StopAll(1);
+            MOV_SetXPosition(kHalfHome);
+            MOV_SetYPosition(kYSearchPreset, 0);
+            return -9;
+        }
+        if (escape.Pressed()) return 0;
+        Sleep(kPollMs);
+    }
+    if (!(xFound && yDone)) return -9;
+
+    // Off the switch, re-based with the zero switch at home, then home.
+    MOV_SetMaxSyncOffset(TruncInt(sync));
+    MOV_MoveX(0, 0, TruncInt(p.xDpi) * 5, 0);
+    if (!WaitCarriage(60000, escape)) return 0;
+    Sleep(500);
+    MOV_EnablePosCntResetByZero(0, 0);
+    const INT32 x = MOV_GetXPosition() + kHomeAfterZero;
+    MOV_SetXPosition(x);
+    if (std::llabs(INT64{kHome} - x) > p.xDpi * 8) return -18;
+    MOV_MoveX(1, 1, kHome - x, 0);
+    if (MOV_QuerySyncError()) return -12;
+    m_originFound = 1;
+    SYS_SetPHBPower(1, 3);
     return 1;
 }
 

@@ -430,6 +430,9 @@ public:
     ktx::MovTestThread m_movTest;
 
 private:
+    // The machine tests reach the origin-reset variant that no machine kind selects.
+    friend struct HomingVariantAccess;
+
     // The bank computation: channels, valid-data masks and the bank mask of the print cards in use.
     void CalCVPDMask();
     int GetRicohVolSetVal(unsigned channel, float voltage, int *out);
@@ -447,6 +450,7 @@ private:
     int ResetUvOrigin();
     int ResetMecOrigin();
     int ResetRollCarriage();
+    int ResetHQXOrigin(); // a variant no machine kind selects
     // Capping sequences by mechanism.
     int DoStdHeadCaping(int cap, int *abort);
     int DoGHCaping(int cap, int *abort);

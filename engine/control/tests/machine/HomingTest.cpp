@@ -8,6 +8,10 @@
 
 using namespace machinetest;
 
+struct HomingVariantAccess {
+    static int ResetHQXOrigin(CKeObj &ke) { return ke.ResetHQXOrigin(); }
+};
+
 namespace {
 
 class Homing : public MachineTest {};
@@ -83,6 +87,19 @@ TEST_F(Homing, OneInjectedFaultPerCode) {
              t.P().ySyncMaxOffset = 1000;
          },
          -17},
+        {"dual-Y offset beyond the limit while leaving the switches",
+         [](Homing &t) { t.M().SetAxisRate(2, 1.1); }, -14},
+        // The second motor stops on its switch; the first runs on without finding its own.
+        {"first media zero switch missing",
+         [](Homing &t) {
+             auto y = t.Mech(1, kYZero + 50000);
+             y.zeroFrom = 1, y.zeroTo = 0;
+             y.lowLimit = kYZero - 20000; // room to run on past where its switch would be
+             t.M().SetAxis(1, y);
+         },
+         -13},
+        {"carriage runs four times as far as asked",
+         [](Homing &t) { t.M().SetAxisRate(0, 4.0); }, -18},
         {"roll working does not switch off",
          [](Homing &t) {
              t.ke.EnableRollMode(1);
@@ -99,6 +116,106 @@ TEST_F(Homing, OneInjectedFaultPerCode) {
         EXPECT_EQ(c.code, ke.ResetCarriage());
         EXPECT_EQ(0, ke.m_originFound);
         EXPECT_FALSE(M().AxisRunning(0));
+    }
+}
+
+// The codes of the mechanical (single-Y drive) and roll sequences of their own.
+TEST_F(Homing, FaultsOfTheMechanicalAndRollSequences) {
+    struct Case {
+        const char *fault;
+        std::function<void(Homing &)> machine; // the record, before the machine is built
+        std::function<void(Homing &)> inject;
+        int code;
+    };
+    auto mechanical = [](Homing &t) { t.P().mainCardType = 8; };
+    auto roll = [](Homing &t) { t.P().machineKind = ktx::kMachineRoll; };
+    const Case cases[] = {
+        {"both media limits active", mechanical,
+         [](Homing &t) {
+             auto y = t.Mech(1, kYZero + 50000);
+             y.lowLimit = kYZero + 60000; // both switches read active where the media stands
+             y.highLimit = kYZero + 40000;
+             t.M().SetAxis(1, y);
+         },
+         -6},
+        {"media zero switch missing", mechanical,
+         [](Homing &t) {
+             auto y = t.Mech(1, kYZero + 50000);
+             y.zeroFrom = 1, y.zeroTo = 0;
+             t.M().SetAxis(1, y);
+         },
+         -9},
+        {"carriage zero switch stuck active", mechanical,
+         [](Homing &t) {
+             auto x = t.Mech(0, kXHome - 30000);
+             x.zeroFrom = 0, x.zeroTo = kXHome * 10;
+             t.M().SetAxis(0, x);
+         },
+         -19},
+        {"carriage stops before any switch", roll,
+         [](Homing &t) {
+             auto x = t.Mech(0, kXHome - 30000);
+             x.zeroFrom = 1, x.zeroTo = 0;
+             x.highLimit = kXHome * 10;
+             t.M().SetAxis(0, x);
+         },
+         -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        TearDown();
+        SetUp();
+        c.machine(*this);
+        Start();
+        c.inject(*this);
+        EXPECT_EQ(c.code, ke.ResetCarriage());
+        EXPECT_EQ(0, ke.m_originFound);
+        EXPECT_FALSE(M().AxisRunning(0));
+        EXPECT_FALSE(M().AxisRunning(1));
+    }
+}
+
+// The variant homes the carriage on its zero switch, taken as home, and only feeds the media.
+TEST_F(Homing, VariantHomesTheCarriageOnItsZeroSwitch) {
+    struct Case {
+        const char *fault;
+        std::function<void(Homing &)> inject;
+        int code;
+    };
+    const Case cases[] = {
+        {"none", [](Homing &) {}, 1},
+        {"carriage stalls", [](Homing &t) { t.M().StallAxis(0, true); }, -2},
+        {"carriage zero switch missing",
+         [](Homing &t) {
+             auto x = t.Mech(0, kXHome - 30000);
+             x.zeroFrom = 1, x.zeroTo = 0;
+             t.M().SetAxis(0, x);
+         },
+         -9},
+        {"dual-Y offset beyond the limit", [](Homing &t) { t.M().SetAxisRate(2, 1.05); }, -15},
+        {"second media motor stalls",
+         [](Homing &t) {
+             t.M().StallAxis(2, true);
+             t.P().ySyncMaxOffset = 1000;
+         },
+         -16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        TearDown();
+        SetUp();
+        P().xOriginOffset = 0; // the zero switch at the carriage's home
+        Start();
+        c.inject(*this);
+        const LONGLONG media = M().AxisPosition(1);
+        EXPECT_EQ(c.code, HomingVariantAccess::ResetHQXOrigin(ke));
+        EXPECT_EQ(c.code == 1 ? 1 : 0, ke.m_originFound);
+        if (c.code != 1) continue;
+        MOV_WaitUntilXStop();
+        EXPECT_EQ(ktx::kCarriageHome, X());
+        EXPECT_EQ(kXHome, M().AxisPosition(0));
+        // The media went forward by 5 inches, away from its zero switch.
+        EXPECT_EQ(media + 600 * 48 * 5, M().AxisPosition(1));
     }
 }
 
