@@ -219,6 +219,23 @@ TEST_F(Homing, VariantHomesTheCarriageOnItsZeroSwitch) {
     }
 }
 
+// A media motor so slow that the search outlasts its ten minutes: stopped, counters preset.
+TEST_F(Homing, MechanicalSearchTimesOutWithTheCountersPreset) {
+    P().mainCardType = 8;
+    for (auto &speed : P().yDistance) speed = 1000; // media units per second
+    Start();
+    auto y = Mech(1, kYZero + 50000);
+    y.zeroFrom = 1, y.zeroTo = 0;
+    y.lowLimit = kYZero - 10000000;
+    M().SetAxis(1, y);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(-9, ke.ResetCarriage());
+    EXPECT_GE(GetTickCount64() - start, 600000u);
+    EXPECT_FALSE(M().AxisRunning(1));
+    EXPECT_EQ(40000000, X());
+    EXPECT_EQ(0x40000, MOV_GetYPosition());
+}
+
 TEST_F(Homing, EscapeCancelsTheSearchWithTheAxesStopped) {
     Start();
     {
