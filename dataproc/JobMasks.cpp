@@ -13,11 +13,12 @@
 
 namespace tarnix {
 
+// Heads stacked with the head-group split continue each other's window, so a line still meets
+// only k windows in all: the heads share the k planes (planes of a head's own would leave every
+// line the share of the heads that never pass over it).
 int JobMasks::MaskPasses(const JobValues &job) {
-    const int k = std::max(
-        1, job.nSubPassMul / std::max(1, std::max(job.nCycleCount, 1) * std::max(job.nGroupSplit, 1)));
-    if (!job.bHeadGroupSplit || !job.pParam) return k;
-    return k * std::clamp(job.pParam->headsPerColour, 1, ktx::kMaxHeadsPerColour);
+    return std::max(1, job.nSubPassMul / std::max(1, std::max(job.nCycleCount, 1) *
+                                                         std::max(job.nGroupSplit, 1)));
 }
 
 void JobMasks::Release() {
@@ -63,12 +64,9 @@ bool JobMasks::InitFeartherData(const JobValues &job, const ProcParams &o, int l
 
 bool JobMasks::InitInkVolumnVP(const JobValues &job, const ProcParams &o, int lineBytes) {
     m_passMaskOn = false;
-    const int k = std::max(
-        1, job.nSubPassMul / std::max(1, std::max(job.nCycleCount, 1) * std::max(job.nGroupSplit, 1)));
+    const int k = MaskPasses(job);
     PassMaskSpec s;
-    s.passes = MaskPasses(job);
-    s.headGroup = job.bHeadGroupSplit;
-    s.heads = s.headGroup ? std::max(s.passes / k, 1) : 1;
+    s.passes = k;
     s.groupPasses = k;
     // A window of k pass heights: the passes over a line see it k times, a pass height apart.
     s.period = std::max(o.nPassHeight, 1);

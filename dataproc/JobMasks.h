@@ -19,7 +19,7 @@ struct ProcParams;
 class JobMasks : public PassMasks {
 public:
     // The passes over one window position of a job: the sub-passes that are not cycles or group
-    // splits (in head-group mode times the heads).
+    // splits.
     static int MaskPasses(const JobValues &job);
 
     // Over-jet mask of the ink volume table's type; false when its ramp could not be made.

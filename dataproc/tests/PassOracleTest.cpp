@@ -66,6 +66,7 @@ struct Case {
     int subPasses = 1;   // windows over each line (a print mode's Y ratio), masked apart
     int featherMode = 0; // with feathering: the feather mode (a print mode's with sub-passes)
     bool module = false; // the outside mask module plans the geometry and masks the lines
+    int heads = 1;       // heads per colour, stacked along Y with the head-group split
 };
 
 // A small printer: 4 colours of one head of two 32-nozzle rows, one print channel a row.
@@ -103,6 +104,21 @@ protected:
         param->rowXOffset[1][0][1][0] = 6;
         param->rowXOffset[1][0][1][1] = 10;
         param->headYOffset[2][0] = 48 * 8;
+        if (c.heads > 1) {
+            // Each further head right below the one before: their windows continue each other.
+            param->headsPerColour = c.heads;
+            param->headGroupSplit = 1;
+            param->channelCount = 2 * kPlanes * c.heads;
+            for (int colour = 0; colour < kPlanes; ++colour)
+                for (int h = 1; h < c.heads; ++h) {
+                    param->headYOffset[colour][h] =
+                        param->headYOffset[colour][0] + h * kNozzles * 48;
+                    for (int r = 0; r < kRows; ++r) {
+                        param->channelMap[colour][h][r] = 2 * kPlanes * h + kRows * colour + r;
+                        param->channelValue[2 * kPlanes * h + kRows * colour + r] = 1;
+                    }
+                }
+        }
         proc.SetPrintParam(param.get());
         proc.SetWriteDataCallBack(KeepingWrite);
         // The masks come from the grey-to-1-bit module of the module folder, or from the outside
@@ -194,12 +210,13 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
             const int cardColumnBytes = perCard * columnBytes;
             const BYTE *base = buffer.data() + des->dwCardBufOff[card];
             for (int colour = 0; colour < kPlanes; ++colour)
-                for (int r = 0; r < kRows; ++r) {
-                    const int ch = param->channelMap[colour][0][r];
+                for (int hr = 0; hr < kRows * c.heads; ++hr) {
+                    const int r = hr % kRows, head = hr / kRows;
+                    const int ch = param->channelMap[colour][head][r];
                     if (ch < firstChannel || ch >= firstChannel + perCard) continue;
                     const int shift = int(std::trunc(
-                        (param->rowXOffset[colour][0][r][des->nDirection] + rate / 2) / rate));
-                    const int headLines = param->headYOffset[colour][0] * Py / 48;
+                        (param->rowXOffset[colour][head][r][des->nDirection] + rate / 2) / rate));
+                    const int headLines = param->headYOffset[colour][head] * Py / 48;
                     for (int col = 0; col < des->nColumns; ++col) {
                         const BYTE *bits =
                             base + size_t(col) * cardColumnBytes + (ch - firstChannel) * columnBytes;
@@ -271,7 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FeatheredFourPasses", 4, false, false, 1, false, 1, 4},
                       Case{"TwoWindowsFeathered", 2, true, false, 1, false, 2, 1},
                       Case{"ThreeWindowsFeathered", 1, false, false, 1, true, 3, 2},
-                      Case{"MaskModule", 2, true, false, 1, false, 2, 0, true}),
+                      Case{"MaskModule", 2, true, false, 1, false, 2, 0, true},
+                      Case{"StackedHeads", 2, true, false, 1, false, 1, 0, false, 2},
+                      Case{"StackedHeadsTwoWindows", 2, true, false, 1, false, 2, 0, false, 2},
+                      Case{"StackedHeadsThreeWindows", 1, false, false, 1, true, 3, 0, false, 2}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // Without the grey-to-1-bit module no pass mask can be made: a job of several windows over each
