@@ -431,6 +431,12 @@ void Machine::SetCanvasCell(LONG xCounts, LONG yCounts) {
     canvas_.SetCellSize(xCounts, yCounts);
 }
 
+void Machine::KeepCanvasCells(bool on) {
+    Guard guard(board_.Mutex());
+    Advance();
+    canvas_.KeepCells(on);
+}
+
 std::vector<Dot> Machine::CanvasDots() {
     Guard guard(board_.Mutex());
     Advance();

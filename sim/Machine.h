@@ -98,6 +98,7 @@ public:
     bool CardMotorPosition(int card, int cardType, int info, DWORD *value);
 
     void SetCanvasCell(LONG xCounts, LONG yCounts);
+    void KeepCanvasCells(bool on); // off: drops only counted (MediaCanvas::KeepCells)
     std::vector<Dot> CanvasDots();
     DWORD DropsAt(const Dot &cell);
     ULONGLONG TotalDrops();

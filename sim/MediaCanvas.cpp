@@ -1,6 +1,7 @@
 #include "sim/MediaCanvas.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace boardsim {
 
@@ -18,6 +19,18 @@ void MediaCanvas::SetCellSize(LONG xCounts, LONG yCounts) {
     cellX_ = std::max<LONG>(1, xCounts);
     cellY_ = std::max<LONG>(1, yCounts);
     Clear();
+}
+
+void MediaCanvas::LandColumn(int channel, const std::vector<BYTE> &record, LONG carriage,
+                             LONG media) {
+    if (!keep_) {
+        for (BYTE b : record)
+            total_ += ULONGLONG(std::popcount(b));
+        return;
+    }
+    for (size_t byte = 0; byte < record.size(); ++byte)
+        for (int bit = 0; bit < 8; ++bit)
+            if (record[byte] & (1u << bit)) Land(channel, int(byte * 8) + bit, carriage, media);
 }
 
 void MediaCanvas::Land(int channel, int row, LONG carriage, LONG media) {

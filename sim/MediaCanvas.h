@@ -36,7 +36,12 @@ public:
     // Cell size in encoder counts along the carriage and the media (at least 1); clears the
     // canvas.
     void SetCellSize(LONG xCounts, LONG yCounts);
+    // Where a whole column record lands: every set bit (byte k bit i is row 8 k + i) a drop.
+    void LandColumn(int channel, const std::vector<BYTE> &record, LONG carriage, LONG media);
     void Land(int channel, int row, LONG carriage, LONG media);
+    // Off: the drops are only counted, no cell is kept (a long job's canvas would not fit in
+    // memory). On at the start.
+    void KeepCells(bool on) { keep_ = on; }
     void PassBegun(int channel, bool reverse, LONG media);
     void Clear();
     // Every cell that holds drops, in (channel, row, x, y) order.
@@ -51,6 +56,7 @@ private:
     LONG cellX_ = 1, cellY_ = 1;
     std::map<Dot, DWORD> cells_;
     ULONGLONG total_ = 0;
+    bool keep_ = true;
     std::vector<CanvasPass> passes_;
 };
 

@@ -55,11 +55,7 @@ void PrintChannel::Sweep(Board &board, const Axis &carriage, LONGLONG encoderOff
             board.ReadMemory(address_ + static_cast<ULONGLONG>(next_) * recordBytes_, recordBytes_);
         const LONG y = media(when);
         if (next_ == 0) canvas.PassBegun(index_, reverse_, y);
-        for (size_t byte = 0; byte < record.size(); ++byte)
-            for (int bit = 0; bit < 8; ++bit)
-                if (record[byte] & (1u << bit))
-                    canvas.Land(index_, static_cast<int>(byte * 8 + bit), static_cast<LONG>(column),
-                                y);
+        canvas.LandColumn(index_, record, static_cast<LONG>(column), y);
         ++next_;
     }
     printing_ = false;
