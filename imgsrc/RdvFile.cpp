@@ -1,5 +1,6 @@
 #include "imgsrc/RdvFile.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Path.h"
 
 #include <cstdio>
@@ -9,12 +10,6 @@
 namespace qelt {
 
 namespace {
-
-UINT32 ReadWord(const BYTE *p) {
-    UINT32 value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
 
 size_t StoredTableSize(UINT32 magic) {
     return magic == RDV_MAGIC_TABLE40 ? 40 : 72;
@@ -42,7 +37,7 @@ void Terminate(char *field, size_t size) {
 
 tag_RIPITEM *ParseRipDescription(const BYTE *data, size_t size) {
     if (data == nullptr || size < 4 + sizeof(tag_RIPITEM)) return nullptr;
-    const UINT32 magic = ReadWord(data);
+    const UINT32 magic = plat::ReadLe32(data);
     if (magic != RDV_MAGIC_TABLE72 && magic != RDV_MAGIC_TABLE40) return nullptr;
     const BYTE *itemBytes = data + 4;
     tag_RIPITEM head;
@@ -53,7 +48,8 @@ tag_RIPITEM *ParseRipDescription(const BYTE *data, size_t size) {
     const size_t tablesAt = 4 + sizeof(tag_RIPITEM);
     const size_t checksumAt = tablesAt + tableCount * tableSize;
     if (size < checksumAt + 4) return nullptr;
-    if (ReadWord(data + checksumAt) != StoredSum(itemBytes, data + tablesAt, tableCount, tableSize))
+    if (plat::ReadLe32(data + checksumAt) !=
+        StoredSum(itemBytes, data + tablesAt, tableCount, tableSize))
         return nullptr;
 
     auto item = std::make_unique<tag_RIPITEM>(head);
@@ -94,7 +90,7 @@ std::vector<BYTE> BuildRipDescription(UINT32 magic, const tag_RIPITEM &item,
 
 void UpdateRipDescriptionChecksum(std::vector<BYTE> &stored) {
     if (stored.size() < 4 + sizeof(tag_RIPITEM) + 4) return;
-    const size_t tableSize = StoredTableSize(ReadWord(stored.data()));
+    const size_t tableSize = StoredTableSize(plat::ReadLe32(stored.data()));
     const size_t tableBytes = stored.size() - (4 + sizeof(tag_RIPITEM) + 4);
     const UINT32 sum = StoredSum(stored.data() + 4, stored.data() + 4 + sizeof(tag_RIPITEM),
                                  tableBytes / tableSize, tableSize);

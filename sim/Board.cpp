@@ -1,4 +1,5 @@
 #include "sim/Board.h"
+#include "platform/ByteOrder.h"
 #include "sim/Machine.h"
 
 #include "platform/Clock.h"
@@ -30,11 +31,6 @@ LogEntry Entry(LogEntry::Kind kind, BYTE request = 0, WORD value = 0, WORD index
     entry.index = index;
     entry.length = length;
     return entry;
-}
-
-DWORD Le32(const BYTE *p) {
-    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
-           static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24;
 }
 
 } // namespace
@@ -218,7 +214,7 @@ plat::UsbStatus Board::RunningOut(BYTE request, WORD value, WORD index, const BY
     switch (request) {
     case kReqRegWrite:
         if (value != kRegWriteValue || length != kRegWriteSize) return plat::UsbStatus::Stall;
-        WriteRegisterLocked(index, Le32(data));
+        WriteRegisterLocked(index, plat::ReadLe32(data));
         return plat::UsbStatus::Ok;
     case kReqEpromWrite: // the whole stage lands in the chip
         if (length != kEpromStage) return plat::UsbStatus::Stall;

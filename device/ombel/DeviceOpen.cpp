@@ -8,6 +8,7 @@
 #include "device/protocol/BoardProtocol.h"
 
 #include "platform/Clock.h"
+#include "platform/Scramble.h"
 #include "platform/Sync.h"
 
 #include <vector>
@@ -151,7 +152,7 @@ int LoadFpgaFile(const char *path, size_t bufferSize, bool scrambled) {
     if (!path) return 0;
     std::vector<BYTE> image;
     if (!ReadImageFile(path, bufferSize - kFpgaFiller, &image)) return 0;
-    if (scrambled) Unscramble(image.data(), image.size(), 0);
+    if (scrambled) plat::Unscramble(image.data(), image.size(), 0);
     const size_t length = image.size() + kFpgaFiller;
     image.resize(length, 0xFF);
     return FpgaDataLoad(image.data(), length);
@@ -184,7 +185,7 @@ INT SYS_OpenDevice(void * /*window: device-change notices are not used*/, const 
         // with a fixed name in a shared folder that another user could replace.
         if (!ReadImageFile(base + "qzkd.dll", kFirmwareLimit, &firmware))
             return OpenWithFirmware(nullptr);
-        Unscramble(firmware.data(), firmware.size(), 0);
+        plat::Unscramble(firmware.data(), firmware.size(), 0);
         return OpenWithFirmware(&firmware);
     }
     const std::vector<BYTE> none; // no folder: a firmware file that cannot be had

@@ -7,16 +7,6 @@
 
 namespace ombel {
 
-void Unscramble(BYTE *data, size_t length, size_t offset) {
-    for (size_t i = 0; i < length; ++i)
-        data[i] = static_cast<BYTE>(static_cast<BYTE>(~data[i]) - static_cast<BYTE>(offset + i));
-}
-
-void Scramble(BYTE *data, size_t length, size_t offset) {
-    for (size_t i = 0; i < length; ++i)
-        data[i] = static_cast<BYTE>(~static_cast<BYTE>(data[i] + static_cast<BYTE>(offset + i)));
-}
-
 bool ReadImageFile(const std::string &path, size_t limit, std::vector<BYTE> *bytes) {
     bytes->clear();
     std::unique_ptr<FILE, int (*)(FILE *)> file(

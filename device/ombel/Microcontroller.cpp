@@ -4,6 +4,7 @@
 #include "device/ombel/detail/Cards.h"
 #include "device/protocol/BoardProtocol.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Clock.h"
 
 #include <cstring>
@@ -57,10 +58,6 @@ bool Frame(int card, int driver, const std::vector<WORD> &words, std::vector<WOR
     return true;
 }
 
-WORD Le16(const BYTE *p) {
-    return static_cast<WORD>(p[0] | p[1] << 8);
-}
-
 // One framed write of 1..16 words at `address`, synchronised first (under the MCU lock).
 bool WriteFrame(int card, int driver, WORD address, const BYTE *bytes, int words) {
     if (!Synchronise(card, driver)) return false;
@@ -68,7 +65,7 @@ bool WriteFrame(int card, int driver, WORD address, const BYTE *bytes, int words
     std::vector<WORD> frame{header, address};
     WORD check = header ^ address;
     for (int i = 0; i < words; ++i) {
-        frame.push_back(Le16(bytes + 2 * i));
+        frame.push_back(plat::ReadLe16(bytes + 2 * i));
         check ^= frame.back();
     }
     frame.push_back(check);

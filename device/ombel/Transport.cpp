@@ -4,6 +4,7 @@
 #include "device/ombel/detail/Module.h"
 #include "device/protocol/BoardProtocol.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ using namespace boardproto;
 
 constexpr DWORD kControlTimeoutMs = 1000;
 constexpr int kAttempts = 6;
-
-DWORD Le32(const BYTE *p) {
-    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
-           static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24;
-}
 
 // Retries a request: up to 6 attempts, with an optional pause after each failed one.
 template <class F> bool Retry(F attempt, DWORD pauseMs = 0) {
@@ -87,7 +83,7 @@ bool RegRead(int reg, DWORD *value) {
         return ControlRequest(Direction::In, kReqRegRead, 0, static_cast<WORD>(reg), reply,
                               kRegReplySize, true);
     });
-    if (ok && value) *value = Le32(reply + kRegReplyValueAt);
+    if (ok && value) *value = plat::ReadLe32(reply + kRegReplyValueAt);
     return ok;
 }
 

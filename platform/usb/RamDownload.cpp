@@ -1,5 +1,7 @@
 #include "platform/usb/RamDownload.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 
 namespace plat {
@@ -8,11 +10,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 4;
 constexpr size_t kSectionHeaderSize = 8;
-
-DWORD Le32(const BYTE *p) {
-    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
-           static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24;
-}
 
 } // namespace
 
@@ -26,8 +23,8 @@ FirmwareImageError ParseFirmwareImage(const BYTE *image, size_t length, Firmware
     size_t at = kHeaderSize;
     for (;;) {
         if (length - at < kSectionHeaderSize) return FirmwareImageError::Truncated;
-        const DWORD words = Le32(image + at);
-        const DWORD address = Le32(image + at + 4);
+        const DWORD words = ReadLe32(image + at);
+        const DWORD address = ReadLe32(image + at + 4);
         at += kSectionHeaderSize;
         if (words == 0) {
             found.entry = address;
@@ -39,13 +36,13 @@ FirmwareImageError ParseFirmwareImage(const BYTE *image, size_t length, Firmware
         if (address % 4 != 0 || address + bytes > 0x100000000ull)
             return FirmwareImageError::Address;
         for (size_t i = 0; i < bytes; i += 4)
-            sum += Le32(image + at + i);
+            sum += ReadLe32(image + at + i);
         found.sections.push_back({address, at, static_cast<size_t>(bytes)});
         at += static_cast<size_t>(bytes);
     }
     if (length - at < 4) return FirmwareImageError::Truncated;
     if (found.sections.empty()) return FirmwareImageError::Empty;
-    if (Le32(image + at) != sum) return FirmwareImageError::Checksum;
+    if (ReadLe32(image + at) != sum) return FirmwareImageError::Checksum;
     if (layout) *layout = std::move(found);
     return FirmwareImageError::None;
 }

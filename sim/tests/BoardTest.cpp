@@ -1,7 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Handle.h"
 #include "platform/usb/Usb.h"
-#include "sim/FirmwareImage.h"
+#include "platform/usb/FirmwareImage.h"
 #include "sim/SimBackend.h"
 
 #include <chrono>
@@ -89,7 +89,7 @@ TEST_F(SimBoard, BootLoaderTakesFirmwareThenComesBackAsTheBoard) {
     std::vector<BYTE> code(6000), vectors(64, 0xEE);
     std::iota(code.begin(), code.end(), 0);
     const std::vector<BYTE> image =
-        MakeFirmwareImage({{0x40003000, code}, {0x0, vectors}}, 0x40003000);
+        plat::MakeFirmwareImage({{0x40003000, code}, {0x0, vectors}}, 0x40003000);
     // Real time while the board is away: on the sped-up clock its 1.5-second absence would be
     // over before a slow (sanitized, loaded) test could look.
     plat::SetTimeScale(1);
@@ -155,7 +155,7 @@ TEST_F(SimBoard, BootLoaderStartsOnlyLoadedCodeAndOnlyOnTheJump) {
 
     // A bad image through the layer sends nothing; the boot loader stays.
     board->ClearLog();
-    std::vector<BYTE> image = MakeFirmwareImage({{0x40000000, words}}, 0x40000000);
+    std::vector<BYTE> image = plat::MakeFirmwareImage({{0x40000000, words}}, 0x40000000);
     image[image.size() - 1] ^= 0xFF;
     EXPECT_EQ(UsbStatus::InvalidParam,
               plat::UsbDownloadFirmware(device_, image.data(), image.size()));

@@ -3,7 +3,8 @@
 // the FPGA image "wosp.dll", both stored with the program's byte scramble (image byte b at offset
 // i is stored as NOT (b + i)). The simulated board starts any well-formed firmware image and
 // takes any FPGA image, so that the system opens it from its boot loader as it would a real board.
-#include "sim/FirmwareImage.h"
+#include "platform/Scramble.h"
+#include "platform/usb/FirmwareImage.h"
 
 #include <cstdio>
 #include <string>
@@ -22,8 +23,7 @@ std::vector<BYTE> Noise(size_t size, unsigned seed) {
 }
 
 bool WriteScrambled(const std::string &path, std::vector<BYTE> bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<BYTE>(~static_cast<BYTE>(bytes[i] + i));
+    plat::Scramble(bytes.data(), bytes.size(), 0);
     FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
     }
     const std::string folder = argv[1];
     // Vectors in the instruction memory, the program in the system RAM where it starts.
-    const std::vector<BYTE> firmware = boardsim::MakeFirmwareImage(
+    const std::vector<BYTE> firmware = plat::MakeFirmwareImage(
         {{0x00000000, Noise(256, 1)}, {0x40003000, Noise(8192, 3)}}, 0x40003000);
     if (!WriteScrambled(folder + "/qzkd.dll", firmware) ||
         !WriteScrambled(folder + "/wosp.dll", Noise(4096, 2))) {

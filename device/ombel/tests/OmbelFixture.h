@@ -6,7 +6,8 @@
 #include "device/ombel/detail/ImageFile.h"
 #include "device/protocol/BoardProtocol.h"
 #include "platform/Clock.h"
-#include "sim/FirmwareImage.h"
+#include "platform/Scramble.h"
+#include "platform/usb/FirmwareImage.h"
 #include "sim/SimBackend.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
 
     // Writes a file into the program folder, stored with the program's scramble when asked.
     void WriteFile(const std::string &name, std::vector<BYTE> bytes, bool scrambled) {
-        if (scrambled) ombel::Scramble(bytes.data(), bytes.size(), 0);
+        if (scrambled) plat::Scramble(bytes.data(), bytes.size(), 0);
         std::ofstream(dir_ + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char *>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
@@ -68,7 +69,7 @@ protected:
     // A firmware image for the boot loader: `code` loaded at 0x40000000 and started there.
     static constexpr DWORD kFirmwareBase = 0x40000000;
     static std::vector<BYTE> Firmware(const std::vector<BYTE> &code) {
-        return boardsim::MakeFirmwareImage({{kFirmwareBase, code}}, kFirmwareBase);
+        return plat::MakeFirmwareImage({{kFirmwareBase, code}}, kFirmwareBase);
     }
 
     // Opens a board that runs its firmware with a configured FPGA.

@@ -2,8 +2,8 @@
 
 #include "platform/Module.h"
 #include "platform/Path.h"
+#include "platform/Scramble.h"
 #include "platform/ui/res/ResourceChain.h"
-#include "platform/ui/res/Scramble.h"
 
 #include <cerrno>
 #include <cstdlib>

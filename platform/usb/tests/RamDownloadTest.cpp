@@ -1,5 +1,5 @@
 #include "platform/usb/RamDownload.h"
-#include "sim/FirmwareImage.h"
+#include "platform/usb/FirmwareImage.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +49,16 @@ TEST(RamDownload, ReadsTheSectionsOfAnImageFile) {
     EXPECT_EQ(28u, layout.sections[1].offset);
     EXPECT_EQ(4u, layout.sections[1].length);
     EXPECT_EQ(0x40000004u, layout.entry);
-    // The test images of the simulated board are written the same way.
+    // The image writer makes the same bytes.
     EXPECT_EQ(image,
-              boardsim::MakeFirmwareImage(
+              MakeFirmwareImage(
                   {{0x40000000, {1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF}}, {0x100, {0x10, 0, 0, 0x80}}},
                   0x40000004));
 }
 
 TEST(RamDownload, SendsEachSectionInPiecesOf4KiBThenJumpsToTheEntry) {
     const std::vector<BYTE> big = Bytes(10000, 1), small = Bytes(8, 2), edge = Bytes(4096, 3);
-    const std::vector<BYTE> image = boardsim::MakeFirmwareImage(
+    const std::vector<BYTE> image = MakeFirmwareImage(
         {{0x40000000, big}, {0x00000100, small}, {0x4007F000, edge}}, 0x40000040);
     std::vector<Write> writes;
     auto writer = [&](DWORD address, const BYTE *data, WORD length) {
@@ -77,7 +77,7 @@ TEST(RamDownload, SendsEachSectionInPiecesOf4KiBThenJumpsToTheEntry) {
 
 TEST(RamDownload, StopsAtTheFirstFailedRequestWithoutStartingTheFirmware) {
     const std::vector<BYTE> image =
-        boardsim::MakeFirmwareImage({{0x40000000, Bytes(9000, 4)}}, 0x40000000);
+        MakeFirmwareImage({{0x40000000, Bytes(9000, 4)}}, 0x40000000);
     std::vector<DWORD> addresses;
     auto failing = [&](DWORD address, const BYTE *, WORD) {
         addresses.push_back(address);
@@ -89,7 +89,7 @@ TEST(RamDownload, StopsAtTheFirstFailedRequestWithoutStartingTheFirmware) {
 
 TEST(RamDownload, RefusesABadImageBeforeAnyRequest) {
     const std::vector<BYTE> good =
-        boardsim::MakeFirmwareImage({{0x40000000, Bytes(64, 5)}, {0x0, Bytes(16, 6)}}, 0x40000000);
+        MakeFirmwareImage({{0x40000000, Bytes(64, 5)}, {0x0, Bytes(16, 6)}}, 0x40000000);
     const size_t endSection = good.size() - 12; // the end section, then the checksum
     auto put32 = [](std::vector<BYTE> &v, size_t at, DWORD value) {
         for (int i = 0; i < 4; ++i)
@@ -117,7 +117,7 @@ TEST(RamDownload, RefusesABadImageBeforeAnyRequest) {
          FirmwareImageError::Address},
         {"checksum", [](auto &v) { v.back() ^= 0x01; }, FirmwareImageError::Checksum},
         {"a data byte", [](auto &v) { v[20] ^= 0x80; }, FirmwareImageError::Checksum},
-        {"nothing to load", [](auto &v) { v = boardsim::MakeFirmwareImage({}, 0x40000000); },
+        {"nothing to load", [](auto &v) { v = MakeFirmwareImage({}, 0x40000000); },
          FirmwareImageError::Empty},
     };
     auto never = [](DWORD, const BYTE *, WORD) -> UsbStatus {

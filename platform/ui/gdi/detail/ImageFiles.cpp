@@ -1,5 +1,6 @@
 #include "platform/ui/gdi/detail/ImageFiles.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Path.h"
 #include "platform/ui/gdi/detail/Dib.h"
 
@@ -15,33 +16,19 @@ namespace {
 
 constexpr size_t kMaxFile = 256u * 1024 * 1024;
 
-uint16_t U16(const uint8_t *p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t *p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void Put16(std::vector<uint8_t> &out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t> &out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // Reads an info header of 40 bytes or more (its first 40 bytes) or a 12-byte core header.
 bool ReadInfoHeader(const uint8_t *p, size_t avail, BITMAPINFOHEADER &h, bool &core) {
     if (avail < 12) return false;
-    uint32_t size = U32(p);
+    uint32_t size = ReadLe32(p);
     core = size == 12;
     h = BITMAPINFOHEADER{};
     if (core) {
         h.biSize = 12;
-        h.biWidth = U16(p + 4);
-        h.biHeight = static_cast<int16_t>(U16(p + 6));
-        h.biPlanes = U16(p + 8);
-        h.biBitCount = U16(p + 10);
+        h.biWidth = ReadLe16(p + 4);
+        h.biHeight = static_cast<int16_t>(ReadLe16(p + 6));
+        h.biPlanes = ReadLe16(p + 8);
+        h.biBitCount = ReadLe16(p + 10);
         return true;
     }
     if (size < 40 || size > avail) return false;
@@ -73,7 +60,7 @@ bool ReadWholeFile(const char *path, std::vector<uint8_t> &data) {
 
 std::shared_ptr<Surface> ParseBmp(const uint8_t *data, size_t size) {
     if (!data || size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return nullptr;
-    uint32_t offBits = U32(data + 10);
+    uint32_t offBits = ReadLe32(data + 10);
     BITMAPINFOHEADER h;
     bool core;
     if (!ReadInfoHeader(data + 14, size - 14, h, core) || !DibHeaderUsable(h)) return nullptr;
@@ -85,7 +72,7 @@ std::shared_ptr<Surface> ParseBmp(const uint8_t *data, size_t size) {
         const uint8_t *m = data + 14 + 40;
         if (14 + 40 + 12 > size) return nullptr;
         for (int i = 0; i < 3; ++i)
-            masks[i] = U32(m + 4 * i);
+            masks[i] = ReadLe32(m + 4 * i);
         if (h.biSize == 40) pos += 12;
     }
     int entry = core ? 3 : 4;
@@ -116,20 +103,20 @@ std::vector<uint8_t> EncodeBmp(const Surface &surface, int bpp) {
     out.reserve(offBits + image);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, static_cast<uint32_t>(offBits + image));
-    Put32(out, 0);
-    Put32(out, offBits);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(surface.Width()));
-    Put32(out, static_cast<uint32_t>(surface.Height()));
-    Put16(out, 1);
-    Put16(out, static_cast<uint16_t>(bpp));
-    Put32(out, BI_RGB);
-    Put32(out, static_cast<uint32_t>(image));
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
+    PutLe32(out, static_cast<uint32_t>(offBits + image));
+    PutLe32(out, 0);
+    PutLe32(out, offBits);
+    PutLe32(out, 40);
+    PutLe32(out, static_cast<uint32_t>(surface.Width()));
+    PutLe32(out, static_cast<uint32_t>(surface.Height()));
+    PutLe16(out, 1);
+    PutLe16(out, static_cast<uint16_t>(bpp));
+    PutLe32(out, BI_RGB);
+    PutLe32(out, static_cast<uint32_t>(image));
+    PutLe32(out, 0);
+    PutLe32(out, 0);
+    PutLe32(out, 0);
+    PutLe32(out, 0);
     for (const RGBQUAD &q : palette) {
         out.push_back(q.rgbBlue);
         out.push_back(q.rgbGreen);
@@ -195,9 +182,9 @@ bool WritePng(const Surface &surface, const std::string &path) {
 }
 
 std::shared_ptr<IconObj> ParseIco(const uint8_t *data, size_t size, int width, int height) {
-    if (!data || size < 6 || U16(data) != 0) return nullptr;
-    uint16_t type = U16(data + 2);
-    uint16_t count = U16(data + 4);
+    if (!data || size < 6 || ReadLe16(data) != 0) return nullptr;
+    uint16_t type = ReadLe16(data + 2);
+    uint16_t count = ReadLe16(data + 4);
     if ((type != 1 && type != 2) || count == 0 || size < 6 + size_t(count) * 16) return nullptr;
     // Pick the entry nearest the asked size; among equals the deepest one.
     int best = 0;
@@ -206,20 +193,20 @@ std::shared_ptr<IconObj> ParseIco(const uint8_t *data, size_t size, int width, i
         const uint8_t *e = data + 6 + i * 16;
         int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
         long score = (width || height) ? std::abs(w - width) + std::abs(h - height) : (i ? 1 : 0);
-        score = score * 64 - (type == 1 ? U16(e + 6) : 0);
+        score = score * 64 - (type == 1 ? ReadLe16(e + 6) : 0);
         if (bestScore < 0 || score < bestScore) {
             best = i;
             bestScore = score;
         }
     }
     const uint8_t *e = data + 6 + best * 16;
-    uint32_t bytes = U32(e + 8);
-    uint32_t offset = U32(e + 12);
+    uint32_t bytes = ReadLe32(e + 8);
+    uint32_t offset = ReadLe32(e + 12);
     if (offset >= size || bytes > size - offset || bytes < 12) return nullptr;
     const uint8_t *img = data + offset;
     auto icon = std::make_shared<IconObj>();
     icon->isIcon = type == 1;
-    if (type == 2) icon->hotspot = POINT{U16(e + 4), U16(e + 6)};
+    if (type == 2) icon->hotspot = POINT{ReadLe16(e + 4), ReadLe16(e + 6)};
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes >= 8 && std::memcmp(img, kPng, 8) == 0)
         return DecodePng(img, bytes, icon->color, icon->mask) ? icon : nullptr;

@@ -3,7 +3,7 @@
 //     compiles a resource script into the C++ source of a resource module.
 //   zrc --scramble IN OUT
 //     stores a file with the program's byte scramble.
-#include "platform/ui/res/Scramble.h"
+#include "platform/Scramble.h"
 #include "platform/ui/res/rc/Preprocessor.h"
 #include "platform/ui/res/rc/ScriptCompiler.h"
 #include "platform/ui/res/rc/TableWriter.h"
@@ -51,7 +51,7 @@ int ScrambleFile(const std::string &in, const std::string &out) {
     }
     std::vector<BYTE> data((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
-    plat::res::Scramble(data.data(), data.size(), 0);
+    plat::Scramble(data.data(), data.size(), 0);
     if (!WriteFile(out, data.data(), data.size())) {
         std::cerr << "zrc: cannot write '" << out << "'\n";
         return 1;

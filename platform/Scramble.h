@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace plat::res {
+namespace plat {
 
 // Turn stored bytes back into real ones, in place; `offset` is the file offset of data[0], so a
 // file may be processed in blocks.
@@ -17,4 +17,4 @@ ZIRA_EXPORT void Unscramble(BYTE *data, size_t length, size_t offset);
 // The inverse: the bytes as they are stored.
 ZIRA_EXPORT void Scramble(BYTE *data, size_t length, size_t offset);
 
-} // namespace plat::res
+} // namespace plat

@@ -1,6 +1,6 @@
-#include "platform/ui/res/Scramble.h"
+#include "platform/Scramble.h"
 
-namespace plat::res {
+namespace plat {
 
 void Unscramble(BYTE *data, size_t length, size_t offset) {
     for (size_t i = 0; i < length; ++i)
@@ -12,4 +12,4 @@ void Scramble(BYTE *data, size_t length, size_t offset) {
         data[i] = static_cast<BYTE>(~static_cast<BYTE>(data[i] + static_cast<BYTE>(offset + i)));
 }
 
-} // namespace plat::res
+} // namespace plat
