@@ -1,6 +1,6 @@
 #include "skinui/GroupStatic.h"
 
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"

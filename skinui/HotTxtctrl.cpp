@@ -1,6 +1,6 @@
 #include "skinui/HotTxtctrl.h"
 
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 
 IMPLEMENT_DYNAMIC(CHotTxtctrl, zov::layer::CStatic)

@@ -1,6 +1,6 @@
 #include "skinui/QZDialogEx.h"
 
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/Clock.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageMap.h"

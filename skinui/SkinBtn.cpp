@@ -1,6 +1,6 @@
 #include "skinui/SkinBtn.h"
 
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/res/ImageResources.h"

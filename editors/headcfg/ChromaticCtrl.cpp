@@ -5,7 +5,7 @@
 #include "editors/headcfg/TitleClrDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ctrl/Controls.h"
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "editors/headcfg/res/resource.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 
 #include <cmath>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/gdi/DC.h"
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The window device contexts of the drawing layer, over the DCs the window layer hands out.
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 
 #include "platform/ui/Wnd.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/Wnd.h"
-#include "platform/ui/gdi/WindowDC.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

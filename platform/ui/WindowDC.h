@@ -1,7 +1,7 @@
 // The device contexts of a window: the paint DC of WM_PAINT (BeginPaint/EndPaint), the client DC
-// (GetDC/ReleaseDC) and the whole-window DC (GetWindowDC/ReleaseDC). They are declared here with
-// the other drawing classes; their constructors and destructors belong to the window layer, which
-// hands out the DCs (over the window's composed picture, see SurfaceDC.h) and takes them back.
+// (GetDC/ReleaseDC) and the whole-window DC (GetWindowDC/ReleaseDC): drawing classes of the window
+// layer, which hands out the DCs (over the window's composed picture, see gdi/SurfaceDC.h) and
+// takes them back.
 #pragma once
 
 #include "platform/ui/WinUser.h"
