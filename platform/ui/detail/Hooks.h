@@ -1,16 +1,12 @@
 // Seams between the parts of the user-interface layer that are not its API.
 #pragma once
 
+#include "platform/ui/CreateHook.h"
 #include "platform/ui/WinUser.h"
 
 #include <functional>
 
 namespace plat::ui {
-
-// Runs once, for the next window the calling thread creates, before its first message (the MFC
-// layer attaches its CWnd objects this way).
-typedef std::function<void(HWND)> CreateHook;
-void HookNextCreate(CreateHook hook);
 
 // Forgets a destroyed window in the input state (focus, capture, activation, tracking).
 void ForgetWindowInput(HWND hwnd);

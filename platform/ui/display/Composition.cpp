@@ -4,7 +4,7 @@
 #include "platform/ui/display/Composition.h"
 
 #include "platform/ui/Backend.h"
-#include "platform/ui/detail/Core.h"
+#include "platform/ui/WindowTable.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/gdi/SurfaceDC.h"
 

@@ -2,7 +2,7 @@
 #include "platform/ui/display/SdlDisplay.h"
 
 #include "platform/ui/Backend.h"
-#include "platform/ui/detail/Core.h"
+#include "platform/ui/WindowTable.h"
 #include "platform/ui/display/Composition.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/display/detail/SdlInput.h"

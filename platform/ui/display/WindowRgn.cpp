@@ -3,7 +3,7 @@
 // order: the window table's lock, then the store's (composition reads regions under the first).
 #include "platform/ui/display/WindowRgn.h"
 
-#include "platform/ui/detail/Core.h"
+#include "platform/ui/WindowTable.h"
 #include "platform/ui/display/Composition.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "platform/ui/docview/FormView.h"
 
-#include "platform/ui/detail/Hooks.h"
+#include "platform/ui/CreateHook.h"
 #include "platform/ui/docview/Document.h"
 #include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/Dialog.h"
