@@ -217,7 +217,8 @@ struct tag_PRINT_PARAM {
     INT32 specialAxisSpeed[4];  // 57756: speed factor per special axis, thousandths
     INT32 extInkTimer1;         // 57772
     INT32 extInkTimer2;         // 57776
-    BYTE application57780[8];
+    FLOAT skewXFactor;          // 57780: X offset per skew-corrected dot of media steps
+    INT32 skewCompensation;     // 57784: non-zero: media steps shift the print in X by the skew
     FLOAT mediaFeedAfterPrint; // 57788: application: mm
     BYTE application57792[32];
     BYTE dropWeight[4];   // 57824: drop weights of the ink count (all 0: 7, 7, 14, 21)
@@ -244,7 +245,8 @@ struct tag_PRINT_PARAM {
     INT32 uvWaitAfterPass; // 57984: application: ms, used when above 10, at most 3000
     BYTE application57988[1284];
     INT32 colourBarInterval; // 59272: above 1: bars only on passes that are multiples of it
-    BYTE application59276[8];
+    BYTE application59276[4];
+    FLOAT backwardStepFactor; // 59280: backward media steps while printing, used within 0.9..1.1
     UINT16 cardType;         // 59284: print card type
     UINT16 driverType;       // 59286: head-driver board type
     UINT32 mainFpgaVersion;  // 59288: date-coded, such as 0x20190101
@@ -443,6 +445,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, extInkTime2, 57936);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, bidirCorrection1Bit, 57944);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, bidirCorrectionMultiBit, 57964);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, colourBarInterval, 59272);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, backwardStepFactor, 59280);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cardType, 59284);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, driverType, 59286);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mainFpgaVersion, 59288);
@@ -490,6 +493,8 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, value17376, 17376);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, upperVoltageLimit, 34960);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, pulseWidth, 47256);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, inkChannelsShown, 57720);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, skewXFactor, 57780);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, skewCompensation, 57784);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaFeedAfterPrint, 57788);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, uvLampDistance, 57828);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headRaiseBeforeCure, 57892);
@@ -514,6 +519,10 @@ inline constexpr size_t kAxisConfigTailOffset = 108; // 24 bytes copied into the
 inline constexpr size_t kAxisConfigTailSize = 24;
 inline constexpr size_t kInkCurveEnableOffset = 57564;  // inside inkConfig.reserved
 inline constexpr size_t kKmGraySettingsOffset = 131524; // ..131620, inside kmFireWave
+// The media step factors per band of the step-table mode: rows of 16 floats, the row chosen by the
+// job's step table. SHARED BYTES: the first row's first entry is the last word of kmFireWave.
+inline constexpr size_t kBandStepFactorOffset = 131628;
+inline constexpr int kBandStepFactors = 16;
 inline constexpr size_t kInkVolTableOffset = offsetof(tag_PRINT_PARAM, inkVolTable);
 
 // The gray-mode setting at 128192, which the gray-mode set-up reads as the identifier of the

@@ -39,9 +39,9 @@ void CKTX::RaiseHead(float mm) { CMH_CarMove(mm, 1, nullptr); }
 
 void CKTX::HeadToPrintHeight() { CMH_CarVHMovDest(nullptr, 0, 1); }
 
-// The high flash at the start of a run belongs to the controller's flash operations, which are
-// not built yet: nothing is fired.
-int CKTX::HighFlash() { return 1; }
+// The high flash onto the capping station; it ends by its own time limit (the controller takes
+// no stop word of the print manager's).
+int CKTX::HighFlash() { return HighFlashJet(nullptr); }
 
 void CKTX::IdleFlash(int on) { SetFlashPrint(on); }
 

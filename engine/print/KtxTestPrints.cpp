@@ -69,6 +69,9 @@ int CKTX::PrepareTestPrint(bool nozzleStatus) {
 
 int CKTX::PrintPHStatus(int grey, int direction, int speed) {
     tag_PRINT_PARAM &p = Param();
+    // The chart fires with the machine's own waveform: a fire-wave table a task's print mode
+    // handed over (and which the application may have freed since) is never taken up here.
+    m_kmFireWaveUpdate = nullptr;
     if (!SetPhGrayMode(static_cast<unsigned>(grey), 0, 0)) SendMsgToUp(KTXN_GRAY_MODE, 4);
     const int prepared = PrepareTestPrint(true);
     if (prepared != 0) return prepared;

@@ -223,9 +223,8 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
         }
         MOV_WaitUntilYStop();
         Sleep(500);
-        // The controller's position check: the media within one dot of the target.
-        if (std::abs(CurYPosition() - m_positionTarget) > ktx::kYUnitsPerDot)
-            SYS_ErrorTrace(1, "Failed in CheckYAxisPos");
+        // The controller corrects the media towards the target; a failure is only traced.
+        if (!CheckYAxisPos(m_positionTarget, nullptr)) SYS_ErrorTrace(1, "Failed in CheckYAxisPos");
     }
     ktx::Print().lastOriginXDots = ktx::MmToDots(p.printOriginX, p.xDpi);
     return 1;

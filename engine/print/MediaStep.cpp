@@ -9,11 +9,33 @@
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using ktx::detail::Param;
+
+namespace {
+
+// The step factor of a band in the step-table mode: entry band mod 16 of the table's row; 0 for a
+// row that does not lie inside the record.
+double BandStepFactor(const tag_PRINT_PARAM &p, int row, int band) {
+    constexpr size_t rowBytes = ktx::kBandStepFactors * sizeof(float);
+    constexpr size_t rows = (offsetof(tag_PRINT_PARAM, inkVolTable) - ktx::kBandStepFactorOffset) /
+                            rowBytes;
+    if (row < 0 || static_cast<size_t>(row) >= rows) return 0.0;
+    float f;
+    std::memcpy(&f,
+                reinterpret_cast<const BYTE *>(&p) + ktx::kBandStepFactorOffset + row * rowBytes +
+                    (band % ktx::kBandStepFactors) * sizeof(float),
+                sizeof f);
+    return std::isfinite(f) ? f : 0.0;
+}
+
+} // namespace
 
 int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     const tag_PRINT_PARAM &p = Param();
@@ -48,13 +70,18 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
         const int cls = SelectStepClass(step);
         if (m_stepTableMode) {
             factor = p.colourFactor[0];
-            // The per-band factor lies in the table beyond the colour factors; none is kept in
-            // this record's named fields, so the base factor holds for every band.
+            if (m_passCounter % std::max(m_lineUnit, 1) == 0) {
+                const double band = BandStepFactor(p, m_stepTableIndex,
+                                                   m_passCounter / std::max(m_lineUnit, 1));
+                if (band > 0.5 && band < 1.5) factor *= band;
+            }
         } else if (cls > 0) {
             factor = p.colourFactor[cls];
         }
         if (!(factor > 0)) factor = 1.0;
     }
+    if (step < 0 && m_printing && p.backwardStepFactor >= 0.9f && p.backwardStepFactor <= 1.1f)
+        factor *= p.backwardStepFactor;
     // 6. A pending media shift.
     const int shift = m_mediaShift.exchange(0);
     if (shift != 0) {
@@ -90,8 +117,9 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     CalcDecelDistance(speed, MOV_GetLastYPluseIns());
     // 10. Skew compensation.
     const float skew = m_skew;
-    if (p.yDpi > 0 && skew != 0.0f) {
-        m_xFromSteps = static_cast<int>(std::trunc(m_stepSum * double(skew) / (p.yDpi * 48)));
+    if (p.skewCompensation != 0 && skew != 0.0f && p.yDpi > 0) {
+        const double dots = std::trunc(m_stepSum * double(skew) / (double(p.yDpi) * 48));
+        m_xFromSteps = static_cast<int>(std::trunc(dots * p.skewXFactor));
         char text[32];
         std::snprintf(text, sizeof text, "X Offset:%d", static_cast<int>(m_xFromSteps));
         SYS_ErrorTrace(111, text);

@@ -74,6 +74,8 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     m_uvAfterData = 0;
     m_uvPassesMade = 0;
     m_skippedLast = 0;
+    m_rememberedTarget = 0;
+    m_phaseDirection = -1;
     // 4. The speed level: the highest the job's firing capacity reaches.
     const double capacity = double(r.nXStep) * m_frequencyLimit;
     m_allowedLevel = 1;

@@ -29,6 +29,8 @@ constexpr int kPositionTries = 4;
 constexpr int kParamTries = 4;
 constexpr int kStartTries = 4;
 constexpr int kRewriteTries = 5;
+// A one-way return longer than this (device counts) runs fast with the UV lamps on.
+constexpr int kOneWayReturn = 7000;
 
 UINT32 CardMask() { return ktx::Device().bankMask.load() & 3u; }
 
@@ -177,36 +179,67 @@ int CPrintMove::WaitPassPrinted(const ktx::StopFlag *stop) {
 
 int CPrintMove::PositionCarriage(int target, int direction, const ktx::StopFlag *stop) {
     const tag_PRINT_PARAM &p = Param();
-    const int startPoint = direction == 1 ? target - m_rightAccel : target + m_leftAccel;
+    int startPoint = direction == 1 ? target - m_rightAccel : target + m_leftAccel;
     const int tolerance = std::max(m_accelMin / 2, 1);
     const INT64 lowLimit = INT64(ktx::kCarriageHome) - p.xTravel - 8 * INT64(p.xDpi);
     const INT64 highLimit = INT64(ktx::kCarriageHome) + INT64(p.xDpi);
     if (startPoint < lowLimit || startPoint > highLimit) return 0;
+    if (m_owner && m_owner->GetFlashPrintState()) m_owner->SetFlashPrint(0);
+    const bool oneWay = p.passMode != 0;
+    // One-way printing comes back to the same start every pass: a start within the tolerance of
+    // the remembered one is taken as it.
+    if (oneWay) {
+        if (std::abs(startPoint - m_rememberedTarget) <= tolerance)
+            startPoint = m_rememberedTarget;
+        else
+            m_rememberedTarget = startPoint;
+    }
     int speed = m_resumed ? 1 : std::max(m_speedLevel, 1);
     m_resumed = 0;
+    auto reached = [&] {
+        SetUvLampDoor(0);
+        return 1;
+    };
     for (int attempt = 0; attempt < kPositionTries; ++attempt) {
         if (*stop) return 0;
         const int now = XPosition();
-        if (std::abs(now - startPoint) <= tolerance) {
-            SetUvLampDoor(0);
-            return 1;
+        if (std::abs(now - startPoint) <= tolerance) return reached();
+        if (m_passesStarted > 0 && INT64(now) > highLimit) {
+            // The carriage ran past home after a pass: the board's position register is traced
+            // and the carriage is taken back inside.
+            char text[64];
+            std::snprintf(text, sizeof text, "ncurmcposcnt<nMinPos REG[0x30]=%08X",
+                          static_cast<unsigned>(FPGARead(0x30)));
+            SYS_ErrorTrace(902, text);
+            MOV_MoveX(0, 1, static_cast<INT>(p.xDpi), 0);
+            MOV_WaitUntilXStop();
+            return 0;
         }
         while (SYS_CarEmgIsValid()) {
             if (*stop) return 0;
             Sleep(100);
         }
         const int distance = startPoint - now;
-        MOV_MoveX(distance > 0 ? 1 : 0, speed, std::abs(distance), 0);
+        const int moveDirection = distance > 0 ? 1 : 0;
+        int moveSpeed = speed;
+        if (oneWay && std::abs(distance) > kOneWayReturn) {
+            // The way back of one-way printing cures the pass just printed.
+            SetUvLampRange(moveDirection, m_windowStart, m_imageStart);
+            SetUvLampDoor(1);
+            moveSpeed = 4;
+        }
+        MOV_MoveX(moveDirection, moveSpeed, std::abs(distance), 0);
         Sleep(100);
         MOV_WaitUntilXStop();
         int last = XPosition();
         for (;;) {
-            if (std::abs(last - startPoint) <= tolerance) return 1;
+            if (std::abs(last - startPoint) <= tolerance) return reached();
             Sleep(6);
             const int pos = XPosition();
             if (std::abs(pos - last) < 5) break;
             last = pos;
         }
+        SetUvLampDoor(0);
         Sleep(100);
         speed = std::max(speed - 1, 1);
     }
@@ -295,8 +328,19 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         }
     }
     if (*stop) return 0;
-    // 7.
+    // 7. Head type 15's ticking columns: short passes print them, others tell the cards.
     IMG_SetPrintState(0, 3);
+    int printColumns = columns;
+    if (p.headType == 15 && p.wideColumnMargin != 0) {
+        if (des->bTrimColumns) {
+            printColumns += p.wideColumnMargin;
+        } else {
+            for (int card = 0; card < 4; ++card)
+                if (((cards >> card) & 1u) &&
+                    !SYS_SetKjTickingColData(card, p.headOption & 7, p.wideColumnMargin))
+                    AfxMessageBox("SYS_SetKjTickingColData", MB_OK | MB_ICONSTOP);
+        }
+    }
     // 8. The download of this pass must be complete and verified.
     for (int attempt = 1; !CKTX::WaitWriteDataOver(1); ++attempt) {
         if (attempt > kRewriteTries) {
@@ -319,13 +363,18 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         if (!((cards >> card) & 1u)) continue;
         const int offset = static_cast<int>(des->dwCardBufOff[card]);
         int attempt = 0;
-        while (!IMG_SetPrintParams(des->nBufIndex, columns, high, direction, card, offset)) {
+        while (!IMG_SetPrintParams(des->nBufIndex, printColumns, high, direction, card, offset)) {
             if (++attempt >= kParamTries) {
                 SYS_ErrorTrace(1983, "IMG_SetPrintParams Failed");
                 return 0;
             }
             RecoverDevice(stop);
         }
+    }
+    // Head type 19's drivers fire their phases in the order of the carriage's direction.
+    if (p.headType == 19 && direction != m_phaseDirection) {
+        SYS_SetX1001PhaseDir(static_cast<INT>(ktx::Device().linkedDrivers.load()), direction);
+        m_phaseDirection = direction;
     }
     // 10. Cleaning request.
     if (m_cleanInterval > 2000 && GetTickCount() - m_lastClean > m_cleanInterval &&
@@ -353,7 +402,7 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
             if (card == 1 && !(cards & 2u)) continue;
             INT left = 0;
             const int over = IMG_PrintIsOver(card, &left);
-            if (over || !(columns < (left & 0xFFFFFF) + 5)) started = false;
+            if (over || !(printColumns < (left & 0xFFFFFF) + 5)) started = false;
         }
     }
     if (!started) {

@@ -146,7 +146,8 @@ public:
     int m_lastStart = 0;
     int m_lastDest = 0;
     int m_lastDirection = 0;
-    int m_rememberedTarget = 0;
+    int m_rememberedTarget = 0; // the start of the last one-way pass
+    int m_phaseDirection = -1;  // the direction head type 19's drivers fire for (-1 not set)
 
     // Counters.
     int m_passesStarted = 0;

@@ -17,7 +17,30 @@ using ktx::detail::Param;
 
 namespace {
 constexpr int kMaxUvPasses = 64;
+
+// Polls a carriage move towards home while it runs: stops it hard once it is beyond home
+// and softly (once) when it passes `slowFrom`. Ends when the carriage stops, or stands still for
+// a second (a stalled axis still reports motion). True when it was stopped softly.
+bool WatchMoveHome(double slowFrom) {
+    bool soft = false;
+    int last = MOV_GetXPosition(), still = 0;
+    while (MOV_XIsMoving(nullptr) && still < 1000) {
+        const int x = MOV_GetXPosition();
+        if (x > ktx::kCarriageHome) {
+            MOV_StopXMove(1);
+            break;
+        }
+        if (!soft && x > slowFrom) {
+            MOV_StopXMove(0);
+            soft = true;
+        }
+        still = x == last ? still + 1 : 0;
+        last = x;
+        Sleep(1);
+    }
+    return soft;
 }
+} // namespace
 
 int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, int mediaWaitMode) {
     const tag_PRINT_PARAM &p = Param();
@@ -37,18 +60,41 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
     // 3.
     if (ok && m_passesStarted > 0 && !(m_taskFlags & 0x2) && !m_skippedLast)
         RunUvPasses(0, distance, stop);
-    // 5. Carriage home.
+    // 4. Head type 13 on a roll machine with the cleaner: the carriage waits on the cleaning
+    // side, curing the window on its way.
+    if (p.headType == 13 && p.machineKind == ktx::kMachineRoll && ok &&
+        (p.machineOptions & ktx::kOptCleanerInput)) {
+        const int way = m_cleanPosition - MOV_GetXPosition();
+        SetUvLampRange(way > 0 ? 1 : 0, m_windowStart, m_imageStart);
+        SetUvLampDoor(1);
+        MoveCarriageTo(m_cleanPosition, m_speedLevel, 1);
+        SetUvLampDoor(0);
+    }
+    // 5. Carriage home: fast to just short of home, slowed down before the end of the travel
+    // (stopped hard should it pass home), then home at a low speed.
     SetUvLampRange(1, m_windowStart, m_imageStart);
-    const int x = MOV_GetXPosition();
-    const int way = ktx::kCarriageHome - 4 * static_cast<int>(p.xDpi) - x;
-    if (way > 0) MOV_MoveX(1, ok ? 3 : 1, way, 0);
+    const int speed = ok ? 3 : 1;
+    const int way = ktx::kCarriageHome - 4 * static_cast<int>(p.xDpi) - MOV_GetXPosition();
+    bool softStop = false;
+    if (way > 0) {
+        MOV_MoveX(1, speed, way, 0);
+        const double d = p.xDistance[speed];
+        const double e = std::max(ktx::MmToDots(p.xAccelDistance, p.xDpi), 1);
+        const double slowFrom = ktx::kCarriageHome - d * (d / e) * 0.5 / 3;
+        softStop = WatchMoveHome(slowFrom);
+    }
     MOV_WaitUntilXStop();
     Sleep(300);
-    ReturnCarriageHome(0);
+    ReturnCarriageHome(softStop ? 0 : 1);
     SetUvLampDoor(0);
     if (!IsCarriageNearHome()) {
         Sleep(300);
-        ReturnCarriageHome(1);
+        MOV_StopXMove(0);
+        MOV_WaitUntilXStop();
+        const int rest = ktx::kCarriageHome - MOV_GetXPosition();
+        if (rest != 0) MOV_MoveX(rest > 0 ? 1 : 0, 0, std::abs(rest), 0);
+        WatchMoveHome(ktx::kCarriageHome);
+        MOV_WaitUntilXStop();
     }
     // 6.
     if (p.flashFrequency > 0)

@@ -110,7 +110,10 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
         m_dataProc.StopPrintProc();
         return KTX_TASK_BAD_START;
     }
-    // 5.
+    // 5. The print mode's fire-wave table goes to the controller, which takes it up with the
+    // grey mode.
+    m_kmFireWaveUpdate =
+        task->printMode ? static_cast<const BYTE *>(task->printMode->deviceControlData) : nullptr;
     const int grey = (task->taskFlags & ktx::kTaskGrey) ? 1 : 0;
     if (!SetPhGrayMode(r.nGreyBits, grey, m_dataProc.IsHighDPIScan(590.0f))) {
         if (task->taskFlags & ktx::kTaskChart) {
