@@ -124,7 +124,8 @@ int CPrintMove::RunUvPasses(int count, int distance, const ktx::StopFlag *stop) 
     const int wanted = passes;
     passes -= m_uvPassesMade;
     passes = std::min(passes, kMaxUvPasses);
-    if (passes <= 0 && wanted > 0 && m_uvPassesMade >= wanted) passes = 0;
+    // The print has had its UV passes already, but a pass that wants curing gets one more.
+    if (passes < 1 && wanted > 0) passes = 1;
     char text[48];
     std::snprintf(text, sizeof text, "After UV PASS %d,%d", passes, m_uvPassesMade);
     SYS_ErrorTrace(22, text);

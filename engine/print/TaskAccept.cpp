@@ -48,7 +48,7 @@ bool CKTX::ContinuesLastTask(const tag_PRINT_TASKITEM *task) {
 void CKTX::ComposeLabel(tag_PRINT_TASKITEM *task) {
     tag_PRINT_PARAM &p = Param();
     p.setting17380 |= 0xF;
-    if (p.options2 & kOptNameOnLabel) {
+    if (p.machineOptions & kOptNameOnLabel) {
         task->labelNameOn = 1;
         std::snprintf(task->labelText, sizeof task->labelText, "%.*s",
                       int(sizeof task->taskName), task->taskName);

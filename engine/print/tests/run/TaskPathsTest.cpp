@@ -1,0 +1,261 @@
+// The print manager's side paths on the simulated machine: the label composed at acceptance, the
+// flatbed continuation, the resume keys in the application profile, the warning blinks, the
+// media question (code 100), the UV-only passes, the fire-wave table and the power-down at exit.
+#include "engine/print/tests/run/PrintRunFixture.h"
+
+#include "platform/ui/WinApp.h"
+
+#include <cstring>
+
+using namespace ktx::test;
+
+namespace {
+
+class TaskPaths : public PrintRun {
+protected:
+    // Stops the run a PrintTask result says was started and waits for its end report.
+    void StopRun(int started) {
+        ktx.StopPrint();
+        if (started > 0) RunUntilEnd();
+        messages.clear();
+    }
+};
+
+// An application object with its profile in the test's folder, and a main window that answers
+// the media question.
+class CAnsweringWnd : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KTX_NOTIFY && wParam == KTXN_ASK_MEDIA) return answer;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    LRESULT answer = IDNO;
+};
+
+class CTestApp : public CWinApp {
+public:
+    explicit CTestApp(const std::string &configHome) : CWinApp("PrintRunTest") {
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        SetRegistryKey("ZiraTest");
+    }
+    ~CTestApp() override { unsetenv("XDG_CONFIG_HOME"); }
+};
+
+} // namespace
+
+TEST_F(TaskPaths, TheLabelShowsThePartsOfItsContentWord) {
+    tag_PRTMODE_PARAM mode{};
+    std::snprintf(reinterpret_cast<char *>(&mode) + 184, 32, "Fine");
+    struct Case {
+        bool nameOption, withMode;
+        const char *info; // the label line up to the time
+    } cases[] = {
+        {true, true, "job  DPI:720X360 0c 0b Fine-1Pass  "},
+        {false, false, "job  DPI:720X360 0c 0b "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.info);
+        MakeTask();
+        task.labelOn = 1;
+        task.printMode = c.withMode ? &mode : nullptr;
+        ktx::PrintParam().setting17380 = 0;
+        // The bit is also the cleaner input's: the heads travel only while that input is on.
+        if (c.nameOption)
+            ktx::PrintParam().machineOptions |= 0x100;
+        else
+            ktx::PrintParam().machineOptions &= ~0x100u;
+        board->GetMachine().SetInputs(c.nameOption ? 1u << 9 : 0);
+        const int started = ktx.PrintTask(&task);
+        ASSERT_GT(started, 0);
+        EXPECT_EQ(0xF, ktx::PrintParam().setting17380 & 0xF) << "every part is shown";
+        EXPECT_EQ(c.nameOption ? 1u : 0u, task.labelNameOn);
+        if (c.nameOption) {
+            EXPECT_STREQ("job", task.labelText);
+        }
+        const std::string info = task.labelInfo;
+        EXPECT_EQ(c.info, info.substr(0, std::strlen(c.info)));
+        // The time: "yy-mm-dd hh:mm ".
+        ASSERT_EQ(std::strlen(c.info) + 15, info.size()) << info;
+        EXPECT_EQ('-', info[std::strlen(c.info) + 2]);
+        EXPECT_EQ(':', info[std::strlen(c.info) + 11]);
+        StopRun(started);
+    }
+}
+
+TEST_F(TaskPaths, AFlatbedTaskContinuesTheLastOneOnlyWhereItEnded) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    tag_Printer_Info &info = ktx::PrinterInfo();
+    struct Case {
+        const char *name;
+        std::function<void(tag_PRINT_TASKITEM &)> change;
+        int continues;
+    } cases[] = {
+        {"the same task where the last ended", [](auto &) {}, 1},
+        {"a roll machine", [&](auto &) { p.machineKind = ktx::kMachineRoll; }, 0},
+        {"another task", [](auto &t) { t.taskId = 8; }, 0},
+        {"the same first direction", [](auto &t) { t.reverseStart = 0; }, 0},
+        {"the media moved since", [&](auto &) { ktx.m_endYPosition += 100; }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeTask();
+        p.machineKind = ktx::kMachineFlatbed;
+        // The last task: completed, the same identifier, origin and passes, the other direction.
+        ktx::SharedStore(info.completedTasks, 1);
+        ktx::SharedStore(info.lastTaskId, 7);
+        ktx::SharedStore(info.passCounter[0], 1);
+        ktx::SharedStore(info.taskValue, 0);
+        ktx::Print().lastTask.originY = task.originY;
+        task.reverseStart = 1;
+        ktx.m_endYPosition = ktx.GetCurYPosition();
+        ktx.m_stop = 0; // the last case's stop is over
+        c.change(task);
+        const int started = ktx.PrintTask(&task);
+        EXPECT_EQ(c.continues, ktx.m_continuation);
+        StopRun(started);
+    }
+}
+
+TEST_F(TaskPaths, TheProfileKeepsThePassAStoppedTaskReached) {
+    CTestApp app(folder.Path());
+    MakeTask();
+    ASSERT_GT(ktx.PrintTask(&task), 1);
+    int seenAtPass1 = -1;
+    RunUntilEnd(600000, [&](const Message &m) {
+        if (m == Message{KTXN_PASS, 1}) {
+            seenAtPass1 = int(app.GetProfileInt("RePrint", "LastPass", -1));
+            ktx.StopPrint();
+        }
+    });
+    EXPECT_EQ(1, seenAtPass1) << "written before the pass is reported";
+    EXPECT_EQ(1, int(app.GetProfileInt("RePrint", "LastPass", -1))) << "a stop keeps it";
+    EXPECT_EQ(0, int(app.GetProfileInt("RePrint", "StepBP", -1)));
+    // A task that ends normally clears both.
+    messages.clear();
+    ktx.m_stop = 0;
+    MakeTask();
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    RunUntilEnd();
+    EXPECT_EQ(0, int(app.GetProfileInt("RePrint", "LastPass", -1)));
+    EXPECT_EQ(0, int(app.GetProfileInt("RePrint", "StepBP", -1)));
+}
+
+TEST_F(TaskPaths, TheMediaQuestionIsAnsweredByTheMainWindowOnly) {
+    EXPECT_FALSE(ktx.AskKeepWaitingForMedia()) << "no application";
+    CTestApp app(folder.Path());
+    EXPECT_FALSE(ktx.AskKeepWaitingForMedia()) << "no main window";
+    CAnsweringWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    app.m_pMainWnd = &main;
+    for (LRESULT answer : {IDYES, IDNO, IDCANCEL}) {
+        main.answer = answer;
+        EXPECT_EQ(answer == IDYES, ktx.AskKeepWaitingForMedia()) << answer;
+    }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+TEST_F(TaskPaths, TheWarningBlinksThreeTimesBeforeTheFirstPass) {
+    ktx::PrintParam().machineOptions |= 0x40000;
+    MakeTask();
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    constexpr DWORD kAlarm = 1u << 12;
+    int blinks = 0, blinksBeforePass1 = -1;
+    bool on = false;
+    const auto got = RunUntilEnd(
+        600000,
+        [&](const Message &m) {
+            if (m == Message{KTXN_PASS, 1}) blinksBeforePass1 = blinks;
+        },
+        [&] {
+            const bool now = (board->Register(boardproto::kRegOutputs) & kAlarm) != 0;
+            if (now && !on) ++blinks;
+            on = now;
+        });
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
+    EXPECT_EQ(3, blinks);
+    EXPECT_EQ(3, blinksBeforePass1);
+    EXPECT_EQ(0, ktx.m_promptRunning.load());
+    EXPECT_FALSE(on) << "the alarm output ends off";
+}
+
+TEST_F(TaskPaths, UvOnlyPassesCoverThePrintOutDistance) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    tag_IMGPROCMODE record{};
+    record.nYPassCount = 1;
+    record.nXStep = 1;
+    record.fPrintRate = 1.0f;
+    record.anImageInfo[IPM_IMG_WIDTH] = 1000;
+    CPrintMove &m = ktx.m_move;
+    m.m_frequencyLimit = 1000000;
+    struct Case {
+        const char *name;
+        UINT32 lamps;
+        int layerKind, count, distance, lastStep, made, farSide, passes;
+    } cases[] = {
+        {"the distance in last steps", 0x1, 0, 0, 2500, 1000, 0, 0, 3},
+        {"less the passes made", 0x1, 0, 0, 2500, 1000, 1, 0, 2},
+        {"made enough: one more", 0x1, 0, 0, 2500, 1000, 3, 0, 1},
+        {"backward steps", 0x1, 0, 0, 2500, -1000, 0, 0, 3},
+        {"no step to divide by", 0x1, 0, 0, 2500, 0, 0, 0, 0},
+        {"at most 64", 0x1, 0, 0, 100000, 1000, 0, 0, 64},
+        {"a count at home", 0x1, 0, 3, 0, 1000, 0, 0, 3},
+        {"an odd count on the far side", 0x1, 0, 3, 0, 1000, 0, 1, 4},
+        {"varnish before a cure run", 0x1, 1, 3, 0, 1000, 0, 0, 0},
+        {"no UV lamps", 0x0, 0, 3, 0, 1000, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        p.machineOptions = (p.machineOptions & ~0xF00000u) | (c.lamps << 20);
+        ASSERT_EQ(0, m.PrepareTaskMotion(&record, 0));
+        m.SetLayerKind(c.layerKind);
+        m.m_lastStep = c.lastStep;
+        m.m_uvPassesMade = c.made;
+        m.MoveCarriageTo(c.farSide ? ktx::kCarriageHome - 20000 : ktx::kCarriageHome, 3, 1);
+        MOV_WaitUntilXStop();
+        const LONG y = MOV_GetYPosition();
+        const ktx::StopFlag stop{0};
+        EXPECT_EQ(c.passes, m.RunUvPasses(c.count, c.distance, &stop));
+        MOV_WaitUntilYStop();
+        // Each pass feeds the last step when there is a distance to cover.
+        const int fed = c.distance > 0 ? c.passes * c.lastStep : 0;
+        EXPECT_EQ(fed, m.m_cureFeedTotal);
+        EXPECT_EQ(fed, int(y - MOV_GetYPosition())) << "the media counter runs down as it feeds";
+    }
+}
+
+TEST_F(TaskPaths, TheFireWaveTableGoesToTheDriversOnlyWhenItChanged) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.headType = 13;
+    p.driverType = 9; // the table goes to each linked head driver
+    CPrintMove &m = ktx.m_move;
+    for (size_t i = 0; i < sizeof p.kmFireWave; ++i)
+        p.kmFireWave[i] = BYTE(i);
+    struct Step {
+        const char *name;
+        int change; // added to the table's first byte before the call
+        bool sent;
+    } steps[] = {
+        {"the first time", 0, true},
+        {"the same table", 0, false},
+        {"a changed table", 1, true},
+        {"the changed table again", 0, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        p.kmFireWave[0] = BYTE(p.kmFireWave[0] + s.change);
+        board->ClearLog();
+        m.ApplyFireConfig();
+        EXPECT_EQ(s.sent, !board->Log().empty());
+    }
+}
+
+TEST_F(TaskPaths, SecurityExitPowersDownAnInitialisedDeviceOnce) {
+    {
+        CKTX never;
+        EXPECT_EQ(0, never.SecurityExit()) << "never initialised";
+    }
+    EXPECT_EQ(1, ktx.SecurityExit());
+    EXPECT_LT(SYS_DevIsLoaded(), 0);
+    EXPECT_EQ(0, ktx.SecurityExit()) << "the device is gone";
+}
