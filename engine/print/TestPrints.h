@@ -70,6 +70,12 @@ public:
     // -3 a download failed.
     int PrintStepCalibrationChart(int index, int bits, int colours,
                                   const std::atomic<int> *stop);
+    // The purge pass of a cleaning: every nozzle of every channel fires over `lengthMm` from
+    // carriage position `startX`, its columns as close as the heads' fire frequency allows at the
+    // sweep speed of `speedIndex`. Downloaded to bank 3 and armed on every card in use (alarm output
+    // and flash printing off); the caller sweeps the carriage over it. 1 armed, 0 when the pass
+    // could not be built, downloaded or armed.
+    int BuildPurgePass(int startX, int bits, float lengthMm, int direction, int speedIndex);
     // Brings the carriage home at speed 1, stopped hard beyond home.
     void ReturnCarriageHome(DWORD pollMs);
 

@@ -135,3 +135,58 @@ TEST_F(NozzleStatusOnBoard, ChartLandsInImageMemoryAsDrawn) {
         }
     }
 }
+
+TEST_F(NozzleStatusOnBoard, PurgePassFiresEveryNozzleOverItsLength) {
+    auto p = TwoCardMachine();
+    p->fireFrequency = 10000;
+    p->xDistance[1] = 40000; // four dots a column keep the nozzles within their frequency
+    UINT bankAddress = 0;
+    ktx::TestPrintDownloads downloads;
+    downloads.toBank = [&](int bank, const void *data, unsigned length) {
+        INT address = 0;
+        const INT sent = IMG_WriteImgMemory(const_cast<void *>(data), bank,
+                                            static_cast<INT>(length), &address);
+        bankAddress = static_cast<UINT>(address);
+        return sent;
+    };
+    downloads.waitOver = [] {
+        for (int i = 0; i < 1000 && !IMG_WritePDIsOver(); ++i) Sleep(10);
+        return IMG_WritePDIsOver();
+    };
+    cards = MachineOnBoard(*board);
+    ASSERT_TRUE(cards);
+    ktx::TestPrintGenerator gen;
+    gen.Setup(720, nullptr, "", p.get(), downloads);
+    const int start = ktx::kCarriageHome - 5000;
+    ASSERT_EQ(1, gen.BuildPurgePass(start, 1, 10.0f, 0, 1));
+    EXPECT_FLOAT_EQ(4.0f, gen.Divisor());
+    EXPECT_EQ(ktx::MmToDots(10.0f, 180.0f) + gen.Spread(), gen.Columns());
+    EXPECT_GT(bankAddress, 0u) << "bank 3 lies beyond the start of image memory";
+    const std::vector<BYTE> &buffer = gen.Buffer();
+    ASSERT_EQ(buffer, board->ReadMemory(bankAddress, buffer.size()));
+    ULONGLONG bits = 0;
+    for (int card = 0; card < 2; ++card) {
+        const size_t bytes = size_t(gen.Columns()) * gen.RecordBytes(card);
+        for (size_t i = 0; i < bytes; ++i)
+            ASSERT_EQ(0xFF, buffer[gen.BufferOffset(card) + i]) << "card " << card << " byte " << i;
+        bits += bytes * 8;
+    }
+    // Armed on both cards: a sweep over it fires every nozzle in every column.
+    for (int card = 0; card < 2; ++card) {
+        INT left = 0;
+        EXPECT_EQ(0, IMG_PrintIsOver(card, &left));
+        EXPECT_EQ(gen.Columns(), left & 0xFFFFFF);
+    }
+    MOV_MoveX(1, 1, 400, 0);
+    MOV_WaitUntilXStop();
+    MOV_MoveX(0, 1, 400 + 5000 + gen.Columns() * 4 + 400, 0);
+    MOV_WaitUntilXStop();
+    EXPECT_EQ(bits, board->GetMachine().TotalDrops());
+
+    // A refused download arms nothing.
+    downloads.toBank = [](int, const void *, unsigned) { return 0; };
+    ktx::TestPrintGenerator refused;
+    refused.Setup(720, nullptr, "", p.get(), downloads);
+    EXPECT_EQ(0, refused.BuildPurgePass(start, 1, 10.0f, 0, 1));
+    EXPECT_EQ(0, gen.BuildPurgePass(start, 1, 0.0f, 0, 1)) << "no length";
+}
