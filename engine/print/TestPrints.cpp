@@ -141,6 +141,7 @@ int TestPrintGenerator::PrepareChartGeometry(int columns, int bits, int speedInd
     const int nozzles = p.channelColumnBits;
     if (nozzles < 8 || nozzles > kMaxNozzles || nozzles % 8 != 0) return 0;
     m_bits = bits;
+    m_slant = static_cast<double>(dpi) * 62 / 1200;
     m_divisor = ChartDivisor(p.headType, p.xDpi, dpi, (p.machineOptions & kOptUsb3) != 0);
     const double e = m_divisor;
 
@@ -197,13 +198,15 @@ void TestPrintGenerator::WriteRowsToPass(const BYTE *image, int rows, int rowByt
     const int pixels = rowBytes * 8 / bits;
     const int first = column + m_columnOffset[channelIndex][direction != 0 ? 1 : 0];
     const BYTE mask = static_cast<BYTE>((1u << bits) - 1);
+    // Head type 17's nozzles lie on a slant: nozzle i fires that many columns later.
+    const bool slanted = m_param->headType == 17 && rows > 0;
     for (int x = 0; x < pixels; ++x) {
-        const int k = first + x;
-        if (k < 0 || k >= m_columns) continue;
-        const int rec = direction != 0 ? m_columns - 1 - k : k;
-        BYTE *line = m_buffer.data() + base + static_cast<size_t>(rec) * record;
         const int bit = x * bits;
         for (int i = 0; i < rows; ++i) {
+            const int k = first + x + (slanted ? static_cast<int>(i * m_slant / rows) : 0);
+            if (k < 0 || k >= m_columns) continue;
+            const int rec = direction != 0 ? m_columns - 1 - k : k;
+            BYTE *line = m_buffer.data() + base + static_cast<size_t>(rec) * record;
             const BYTE *src = image + static_cast<size_t>(bottomUp ? rows - 1 - i : i) * rowBytes;
             const int v = (src[bit / 8] >> (8 - bits - bit % 8)) & mask;
             if (v == 0) continue;

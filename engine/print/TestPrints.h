@@ -47,7 +47,8 @@ public:
     // column `column` on: one record per column, nozzle i at bits x f(i) from the least
     // significant bit; with `reverse` the columns go last first, with `bottomUp` row rows - 1 - i
     // feeds nozzle i; the head's Y offset (its head-row Y offset / 48, less the smallest) moves the
-    // image down by that many nozzles.
+    // image down by that many nozzles. Head type 17's slanted nozzle rows shift nozzle i by
+    // int(i x slant / rows) columns, the slant being chart dpi x 62 / 1200.
     void WriteRowsToPass(const BYTE *image, int rows, int rowBytes, int bits, int channelIndex,
                          int column, int direction, bool bottomUp);
     // One sweep over a downloaded pass (bank or byte address of board memory); 0, or -1 when the
@@ -138,6 +139,7 @@ private:
     std::vector<BYTE> m_buffer;
     int m_originXDots = 0;
     int m_sweepStart = 0;
+    double m_slant = 0; // head type 17: columns the last nozzle fires after the first
 };
 
 // The library's generator.

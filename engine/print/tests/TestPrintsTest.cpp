@@ -77,6 +77,26 @@ TEST(TestPrints, ChartRowsLandInTheirChannelsRecordsInNozzleOrder) {
     EXPECT_EQ(212, gen.NozzleOrder(204));
 }
 
+TEST(TestPrints, HeadType17NozzlesFollowTheSlant) {
+    auto p = TwoCardMachine();
+    p->headType = 17;
+    p->channelXOffset[0][1][0] = 0;
+    ktx::TestPrintGenerator gen;
+    gen.Setup(720, nullptr, "", p.get(), {});
+    ASSERT_EQ(1, gen.PrepareChartGeometry(100, 1, 1, 720));
+    // One column of every nozzle: nozzle i lands int(i x 37.2 / 128) columns later.
+    std::vector<BYTE> image(128, 0);
+    for (int i = 0; i < 128; ++i) image[i] = 0x80;
+    gen.WriteRowsToPass(image.data(), 128, 1, 1, 0, 10, 0, false);
+    for (int i : {0, 1, 64, 127}) {
+        const int column = 10 + static_cast<int>(i * (720.0 * 62 / 1200) / 128);
+        EXPECT_TRUE(Bit(gen.Buffer(), size_t(column) * 32, i)) << i;
+    }
+    size_t set = 0;
+    for (BYTE b : gen.Buffer()) set += __builtin_popcount(b);
+    EXPECT_EQ(128u, set);
+}
+
 class NozzleStatusOnBoard : public BoardFixture {
 protected:
     std::shared_ptr<boardsim::PrintCards> cards;
