@@ -3,7 +3,8 @@
 // that the grey-to-1-bit module makes of the grey 255 - level (level = the ink factor's distance
 // from 1 in 1/256, at most 63), every dot doubled along the line, one pattern row per nozzle. The
 // canvas must hold exactly the dots the masked job keeps, each once at its place, and the share
-// of dots each colour keeps must follow its ink factor.
+// of dots each colour keeps must follow its ink factor. A feathered job's halftoned ramps split
+// lines between passes without losing or doubling a dot.
 #include "modules/qztemp/QzTemp.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 using namespace systest;
 
@@ -114,6 +116,44 @@ TEST_P(HalftonedJob, TheKeptDotsLandOnceAtTheirPlaceAndFollowTheInkFactor) {
         EXPECT_NEAR(printed / asked, 1.0 - Level(kFactor[c]) / 255.0, 0.02) << "colour " << c;
         EXPECT_NEAR(printed / asked, kFactor[c], 0.02) << "colour " << c;
     }
+}
+
+// A feathered job: the ends of each pass's window print only a share of their lines' dots, the
+// share following a grey ramp that the data processing halftones, and the pass before or after
+// prints the rest, so the bands blend without a seam. Every dot still lands once, and lines in
+// the feather zones take their dots from two passes.
+class FeatheredJob : public SystemRun {
+protected:
+    const Job &TheJob() const override { return job; }
+
+    void Machine(tag_PRINT_PARAM &p) override {
+        SystemRun::Machine(p);
+        p.featherMode = 4;
+    }
+
+    const Job job{"Feathered", &kTwoRows, 2, true, false};
+};
+
+TEST_F(FeatheredJob, RampsSplitTheZonesLinesBetweenPassesAndEveryDotLandsOnce) {
+    MakeJob();
+    if (HasFatalFailure()) return;
+    task.word1192 = 1; // the feather switch of a job without a print mode
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    RunUntilEnd();
+    EXPECT_EQ(0, ktx.GetLastError());
+    const CanvasCheck check = Traced();
+    SavePicture("Feathered-canvas", kWidth, kLines, kPlanes,
+                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    const std::string wrong = check.Compare(Pixel);
+    EXPECT_TRUE(wrong.empty()) << wrong;
+    int split = 0;
+    for (int line = 0; line < kLines; ++line) {
+        std::set<LONG> passes;
+        for (int x = 0; x < kWidth; ++x)
+            if (check.DropsAt(0, x, line) > 0) passes.insert(check.TravelAt(0, x, line));
+        split += passes.size() > 1;
+    }
+    EXPECT_GT(split, kLines / 10) << "lines printed by two passes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, HalftonedJob,
