@@ -4,7 +4,8 @@
 // from 1 in 1/256, at most 63), every dot doubled along the line, one pattern row per nozzle. The
 // canvas must hold exactly the dots the masked job keeps, each once at its place, and the share
 // of dots each colour keeps must follow its ink factor. A feathered job's halftoned ramps split
-// lines between passes without losing or doubling a dot.
+// lines between passes without losing or doubling a dot; a white layer at half density gets a
+// drop on half its pixels.
 #include "modules/qztemp/QzTemp.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
@@ -12,6 +13,7 @@
 #include "tests/SystemJob.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -154,6 +156,62 @@ TEST_F(FeatheredJob, RampsSplitTheZonesLinesBetweenPassesAndEveryDotLandsOnce) {
         split += passes.size() > 1;
     }
     EXPECT_GT(split, kLines / 10) << "lines printed by two passes";
+}
+
+// White under colour at half density: the print mode asks the white layer for 50 %, and the data
+// processing masks its lines with a tone the grey module makes of that grey. Every white drop
+// lands once on a pixel that asks for white, about half of those pixels get one, and the colours
+// print whole.
+class HalfWhiteJob : public SystemRun {
+protected:
+    const Job &TheJob() const override { return job; }
+
+    void SetUp() override {
+        std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
+                                        folder.Path() + "/qztemp.so");
+        SystemRun::SetUp();
+    }
+
+    const Job job{"HalfWhite", &kWhiteAhead, 1, false, false, true};
+    tag_PRTMODE_PARAM mode{};
+};
+
+TEST_F(HalfWhiteJob, HalfTheWhitePixelsGetADropAndNoneLandsElsewhere) {
+    MakeJob();
+    if (HasFatalFailure()) return;
+    constexpr size_t kModePresent = 2100 - 2096, kFeatherStrength = 2372 - 2096;
+    const INT32 present = 1;
+    const FLOAT strength = 1.0f;
+    std::memcpy(reinterpret_cast<BYTE *>(&mode) + kModePresent, &present, sizeof present);
+    std::memcpy(reinterpret_cast<BYTE *>(&mode) + kFeatherStrength, &strength, sizeof strength);
+    for (INT32 &split : mode.spotSplitMode)
+        split = 1; // no feathered split of the white layer
+    mode.spotDensity[0] = 50.0f;
+    task.printMode = &mode;
+    task.whiteSource = 2;    // white wherever a colour prints
+    task.layerValues[0] = 1; // one stage
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    RunUntilEnd();
+    EXPECT_EQ(0, ktx.GetLastError());
+    const CanvasCheck check = Traced();
+    SavePicture("HalfWhite-canvas", kWidth, kLines, kPlanes,
+                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    // The white the job asks for where a drop landed; a white drop anywhere else, or a second
+    // one, is told as not in the job or printed more than once.
+    constexpr int kWhite = kPlanes - 1;
+    const std::string wrong = check.Compare([&](int plane, int x, int line) {
+        if (plane != kWhite) return Wanted(plane, x, line);
+        return Wanted(plane, x, line) && check.DropsAt(plane, x, line) > 0;
+    });
+    EXPECT_TRUE(wrong.empty()) << wrong;
+    double asked = 0, printed = 0;
+    for (int line = 0; line < kLines; ++line)
+        for (int x = 0; x < kWidth; ++x) {
+            asked += Wanted(kWhite, x, line);
+            printed += check.DropsAt(kWhite, x, line) > 0;
+        }
+    ASSERT_GT(asked, 0);
+    EXPECT_NEAR(printed / asked, 0.5, 0.03);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, HalftonedJob,
