@@ -9,7 +9,6 @@
 #include "modules/qztemp/QzTemp.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
-#include "tests/CanvasPicture.h"
 #include "tests/SystemJob.h"
 
 #include <cmath>
@@ -101,8 +100,7 @@ TEST_P(HalftonedJob, TheKeptDotsLandOnceAtTheirPlaceAndFollowTheInkFactor) {
             pattern[size_t(plane)][size_t(nozzle) * kPatternBytes + size_t(x / 8 % kPatternBytes)];
         return !(b & (0x80 >> (x % 8)));
     };
-    SavePicture(std::string(job.name) + "-canvas", kWidth, kLines, kPlanes,
-                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    SaveCanvas(job.name, check);
     const std::string wrong = check.Compare(kept);
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
 
@@ -140,12 +138,10 @@ TEST_F(FeatheredJob, RampsSplitTheZonesLinesBetweenPassesAndEveryDotLandsOnce) {
     MakeJob();
     if (HasFatalFailure()) return;
     task.word1192 = 1; // the feather switch of a job without a print mode
-    ASSERT_GT(ktx.PrintTask(&task), 0);
-    RunUntilEnd();
-    EXPECT_EQ(0, ktx.GetLastError());
+    RunTask();
+    if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SavePicture("Feathered-canvas", kWidth, kLines, kPlanes,
-                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    SaveCanvas("Feathered", check);
     const std::string wrong = check.Compare(Pixel);
     EXPECT_TRUE(wrong.empty()) << wrong;
     int split = 0;
@@ -190,12 +186,10 @@ TEST_F(HalfWhiteJob, HalfTheWhitePixelsGetADropAndNoneLandsElsewhere) {
     task.printMode = &mode;
     task.whiteSource = 2;    // white wherever a colour prints
     task.layerValues[0] = 1; // one stage
-    ASSERT_GT(ktx.PrintTask(&task), 0);
-    RunUntilEnd();
-    EXPECT_EQ(0, ktx.GetLastError());
+    RunTask();
+    if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SavePicture("HalfWhite-canvas", kWidth, kLines, kPlanes,
-                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    SaveCanvas("HalfWhite", check);
     // The white the job asks for where a drop landed; a white drop anywhere else, or a second
     // one, is told as not in the job or printed more than once.
     constexpr int kWhite = kPlanes - 1;

@@ -3,7 +3,6 @@
 // head print nothing), the pass steps by the summed window, and with stages the window is cut into
 // equal parts that each print only the roles their stage names. Every dot must land once at its
 // place, and only the nozzles inside the window may fire.
-#include "tests/CanvasPicture.h"
 #include "tests/SystemJob.h"
 
 #include <numeric>
@@ -65,8 +64,7 @@ TEST_P(SeveralHeads, EveryDotLandsOnceAndOnlyWindowNozzlesFire) {
     PrintJob();
     if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SavePicture(std::string(job.name) + "-canvas", kWidth, kLines, kPlanes,
-                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    SaveCanvas(job.name, check);
     const std::string wrong =
         check.Compare([&](int plane, int x, int line) { return Wanted(plane, x, line); });
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;

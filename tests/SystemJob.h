@@ -6,6 +6,7 @@
 
 #include "engine/print/tests/run/PrintRunFixture.h"
 #include "tests/CanvasCheck.h"
+#include "tests/CanvasPicture.h"
 
 #include <algorithm>
 #include <string>
@@ -126,6 +127,11 @@ protected:
     void PrintJob() {
         MakeJob();
         if (HasFatalFailure()) return;
+        RunTask();
+    }
+
+    // The task handed to the print manager and run to its end.
+    void RunTask() {
         ASSERT_GT(ktx.PrintTask(&task), 0);
         RunUntilEnd();
         EXPECT_EQ(0, ktx.GetLastError());
@@ -163,5 +169,11 @@ protected:
 
     LONG mediaStart = 0;
 };
+
+// The picture of a job's canvas traced back to the image (see CanvasPicture.h).
+inline void SaveCanvas(const std::string &job, const CanvasCheck &check) {
+    SavePicture(job + "-canvas", kWidth, kLines, kPlanes,
+                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+}
 
 } // namespace systest
