@@ -99,20 +99,28 @@ TEST(TestPrints, HeadType17NozzlesFollowTheSlant) {
 
 class NozzleStatusOnBoard : public BoardFixture {
 protected:
+    // Downloads straight to the board's image memory; `address` receives the last one's address.
+    static ktx::TestPrintDownloads Downloads(UINT *address = nullptr) {
+        ktx::TestPrintDownloads d;
+        d.toBank = [address](int bank, const void *data, unsigned length) {
+            INT at = 0;
+            const INT sent =
+                IMG_WriteImgMemory(const_cast<void *>(data), bank, static_cast<INT>(length), &at);
+            if (address) *address = static_cast<UINT>(at);
+            return sent;
+        };
+        d.waitOver = [] {
+            for (int i = 0; i < 1000 && !IMG_WritePDIsOver(); ++i) Sleep(10);
+            return IMG_WritePDIsOver();
+        };
+        return d;
+    }
     std::shared_ptr<boardsim::PrintCards> cards;
 };
 
 TEST_F(NozzleStatusOnBoard, ChartLandsInImageMemoryAsDrawn) {
     auto p = TwoCardMachine();
-    ktx::TestPrintDownloads downloads;
-    downloads.toBank = [](int bank, const void *data, unsigned length) {
-        return IMG_WriteImgMemory(const_cast<void *>(data), bank, static_cast<INT>(length),
-                                  nullptr);
-    };
-    downloads.waitOver = [] {
-        for (int i = 0; i < 1000 && !IMG_WritePDIsOver(); ++i) Sleep(10);
-        return IMG_WritePDIsOver();
-    };
+    ktx::TestPrintDownloads downloads = Downloads();
     cards = MachineOnBoard(*board);
     ASSERT_TRUE(cards);
     ktx::TestPrintGenerator gen;
@@ -161,18 +169,7 @@ TEST_F(NozzleStatusOnBoard, PurgePassFiresEveryNozzleOverItsLength) {
     p->fireFrequency = 10000;
     p->xDistance[1] = 40000; // four dots a column keep the nozzles within their frequency
     UINT bankAddress = 0;
-    ktx::TestPrintDownloads downloads;
-    downloads.toBank = [&](int bank, const void *data, unsigned length) {
-        INT address = 0;
-        const INT sent = IMG_WriteImgMemory(const_cast<void *>(data), bank,
-                                            static_cast<INT>(length), &address);
-        bankAddress = static_cast<UINT>(address);
-        return sent;
-    };
-    downloads.waitOver = [] {
-        for (int i = 0; i < 1000 && !IMG_WritePDIsOver(); ++i) Sleep(10);
-        return IMG_WritePDIsOver();
-    };
+    ktx::TestPrintDownloads downloads = Downloads(&bankAddress);
     cards = MachineOnBoard(*board);
     ASSERT_TRUE(cards);
     ktx::TestPrintGenerator gen;
