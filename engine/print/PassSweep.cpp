@@ -358,10 +358,12 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         }
         Sleep(100);
     }
-    // 9. The print cards.
+    // 9. The print cards; a short pass on several cards starts each card at its first sent
+    // column.
     for (int card = 0; card < 4; ++card) {
         if (!((cards >> card) & 1u)) continue;
-        const int offset = static_cast<int>(des->dwCardBufOff[card]);
+        const int offset = static_cast<int>(des->dwCardBufOff[card] +
+                                            (des->bTrimColumns ? des->dwCardSendOff[card] : 0));
         int attempt = 0;
         while (!IMG_SetPrintParams(des->nBufIndex, printColumns, high, direction, card, offset)) {
             if (++attempt >= kParamTries) {
