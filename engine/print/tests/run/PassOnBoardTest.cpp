@@ -1,6 +1,6 @@
-// The media step on the simulated machine: the correction factor it moves by (step class, band
-// factors of the step-table mode, backward steps) and the X offset the skew compensation takes
-// from the steps.
+// The pass motion on the simulated machine: the correction factor a media step moves by (step
+// class, band factors of the step-table mode, backward steps), the X offset the skew
+// compensation takes from the steps, and what a carriage pass tells the cards and head drivers.
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include <cmath>
@@ -10,7 +10,7 @@ using namespace ktx::test;
 
 namespace {
 
-class MediaStep : public PrintRun {
+class PassMotionOnBoard : public PrintRun {
 protected:
     void SetUp() override {
         PrintRun::SetUp();
@@ -43,7 +43,7 @@ protected:
 
 } // namespace
 
-TEST_F(MediaStep, MovesByTheFactorOfItsClassBandAndDirection) {
+TEST_F(PassMotionOnBoard, MovesByTheFactorOfItsClassBandAndDirection) {
     tag_PRINT_PARAM &p = ktx::PrintParam();
     p.colourFactor[3] = 0.9f; // the class of a 700 step (head span 1536); backward steps fall
                               // into the last class (factor 1)
@@ -90,7 +90,7 @@ TEST_F(MediaStep, MovesByTheFactorOfItsClassBandAndDirection) {
     }
 }
 
-TEST_F(MediaStep, SkewCompensationTurnsTheStepSumIntoAnXOffset) {
+TEST_F(PassMotionOnBoard, SkewCompensationTurnsTheStepSumIntoAnXOffset) {
     tag_PRINT_PARAM &p = ktx::PrintParam(); // 720 x 360 dpi
     struct Case {
         int compensation;
@@ -115,4 +115,49 @@ TEST_F(MediaStep, SkewCompensationTurnsTheStepSumIntoAnXOffset) {
         MOV_WaitUntilYStop();
         EXPECT_EQ(c.expected, m.m_xFromSteps.load());
     }
+}
+
+TEST_F(PassMotionOnBoard, APassSetsTheDriversPhaseAndTheTickingColumns) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    CPrintMove &m = ktx.m_move;
+    auto pass = [&](int direction, int trimmed) {
+        tag_PASSIMG_DES des{};
+        des.nDirection = direction;
+        des.nLastCol = 9;
+        des.nColumns = 10;
+        des.bTrimColumns = trimmed;
+        return m.PrintXMove(&des, &stop);
+    };
+    auto phaseWords = [&] {
+        std::vector<DWORD> words;
+        for (DWORD w : cards->DriverWords(0, 0))
+            if ((w & 0x3F000000u) == 0x05000000u) words.push_back(w & 0x8u);
+        return words;
+    };
+    // Head type 19: the drivers' phase follows each change of direction (and the first pass).
+    p.headType = 19;
+    ktx::Device().linkedDrivers = 0xF;
+    cards->ClearLogs();
+    for (int direction : {0, 1, 1, 0})
+        ASSERT_EQ(1, pass(direction, 0)) << direction;
+    EXPECT_EQ((std::vector<DWORD>{0, 0x8, 0}), phaseWords());
+
+    // Head type 15: the ticking columns go to the cards, or into a short pass's own columns.
+    p.headType = 15;
+    p.wideColumnMargin = 6;
+    p.headOption = 0;
+    cards->ClearLogs();
+    ASSERT_EQ(1, pass(0, 0));
+    const std::vector<DWORD> ticking{0x20000000u | 6};
+    auto tickingWords = [&] {
+        std::vector<DWORD> words;
+        for (DWORD w : cards->CardWords(0))
+            if ((w & 0x70000000u) == 0x20000000u) words.push_back(w);
+        return words;
+    };
+    EXPECT_EQ(ticking, tickingWords());
+    cards->ClearLogs();
+    ASSERT_EQ(1, pass(1, 1));
+    EXPECT_TRUE(tickingWords().empty());
+    EXPECT_TRUE(phaseWords().empty()) << "other head types leave the phase";
 }
