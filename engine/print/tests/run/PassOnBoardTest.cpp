@@ -161,3 +161,26 @@ TEST_F(PassMotionOnBoard, APassSetsTheDriversPhaseAndTheTickingColumns) {
     EXPECT_TRUE(tickingWords().empty());
     EXPECT_TRUE(phaseWords().empty()) << "other head types leave the phase";
 }
+
+TEST_F(PassMotionOnBoard, TheEndOfARunBringsTheCarriageHomeWithOrWithoutTheSoftStop) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    CPrintMove &m = ktx.m_move;
+    // The soft stop comes speed x (speed / acceleration room) / 6 before home: far enough out to
+    // be met only with a fast sweep speed.
+    struct Case {
+        const char *name;
+        int ok, sweepSpeed;
+    } cases[] = {
+        {"a run that ended well, no soft stop", 1, 800},
+        {"a run that ended well, slowed down early", 1, 6000},
+        {"a failed run at the low speed", 0, 800},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        p.xDistance[3] = p.xDistance[1] = c.sweepSpeed;
+        m.MoveCarriageTo(ktx::kCarriageHome - 40000, 3, 1);
+        MOV_WaitUntilXStop();
+        ASSERT_EQ(1, m.PrintEndMove(c.ok, 0, &stop, 0));
+        EXPECT_LE(std::abs(MOV_GetXPosition() - ktx::kCarriageHome), int(p.xDpi) / 4);
+    }
+}
