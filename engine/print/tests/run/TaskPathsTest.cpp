@@ -259,3 +259,27 @@ TEST_F(TaskPaths, SecurityExitPowersDownAnInitialisedDeviceOnce) {
     EXPECT_LT(SYS_DevIsLoaded(), 0);
     EXPECT_EQ(0, ktx.SecurityExit()) << "the device is gone";
 }
+
+TEST_F(TaskPaths, ATaskHandsItsFireWaveTableToTheHeadsTheNozzleStatusDoesNot) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.headType = 13;
+    BYTE table[144], stale[144];
+    for (int i = 0; i < 144; ++i) {
+        table[i] = BYTE(i + 1);
+        stale[i] = BYTE(200 - i);
+    }
+    tag_PRTMODE_PARAM mode{};
+    mode.deviceControlData = table;
+    MakeTask();
+    task.printMode = &mode;
+    const int started = ktx.PrintTask(&task);
+    ASSERT_GT(started, 0);
+    EXPECT_EQ(0, std::memcmp(p.kmFireWave, table, sizeof table)) << "taken up with the grey mode";
+    EXPECT_EQ(nullptr, ktx.m_kmFireWaveUpdate);
+    RunUntilEnd();
+    // A table left over from elsewhere is dropped before the nozzle status sets the grey mode.
+    ktx.m_kmFireWaveUpdate = stale;
+    ktx.PrintPHStatus(1, 0, 1);
+    EXPECT_EQ(nullptr, ktx.m_kmFireWaveUpdate);
+    EXPECT_EQ(0, std::memcmp(p.kmFireWave, table, sizeof table));
+}
