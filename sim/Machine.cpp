@@ -65,6 +65,7 @@ void Machine::Advance() {
     for (PrintChannel &channel : channels_)
         channel.Sweep(board_, axes_[0], printEncoderOffset_, advanced_, now, mediaAt, canvas_);
     sensor_.Track(axes_[0], advanced_, now);
+    cleaning_.Track(axes_[0], advanced_, now);
     const DWORD logic = board_.Stored(kRegLogicState);
     const bool reset[kAxes] = {(logic & kLogicEncoderResetAtZero0) != 0,
                                (logic & kLogicEncoderResetAtZero1) != 0,
@@ -142,6 +143,7 @@ void Machine::OnWrite(Board &, WORD reg, DWORD value) {
         return;
     case kRegOutputs:
         station_.OutputsWritten(value, Now());
+        cleaning_.OutputsWritten(value);
         return;
     case kRegUartTx:
         uart_.WriteTransmit(value, board_.Stored(kRegUartControl));
@@ -388,6 +390,47 @@ void Machine::StickCappingStation(bool stuck) {
     station_.SetStuck(stuck, Now());
 }
 
+void Machine::InstallCleaningStation(const CleaningMechanics &mechanics) {
+    Guard guard(board_.Mutex());
+    Advance();
+    cleaning_.Install(mechanics);
+    cleaning_.OutputsWritten(board_.Stored(kRegOutputs));
+    cleaning_.Track(axes_[0], advanced_, advanced_);
+}
+
+DWORD Machine::Wipes() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return cleaning_.Wipes();
+}
+
+ULONGLONG Machine::PumpMs() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return cleaning_.PumpMs();
+}
+
+ULONGLONG Machine::PushedMs(int valve) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return cleaning_.PushedMs(valve);
+}
+
+bool Machine::CleanerOn() {
+    Guard guard(board_.Mutex());
+    return cleaning_.CleanerOn();
+}
+
+bool Machine::PumpOn() {
+    Guard guard(board_.Mutex());
+    return cleaning_.PumpOn();
+}
+
+DWORD Machine::Valves() {
+    Guard guard(board_.Mutex());
+    return cleaning_.Valves();
+}
+
 // --- The carriage card's side ------------------------------------------------------------------
 
 bool Machine::CardWord(int card, int cardType, DWORD word) {
@@ -397,6 +440,7 @@ bool Machine::CardWord(int card, int cardType, DWORD word) {
     if (card == 0 && cls == (CompactOutputWord(cardType) ? kOutputWordClassCompact
                                                           : kOutputWordClass)) {
         head_.SetDetector((word & kOutputDetector) != 0, Now());
+        cleaning_.CarriageOutputsWritten(word & kOutputWordMask);
         return head_.Installed();
     }
     if (card != CarriageCard()) return false;

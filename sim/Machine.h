@@ -19,12 +19,15 @@
 //
 // The head-height unit (sim/HeadHeight.h) answers the carriage card's motor words and the
 // detector output; the capping station (sim/CappingStation.h), once installed, drives its inputs
-// of register 1 from the outputs of register 19.
+// of register 1 from the outputs of register 19. The cleaning station (sim/CleaningStation.h)
+// follows the cleaner and pump outputs, the valves of the carriage card's output word and the
+// carriage's passes over its wiper.
 #pragma once
 
 #include "sim/Axis.h"
 #include "sim/Board.h"
 #include "sim/CappingStation.h"
+#include "sim/CleaningStation.h"
 #include "sim/HeadHeight.h"
 #include "sim/MediaCanvas.h"
 #include "sim/MediaSensor.h"
@@ -83,6 +86,15 @@ public:
     void InstallCappingStation(const CappingMechanics &mechanics);
     bool CapsUp();
     void StickCappingStation(bool stuck);
+    // The cleaning station: wipes so far, the pump's running time, the ink pushed through a
+    // valve (ms of pump time with it open), and the outputs as they are now.
+    void InstallCleaningStation(const CleaningMechanics &mechanics);
+    DWORD Wipes();
+    ULONGLONG PumpMs();
+    ULONGLONG PushedMs(int valve);
+    bool CleanerOn();
+    bool PumpOn();
+    DWORD Valves();
     // Media on the table between two carriage positions (mechanical counts) for the carriage's
     // media sensor; from == to takes it away.
     void LayMedia(LONGLONG from, LONGLONG to);
@@ -125,6 +137,7 @@ private:
     std::array<Axis, kAxes> axes_;
     HeadHeightUnit head_;
     CappingStation station_;
+    CleaningStation cleaning_;
     MediaSensor sensor_;
     std::array<PrintChannel, 2> channels_{PrintChannel(0), PrintChannel(1)};
     LONGLONG printEncoderOffset_ = 0; // print encoder minus the carriage's mechanical position

@@ -352,6 +352,27 @@ public:
     // Starts the X movement test on its own thread, after ending one that runs.
     void StartMovTst();
 
+    // ---- Cleaning: the heads brought to the cleaning station, ink pushed, plates wiped, a high
+    // flash fired; results 1 (or 0 where said) done, 0 or the sequence's codes on failure ----
+    // The cleaning the application and the print thread call, its steps chosen by the cleaning
+    // flag word (0x1 high flash, 0x2 ink push wait, 0x4 wipe): 1 done, 0 when the cleaning, the
+    // flash or a positioning failed or was aborted. Flash printing that was on is put back on.
+    // The last two arguments are not read.
+    int CleanHead(int *abort, int unused = 0, unsigned unused2 = 0);
+    // The scraper: home, work position, a scrape run and home again. 1 done, 0 aborted, -1..-3
+    // the scraper did not reach home, its end, or home again within 5 s.
+    int DoScrapHead(int *abort);
+    // Complete cleanings of particular machines (their codes in KeCleanVariants.cpp).
+    int CleanHead_ZK(int *abort, int unused, unsigned unused2);
+    int CleanHead_Velmo(int *abort, unsigned unused);
+    int CleanHead_VelmoTcm(int *abort, unsigned unused);
+    int CleanHead_VelmoSc3(int *abort);
+    int CleanHead_Caping(int *abort, int unused, unsigned unused2);
+    // The print manager's purge pass: a solid pass of `lengthMm` printed by every nozzle from
+    // carriage position `startX` at `grayLevel`, armed on the print cards. Non-zero when armed.
+    // The device controller alone has no pass to print (0); the print manager overrides it.
+    virtual int PurgePass(int startX, unsigned grayLevel, float lengthMm);
+
     // ---- Capping: request 1 caps, 0 uncaps; 1 done, negative on failure ----
     int DoPrintHeadCaping(int request, int *abort);
     int GetCappingState();
@@ -428,6 +449,29 @@ public:
     ktx::SharedFlag<INT32> m_taskFeedMode{0};
     // Diagnostics: the X movement test's thread.
     ktx::MovTestThread m_movTest;
+
+protected:
+    // Cleaning sequences of particular machines and their mechanism operations (no caller of
+    // this system selects them; KeCleanVariants.cpp, KeCleanMechanism.cpp).
+    int CleanHead_STD_WIPE(int *abort, unsigned unused);
+    int CleanHead_JapanRicoh(int *abort, unsigned mask);
+    int CleanHead_PVDHQX(int *abort);
+    int CleanHead_VelmoSc(int *abort, unsigned mask);
+    int CleanHead_VelmoSc2(int *abort, unsigned mask);
+    // The wipe strokes over the station: 1 done (with returnBack: the return to the start
+    // position's result), 0 a positioning failed or the strokes were aborted, -2 the heads did
+    // not reach the cleaning height.
+    int DoCleanShoveInkHead(int *abort, int returnBack);
+    int CarriageMovToCleanPos(int *abort);
+    int CleanMecBackZero(int *abort, int withShade);
+    int DoJapanRicohPurge(unsigned valves, int *abort);
+    int CleanRollClipRun(unsigned cycles, int *abort);
+    int CleanRollClipBackZero(int *abort);
+    // The head-height encoder target of the cleaning height.
+    int CleaningHeightTarget() const;
+    // The roll-clip machines' wipe branch: heads to the cleaning height, the wipe, a flash into
+    // the station, heads to the print height. 0, or -6 / -7 a height not reached.
+    int WipeAtStation(int *abort);
 
 private:
     // The machine tests reach the origin-reset variant that no machine kind selects.

@@ -211,7 +211,13 @@ struct tag_PRINT_PARAM {
     BYTE application57708[8];
     INT32 mainCardType;     // 57716: 8 = single-Y drive with mechanical origin
     INT32 inkChannelsShown; // 57720: application
-    BYTE application57724[24];
+    // 57724..57747: the cleaning mechanism's special axes 4 (scraper lifter) and 3 (UV shade).
+    FLOAT specialAxis4Speed;     // 57724: mm/s
+    FLOAT specialAxis4Scale;     // 57728: steps per mm
+    BYTE application57732[4];
+    FLOAT purgeHeight;           // 57736: mm, special axis 4's height for the purge
+    INT32 specialAxis3Speed;     // 57740: pulses per second, as stored
+    INT32 specialAxis3Distance;  // 57744: pulses
     INT32 grayModeSetting57748; // 57748
     FLOAT cleaningSetting;      // 57752: also the X offset of the purge pass, mm
     INT32 specialAxisSpeed[4];  // 57756: speed factor per special axis, thousandths
@@ -285,7 +291,7 @@ struct tag_PRINT_PARAM {
     BYTE colourFlags[ktx::kMaxColours]; // 76384: bit 0 clear: first KM drive waveform table
     BYTE colourSelector[ktx::kMaxColours]; // 76400: waveform selector, ink index, mask key
     BYTE colourPlane[ktx::kMaxColours];    // 76416: colour-to-image-plane table
-    BYTE application76432[16]; // also read as: valve bit per mask bit (one cleaning variant)
+    BYTE valveBit[16]; // 76432: per mask bit its valve bit (one cleaning variant)
     INT32 stageSetting[9];     // 76448: read by the print data processing when a job is planned
 
     // ---- Ricoh waveform block (76484..128195) ----
@@ -431,6 +437,11 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayModeSetting57700, 57700);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, testPrintSetting, 57704);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mainCardType, 57716);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayModeSetting57748, 57748);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis4Speed, 57724);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis4Scale, 57728);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, purgeHeight, 57736);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis3Speed, 57740);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis3Distance, 57744);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningSetting, 57752);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxisSpeed, 57756);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, extInkTimer1, 57772);
@@ -467,6 +478,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaDistance, 76364);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningPos, 76380);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, colourFlags, 76384);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, colourSelector, 76400);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, valveBit, 76432);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, colourPlane, 76416);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, stageSetting, 76448);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, ricohWave, 76484);

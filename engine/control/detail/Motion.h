@@ -6,6 +6,7 @@
 #include "engine/control/detail/Machine.h"
 #include "platform/ui/WinUser.h"
 
+#include <atomic>
 #include <functional>
 
 namespace ktx::detail {
@@ -49,7 +50,11 @@ bool PollUntil(DWORD periodMs, DWORD limitMs, const std::function<bool()> &step)
 // under this.
 inline constexpr DWORD kStandStillLimitMs = 10 * 60 * 1000;
 
-inline bool Aborted(const int *abort) { return abort && *abort != 0; }
+// The caller's abort flag, which another thread (the operator's stop) may set at any time.
+inline bool Aborted(const int *abort) {
+    return abort &&
+           std::atomic_ref<int>(*const_cast<int *>(abort)).load(std::memory_order_relaxed) != 0;
+}
 
 // The Escape key as the searches and scans watch it: its state sampled at the start, any change
 // cancels.

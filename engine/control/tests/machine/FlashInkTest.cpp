@@ -8,13 +8,7 @@ class FlashInk : public MachineTest {
 public:
     void SetUp() override {
         MachineTest::SetUp();
-        P().fireFrequency = 20000;
-        P().flashFrequency = 500;
-        P().flashBurstTime1 = 100;
-        P().flashBurstTime2 = 300;
-        P().highFlashFrequency = 8000;
-        P().flashJetTimeLimit = 3000;
-        P().inkPushTime = 2000;
+        FlashRecord(P());
     }
 };
 

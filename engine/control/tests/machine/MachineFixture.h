@@ -68,6 +68,17 @@ inline void FlatbedRecord(tag_PRINT_PARAM &p) {
     p.cleaningPos = 3000;
 }
 
+// Idle flash at 500 Hz in bursts, a 3 s high flash at 8 kHz, a 2 s ink push.
+inline void FlashRecord(tag_PRINT_PARAM &p) {
+    p.fireFrequency = 20000;
+    p.flashFrequency = 500;
+    p.flashBurstTime1 = 100;
+    p.flashBurstTime2 = 300;
+    p.highFlashFrequency = 8000;
+    p.flashJetTimeLimit = 3000;
+    p.inkPushTime = 2000;
+}
+
 // The machine the record describes. The carriage's positions rise towards home; its zero switch
 // lies the home offset beyond home, the negative limit just behind it, the positive limit at the
 // far end of the travel. The media's zero switch starts at kYZero, its negative limit below it.
