@@ -1,6 +1,7 @@
 // The print manager's side paths on the simulated machine: the label composed at acceptance, the
 // flatbed continuation, the resume keys in the application profile, the warning blinks, the
-// media question (code 100), the UV-only passes, the fire-wave table and the power-down at exit.
+// media question (code 100), the UV-only passes, the fire-wave tables, the power-down at exit and
+// the high flash before a run.
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include "platform/ui/WinApp.h"
@@ -282,4 +283,29 @@ TEST_F(TaskPaths, ATaskHandsItsFireWaveTableToTheHeadsTheNozzleStatusDoesNot) {
     ktx.PrintPHStatus(1, 0, 1);
     EXPECT_EQ(nullptr, ktx.m_kmFireWaveUpdate);
     EXPECT_EQ(0, std::memcmp(p.kmFireWave, table, sizeof table));
+}
+
+TEST_F(TaskPaths, TheHighFlashFiresBeforeTheFirstPassWhenTheMachineWantsIt) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.highFlashFrequency = 8000;
+    p.flashJetTimeLimit = 2000;
+    ktx::Device().headVoltageOk = 1;
+    for (bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted);
+        if (wanted)
+            p.machineOptions |= 0x8000;
+        else
+            p.machineOptions &= ~0x8000u;
+        MakeTask();
+        ASSERT_GT(ktx.PrintTask(&task), 0);
+        bool flashed = false, passReady = false;
+        RunUntilEnd(
+            600000, [&](const Message &m) { passReady = passReady || m.first == KTXN_PASS; },
+            [&] {
+                if (!passReady && ktx.GetFlashPrintState()) flashed = true;
+            });
+        EXPECT_EQ(wanted, flashed);
+        messages.clear();
+    }
+    ktx::Device().headVoltageOk = 0;
 }
