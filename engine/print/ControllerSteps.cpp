@@ -16,11 +16,12 @@ int CKTX::CapAfterPrint() { return DoPrintHeadCaping(1, nullptr); }
 
 int CKTX::CurYPosition() { return GetCurYPosition(); }
 
-// Cleaning during a run: the cleaning sequences of the controller are not built yet; the request
-// is traced and the run goes on.
+// Cleaning during a run, as the cleaning flag word configures it: 1 done, 0 failed or stopped.
+// The run's stop request ends it: the controller reads its abort word atomically, and the stop
+// request is that word.
 int CKTX::CleanDuringPrint(int flag) {
-    SYS_ErrorTrace(flag, "Cleaning requested: no cleaning sequence on this machine");
-    return 1;
+    static_assert(sizeof(ktx::StopFlag) == sizeof(int) && ktx::StopFlag::is_always_lock_free);
+    return CleanHead(reinterpret_cast<int *>(&m_stop), flag, 255) > 0 ? 1 : 0;
 }
 
 // A check only: the carriage within half an inch of X dots of home.

@@ -92,6 +92,40 @@ TEST_F(PrintRun, AStalledPassAsksTheOperatorAndCancelEndsTheTask) {
     board->GetMachine().StallAxis(0, false);
 }
 
+TEST_F(PrintRun, CleaningBeforeTheRunWipesTheHeadsAndItsFailureEndsTheTask) {
+    // The machine cleans before each run: wipe strokes over the station 100 mm from home.
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.machineOptions |= 0x1;
+    p.cleaningFlags = 0x4;
+    p.wipeXPos = 100;
+    p.rollClip = 20;
+    p.cleanCycles = 2;
+    boardsim::Machine &m = board->GetMachine();
+    boardsim::CleaningMechanics c;
+    c.wiper = m.AxisPosition(0) - ktx::MmToDots(100, p.xDpi) - ktx::MmToDots(20, p.xDpi) / 2;
+    m.InstallCleaningStation(c);
+    MakeTask();
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    auto got = RunUntilEnd();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
+    EXPECT_EQ(4u, m.Wipes());
+    EXPECT_FALSE(m.CleanerOn());
+
+    // A carriage that cannot reach the station: the task ends before its first pass.
+    messages.clear();
+    const size_t passes = m.CanvasPasses().size();
+    m.StallAxis(0, true);
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    got = RunUntilEnd();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(KTXN_TASK_FAILED, got.back().first);
+    EXPECT_EQ(KTX_ERR_CLEANING, ktx.GetLastError());
+    EXPECT_EQ(4u, m.Wipes());
+    EXPECT_EQ(passes, m.CanvasPasses().size());
+    m.StallAxis(0, false);
+}
+
 TEST_F(PrintRun, ALostDeviceRestoredMidJobLetsTheTaskFinish) {
     MakeTask();
     const int passes = ktx.PrintTask(&task);
