@@ -10,6 +10,7 @@
 #include "engine/control/PrintParam.h"
 #include "sim/MediaCanvas.h"
 
+#include <bit>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -47,6 +48,7 @@ struct Placement {
     int passesPerBand = 1; // image lines per nozzle pitch
     int zeroLines = 0;     // blank lines the first pass starts with
     bool bottomUp = false; // the image's last line printed first
+    int greyBits = 1;      // bits a nozzle takes in a column (its drop size)
 };
 
 // A job's planes: true where the processed job asks for a drop.
@@ -55,7 +57,8 @@ using Wanted = std::function<bool(int plane, int x, int line)>;
 class CanvasCheck {
 public:
     CanvasCheck(const HeadLayout &layout, const tag_PRINT_PARAM &p, const Placement &at)
-        : layout_(layout), param_(p), at_(at), count_(size_t(at.planes) * at.width * at.lines, 0) {}
+        : layout_(layout), param_(p), at_(at), count_(size_t(at.planes) * at.width * at.lines, 0),
+          size_(count_.size(), 0) {}
 
     // Traces every dot of the canvas; dots that do not fall on the image are kept as strays.
     void Trace(const std::vector<boardsim::Dot> &dots,
@@ -63,7 +66,9 @@ public:
         const int bits = layout_.columnBits;
         for (const boardsim::Dot &d : dots) {
             const DWORD n = drops(d);
-            const int channel = d.row / bits, bit = d.row % bits;
+            const int g = at_.greyBits;
+            const int channel = d.row / (bits * g), bit = d.row % (bits * g) / g;
+            const int sizeBit = g - 1 - d.row % g; // the higher bit of a drop size comes first
             int colour = -1, head = -1, row = -1;
             for (int c = 0; c < at_.planes && colour < 0; ++c)
                 for (int h = 0; h < layout_.heads; ++h)
@@ -100,6 +105,7 @@ public:
             }
             const size_t at = (size_t(colour) * at_.lines + line) * at_.width + x;
             count_[at] += n;
+            size_[at] |= BYTE(1u << sizeBit);
             origin_[at] = d;
             nozzleOf_[at] = nozzle;
         }
@@ -146,6 +152,32 @@ public:
         return head + text;
     }
 
+    // For jobs of several bits a pixel: every pixel holds exactly the drop size `size` gives,
+    // each of its bits fired once, and no drop fell off the image. The text tells the first
+    // differences; empty when all is well.
+    std::string CompareSizes(const std::function<int(int plane, int x, int line)> &size) const {
+        std::string text;
+        for (size_t i = 0; i < strays_.size() && i < 3; ++i)
+            text += "  " + strays_[i] + "\n";
+        size_t wrong = 0;
+        for (int plane = 0; plane < at_.planes; ++plane)
+            for (int line = 0; line < at_.lines; ++line)
+                for (int x = 0; x < at_.width; ++x) {
+                    const int want = size(plane, x, line), got = SizeAt(plane, x, line);
+                    const DWORD n = DropsAt(plane, x, line);
+                    if (got == want && n == DWORD(std::popcount(unsigned(want)))) continue;
+                    if (wrong++ >= 6) continue;
+                    char s[160];
+                    std::snprintf(s, sizeof s,
+                                  "  colour %d x %d line %d: size %d of %u drops for size %d\n",
+                                  plane, x, line, got, unsigned(n), want);
+                    text += s;
+                }
+        if (text.empty()) return text;
+        return std::to_string(wrong) + " pixels of the wrong size, " +
+               std::to_string(strays_.size()) + " drops off the image:\n" + text;
+    }
+
     // The drops traced to a pixel.
     DWORD DropsAt(int plane, int x, int line) const {
         return count_[(size_t(plane) * at_.lines + line) * at_.width + x];
@@ -157,6 +189,14 @@ public:
         auto it = origin_.find((size_t(plane) * at_.lines + line) * at_.width + x);
         return it == origin_.end() ? -1 : at_.mediaStart - it->second.y;
     }
+
+    // The drop size bits fired at a pixel (with one bit a nozzle: 1 when it holds a drop).
+    int SizeAt(int plane, int x, int line) const {
+        return size_[(size_t(plane) * at_.lines + line) * at_.width + x];
+    }
+
+    // The drops that fell off the image, told.
+    const std::vector<std::string> &Strays() const { return strays_; }
 
     // The head nozzle that fired the drop of a pixel; -1 without one.
     int NozzleAt(int plane, int x, int line) const {
@@ -189,7 +229,8 @@ private:
     const HeadLayout &layout_;
     const tag_PRINT_PARAM &param_;
     Placement at_;
-    std::vector<DWORD> count_;
+    std::vector<DWORD> count_; // drops, one a fired size bit
+    std::vector<BYTE> size_;
     std::map<size_t, boardsim::Dot> origin_;
     std::map<size_t, int> nozzleOf_;
     std::map<std::pair<int, int>, std::set<int>> fired_; // (colour, head): nozzles

@@ -3,7 +3,8 @@
 // that the grey-to-1-bit module makes of the grey 255 - level (level = the ink factor's distance
 // from 1 in 1/256, at most 63), every dot doubled along the line, one pattern row per nozzle. The
 // canvas must hold exactly the dots the masked job keeps, each once at its place, and the share
-// of dots each colour keeps must follow its ink factor. A feathered job's halftoned ramps split
+// of dots each colour keeps must follow its ink factor; with two bits a pixel the selected drops
+// shrink by one size instead. A feathered job's halftoned ramps split
 // lines between passes without losing or doubling a dot; a white layer at half density gets a
 // drop on half its pixels.
 #include "modules/qztemp/QzTemp.h"
@@ -72,35 +73,50 @@ protected:
         p.inkVolTable = table.get();
     }
 
+    // The pattern bits over pixel x of a line that the nozzle printed (its row of the colour's
+    // pattern, repeating along the line); all bits set where no pattern applies.
+    int Taken(int plane, int nozzle, int x) const {
+        const int bits = TheJob().bits, all = (1 << bits) - 1;
+        if (patterns[size_t(plane)].empty() || nozzle < 0) return 0;
+        const int at = x * bits;
+        const BYTE b = patterns[size_t(plane)]
+                               [size_t(nozzle) * kPatternBytes + size_t(at / 8 % kPatternBytes)];
+        return (b >> (8 - bits - at % 8)) & all;
+    }
+
+    // Prints the job and finds each colour's pattern and the nozzle of every line: which nozzle
+    // printed a line is the job's geometry, the same for every colour of these heads, and the
+    // colour printed whole (yellow) shows it on every line that holds ink.
+    CanvasCheck PrintAndTrace() {
+        PrintJob();
+        CanvasCheck check = Traced();
+        const int nozzles = TheJob().layout->rows * TheJob().layout->columnBits;
+        patterns.assign(kPlanes, {});
+        for (int c = 0; c < kPlanes; ++c)
+            if (Level(kFactor[c]) > 0)
+                patterns[size_t(c)] = DensityPattern(Level(kFactor[c]), nozzles);
+        constexpr int kWhole = 2;
+        nozzleOfLine.assign(kLines, -1);
+        for (int line = 0; line < kLines; ++line)
+            for (int x = 0; x < kWidth && nozzleOfLine[size_t(line)] < 0; ++x)
+                nozzleOfLine[size_t(line)] = check.NozzleAt(kWhole, x, line);
+        SaveCanvas(TheJob().name, check);
+        return check;
+    }
+
     std::unique_ptr<tag_InkJetVolTbl> table = std::make_unique<tag_InkJetVolTbl>();
+    std::vector<std::vector<BYTE>> patterns;
+    std::vector<int> nozzleOfLine;
 };
 
 TEST_P(HalftonedJob, TheKeptDotsLandOnceAtTheirPlaceAndFollowTheInkFactor) {
     const Job &job = GetParam();
-    PrintJob();
+    const CanvasCheck check = PrintAndTrace();
     if (HasFatalFailure()) return;
-    const CanvasCheck check = Traced();
-    const int nozzles = job.layout->rows * job.layout->columnBits;
-    std::vector<std::vector<BYTE>> pattern(kPlanes);
-    for (int c = 0; c < kPlanes; ++c)
-        if (Level(kFactor[c]) > 0) pattern[size_t(c)] = DensityPattern(Level(kFactor[c]), nozzles);
-    // Which nozzle printed a line is the job's geometry, the same for every colour of these
-    // heads: the colour printed whole (yellow) shows it on every line that holds ink.
-    constexpr int kWhole = 2;
-    std::vector<int> nozzleOfLine(kLines, -1);
-    for (int line = 0; line < kLines; ++line)
-        for (int x = 0; x < kWidth && nozzleOfLine[size_t(line)] < 0; ++x)
-            nozzleOfLine[size_t(line)] = check.NozzleAt(kWhole, x, line);
+    // A line without yellow keeps every dot: a missing one is told.
     auto kept = [&](int plane, int x, int line) {
-        if (!Pixel(plane, x, line)) return false;
-        if (pattern[size_t(plane)].empty()) return true;
-        const int nozzle = nozzleOfLine[size_t(line)];
-        if (nozzle < 0) return true; // a line without yellow: told as a missing dot
-        const BYTE b =
-            pattern[size_t(plane)][size_t(nozzle) * kPatternBytes + size_t(x / 8 % kPatternBytes)];
-        return !(b & (0x80 >> (x % 8)));
+        return Pixel(plane, x, line) && !Taken(plane, nozzleOfLine[size_t(line)], x);
     };
-    SaveCanvas(job.name, check);
     const std::string wrong = check.Compare(kept);
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
 
@@ -117,6 +133,43 @@ TEST_P(HalftonedJob, TheKeptDotsLandOnceAtTheirPlaceAndFollowTheInkFactor) {
         EXPECT_NEAR(printed / asked, kFactor[c], 0.02) << "colour " << c;
     }
 }
+
+// A raster of two bits a pixel, every drop size: the colours printed whole (yellow, white) get
+// every pixel's size, and in the others the pattern's dots (two bits wide, a pixel each) lower
+// the drops they select by one size, large to medium and medium to small; small drops stay. About
+// the pattern's share of the large and medium drops shrinks.
+class HalftonedGreyJob : public HalftonedJob {};
+
+TEST_P(HalftonedGreyJob, SelectedDropsShrinkOneSizeAtTheirPlace) {
+    const Job &job = GetParam();
+    const CanvasCheck check = PrintAndTrace();
+    if (HasFatalFailure()) return;
+    static constexpr int kLower[4] = {0, 1, 1, 2};
+    auto size = [&](int plane, int x, int line) {
+        const int s = Size(plane, x, line), taken = Taken(plane, nozzleOfLine[size_t(line)], x);
+        return (s & ~taken) | kLower[s & taken];
+    };
+    const std::string wrong = check.CompareSizes(size);
+    EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
+    for (int c = 0; c < kPlanes; ++c) {
+        double large = 0, lowered = 0;
+        for (int line = 0; line < kLines; ++line)
+            for (int x = 0; x < kWidth; ++x)
+                if (Size(c, x, line) >= 2) {
+                    ++large;
+                    lowered += check.SizeAt(c, x, line) < Size(c, x, line);
+                }
+        ASSERT_GT(large, 0);
+        EXPECT_NEAR(lowered / large, Level(kFactor[c]) / 255.0, 0.03) << "colour " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, HalftonedGreyJob,
+    ::testing::Values(
+        Job{"HalftonedGrey", &kTwoRows, 1, false, false, false, {}, 2, GreyByte},
+        Job{"HalftonedGreyTwoPasses", &kFourRows, 2, true, false, false, {}, 2, GreyByte}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A feathered job: the ends of each pass's window print only a share of their lines' dots, the
 // share following a grey ramp that the data processing halftones, and the pass before or after

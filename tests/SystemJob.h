@@ -38,6 +38,19 @@ inline BYTE RasterByte(int line, int plane, int index) {
     return b;
 }
 
+// The same raster with two bits a pixel: every drop size (1 small, 2 medium, 3 large) over the
+// pixels of the one-bit raster.
+inline int Size(int plane, int x, int line) {
+    return Pixel(plane, x, line) ? (x + line + plane) % 3 + 1 : 0;
+}
+
+inline BYTE GreyByte(int line, int plane, int index) {
+    BYTE b = 0;
+    for (int i = 0; i < 4; ++i)
+        if (index * 4 + i < kWidth) b |= BYTE(Size(plane, index * 4 + i, line) << (6 - 2 * i));
+    return b;
+}
+
 // The machines, all of Ricoh heads on one print card: heads of two rows of 32 nozzles in a line
 // across the carriage, the second row 3 columns on; heads of four rows of 32 nozzles in a line;
 // heads of two rows stepped along the media, the white head a whole head upstream of the colours;
@@ -56,6 +69,8 @@ struct Job {
     bool whiteUnder = false; // the fifth head prints white under every coloured pixel
     // Stages of the heads' summed window and the roles each stage prints (none: one stage).
     std::vector<UINT32> stageRoles{};
+    int bits = 1;                                   // bits a pixel: its drop size
+    BYTE (*rasterByte)(int, int, int) = RasterByte; // byte `index` of a line's plane
 };
 
 // The print manager's roll machine with five colours of the job's head layout; each row's X
@@ -113,7 +128,8 @@ protected:
     void MakeJob() {
         const Job &job = TheJob();
         const int yRes = 360 * job.passes; // the nozzles lie 1/360" apart
-        path = folder.Raster("job.prt", kWidth, kLines, kPlanes, 1, 720, yRes, RasterByte);
+        path =
+            folder.Raster("job.prt", kWidth, kLines, kPlanes, job.bits, 720, yRes, job.rasterByte);
         ASSERT_FALSE(path.empty());
         TaskOf(path);
         task.passCount = UINT32(job.passes);
@@ -150,6 +166,7 @@ protected:
         at.passesPerBand = job.passes;
         at.bottomUp = job.bottomUp;
         at.zeroLines = ktx.m_dataProc.GetZeroLines();
+        at.greyBits = job.bits;
         boardsim::Machine &m = board->GetMachine();
         CanvasCheck check(*job.layout, ktx::PrintParam(), at);
         check.Trace(m.CanvasDots(), [&](const boardsim::Dot &d) { return m.DropsAt(d); });
