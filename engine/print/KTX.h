@@ -119,6 +119,9 @@ public:
     // The test-print generator's set-up (Initialize does it): the folder, the head configuration
     // record and the print manager's downloads.
     void SetUpTestPrints(const char *folder, const tag_PrintHeadOpt *headCfg);
+    // A cleaning's purge pass: the test-print generator's solid pass of `lengthMm` from `startX`,
+    // 2-bit data above gray level 1, armed on the cards; 1 armed, 0 not.
+    int PurgePass(int startX, unsigned grayLevel, float lengthMm) override;
     // ---- Media positioning around a run, for the print thread (MediaPosition.cpp) ----
     // 1 ready (or not configured); 0 stopped or given up, the (6, 1) (6, 0) pair closed.
     int WaitExtReady();

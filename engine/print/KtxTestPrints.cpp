@@ -42,6 +42,10 @@ void CKTX::SetUpTestPrints(const char *folder, const tag_PrintHeadOpt *headCfg) 
                             std::move(downloads));
 }
 
+int CKTX::PurgePass(int startX, unsigned grayLevel, float lengthMm) {
+    return ktx::TestPrints().BuildPurgePass(startX, grayLevel > 1 ? 2 : 1, lengthMm, 1, 1);
+}
+
 int CKTX::GenerateAdjFile(CString &path, UINT32 type, INT32 a, UINT32 b, INT32 c) {
     ktx::AdjChartSetup setup;
     setup.param = &Param();

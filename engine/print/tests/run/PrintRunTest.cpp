@@ -126,6 +126,13 @@ TEST_F(PrintRun, CleaningBeforeTheRunWipesTheHeadsAndItsFailureEndsTheTask) {
     m.StallAxis(0, false);
 }
 
+TEST_F(PrintRun, TheControllersPurgePassIsTheTestPrintGenerators) {
+    // The hook the controller's cleaning calls arms a solid pass, or nothing without a length.
+    CKeObj &controller = ktx;
+    EXPECT_EQ(1, controller.PurgePass(ktx::kCarriageHome - 2000, 1, 10.0f));
+    EXPECT_EQ(0, controller.PurgePass(ktx::kCarriageHome - 2000, 3, 0.0f));
+}
+
 TEST_F(PrintRun, ALostDeviceRestoredMidJobLetsTheTaskFinish) {
     MakeTask();
     const int passes = ktx.PrintTask(&task);
