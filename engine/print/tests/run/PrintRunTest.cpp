@@ -126,6 +126,29 @@ TEST_F(PrintRun, CleaningBeforeTheRunWipesTheHeadsAndItsFailureEndsTheTask) {
     m.StallAxis(0, false);
 }
 
+TEST_F(PrintRun, TheMotionsCleaningRequestCleansBetweenPasses) {
+    // A cleaning every 3 s of printing, on any pass (one-direction printing).
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.setting34852 = 3;
+    p.passMode = 1;
+    p.cleaningFlags = 0x4;
+    p.wipeXPos = 100;
+    p.rollClip = 20;
+    p.cleanCycles = 1;
+    boardsim::Machine &m = board->GetMachine();
+    boardsim::CleaningMechanics c;
+    c.wiper = m.AxisPosition(0) - ktx::MmToDots(100, p.xDpi) - ktx::MmToDots(20, p.xDpi) / 2;
+    m.InstallCleaningStation(c);
+    MakeTask(600);
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    const auto got = RunUntilEnd();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
+    EXPECT_GT(m.Wipes(), 0u);
+    EXPECT_EQ(0u, m.Wipes() % 2); // whole cycles
+    EXPECT_FALSE(m.CleanerOn());
+}
+
 TEST_F(PrintRun, TheControllersPurgePassIsTheTestPrintGenerators) {
     // The hook the controller's cleaning calls arms a solid pass, or nothing without a length.
     CKeObj &controller = ktx;
