@@ -33,10 +33,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
         return TRUE;
     case WM_SETTEXT: {
-        std::lock_guard<std::recursive_mutex> guard(WindowLock());
-        Window *w = WindowPtr(hwnd);
-        if (!w) return FALSE;
-        w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
+        bool captioned = false;
+        {
+            std::lock_guard<std::recursive_mutex> guard(WindowLock());
+            Window *w = WindowPtr(hwnd);
+            if (!w) return FALSE;
+            w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
+            captioned = NonClientWidths(w->style, w->exStyle).top > 0;
+        }
+        if (captioned) SendMessage(hwnd, WM_NCPAINT, 1, 0); // the title shows at once
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -75,13 +80,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_NCHITTEST: {
-        RECT r;
-        if (!GetWindowRect(hwnd, &r)) return HTNOWHERE;
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        return (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) ? HTCLIENT
-                                                                                  : HTNOWHERE;
-    }
+    case WM_NCCALCSIZE:
+    case WM_NCHITTEST:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        return DefNonClientProc(hwnd, message, wParam, lParam);
     case WM_SETCURSOR: {
         if (IsChildWindow(hwnd) && SendMessage(GetParent(hwnd), WM_SETCURSOR, wParam, lParam))
             return TRUE;
@@ -118,13 +123,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGED: {
         const auto *pos = reinterpret_cast<const WINDOWPOS *>(lParam);
         if (!pos) return 0;
-        if (!(pos->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
-        if (!(pos->flags & SWP_NOSIZE)) {
+        // Both tell of the client area: its place in the parent and its size.
+        RECT client{};
+        {
+            std::lock_guard<std::recursive_mutex> guard(WindowLock());
+            Window *w = WindowPtr(hwnd);
+            if (!w) return 0;
+            client = w->client;
+        }
+        if (!(pos->flags & SWP_NOMOVE))
+            SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(pos->x + client.left, pos->y + client.top));
+        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
             DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
             WPARAM type = (style & WS_MAXIMIZE)   ? SIZE_MAXIMIZED
                           : (style & WS_MINIMIZE) ? SIZE_MINIMIZED
                                                   : SIZE_RESTORED;
-            SendMessage(hwnd, WM_SIZE, type, MAKELPARAM(pos->cx, pos->cy));
+            SendMessage(hwnd, WM_SIZE, type,
+                        MAKELPARAM(client.right - client.left, client.bottom - client.top));
         }
         return 0;
     }
@@ -148,12 +163,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             break;
+        case SC_MOVE:
+        case SC_SIZE:
+            MoveOrSizeWindow(hwnd, wParam, lParam);
+            break;
         default:
             break;
         }
         return 0;
-    case WM_NCACTIVATE:
-        return TRUE;
     default:
         return 0;
     }

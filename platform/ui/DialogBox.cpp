@@ -217,6 +217,11 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate *t, HWND
     MapDialogRect(nullptr, &r);
     const DWORD visible = t->style & WS_VISIBLE;
     DWORD style = t->style & ~WS_VISIBLE;
+    // The template gives the client area's size; a caption and frame go around it.
+    RECT frame = r;
+    AdjustWindowRectEx(&frame, style, FALSE, t->exStyle);
+    r.right = r.left + (frame.right - frame.left);
+    r.bottom = r.top + (frame.bottom - frame.top);
     if (!(style & WS_CHILD) && owner) {
         // Relative to the owner, as the original platform places dialogs.
         RECT ownerRect;

@@ -93,6 +93,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (shown) w->style |= WS_VISIBLE;
         if (hidden) w->style &= ~WS_VISIBLE;
     }
+    if (sized || (flags & SWP_FRAMECHANGED)) RecalcClientArea(hwnd, false);
     if (!moved) pos.flags |= SWP_NOMOVE;
     if (!sized) pos.flags |= SWP_NOSIZE;
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
@@ -123,7 +124,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    POINT origin = ClientOrigin(hwnd);
+    POINT origin = WindowOrigin(hwnd);
     *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
                  origin.y + (w->rect.bottom - w->rect.top)};
     return TRUE;
@@ -136,7 +137,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    *rect = ClientBounds(*w);
     return TRUE;
 }
 
@@ -176,19 +177,21 @@ bool Contains(const RECT &r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-// The deepest visible window at a point in the parent's client coordinates (with the lock held);
-// disabled children are passed over in favour of their parent, and so are those listed.
-HWND DeepestAt(HWND parent, POINT p, const std::vector<HWND> &passedOver) {
-    Window *w = WindowPtr(parent);
-    if (!w) return parent;
+// The deepest visible window at a point in the window's own coordinates, (0, 0) at its top-left
+// (with the lock held): the window itself on its frame; disabled children are passed over in
+// favour of their parent, and so are those listed.
+HWND DeepestAt(HWND hwnd, POINT p, const std::vector<HWND> &passedOver) {
+    Window *w = WindowPtr(hwnd);
+    if (!w || !Contains(w->client, p)) return hwnd;
+    p = POINT{p.x - w->client.left, p.y - w->client.top};
     for (HWND child : w->children) {
         Window *c = WindowPtr(child);
         if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, p)) continue;
         if (std::find(passedOver.begin(), passedOver.end(), child) != passedOver.end()) continue;
-        if (c->style & WS_DISABLED) return parent;
+        if (c->style & WS_DISABLED) return hwnd;
         return DeepestAt(child, POINT{p.x - c->rect.left, p.y - c->rect.top}, passedOver);
     }
-    return parent;
+    return hwnd;
 }
 
 } // namespace
@@ -216,8 +219,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     std::lock_guard<std::recursive_mutex> guard(WindowLock());
     Window *w = WindowPtr(parent);
     if (!w) return NULL;
-    RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    if (!Contains(client, point)) return NULL;
+    if (!Contains(ClientBounds(*w), point)) return NULL;
     for (HWND child : w->children)
         if (Window *c = WindowPtr(child); c && Contains(c->rect, point)) return child;
     return parent;
@@ -236,6 +238,15 @@ int GetSystemMetrics(int index) {
     case SM_CYHSCROLL:
         return 17;
     case SM_CYCAPTION:
+        return 23;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return 4;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
         return 23;
     case SM_CXBORDER:
     case SM_CYBORDER:
@@ -295,7 +306,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
                 if (!state) w->restore = w->rect;
                 w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
                 if (Window *p = WindowPtr(w->parent))
-                    area = RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
+                    area = ClientBounds(*p);
                 else
                     area = ScreenRect();
                 sizeType = SIZE_MAXIMIZED;

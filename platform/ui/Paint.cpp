@@ -45,7 +45,7 @@ RECT Intersect(const RECT &a, const RECT &b) {
 
 // With WindowLock held. rect in the window's client coordinates, null for all of it.
 void Invalidate(Window &w, const RECT *rect, bool erase, bool children) {
-    RECT client{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+    RECT client = ClientBounds(w);
     RECT area = rect ? Intersect(*rect, client) : client;
     if (!Empty(area) && (w.style & WS_VISIBLE)) {
         w.update = Union(w.update, area);
@@ -56,8 +56,9 @@ void Invalidate(Window &w, const RECT *rect, bool erase, bool children) {
     for (HWND child : w.children) {
         Window *c = WindowPtr(child);
         if (!c) continue;
-        RECT inChild{area.left - c->rect.left, area.top - c->rect.top, area.right - c->rect.left,
-                     area.bottom - c->rect.top};
+        // The child's own coordinates, then its client's.
+        const LONG dx = c->rect.left + c->client.left, dy = c->rect.top + c->client.top;
+        RECT inChild{area.left - dx, area.top - dy, area.right - dx, area.bottom - dy};
         Invalidate(*c, &inChild, erase, true);
     }
 }
@@ -172,9 +173,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return NULL;
         }
-        paint->rcPaint =
-            w->needPaint ? w->update
-                         : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        paint->rcPaint = w->needPaint ? w->update : ClientBounds(*w);
         erase = w->needErase;
         Validate(*w, false);
     }
@@ -190,8 +189,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
     if (!paint) return FALSE;
     Provider().release(hwnd, paint->hdc);
-    // Windows here have no non-client area of their own: a frame is drawn over the edge of what
-    // the paint just drew, so WM_NCPAINT comes after it (the whole frame, wParam 1).
+    // Only captioned windows have a non-client area; other windows draw their borders over the
+    // edge of what the paint just drew, so WM_NCPAINT comes after it (the whole frame, wParam 1).
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
     return TRUE;
 }

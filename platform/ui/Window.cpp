@@ -40,6 +40,7 @@ Table &T() {
         t->desktop->cls->name = "#32769";
         t->desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
         t->desktop->rect = t->screen;
+        t->desktop->client = t->screen;
         t->windows[t->desktop->hwnd] = t->desktop;
         return t;
     }();
@@ -98,15 +99,62 @@ void SetScreenSize(int width, int height) {
     std::lock_guard<std::recursive_mutex> guard(WindowLock());
     T().screen = RECT{0, 0, width, height};
     T().desktop->rect = T().screen;
+    T().desktop->client = T().screen;
 }
 
 POINT ClientOrigin(HWND hwnd) {
     POINT origin{0, 0};
     for (Window *w = WindowPtr(hwnd); w && w != T().desktop.get(); w = WindowPtr(w->parent)) {
-        origin.x += w->rect.left;
-        origin.y += w->rect.top;
+        origin.x += w->rect.left + w->client.left;
+        origin.y += w->rect.top + w->client.top;
     }
     return origin;
+}
+
+POINT WindowOrigin(HWND hwnd) {
+    Window *w = WindowPtr(hwnd);
+    if (!w || w == T().desktop.get()) return POINT{0, 0};
+    POINT origin = w->parent ? ClientOrigin(w->parent) : POINT{0, 0};
+    origin.x += w->rect.left;
+    origin.y += w->rect.top;
+    return origin;
+}
+
+RECT ClientBounds(const Window &window) {
+    return RECT{0, 0, window.client.right - window.client.left,
+                window.client.bottom - window.client.top};
+}
+
+void RecalcClientArea(HWND hwnd, bool size) {
+    RECT area{}, before{};
+    {
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        Window *w = WindowPtr(hwnd);
+        if (!w) return;
+        area = w->rect;
+        before = ClientBounds(*w);
+    }
+    SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&area));
+    RECT after{};
+    {
+        std::lock_guard<std::recursive_mutex> guard(WindowLock());
+        Window *w = WindowPtr(hwnd);
+        if (!w) return;
+        // The answer is kept inside the window.
+        const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+        const LONG left = std::clamp<LONG>(area.left - w->rect.left, 0, width);
+        const LONG top = std::clamp<LONG>(area.top - w->rect.top, 0, height);
+        w->client = RECT{left, top, std::clamp<LONG>(area.right - w->rect.left, left, width),
+                         std::clamp<LONG>(area.bottom - w->rect.top, top, height)};
+        after = ClientBounds(*w);
+    }
+    if (size && (after.right != before.right || after.bottom != before.bottom)) {
+        DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        WPARAM type = (style & WS_MAXIMIZE)   ? SIZE_MAXIMIZED
+                      : (style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                                              : SIZE_RESTORED;
+        SendMessage(hwnd, WM_SIZE, type, MAKELPARAM(after.right, after.bottom));
+    }
 }
 
 void HookNextCreate(CreateHook hook) {
@@ -318,6 +366,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
             height = (t.screen.bottom - t.screen.top) / 2;
         }
         window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+        window->client = RECT{0, 0, std::max(width, 0), std::max(height, 0)};
         window->restore = window->rect;
         t.windows[window->hwnd] = window;
         if (window->parent)
@@ -341,6 +390,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
                     className,
                     exStyle};
     bool ok = CallProc(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) != 0 && IsWindow(hwnd);
+    if (ok) RecalcClientArea(hwnd, false);
     if (ok)
         ok = CallProc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) != -1 && IsWindow(hwnd);
     if (!ok) {
@@ -353,7 +403,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
     {
         std::lock_guard<std::recursive_mutex> guard(WindowLock());
-        if (Window *w = WindowPtr(hwnd)) r = w->rect;
+        if (Window *w = WindowPtr(hwnd))
+            r = RECT{w->rect.left + w->client.left, w->rect.top + w->client.top, 0, 0};
     }
     CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
     if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY) && IsWindow(parent))
@@ -361,7 +412,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
                     reinterpret_cast<LPARAM>(hwnd));
     if (!IsWindow(hwnd)) return NULL;
     if (style & WS_VISIBLE) {
-        SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style & ~WS_VISIBLE));
+        // The styles as they are now: the window may have changed them while being created.
+        SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~WS_VISIBLE);
         ShowWindow(hwnd, SW_SHOW);
     }
     NoteWindowChange();
@@ -705,6 +757,20 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     if (oldStyle != newStyle)
         SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index),
                     reinterpret_cast<LPARAM>(&change));
+    // A caption or frame taken away or added changes the client area at once (a window that
+    // drops its caption to draw its own, as skinned dialogs do, gets the whole window).
+    if (oldStyle != newStyle) {
+        const DWORD other = static_cast<DWORD>(
+            GetWindowLongPtr(hwnd, index == GWL_STYLE ? GWL_EXSTYLE : GWL_STYLE));
+        const RECT a = index == GWL_STYLE ? NonClientWidths(oldStyle, other)
+                                          : NonClientWidths(other, oldStyle);
+        const RECT b = index == GWL_STYLE ? NonClientWidths(newStyle, other)
+                                          : NonClientWidths(other, newStyle);
+        if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom) {
+            RecalcClientArea(hwnd, true);
+            InvalidateRect(hwnd, nullptr, TRUE); // the frame is painted after the client
+        }
+    }
     return static_cast<LONG_PTR>(oldStyle);
 }
 

@@ -35,6 +35,7 @@ struct Window {
     HWND owner = nullptr;
     std::vector<HWND> children; // z-order, topmost first
     RECT rect{};                // in the parent's client coordinates (screen for top-level)
+    RECT client{};              // the client area in the window's own coordinates (WM_NCCALCSIZE)
     RECT restore{};             // the rectangle before minimising or maximising
     std::string text;
     std::vector<std::pair<std::string, HANDLE>> props;
@@ -60,6 +61,9 @@ std::vector<HWND> TopLevelWindows();               // z-order, with the lock hel
 std::vector<HWND> &SiblingList(Window &window);    // with the lock held
 RECT ScreenRect();
 POINT ClientOrigin(HWND hwnd); // screen position of the client's (0, 0); with the lock held
+POINT WindowOrigin(HWND hwnd); // screen position of the window's top-left; with the lock held
+// The client area's rectangle in the window's client coordinates, (0, 0) at its top-left.
+RECT ClientBounds(const Window &window);
 // WindowFromPoint as if the windows passed over (those that answered HTTRANSPARENT) were not
 // there: the window beneath them at the point, a sibling lower in z-order before the parent.
 HWND WindowFromPointPassingOver(POINT point, const std::vector<HWND> &passedOver);

@@ -104,8 +104,13 @@ plat::ui::DialogTemplate Template(short cx, short cy) {
     plat::ui::SetDialogBaseUnits(4, 8); // one dialog unit is one pixel
     plat::ui::DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-    t.cx = cx;
-    t.cy = cy;
+    // A skinned dialog drops its caption, and its client area becomes the whole window: the
+    // template's client area with the caption and frame around it. The sizes given are the
+    // window's.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, t.style, FALSE, 0);
+    t.cx = static_cast<short>(cx - (frame.right - frame.left));
+    t.cy = static_cast<short>(cy - (frame.bottom - frame.top));
     t.caption = "skinned";
     return t;
 }

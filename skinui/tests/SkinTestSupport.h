@@ -43,7 +43,8 @@ private:
     HGDIOBJ m_old;
 };
 
-// A popup dialog of the given pixel-like size (dialog units at base units 4 x 8).
+// A captioned popup dialog whose window, once skinned, is the given pixel-like size (dialog units
+// at base units 4 x 8).
 plat::ui::DialogTemplate Template(short cx, short cy);
 void AddItem(plat::ui::DialogTemplate &t, const char *cls, const char *text, int id, DWORD style,
              short x, short y, short cx, short cy, DWORD exStyle = 0);

@@ -18,6 +18,19 @@
 
 namespace plat::ui {
 
+// Asks the window for its client area (WM_NCCALCSIZE) and keeps the answer; the window hears
+// WM_SIZE when the client area changed size and size is true.
+void RecalcClientArea(HWND hwnd, bool size);
+// The frame of a captioned window: the widths of its non-client area on each side (zero for a
+// window without a caption, whose borders are drawn inside its client area).
+RECT NonClientWidths(DWORD style, DWORD exStyle);
+// What DefWindowProc does for the non-client messages (calculation, hit-test, painting, and the
+// caption's and frame's mouse handling).
+LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// SC_MOVE and SC_SIZE (with its WMSZ_ edge): the window follows the mouse until the button is
+// released; lParam is where the mouse was pressed, in screen coordinates.
+void MoveOrSizeWindow(HWND hwnd, WPARAM command, LPARAM lParam);
+
 // One cross-thread SendMessage waiting for its answer.
 struct SentMessage : Waitable {
     HWND hwnd = nullptr;

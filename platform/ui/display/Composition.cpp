@@ -106,12 +106,14 @@ LONG Height(const RECT &r) {
     return r.bottom - r.top;
 }
 
-// A window's rectangle, inside its region when it has one, in the coordinates of its top-level
-// window (with WindowLock held).
-HRGN ShapeOf(const Window &w, POINT rootOrigin) {
-    const POINT o = ClientOrigin(w.hwnd);
+// A window's rectangle (whole: with its frame; otherwise its client area), inside its region when
+// it has one, in the coordinates of its top-level window (with WindowLock held).
+HRGN ShapeOf(const Window &w, POINT rootOrigin, bool whole) {
+    const POINT o = WindowOrigin(w.hwnd);
     const int x = o.x - rootOrigin.x, y = o.y - rootOrigin.y;
-    HRGN shape = CreateRectRgn(x, y, x + Width(w.rect), y + Height(w.rect));
+    HRGN shape = whole ? CreateRectRgn(x, y, x + Width(w.rect), y + Height(w.rect))
+                       : CreateRectRgn(x + w.client.left, y + w.client.top, x + w.client.right,
+                                       y + w.client.bottom);
     if (HRGN region = CopyWindowRegion(w.hwnd)) {
         OffsetRgn(region, x, y);
         CombineRgn(shape, shape, region, RGN_AND);
@@ -121,22 +123,23 @@ HRGN ShapeOf(const Window &w, POINT rootOrigin) {
 }
 
 void Subtract(HRGN from, const Window &w, POINT rootOrigin) {
-    HRGN shape = ShapeOf(w, rootOrigin);
+    HRGN shape = ShapeOf(w, rootOrigin, true);
     CombineRgn(from, from, shape, RGN_DIFF);
     DeleteObject(shape);
 }
 
-// What of a window can be seen, in its top-level window's coordinates (with WindowLock held);
-// clipChildren leaves out the children the window clips.
-HRGN VisibleRegion(const Window &window, POINT rootOrigin, bool clipChildren) {
-    HRGN visible = ShapeOf(window, rootOrigin);
+// What of a window (whole, or its client area) can be seen, in its top-level window's coordinates
+// (with WindowLock held): inside the client areas of its parents; clipChildren leaves out the
+// children the window clips.
+HRGN VisibleRegion(const Window &window, POINT rootOrigin, bool clipChildren, bool whole) {
+    HRGN visible = ShapeOf(window, rootOrigin, whole);
     for (const Window *x = &window; x; x = WindowPtr(x->parent)) {
         if (!(x->style & WS_VISIBLE)) {
             SetRectRgn(visible, 0, 0, 0, 0);
             return visible;
         }
         if (x != &window) {
-            HRGN shape = ShapeOf(*x, rootOrigin);
+            HRGN shape = ShapeOf(*x, rootOrigin, false);
             CombineRgn(visible, visible, shape, RGN_AND);
             DeleteObject(shape);
         }
@@ -162,7 +165,7 @@ HDC Detached() {
     return CreateCompatibleDC(nullptr);
 }
 
-HDC ComposedDc(HWND hwnd, bool) {
+HDC ComposedDc(HWND hwnd, bool whole) {
     HWND root = nullptr;
     POINT origin{};
     HRGN visible = nullptr;
@@ -177,10 +180,10 @@ HDC ComposedDc(HWND hwnd, bool) {
         const Window *r = WindowPtr(root);
         width = Width(r->rect);
         height = Height(r->rect);
-        const POINT rootOrigin = ClientOrigin(root);
-        const POINT windowOrigin = ClientOrigin(hwnd);
+        const POINT rootOrigin = WindowOrigin(root);
+        const POINT windowOrigin = whole ? WindowOrigin(hwnd) : ClientOrigin(hwnd);
         origin = POINT{windowOrigin.x - rootOrigin.x, windowOrigin.y - rootOrigin.y};
-        visible = VisibleRegion(*w, rootOrigin, true);
+        visible = VisibleRegion(*w, rootOrigin, true, whole);
     }
     OffsetRgn(visible, -origin.x, -origin.y);
     // A new top-level window is the moment to let go of the pictures of windows gone since.
@@ -308,8 +311,8 @@ BOOL plat::ui::SaveWindowAsPng(HWND window, const char *path) {
     {
         std::lock_guard<std::recursive_mutex> guard(WindowLock());
         if (const Window *w = WindowPtr(window)) {
-            const POINT o = ClientOrigin(window);
-            shape = VisibleRegion(*w, o, false); // its children are part of what it shows
+            const POINT o = WindowOrigin(window);
+            shape = VisibleRegion(*w, o, false, true); // its children are part of what it shows
         }
     }
     HRGN whole = CreateRectRgn(0, 0, out->width, out->height);

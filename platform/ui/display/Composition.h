@@ -3,8 +3,8 @@
 // layer hands out (BeginPaint, GetDC, GetWindowDC) draw into that picture at the window's place,
 // kept inside what of the window can be seen: its rectangle cut by its parents', less the children
 // it clips (WS_CLIPCHILDREN) and the siblings above it (WS_CLIPSIBLINGS), inside every window
-// region on the way. The window layer has no non-client area, so a window DC and a client DC
-// cover the same pixels.
+// region on the way. A window DC covers the whole window, frame and caption included; a client DC
+// only its client area (the same pixels for a window without a caption).
 //
 // Loading the library installs this composition as the window layer's source of device contexts.
 #pragma once

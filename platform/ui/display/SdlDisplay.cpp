@@ -218,14 +218,15 @@ private:
             // aimed at the id must find it. Whether it can take a shape is therefore settled
             // here, once: a window without a title bar may set its region at any paint (skinned
             // windows do), so it is always made shapeable; a captioned one only when it already
-            // has a region (SDL's shaped windows have no title bar).
+            // has a region. Every window is borderless: a captioned one draws its own caption
+            // and frame into its picture, and moves and sizes itself by them.
             ScreenWindow w;
             w.title = TitleOf(hwnd);
-            const bool decorated = (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
-            HRGN region = decorated ? CopyWindowRegion(hwnd) : nullptr;
-            const bool shaped = !decorated || region != nullptr;
+            const bool captioned = (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+            HRGN region = captioned ? CopyWindowRegion(hwnd) : nullptr;
+            const bool shaped = !captioned || region != nullptr;
             if (region) DeleteObject(region);
-            const Uint32 flags = SDL_WINDOW_HIDDEN | (decorated ? 0 : SDL_WINDOW_BORDERLESS);
+            const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
             w.sdl = shaped ? SDL_CreateShapedWindow(w.title.c_str(), r.left, r.top, Width(r),
                                                     Height(r), flags)
                            : SDL_CreateWindow(w.title.c_str(), r.left, r.top, Width(r), Height(r),

@@ -1,4 +1,5 @@
 #include "platform/ui/Backend.h"
+#include "platform/ui/TestKit.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -141,6 +142,120 @@ TEST_F(WindowTest, GeometryConvertsBetweenClientAndScreen) {
     EXPECT_EQ(r.right - r.left, 40);
     EXPECT_EQ(r.left, 107);
     DestroyWindow(top);
+}
+
+TEST_F(WindowTest, CaptionedWindowsHaveTheirFrameAndCaptionAroundTheClientArea) {
+    struct Case {
+        DWORD style;
+        RECT widths; // left, top (caption included), right, bottom
+    } cases[] = {
+        {WS_POPUP, {0, 0, 0, 0}},
+        {WS_POPUP | WS_BORDER, {0, 0, 0, 0}}, // a border alone is drawn inside the client
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, {3, 26, 3, 3}},
+        {WS_OVERLAPPEDWINDOW, {4, 27, 4, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        Recorder::Get().Clear();
+        HWND top = uitest::MakeTopLevel(100, 50, 300, 200, c.style | WS_VISIBLE);
+        ASSERT_TRUE(top);
+        const LONG cw = 300 - c.widths.left - c.widths.right;
+        const LONG ch = 200 - c.widths.top - c.widths.bottom;
+        RECT r;
+        GetClientRect(top, &r);
+        EXPECT_EQ(r.right, cw);
+        EXPECT_EQ(r.bottom, ch);
+        auto sizes = Recorder::Get().Messages(WM_SIZE);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back().lParam, MAKELPARAM(cw, ch));
+        GetWindowRect(top, &r);
+        EXPECT_EQ(r.left, 100);
+        EXPECT_EQ(r.bottom, 250);
+        RECT fit{0, 0, cw, ch}; // the window that gives this client area
+        AdjustWindowRectEx(&fit, c.style, FALSE, 0);
+        EXPECT_EQ(fit.right - fit.left, 300);
+        EXPECT_EQ(fit.bottom - fit.top, 200);
+        // Children sit in the client area, and the point finds them there.
+        HWND child = uitest::MakeChild(top, 1, 0, 0, 20, 20);
+        GetWindowRect(child, &r);
+        EXPECT_EQ(r.left, 100 + c.widths.left);
+        EXPECT_EQ(r.top, 50 + c.widths.top);
+        EXPECT_EQ(WindowFromPoint(POINT{r.left, r.top}), child);
+        POINT p{0, 0};
+        ClientToScreen(top, &p);
+        EXPECT_EQ(p.x, r.left);
+        EXPECT_EQ(p.y, r.top);
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(WindowTest, FrameAnswersTheHitTestAndDroppingTheCaptionGivesTheWholeWindow) {
+    HWND top = uitest::MakeTopLevel(100, 50, 300, 200, WS_OVERLAPPEDWINDOW);
+    auto hit = [top](int x, int y) {
+        return SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 50 + y));
+    };
+    struct Case {
+        int x, y;
+        LRESULT expected;
+    } cases[] = {{150, 14, HTCAPTION},   {290, 14, HTCLOSE},      {262, 14, HTMAXBUTTON},
+                 {234, 14, HTMINBUTTON}, {10, 14, HTSYSMENU},     {150, 100, HTCLIENT},
+                 {1, 100, HTLEFT},       {298, 100, HTRIGHT},     {150, 1, HTTOP},
+                 {150, 198, HTBOTTOM},   {298, 198, HTBOTTOMRIGHT}, {1, 1, HTTOPLEFT},
+                 {400, 100, HTNOWHERE}};
+    for (const Case &c : cases)
+        EXPECT_EQ(hit(c.x, c.y), c.expected) << c.x << "," << c.y;
+    // A fixed frame is a border, not a handle to size by.
+    SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) & ~WS_THICKFRAME);
+    EXPECT_EQ(hit(1, 100), HTBORDER);
+
+    Recorder::Get().Clear();
+    SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) & ~WS_CAPTION);
+    RECT r;
+    GetClientRect(top, &r);
+    EXPECT_EQ(r.right, 300);
+    EXPECT_EQ(r.bottom, 200);
+    auto sizes = Recorder::Get().Messages(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].lParam, MAKELPARAM(300, 200));
+    EXPECT_EQ(hit(150, 14), HTCLIENT);
+    DestroyWindow(top);
+}
+
+TEST_F(WindowTest, CaptionMovesFrameSizesAndCloseButtonCloses) {
+    using plat::ui::InjectMouse;
+    auto drag = [](POINT from, POINT to) {
+        InjectMouse(WM_MOUSEMOVE, from);
+        InjectMouse(WM_LBUTTONDOWN, from);
+        InjectMouse(WM_MOUSEMOVE, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        InjectMouse(WM_MOUSEMOVE, to);
+        InjectMouse(WM_LBUTTONUP, to);
+        plat::ui::test::PumpUntilIdle();
+    };
+    HWND top = uitest::MakeTopLevel(100, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    RECT r;
+    drag(POINT{250, 64}, POINT{280, 84}); // by the caption
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, 130);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_EQ(r.right - r.left, 300);
+    // By the corner. (The kit routes input when it is injected, before the drag takes the
+    // capture, so every point of a drag stays over the window here.)
+    drag(POINT{r.right - 1, r.bottom - 1}, POINT{r.right - 21, r.bottom - 11});
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, 130);
+    EXPECT_EQ(r.right - r.left, 280);
+    EXPECT_EQ(r.bottom - r.top, 190);
+    GetClientRect(top, &r);
+    EXPECT_EQ(r.right, 272);
+    EXPECT_EQ(r.bottom, 159);
+
+    // The close button closes only when released over it.
+    GetWindowRect(top, &r);
+    const POINT close{r.right - 10, r.top + 14};
+    drag(close, POINT{close.x - 100, close.y});
+    EXPECT_TRUE(IsWindow(top));
+    drag(close, close);
+    EXPECT_FALSE(IsWindow(top));
 }
 
 TEST_F(WindowTest, AttributesStylesTextAndProperties) {

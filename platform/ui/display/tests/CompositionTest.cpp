@@ -259,6 +259,44 @@ TEST_F(Composition, FrameIsDrawnAfterTheClientArea) {
     EXPECT_EQ(png.At(11, 11), kBlue);
 }
 
+TEST_F(Composition, CaptionedWindowShowsItsCaptionAndFrameAroundTheClientArea) {
+    HWND top = Make(nullptr, kRed, RECT{100, 100, 300, 220}, WS_CAPTION | WS_SYSMENU);
+    SetWindowText(top, "Captioned");
+    Make(top, kBlue, RECT{0, 0, 20, 20}); // at the client area's corner
+    PumpUntilIdle();
+    Png png = Save(top);
+    ASSERT_EQ(png.width, 200); // the whole window, frame and caption included
+    ASSERT_EQ(png.height, 120);
+    const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+    const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    EXPECT_EQ(png.At(0, 0), frame);        // the outline
+    EXPECT_EQ(png.At(100, 2), caption);    // the caption band
+    EXPECT_EQ(png.At(1, 60), caption);     // the side frame
+    EXPECT_EQ(png.At(3 + 25, 26 + 5), kRed); // the client area, painted by the window
+    EXPECT_EQ(png.At(3 + 1, 26 + 1), kBlue); // a child at the client's corner
+    // The close button's glyph in the caption text's colour, nothing of the client over it.
+    bool glyph = false;
+    for (int y = 3; y < 26; ++y)
+        for (int x = 200 - 3 - 28; x < 197; ++x)
+            glyph = glyph || png.At(x, y) == GetSysColor(COLOR_CAPTIONTEXT);
+    EXPECT_TRUE(glyph);
+    // A client DC cannot reach the frame; a window DC can.
+    HDC client = GetDC(top);
+    RECT all{-10, -40, 300, 300};
+    HBRUSH green = CreateSolidBrush(kGreen);
+    FillRect(client, &all, green);
+    ReleaseDC(top, client);
+    png = Save(top);
+    EXPECT_EQ(png.At(100, 2), caption);
+    EXPECT_EQ(png.At(3 + 25, 26 + 5), kGreen);
+    HDC whole = GetWindowDC(top);
+    FillRect(whole, &all, green);
+    ReleaseDC(top, whole);
+    png = Save(top);
+    EXPECT_EQ(png.At(100, 2), kGreen);
+    DeleteObject(green);
+}
+
 HBRUSH dialogBrush = nullptr;
 
 INT_PTR CALLBACK ColouredDialogProc(HWND, UINT message, WPARAM, LPARAM) {
