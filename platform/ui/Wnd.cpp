@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/detail/Hooks.h"
 
 #include "platform/MessageBox.h"
@@ -40,11 +41,15 @@ struct TempWindows {
 };
 thread_local TempWindows tempWindows;
 
-// The control a parent's message concerns, for reflection: owner drawing names it by id,
-// colours and scrolling by handle.
+// The control a parent's message concerns, for reflection: drawing names it by handle, measuring
+// by id, colours and scrolling by handle.
 HWND ReflectTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DRAWITEM:
+        if (const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+            item && item->hwndItem)
+            return item->CtlType != ODT_MENU ? item->hwndItem : nullptr;
+        [[fallthrough]];
     case WM_MEASUREITEM:
         return wParam ? ::GetDlgItem(parent, static_cast<int>(wParam)) : nullptr;
     case WM_CTLCOLORMSGBOX:
@@ -191,8 +196,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         PostNcDestroy();
         return FALSE;
     }
+    // Before the window's first message, with its styles in place: the object is attached and
+    // offered the window (PreSubclassWindow, as for a subclassed one), then takes its messages.
     plat::ui::HookNextCreate([this](HWND hwnd) {
         Attach(hwnd);
+        PreSubclassWindow();
         m_pfnSuper = reinterpret_cast<WNDPROC>(
             SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     });
@@ -787,8 +795,11 @@ HBRUSH CWnd::OnCtlColor(CDC *, CWnd *wnd, UINT) {
     if (wnd && ReflectLastMsg(wnd->m_hWnd, &result)) return reinterpret_cast<HBRUSH>(result);
     return reinterpret_cast<HBRUSH>(Default());
 }
-void CWnd::OnDrawItem(int id, tagDRAWITEMSTRUCT *) {
-    if (id && ReflectLastMsg(::GetDlgItem(m_hWnd, id))) return;
+void CWnd::OnDrawItem(int id, tagDRAWITEMSTRUCT *item) {
+    HWND control = item && item->hwndItem ? item->hwndItem
+                   : id                   ? ::GetDlgItem(m_hWnd, id)
+                                          : nullptr;
+    if (control && !(item && item->CtlType == ODT_MENU) && ReflectLastMsg(control)) return;
     Default();
 }
 void CWnd::OnMeasureItem(int id, tagMEASUREITEMSTRUCT *) {

@@ -1,6 +1,7 @@
-// The standard controls drawn by this layer: their class names, styles, messages, notifications
-// and the owner-draw records. The basic styles and messages of buttons, edits, statics and combo
-// boxes come from the window core (StandardControls.h); what is added here completes them.
+// The standard controls drawn by this layer: their class names, styles, messages and
+// notifications. The basic styles and messages of buttons, edits, statics and combo boxes, and the
+// owner-draw records, come from the window core (StandardControls.h); what is added here
+// completes them.
 #pragma once
 
 #include "platform/ui/StandardControls.h"
@@ -14,54 +15,6 @@
 #define WC_COMBOBOX "ComboBox"
 #define WC_LISTBOX "ListBox"
 #define PROGRESS_CLASS "msctls_progress32"
-
-// Owner drawing.
-#define ODT_MENU 1
-#define ODT_LISTBOX 2
-#define ODT_COMBOBOX 3
-#define ODT_BUTTON 4
-#define ODT_STATIC 5
-#define ODA_DRAWENTIRE 0x0001
-#define ODA_SELECT 0x0002
-#define ODA_FOCUS 0x0004
-#define ODS_SELECTED 0x0001
-#define ODS_GRAYED 0x0002
-#define ODS_DISABLED 0x0004
-#define ODS_CHECKED 0x0008
-#define ODS_FOCUS 0x0010
-#define ODS_DEFAULT 0x0020
-#define ODS_COMBOBOXEDIT 0x1000
-#define ODS_HOTLIGHT 0x0040
-
-typedef struct tagDRAWITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemAction;
-    UINT itemState;
-    HWND hwndItem;
-    HDC hDC;
-    RECT rcItem;
-    ULONG_PTR itemData;
-} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
-
-typedef struct tagMEASUREITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemWidth;
-    UINT itemHeight;
-    ULONG_PTR itemData;
-} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
-
-#define WM_DELETEITEM 0x002D
-typedef struct tagDELETEITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    HWND hwndItem;
-    ULONG_PTR itemData;
-} DELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
 
 // Buttons: the types and messages the window core does not list.
 #define BS_TEXT 0x00000000L

@@ -1,3 +1,4 @@
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WindowDC.h"
@@ -130,6 +131,44 @@ TEST_F(WndTest, SubclassedControlHandlesItsOwnClickBeforeTheParent) {
     EXPECT_TRUE(plat::ui::test::Click(parent.m_hWnd, 6));
     EXPECT_EQ(self.reflected, 1);
     EXPECT_EQ(calls.size(), 2u);
+    parent.DestroyWindow();
+}
+
+// A control that adds a style of its own when it is offered its window.
+class CStyledSelfDraw : public CSelfClickButton {
+public:
+    DWORD styleSeen = 0;
+    void PreSubclassWindow() override {
+        styleSeen = GetStyle();
+        ModifyStyle(0, 0x0100);
+        CSelfClickButton::PreSubclassWindow();
+    }
+};
+
+TEST_F(WndTest, CreatedWindowIsOfferedToPreSubclassWindowAndDrawsItsOwnItem) {
+    CDerivedWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, CRect(10, 10, 210, 110),
+                                nullptr, 0));
+    // Another child has the same id: drawing finds the control by its handle, not its id.
+    HWND twin = uitest::MakeChild(parent.m_hWnd, 6);
+    CStyledSelfDraw self;
+    ASSERT_TRUE(self.Create(nullptr, "s", WS_VISIBLE | 0x0001, CRect(5, 5, 55, 25), &parent, 6));
+    EXPECT_TRUE(self.preSubclassed);
+    EXPECT_EQ(self.styleSeen, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | 0x0001));
+    EXPECT_EQ(self.GetStyle(), static_cast<DWORD>(WS_CHILD | WS_VISIBLE | 0x0101)); // kept
+    EXPECT_TRUE(self.IsWindowVisible());
+
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = 6;
+    item.hwndItem = self.m_hWnd;
+    EXPECT_TRUE(parent.SendMessage(WM_DRAWITEM, 6, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(self.drawn, 1);
+    item.CtlType = ODT_MENU; // a menu's item is the menu owner's to draw
+    item.CtlID = 0;
+    EXPECT_FALSE(parent.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(self.drawn, 1);
+    DestroyWindow(twin);
     parent.DestroyWindow();
 }
 
