@@ -64,6 +64,19 @@ int DefaultId(HWND dialog) {
     return IDOK;
 }
 
+// Tabbing into a group of radio buttons lands on the one that is checked, if any.
+HWND CheckedRadioOf(HWND dialog, HWND control) {
+    if (!control || !(SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) ||
+        SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        return control;
+    for (HWND other = GetNextDlgGroupItem(dialog, control, FALSE); other && other != control;
+         other = GetNextDlgGroupItem(dialog, other, FALSE))
+        if ((SendMessage(other, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+            SendMessage(other, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return other;
+    return control;
+}
+
 void FocusFirst(HWND dialog) {
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (first) SetFocus(first);
@@ -192,8 +205,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_NEXTDLGCTL: {
-        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+        HWND next = LOWORD(lParam)
+                        ? reinterpret_cast<HWND>(wParam)
+                        : CheckedRadioOf(dialog, GetNextDlgTabItem(dialog, GetFocus(), wParam != 0));
         if (next) SetFocus(next);
         return 0;
     }
@@ -324,15 +338,26 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    std::vector<HWND> stops;
+    // The next tab stop in z-order from the control, which need not be one itself (a radio
+    // button of a group that was reached by the arrows).
+    std::vector<HWND> all;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if ((GetWindowLong(child, GWL_STYLE) & WS_TABSTOP) && CanTakeFocus(child))
-            stops.push_back(child);
-    if (stops.empty()) return NULL;
-    auto it = std::find(stops.begin(), stops.end(), control);
-    if (it == stops.end()) return previous ? stops.back() : stops.front();
-    size_t i = static_cast<size_t>(it - stops.begin());
-    return previous ? stops[(i + stops.size() - 1) % stops.size()] : stops[(i + 1) % stops.size()];
+        all.push_back(child);
+    if (all.empty()) return NULL;
+    if (previous) std::reverse(all.begin(), all.end());
+    auto it = std::find(all.begin(), all.end(), control);
+    // Backwards from inside a group (a control that is no tab stop, reached by the arrows), the
+    // search starts at the group's first control, so the group's own tab stop is passed over.
+    if (previous && it != all.end() && !(GetWindowLong(control, GWL_STYLE) & WS_TABSTOP))
+        while (it + 1 != all.end() && !(GetWindowLong(*it, GWL_STYLE) & WS_GROUP))
+            ++it;
+    const size_t from = it == all.end() ? all.size() - 1 : static_cast<size_t>(it - all.begin());
+    for (size_t step = 1; step <= all.size(); ++step) {
+        HWND candidate = all[(from + step) % all.size()];
+        if ((GetWindowLong(candidate, GWL_STYLE) & WS_TABSTOP) && CanTakeFocus(candidate))
+            return candidate;
+    }
+    return NULL;
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
@@ -368,8 +393,9 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
         case VK_TAB:
             if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
             {
-                HWND next =
-                    GetNextDlgTabItem(dialog, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                HWND next = CheckedRadioOf(
+                    dialog,
+                    GetNextDlgTabItem(dialog, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0));
                 if (next) SetFocus(next);
             }
             return TRUE;

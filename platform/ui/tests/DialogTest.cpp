@@ -175,6 +175,30 @@ TEST_F(DialogTest, ArrowsMoveWithinARadioGroupAndCheckTheButtonTheyReach) {
     EXPECT_EQ(form.m_radio, 1);
 }
 
+TEST_F(DialogTest, TabIntoARadioGroupLandsOnTheCheckedButton) {
+    form.whenShown = [](CFormDlg &dlg) {
+        auto focus = [&dlg](int id) { return ::GetFocus() == dlg.GetDlgItem(id)->m_hWnd; };
+        // The group's tab stop is its first button, but the checked third one takes the focus,
+        // from either side; Tab leaves the group from any of its buttons.
+        dlg.GetDlgItem(kCheck)->SetFocus();
+        kit::PressKey(VK_TAB);
+        EXPECT_TRUE(focus(kRadio2));
+        kit::PressKey(VK_TAB);
+        EXPECT_TRUE(focus(kCombo));
+        kit::PressKey(VK_TAB, true);
+        EXPECT_TRUE(focus(kRadio2));
+        kit::PressKey(VK_TAB, true);
+        EXPECT_TRUE(focus(kCheck));
+        // With none checked, the first button.
+        for (int id : {kRadio0, kRadio1, kRadio2})
+            dlg.CheckDlgButton(id, BST_UNCHECKED);
+        kit::PressKey(VK_TAB);
+        EXPECT_TRUE(focus(kRadio0));
+        kit::PressKey(VK_ESCAPE);
+    };
+    EXPECT_EQ(form.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, EscapeCancelsWithoutReadingTheControls) {
     form.whenShown = [](CFormDlg &dlg) {
         dlg.SetDlgItemText(kEditInt, "9");
