@@ -7,9 +7,9 @@
 #include "skinui/SkinRes.h"
 #include "skinui/detail/SkinDraw.h"
 
-IMPLEMENT_DYNAMIC(CGroupStatic, zov::layer::CStatic)
+IMPLEMENT_DYNAMIC(CGroupStatic, CStatic)
 
-BEGIN_MESSAGE_MAP(CGroupStatic, zov::layer::CStatic)
+BEGIN_MESSAGE_MAP(CGroupStatic, CStatic)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 

@@ -3,9 +3,9 @@
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/MessageMap.h"
 
-IMPLEMENT_DYNAMIC(CHotTxtctrl, zov::layer::CStatic)
+IMPLEMENT_DYNAMIC(CHotTxtctrl, CStatic)
 
-BEGIN_MESSAGE_MAP(CHotTxtctrl, zov::layer::CStatic)
+BEGIN_MESSAGE_MAP(CHotTxtctrl, CStatic)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()

@@ -62,7 +62,6 @@ ON_WM_PAINT()
 ON_COMMAND(kCloseBtnId, OnBnClickedCloseBtn)
 ON_COMMAND(kMinBtnId, OnBnClickedMinBtn)
 ON_COMMAND(kMaxBtnId, OnBnClickedMaxBtn)
-ON_MESSAGE(WM_DRAWITEM, OnDrawItemReflect)
 END_MESSAGE_MAP()
 
 CQZDialogEx::CQZDialogEx(UINT templateId, CWnd *parent) : CDialog(templateId, parent) {
@@ -478,12 +477,6 @@ void CQZDialogEx::OnBnClickedMinBtn() {
 }
 void CQZDialogEx::OnBnClickedMaxBtn() {
     ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
-}
-
-LRESULT CQZDialogEx::OnDrawItemReflect(WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (zov::layer::ReflectDrawItem(wParam, lParam, &result)) return result;
-    return Default();
 }
 
 // Moving and resizing.

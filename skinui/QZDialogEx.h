@@ -88,7 +88,6 @@ public:
     void OnBnClickedCloseBtn();
     void OnBnClickedMinBtn();
     void OnBnClickedMaxBtn();
-    LRESULT OnDrawItemReflect(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

@@ -6,7 +6,6 @@ IMPLEMENT_DYNAMIC(CQZEditEx, CEdit)
 
 BEGIN_MESSAGE_MAP(CQZEditEx, CEdit)
 ON_WM_NCPAINT()
-ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CQZEditEx::CQZEditEx() = default;
@@ -30,11 +29,4 @@ void CQZEditEx::OnNcPaint() {
     ::SelectObject(dc, oldPen);
     ::DeleteObject(pen);
     ::ReleaseDC(m_hWnd, dc);
-}
-
-// ADAPTER: the window layer has no non-client area yet; the edit draws its edge inside its own
-// painting, so the thin border goes over it once the edit has painted.
-void CQZEditEx::OnPaint() {
-    Default();
-    OnNcPaint();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/ui/ctrl/mfc/Edit.h"
-#include "skinui/detail/LayerControls.h"
 
 class ZIRA_EXPORT CQZEditEx : public CEdit {
     DECLARE_DYNAMIC(CQZEditEx)
@@ -10,6 +9,5 @@ public:
     CQZEditEx();
     ~CQZEditEx() override;
     void OnNcPaint();
-    void OnPaint();
     DECLARE_MESSAGE_MAP()
 };

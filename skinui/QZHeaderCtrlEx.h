@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/ui/ctrl/mfc/ProgressCtrl.h"
-#include "skinui/detail/LayerControls.h"
+#include "platform/ui/ctrl/CommCtrl.h"
 
 class ZIRA_EXPORT CQZHeaderCtrlEx : public CHeaderCtrl {
     DECLARE_DYNAMIC(CQZHeaderCtrlEx)

@@ -2,9 +2,9 @@
 // had when it was wrapped, from which a unit swap always starts again.
 #pragma once
 
-#include "skinui/detail/LayerControls.h"
+#include "platform/ui/ctrl/mfc/Button.h"
 
-class CQZStaticEx : public zov::layer::CStatic {
+class CQZStaticEx : public CStatic {
 public:
     const CString &GetSourceText() const { return m_sourceText; }
     void SetSourceText(const CString &text) { m_sourceText = text; }

@@ -14,9 +14,9 @@ constexpr UINT_PTR kHoverTimer = 1;
 constexpr UINT kHoverTickMs = 10;
 } // namespace
 
-IMPLEMENT_DYNAMIC(CSkinBtn, zov::layer::CButton)
+IMPLEMENT_DYNAMIC(CSkinBtn, CButton)
 
-BEGIN_MESSAGE_MAP(CSkinBtn, zov::layer::CButton)
+BEGIN_MESSAGE_MAP(CSkinBtn, CButton)
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_WM_ERASEBKGND()
@@ -112,7 +112,7 @@ CRect CSkinBtn::GetRectInParent() const {
 
 void CSkinBtn::PreSubclassWindow() {
     SetOwnerDraw(true);
-    zov::layer::CButton::PreSubclassWindow();
+    CButton::PreSubclassWindow();
 }
 
 void CSkinBtn::DrawItem(LPDRAWITEMSTRUCT dis) {

@@ -4,9 +4,9 @@
 
 #include "platform/ui/gdi/DC.h"
 #include "skinui/QZImage.h"
-#include "skinui/detail/LayerControls.h"
+#include "platform/ui/ctrl/mfc/Button.h"
 
-class ZIRA_EXPORT CSkinBtn : public zov::layer::CButton {
+class ZIRA_EXPORT CSkinBtn : public CButton {
     DECLARE_DYNAMIC(CSkinBtn)
 public:
     enum { STATE_NORMAL = 0, STATE_HOVER = 1, STATE_PRESSED = 2, STATE_DISABLED = 3 };

@@ -7,9 +7,9 @@
 #include "skinui/SkinRes.h"
 #include "skinui/detail/SkinDraw.h"
 
-IMPLEMENT_DYNAMIC(CSkinTab, zov::layer::CStatic)
+IMPLEMENT_DYNAMIC(CSkinTab, CStatic)
 
-BEGIN_MESSAGE_MAP(CSkinTab, zov::layer::CStatic)
+BEGIN_MESSAGE_MAP(CSkinTab, CStatic)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
@@ -102,7 +102,7 @@ void CSkinTab::SetTextHotColor(COLORREF color) {
 
 void CSkinTab::PreSubclassWindow() {
     ModifyStyle(0, SS_NOTIFY);
-    zov::layer::CStatic::PreSubclassWindow();
+    CStatic::PreSubclassWindow();
 }
 
 BOOL CSkinTab::PreTranslateMessage(MSG *msg) {
@@ -110,7 +110,7 @@ BOOL CSkinTab::PreTranslateMessage(MSG *msg) {
         m_hot = -1;
         Invalidate();
     }
-    return zov::layer::CStatic::PreTranslateMessage(msg);
+    return CStatic::PreTranslateMessage(msg);
 }
 
 int CSkinTab::TabAt(CPoint point, int skip) const {

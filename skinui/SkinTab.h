@@ -6,14 +6,14 @@
 #include "platform/ui/gdi/DC.h"
 #include "platform/ui/gdi/ImageList.h"
 #include "skinui/QZImage.h"
-#include "skinui/detail/LayerControls.h"
+#include "platform/ui/ctrl/mfc/Button.h"
 
 #include <memory>
 #include <vector>
 
 #define WM_SKINTAB_SELCHANGE 0x464
 
-class ZIRA_EXPORT CSkinTab : public zov::layer::CStatic {
+class ZIRA_EXPORT CSkinTab : public CStatic {
     DECLARE_DYNAMIC(CSkinTab)
 public:
     CSkinTab();

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CXPButton, zov::layer::CButton)
+IMPLEMENT_DYNAMIC(CXPButton, CButton)
 
-BEGIN_MESSAGE_MAP(CXPButton, zov::layer::CButton)
+BEGIN_MESSAGE_MAP(CXPButton, CButton)
 ON_WM_MOUSEMOVE()
 ON_WM_ERASEBKGND()
 ON_WM_MOUSELEAVE()
@@ -51,7 +51,7 @@ CXPButton::~CXPButton() {
 }
 
 void CXPButton::PreSubclassWindow() {
-    zov::layer::CButton::PreSubclassWindow();
+    CButton::PreSubclassWindow();
     ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/ui/gdi/ImageList.h"
-#include "skinui/detail/LayerControls.h"
+#include "platform/ui/ctrl/mfc/Button.h"
 
-class ZIRA_EXPORT CXPButton : public zov::layer::CButton {
+class ZIRA_EXPORT CXPButton : public CButton {
     DECLARE_DYNAMIC(CXPButton)
 public:
     CXPButton();

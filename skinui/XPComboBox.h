@@ -4,7 +4,7 @@
 
 #include "platform/ui/gdi/ImageList.h"
 #include "platform/ui/ctrl/mfc/ComboBox.h"
-#include "skinui/detail/LayerControls.h"
+#include "platform/ui/ctrl/CommCtrl.h"
 
 class ZIRA_EXPORT CXPComboBox : public CComboBox {
     DECLARE_DYNAMIC(CXPComboBox)

@@ -6,8 +6,7 @@
 namespace {
 
 HCURSOR WaitShape() {
-    // The system's hourglass (IDC_WAIT).
-    return LoadCursor(nullptr, MAKEINTRESOURCE(32514));
+    return LoadCursor(nullptr, IDC_WAIT); // the system's hourglass
 }
 
 } // namespace
