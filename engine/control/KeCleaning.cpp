@@ -139,7 +139,6 @@ int CKeObj::CleanHead(int *abort, int, unsigned) {
     // Read before idle flash goes off, or the flash would never be put back on.
     const int flashing = GetFlashPrintState();
     SetFlashPrint(0);
-    FlashOff();
     CMH_SetDetectorPos(0);
     MOV_WaitUntilXStop();
     const INT32 start = MOV_GetXPosition();

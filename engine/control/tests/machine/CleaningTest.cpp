@@ -20,7 +20,9 @@ public:
     using CKeObj::CleanHead_STD_WIPE;
     using CKeObj::CleanHead_VelmoSc;
     using CKeObj::CleanHead_VelmoSc2;
+    using CKeObj::CarriageMovToCleanPos;
     using CKeObj::CleanMecBackZero;
+    using CKeObj::CleanRollClipBackZero;
     using CKeObj::CleanRollClipRun;
     using CKeObj::DoCleanShoveInkHead;
 
@@ -542,4 +544,45 @@ TEST_F(Cleaning, RollClipRunCountsTheCleanersReturns) {
     CloseHandle(toggle);
     // No more returns: the run gives up after 100 s.
     EXPECT_EQ(0, cleaner->CleanRollClipRun(1, nullptr));
+
+    // Back to the cleaner's home: at once with the scraper reporting, else the cleaner's state;
+    // a cleaner that never reports gives up after 60 s.
+    EXPECT_EQ(1, cleaner->CleanRollClipBackZero(nullptr));
+    M().SetInputs(0);
+    const ULONGLONG back = GetTickCount64();
+    EXPECT_EQ(0, cleaner->CleanRollClipBackZero(nullptr));
+    EXPECT_GE(GetTickCount64() - back, 60000u);
+    M().SetInputs(1u << 10);
+    EXPECT_EQ(1, cleaner->CleanRollClipBackZero(nullptr));
+}
+
+TEST_F(Cleaning, HeadsLoweredOntoTheStationUntilTheirSwitchAndBackOff) {
+    struct Case {
+        const char *what;
+        std::function<void(Cleaning &)> inject;
+        int result;
+    };
+    const Case cases[] = {
+        {"lower limit found", [](Cleaning &) {}, 0},
+        {"motor stalled", [](Cleaning &t) { t.M().StallHeadHeight(true); }, -2},
+        {"crash stop", [](Cleaning &t) { t.M().SetLogicInputs(0x80u << 12); }, -5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Ready();
+        c.inject(*this);
+        EXPECT_EQ(c.result, cleaner->CarriageMovToCleanPos(nullptr));
+        EXPECT_FALSE(M().HeadHeightRunning());
+    }
+    // Off the switch again, just above the lower limit.
+    TearDown();
+    SetUp();
+    Ready();
+    ASSERT_EQ(0, cleaner->CarriageMovToCleanPos(nullptr));
+    EXPECT_NEAR(P().headHeightTravel, Depth(), 0.5f);
+    EXPECT_EQ(0u, MCA_GetCarVmLmtState() & 0x60);
+    int abort = 1;
+    EXPECT_EQ(-1, cleaner->CarriageMovToCleanPos(&abort));
 }
