@@ -427,6 +427,24 @@ TEST_F(Cleaning, RollClipMachinesPushThroughTheSelectedValves) {
     EXPECT_EQ(-2, cleaner->CleanHead_VelmoSc(nullptr, 0x1));
 }
 
+TEST_F(Cleaning, WithoutTheWipeTheWiperRunsInCyclesUnderTheHeads) {
+    P().cleaningFlags = 0;
+    P().rollClip = 2; // s a half cycle
+    P().cleanCycles = 2;
+    Ready();
+    M().SetInputs(kCleanerHome);
+    const ULONGLONG began = GetTickCount64();
+    EXPECT_EQ(0, cleaner->CleanHead_VelmoSc3(nullptr));
+    EXPECT_GE(GetTickCount64() - began, 8000u);
+    EXPECT_FALSE(M().CleanerOn());
+    EXPECT_EQ(0u, M().Wipes());
+    EXPECT_NEAR(PrintDepth(), Depth(), 0.05f);
+    EXPECT_EQ(ktx::kCarriageHome, X());
+    // Heads that cannot reach the cleaning height.
+    M().StallHeadHeight(true);
+    EXPECT_EQ(-8, cleaner->CleanHead_VelmoSc3(nullptr));
+}
+
 TEST_F(Cleaning, PurgePerHeadGroupThenThePrintManagersPurgePass) {
     // Three colours on heads 0, 1 and 2 (channels 0, 4, 8); colours 0 and 1 lie 5 dots apart,
     // colour 2 100 mm farther; the groups are 10 mm wide.
