@@ -64,8 +64,8 @@ constexpr INT64 kMaxColumns = INT64(1) << 26;
 
 int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     if (m_bRunning || m_bReplaying) return 0;
-    if (!R) return -1;
-    if (!m_pParam) return -2;
+    if (!R) return kJobLayerFailed;
+    if (!m_pParam) return kJobNoParam;
     JobValues &job = *m_pJob;
     m_pPool->ResetTotals();
 
@@ -220,7 +220,8 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     job.bMirror = R->bMirror != 0;
     layer.bBottomUp = (R->bBottomUp != 0) != (R->bReverseMedia != 0);
     if (layer.bBottomUp) {
-        if ((R->layer[0].dwOpenMode & 3) != 1) return -3; // only a file can be read from its end
+        // Only a file can be read from its end.
+        if ((R->layer[0].dwOpenMode & 3) != 1) return kJobBottomUpNotFile;
         R->layer[0].dwOpenMode |= 4;
     }
     int machineKind = P->machineKind;
@@ -275,7 +276,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         job.nSubPassMul = mul < 1 ? 1 : mul;
     }
     const int yp = job.nYPassCount;
-    if (yp < 1) return -1; // no layer opens for less than one pass
+    if (yp < 1) return kJobLayerFailed; // no layer opens for less than one pass
 
     const int G = job.nCardGroups;
     job.bHeadGroupSplit = P->headGroupSplit != 0;
@@ -300,12 +301,12 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     INT32 desc[12] = {};
     if (!m_pSteps->OpenLayer(0, R, job, yp, desc)) {
         CloseLayers();
-        return -1;
+        return kJobLayerFailed;
     }
     if (job.pCustomMask) {
         if (job.pCustomMask->yDpi != desc[IPM_IMG_YRES] / xStep) {
             m_pSteps->CloseLayer(0);
-            return -11;
+            return kJobLayersDiffer;
         }
     }
     job.nRowBytes = desc[IPM_IMG_ROW_BYTES];
@@ -316,7 +317,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         if (!m_pSteps->OpenLayer(k, R, job, yp, more) || more[IPM_IMG_XRES] != desc[IPM_IMG_XRES] ||
             more[IPM_IMG_YRES] != desc[IPM_IMG_YRES]) {
             CloseLayers();
-            return -11;
+            return kJobLayersDiffer;
         }
     }
     std::memcpy(job.anLayer0, desc, sizeof desc);
@@ -396,7 +397,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     if (headType == 15 && (P->grayModeSetting57700 & 7)) columns += 2 * INT64(P->wideColumnMargin);
     if (columns > kMaxColumns) { // no pass buffer holds such a job
         CloseLayers();
-        return -9;
+        return kJobTooWide;
     }
     job.nColumns = int(columns);
     R->anImageInfo[IPM_IMG_WIDTH] = job.nColumns;
@@ -411,12 +412,12 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     // The parameter set-up plans the passes; then the pass buffers.
     job.bFirstPass = true;
     int setUp = m_pSteps->InitProcParam(job);
-    if (setUp >= 0 && job.nPassCount < 1) setUp = -7;
+    if (setUp >= 0 && job.nPassCount < 1) setUp = kParamColumnTooBig;
     if (setUp >= 0) setUp = SetUpPassBuffers();
     if (setUp < 0) {
         CloseLayers();
         FreePassBuffers();
-        return setUp - 1;
+        return JobResultOfParam(setUp);
     }
 
     // Write-back of the plan.

@@ -8,11 +8,9 @@
 #include "dataproc/ImgProcMode.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/PassImgDes.h"
+#include "dataproc/ResultCodes.h"
 
 namespace tarnix {
-
-// The job start's result when a mask the job needs could not be built.
-inline constexpr int kMaskFailed = -12;
 
 class JobSteps {
 public:
@@ -40,7 +38,7 @@ public:
     virtual void InitOemCustomMask(JobValues &, int /*lineBytes*/) {}
     // The parameter set-up: pass count, pass height, pass-buffer size, X factor...; 0 or a
     // negative code.
-    virtual int InitProcParam(JobValues &) { return -7; }
+    virtual int InitProcParam(JobValues &) { return kParamColumnTooBig; }
     // Over-jet mask, feathering or pass mask, colour bars and the pass order. 0, or a negative
     // code when a mask the job needs could not be built.
     virtual int SetUpMasks(JobValues &) { return 0; }

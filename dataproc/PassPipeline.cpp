@@ -37,7 +37,7 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
         if (!m_pWrite)
             des.bNoCallback = 1;
         else if (des.pBuffer && !SendPass(des))
-            return -9; // the cursor stays, so the retry sends the same pass
+            return kPassSendFailed; // the cursor stays, so the retry sends the same pass
         if (m_nReplayCursor == 0) des.nMediaStep = 0;
         ++m_nReplayCursor;
         des.nState = DES_SENT;
@@ -52,7 +52,7 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
         if (!m_pWrite) {
             m_cur.bNoCallback = 1;
         } else if (m_nPrevResult >= 1 && !m_cur.bSkipSend && m_cur.pBuffer) {
-            if (!SendPass(m_cur)) return -9; // nothing changed: the retry sends the same pass
+            if (!SendPass(m_cur)) return kPassSendFailed; // nothing changed: a retry resends
             m_pSteps->DumpPass(*m_pJob, m_cur);
         }
         m_cur.nState = DES_SENT;
@@ -69,7 +69,7 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
     } else {
         // The preparation writes or clears every byte of a pass that is sent.
         m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize, !m_pSteps->FillsWholePass());
-        if (!m_cur.pBuffer) prepared = -8;
+        if (!m_cur.pBuffer) prepared = kPassNoBuffer;
     }
     NextDirection();
 
@@ -148,11 +148,11 @@ int CPrintDataProc::SetUpPassBuffers() {
     JobValues &job = *m_pJob;
     FreePassBuffers();
     m_bStore = 0;
-    if (job.nPassBufSize == 0) return -8;
+    if (job.nPassBufSize == 0) return kParamNoMemory;
     UINT64 stored = job.nStoredPassSize ? job.nStoredPassSize : job.nPassBufSize;
     UINT64 reserve = UINT64(64) << 20;
     UINT64 avail = AvailablePhysicalMemory();
-    if (avail < 3 * stored + reserve) return -8;
+    if (avail < 3 * stored + reserve) return kParamNoMemory;
     if (job.nPassCount > 0 && job.nPassCount < 9 && !job.bCalibration &&
         avail >= UINT64(job.nPassCount) * stored + reserve)
         m_bStore = 1;
@@ -161,7 +161,7 @@ int CPrintDataProc::SetUpPassBuffers() {
         m_pBuffers[1] = AllocPassBuffer(job.nPassBufSize);
         if (!m_pBuffers[0] || !m_pBuffers[1]) {
             FreePassBuffers();
-            return -8;
+            return kParamNoMemory;
         }
     }
     std::memset(&m_cur, 0, sizeof m_cur);

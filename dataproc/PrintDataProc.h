@@ -4,6 +4,7 @@
 
 #include "dataproc/ImgProcMode.h"
 #include "dataproc/PassImgDes.h"
+#include "dataproc/ResultCodes.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>
@@ -37,9 +38,11 @@ public:
     void EnableDoublePrt(int bEnable);
     // Which head roles print; all three 0 is the no-ink mode.
     void EnableColor(int bWhite, int bColour, int bVarnish);
-    // Plans a job: its pass count, 0 while a job runs, or a negative code.
+    // Plans a job: its pass count, kJobRunning while a job runs, or a negative kJob... code.
     int StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *pMode);
-    // Sends the pass prepared by the previous call and prepares pass nPass.
+    // Sends the pass prepared by the previous call and prepares pass nPass: above 0 that pass was
+    // sent, 0 the job is complete, kPassSendFailed (retry with the same nPass), or another
+    // negative code (the job ends).
     int ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes);
     // Sets the abort flag only; callable from any thread.
     void AbortPrintProc();

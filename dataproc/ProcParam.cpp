@@ -2,6 +2,7 @@
 
 #include "dataproc/MaskModule.h"
 #include "dataproc/PassBuffer.h"
+#include "dataproc/ResultCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,7 @@ double HeadPitchMm(int headType) {
 }
 
 int InitProcParam(JobValues &job, ProcParams &out) {
-    if (!job.pParam) return -8;
+    if (!job.pParam) return kParamNoMemory;
     const tag_PRINT_PARAM &P = *job.pParam;
     ProcParams &o = out;
     const int headType = P.headType;
@@ -98,7 +99,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     o.nExtraColumns = 0;
     o.nFirstDataLine = 0;
     job.bFirstPass = true;
-    if (job.anLayer0[IPM_IMG_PLANES] > 32) return -1;
+    if (job.anLayer0[IPM_IMG_PLANES] > 32) return kParamTooManyPlanes;
 
     // 2. Head skew, the KJ offsets, the spare bits of a channel column.
     o.fHeadSkew = 0;
@@ -114,7 +115,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
         o.fKJOffsetScale = 1;
         o.nKJMaxOffset = 0;
         o.nSpareBits = P.channelColumnBits - perRow / rows;
-        if (o.nSpareBits < 0) return -9;
+        if (o.nSpareBits < 0) return kParamNegativeSpareBits;
     }
 
     // 3. Roles and the numbering of the white and varnish heads.
@@ -194,7 +195,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     // 6. Sub-passes leave a margin; the angled heads always plan with their fixed window.
     if (job.nSubPassMul > 1) usable -= 4 * std::max(P.setting59292, 1);
     if (headType == 17) usable = split ? nozzles * heads - 128 : 1920;
-    if (usable < 10) return -6;
+    if (usable < 10) return kParamTooFewNozzles;
     o.nUsable = usable;
 
     // 7. Image lines and the stage share.
@@ -208,7 +209,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     const int stages = std::max(job.nStageCount, 1);
     o.nUsablePerStage = usable / stages;
     const int u = o.nUsablePerStage;
-    if (u < 10) return -6;
+    if (u < 10) return kParamTooFewNozzles;
 
     // 8. The outside mask module may plan the geometry.
     int featherLines = job.nFeatherLines;
@@ -285,7 +286,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
         middle = Clamp(o.nYStep * f, 0, std::max(o.nPassHeight, 0));
         o.nFeatherMode = m;
     }
-    if (o.nYStep < 1 || o.nPassHeight < 1) return -6;
+    if (o.nYStep < 1 || o.nPassHeight < 1) return kParamTooFewNozzles;
     o.nFeatherShare = f;
     o.nFeatherLead = lead;
     o.nFeatherMiddle = middle;
@@ -310,14 +311,15 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     if (!(factor >= 1)) { // NaN of a damaged record as well
         o.fXFactor = 1.0f;
         o.fPrintRate = float(job.nXStep);
-        return -3;
+        return kParamXFactorBelowOne;
     }
     o.fXFactor = float(factor);
     o.fPrintRate = float(job.nXStep * factor);
 
     // 12. The channel column against the nozzles of a row, and the channel count.
-    if (!IsKJ(headType) && P.channelColumnBits - P.setting17428 < perRow / rows) return -4;
-    if (P.channelCount > ktx::kMaxChannels) return -5;
+    if (!IsKJ(headType) && P.channelColumnBits - P.setting17428 < perRow / rows)
+        return kParamNoRoomBesideSpareRows;
+    if (P.channelCount > ktx::kMaxChannels) return kParamTooManyChannels;
     o.nChannels = std::max(P.channelCount, 0);
 
     // 13. Head X shifts per row and channel, the white shift, the head line offsets.
@@ -438,7 +440,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     o.nColumnBytes = bits * std::max(P.channelColumnBits, 0) / 8;
     o.nAllColumnBytes = INT64(std::max(job.nRowBytes, 0)) * std::max(P.channelColumnBits, 0) +
                         65536 + o.nExtraColumns;
-    if (o.nAllColumnBytes > kBigColumn) return -7;
+    if (o.nAllColumnBytes > kBigColumn) return kParamColumnTooBig;
 
     // 16. The slot of one channel's lines.
     const int rowBytes = std::max(job.nRowBytes, 0);
@@ -458,7 +460,7 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     // 18. Buffers.
     const INT64 columns = INT64(std::max(job.nColumns, 0)) + o.nExtraColumns;
     const INT64 passColumnBytes = columns * o.nColumnBytes + 4096;
-    if (passColumnBytes > INT_MAX) return -8; // no pass buffer holds so many columns
+    if (passColumnBytes > INT_MAX) return kParamNoMemory; // no pass buffer holds so many columns
     o.nPassColumnBytes = int(passColumnBytes);
     std::set<int> used;
     for (int c = 0; c < colours; ++c)
@@ -480,11 +482,11 @@ int InitProcParam(JobValues &job, ProcParams &out) {
     }
     const UINT64 bufSize = UINT64(o.nUsedChannels) * UINT64(o.nPassColumnBytes) + 0x480000;
     const UINT64 storedSize = UINT64(cards + 2) * 0x20000 + bufSize;
-    if (storedSize > 0xFFFFFFFFu) return -8;
+    if (storedSize > 0xFFFFFFFFu) return kParamNoMemory;
     o.nPassBufSize = UINT32(bufSize);
     o.nStoredPassSize = UINT32(storedSize);
     const UINT64 avail = o.memory ? o.memory() : AvailablePhysicalMemory();
-    if (avail < 3 * storedSize + kMemoryReserve) return -8;
+    if (avail < 3 * storedSize + kMemoryReserve) return kParamNoMemory;
     o.bStorePasses = o.nPassCount < 9 && !calibration &&
                      avail >= UINT64(o.nPassCount) * storedSize + kMemoryReserve;
     UINT64 offset = 0;

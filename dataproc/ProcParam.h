@@ -114,11 +114,7 @@ double HeadPitchMm(int headType);
 
 // Derives the job's parameters into `out` (its inputs kept) and the fields of the job that the
 // pipeline reads (pass count, pass height, X factor, pass-buffer sizes, first direction, split
-// flag). 0, or: -1 more than 32 planes in the first layer, -3 an X interleave factor below 1, -4
-// too few bits in a channel column for its nozzles beside the spare rows, -5 more than 256
-// channels, -6 fewer than 10 nozzles for a pass, -7 one column of all channels above 64 MiB, -8
-// not enough free memory for the pass buffers, -9 too few bits in a channel column for its
-// nozzles.
+// flag). 0, or a kParam... code of dataproc/ResultCodes.h.
 int InitProcParam(JobValues &job, ProcParams &out);
 
 // The ink drop set-up's share: copies the ink record of every colour and head from the
