@@ -301,6 +301,16 @@ TEST_F(Cleaning, OperatorEndsThePurgeWithTheMediaStartButton) {
     }
     EXPECT_EQ(0, abort);
     EXPECT_NEAR(1000.0, static_cast<double>(M().PumpMs() - pumped), 30.0);
+
+    // A capping station that never reports after the purge: the wait ends after a minute.
+    M().SetInputs(0);
+    {
+        Later press(pumping, 1000, [this] { M().SetInputs(kMediaStartButton); });
+        Later release(pumping, 1100, [this] { M().SetInputs(0); });
+        EXPECT_EQ(-7, cleaner->CleanHead_PVDHQX(nullptr));
+    }
+    EXPECT_FALSE(M().PumpOn());
+    EXPECT_NEAR(PrintDepth(), Depth(), 0.05f);
     EXPECT_FALSE(M().PumpOn());
     EXPECT_NEAR(PrintDepth(), Depth(), 0.05f);
 }
