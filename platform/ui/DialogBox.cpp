@@ -205,9 +205,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_NEXTDLGCTL: {
-        HWND next = LOWORD(lParam)
-                        ? reinterpret_cast<HWND>(wParam)
-                        : CheckedRadioOf(dialog, GetNextDlgTabItem(dialog, GetFocus(), wParam != 0));
+        HWND next =
+            LOWORD(lParam)
+                ? reinterpret_cast<HWND>(wParam)
+                : CheckedRadioOf(dialog, GetNextDlgTabItem(dialog, GetFocus(), wParam != 0));
         if (next) SetFocus(next);
         return 0;
     }

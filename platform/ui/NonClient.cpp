@@ -186,8 +186,7 @@ void PaintFrame(HWND hwnd, bool active) {
 
     int textLeft = l.caption.left + 8;
     if (l.hasIcon && icon) {
-        DrawIconEx(dc, l.icon.left, l.icon.top, icon, kIconSize, kIconSize, 0, nullptr,
-                   DI_NORMAL);
+        DrawIconEx(dc, l.icon.left, l.icon.top, icon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
         textLeft = l.icon.right + 6;
     }
     int textRight = l.caption.right - 4;
@@ -225,8 +224,7 @@ bool TrackMouse(HWND hwnd, const std::function<void(POINT)> &move, POINT *end) {
             break;
         } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
             break;
-        } else if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP &&
-                   msg.message != WM_CHAR) {
+        } else if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR) {
             DispatchMessage(&msg);
         }
     }
@@ -246,8 +244,8 @@ void MoveOrSize(HWND hwnd, UINT edge, POINT start) {
     const RECT before = PlacedRect(hwnd);
     MINMAXINFO limits{};
     const RECT widths = NonClientWidths(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), 0);
-    limits.ptMinTrackSize = POINT{widths.left + widths.right + 3 * kButtonWidth + 40,
-                                  widths.top + widths.bottom};
+    limits.ptMinTrackSize =
+        POINT{widths.left + widths.right + 3 * kButtonWidth + 40, widths.top + widths.bottom};
     limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
     if (edge) SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     auto place = [&](POINT at) {

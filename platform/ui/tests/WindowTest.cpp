@@ -197,9 +197,9 @@ TEST_F(WindowTest, FrameAnswersTheHitTestAndDroppingTheCaptionGivesTheWholeWindo
     struct Case {
         int x, y;
         LRESULT expected;
-    } cases[] = {{150, 14, HTCAPTION},   {290, 14, HTCLOSE},      {262, 14, HTMAXBUTTON},
-                 {234, 14, HTMINBUTTON}, {10, 14, HTSYSMENU},     {150, 100, HTCLIENT},
-                 {1, 100, HTLEFT},       {298, 100, HTRIGHT},     {150, 1, HTTOP},
+    } cases[] = {{150, 14, HTCAPTION},   {290, 14, HTCLOSE},        {262, 14, HTMAXBUTTON},
+                 {234, 14, HTMINBUTTON}, {10, 14, HTSYSMENU},       {150, 100, HTCLIENT},
+                 {1, 100, HTLEFT},       {298, 100, HTRIGHT},       {150, 1, HTTOP},
                  {150, 198, HTBOTTOM},   {298, 198, HTBOTTOMRIGHT}, {1, 1, HTTOPLEFT},
                  {400, 100, HTNOWHERE}};
     for (const Case &c : cases)

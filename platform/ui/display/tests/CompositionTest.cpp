@@ -269,9 +269,9 @@ TEST_F(Composition, CaptionedWindowShowsItsCaptionAndFrameAroundTheClientArea) {
     ASSERT_EQ(png.height, 120);
     const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
-    EXPECT_EQ(png.At(0, 0), frame);        // the outline
-    EXPECT_EQ(png.At(100, 2), caption);    // the caption band
-    EXPECT_EQ(png.At(1, 60), caption);     // the side frame
+    EXPECT_EQ(png.At(0, 0), frame);          // the outline
+    EXPECT_EQ(png.At(100, 2), caption);      // the caption band
+    EXPECT_EQ(png.At(1, 60), caption);       // the side frame
     EXPECT_EQ(png.At(3 + 25, 26 + 5), kRed); // the client area, painted by the window
     EXPECT_EQ(png.At(3 + 1, 26 + 1), kBlue); // a child at the client's corner
     // The close button's glyph in the caption text's colour, nothing of the client over it.
