@@ -4,6 +4,7 @@
 // the high flash before a run.
 #include "engine/print/tests/run/PrintRunFixture.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/ui/WinApp.h"
 
 #include <cstring>
@@ -158,26 +159,33 @@ TEST_F(TaskPaths, TheMediaQuestionIsAnsweredByTheMainWindowOnly) {
 
 TEST_F(TaskPaths, TheWarningBlinksThreeTimesBeforeTheFirstPass) {
     ktx::PrintParam().machineOptions |= 0x40000;
-    MakeTask();
-    ASSERT_GT(ktx.PrintTask(&task), 0);
-    constexpr DWORD kAlarm = 1u << 12;
-    int blinks = 0, blinksBeforePass1 = -1;
-    bool on = false;
-    const auto got = RunUntilEnd(
-        600000,
-        [&](const Message &m) {
-            if (m == Message{KTXN_PASS, 1}) blinksBeforePass1 = blinks;
-        },
-        [&] {
-            const bool now = (board->Register(boardproto::kRegOutputs) & kAlarm) != 0;
-            if (now && !on) ++blinks;
+    // The alarm output's rising edges among the writes of the output register the board took.
+    auto blinks = [&] {
+        int edges = 0;
+        bool on = false;
+        for (const boardsim::LogEntry &e : board->Log()) {
+            if (e.kind != boardsim::LogEntry::ControlOut ||
+                e.request != boardproto::kReqRegWrite || e.index != boardproto::kRegOutputs ||
+                e.data.size() < 4)
+                continue;
+            const bool now = (plat::ReadLe32(e.data.data()) & (1u << 12)) != 0;
+            if (now && !on) ++edges;
             on = now;
-        });
+        }
+        return std::make_pair(edges, on);
+    };
+    MakeTask();
+    board->ClearLog();
+    ASSERT_GT(ktx.PrintTask(&task), 0);
+    int blinksBeforePass1 = -1;
+    const auto got = RunUntilEnd(600000, [&](const Message &m) {
+        if (m == Message{KTXN_PASS, 1}) blinksBeforePass1 = blinks().first;
+    });
     EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
-    EXPECT_EQ(3, blinks);
     EXPECT_EQ(3, blinksBeforePass1);
+    EXPECT_EQ(3, blinks().first);
+    EXPECT_FALSE(blinks().second) << "the alarm output ends off";
     EXPECT_EQ(0, ktx.m_promptRunning.load());
-    EXPECT_FALSE(on) << "the alarm output ends off";
 }
 
 TEST_F(TaskPaths, UvOnlyPassesCoverThePrintOutDistance) {
@@ -290,6 +298,16 @@ TEST_F(TaskPaths, TheHighFlashFiresBeforeTheFirstPassWhenTheMachineWantsIt) {
     p.highFlashFrequency = 8000;
     p.flashJetTimeLimit = 2000;
     ktx::Device().headVoltageOk = 1;
+    // How often the board was given the high flash's period (160000 / frequency).
+    auto highFlashes = [&] {
+        int n = 0;
+        for (const boardsim::LogEntry &e : board->Log())
+            if (e.kind == boardsim::LogEntry::ControlOut &&
+                e.request == boardproto::kReqRegWrite && e.index == boardproto::kRegFlashPeriod &&
+                e.data.size() >= 4 && plat::ReadLe32(e.data.data()) == 160000 / 8000)
+                ++n;
+        return n;
+    };
     for (bool wanted : {true, false}) {
         SCOPED_TRACE(wanted);
         if (wanted)
@@ -297,14 +315,14 @@ TEST_F(TaskPaths, TheHighFlashFiresBeforeTheFirstPassWhenTheMachineWantsIt) {
         else
             p.machineOptions &= ~0x8000u;
         MakeTask();
+        board->ClearLog();
         ASSERT_GT(ktx.PrintTask(&task), 0);
-        bool flashed = false, passReady = false;
-        RunUntilEnd(
-            600000, [&](const Message &m) { passReady = passReady || m.first == KTXN_PASS; },
-            [&] {
-                if (!passReady && ktx.GetFlashPrintState()) flashed = true;
-            });
-        EXPECT_EQ(wanted, flashed);
+        int beforePass = -1;
+        RunUntilEnd(600000, [&](const Message &m) {
+            if (m == Message{KTXN_PASS, 0}) beforePass = highFlashes();
+        });
+        EXPECT_EQ(wanted ? 1 : 0, beforePass);
+        EXPECT_EQ(beforePass, highFlashes()) << "none during the run";
         messages.clear();
     }
     ktx::Device().headVoltageOk = 0;
