@@ -8,6 +8,7 @@
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/detail/ParamBits.h"
+#include "dataproc/detail/PrintModeFields.h"
 #include "dataproc/detail/RecordField.h"
 #include "engine/control/PrintParam.h"
 
@@ -19,36 +20,6 @@
 using namespace tarnix;
 
 namespace {
-
-// Offsets of print-mode fields, counted from the start of the processing record.
-enum : size_t {
-    PM_PRESENT = 2100,
-    PM_FLAGS = 2104,
-    PM_GROUPS = 2128,
-    PM_YRATIO = 2132,
-    PM_FEATHER_MODE = 2136,
-    PM_FEATHER_LINES = 2140,
-    PM_WHITE_MODE = 2144,
-    PM_SPLIT_DIR = 2156,
-    PM_X_INTERLEAVE = 2160,
-    PM_VARNISH_LEVEL = 2172,
-    PM_2176 = 2176,
-    PM_SPLIT_NOZZLES = 2196,
-    PM_STAGES = 2212,
-    PM_FEATHER_SHAPE = 2360,
-    PM_FEATHER_EXPANSION = 2368,
-    PM_FEATHER_STRENGTH = 2372,
-    PM_WHITE_SHRINK = 2376,
-    PM_MICRO_STEP = 2380,
-};
-
-// Print-mode flag bits.
-enum : UINT32 {
-    PMF_CYCLE = 1u << 0,
-    PMF_STEPPED = 1u << 5,
-    PMF_NO_GROUP_SPLIT = 1u << 7,
-    PMF_CARD_GROUPING = 1u << 8,
-};
 
 constexpr UINT32 kCompanionModeBits = (1u << 15) | (1u << 17) | (1u << 18) | (1u << 23);
 
@@ -205,7 +176,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
         job.nFeatherShape = (shape >= 0 && shape < 100) ? shape : 0;
         int expansion = ModeField<INT32>(R, PM_FEATHER_EXPANSION);
         job.nFeatherExpansion = (expansion >= 1 && expansion <= 15) ? expansion : 0;
-        job.nMode2176 = ModeField<INT32>(R, PM_2176);
+        job.bMicroByNozzles = ModeField<INT32>(R, PM_MICRO_BY_NOZZLES) != 0;
         float shrink = ModeField<float>(R, PM_WHITE_SHRINK);
         layer.fWhiteEdgeShrink = (shrink > -5 && shrink < 5) ? shrink : 0.0f;
         const tag_PRTMODE_DESC *mask = R->prtMode.customMask;
@@ -331,8 +302,8 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     if (job.bCycleMode) {
         const int n = P->nozzlesPerRow;
         int a;
-        int mode2176 = hasMode ? job.nMode2176 : 1;
-        if (mode2176 == 0 || headsPerColour <= 1) {
+        const bool byNozzles = hasMode ? job.bMicroByNozzles : true;
+        if (!byNozzles || headsPerColour <= 1) {
             a = 16;
         } else {
             a = n / yp;

@@ -56,7 +56,7 @@ struct JobSettings {
     float fFeatherOverlapD = 0; // its density change
     int nFeatherExpansion = 0;
     int nFeatherShape = 0; // feather type of the print mode (0 without one)
-    int nMode2176 = 0;
+    bool bMicroByNozzles = false; // the cycle mode's micro step follows the nozzles of a head
     int nSplitNozzles = 0;
     const tag_PRTMODE_DESC *pCustomMask = nullptr;
     bool bMirror = false;

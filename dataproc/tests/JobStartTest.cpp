@@ -1,4 +1,5 @@
 #include "dataproc/tests/FakeJob.h"
+#include "dataproc/detail/PrintModeFields.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,6 @@ using namespace tarnix;
 using namespace tarnix::test;
 
 namespace {
-
-// Print-mode fields, by their offset in the processing record.
-enum : size_t {
-    PM_PRESENT = 2100,
-    PM_FLAGS = 2104,
-    PM_GROUPS = 2128,
-    PM_YRATIO = 2132,
-    PM_FEATHER_STRENGTH = 2372,
-};
 
 class JobStart : public ::testing::Test {
 protected:
@@ -329,7 +321,7 @@ TEST_F(JobStart, CustomMaskIsUsedUnlessDisabled) {
     mask.yDpi = 360;
     record = MakeRecord(4);
     SetFieldAt<INT32>(&record, PM_PRESENT, 1);
-    SetFieldAt<UINT32>(&record, PM_FLAGS, 1); // cycle mode, turned off by the mask
+    SetFieldAt<UINT32>(&record, PM_FLAGS, PMF_CYCLE); // turned off by the mask
     record.prtMode.customMask = &mask;
     ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
     EXPECT_EQ(record.bCustomMask, 1);

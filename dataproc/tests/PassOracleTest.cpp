@@ -10,6 +10,7 @@
 
 #include "dataproc/tests/FakeJob.h"
 #include "dataproc/tests/LayerFixture.h"
+#include "dataproc/detail/PrintModeFields.h"
 #include "dataproc/detail/RecordField.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -139,10 +140,10 @@ protected:
         if (c.subPasses > 1) {
             // A print mode whose Y ratio asks for more windows over each line.
             record.nPassCount = UINT32(c.passes * c.subPasses);
-            SetFieldAt<INT32>(&record, 2100, 1);
-            SetFieldAt<float>(&record, 2132, 2.0f);
-            SetFieldAt<INT32>(&record, 2136, c.featherMode);
-            SetFieldAt<float>(&record, 2372, 1.0f);
+            SetFieldAt<INT32>(&record, PM_PRESENT, 1);
+            SetFieldAt<float>(&record, PM_YRATIO, 2.0f);
+            SetFieldAt<INT32>(&record, PM_FEATHER_MODE, c.featherMode);
+            SetFieldAt<float>(&record, PM_FEATHER_STRENGTH, 1.0f);
         } else if (c.featherMode > 0) {
             record.bFeather = 1;
             param->featherMode = c.featherMode;
@@ -504,8 +505,8 @@ TEST_F(SmallPrinter, TheWhiteLayerPrintsAtItsDensity) {
     for (int c = 0; c < kPlanes; ++c)
         param->colourSelector[c] = BYTE(c);
     param->colourFlags[3] = 2; // colour 3 prints white
-    SetFieldAt<INT32>(&record, 2100, 1);    // the job has a print mode
-    SetFieldAt<INT32>(&record, 2144, 1);    // solid white
+    SetFieldAt<INT32>(&record, PM_PRESENT, 1);    // the job has a print mode
+    SetFieldAt<INT32>(&record, PM_WHITE_MODE, 1); // solid white
     for (int i = 0; i < 4; ++i)
         record.prtMode.spotSplitMode[i] = 1;
     auto whiteInk = [&](float density) {
