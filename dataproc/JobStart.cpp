@@ -40,8 +40,10 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     JobValues &job = *m_pJob;
     m_pPool->ResetTotals();
 
-    // A reprint of the previous job replays its stored passes; nothing is reopened.
-    if (R->bReplay && !m_stored.empty()) {
+    // A reprint of the previous job replays its stored passes; nothing is reopened. Only a job
+    // that starts at its first pass replays, and only passes that reach the previous job's end:
+    // a resumed job, or a reprint of a job that was stopped or failed, is planned afresh.
+    if (R->bReplay && nStartPass == 0 && m_bStoredWhole && !m_stored.empty()) {
         m_nReplayCursor = 0;
         m_bReplaying = 1;
         *R = *m_pJobRecord;

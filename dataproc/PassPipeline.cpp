@@ -106,6 +106,9 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
 
     int result = m_nPrevResult;
     m_nPrevResult = prepared;
+    // A pass beyond the image ends the job: what is stored now is all of it (unless the job was
+    // stopped or aborted meanwhile, which may also end a preparation with 0).
+    if (m_bStore && prepared == 0 && !m_nAbort.load() && !m_pJob->nStop) m_bStoredWhole = 1;
     if (m_bStore && prepared < 0) {
         // The stored passes are no longer a whole job. The buffer of the descriptor just handed
         // out is freed at the next send.
@@ -116,6 +119,7 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
                 FreePassBuffer(des.pBuffer);
         }
         m_stored.clear();
+        m_bStoredWhole = 0;
     }
     return result;
 }
@@ -198,6 +202,7 @@ void CPrintDataProc::FreeStoredPasses() {
     for (auto &des : m_stored)
         FreePassBuffer(des.pBuffer);
     m_stored.clear();
+    m_bStoredWhole = 0;
     m_nReplayCursor = 0;
 }
 

@@ -505,6 +505,11 @@ void Board::FailRequests(int count, RequestMatch match) {
     if (count > 0) rules_.push_back({Rule::Fail, match, count});
 }
 
+void Board::ClearRequestFaults() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    rules_.clear();
+}
+
 void Board::CorruptEcho(int count, RequestMatch match) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (count > 0) rules_.push_back({Rule::WrongEcho, match, count});

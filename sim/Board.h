@@ -128,6 +128,8 @@ public:
     // --- Faults ---------------------------------------------------------------------------------
     // The next `count` matching control requests fail (the pipe stalls).
     void FailRequests(int count, RequestMatch match = {});
+    // The failed and corrupted requests still to come are forgiven: requests work again.
+    void ClearRequestFaults();
     // The next `count` matching IN requests answer with a wrong first byte.
     void CorruptEcho(int count, RequestMatch match = {});
     // The next `count` reads of a register give a wrong value.

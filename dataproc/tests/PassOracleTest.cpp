@@ -318,17 +318,23 @@ struct SentPass {
     std::vector<BYTE> bytes;
 };
 
+// Runs a job from `start` on as the print manager does, which allows 10 passes beyond the plan:
+// the sent passes by pass number. Nothing may be sent once the job has reported its end.
 std::map<int, SentPass> RunJob(CPrintDataProc &proc, tag_IMGPROCMODE &record, unsigned start = 0) {
     std::map<int, SentPass> sent;
     const int passes = proc.StartPrintProc(start, &record);
     EXPECT_GT(passes, 0);
-    for (int n = int(start); n <= passes + 1; ++n) {
+    bool ended = false;
+    for (int n = int(start); n <= passes + 12; ++n) {
         const size_t before = Passes().size();
         tag_PASSIMG_DES *des = nullptr;
         const int result = proc.ProcessPass(unsigned(n), &des);
         EXPECT_GE(result, 0) << n;
-        if (result <= 0 && n > int(start)) break;
-        if (Passes().size() > before) sent[des->nPass] = {*des, Passes().back().bytes};
+        if (Passes().size() > before) {
+            EXPECT_FALSE(ended) << "pass " << des->nPass << " sent after the job's end";
+            sent[des->nPass] = {*des, Passes().back().bytes};
+        }
+        if (result <= 0 && n > int(start)) ended = true;
     }
     proc.StopPrintProc();
     return sent;
@@ -336,26 +342,48 @@ std::map<int, SentPass> RunJob(CPrintDataProc &proc, tag_IMGPROCMODE &record, un
 
 constexpr Case kPlainJob{"plain", 1, true, false, 1, false};
 
-// A job resumed at a pass starts its readers at that pass's first line and sends what the whole
-// job sent from there on.
-TEST_F(SmallPrinter, AResumedJobSendsThePassesTheWholeJobSent) {
-    Arrange(Case{"one way", 1, false, false, 1, false}, 900);
+// A job resumed at a pass starts its readers at that pass's first line and sends exactly what the
+// whole job sent from there on, and nothing after it: a long job, and short ones whose passes the
+// whole run stored (the resumed run asks for a replay, as the print manager does for the same
+// task, and must not get one), by one and by two passes over each band.
+struct Resumed {
+    const char *name;
+    int passes, lines;
+    unsigned at;
+    bool storedBefore;
+};
+
+class ResumedJob : public SmallPrinter, public ::testing::WithParamInterface<Resumed> {};
+
+TEST_P(ResumedJob, SendsThePassesTheWholeJobSentFromThereOn) {
+    const Resumed &c = GetParam();
+    Arrange(Case{"one way", c.passes, false, false, 1, false}, c.lines);
     const auto whole = RunJob(proc, record);
-    ASSERT_GT(whole.size(), 10u);
-    tag_IMGPROCMODE resumed = LayerRecord(path, 360, 360, 1);
+    ASSERT_GT(whole.size(), size_t(c.at) + 1);
+    EXPECT_EQ(ProcAccess::StoredPasses(proc) > 0, c.storedBefore);
+    tag_IMGPROCMODE resumed = LayerRecord(path, 360, float(360 / c.passes), UINT32(c.passes));
     resumed.anImageInfo[IPM_IMG_XRES] = 360;
     resumed.anImageInfo[IPM_IMG_YRES] = 360;
-    resumed.nResumePass = 9;
-    const auto tail = RunJob(proc, resumed, 9);
-    ASSERT_FALSE(tail.empty());
-    EXPECT_EQ(tail.begin()->first, 9);
-    for (const auto &[n, pass] : tail) {
-        ASSERT_TRUE(whole.count(n)) << n;
-        EXPECT_TRUE(pass.bytes == whole.at(n).bytes) << "pass " << n;
-    }
+    resumed.nResumePass = c.at;
+    resumed.bReplay = 1;
+    const auto tail = RunJob(proc, resumed, c.at);
+    std::vector<int> want, got;
+    for (const auto &[n, pass] : whole)
+        if (n >= int(c.at)) want.push_back(n);
+    for (const auto &[n, pass] : tail)
+        got.push_back(n);
+    EXPECT_EQ(want, got) << "the passes sent";
+    for (const auto &[n, pass] : tail)
+        if (whole.count(n)) EXPECT_TRUE(pass.bytes == whole.at(n).bytes) << "pass " << n;
     // The readers skipped what lies before the resumed pass's window.
-    EXPECT_GT(proc.GetPassImgStartLine(9), 100);
+    if (c.at > 8) EXPECT_GT(proc.GetPassImgStartLine(c.at), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ResumedJob,
+                         ::testing::Values(Resumed{"LongJob", 1, 900, 9, false},
+                                           Resumed{"StoredJob", 1, 300, 2, true},
+                                           Resumed{"StoredTwoPassJob", 2, 300, 4, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The layers read ahead by what the heads span, not a fixed 50 inches.
 TEST_F(SmallPrinter, TheRingLengthComesFromTheHeads) {

@@ -244,6 +244,35 @@ TEST_F(PassPipeline, ReaderFailureDropsTheStoredPassesAndEndsTheJob) {
     proc.StopPrintProc();
 }
 
+// Only a whole job replays, and only from its first pass: a reprint of a job that was stopped
+// before its end, or the same job resumed at a later pass, is planned again from its raster.
+TEST_F(PassPipeline, APartJobOrAResumedOneIsPlannedAgainInsteadOfReplayed) {
+    struct Case {
+        const char *name;
+        unsigned lastDriven; // the first job is driven up to this pass
+        unsigned startPass;  // where the reprint starts
+    };
+    for (const Case c : {Case{"stopped, reprinted", 2, 0}, Case{"whole, resumed", 5, 2},
+                         Case{"stopped, resumed", 2, 2}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Start(4, 3), 4);
+        Drive(0, c.lastDriven);
+        proc.StopPrintProc();
+        const int opens = steps->layers[0].opens;
+        tag_IMGPROCMODE again = MakeRecord(4);
+        again.bReplay = 1;
+        again.nResumePass = c.startPass;
+        EXPECT_EQ(proc.StartPrintProc(c.startPass, &again), 4);
+        EXPECT_FALSE(ProcAccess::Replaying(proc));
+        EXPECT_EQ(steps->layers[0].opens, opens + 1);
+        Log().writes.clear(); // the earlier job's buffers are gone
+        sent.clear();
+        Drive(c.startPass, 6);
+        EXPECT_EQ(sent[1].nPass, int(c.startPass)) << "the first pass sent";
+        proc.StopPrintProc();
+    }
+}
+
 TEST_F(PassPipeline, JobsEndedWithoutStopFreeTheirBuffers) {
     // A stored job left running and one left mid-replay: the destructor frees everything (the
     // sanitizer build reports any leak).

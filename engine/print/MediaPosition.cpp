@@ -125,7 +125,8 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
             m_pendingTransport = 0;
         }
         if (m_resume) {
-            MOV_MoveY(0, p.ySpeedLevel, m_owedStep, 0, 1);
+            // A refused owed step would print the rest of the job in the wrong place.
+            if (m_owedStep != 0 && !MOV_MoveY(0, p.ySpeedLevel, m_owedStep, 0, 1)) return 0;
             m_owedStep = 0;
             return 1;
         }

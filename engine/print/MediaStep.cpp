@@ -114,6 +114,7 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
         Sleep(20);
     }
     m_stepSum += step;
+    m_stepUnderWay = step;
     CalcDecelDistance(speed, MOV_GetLastYPluseIns());
     // 10. Skew compensation.
     const float skew = m_skew;

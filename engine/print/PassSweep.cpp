@@ -28,6 +28,8 @@ constexpr const char *kPositionFailed =
 constexpr int kPositionTries = 4;
 constexpr int kParamTries = 4;
 constexpr int kStartTries = 4;
+// A media axis whose remaining pulses do not go down for this long has stopped moving.
+constexpr DWORD kMediaStallMs = 2000;
 constexpr int kRewriteTries = 5;
 // A one-way return longer than this (device counts) runs fast with the UV lamps on.
 constexpr int kOneWayReturn = 7000;
@@ -162,6 +164,8 @@ int CPrintMove::WaitPassPrinted(const ktx::StopFlag *stop) {
         };
         while (!reposition()) {
             if (*stop) return 0;
+            // A lost device reads as an emergency: it is got back first.
+            if (SYS_DevIsLoaded() < 0 && !RecoverDevice(stop)) return 0;
             if (SYS_CarEmgIsValid()) {
                 Sleep(300);
                 continue;
@@ -217,6 +221,8 @@ int CPrintMove::PositionCarriage(int target, int direction, const ktx::StopFlag 
         }
         while (SYS_CarEmgIsValid()) {
             if (*stop) return 0;
+            // A lost device reads as an emergency: the caller gets the device back first.
+            if (SYS_DevIsLoaded() < 0) return 0;
             Sleep(100);
         }
         const int distance = startPoint - now;
@@ -249,6 +255,7 @@ int CPrintMove::PositionCarriage(int target, int direction, const ktx::StopFlag 
 int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
     const tag_PRINT_PARAM &p = Param();
     if (!des) return 0;
+    m_mediaShortfall = 0;
     const UINT32 cards = CardMask();
     // 1. The level in use and the bidirectional offset.
     if (p.xSpeedLevel < 4 && p.xSpeedLevel >= 1 && p.xSpeedLevel <= m_allowedLevel)
@@ -412,11 +419,25 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         return 0;
     }
     // 13. - 14. The sweep, once the media has nearly stopped.
-    int yLeft = 0;
+    int yLeft = 0, lastLeft = -1;
+    DWORD progress = GetTickCount();
     bool mediaMoving = false;
     while (MOV_YIsMoving(nullptr, &yLeft) && yLeft >= m_yThreshold) {
         mediaMoving = true;
         if (*stop) return 0;
+        if (yLeft != lastLeft) {
+            lastLeft = yLeft;
+            progress = GetTickCount();
+        } else if (GetTickCount() - progress > kMediaStallMs) {
+            // The media axis has stopped moving: the pass is not printed and the part of the
+            // step not made is owed.
+            MOV_StopYMove(0);
+            IMG_SetPrintState(0, static_cast<INT>(cards));
+            const int pulses = std::max(MOV_GetLastYPluseIns(), 1);
+            m_mediaShortfall = static_cast<int>(double(m_stepUnderWay) * yLeft / pulses);
+            SYS_ErrorTrace(1014, "The media axis stopped before the pass");
+            return 0;
+        }
         Sleep(5);
     }
     Sleep(100);

@@ -156,6 +156,10 @@ public:
     int m_deferredStep = 0;
     int m_stepSum = 0;
     int m_lastStep = 0;
+    // The last media step as moved (1/48 dot) and, when the media axis stopped moving before
+    // the pass, the part of it that was not made.
+    int m_stepUnderWay = 0;
+    int m_mediaShortfall = 0;
     std::atomic<int> m_xFromSteps{0};
     int m_yStart = 0;          // Y encoder position at the start of the run
     int m_passCounter = 0;

@@ -12,6 +12,8 @@
 #include "platform/Clock.h"
 #include "platform/ui/WinApp.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 using ktx::detail::Info;
@@ -56,7 +58,31 @@ void CKTX::RunThread() {
     int n = m_startPass;
     tag_PASSIMG_DES *des = nullptr;
     bool printed = false; // the pass loop was reached (the after-print moves run)
+    int swept = -1;       // the last pass whose sweep was started
+    bool notSent = false; // the loop ended because a pass could not be prepared or sent
     DWORD start = GetTickCount();
+    // The resume point kept in the profile: the first pass that is not on the media yet and the
+    // media step still owed before it. It moves on to a pass once the pass before is known to be
+    // fired, and drops the owed step once the step is made, so that a stop, a failure or a crash
+    // leaves neither a printed pass nor a made step in it. A resumed run makes the owed step
+    // before its positioning, and its first pass makes no step of its own.
+    int keptStep = INT_MIN, keptPass = INT_MIN;
+    auto keep = [&](int step, int pass) {
+        if (step == keptStep && pass == keptPass) return;
+        keptStep = step;
+        keptPass = pass;
+        ProcRecord(step, pass);
+    };
+    // The step before pass `pass` (not the run's first), as this pass loop makes it: the task's
+    // fixed step, or the distance between the two passes' positions that the data processing
+    // plans (for when the pass's own descriptor, which comes with its download, never came).
+    auto stepBefore = [&](int pass) {
+        if (m_fixedStep != 0) return m_fixedStep;
+        const double lines = double(m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass))) -
+                             m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass - 1));
+        return static_cast<int>(
+            std::trunc(lines * ktx::kYUnitsPerDot + (lines < 0 ? -1e-3 : 1e-3)));
+    };
 
     [&] {
         // 1. Cleaning before the run.
@@ -80,6 +106,9 @@ void CKTX::RunThread() {
             result = KTX_ERR_POSITIONING;
             return;
         }
+        // The media is where the run's first pass prints (a resumed run's owed step is made).
+        m_owedStep = 0;
+        keep(0, m_startPass);
         // 4.
         m_dataProc.ProcessPass(static_cast<unsigned>(m_startPass), &des);
         m_move.m_firstDataLine = m_dataProc.GetFirstDataLine();
@@ -119,6 +148,7 @@ void CKTX::RunThread() {
             if (r < 1) {
                 --n;
                 result = r;
+                notSent = r < 0;
                 break;
             }
             // c. The first pass.
@@ -151,8 +181,19 @@ void CKTX::RunThread() {
                 if (!(p.yTransportMode == 2 && m_lastCopy)) SYS_SetPrtOutFlag(1);
                 IdleFlash(0);
             }
-            // d. - e.
-            ProcRecord(m_owedStep, n);
+            // d. - e. The first pass of a resumed run makes no step: the step it was owed has
+            // been made before the positioning.
+            const bool resumedFirst = m_resume && n == m_startPass;
+            int step = m_fixedStep == 0 ? des->nMediaStep : (n > 0 || !flatbed) ? m_fixedStep : 0;
+            if (resumedFirst) step = 0;
+            m_owedStep = step + m_move.m_deferredStep;
+            // The pass before is fired before this pass's step (the step waits for it anyway):
+            // from now on the job goes on from this pass.
+            if (m_move.WaitPassPrintedResult(&m_stop) != 0) {
+                result = m_stop ? 0 : KTX_ERR_MEDIA_STEP;
+                break;
+            }
+            keep(m_owedStep, n);
             if (p.mainCardType != 8 && MOV_QuerySyncError()) Pause(0);
             // f.
             if (m_paused) {
@@ -178,7 +219,9 @@ void CKTX::RunThread() {
             // g. The media step.
             m_move.m_currentPass = des->nPass;
             int stepped = 1;
-            if (m_fixedStep == 0)
+            if (resumedFirst)
+                stepped = 1;
+            else if (m_fixedStep == 0)
                 stepped = m_move.PrintYStep(des->nMediaStep, IsNeedStoreStp(des), &m_stop);
             else if (n > 0 || !flatbed)
                 stepped = m_move.PrintYStep(m_fixedStep, 0, &m_stop);
@@ -186,13 +229,15 @@ void CKTX::RunThread() {
                 result = m_stop ? 0 : KTX_ERR_MEDIA_STEP;
                 break;
             }
+            // The step is made (or deferred to the next pass): only a deferred step is owed,
+            // even when a pause or a stop comes now.
+            m_owedStep = m_move.m_deferredStep;
+            keep(m_owedStep, n);
             // h.
             if (m_paused) DoPrintPause();
             if (m_stop) break;
             ++m_passesPrinted;
-            m_owedStep = 0;
             ktx::SharedStore(info.passCounter[2], n);
-            ProcRecord(0, n);
             if (des->bNoCallback) {
                 result = KTX_ERR_NOT_SENT;
                 break;
@@ -201,12 +246,25 @@ void CKTX::RunThread() {
             SendMsgToUp(KTXN_PASS, n);
             if (!m_move.PrintXMove(des, &m_stop)) {
                 result = m_stop ? 0 : KTX_ERR_X_PASS;
+                if (m_move.m_mediaShortfall != 0) {
+                    // The media stopped short of the pass: a failed media step, and what it
+                    // did not make is owed again.
+                    result = KTX_ERR_MEDIA_STEP;
+                    m_owedStep = m_move.m_mediaShortfall + m_move.m_deferredStep;
+                    keep(m_owedStep, n);
+                }
                 break;
             }
             CalInkUage(des);
+            swept = n;
             n = e;
         }
     }();
+
+    // A pass that could not be sent ends the run after the pass before it was swept: once that
+    // pass is fired, the job goes on from the one that was not sent.
+    if (notSent && swept >= 0 && keptPass == swept && m_move.WaitPassPrintedResult(&m_stop) == 0)
+        keep(stepBefore(swept + 1) + m_move.m_deferredStep, swept + 1);
 
     // 6. After the loop.
     if (printed) {
@@ -226,7 +284,8 @@ void CKTX::RunThread() {
     // 7. End of the run.
     m_move.SetPrinting(0);
     m_move.SetUvLampDoor(0);
-    if (!m_stop) ProcRecord(0, 0);
+    // A run that reached its end keeps no resume point; a stopped or failed one keeps its own.
+    if (!m_stop && result >= 0) ProcRecord(0, 0);
     m_lastPrintedPass = n;
     m_passesPrinted = n - m_startPass;
     m_yRecountLock.Lock();
