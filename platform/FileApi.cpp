@@ -15,8 +15,8 @@ namespace {
 
 class FileObject : public KernelObject {
 public:
-    FileObject(int fd, std::string path, bool writeThrough)
-        : fd(fd), path(std::move(path)), writeThrough(writeThrough) {}
+    FileObject(int descriptor, std::string name, bool throughToDisk)
+        : fd(descriptor), path(std::move(name)), writeThrough(throughToDisk) {}
     ~FileObject() override {
         if (fd >= 0) ::close(fd);
     }
