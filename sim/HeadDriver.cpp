@@ -9,7 +9,7 @@ namespace boardsim {
 
 using namespace boardproto;
 
-HeadDriver::HeadDriver(int type) : type(type) {}
+HeadDriver::HeadDriver(int headType) : type(headType) {}
 
 bool HeadDriver::Relay(DWORD word, DWORD *result) {
     if (silent) return false;
