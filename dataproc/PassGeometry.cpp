@@ -183,8 +183,8 @@ bool PreparePassGeometry(PassGeometry &g, unsigned n, tag_PASSIMG_DES &des, int 
 
     // A calibration raster's companion ini names the direction of each position.
     if (g.companion) {
-        const int d = g.companion->PassDirection(y);
-        if (d >= 0) des.nDirection = g.reversedLayout ? 1 - d : d;
+        const int direction = g.companion->PassDirection(y);
+        if (direction >= 0) des.nDirection = g.reversedLayout ? 1 - direction : direction;
     }
 
     if (at.done || y >= g.H) {
