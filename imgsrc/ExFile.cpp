@@ -46,8 +46,8 @@ bool CExFile::MoveWindow(INT64 position) {
         // The mapping keeps failing: start over on the same file; the caller retries the read.
         const CString path = m_path;
         const int forward = m_forward;
-        const INT64 position = m_position;
-        if (Open(path, forward)) m_position = position;
+        const INT64 resumeAt = m_position;
+        if (Open(path, forward)) m_position = resumeAt;
     }
     return false;
 }
