@@ -373,10 +373,15 @@ TEST_P(ResumedJob, SendsThePassesTheWholeJobSentFromThereOn) {
     for (const auto &[n, pass] : tail)
         got.push_back(n);
     EXPECT_EQ(want, got) << "the passes sent";
-    for (const auto &[n, pass] : tail)
-        if (whole.count(n)) EXPECT_TRUE(pass.bytes == whole.at(n).bytes) << "pass " << n;
+    for (const auto &[n, pass] : tail) {
+        if (whole.count(n)) {
+            EXPECT_TRUE(pass.bytes == whole.at(n).bytes) << "pass " << n;
+        }
+    }
     // The readers skipped what lies before the resumed pass's window.
-    if (c.at > 8) EXPECT_GT(proc.GetPassImgStartLine(c.at), 100);
+    if (c.at > 8) {
+        EXPECT_GT(proc.GetPassImgStartLine(c.at), 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, ResumedJob,
