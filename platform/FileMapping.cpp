@@ -1,6 +1,7 @@
 #include "platform/FileMapping.h"
 
 #include "platform/Handle.h"
+#include "platform/Lifelong.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -68,8 +69,7 @@ struct ViewTable {
 };
 
 ViewTable &Views() {
-    static ViewTable *table = new ViewTable;
-    return *table;
+    return Lifelong<ViewTable>();
 }
 
 DWORD ErrorFromErrno(int error) {

@@ -1,5 +1,7 @@
 #include "platform/GlobalMemory.h"
 
+#include "platform/Lifelong.h"
+
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -18,8 +20,7 @@ struct Blocks {
 };
 
 Blocks &B() {
-    static Blocks *blocks = new Blocks; // outlives static destruction: late frees stay safe
-    return *blocks;
+    return plat::Lifelong<Blocks>();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/Lifelong.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -17,8 +19,7 @@ struct BoxState {
 };
 
 BoxState &State() {
-    static BoxState *state = new BoxState;
-    return *state;
+    return Lifelong<BoxState>();
 }
 
 std::atomic<MessageBoxPresenter> presenter{nullptr};

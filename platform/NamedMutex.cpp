@@ -1,5 +1,6 @@
 #include "platform/NamedMutex.h"
 
+#include "platform/Lifelong.h"
 #include "platform/Thread.h"
 
 #include <fcntl.h>
@@ -89,8 +90,7 @@ struct MutexNames {
 };
 
 MutexNames &Names() {
-    static MutexNames *names = new MutexNames;
-    return *names;
+    return Lifelong<MutexNames>();
 }
 
 bool IsPrivateFolder(const std::string &path) {

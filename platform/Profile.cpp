@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/File.h"
+#include "platform/Lifelong.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
 
@@ -492,9 +493,9 @@ BOOL AppProfile::WriteProfileBinary(const char *section, const char *entry, cons
     return Current().WriteBinary(section, entry, data, bytes, true) ? TRUE : FALSE;
 }
 
+struct TheAppProfileTag;
 AppProfile &TheAppProfile() {
-    static AppProfile *profile = new AppProfile; // lives until exit, past static destructors
-    return *profile;
+    return Lifelong<AppProfile, TheAppProfileTag>();
 }
 
 } // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/Sync.h"
 
 #include "platform/Clock.h"
+#include "platform/Lifelong.h"
 #include "platform/Thread.h"
 
 #include <algorithm>
@@ -41,9 +42,9 @@ void Waitable::WakeWaiters() {
     }
 }
 
+struct SyncLockTag;
 std::mutex &SyncLock() {
-    static std::mutex *lock = new std::mutex; // lives until exit, past static destructors
-    return *lock;
+    return Lifelong<std::mutex, SyncLockTag>();
 }
 
 std::string EncodeObjectName(const char *name) {
@@ -158,8 +159,7 @@ struct EventNames {
 };
 
 EventNames &Names() {
-    static EventNames *names = new EventNames;
-    return *names;
+    return Lifelong<EventNames>();
 }
 
 std::shared_ptr<Event> LookupEvent(HANDLE handle) {

@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include "platform/Clock.h"
+#include "platform/Lifelong.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -52,8 +53,7 @@ struct ThreadTable {
 };
 
 ThreadTable &Threads() {
-    static ThreadTable *table = new ThreadTable;
-    return *table;
+    return Lifelong<ThreadTable>();
 }
 
 void Publish(const std::shared_ptr<ThreadObject> &thread, DWORD id) {

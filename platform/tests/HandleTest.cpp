@@ -1,4 +1,6 @@
 #include "platform/Handle.h"
+#include "platform/HandleTable.h"
+#include "platform/Lifelong.h"
 
 #include <gtest/gtest.h>
 
@@ -29,3 +31,30 @@ TEST(Handle, ClosingAnUnknownHandleFailsWithInvalidHandle) {
 }
 
 } // namespace
+
+TEST(HandleTable, ValuesCountUpFromTheFirstAndAreNeverReused) {
+    plat::HandleTable<int, 0x1000> table;
+    const uintptr_t a = table.Add(std::make_shared<int>(1));
+    const uintptr_t b = table.Add(std::make_shared<int>(2));
+    EXPECT_EQ(a, 0x1000u);
+    EXPECT_EQ(b, 0x1004u);
+    std::shared_ptr<int> removed = table.Remove(a);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(*removed, 1);
+    EXPECT_EQ(table.Find(a), nullptr);
+    EXPECT_EQ(table.Remove(a), nullptr);
+    EXPECT_EQ(table.Add(std::make_shared<int>(3)), 0x1008u); // a's value stays dead
+    EXPECT_EQ(*table.Find(b), 2);
+}
+
+struct FirstTag;
+struct SecondTag;
+
+TEST(Lifelong, OneObjectPerTypeAndTag) {
+    auto first = [] { return &plat::Lifelong<int, FirstTag>(); };
+    auto second = [] { return &plat::Lifelong<int, SecondTag>(); };
+    *first() = 7;
+    EXPECT_EQ(first(), first());
+    EXPECT_NE(second(), first());
+    EXPECT_EQ(*first(), 7);
+}
