@@ -1,5 +1,6 @@
 #include "platform/usb/Usb.h"
 
+#include "platform/Lifelong.h"
 #include "platform/usb/LibusbBackend.h"
 #include "platform/usb/UsbBackend.h"
 
@@ -64,8 +65,7 @@ struct BackendState {
 };
 
 BackendState &State() {
-    static BackendState *state = new BackendState; // outlives static destructors of callers
-    return *state;
+    return Lifelong<BackendState>();
 }
 
 std::shared_ptr<UsbDevice> DeviceOf(HANDLE device) {
