@@ -1,6 +1,7 @@
 // Pictures from and to files: LoadImage for bitmaps, icons and cursors, icons and their drawing,
 // .bmp and PNG writing.
 #include "platform/Path.h"
+#include "platform/Lifelong.h"
 #include "platform/ui/gdi/SurfaceDC.h"
 #include "platform/ui/gdi/detail/ImageFiles.h"
 
@@ -18,8 +19,7 @@ struct LoaderSlot {
     plat::ImageResourceLoader loader;
 };
 LoaderSlot &Slot() {
-    static LoaderSlot *slot = new LoaderSlot;
-    return *slot;
+    return plat::Lifelong<LoaderSlot>();
 }
 
 HBITMAP RegisterBitmap(std::shared_ptr<Surface> surface, bool dib) {

@@ -1,5 +1,7 @@
 #include "platform/ui/gdi/detail/FontEngine.h"
 
+#include "platform/Lifelong.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -298,8 +300,7 @@ private:
 };
 
 Engine &TheEngine() {
-    static Engine *engine = new Engine; // kept to the end of the process
-    return *engine;
+    return plat::Lifelong<Engine>();
 }
 
 } // namespace

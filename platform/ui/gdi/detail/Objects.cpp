@@ -1,23 +1,23 @@
 #include "platform/ui/gdi/detail/Objects.h"
 
+#include "platform/HandleTable.h"
+#include "platform/Lifelong.h"
+
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
 
 namespace plat::gdi {
 
 namespace {
 
 struct Table {
-    std::mutex lock;
-    std::unordered_map<uintptr_t, std::shared_ptr<GdiObj>> objects;
-    uintptr_t next = 0x10000;
+    HandleTable<GdiObj, 0x10000> handles;
+    std::mutex stockLock;
     HGDIOBJ stock[20] = {};
 };
 
 Table &TheTable() {
-    static Table *table = new Table; // lives to the end of the process, past static destructors
-    return *table;
+    return Lifelong<Table>();
 }
 
 std::shared_ptr<GdiObj> MakeStock(int index) {
@@ -105,41 +105,31 @@ std::shared_ptr<GdiObj> MakeStock(int index) {
 
 HGDIOBJ Register(std::shared_ptr<GdiObj> object) {
     if (!object) return nullptr;
-    Table &t = TheTable();
-    std::lock_guard<std::mutex> guard(t.lock);
-    uintptr_t id = t.next;
-    t.next += 4;
-    t.objects.emplace(id, std::move(object));
-    return reinterpret_cast<HGDIOBJ>(id);
+    return reinterpret_cast<HGDIOBJ>(TheTable().handles.Add(std::move(object)));
 }
 
 std::shared_ptr<GdiObj> Lookup(HGDIOBJ handle) {
     if (!handle) return nullptr;
-    Table &t = TheTable();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-    return it == t.objects.end() ? nullptr : it->second;
+    return TheTable().handles.Find(reinterpret_cast<uintptr_t>(handle));
 }
 
 bool Unregister(HGDIOBJ handle) {
-    Table &t = TheTable();
-    std::lock_guard<std::mutex> guard(t.lock);
-    return t.objects.erase(reinterpret_cast<uintptr_t>(handle)) > 0;
+    return TheTable().handles.Remove(reinterpret_cast<uintptr_t>(handle)) != nullptr;
 }
 
 HGDIOBJ Stock(int index) {
     if (index < 0 || index >= 20) return nullptr;
     Table &t = TheTable();
     {
-        std::lock_guard<std::mutex> guard(t.lock);
+        std::lock_guard<std::mutex> guard(t.stockLock);
         if (t.stock[index]) return t.stock[index];
     }
     std::shared_ptr<GdiObj> object = MakeStock(index);
     if (!object) return nullptr;
     HGDIOBJ handle = Register(object);
-    std::lock_guard<std::mutex> guard(t.lock);
+    std::lock_guard<std::mutex> guard(t.stockLock);
     if (t.stock[index]) { // another thread made it first
-        t.objects.erase(reinterpret_cast<uintptr_t>(handle));
+        t.handles.Remove(reinterpret_cast<uintptr_t>(handle));
         return t.stock[index];
     }
     t.stock[index] = handle;
