@@ -1,6 +1,7 @@
 // Dialog boxes: the "#32770" class with its default behaviour, creation from an in-memory
 // template, the modal loop, keyboard navigation (Tab, Enter, Esc) and EndDialog.
 #include "platform/ui/Backend.h"
+#include "platform/Lifelong.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/detail/Core.h"
@@ -32,8 +33,7 @@ struct Dialogs {
 };
 
 Dialogs &D() {
-    static Dialogs *dialogs = new Dialogs;
-    return *dialogs;
+    return plat::Lifelong<Dialogs>();
 }
 
 bool IsClass(HWND hwnd, const char *name) {

@@ -1,6 +1,7 @@
 // Input: raw mouse and keyboard events routed by hit-test to windows, focus, activation,
 // capture, the cursor, hover and leave tracking, key states and characters from keys.
 #include "platform/ui/Backend.h"
+#include "platform/Lifelong.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Core.h"
 #include "platform/ui/detail/Hooks.h"
@@ -43,8 +44,7 @@ struct InputState {
 };
 
 InputState &S() {
-    static InputState *state = new InputState;
-    return *state;
+    return plat::Lifelong<InputState>();
 }
 
 DWORD ThreadOf(HWND hwnd) {

@@ -2,6 +2,7 @@
 // pumping wait, while a blocked sender serves what is sent to itself), posted and thread
 // messages, WM_QUIT, raw input, WM_PAINT and WM_TIMER generated when nothing else waits.
 #include "platform/ui/Backend.h"
+#include "platform/Lifelong.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Core.h"
@@ -36,9 +37,9 @@ struct ThreadState {
 
 thread_local ThreadState tls;
 
+struct CreationLockTag;
 std::mutex &CreationLock() {
-    static std::mutex *lock = new std::mutex;
-    return *lock;
+    return plat::Lifelong<std::mutex, CreationLockTag>();
 }
 
 std::shared_ptr<Queue> QueueOf(const std::shared_ptr<ThreadObject> &thread, DWORD threadId) {

@@ -2,6 +2,7 @@
 // clicked, typed into and read back: buttons check and notify, edits take characters, combo
 // boxes hold items and a selection. They draw nothing; the controls layer replaces them.
 #include "platform/ui/Backend.h"
+#include "platform/Lifelong.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/detail/Hooks.h"
@@ -31,14 +32,14 @@ struct ControlState {
     bool dropped = false;
 };
 
+struct StatesLockTag;
 std::mutex &StatesLock() {
-    static std::mutex *lock = new std::mutex;
-    return *lock;
+    return plat::Lifelong<std::mutex, StatesLockTag>();
 }
 
+struct StatesTag;
 std::map<HWND, ControlState> &States() {
-    static auto *states = new std::map<HWND, ControlState>;
-    return *states;
+    return plat::Lifelong<std::map<HWND, ControlState>, StatesTag>();
 }
 
 // Runs f on the control's state under the lock and returns its result.

@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include "platform/Lifelong.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/detail/Hooks.h"
@@ -19,8 +20,7 @@ struct Permanent {
 };
 
 Permanent &P() {
-    static Permanent *permanent = new Permanent;
-    return *permanent;
+    return plat::Lifelong<Permanent>();
 }
 
 // The message a window object is handling, for Default().
