@@ -2,6 +2,7 @@
 // the live menus, so a destroyed or foreign HMENU is refused.
 #include "platform/ui/ctrl/Menu.h"
 
+#include "platform/Lifelong.h"
 #include "platform/ui/ctrl/detail/MenuData.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/ResourceTable.h"
@@ -16,14 +17,14 @@ namespace plat::ctrl::detail {
 
 namespace {
 
+struct MenuLockTag;
 std::mutex &MenuLock() {
-    static auto *lock = new std::mutex;
-    return *lock;
+    return plat::Lifelong<std::mutex, MenuLockTag>();
 }
 
+struct LiveMenusTag;
 std::set<MenuData *> &LiveMenus() {
-    static auto *menus = new std::set<MenuData *>;
-    return *menus;
+    return plat::Lifelong<std::set<MenuData *>, LiveMenusTag>();
 }
 
 HMENU NewMenu(bool popup) {

@@ -3,6 +3,7 @@
 // thread draw into freed memory; the new picture starts as a copy of the old one.
 #include "platform/ui/display/Composition.h"
 
+#include "platform/Lifelong.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/WindowRgn.h"
@@ -47,9 +48,9 @@ struct State {
     std::map<HDC, Handed> dcs;        // the DCs handed out and not yet released
 };
 
+// DCs may be released by threads that end after exit begins.
 State &S() {
-    static State *state = new State; // DCs may be released by threads ending after exit begins
-    return *state;
+    return plat::Lifelong<State>();
 }
 
 // A 32-bit top-down DIB section; pixels never drawn are black.

@@ -1,6 +1,7 @@
 // The display thread: SDL windows for the visible top-level windows, and SDL's events as input.
 #include "platform/ui/display/SdlDisplay.h"
 
+#include "platform/Lifelong.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/Composition.h"
@@ -54,8 +55,7 @@ struct Display {
 };
 
 Display &D() {
-    static Display *display = new Display;
-    return *display;
+    return plat::Lifelong<Display>();
 }
 
 LONG Width(const RECT &r) {

@@ -3,6 +3,7 @@
 // order: the window table's lock, then the store's (composition reads regions under the first).
 #include "platform/ui/display/WindowRgn.h"
 
+#include "platform/Lifelong.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/Composition.h"
 
@@ -17,8 +18,7 @@ struct Store {
 };
 
 Store &S() {
-    static Store *store = new Store; // outlives windows destroyed at process exit
-    return *store;
+    return plat::Lifelong<Store>();
 }
 
 // With the store's lock held.

@@ -1,5 +1,6 @@
 #include "platform/ui/dnd/Clipboard.h"
 
+#include "platform/Lifelong.h"
 #include "platform/String.h"
 
 #include <map>
@@ -23,8 +24,7 @@ struct Clipboard {
 };
 
 Clipboard &C() {
-    static Clipboard *clipboard = new Clipboard;
-    return *clipboard;
+    return plat::Lifelong<Clipboard>();
 }
 
 bool HeldByCaller(const Clipboard &c) {

@@ -1,5 +1,6 @@
 #include "platform/ui/dnd/OleDropTarget.h"
 
+#include "platform/Lifelong.h"
 #include "platform/ui/Wnd.h"
 
 #include <mutex>
@@ -13,8 +14,7 @@ struct Targets {
 };
 
 Targets &T() {
-    static Targets *targets = new Targets;
-    return *targets;
+    return plat::Lifelong<Targets>();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/res/ResourceChain.h"
 
+#include "platform/Lifelong.h"
 #include "platform/MessageBox.h"
 #include "platform/Module.h"
 #include "platform/ui/res/ResourceTable.h"
@@ -40,8 +41,7 @@ struct Chain {
 
 // Never destroyed, so that lookups from static destructors of other libraries stay safe.
 Chain &TheChain() {
-    static Chain *chain = new Chain;
-    return *chain;
+    return plat::Lifelong<Chain>();
 }
 
 HMODULE ProgramHandle() {
