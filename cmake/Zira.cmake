@@ -24,16 +24,17 @@ function(zira_module name)
 endfunction()
 
 # zira_tests(<name> SOURCES ... [LINK ...] [RESOURCE_LOCK ...] [DEPENDS ...])
-# One GoogleTest executable per tests/ folder, registered with CTest as one test. Tests that use
-# a fixed system-wide name (a shared-memory or mutex name) list it under RESOURCE_LOCK so that
-# CTest never runs two such executables at once. DEPENDS names modules the tests load by name.
+# One GoogleTest executable per tests/ folder, registered with CTest as one test, with the tests'
+# shared support (testsupport/). Tests that use a fixed system-wide name (a shared-memory or mutex
+# name) list it under RESOURCE_LOCK so that CTest never runs two such executables at once. DEPENDS names modules the tests load by name.
 function(zira_tests name)
     if(NOT ZIRA_BUILD_TESTS)
         return()
     endif()
     cmake_parse_arguments(A "" "" "SOURCES;LINK;RESOURCE_LOCK;DEPENDS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gtest_main Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${A_LINK} testsupport GTest::gtest GTest::gtest_main
+                          Threads::Threads)
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()

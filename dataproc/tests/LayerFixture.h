@@ -8,7 +8,7 @@
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RasterFileWriter.h"
 #include "imgsrc/RdvFile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <cstring>
 #include <filesystem>

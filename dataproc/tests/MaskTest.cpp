@@ -7,7 +7,7 @@
 #include "dataproc/OverJetMask.h"
 #include "dataproc/PassMask.h"
 #include "platform/Path.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "dataproc/ErrorHalftone.h"
 #include "dataproc/PrintDataProc.h"
 #include "dataproc/tests/FakeJob.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

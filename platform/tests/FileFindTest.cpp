@@ -1,5 +1,5 @@
 #include "platform/FileFind.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/File.h"
 #include "platform/Path.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Byte files in a temporary folder for the configuration file tests.
 #pragma once
 
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <filesystem>
 #include <string>

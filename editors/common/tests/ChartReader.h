@@ -4,7 +4,7 @@
 
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RdvFile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/gdi/SurfaceDC.h"
 
 #include <gtest/gtest.h>

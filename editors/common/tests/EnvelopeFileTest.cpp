@@ -2,7 +2,7 @@
 #include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "editors/common/tests/ProgramFolder.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "modules/qztemp/QzTemp.h"
 #include "platform/Module.h"
 #include "editors/common/tests/ProgramFolder.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "editors/common/WaveFileKeys.h"
 #include "platform/MessageBox.h"
 #include "editors/common/tests/ProgramFolder.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

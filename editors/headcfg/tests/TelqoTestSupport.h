@@ -8,7 +8,7 @@
 #include "editors/headcfg/PHEditDlg.h"
 #include "editors/headcfg/TELQODoc.h"
 #include "editors/headcfg/TELQOView.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/docview/DocManager.h"
 
 #include <gtest/gtest.h>

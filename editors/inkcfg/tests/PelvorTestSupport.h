@@ -8,7 +8,7 @@
 #include "editors/inkcfg/MainFrm.h"
 #include "editors/inkcfg/PelvorDoc.h"
 #include "editors/inkcfg/PelvorView.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/docview/DocManager.h"
 
 #include <gtest/gtest.h>

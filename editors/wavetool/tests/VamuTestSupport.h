@@ -5,7 +5,7 @@
 
 #include "editors/wavetool/ChartDlg.h"
 #include "editors/wavetool/VamuApp.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "engine/control/KeObj.h"
 #include "engine/control/tests/DeviceFixture.h"
 #include "engine/control/tests/EpwTestFile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "engine/control/WaveHelper.h"
 #include "engine/control/tests/DeviceFixture.h"
 #include "engine/control/tests/EpwTestFile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

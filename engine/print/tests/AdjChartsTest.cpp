@@ -3,7 +3,7 @@
 #include "dataproc/PhaController.h"
 #include "editors/common/tests/ChartReader.h"
 #include "platform/Path.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

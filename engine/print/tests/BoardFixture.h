@@ -5,7 +5,7 @@
 #include "device/protocol/BoardProtocol.h"
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "platform/Clock.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "sim/Board.h"
 #include "sim/SimBackend.h"
 

@@ -9,7 +9,7 @@
 #include "engine/control/KtxGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/Thread.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"

@@ -4,7 +4,7 @@
 #include "engine/control/KtxGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "sim/PrintCards.h"
 #include "sim/SimBackend.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/dlgs/FileDialog.h"
 
 #include "platform/MessageBox.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/ctrl/Controls.h"
 
 #include <gtest/gtest.h>

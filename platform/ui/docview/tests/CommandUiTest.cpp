@@ -4,7 +4,7 @@
 #include "platform/ui/docview/MenuBar.h"
 
 #include "platform/Profile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/ctrl/mfc/Menu.h"

@@ -2,7 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

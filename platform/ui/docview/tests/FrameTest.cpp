@@ -8,7 +8,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/dnd/DropFiles.h"
 

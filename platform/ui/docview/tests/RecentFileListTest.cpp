@@ -1,7 +1,7 @@
 #include "platform/ui/docview/RecentFileList.h"
 
 #include "platform/Profile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/docview/Document.h"
 
 #include <gtest/gtest.h>

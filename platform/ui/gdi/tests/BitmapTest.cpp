@@ -1,4 +1,4 @@
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "platform/ui/gdi/SurfaceDC.h"
 #include "platform/ui/gdi/tests/Canvas.h"
 

@@ -1,0 +1,33 @@
+// A fresh folder under the system's temporary folder ($TMPDIR, else /tmp), removed with its
+// contents at the end, for the files of one test.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace plat::test {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    const std::string &Path() const { return m_path; }
+    // Path of an entry inside the folder.
+    std::string operator/(const std::string &name) const { return m_path + "/" + name; }
+
+    // Writes a file (creating its folders) and returns its path.
+    std::string Write(const std::string &name, const std::string &content) const;
+    // The number of entries directly inside the folder.
+    size_t Count() const;
+
+    // The whole content of a file; empty when it cannot be read.
+    static std::string Read(const std::string &path);
+
+private:
+    std::string m_path;
+};
+
+} // namespace plat::test
