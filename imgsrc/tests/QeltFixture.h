@@ -4,26 +4,14 @@
 
 #include "imgsrc/RipItem.h"
 #include "platform/WinTypes.h"
+#include "testsupport/TempFolder.h"
 
 #include <string>
 #include <vector>
 
 namespace qelt::test {
 
-// A temporary folder, removed with its content at the end of the test.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    const std::string &Path() const { return m_path; }
-    // Path of an entry inside the folder.
-    std::string operator/(const std::string &name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using plat::test::TempFolder;
 
 // A program folder with an empty "Driver/RIP/" below it.
 class ProgramFolder : public TempFolder {

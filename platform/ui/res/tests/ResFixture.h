@@ -1,10 +1,10 @@
-// What the resource tests share: a temporary folder, the compiled test modules, and a clean chain
-// after every test.
+// What the resource tests share: the compiled test modules, and a clean chain after every test.
 #pragma once
 
 #include "platform/Module.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/WinRes.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,36 +17,7 @@
 
 namespace plat::res::test {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zira-res-XXXXXX").string();
-        char *made = ::mkdtemp(pattern.data());
-        m_path = made ? made : "";
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-
-    const std::string &Path() const { return m_path; }
-    std::string Write(const std::string &name, const std::string &content) const {
-        std::string path = m_path + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    size_t Count() const {
-        std::error_code ec;
-        auto it = std::filesystem::directory_iterator(m_path, ec);
-        return ec ? 0
-                  : static_cast<size_t>(std::distance(it, std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::string m_path;
-};
+using plat::test::TempFolder;
 
 inline std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
