@@ -9,6 +9,7 @@
 #include "platform/Scramble.h"
 #include "platform/usb/FirmwareImage.h"
 #include "sim/SimBackend.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@ class OmbelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::SetTimeScale(1000);
-        char pattern[] = "/tmp/ombel-test-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir_ = pattern;
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = temp_.Path();
         std::filesystem::create_directory(dir_ + "/D");
         setenv("ZIRA_DRIVE_D", (dir_ + "/D").c_str(), 1);
     }
@@ -35,7 +35,6 @@ protected:
         boardsim::UninstallSimulator();
         plat::SetTimeScale(1);
         unsetenv("ZIRA_DRIVE_D");
-        std::filesystem::remove_all(dir_);
     }
 
     static boardsim::BoardOptions Running(bool configured = true) {
@@ -89,5 +88,6 @@ protected:
         return lines;
     }
 
+    plat::test::TempFolder temp_;
     std::string dir_;
 };

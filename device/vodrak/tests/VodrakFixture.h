@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "sim/PrintCards.h"
 #include "sim/SimBackend.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,8 @@ class VodrakTest : public ::testing::Test {
 protected:
     void SetUp() override {
         vodrak::ResetState();
-        char pattern[] = "/tmp/vodrak-test-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir_ = pattern;
+        ASSERT_FALSE(temp_.Path().empty());
+        dir_ = temp_.Path();
         std::filesystem::create_directory(dir_ + "/D");
         setenv("ZIRA_DRIVE_D", (dir_ + "/D").c_str(), 1);
         clock_ = std::make_unique<plat::SteppedClock>();
@@ -43,7 +43,6 @@ protected:
         boardsim::UninstallSimulator();
         clock_.reset();
         unsetenv("ZIRA_DRIVE_D");
-        std::filesystem::remove_all(dir_);
     }
 
     // The program folder, with its trailing separator.
@@ -105,6 +104,7 @@ protected:
         return out;
     }
 
+    plat::test::TempFolder temp_;
     std::string dir_;
     int cardType_ = 0;
     std::unique_ptr<plat::SteppedClock> clock_;
