@@ -83,12 +83,20 @@ void ConvertPool::ResetTotals() {
     m_totals[1] = 0;
 }
 
+bool ConvertPool::AnyReady() const {
+    for (const ChannelSlot &s : m_slots)
+        if (s.state.load() == SLOT_READY) return true;
+    return false;
+}
+
 void ConvertPool::Run(int thread) {
     while (m_alive.load()) {
         // Reset before the scan: a slot submitted during the scan sets the event again, so the
         // wait below never sleeps over a ready slot.
         ResetEvent(m_wake[thread]);
-        int channels = m_channelCount ? m_channelCount() : 0;
+        // The channel count comes from the job's parameters, which the caller may change between
+        // jobs: read it only once a slot was handed over, after the caller has set them up.
+        int channels = m_channelCount && AnyReady() ? m_channelCount() : 0;
         if (channels > kSlotCount) channels = kSlotCount;
         bool worked = false;
         if (channels > 0) {

@@ -86,6 +86,7 @@ public:
 
 private:
     void Run(int thread);
+    bool AnyReady() const; // a slot waits for its converter
 
     ChannelSlot m_slots[kSlotCount];
     ConvertSettings m_settings;
