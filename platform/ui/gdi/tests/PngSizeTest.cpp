@@ -8,6 +8,9 @@
 #include <string>
 
 // The largest single request of this test program, to show what a picture file makes it allocate.
+// The replacements below pair malloc with free; once inlined, the compiler sees free reached from
+// a `new` expression and warns of a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<size_t> g_largest{0};
 } // namespace
