@@ -149,7 +149,7 @@ void ProcSteps::PlanChannels(JobValues &job) {
     cj.maxColumns = ConvertedColumns(cj);
     cj.trim = P.trimColumns != 0 && !job.bNoInk && !job.bCalibration;
     m_lineLen = LineBytes(job);
-    m_spareRows = std::clamp(P.setting17428, 0, std::max(columnBits, 0));
+    m_spareRows = std::clamp(P.dataLineOffset, 0, std::max(columnBits, 0));
     m_wordConverter = (columnBits * cj.bits) % 32 == 0 && headType != 28;
     m_linesPerSlot = columnBits;
     if (headType == 28) m_linesPerSlot = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
@@ -164,7 +164,7 @@ void ProcSteps::PlanChannels(JobValues &job) {
         m_cardColumnGroup[g] = SmallestMultiple(m_cardColumnBytes[g]);
     }
     m_leftColumns = 0;
-    if (headType == 15 && (P.grayModeSetting57700 & 7)) m_leftColumns += P.wideColumnMargin;
+    if (headType == 15 && (P.grayWord & 7)) m_leftColumns += P.wideColumnMargin;
     m_passColumns = job.nColumns + o.nExtraColumns;
     m_dataEnd = 0;
     for (int g = 0; g < 4; ++g)

@@ -68,7 +68,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
 
     // Head geometry.
     int nozzles = P->nozzlesPerRow;
-    if (P->setting59292 == 2) {
+    if (P->headRepeatCount == 2) {
         nozzles *= 2;
         job.nNozzleStep = 2;
     }
@@ -111,7 +111,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     }
     // A machine without a nozzle doubling setting counts as 1 (the record's default is 0).
     int spotColours = P->spotGroupCount;
-    int doubling = P->setting59292;
+    int doubling = P->headRepeatCount;
     layer.nHeadColours = (colours - spotColours) / (doubling > 0 ? doubling : 1) + spotColours;
 
     const float imageXRes = float(R->anImageInfo[IPM_IMG_XRES]);
@@ -367,7 +367,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
             columns += whole * job.nXGap;
     }
     columns += INT64(job.nBarRegion) * (job.nBarMode == 3 ? 2 : 1);
-    if (headType == 15 && (P->grayModeSetting57700 & 7)) columns += 2 * INT64(P->wideColumnMargin);
+    if (headType == 15 && (P->grayWord & 7)) columns += 2 * INT64(P->wideColumnMargin);
     if (columns > kMaxColumns) { // no pass buffer holds such a job
         CloseLayers();
         return kJobTooWide;

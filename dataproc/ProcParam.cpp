@@ -112,9 +112,9 @@ public:
         o.fHeadSkew = 0;
         if (headType == 17) {
             o.fHeadSkew = float(imageXDpi * 62.0 / 1200);
-        } else if (P.setting212 > 0.1f && P.yDpi > 0 && perRow > 0) {
+        } else if (P.headAngle > 0.1f && P.yDpi > 0 && perRow > 0) {
             o.fHeadSkew =
-                float(imageXDpi / (std::tan(double(P.setting212)) * P.yDpi) * rows / perRow);
+                float(imageXDpi / (std::tan(double(P.headAngle)) * P.yDpi) * rows / perRow);
         }
         if (IsKJ(headType)) {
             o.fKJOffsetScale = float(double(imageXDpi) / std::max(job.nXStep, 1) / 600);
@@ -213,7 +213,7 @@ public:
 
     // 6. Sub-passes leave a margin; the angled heads always plan with their fixed window.
     int UsableNozzles() {
-        if (job.nSubPassMul > 1) usable -= 4 * std::max(P.setting59292, 1);
+        if (job.nSubPassMul > 1) usable -= 4 * std::max(P.headRepeatCount, 1);
         if (headType == 17) usable = split ? nozzles * heads - 128 : 1920;
         if (usable < 10) return kParamTooFewNozzles;
         o.nUsable = usable;
@@ -355,7 +355,7 @@ public:
 
     // 12. The channel column against the nozzles of a row, and the channel count.
     int ChannelChecks() {
-        if (!IsKJ(headType) && P.channelColumnBits - P.setting17428 < perRow / rows)
+        if (!IsKJ(headType) && P.channelColumnBits - P.dataLineOffset < perRow / rows)
             return kParamNoRoomBesideSpareRows;
         if (P.channelCount > ktx::kMaxChannels) return kParamTooManyChannels;
         o.nChannels = std::max(P.channelCount, 0);

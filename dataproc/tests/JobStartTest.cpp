@@ -257,12 +257,12 @@ TEST_F(JobStart, CopiesAndBarsWidenTheColumns) {
 
 TEST_F(JobStart, ZeroNozzleDoublingCountsAsOne) {
     param->spotGroupCount = 2;
-    param->setting59292 = 0;
+    param->headRepeatCount = 0;
     ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
     EXPECT_EQ(steps->openedWith.nHeadColours, 6);
     proc.StopPrintProc();
 
-    param->setting59292 = 2;
+    param->headRepeatCount = 2;
     ASSERT_EQ(proc.StartPrintProc(0, &record), 4);
     EXPECT_EQ(steps->openedWith.nHeadColours, 4); // (6 - 2) / 2 + 2
     EXPECT_EQ(Job().nNozzles, 512);

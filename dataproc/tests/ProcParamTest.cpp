@@ -155,7 +155,7 @@ TEST_F(ProcParamTest, ImpossibleJobsGiveTheirCode) {
         {"an image finer than the machine",
          [](auto &, JobValues &j, auto &) { j.anLayer0[IPM_IMG_XRES] = 1440; }, -3},
         {"spare rows crowd the nozzles out of the channel column",
-         [](tag_PRINT_PARAM &p, auto &, auto &) { p.setting17428 = 8; }, -4},
+         [](tag_PRINT_PARAM &p, auto &, auto &) { p.dataLineOffset = 8; }, -4},
         {"300 channels", [](tag_PRINT_PARAM &p, auto &, auto &) { p.channelCount = 300; }, -5},
         {"8 nozzles", [](auto &, JobValues &j, auto &) { j.nNozzles = 8; }, -6},
         {"a column of all channels above 64 MiB",

@@ -86,7 +86,7 @@ int CKeObj::SetPhGrayMode(unsigned level, int flag, int) {
             IMG_SetPrtDrvDataParam2(CardMasks(*this), static_cast<INT>(level << 8));
             m_lastGrayMode = static_cast<INT32>(level);
         }
-        const UINT32 grayWord = static_cast<UINT32>(p.grayModeSetting57700);
+        const UINT32 grayWord = static_cast<UINT32>(p.grayWord);
         if (levelChanged || !state.movarSent || grayWord != state.movarGrayWord) {
             if (!SYS_SetMovarGrayParam(static_cast<INT>(level), 0, grayWord,
                                        static_cast<INT>(banks)))
@@ -120,7 +120,7 @@ int CKeObj::SetPhGrayMode(unsigned level, int flag, int) {
         return m_epsonGrayResult = result;
     }
     if (p.cardType == 13) {
-        const UINT32 grayWord = static_cast<UINT32>(p.grayModeSetting57700);
+        const UINT32 grayWord = static_cast<UINT32>(p.grayWord);
         int result = 1;
         ForEachBank([&](int bank) {
             if (!SYS_SetKJGrayMode(level > 1, bank, grayWord & ~7u)) result = 0;

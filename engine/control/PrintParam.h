@@ -104,7 +104,8 @@ struct tag_PRINT_PARAM {
     FLOAT setting200;              // 200: print manager; also read as: media origin Y, mm
     FLOAT rollPosition;            // 204: mm
     FLOAT detectorDistance;        // 208: head-height detector distance of one machine variant
-    FLOAT setting212;              // 212: read by the print data processing
+    FLOAT headAngle;               // 212: the heads' angle, radians; above 0.1 the processing skews
+                                   // the rows by its tangent
     BYTE application216[4];
     FLOAT setting220;        // 220: set by the defaults only
     FLOAT setting224;        // 224: read by the print data processing when a job is planned
@@ -141,7 +142,8 @@ struct tag_PRINT_PARAM {
     INT32 setting17416;      // 17416: set by the defaults only
     UINT32 machineOptions;   // 17420: kOpt* bits
     INT32 channelColumnBits; // 17424: bits of one print-channel column
-    INT32 setting17428;      // 17428: read by the print data processing
+    INT32 dataLineOffset;    // 17428: blank nozzle rows at the start of a channel column (the
+                             // head configuration's data line offset)
     // 17432: print channel (0..255) of colour, head and nozzle row. Readers treat entries as
     // unsigned and ignore 256 and above and entries at or above channelCount.
     INT32 channelMap[ktx::kMaxColours][ktx::kMaxHeadsPerColour][ktx::kMaxRowsPerHead];
@@ -206,7 +208,8 @@ struct tag_PRINT_PARAM {
     // its reserved bytes, set by the application when it loads the configuration).
     InkConfigRecord inkConfig;
     INT32 headGroupSplit;       // 57696
-    INT32 grayModeSetting57700; // 57700: for head type 15 bits 0-2 widen the job's columns
+    INT32 grayWord;             // 57700: sent with the gray modes; for head type 15 bits 0-2
+                                // widen the job's columns
     INT32 testPrintSetting;     // 57704: also read as: encoder resolution (a float)
     BYTE application57708[8];
     INT32 mainCardType;     // 57716: 8 = single-Y drive with mechanical origin
@@ -256,7 +259,8 @@ struct tag_PRINT_PARAM {
     UINT16 cardType;         // 59284: print card type
     UINT16 driverType;       // 59286: head-driver board type
     UINT32 mainFpgaVersion;  // 59288: date-coded, such as 0x20190101
-    INT32 setting59292;      // 59292: also read as: head repeat count (1..2)
+    INT32 headRepeatCount;   // 59292: 1..2, the head configuration's jet rate; 2 interleaves two
+                             // nozzle rows (nozzles per head doubled, nozzle step 2)
     INT32 flashJetTimeLimit; // 59296: ms
     UINT32 cleaningFlags;    // 59300
     BYTE application59304[4];
@@ -360,7 +364,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting196, 196);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting200, 200);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, rollPosition, 204);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, detectorDistance, 208);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting212, 212);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headAngle, 212);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting220, 220);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting224, 224);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaEdgeDistance, 228);
@@ -389,7 +393,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, rowsPerHead, 17412);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17416, 17416);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, machineOptions, 17420);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelColumnBits, 17424);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17428, 17428);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, dataLineOffset, 17428);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelMap, 17432);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelMap2, 25624);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelValue, 33816);
@@ -433,7 +437,7 @@ static_assert(offsetof(tag_PRINT_PARAM, inkConfig) + offsetof(InkConfigRecord, c
 static_assert(offsetof(tag_PRINT_PARAM, inkConfig) + offsetof(InkConfigRecord, reserved) == 57564,
               "the ink-curve enable word");
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headGroupSplit, 57696);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayModeSetting57700, 57700);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayWord, 57700);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, testPrintSetting, 57704);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mainCardType, 57716);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayModeSetting57748, 57748);
@@ -460,7 +464,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, backwardStepFactor, 59280);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cardType, 59284);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, driverType, 59286);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mainFpgaVersion, 59288);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting59292, 59292);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headRepeatCount, 59292);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, flashJetTimeLimit, 59296);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningFlags, 59300);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningPosition, 59820);

@@ -45,7 +45,7 @@ bool ReadMachine(const AdjChartSetup &setup, Machine &m) {
         return false;
     m.encoderDpi = static_cast<int>(encoder);
     m.yDpi = static_cast<int>(p->yDpi);
-    m.interleave = p->setting59292;
+    m.interleave = p->headRepeatCount;
     m.rows = p->nozzlesPerRow;
     m.heads = p->headsPerColour;
     m.colours = p->colourCount;

@@ -109,7 +109,8 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
     SYS_SetPhWorkMode(0, 0);
     SYS_MovCardInit(static_cast<INT>(ktx::Device().bankMask.load()));
     m_dataProc.SetPrintParam(&p);
-    const double span = ktx::DotsToMm(p.headsPerColour * p.nozzlesPerRow * p.setting59292, p.yDpi);
+    const double span =
+        ktx::DotsToMm(p.headsPerColour * p.nozzlesPerRow * p.headRepeatCount, p.yDpi);
     m_headSpanY = static_cast<int>(span * p.yEncoderScale);
     return result;
 }

@@ -88,7 +88,8 @@ int CKTX::PrintPHStatus(int grey, int direction, int speed) {
     } else if (p.machineKind == ktx::kMachineFlatbed) {
         const float lead = p.setting200 + (p.yTransportMode == 1 ? p.printOriginY : 0.0f);
         const int target = ktx::MmToYUnits(lead, yr);
-        const int span = p.setting59292 * p.headsPerColour * p.nozzlesPerRow * ktx::kYUnitsPerDot;
+        const int span =
+            p.headRepeatCount * p.headsPerColour * p.nozzlesPerRow * ktx::kYUnitsPerDot;
         if (p.yTransportMode == 1)
             MOV_MoveY(0, p.ySpeedLevel, target - CurYPosition(), 0, 1);
         else
@@ -121,7 +122,7 @@ int CKTX::PrintStpTest(int step, float width, float length, UINT32 colourMask, i
     if (prepared != 0) return prepared;
     // The media advances by the step over every interleaved row first, with the alarm output on.
     SYS_SetAlarmFlag(1);
-    MOV_MoveY(0, 1, step * p.setting59292 * ktx::kYUnitsPerDot, 0, 1);
+    MOV_MoveY(0, 1, step * p.headRepeatCount * ktx::kYUnitsPerDot, 0, 1);
     MOV_WaitUntilYStop();
     UV_SetLampDoor(0, 0, 0);
     SYS_SetAlarmFlag(0);

@@ -34,7 +34,7 @@ int YDots(double mm) { return ktx::MmToDots(mm, Param().yDpi); }
 
 int HeadSpan() {
     const tag_PRINT_PARAM &p = Param();
-    return p.headsPerColour * p.setting59292 * p.nozzlesPerRow * ktx::kYUnitsPerDot;
+    return p.headsPerColour * p.headRepeatCount * p.nozzlesPerRow * ktx::kYUnitsPerDot;
 }
 
 // Waits up to kOriginWaitMs (100 ms polls) for the media at the take-up's origin sensor.

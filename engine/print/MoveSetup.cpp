@@ -51,7 +51,7 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     m_yThreshold = 20;
     m_firstDataLine = 0;
     m_stepSum = 0;
-    m_headSpan = Trunc(double(p.setting59292) * p.nozzlesPerRow * 48);
+    m_headSpan = Trunc(double(p.headRepeatCount) * p.nozzlesPerRow * 48);
     m_yAccelDistance = Trunc(double(ktx::MmToDots(p.yAccelDistance, yr)) * 48 * p.yAccelFactor);
     for (int i = 0; i < ktx::kStepClasses; ++i)
         m_classThreshold[i] = Trunc(m_headSpan * kClassFactor[i]);

@@ -132,7 +132,7 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     // 7.
     const int motion = m_move.PrepareTaskMotion(&r, task->taskFlags);
     const double span = ktx::DotsToMm(
-        p.headsPerColour * p.nozzlesPerRow * p.setting59292 + m_move.m_headOffsetY, p.yDpi);
+        p.headsPerColour * p.nozzlesPerRow * p.headRepeatCount + m_move.m_headOffsetY, p.yDpi);
     m_headSpanY = static_cast<int>(span * p.yEncoderScale);
     if (motion < 0) {
         m_dataProc.StopPrintProc();

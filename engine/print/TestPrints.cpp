@@ -87,7 +87,7 @@ int TestPrintGenerator::Setup(FLOAT encoderDpi, const tag_PrintHeadOpt *heads,
     if (m_param != nullptr) {
         const int perColour = std::max(m_param->rowsPerHead, 1);
         m_rowsPerUnit = std::max(HeadTypeInfo(m_param->headType).channelsPerHead / perColour, 1);
-        if (m_rowsPerUnit == 1 && m_param->setting59292 == 2) m_rowsPerUnit = 2;
+        if (m_rowsPerUnit == 1 && m_param->headRepeatCount == 2) m_rowsPerUnit = 2;
         m_twoBitHead = TwoBitHead(m_param->headType);
         MapChannels();
     }

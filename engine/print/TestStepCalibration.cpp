@@ -69,7 +69,8 @@ int TestPrintGenerator::PrintStepCalibrationChart(int index, int bits, int colou
     if (dpi > 500 && (p.machineOptions & kOptHalfChartDpi)) dpi /= 2;
     const int m = static_cast<int>(bits * dpi) / 8 / 4 * 4;
     const int o = static_cast<int>(m * 0.7) / 8 * 8;
-    const int nozzles = p.channelColumnBits, R = p.nozzlesPerRow, I = std::max(p.setting59292, 1);
+    const int nozzles = p.channelColumnBits, R = p.nozzlesPerRow,
+              I = std::max(p.headRepeatCount, 1);
     if (o < 8 || R < 107 || rowsOfColour < 1) return -2;
     const int S = std::min(static_cast<int>(R * kClassFactor[index]), R - 106);
     const bool fits = 4 * S < R - 112;

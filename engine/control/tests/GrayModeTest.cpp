@@ -73,7 +73,7 @@ TEST_F(GrayMode, FamiliesSendTheirWordsAndSkipWhatIsUnchanged) {
         {"head type 19",
          [](tag_PRINT_PARAM &p, CKeObj &) {
              p.headType = 19;
-             p.grayModeSetting57700 = 0x1C0;
+             p.grayWord = 0x1C0;
          },
          Plus(kStart, {"IMG_SetPrtDrvDataParam2(15,512)", "SYS_SetMovarGrayParam(2,0,448,1)"}),
          kStartSameLevel},
@@ -101,7 +101,7 @@ TEST_F(GrayMode, FamiliesSendTheirWordsAndSkipWhatIsUnchanged) {
          [](tag_PRINT_PARAM &p, CKeObj &) {
              p.headType = 1;
              p.cardType = 13;
-             p.grayModeSetting57700 = 0x1C5;
+             p.grayWord = 0x1C5;
              p.kjPrintTick = 300;
          },
          Plus(kStart, {"SYS_SetKJGrayMode(1,0,448)", "SYS_SetKjTickingColData(0,5,8)",

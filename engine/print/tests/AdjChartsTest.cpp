@@ -36,7 +36,7 @@ protected:
         const FLOAT encoder = 720.0f;
         std::memcpy(&p.testPrintSetting, &encoder, 4);
         p.yDpi = 600;
-        p.setting59292 = 2;    // I
+        p.headRepeatCount = 2; // I
         p.nozzlesPerRow = 256; // R
         p.headsPerColour = 2;  // H
         p.colourCount = 4;     // C
@@ -171,9 +171,9 @@ TEST_F(AdjCharts, StepLineCompanionOnlyForOneOrAllPasses) {
 TEST_F(AdjCharts, RefusalsWriteNothing) {
     EXPECT_TRUE(Generate(0).empty());
     EXPECT_TRUE(Generate(11).empty());
-    Param().setting59292 = 0;
+    Param().headRepeatCount = 0;
     EXPECT_TRUE(Generate(4).empty()) << "no interleave";
-    Param().setting59292 = 2;
+    Param().headRepeatCount = 2;
     Param().headType = 17;
     Param().nozzlesPerRow = 100; // fewer nozzles than type 17 hides
     for (UINT32 type : {1, 2, 3, 4, 6, 7, 8, 10})

@@ -23,7 +23,7 @@ protected:
         tag_PRINT_PARAM &p = ktx::PrintParam();
         p.nozzlesPerRow = 100;
         p.headsPerColour = 2;
-        p.setting59292 = 1; // head span: 2 x 100 x 48 = 9600
+        p.headRepeatCount = 1; // head span: 2 x 100 x 48 = 9600
         p.printOriginX = 20.0f;
         p.setting17396 = 5.0f; // margin
     }

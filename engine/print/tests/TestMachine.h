@@ -21,7 +21,7 @@ inline void TwoCardMachine(tag_PRINT_PARAM *p) {
     p->channelCount = 4;
     p->printCardCount = 2;
     p->channelColumnBits = 128;
-    p->setting59292 = 1;
+    p->headRepeatCount = 1;
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 2; ++r) p->channelMap[c][0][r] = 2 * c + r;
     p->channelXOffset[0][1][0] = 3; // channel 1, direction 0, speed index 0: three columns

@@ -69,7 +69,7 @@ inline void RollMachine(tag_PRINT_PARAM &p) {
     p.pulseWidthArg1 = 5;
     p.pulseWidthArg2 = 6;
     p.machineKind = kMachineRoll;
-    p.setting59292 = 1;
+    p.headRepeatCount = 1;
     for (auto &layout : p.colourLayout)
         layout = 1;
     p.xSpeedLevel = 4; // automatic
