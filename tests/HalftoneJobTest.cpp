@@ -7,12 +7,15 @@
 // shrink by one size instead. A feathered job's halftoned ramps split
 // lines between passes without losing or doubling a dot; a white layer at half density gets a
 // drop on half its pixels.
+#include "dataproc/ImgProcMode.h"
+#include "dataproc/detail/PrintModeFields.h"
 #include "modules/qztemp/QzTemp.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
 #include "tests/SystemJob.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -228,11 +231,13 @@ protected:
 TEST_F(HalfWhiteJob, HalfTheWhitePixelsGetADropAndNoneLandsElsewhere) {
     MakeJob();
     if (HasFatalFailure()) return;
-    constexpr size_t kModePresent = 2100 - 2096, kFeatherStrength = 2372 - 2096;
+    // The print mode lands in the processing record at prtMode; its fields are named there.
+    constexpr size_t kModeStart = offsetof(tag_IMGPROCMODE, prtMode);
     const INT32 present = 1;
     const FLOAT strength = 1.0f;
-    std::memcpy(reinterpret_cast<BYTE *>(&mode) + kModePresent, &present, sizeof present);
-    std::memcpy(reinterpret_cast<BYTE *>(&mode) + kFeatherStrength, &strength, sizeof strength);
+    BYTE *const bytes = reinterpret_cast<BYTE *>(&mode);
+    std::memcpy(bytes + (tarnix::PM_PRESENT - kModeStart), &present, sizeof present);
+    std::memcpy(bytes + (tarnix::PM_FEATHER_STRENGTH - kModeStart), &strength, sizeof strength);
     for (INT32 &split : mode.spotSplitMode)
         split = 1; // no feathered split of the white layer
     mode.spotDensity[0] = 50.0f;
