@@ -220,3 +220,15 @@ int CPrintDataProc::StopPrintProc() {
     m_pSteps->ReleaseJob(*m_pJob);
     return 0;
 }
+
+int CPrintDataProc::GetPreparedPassStep(unsigned nPass, int *pStep) {
+    const tag_PASSIMG_DES *des = nullptr;
+    if (m_bReplaying) {
+        if (m_nReplayCursor < m_stored.size()) des = &m_stored[m_nReplayCursor];
+    } else if (m_bRunning && m_cur.nState == DES_PREPARED) {
+        des = &m_cur;
+    }
+    if (!des || des->nPass != int(nPass)) return 0;
+    if (pStep) *pStep = des->nMediaStep;
+    return 1;
+}

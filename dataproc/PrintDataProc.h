@@ -44,6 +44,9 @@ public:
     // sent, 0 the job is complete, kPassSendFailed (retry with the same nPass), or another
     // negative code (the job ends).
     int ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes);
+    // The media step before pass nPass as its preparation planned it, while that pass waits to
+    // be sent (a send that failed leaves it waiting): 1 and the step, else 0.
+    int GetPreparedPassStep(unsigned nPass, int *pStep);
     // Sets the abort flag only; callable from any thread.
     void AbortPrintProc();
     void SetStartPassCallBack(StartPassCallback pCallback);

@@ -73,11 +73,14 @@ void CKTX::RunThread() {
         keptPass = pass;
         ProcRecord(step, pass);
     };
-    // The step before pass `pass` (not the run's first), as this pass loop makes it: the task's
-    // fixed step, or the distance between the two passes' positions that the data processing
-    // plans (for when the pass's own descriptor, which comes with its download, never came).
+    // The step before pass `pass` (not the run's first), as this pass loop makes it, for when the
+    // pass's own descriptor, which comes with its download, never came: the task's fixed step, or
+    // the step the data processing planned for the pass (it keeps a pass whose send failed), or
+    // else the distance between the two passes' planned positions.
     auto stepBefore = [&](int pass) {
         if (m_fixedStep != 0) return m_fixedStep;
+        int planned = 0;
+        if (m_dataProc.GetPreparedPassStep(static_cast<unsigned>(pass), &planned)) return planned;
         const double lines = double(m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass))) -
                              m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass - 1));
         return static_cast<int>(

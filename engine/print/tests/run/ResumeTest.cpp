@@ -1,0 +1,133 @@
+// Tasks started again from the resume point the print manager keeps in the application profile,
+// on the simulated machine: the interrupted run and the resumed one together fire every pass
+// where the whole job fires it, whatever moves the media between passes.
+#include "engine/print/tests/run/PrintRunFixture.h"
+
+#include "platform/ui/WinApp.h"
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace ktx::test;
+
+namespace {
+
+constexpr UINT32 kTaskNoFeed = 0x800; // the job's passes leave the media where it is
+
+class Resumed : public PrintRun {
+protected:
+    void SetUp() override {
+        PrintRun::SetUp();
+        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+        app = std::make_unique<CWinApp>("ResumedRunTest");
+        app->SetRegistryKey("ZiraTest");
+    }
+
+    void TearDown() override {
+        PrintRun::TearDown();
+        app->SetRegistryKey("");
+        app.reset();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    int Kept(const char *key) { return int(app->GetProfileInt("RePrint", key, -1)); }
+
+    // Hands the task over and runs it to its end report.
+    std::vector<Message> Run(std::function<void(const Message &)> onMessage = {}) {
+        messages.clear();
+        EXPECT_GT(ktx.PrintTask(&task), int(task.startPass));
+        return RunUntilEnd(600000, std::move(onMessage));
+    }
+
+    // The task again from the kept point, as the application resumes a stopped or failed task.
+    std::vector<Message> Resume() {
+        task.taskFlags |= ktx::kTaskResume;
+        task.startPass = UINT32(Kept("LastPass"));
+        task.resumeStep = UINT32(Kept("StepBP"));
+        return Run();
+    }
+
+    // Where the passes fired so far lie on the media, from the first one on (one entry a pass:
+    // the print card's channel begins it).
+    std::vector<LONG> FiredFromFirst() {
+        std::vector<LONG> at;
+        for (const boardsim::CanvasPass &pass : board->GetMachine().CanvasPasses())
+            if (pass.channel == 0) at.push_back(pass.y);
+        for (size_t i = at.size(); i-- > 0;)
+            at[i] -= at[0];
+        return at;
+    }
+
+    std::unique_ptr<CWinApp> app;
+};
+
+// A pass whose download the board refuses ends the task; the resume point names that pass and
+// the step the media still owes before it, which is the step the pass's preparation planned.
+struct Planned {
+    const char *name;
+    UINT32 flags;
+    bool companionIni; // a calibration raster whose ini scales the longer steps down
+    bool doubleImage;  // a double-image shift asked for, while paused, just before the pass
+};
+
+class PlannedStep : public Resumed, public ::testing::WithParamInterface<Planned> {
+protected:
+    static constexpr int kRefusedAfter = 3; // the download of the pass after this one is refused
+};
+
+TEST_P(PlannedStep, OfAPassThatWasNotSentIsTheStepItsPreparationPlanned) {
+    const Planned &c = GetParam();
+    MakeTask(200);
+    task.taskFlags = c.flags;
+    if (c.companionIni) {
+        std::ofstream ini(path + ".ini", std::ios::binary);
+        ini << "[PSTPRATE]\r\n{RATE}=0.5\r\n[PHLMASK]\r\n";
+        for (int colour = 0; colour < 2; ++colour)
+            for (int head = 0; head < 2; ++head)
+                for (int row = 0; row < 4; ++row)
+                    ini << "{0," << colour << ',' << head << ',' << row << "}=<0~100000>\r\n";
+    }
+    // The shift applies from the pass prepared after the pause, the one whose download fails.
+    auto shiftAndRefuse = [&](bool refuse) {
+        return [this, refuse, &c](const Message &m) {
+            if (c.doubleImage && m == Message{KTXN_PASS, kRefusedAfter - 2}) ktx.Pause(0);
+            if (m == Message{KTXN_TASK_STATE, 2}) {
+                ktx.ChangePrtPosition(0.0f, -1.0f, -2.0f, 0.0f, 1);
+                ktx.Continue();
+            }
+            if (refuse && m == Message{KTXN_PASS, kRefusedAfter})
+                board->FailRequests(1000, boardsim::RequestMatch{boardproto::kReqRegWrite,
+                                                                 boardproto::kRegMemAddress});
+        };
+    };
+
+    const auto whole = Run(shiftAndRefuse(false));
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(Message(KTXN_TASK_STATE, 0), whole.back());
+    const std::vector<LONG> wanted = FiredFromFirst();
+    ASSERT_GT(wanted.size(), size_t(kRefusedAfter + 2));
+    board->GetMachine().ClearCanvas();
+
+    task.taskId = 8; // another task: nothing is replayed
+    const auto failed = Run(shiftAndRefuse(true));
+    ASSERT_FALSE(failed.empty());
+    ASSERT_EQ(KTXN_TASK_FAILED, failed.back().first);
+    EXPECT_EQ(KTX_ERR_DOWNLOAD, ktx.GetLastError());
+    EXPECT_EQ(kRefusedAfter + 1, Kept("LastPass"));
+    board->ClearRequestFaults();
+
+    const auto resumed = Resume();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+    EXPECT_EQ(0, ktx.GetLastError());
+    EXPECT_EQ(wanted, FiredFromFirst());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PlannedStep,
+                         ::testing::Values(Planned{"DoubleImageShift", 0, false, true},
+                                           Planned{"CompanionStepRate", ktx::kTaskNoReplay, true,
+                                                   false},
+                                           Planned{"NoFeed", kTaskNoFeed, false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
