@@ -90,7 +90,7 @@ TEST(QZDialogEx, DrawDialogComposesBackgroundCentreAndFrame) {
     CRect client;
     dialog.GetClientRect(&client);
     const int W = client.Width(), H = client.Height();
-    skintest::MemoryPicture picture(W, H);
+    plat::test::MemoryCanvas picture(W, H);
     CDC dc;
     dc.Attach(picture.dc());
     dialog.DrawDialog(dc);
@@ -116,7 +116,7 @@ TEST(QZDialogEx, DrawDialogComposesBackgroundCentreAndFrame) {
         {100, 60, RGB(240, 230, 220)}, // background
     };
     for (const Probe &p : probes)
-        EXPECT_EQ(picture.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+        EXPECT_EQ(picture.At(p.x, p.y), p.colour) << p.x << "," << p.y;
 
     RECT work{};
     EXPECT_EQ(dialog.GetWorkArea(&work), 1);
@@ -148,17 +148,17 @@ TEST(QZDialogEx, WithoutAllTopPiecesNoFrameIsDrawnButTheRestIs) {
     ASSERT_TRUE(dialog.CreateIndirect(&t));
     CRect client;
     dialog.GetClientRect(&client);
-    skintest::MemoryPicture picture(client.Width(), client.Height());
+    plat::test::MemoryCanvas picture(client.Width(), client.Height());
     CDC dc;
     dc.Attach(picture.dc());
     dialog.DrawDialog(dc);
     dc.Detach();
-    EXPECT_EQ(picture.Pixel(2, 2), RGB(10, 20, 30));
-    EXPECT_EQ(picture.Pixel(client.right - 1, 2), RGB(10, 20, 30));
+    EXPECT_EQ(picture.At(2, 2), RGB(10, 20, 30));
+    EXPECT_EQ(picture.At(client.right - 1, 2), RGB(10, 20, 30));
     // Without edge pieces the centre picture sits in the corner; the file that failed to load
     // left it in place.
-    EXPECT_EQ(picture.Pixel(client.right - 1, client.bottom - 1), RGB(90, 90, 90));
-    EXPECT_EQ(picture.Pixel(client.right - 11, client.bottom - 1), RGB(10, 20, 30));
+    EXPECT_EQ(picture.At(client.right - 1, client.bottom - 1), RGB(90, 90, 90));
+    EXPECT_EQ(picture.At(client.right - 11, client.bottom - 1), RGB(10, 20, 30));
     dialog.DestroyWindow();
 }
 
@@ -360,7 +360,7 @@ namespace {
 int TitleLeft(CQZDialogEx &dialog, int *width) {
     CRect client;
     dialog.GetClientRect(&client);
-    skintest::MemoryPicture picture(client.Width(), client.Height());
+    plat::test::MemoryCanvas picture(client.Width(), client.Height());
     CDC dc;
     dc.Attach(picture.dc());
     dialog.DrawDialog(dc);
@@ -368,7 +368,7 @@ int TitleLeft(CQZDialogEx &dialog, int *width) {
     *width = client.Width();
     for (int x = 0; x < client.Width() - 70; ++x)
         for (int y = 0; y < 30; ++y)
-            if (picture.Pixel(x, y) != RGB(255, 255, 255)) return x;
+            if (picture.At(x, y) != RGB(255, 255, 255)) return x;
     return -1;
 }
 

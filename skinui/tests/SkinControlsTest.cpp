@@ -127,7 +127,7 @@ TEST(SkinTab, AClickOnAnotherTabPostsExactlyOneMessage) {
 
 // Runs a control's DrawItem into a picture.
 template <class Control>
-void DrawInto(Control &control, skintest::MemoryPicture &picture, RECT r, UINT state,
+void DrawInto(Control &control, plat::test::MemoryCanvas &picture, RECT r, UINT state,
               UINT action = ODA_DRAWENTIRE, UINT item = 0, ULONG_PTR data = 0) {
     DRAWITEMSTRUCT dis{};
     dis.itemID = item;
@@ -144,16 +144,16 @@ TEST(XPButton, PushButtonGradientRunsToColour63AndNoFurther) {
     Host host;
     CXPButton button;
     ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 34), &host.dialog, 501));
-    skintest::MemoryPicture picture(80, 24);
+    plat::test::MemoryCanvas picture(80, 24);
     DrawInto(button, picture, RECT{0, 0, 80, 24}, 0);
     struct Row {
         int y, n;
     } rows[] = {{2, 6}, {12, 37}, {20, 63}, {22, 63}};
     for (const Row &r : rows) {
         const int b = 255 - r.n / 5, gr = 255 - r.n / 3;
-        EXPECT_EQ(picture.Pixel(6, r.y), RGB(gr, gr, b)) << r.y;
+        EXPECT_EQ(picture.At(6, r.y), RGB(gr, gr, b)) << r.y;
     }
-    EXPECT_EQ(picture.Pixel(40, 0), RGB(0x7D, 0x7D, 0x7E)); // the outer border
+    EXPECT_EQ(picture.At(40, 0), RGB(0x7D, 0x7D, 0x7E)); // the outer border
     button.DestroyWindow();
 }
 
@@ -180,19 +180,19 @@ TEST(XPComboBox, FlagItemsAreGreenOnYellowAndPlainNumbersAreNeverRead) {
     combo.AddString("printed");
     combo.AddString("5 PASS");
     INT printed = 1;
-    skintest::MemoryPicture picture(100, 20);
+    plat::test::MemoryCanvas picture(100, 20);
     const COLORREF yellow = 0xC8FFFF;
     // Without the owner's word, item data is not a pointer: drawn like any selected item.
     DrawInto(combo, picture, RECT{0, 0, 100, 20}, ODS_SELECTED, ODA_DRAWENTIRE, 1, 1);
-    EXPECT_EQ(picture.Pixel(95, 10), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(picture.At(95, 10), GetSysColor(COLOR_HIGHLIGHT));
     combo.EnableFlagItemData(1);
     DrawInto(combo, picture, RECT{0, 0, 100, 20}, ODS_SELECTED, ODA_DRAWENTIRE, 0,
              reinterpret_cast<ULONG_PTR>(&printed));
-    EXPECT_EQ(picture.Pixel(95, 10), yellow);
+    EXPECT_EQ(picture.At(95, 10), yellow);
     printed = 0;
     DrawInto(combo, picture, RECT{0, 0, 100, 20}, 0, ODA_DRAWENTIRE, 0,
              reinterpret_cast<ULONG_PTR>(&printed));
-    EXPECT_NE(picture.Pixel(95, 10), yellow);
+    EXPECT_NE(picture.At(95, 10), yellow);
     combo.DestroyWindow();
 }
 
@@ -247,15 +247,15 @@ TEST(QZEditEx, OnlyAClientEdgeGetsTheThinBorder) {
 
 TEST(QZImage, TransparentCopiesLeaveKeyPixelsAndEmptyImagesDrawNothing) {
     CQZImage image;
-    skintest::MemoryPicture picture(20, 20);
+    plat::test::MemoryCanvas picture(20, 20);
     EXPECT_TRUE(image.IsNull());
     EXPECT_EQ(image.TransparentBlt(picture.dc(), 0, 0, 16, 16, zov::kMagenta), 0);
-    EXPECT_EQ(picture.Pixel(5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(picture.At(5, 5), RGB(255, 255, 255));
     ASSERT_TRUE(image.LoadFromResource(IDB_CLOSE_NORMAL, 0));
     EXPECT_EQ(image.GetWidth(), 16);
     EXPECT_EQ(image.TransparentBlt(picture.dc(), 2, 2, 16, 16, zov::kMagenta), 1);
-    EXPECT_EQ(picture.Pixel(2, 2), RGB(255, 255, 255)); // the image's corner is key-coloured
-    EXPECT_NE(picture.Pixel(2 + 2, 2 + 8), RGB(255, 255, 255)); // the face beside the cross
+    EXPECT_EQ(picture.At(2, 2), RGB(255, 255, 255));         // the image's corner is key-coloured
+    EXPECT_NE(picture.At(2 + 2, 2 + 8), RGB(255, 255, 255)); // the face beside the cross
     EXPECT_EQ(image.LoadFromResource(4242, 0), 0);
     EXPECT_TRUE(image.IsNull());
 }

@@ -13,7 +13,7 @@
 #include "skinui/XPComboBox.h"
 #include "skinui/detail/SkinDraw.h"
 #include "skinui/tests/SkinTestSupport.h"
-#include "platform/ui/display/tests/XvfbServer.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"

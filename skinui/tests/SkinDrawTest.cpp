@@ -41,7 +41,7 @@ TEST(SkinFrameGeometry, SizeCursorsFollowTheRegion) {
 }
 
 TEST(SkinFrameGeometry, KeyColouredCornerPixelsLeaveTheRegion) {
-    skintest::MemoryPicture picture(40, 30);
+    plat::test::MemoryCanvas picture(40, 30);
     const POINT cut[] = {{0, 0}, {7, 7}, {39, 0}, {32, 29}, {0, 22}};
     for (POINT p : cut)
         SetPixel(picture.dc(), p.x, p.y, zov::kMagenta);
@@ -56,7 +56,7 @@ TEST(SkinFrameGeometry, KeyColouredCornerPixelsLeaveTheRegion) {
     EXPECT_TRUE(PtInRegion(region, 1, 0));
     DeleteObject(region);
 
-    skintest::MemoryPicture plain(40, 30);
+    plat::test::MemoryCanvas plain(40, 30);
     HRGN whole = zov::CornerRegion(plain.dc(), 40, 30, zov::kMagenta);
     HRGN rect = CreateRectRgn(0, 0, 40, 30);
     EXPECT_TRUE(EqualRgn(whole, rect));
@@ -65,14 +65,14 @@ TEST(SkinFrameGeometry, KeyColouredCornerPixelsLeaveTheRegion) {
 }
 
 TEST(SkinFrameGeometry, TilesAreWholeAndMayReachPastTheRectangle) {
-    skintest::MemoryPicture picture(20, 10);
+    plat::test::MemoryCanvas picture(20, 10);
     HBITMAP tile = skintest::SolidBitmap(3, 2, RGB(0, 0, 200));
     zov::TileBitmap(picture.dc(), tile, RECT{1, 1, 8, 4});
     // Tiles start at 1, 4, 7 and rows at 1, 3: the last ones reach x 9 and y 4.
-    EXPECT_EQ(picture.Pixel(9, 4), RGB(0, 0, 200));
-    EXPECT_EQ(picture.Pixel(10, 1), RGB(255, 255, 255));
-    EXPECT_EQ(picture.Pixel(1, 5), RGB(255, 255, 255));
-    EXPECT_EQ(picture.Pixel(0, 1), RGB(255, 255, 255));
+    EXPECT_EQ(picture.At(9, 4), RGB(0, 0, 200));
+    EXPECT_EQ(picture.At(10, 1), RGB(255, 255, 255));
+    EXPECT_EQ(picture.At(1, 5), RGB(255, 255, 255));
+    EXPECT_EQ(picture.At(0, 1), RGB(255, 255, 255));
     DeleteObject(tile);
 }
 

@@ -1,43 +1,8 @@
 #include "skinui/tests/SkinTestSupport.h"
 
-#include "platform/ui/Backend.h"
-#include "platform/ui/gdi/SurfaceDC.h"
-
 namespace skintest {
 
 namespace {
-
-Canvas *activeCanvas = nullptr;
-
-HBITMAP Dib(int width, int height, DWORD **bits);
-
-// Without a canvas, windows still get a DC (as on a screen), drawing into a scratch picture.
-HBITMAP Scratch() {
-    static HBITMAP scratch = [] {
-        DWORD *bits = nullptr;
-        return Dib(1, 1, &bits);
-    }();
-    return scratch;
-}
-
-HDC CanvasDc(HWND hwnd, bool whole) {
-    if (!activeCanvas) return plat::CreateSurfaceDC(Scratch(), POINT{0, 0}, nullptr);
-    POINT origin{0, 0};
-    HWND root = GetAncestor(hwnd, GA_ROOT);
-    if (whole) {
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        origin = POINT{r.left, r.top};
-        ScreenToClient(root, &origin);
-    } else {
-        MapWindowPoints(hwnd, root, &origin, 1);
-    }
-    return plat::CreateSurfaceDC(activeCanvas->Bitmap(), origin, nullptr);
-}
-
-void CanvasRelease(HWND, HDC dc) {
-    if (dc) DeleteDC(dc);
-}
 
 HBITMAP Dib(int width, int height, DWORD **bits) {
     BITMAPINFO info{};
@@ -58,46 +23,12 @@ DWORD Packed(COLORREF c) {
 
 } // namespace
 
-Canvas::Canvas(int width, int height) : m_width(width), m_height(height) {
-    m_bitmap = Dib(width, height, &m_bits);
-    for (int i = 0; i < width * height; ++i)
-        m_bits[i] = Packed(RGB(1, 2, 3));
-    activeCanvas = this;
-    plat::ui::SetDcProvider(plat::ui::DcProvider{CanvasDc, CanvasRelease});
-}
-
-Canvas::~Canvas() {
-    activeCanvas = nullptr;
-    DeleteObject(m_bitmap);
-}
-
-COLORREF Canvas::Pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return CLR_INVALID;
-    const DWORD p = m_bits[y * m_width + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
 HBITMAP SolidBitmap(int width, int height, COLORREF colour) {
     DWORD *bits = nullptr;
     HBITMAP b = Dib(width, height, &bits);
     for (int i = 0; i < width * height; ++i)
         bits[i] = Packed(colour);
     return b;
-}
-
-MemoryPicture::MemoryPicture(int width, int height) {
-    DWORD *bits = nullptr;
-    m_bitmap = Dib(width, height, &bits);
-    for (int i = 0; i < width * height; ++i)
-        bits[i] = 0xFFFFFF;
-    m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_bitmap);
-}
-
-MemoryPicture::~MemoryPicture() {
-    SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-    DeleteObject(m_bitmap);
 }
 
 plat::ui::DialogTemplate Template(short cx, short cy) {

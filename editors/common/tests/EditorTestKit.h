@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ui/WinUser.h"
-#include "platform/ui/display/tests/XvfbServer.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include <chrono>
 #include <functional>

@@ -13,7 +13,7 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/CommCtrl.h"
 #include "platform/ui/display/SdlDisplay.h"
-#include "platform/ui/display/tests/XvfbServer.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include <chrono>
 

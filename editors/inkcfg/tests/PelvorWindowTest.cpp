@@ -10,7 +10,7 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/display/SdlDisplay.h"
-#include "platform/ui/display/tests/XvfbServer.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include <chrono>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "editors/wavetool/Resource.h"
 #include "platform/ui/display/Composition.h"
 #include "platform/ui/display/SdlDisplay.h"
-#include "platform/ui/display/tests/XvfbServer.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,26 +1,10 @@
 #include "platform/ui/ctrl/tests/CtrlTestSupport.h"
 
-#include "platform/ui/Backend.h"
-#include "platform/ui/gdi/SurfaceDC.h"
-
 namespace ctrltest {
 
 namespace {
 
 const char kParentClass[] = "CtrlTestParent";
-Canvas *activeCanvas = nullptr;
-
-HDC CanvasDc(HWND hwnd, bool) {
-    if (!activeCanvas) return nullptr;
-    POINT origin{0, 0};
-    HWND root = GetAncestor(hwnd, GA_ROOT);
-    MapWindowPoints(hwnd, root, &origin, 1);
-    return plat::CreateSurfaceDC(activeCanvas->bitmap, origin, nullptr);
-}
-
-void CanvasRelease(HWND, HDC dc) {
-    if (dc) DeleteDC(dc);
-}
 
 } // namespace
 
@@ -88,42 +72,6 @@ LRESULT CALLBACK Parent::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-}
-
-Canvas::Canvas(int w, int h) : width(w), height(h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_bits = static_cast<DWORD *>(bits);
-    Clear(RGB(1, 2, 3));
-    activeCanvas = this;
-    plat::ui::SetDcProvider(plat::ui::DcProvider{CanvasDc, CanvasRelease});
-}
-
-Canvas::~Canvas() {
-    activeCanvas = nullptr;
-    DeleteObject(bitmap);
-}
-
-COLORREF Canvas::Pixel(int x, int y) const {
-    if (!m_bits || x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
-    const DWORD p = m_bits[y * width + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-void Canvas::Clear(COLORREF color) {
-    for (int i = 0; m_bits && i < width * height; ++i)
-        m_bits[i] = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-}
-
-void Canvas::Repaint(HWND hwnd) {
-    RedrawWindow(hwnd, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void Pump() {

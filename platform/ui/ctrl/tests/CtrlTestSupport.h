@@ -1,9 +1,10 @@
 // Helpers of the controls' tests: a parent window that records what its controls tell it
-// (commands, notifications, owner-draw and measure records, copied when they arrive) and a
+// (commands, notifications, owner-draw and measure records, copied when they arrive) and the
 // canvas that the windows paint into, so that a test can read pixels.
 #pragma once
 
 #include "platform/ui/ctrl/Controls.h"
+#include "testsupport/ui/WindowCanvas.h"
 
 #include <functional>
 #include <string>
@@ -42,26 +43,8 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
-// A 32-bit picture of the top-level windows at (0, 0): while it lives, window DCs draw into it
-// at the window's place inside its top-level window.
-class Canvas {
-public:
-    Canvas(int width, int height);
-    ~Canvas();
-    Canvas(const Canvas &) = delete;
-    Canvas &operator=(const Canvas &) = delete;
-
-    COLORREF Pixel(int x, int y) const; // in the top-level window's client coordinates
-    void Clear(COLORREF color);
-    // Repaints the window and its children now (invalidate, then WM_PAINT).
-    static void Repaint(HWND hwnd);
-
-    HBITMAP bitmap = nullptr;
-    int width, height;
-
-private:
-    DWORD *m_bits = nullptr;
-};
+// What the windows paint, read back as pixels.
+using Canvas = plat::test::WindowCanvas;
 
 // Retrieves and dispatches every queued message of the calling thread.
 void Pump();

@@ -60,7 +60,7 @@ TEST(RectTracker, DrawsItsFrameAndHandles) {
     CRect rect(20, 20, 80, 80);
     CRectTracker tracker(&rect, CRectTracker::solidLine | CRectTracker::resizeInside);
     CDC dc;
-    dc.Attach(plat::CreateSurfaceDC(canvas.bitmap, POINT{0, 0}, nullptr));
+    dc.Attach(plat::CreateSurfaceDC(canvas.Bitmap(), POINT{0, 0}, nullptr));
     tracker.Draw(&dc);
     DeleteDC(dc.Detach());
     EXPECT_EQ(canvas.Pixel(50, 20), RGB(0, 0, 0)); // the frame

@@ -7,7 +7,7 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/dnd/DropFiles.h"
-#include "platform/ui/display/tests/XvfbServer.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "testsupport/TempFolder.h"
 #include "platform/ui/gdi/SurfaceDC.h"
-#include "platform/ui/gdi/tests/Canvas.h"
+#include "testsupport/gdi/MemoryCanvas.h"
 
 #include <cstring>
 #include <random>
 #include <vector>
 
-using plat::test::Canvas;
+using Canvas = plat::test::MemoryCanvas;
 using plat::test::TempFolder;
 
 namespace {

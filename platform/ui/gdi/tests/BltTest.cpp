@@ -1,6 +1,6 @@
-#include "platform/ui/gdi/tests/Canvas.h"
+#include "testsupport/gdi/MemoryCanvas.h"
 
-using plat::test::Canvas;
+using Canvas = plat::test::MemoryCanvas;
 
 namespace {
 

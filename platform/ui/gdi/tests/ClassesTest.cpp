@@ -1,7 +1,7 @@
 #include "platform/ui/gdi/ImageList.h"
-#include "platform/ui/gdi/tests/Canvas.h"
+#include "testsupport/gdi/MemoryCanvas.h"
 
-using plat::test::Canvas;
+using Canvas = plat::test::MemoryCanvas;
 
 namespace {
 

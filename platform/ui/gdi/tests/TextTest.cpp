@@ -1,10 +1,10 @@
 #include "platform/ui/gdi/detail/FontEngine.h"
-#include "platform/ui/gdi/tests/Canvas.h"
+#include "testsupport/gdi/MemoryCanvas.h"
 
 #include <cstring>
 #include <string>
 
-using plat::test::Canvas;
+using Canvas = plat::test::MemoryCanvas;
 
 namespace {
 

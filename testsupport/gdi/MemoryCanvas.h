@@ -1,5 +1,6 @@
-// A memory DC over a fresh surface for the drawing tests: a 32-bit DIB section (filled white) or
-// a 1-bit bitmap (all zero), with direct access to its pixels.
+// A memory DC over a fresh surface, for tests that draw directly rather than through windows (the
+// drawing layer's own and those of the layers above): a 32-bit DIB section (filled white) or a
+// 1-bit bitmap (all zero), with direct access to its pixels.
 #pragma once
 
 #include "platform/ui/gdi/WinGdi.h"
@@ -11,9 +12,9 @@
 
 namespace plat::test {
 
-class Canvas {
+class MemoryCanvas {
 public:
-    Canvas(int width, int height, int bpp = 32) : m_width(width), m_height(height) {
+    MemoryCanvas(int width, int height, int bpp = 32) : m_width(width), m_height(height) {
         if (bpp == 32) {
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -29,13 +30,13 @@ public:
         m_old = SelectObject(m_dc, m_bitmap);
         if (bpp == 32) Fill(RGB(255, 255, 255));
     }
-    ~Canvas() {
+    ~MemoryCanvas() {
         SelectObject(m_dc, m_old);
         DeleteDC(m_dc);
         DeleteObject(m_bitmap);
     }
-    Canvas(const Canvas &) = delete;
-    Canvas &operator=(const Canvas &) = delete;
+    MemoryCanvas(const MemoryCanvas &) = delete;
+    MemoryCanvas &operator=(const MemoryCanvas &) = delete;
 
     HDC dc() const { return m_dc; }
     HBITMAP bitmap() const { return m_bitmap; }

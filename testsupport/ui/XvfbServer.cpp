@@ -1,4 +1,4 @@
-#include "platform/ui/display/tests/XvfbServer.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include <SDL.h>
 
