@@ -47,6 +47,25 @@ ULONGLONG Machine::Now() const {
     return GetTickCount64();
 }
 
+Axis &Machine::Pulsed() {
+    return driven_ ? special_.Motor(driven_) : axes_[0];
+}
+
+// The digital inputs: those a test set, with the bits the installed mechanisms drive.
+DWORD Machine::Inputs(DWORD stored) {
+    const ULONGLONG now = Now();
+    DWORD driven = special_.InputMask(), active = special_.Inputs(now);
+    if (station_.Installed()) {
+        driven |= CappingStation::kInLower | CappingStation::kInUpper;
+        active |= station_.Inputs(now);
+    }
+    if (rollClip_.Installed()) {
+        driven |= kInputCleanerHome;
+        if (rollClip_.Home(axes_[2], now)) active |= kInputCleanerHome;
+    }
+    return (stored & ~driven) | active;
+}
+
 int Machine::CarriageCard() const {
     return (board_.Stored(kRegSystem) & kSysCarriageSignalSource) ? 1 : 0;
 }
@@ -66,6 +85,8 @@ void Machine::Advance() {
         channel.Sweep(board_, axes_[0], printEncoderOffset_, advanced_, now, mediaAt, canvas_);
     sensor_.Track(axes_[0], advanced_, now);
     cleaning_.Track(axes_[0], advanced_, now);
+    rollClip_.Track(axes_[2], axes_[0], cleaning_.CleanerOn(), now);
+    special_.Settle(now);
     const DWORD logic = board_.Stored(kRegLogicState);
     const bool reset[kAxes] = {(logic & kLogicEncoderResetAtZero0) != 0,
                                (logic & kLogicEncoderResetAtZero1) != 0,
@@ -101,7 +122,7 @@ DWORD Machine::OnRead(Board &, WORD reg, DWORD stored) {
     case kRegMotion:
         return MotionRead(stored);
     case kRegRemaining0:
-        return axes_[0].Remaining(now);
+        return Pulsed().Remaining(now);
     case kRegRemaining1:
         return axes_[axes_[1].Running(now) || SecondBlock() ? 1 : 2].Remaining(now);
     case kRegRemaining2:
@@ -115,9 +136,7 @@ DWORD Machine::OnRead(Board &, WORD reg, DWORD stored) {
     case kRegTrigger:
         return (stored & ~0xFF00u) | static_cast<DWORD>(triggerCount_) << kTriggerCountShift;
     case kRegLinks:
-        if (!station_.Installed()) return stored;
-        return (stored & ~(CappingStation::kInLower | CappingStation::kInUpper)) |
-               station_.Inputs(now);
+        return Inputs(stored);
     default:
         break;
     }
@@ -180,10 +199,14 @@ void Machine::MotionWritten(DWORD value) {
     const DWORD before = motion_;
     motion_ = value;
     const bool enabled = value & kMotionRunEnable;
-    if (Fell(before, value, kMotionRun0) || Rose(before, value, kMotionStop0)) axes_[0].Stop(now);
-    if (enabled && Rose(before, value, kMotionRun0))
-        axes_[0].Start(now, value & kMotionDirection0, board_.Stored(kRegSpeed0),
-                       board_.Stored(kRegPulses0), false);
+    if (Fell(before, value, kMotionRun0) || Rose(before, value, kMotionStop0)) Pulsed().Stop(now);
+    if (enabled && Rose(before, value, kMotionRun0)) {
+        // The pulses go to the motor selected as the move starts; a special axis stops at its
+        // limit switches.
+        driven_ = special_.Selected(board_.Stored(kRegOutputs));
+        Pulsed().Start(now, value & kMotionDirection0, board_.Stored(kRegSpeed0),
+                       board_.Stored(kRegPulses0), driven_ != 0);
+    }
 
     const bool both = !SecondBlock(); // the second media motor runs with the first
     // A media motor whose output goes off stops.
@@ -221,7 +244,7 @@ DWORD Machine::MotionRead(DWORD stored) {
     const ULONGLONG now = Now();
     DWORD value =
         stored & ~(kMotionRunning0 | kMotionRunning1 | kMotionRunning2 | kMotionSyncError);
-    if (axes_[0].Running(now)) value |= kMotionRunning0;
+    if (Pulsed().Running(now)) value |= kMotionRunning0;
     if (axes_[1].Running(now) || (!SecondBlock() && axes_[2].Running(now)))
         value |= kMotionRunning1;
     if (SecondBlock() && axes_[2].Running(now)) value |= kMotionRunning2;
@@ -396,6 +419,49 @@ void Machine::InstallCleaningStation(const CleaningMechanics &mechanics) {
     cleaning_.Install(mechanics);
     cleaning_.OutputsWritten(board_.Stored(kRegOutputs));
     cleaning_.Track(axes_[0], advanced_, advanced_);
+}
+
+void Machine::InstallSpecialAxis(int motor, const SpecialAxisMechanics &mechanics) {
+    Guard guard(board_.Mutex());
+    Advance();
+    if (motor == driven_) driven_ = 0;
+    special_.Install(motor, mechanics, Now());
+}
+
+LONGLONG Machine::SpecialAxisPosition(int motor) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return special_.Motor(motor).PositionAt(Now());
+}
+
+bool Machine::SpecialAxisRunning(int motor) {
+    Guard guard(board_.Mutex());
+    Advance();
+    return special_.Motor(motor).Running(Now());
+}
+
+void Machine::StallSpecialAxis(int motor, bool stalled) {
+    Guard guard(board_.Mutex());
+    Advance();
+    special_.Motor(motor).SetStalled(stalled, Now());
+}
+
+void Machine::InstallRollClip(const RollClipMechanics &mechanics) {
+    Guard guard(board_.Mutex());
+    Advance();
+    rollClip_.Install(mechanics, axes_[2], Now());
+}
+
+bool Machine::RollClipHome() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return rollClip_.Home(axes_[2], Now());
+}
+
+std::vector<RollClipEvent> Machine::RollClipEvents() {
+    Guard guard(board_.Mutex());
+    Advance();
+    return rollClip_.Events();
 }
 
 DWORD Machine::Wipes() {

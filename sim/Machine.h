@@ -21,7 +21,9 @@
 // detector output; the capping station (sim/CappingStation.h), once installed, drives its inputs
 // of register 1 from the outputs of register 19. The cleaning station (sim/CleaningStation.h)
 // follows the cleaner and pump outputs, the valves of the carriage card's output word and the
-// carriage's passes over its wiper.
+// carriage's passes over its wiper. Once installed, the special cleaning axes (sim/SpecialAxes.h)
+// take the carriage's pulse output while their select output is on, and the roll-clip wiper
+// (sim/RollClip.h) turns with the third axis; their home switches drive inputs of register 1.
 #pragma once
 
 #include "sim/Axis.h"
@@ -32,6 +34,8 @@
 #include "sim/MediaCanvas.h"
 #include "sim/MediaSensor.h"
 #include "sim/PrintChannel.h"
+#include "sim/RollClip.h"
+#include "sim/SpecialAxes.h"
 #include "sim/Uart.h"
 
 #include <array>
@@ -95,6 +99,17 @@ public:
     bool CleanerOn();
     bool PumpOn();
     DWORD Valves();
+    // The special cleaning axes (motors 1..4 on the carriage's pulse output): a motor installed,
+    // its position and run state, and a stalled motor that keeps running without moving.
+    void InstallSpecialAxis(int motor, const SpecialAxisMechanics &mechanics);
+    LONGLONG SpecialAxisPosition(int motor);
+    bool SpecialAxisRunning(int motor);
+    void StallSpecialAxis(int motor, bool stalled);
+    // The roll-clip wiper on the third axis (install it after axis 2's mechanics are set): its
+    // home, and its departures and returns so far.
+    void InstallRollClip(const RollClipMechanics &mechanics);
+    bool RollClipHome();
+    std::vector<RollClipEvent> RollClipEvents();
     // Media on the table between two carriage positions (mechanical counts) for the carriage's
     // media sensor; from == to takes it away.
     void LayMedia(LONGLONG from, LONGLONG to);
@@ -132,12 +147,17 @@ private:
     bool SecondBlock() const;
     ULONGLONG Now() const;
     int CarriageCard() const;
+    Axis &Pulsed(); // the motor axis 0's pulses drive: the carriage or a special axis
+    DWORD Inputs(DWORD stored);
 
     Board &board_;
     std::array<Axis, kAxes> axes_;
     HeadHeightUnit head_;
     CappingStation station_;
     CleaningStation cleaning_;
+    SpecialAxes special_;
+    int driven_ = 0; // the special axis the running axis-0 move drives, 0: the carriage
+    RollClip rollClip_;
     MediaSensor sensor_;
     std::array<PrintChannel, 2> channels_{PrintChannel(0), PrintChannel(1)};
     LONGLONG printEncoderOffset_ = 0; // print encoder minus the carriage's mechanical position

@@ -400,6 +400,12 @@ constexpr uint32_t kFlashPeriodBase = 160000;
 constexpr uint16_t kRegFlashCounts = 17;    // count B in bits 16..31, count A in bits 0..15
 constexpr uint16_t kRegLogicState = 18;
 constexpr uint16_t kRegOutputs = 19;
+// The machine's wiring of the outputs and inputs that the cleaning mechanisms follow: five motors
+// share axis 0's pulse output, output 12 + n selecting motor n (0 the carriage, 1..4 the special
+// cleaning axes); input 9 (register 1) reports the cleaner at its home.
+constexpr uint32_t kOutputMotorSelectShift = 12;
+constexpr uint32_t kOutputMotorSelectMask = 0x1F000;
+constexpr uint32_t kInputCleanerHome = 1u << 9;
 constexpr uint16_t kRegIoConfig = 20;
 constexpr uint16_t kRegIoPolarity = 21;
 constexpr uint16_t kRegEncoder0 = 22;       // 23, 24: axes 1 and 2

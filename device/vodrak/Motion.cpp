@@ -333,13 +333,16 @@ INT MOV_StopRollMove() {
 // Five motors share axis 0's pulse output, chosen by outputs 12..16.
 INT MOV_MoveSpcAxis(INT axis, INT direction, INT speed, INT pulses, INT wait,
                     INT speedFactorThousandths) {
-    constexpr DWORD kSelectMask = 0x1F000;
+    using boardproto::kOutputMotorSelectMask;
+    using boardproto::kOutputMotorSelectShift;
     if (pulses == 0) return 1;
     if (pulses < 0) {
         direction = !direction;
         pulses = -pulses;
     }
-    IOS_SetOutPut(static_cast<INT>((1u << (12 + axis)) & kSelectMask), static_cast<INT>(kSelectMask));
+    IOS_SetOutPut(
+        static_cast<INT>((1u << (kOutputMotorSelectShift + axis)) & kOutputMotorSelectMask),
+        static_cast<INT>(kOutputMotorSelectMask));
     if (axis != St().lastSpecialAxis.load()) {
         const DWORD f = St().axisFlags.load();
         UINT flags = static_cast<UINT>(speedFactorThousandths / 1000);
@@ -358,7 +361,10 @@ INT MOV_MoveSpcAxis(INT axis, INT direction, INT speed, INT pulses, INT wait,
 }
 
 INT SYS_SwitchRicohXAxisMask(INT select) {
-    return IOS_SetOutPut(static_cast<INT>((DWORD(select) << 12) & 0x1F000), 0x1F000);
+    using boardproto::kOutputMotorSelectMask;
+    return IOS_SetOutPut(static_cast<INT>((DWORD(select) << boardproto::kOutputMotorSelectShift) &
+                                          kOutputMotorSelectMask),
+                         static_cast<INT>(kOutputMotorSelectMask));
 }
 
 INT MCA_InitCarVmCtl() {

@@ -164,7 +164,7 @@ int CKeObj::CleanRollClipRun(unsigned cycles, int *abort) {
     unsigned done = 0;
     int result = 0;
     const ULONGLONG start = GetTickCount64();
-    while (MOV_RollIsMoving()) {
+    while (RollClipRuns()) {
         if (Aborted(abort) || GetTickCount64() - start >= kRollClipRunLimitMs) break;
         if (SYS_GetCleanerState()) {
             away = 0;

@@ -336,7 +336,7 @@ int CKeObj::CleanHead_VelmoSc(int *abort, unsigned mask) {
     for (const auto &group : HeadGroups(heads)) {
         CarriageTo(*this, start - group.front().offset, 0);
         MOV_MoveRollClip(1, p.rollClip);
-        PollUntil(10, kRollClipLimitMs, [] { return !MOV_RollIsMoving(); });
+        PollUntil(10, kRollClipLimitMs, [] { return !RollClipRuns(); });
         CarriageTo(*this, turn, 0);
         RollClipHome(abort);
         if (Aborted(abort)) {

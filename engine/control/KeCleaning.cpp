@@ -55,6 +55,10 @@ bool PushInk(DWORD periodMs, int *abort) {
     return !aborted;
 }
 
+bool RollClipRuns() {
+    return MOV_RollIsMoving() && MOV_CapLifterIsMoving(nullptr, nullptr);
+}
+
 bool Confirmed(const std::function<bool()> &reading) {
     if (!reading()) return false;
     Sleep(1);

@@ -122,3 +122,66 @@ TEST_F(VodrakMachine, SpecialAxesShareTheCarriagePulseOutput) {
     ASSERT_EQ(1, MOV_MoveSpcAxis(4, 1, 1000, -100, 1, 2000));
     EXPECT_EQ(49900, M().AxisPosition(0));
 }
+
+TEST_F(VodrakMachine, InstalledSpecialAxesTakeThePulsesWhileSelected) {
+    Start();
+    Place(0, 50000);
+    // Motor 2 between limits at -500 and 5000, at home (input 12) from 0 to 100.
+    boardsim::SpecialAxisMechanics m;
+    m.axis.position = 1000;
+    m.axis.lowLimit = -500;
+    m.axis.highLimit = 5000;
+    m.axis.zeroFrom = 0;
+    m.axis.zeroTo = 100;
+    m.homeInputs = 1u << 12;
+    M().InstallSpecialAxis(2, m);
+    ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 300, 1, 2000));
+    EXPECT_EQ(700, M().SpecialAxisPosition(2));
+    EXPECT_EQ(50000, M().AxisPosition(0));
+    EXPECT_EQ(0u, SYS_GetCapState());
+    ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 650, 1, 2000));
+    EXPECT_EQ(0x8u, SYS_GetCapState()); // input 12: bit 3 of the capping state
+    // A motor that is not installed leaves the pulses to the carriage.
+    ASSERT_EQ(1, MOV_MoveSpcAxis(4, 1, 1000, 300, 1, 2000));
+    EXPECT_EQ(50300, M().AxisPosition(0));
+    // The carriage is selected again by the axis mask.
+    ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 10, 1, 2000));
+    ASSERT_EQ(1, SYS_SwitchRicohXAxisMask(1));
+    ASSERT_EQ(1, MOV_MoveX(1, 0, 100, 1));
+    EXPECT_EQ(50400, M().AxisPosition(0));
+    EXPECT_EQ(40, M().SpecialAxisPosition(2));
+    // A move past the limit switch stops there; the moving state follows the motor.
+    ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 2000, 0, 2000));
+    EXPECT_EQ(1, MOV_XIsMoving(nullptr));
+    EXPECT_EQ(1, MOV_WaitUntilXStop());
+    EXPECT_EQ(-500, M().SpecialAxisPosition(2));
+    EXPECT_EQ(50400, M().AxisPosition(0));
+    // A stalled motor: the move's wait runs out and refuses it.
+    M().StallSpecialAxis(2, true);
+    EXPECT_EQ(0, MOV_MoveSpcAxis(2, 0, 1000, 100, 1, 2000));
+    EXPECT_EQ(-500, M().SpecialAxisPosition(2));
+}
+
+TEST_F(VodrakMachine, RollClipPassesItsHomeOnceATurn) {
+    Start(0x100);
+    Place(2, 0);
+    boardsim::RollClipMechanics c; // a turn of 2000 counts, home from 0 to 100
+    M().InstallRollClip(c);
+    EXPECT_EQ(1u, SYS_GetCleanerState());
+    ASSERT_EQ(1, MOV_MoveRollClip(1, 20.0f)); // 200 pulses at 1000 per second
+    Sleep(1000);
+    EXPECT_EQ(0u, SYS_GetCleanerState());
+    ASSERT_EQ(1, MOV_MoveRollClip(1, 500.0f)); // two and a half turns more
+    Sleep(6000);
+    EXPECT_EQ(0u, SYS_GetCleanerState());
+    ASSERT_EQ(1, MOV_MoveRollClip(0, 0.0f)); // back until stopped
+    Sleep(1150);
+    EXPECT_EQ(1u, SYS_GetCleanerState());
+    ASSERT_EQ(1, MOV_StopRollClip());
+    // Left home, came back twice and left again, then came back running down.
+    const std::vector<boardsim::RollClipEvent> events = M().RollClipEvents();
+    std::vector<bool> home;
+    for (const auto &e : events)
+        home.push_back(e.home);
+    EXPECT_EQ((std::vector<bool>{false, true, false, true, false, true}), home);
+}

@@ -25,6 +25,10 @@ bool Confirmed(const std::function<bool()> &reading);
 // stopped and the result is false.
 bool WaitWhileMoving(int *abort);
 
+// The roll clip's motor runs. Its output stays on after a move has ended (only MOV_StopRollMove
+// clears it), so the third axis that carries the clip is asked too.
+bool RollClipRuns();
+
 // A head a cleaning mask selects: its head index, its X offset in dots from the head nearest the
 // carriage's reference (the smallest offset is 0), and its colour.
 struct CleaningHead {
