@@ -112,9 +112,12 @@ public:
         P().specialAxis1Scale = 10;
         P().specialAxis1Speed = 100;
     }
-    // After Ready(): the clip at its home, a turn of 200 mm (2 s), the home sensor over 10 mm.
-    void InstallRollClip() {
-        M().SetAxis(2, boardsim::AxisMechanics{});
+    // After Ready(): the clip `at` counts past its home (2000 counts a turn of 200 mm, 2 s; the
+    // home sensor over the first 100).
+    void InstallRollClip(LONGLONG at = 0) {
+        boardsim::AxisMechanics clip;
+        clip.position = at;
+        M().SetAxis(2, clip);
         M().InstallRollClip(boardsim::RollClipMechanics{});
     }
     // Three colours on heads 0, 1 and 2 (channels 0, 4, 8); colours 0 and 1 lie 5 dots apart,
@@ -135,6 +138,7 @@ public:
     INT32 WipeDots() { return ktx::MmToDots(P().wipeXPos, P().xDpi); }
     INT32 StrokeDots() { return ktx::MmToDots(P().rollClip, P().xDpi); }
     INT32 WipeX() { return ktx::kCarriageHome - WipeDots(); }
+    INT32 StationX() { return ktx::kCarriageHome - P().cleaningPos; }
     // The heads' depth below the zero, mm.
     float Depth() { return cleaner->CMH_GetCarVMHPos(); }
     float PrintDepth() { return P().headHeightReference - P().printGap - P().mediaThickness; }
