@@ -1,8 +1,10 @@
 #include "dataproc/ErrorHalftone.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -15,9 +17,11 @@ constexpr INT32 kThreshold[16] = {0x1010, 0x2020, 0x3030, 0x4040, 0x5050, 0x6060
 constexpr INT32 kDot = 0xFFFF00;
 // Beyond this squared distance the distance term is already strong enough to fire any pixel;
 // holding the square (and the vertical increment) there keeps the arithmetic inside 32 bits over
-// long empty stretches.
+// long empty stretches. A vertical increment at or above the far square gives the far square
+// whatever the square above, so holding it anywhere from there on changes nothing.
 constexpr INT32 kFarSquare = 0x7FFFFFFF / 419424;
-constexpr INT32 kFarIncrement = 1 << 20;
+constexpr INT32 kFarIncrement = 0x4000;
+static_assert(kFarIncrement >= kFarSquare && kFarIncrement + 2 <= 0x7FFF);
 constexpr int kWarmUpRows = 512;
 
 } // namespace
@@ -41,10 +45,11 @@ CErrorHalftone::CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout) : m_pLayout(p
     }
     for (int p = 0; p < l->planes; ++p) {
         m_error[p].assign(static_cast<size_t>(l->width), 0);
-        m_state[p].assign(static_cast<size_t>(l->width), DotState{16, 16, 256, 0});
+        m_state[p].assign(static_cast<size_t>(l->width), DotState{16, 16, 256});
     }
     // Room for the leading zeros and whole 8-byte groups past the row's end.
     m_fired.assign(static_cast<size_t>(l->width) + 24, 0);
+    m_settled.assign(static_cast<size_t>(l->width) + 2, 0);
 }
 
 bool CErrorHalftone::Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutStride, int nRows) {
@@ -61,10 +66,13 @@ bool CErrorHalftone::Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutS
         auto row = [&](const BYTE *from) {
             m_forward[p] = !m_forward[p];
             const bool packed = l.srcBitsPerPixel == 8;
-            if (m_forward[p])
+            if (m_forward[p]) {
                 packed ? HalftoneRow<true, true>(from, p) : HalftoneRow<true, false>(from, p);
-            else
+                SpreadErrors<true>(p);
+            } else {
                 packed ? HalftoneRow<false, true>(from, p) : HalftoneRow<false, false>(from, p);
+                SpreadErrors<false>(p);
+            }
         };
         // The warm-up rows' output would be overwritten by the first real row: not written.
         if (m_rowsDone == l.startRow)
@@ -84,87 +92,109 @@ bool CErrorHalftone::Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutS
 // A pixel fires when its level plus the errors it received passes the threshold: the level's
 // base threshold with a little noise, raised near the last dot and lowered far from it (for light
 // levels), the distance kept incrementally from the pixel before and the one above.
+//
+// The loop is bound by the chain from one pixel's error to the next, so that chain is kept short:
+// the share of the error passed ahead is taken from the error before its dot, and the dot's share
+// subtracted afterwards (a dot is a multiple of 16, so the shift stays exact). Dark pixels, the
+// bulk of most images, have a loop of their own without the distance state; the errors for the
+// row below are spread after the row, in a loop without a chain.
 template <bool Forward, bool Packed>
 void CErrorHalftone::HalftoneRow(const BYTE *src, int plane) {
     const tag_HALFTONE_LAYOUT &l = *m_pLayout;
-    const int width = l.width;
-    constexpr int kDir = Forward ? 1 : -1;
-    const ptrdiff_t step = Packed ? kDir : kDir * static_cast<ptrdiff_t>(l.srcBitsPerPixel / 8);
+    constexpr ptrdiff_t kDir = Forward ? 1 : -1;
+    const ptrdiff_t pixelBytes = Packed ? 1 : l.srcBitsPerPixel / 8;
     // The neighbour term (the weight x the fired pixels left and above) is left out: its weight is 0.
     static_assert(kNeighbourWeight == 0);
     // Grey bytes below this use distance modulation (their level v x 257 is below the limit).
     constexpr int kNear = (kDistanceLimit + 256) / 257;
     static_assert((kNear - 1) * 257 < kDistanceLimit && kNear * 257 >= kDistanceLimit);
+    // (7 x a dot) / 16: what a dot takes from the share passed ahead.
+    constexpr INT32 kDotAhead = 7 * (kDot / 16);
+    static_assert(kDot % 16 == 0);
+    // Every dark pixel, and every dot, leaves this distance state (a dark pixel's as one store).
+    constexpr DotState kAtDot{1, 1, 0};
+    constexpr UINT64 kAtDotBits = std::bit_cast<UINT64>(kAtDot);
 
-    // Pointers at the row's first pixel in the direction of travel.
-    const int first = Forward ? 0 : width - 1;
-    const BYTE *s = src + static_cast<ptrdiff_t>(first) * (l.srcBitsPerPixel / 8);
-    INT32 *error = m_error[plane].data() + first;
-    DotState *state = m_state[plane].data() + first;
-    BYTE *fired = m_fired.data() + l.startBit % 8 + first;
-    BYTE *const end = fired + static_cast<ptrdiff_t>(width) * kDir;
+    const INT32 *const error = m_error[plane].data();
+    DotState *const state = m_state[plane].data();
+    INT32 *const settled = m_settled.data() + 1;
+    BYTE *const fired = m_fired.data() + l.startBit % 8;
+    const ptrdiff_t end = Forward ? l.width : -1;
+    ptrdiff_t c = Forward ? 0 : l.width - 1;
 
     INT32 sq = kFarSquare, inc = 1, vinc = 1;
-    UINT32 random = m_random;
-    INT32 previous = 0; // the previous pixel's error; 7/16 of it goes to this pixel
+    // Each pixel above grey 0 takes the next noise value.
+    const INT32 *const noiseFirst = m_noise.Ahead(static_cast<size_t>(l.width));
+    const INT32 *noise = noiseFirst;
+    // A pixel's error: 7/16 of the previous pixel's error + its level + what the row above left
+    // it. The previous pixel's 7/16 is taken before its dot (ahead), and its dot's share
+    // (dotAhead) comes off the rest, so that the compare runs beside the multiply and shift rather
+    // than after them; both 0 for the row's first pixel. Masks rather than branches: dots come at
+    // random.
+    INT32 ahead = 0, dotAhead = 0;
+    // The pixel's error, its dot (all ones when e > t, else 0) and its settled error. The sign
+    // of t - e is the compare, in 64 bits where t can be anything (light pixels, grey 0) and in
+    // 32 where both are far from the ends of the range (dark pixels).
+    auto settle = [&](size_t v, INT32 t, auto wide) {
+        const INT32 e = ahead + ((static_cast<INT32>(v) * 65792 + error[c]) - dotAhead);
+        const INT32 dot =
+            wide ? static_cast<INT32>((static_cast<INT64>(t) - e) >> 63) : (t - e) >> 31;
+        dotAhead = dot & kDotAhead;
+        ahead = (7 * e) >> 4;
+        fired[c] = static_cast<BYTE>(dot & 1);
+        settled[c] = e - (dot & kDot);
+        return dot;
+    };
 
-    // One pixel: whether it fires, its distance state and its error.
-    auto pixel = [&]() -> INT32 {
-        const int v = *s;
-        const DotState above = *state;
-        INT32 t;
-        if (v == 0) {
-            t = 0x7FFFFFFF; // never fires; the distance state stands still
-        } else {
-            // xorshift32: cheap, and the object's own, so halftoners on other threads neither
-            // share nor disturb its sequence.
-            random ^= random << 13;
-            random ^= random >> 17;
-            random ^= random << 5;
-            t = m_baseThreshold[v] + static_cast<INT32>(random >> 19) * 256;
-            if (v < kNear) {
-                const INT32 a = std::min(above.sq + above.vinc, kFarSquare);
-                const INT32 along = Forward ? sq + inc : sq - inc + 2;
-                const INT32 nearer = -static_cast<INT32>(along < a); // all ones or zero
-                sq = (along & nearer) | (a & ~nearer);
-                vinc = (vinc & nearer) | (std::min(above.vinc + 2, kFarIncrement) & ~nearer);
-                inc = ((Forward ? inc + 2 : inc - 2) & nearer) | (above.inc & ~nearer);
-                t += m_distanceTerm[v] - sq * kDistanceGain;
-            } else {
-                sq = 0;
-                inc = 1;
-                vinc = 1;
-            }
+    while (c != end) {
+        size_t v = src[c * pixelBytes];
+        if (v >= kNear) {
+            do {
+                const INT32 t = m_baseThreshold[v] + *noise++;
+                settle(v, t, std::false_type{});
+                std::memcpy(&state[c], &kAtDotBits, sizeof kAtDotBits);
+                c += kDir;
+            } while (c != end && (v = src[c * pixelBytes]) >= kNear);
+            sq = 0;
+            inc = 1;
+            vinc = 1;
+            continue;
         }
-        INT32 e = ((7 * previous) >> 4) + v * 65792 + *error;
-        // A dot resets the distance state: masks rather than branches, as dots come at random.
-        const INT32 dot = -static_cast<INT32>(e > t);
-        e -= dot & kDot;
+        INT32 t = 0x7FFFFFFF; // grey 0 never fires; the distance state stands still
+        if (v != 0) {
+            const DotState above = state[c];
+            const INT32 a = std::min(above.sq + above.vinc, kFarSquare);
+            const INT32 along = Forward ? sq + inc : sq - inc + 2;
+            const INT32 nearer = -static_cast<INT32>(along < a); // all ones or zero
+            sq = std::min(along, a);
+            inc = ((inc + 2 * static_cast<INT32>(kDir)) & nearer) | (above.inc & ~nearer);
+            vinc = (vinc & nearer) | (std::min(above.vinc + 2, kFarIncrement) & ~nearer);
+            t = m_baseThreshold[v] + *noise++ + m_distanceTerm[v] - sq * kDistanceGain;
+        }
+        const INT32 dot = settle(v, t, std::true_type{});
         sq &= ~dot;
         inc = (inc & ~dot) | (dot & 1);
         vinc = (vinc & ~dot) | (dot & 1);
-        *state = DotState{inc, vinc, sq, dot & 1};
-        *fired = static_cast<BYTE>(dot & 1);
-        s += step;
-        error += kDir;
-        state += kDir;
-        fired += kDir;
-        return e;
-    };
-
-    // 7/16 ahead, 3/16 behind-below, 5/16 below, 1/16 ahead-below; the first pixel of the row
-    // keeps half of its error below. The error below the previous pixel waits in `pending` for
-    // its 3/16 share.
-    previous = pixel();
-    INT32 pending = (previous * 8) >> 4;
-    while (fired != end) {
-        const INT32 e = pixel();
-        error[-2 * kDir] = pending + ((3 * e) >> 4);
-        pending = (previous + 5 * e) >> 4;
-        previous = e;
+        state[c] = DotState{static_cast<INT16>(inc), static_cast<INT16>(vinc), sq};
+        c += kDir;
     }
-    error[-kDir] = pending;
-    m_random = random;
+    m_noise.Take(static_cast<size_t>(noise - noiseFirst));
+}
+
+// 7/16 ahead, 3/16 behind-below, 5/16 below, 1/16 ahead-below: a pixel gets 5/16 of the error
+// above it, 1/16 of the one before that and 3/16 of the one after. The row's first pixel keeps half
+// of its error below (3/16 + 5/16: the spare entry before it holds 3 x its error) and its last
+// nothing from beyond.
+template <bool Forward> void CErrorHalftone::SpreadErrors(int plane) {
+    const int width = m_pLayout->width;
+    INT32 *__restrict const error = m_error[plane].data();
+    INT32 *__restrict const settled = m_settled.data() + 1;
+    constexpr int kDir = Forward ? 1 : -1;
+    const int first = Forward ? 0 : width - 1;
+    settled[first - kDir] = 3 * settled[first];
+    settled[Forward ? width : -1] = 0;
+    for (int c = 0; c < width; ++c)
+        error[c] = ((settled[c - kDir] + 5 * settled[c]) >> 4) + ((3 * settled[c + kDir]) >> 4);
 }
 
 void CErrorHalftone::EmitRow(BYTE *out) const {

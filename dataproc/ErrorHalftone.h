@@ -3,6 +3,7 @@
 // instead of clusters and worms. A grey byte v asks for the dot density v / 255.
 #pragma once
 
+#include "dataproc/HalftoneNoise.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
@@ -51,17 +52,21 @@ public:
 private:
     // The distance of a pixel to its nearest earlier dot, kept incrementally: horizontal and
     // vertical increments are 2 dx + 1 and 2 dy + 1, so a step adds the increment to the square.
+    // The horizontal increment stays small (the square stops growing at the far square, about
+    // 70 pixels); the vertical one is held at kFarIncrement, beyond which only the far square
+    // counts. 8 bytes, so that the state every dark pixel leaves is one store.
     struct DotState {
-        INT32 inc;
-        INT32 vinc;
+        INT16 inc;
+        INT16 vinc;
         INT32 sq;
-        INT32 fired;
     };
-    static_assert(sizeof(DotState) == 16);
+    static_assert(sizeof(DotState) == 8);
 
-    // One row of a plane in the given direction; each pixel's dot goes to m_fired. Packed: one
-    // byte a source pixel.
+    // One row of a plane in the given direction; each pixel's dot goes to m_fired and its error,
+    // after the dot, to m_settled. Packed: one byte a source pixel.
     template <bool Forward, bool Packed> void HalftoneRow(const BYTE *src, int plane);
+    // The settled errors of the row just halftoned, spread into the plane's error row for the next.
+    template <bool Forward> void SpreadErrors(int plane);
     // The row's dots from m_fired into the output row, keeping the bits outside the row.
     void EmitRow(BYTE *out) const;
 
@@ -73,12 +78,13 @@ private:
     bool m_valid = false;
     bool m_forward[kMaxPlanes] = {};
     INT32 m_rowsDone = 0;
-    UINT32 m_random = 0x2545F491u;
+    tarnix::HalftoneNoise m_noise{0x2545F491u}; // the object's own: threads do not share it
     std::vector<INT32> m_error[kMaxPlanes];
     std::vector<DotState> m_state[kMaxPlanes];
     // Per grey byte v: the base threshold of its level, and the reciprocal term of the distance
     // modulation x the gain (levels below the distance limit).
     INT32 m_baseThreshold[256] = {};
     INT32 m_distanceTerm[256] = {};
-    std::vector<BYTE> m_fired; // a byte per pixel, after (start bit mod 8) leading zeros
+    std::vector<BYTE> m_fired;    // a byte per pixel, after (start bit mod 8) leading zeros
+    std::vector<INT32> m_settled; // the row's errors after their dots, with a spare entry each side
 };

@@ -1,9 +1,11 @@
 #include "dataproc/ErrorHalftone.h"
+#include "dataproc/HalftoneNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +213,33 @@ TEST(ErrorHalftone, MidTonesKeepTheirEnergyAwayFromVisibleFrequencies) {
             }
         EXPECT_LT(low / total, 0.01);
         EXPECT_LT(visiblePeak / total, 0.01);
+    }
+}
+
+// The noise made ahead in blocks of parallel stretches is the plain sequence, value for value:
+// within a block, across block ends, after taking fewer values than were asked for, and when one
+// request needs several blocks.
+TEST(ErrorHalftone, NoiseMadeAheadIsThePlainSequence) {
+    UINT32 plain = 0x2545F491u;
+    tarnix::HalftoneNoise noise(plain);
+    const size_t block = tarnix::HalftoneNoise::kBlock;
+    size_t checked = 0;
+    for (const auto &[ask, take] : {std::pair<size_t, size_t>{1, 1},
+                                    {100, 37},
+                                    {block, block - 40},
+                                    {3 * block + 5, 2 * block + 77},
+                                    {block, 0},
+                                    {50, 50}}) {
+        SCOPED_TRACE(::testing::Message() << "after " << checked << " values");
+        const INT32 *values = noise.Ahead(ask);
+        for (size_t i = 0; i < take; ++i) {
+            UINT32 x = plain;
+            const INT32 want = tarnix::HalftoneNoise::Next(x);
+            plain = x;
+            ASSERT_EQ(values[i], want) << "value " << checked + i;
+        }
+        noise.Take(take);
+        checked += take;
     }
 }
 
