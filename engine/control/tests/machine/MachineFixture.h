@@ -139,7 +139,9 @@ private:
     HANDLE m_thread;
 };
 
-class MachineTest : public ::testing::Test {
+// The simulated machine and the controller's motion set up on it, for a fixture that owns the
+// controller (Ke()): the device controller's tests hold a CKeObj, the print manager's a CKTX.
+class MachineTestBase : public ::testing::Test {
 public:
     void SetUp() override {
         // A fresh folder per set-up: the tests that run several cases set up again between them.
@@ -155,7 +157,6 @@ public:
         ktx::Device().lastSyncOffset = 0;
         plat::MessageBoxQueue::Clear();
         FlatbedRecord(P());
-        ke = CKeObj();
     }
 
     void TearDown() override {
@@ -182,14 +183,15 @@ public:
         board = boardsim::InstallSimulator(o);
         cards = boardsim::InstallPrintCards(*board, {P().cardType, P().driverType}, 1);
         BuildMachine(M(), P());
-        ASSERT_NE(0, ke.ConnectDevice(nullptr, 0, (Dir() + "/").c_str(), 0));
-        ASSERT_EQ(1, SYS_EnableFilberCom(1));
+        ASSERT_NE(0, Ke().ConnectDevice(nullptr, 0, (Dir() + "/").c_str(), 0));
+        // The configuration first, as the start-up sends it: the cards are enabled by their type.
         SYS_SetHwConfig(P().mainCardType, P().cardType, P().driverType, P().headType,
-                        static_cast<INT>(ke.GetAppCtlflag()), static_cast<INT>(P().axisFlags));
-        ke.m_deviceInitialised = 1;
-        ke.m_headHeightMmPerStep = 1.0f / P().headHeightStepsPerMm;
-        ke.m_carriageTolerance = static_cast<INT32>(P().xDpi * 0.25);
-        ke.UpdateMovConfig();
+                        static_cast<INT>(Ke().GetAppCtlflag()), static_cast<INT>(P().axisFlags));
+        ASSERT_EQ(1, SYS_EnableFilberCom(1));
+        Ke().m_deviceInitialised = 1;
+        Ke().m_headHeightMmPerStep = 1.0f / P().headHeightStepsPerMm;
+        Ke().m_carriageTolerance = static_cast<INT32>(P().xDpi * 0.25);
+        Ke().UpdateMovConfig();
         MOV_SetXPosition(40000000);
         MOV_SetYPosition(0x40000, 0);
         MOV_EnableRun(1);
@@ -215,7 +217,7 @@ public:
             M().SetHeadHeight(h);
             MCA_SetCarVmPos(0x8000);
         }
-        ke.m_originFound = 1;
+        Ke().m_originFound = 1;
     }
 
     // An axis' mechanics with the carriage (media) put at `position`.
@@ -232,7 +234,21 @@ public:
     std::unique_ptr<plat::SteppedClock> m_clock;
     std::shared_ptr<boardsim::Board> board;
     std::shared_ptr<boardsim::PrintCards> cards;
+
+protected:
+    virtual CKeObj &Ke() = 0;
+};
+
+class MachineTest : public MachineTestBase {
+public:
+    void SetUp() override {
+        MachineTestBase::SetUp();
+        ke = CKeObj();
+    }
     CKeObj ke;
+
+protected:
+    CKeObj &Ke() override { return ke; }
 };
 
 } // namespace machinetest
