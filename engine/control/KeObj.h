@@ -393,7 +393,6 @@ public:
     ktx::SharedFlag<INT32> m_capped{0};
     ktx::SharedFlag<INT32> m_vcomState{0};
     ktx::SharedFlag<INT32> m_manualMove{0};
-    ktx::SharedFlag<INT32> m_rollMode{0};
     ktx::SharedFlag<INT32> m_usb3{0};
     INT32 m_vcomValue;           // the second value of the last EnableRicohVcomOut
     // Per head-driver board, set by EnableDrvConnect.

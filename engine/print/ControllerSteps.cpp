@@ -16,6 +16,11 @@ int CKTX::CapAfterPrint() { return DoPrintHeadCaping(1, nullptr); }
 
 int CKTX::CurYPosition() { return GetCurYPosition(); }
 
+// The roll working mode counts once the machine may roll and the operator switched it on.
+int CKTX::RollModeOn() {
+    return m_rollModeEnable && GetRollMode() != 0 ? 1 : 0;
+}
+
 // Cleaning during a run, as the cleaning flag word configures it: 1 done, 0 failed or stopped.
 // The run's stop request ends it: the controller reads its abort word atomically, and the stop
 // request is that word.

@@ -214,6 +214,7 @@ private:
     int UncapForPrint();
     int CapAfterPrint();
     int CurYPosition();
+    int RollModeOn();
     int CleanDuringPrint(int flag);
     int CarriageAtHome();
     int CarriageConfirmedHome();

@@ -85,7 +85,7 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
     const int isd = Info().imageStartDistance;
     const int marginDots = YDots(p.setting17396);
     const bool sameColumn = p.printOriginX == g.lastOriginXMm && g.lastOriginXMm > 0.0f;
-    const bool rollOn = m_rollModeEnable && m_rollMode;
+    const bool rollOn = RollModeOn() != 0;
     const bool modeTwo = m_mediaWaitMode == 2;
     auto fpd = [this](int pass) {
         return static_cast<int>(m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass)));
