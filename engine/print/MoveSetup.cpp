@@ -156,7 +156,8 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     // 10.
     if (p.machineKind == ktx::kMachineFlatbed && !m_rollMode) {
         const int length = ktx::DotsToMm(r.anImageInfo[IPM_IMG_LINES], r.anImageInfo[IPM_IMG_YRES]);
-        if (INT64(length + p.printOriginY) * 48 > INT64(p.mediaDistance) && p.mediaDistance > 0)
+        if (ktx::MmToYUnits(length + p.printOriginY, p.yDpi) > p.mediaDistance &&
+            p.mediaDistance > 0)
             return ktx::kMotionTooLong;
     }
     // 11.

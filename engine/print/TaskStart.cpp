@@ -129,7 +129,8 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     m_fixedStep = (task->taskFlags & ktx::kTaskFixedStep) ? task->fixedStep : 0;
     m_move.m_fixedCompanion = m_fixedStep >= 1 ? static_cast<int>(task->fixedStepPasses) : -1;
     m_move.m_frequencyLimit = static_cast<int>(task->frequencyLimit);
-    // 7.
+    // 7. In roll working mode a flatbed's table does not bound the image.
+    m_move.m_rollMode = RollModeOn();
     const int motion = m_move.PrepareTaskMotion(&r, task->taskFlags);
     const double span = ktx::DotsToMm(
         p.headsPerColour * p.nozzlesPerRow * p.headRepeatCount + m_move.m_headOffsetY, p.yDpi);
