@@ -28,88 +28,107 @@ bool CPrintDataProc::SendPass(tag_PASSIMG_DES &des) {
 }
 
 int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
-    // The engine always gets a descriptor to look at; the one of the last send unless a pass is
-    // handed out below.
+    // The engine always gets a descriptor to look at: the one of the last send (6.), unless a
+    // replay hands out a stored one.
     if (ppDes) *ppDes = &m_sent;
-    if (m_bReplaying) {
-        if (m_nReplayCursor >= m_stored.size()) return 0;
-        tag_PASSIMG_DES &des = m_stored[m_nReplayCursor];
-        if (!m_pWrite)
-            des.bNoCallback = 1;
-        else if (des.pBuffer && !SendPass(des))
-            return kPassSendFailed; // the cursor stays, so the retry sends the same pass
-        if (m_nReplayCursor == 0) des.nMediaStep = 0;
-        ++m_nReplayCursor;
-        des.nState = DES_SENT;
-        if (ppDes) *ppDes = &des;
-        return 1;
-    }
+    // 1. A replay sends the stored passes in turn.
+    if (m_bReplaying) return ReplayNext(ppDes);
     if (!m_bRunning) return 0;
 
-    // Send the prepared pass. A pass whose preparation found nothing to print is not written.
-    bool sent = false;
-    if (m_cur.nState == DES_PREPARED) {
-        if (!m_pWrite) {
-            m_cur.bNoCallback = 1;
-        } else if (m_nPrevResult >= 1 && !m_cur.bSkipSend && m_cur.pBuffer) {
-            if (!SendPass(m_cur)) return kPassSendFailed; // nothing changed: a retry resends
-            m_pSteps->DumpPass(*m_pJob, m_cur);
-        }
-        m_cur.nState = DES_SENT;
-        FreePassBuffer(m_pUnstored);
-        m_sent = m_cur;
-        sent = true;
-    }
+    // 2. Send the prepared pass; a failed send changes nothing, so a retry resends it.
+    const int sent = SendPrepared();
+    if (sent < 0) return sent;
+    // 3. and 4. The buffer and the direction of the next pass.
+    int prepared = NextBuffer();
+    NextDirection();
+    // 5. Its preparation.
+    if (prepared > 0) prepared = PrepareNext(nPass);
+    m_cur.nState = DES_PREPARED;
+    // 7. and 8. The store keeps the sent pass; the result is the previous preparation's.
+    if (m_bStore && sent) KeepSent();
+    const int result = m_nPrevResult;
+    m_nPrevResult = prepared;
+    if (m_bStore) EndStoreOn(prepared);
+    return result;
+}
 
+int CPrintDataProc::ReplayNext(tag_PASSIMG_DES **ppDes) {
+    if (m_nReplayCursor >= m_stored.size()) return 0;
+    tag_PASSIMG_DES &des = m_stored[m_nReplayCursor];
+    if (!m_pWrite)
+        des.bNoCallback = 1;
+    else if (des.pBuffer && !SendPass(des))
+        return kPassSendFailed; // the cursor stays, so the retry sends the same pass
+    if (m_nReplayCursor == 0) des.nMediaStep = 0;
+    ++m_nReplayCursor;
+    des.nState = DES_SENT;
+    if (ppDes) *ppDes = &des;
+    return 1;
+}
+
+int CPrintDataProc::SendPrepared() {
+    if (m_cur.nState != DES_PREPARED) return 0;
+    // A pass whose preparation found nothing to print is not written.
+    if (!m_pWrite) {
+        m_cur.bNoCallback = 1;
+    } else if (m_nPrevResult >= 1 && !m_cur.bSkipSend && m_cur.pBuffer) {
+        if (!SendPass(m_cur)) return kPassSendFailed;
+        m_pSteps->DumpPass(*m_pJob, m_cur);
+    }
+    m_cur.nState = DES_SENT;
+    FreePassBuffer(m_pUnstored);
+    m_sent = m_cur;
+    return 1;
+}
+
+int CPrintDataProc::NextBuffer() {
     // The buffer for the next pass is never the one just sent.
     m_cur.nBufToggle ^= 1;
-    int prepared = 1;
     if (!m_bStore) {
         m_cur.pBuffer = m_pBuffers[m_cur.nBufToggle];
-    } else {
-        // The preparation writes or clears every byte of a pass that is sent.
-        m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize, !m_pSteps->FillsWholePass());
-        if (!m_cur.pBuffer) prepared = kPassNoBuffer;
+        return 1;
     }
-    NextDirection();
+    // The preparation writes or clears every byte of a pass that is sent.
+    m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize, !m_pSteps->FillsWholePass());
+    return m_cur.pBuffer ? 1 : kPassNoBuffer;
+}
 
-    if (prepared > 0) {
-        m_cur.nState = DES_PREPARING;
-        m_cur.nPass = int(nPass);
-        m_cur.nBufSize = int(m_pJob->nPassBufSize);
-        m_cur.nDataLen = int(m_pJob->nPassBufSize);
-        m_cur.dwDataOffset = 0;
-        std::memset(m_cur.dwCardSendOff, 0, sizeof m_cur.dwCardSendOff);
-        m_cur.bSkipSend = 0;
-        m_cur.bNoCallback = 0;
-        m_cur.bCycleStart = 0;
-        m_cur.nFirstCol = 0;
-        m_cur.nLastCol = -1;
-        std::memset(m_cur.fInk, 0, sizeof m_cur.fInk);
-        prepared = m_pSteps->PreparePass(*m_pJob, nPass, m_cur);
-        m_pJob->bFirstPass = false;
-        if (prepared >= 1 && m_pStartPass) m_pStartPass(&m_cur, &m_pJob->nStop);
-    }
-    m_cur.nState = DES_PREPARED;
+int CPrintDataProc::PrepareNext(unsigned nPass) {
+    m_cur.nState = DES_PREPARING;
+    m_cur.nPass = int(nPass);
+    m_cur.nBufSize = int(m_pJob->nPassBufSize);
+    m_cur.nDataLen = int(m_pJob->nPassBufSize);
+    m_cur.dwDataOffset = 0;
+    std::memset(m_cur.dwCardSendOff, 0, sizeof m_cur.dwCardSendOff);
+    m_cur.bSkipSend = 0;
+    m_cur.bNoCallback = 0;
+    m_cur.bCycleStart = 0;
+    m_cur.nFirstCol = 0;
+    m_cur.nLastCol = -1;
+    std::memset(m_cur.fInk, 0, sizeof m_cur.fInk);
+    const int prepared = m_pSteps->PreparePass(*m_pJob, nPass, m_cur);
+    m_pJob->bFirstPass = false;
+    if (prepared >= 1 && m_pStartPass) m_pStartPass(&m_cur, &m_pJob->nStop);
+    return prepared;
+}
 
+void CPrintDataProc::KeepSent() {
     // A stored copy owns the sent buffer; a sent buffer that is not stored is freed at the next
     // send (the engine may still look at the descriptor until then).
-    if (m_bStore && sent) {
-        if (m_nPrevResult >= 1) {
-            tag_PASSIMG_DES copy = m_sent;
-            copy.nState = DES_PREPARED;
-            m_stored.push_back(copy);
-        } else {
-            m_pUnstored = m_sent.pBuffer;
-        }
+    if (m_nPrevResult >= 1) {
+        tag_PASSIMG_DES copy = m_sent;
+        copy.nState = DES_PREPARED;
+        m_stored.push_back(copy);
+    } else {
+        m_pUnstored = m_sent.pBuffer;
     }
+}
 
-    int result = m_nPrevResult;
-    m_nPrevResult = prepared;
+void CPrintDataProc::EndStoreOn(int prepared) {
     // A pass beyond the image ends the job: what is stored now is all of it (unless the job was
     // stopped or aborted meanwhile, which may also end a preparation with 0).
-    if (m_bStore && prepared == 0 && !m_nAbort.load() && !m_pJob->nStop) m_bStoredWhole = 1;
-    if (m_bStore && prepared < 0) {
+    if (prepared == 0 && !m_nAbort.load() && !m_pJob->nStop) m_bStoredWhole = 1;
+    if (prepared < 0) {
         // The stored passes are no longer a whole job. The buffer of the descriptor just handed
         // out is freed at the next send.
         for (auto &des : m_stored) {
@@ -121,7 +140,6 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
         m_stored.clear();
         m_bStoredWhole = 0;
     }
-    return result;
 }
 
 void CPrintDataProc::NextDirection() {

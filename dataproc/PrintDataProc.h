@@ -122,8 +122,15 @@ private:
     int ConvertKJ(int headType, unsigned char *pLines, unsigned char *pOut, int nLineBytes,
                   int nWidth, int nBits, int nStride, int bForward, int bMirror);
 
-    bool SendPass(tag_PASSIMG_DES &des);
+    // The steps of ProcessPass.
+    int ReplayNext(tag_PASSIMG_DES **ppDes);
+    int SendPrepared(); // 1 a prepared pass was handed over, 0 none, or kPassSendFailed
+    int NextBuffer();   // 1, or kPassNoBuffer
     void NextDirection();
+    int PrepareNext(unsigned nPass); // the preparation's result
+    void KeepSent();
+    void EndStoreOn(int prepared);
+    bool SendPass(tag_PASSIMG_DES &des);
     int SetUpPassBuffers();
     void FreePassBuffers();
     void FreeStoredPasses();
