@@ -81,7 +81,7 @@ TEST_F(GrayMode, FamiliesSendTheirWordsAndSkipWhatIsUnchanged) {
          [](tag_PRINT_PARAM &p, CKeObj &ke) {
              p.headType = 13;
              p.driverType = 2;
-             PutWord(p, 131524, 5); // replaced by the table handed over
+             PutWord(p, ktx::kKmGraySettingsOffset, 5); // replaced by the table handed over
              ke.m_kmFireWaveUpdate = newFireWave;
          },
          Plus(kStart, {"SYS_SetKmGrayMode(1,0,0,7,9,564,1656)", "SYS_CalDataCrc(144)"}),

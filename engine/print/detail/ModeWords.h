@@ -8,6 +8,8 @@
 
 namespace ktx::detail {
 
+inline constexpr size_t kModeNameOffset = 184; // the mode's name, NUL-terminated
+
 inline INT32 ModeWord(const tag_PRTMODE_PARAM *mode, size_t offset) {
     if (!mode || offset + 4 > sizeof(tag_PRTMODE_PARAM)) return 0;
     INT32 value;
@@ -15,12 +17,12 @@ inline INT32 ModeWord(const tag_PRTMODE_PARAM *mode, size_t offset) {
     return value;
 }
 
-// The mode's name (at 184), bounded by the record.
+// The mode's name, bounded by the record.
 inline const char *ModeName(const tag_PRTMODE_PARAM *mode) {
     static thread_local char name[64];
     name[0] = 0;
     if (!mode) return name;
-    const char *at = reinterpret_cast<const char *>(mode) + 184;
+    const char *at = reinterpret_cast<const char *>(mode) + kModeNameOffset;
     size_t n = 0;
     while (n < sizeof name - 1 && at[n]) ++n;
     std::memcpy(name, at, n);

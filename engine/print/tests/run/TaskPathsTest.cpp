@@ -2,6 +2,7 @@
 // flatbed continuation, the resume keys in the application profile, the warning blinks, the
 // media question (code 100), the UV-only passes, the fire-wave tables, the power-down at exit and
 // the high flash before a run.
+#include "engine/print/detail/ModeWords.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include "platform/ByteOrder.h"
@@ -47,7 +48,7 @@ public:
 
 TEST_F(TaskPaths, TheLabelShowsThePartsOfItsContentWord) {
     tag_PRTMODE_PARAM mode{};
-    std::snprintf(reinterpret_cast<char *>(&mode) + 184, 32, "Fine");
+    std::snprintf(reinterpret_cast<char *>(&mode) + ktx::detail::kModeNameOffset, 32, "Fine");
     struct Case {
         bool nameOption, withMode;
         const char *info; // the label line up to the time
