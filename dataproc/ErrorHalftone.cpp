@@ -40,8 +40,8 @@ CErrorHalftone::CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout) : m_pLayout(p
     // Levels are v x 257: the reciprocal 0xFFFF / level of a grey byte is 255 / v.
     for (int v = 1; v < 256; ++v) {
         const int level = v * 257;
-        m_baseThreshold[v] = (kThreshold[level >> 12] - 4096) * 256;
-        m_distanceTerm[v] = level < kDistanceLimit ? (0xFFFF / level) * kDistanceGain : 0;
+        m_threshold[v] = (kThreshold[level >> 12] - 4096) * 256 +
+                         (level < kDistanceLimit ? (0xFFFF / level) * kDistanceGain : 0);
     }
     for (int p = 0; p < l->planes; ++p) {
         m_error[p].assign(static_cast<size_t>(l->width), 0);
@@ -150,7 +150,7 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, int plane) {
         size_t v = src[c * pixelBytes];
         if (v >= kNear) {
             do {
-                const INT32 t = m_baseThreshold[v] + *noise++;
+                const INT32 t = m_threshold[v] + *noise++;
                 settle(v, t, std::false_type{});
                 std::memcpy(&state[c], &kAtDotBits, sizeof kAtDotBits);
                 c += kDir;
@@ -165,16 +165,17 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, int plane) {
             const DotState above = state[c];
             const INT32 a = std::min(above.sq + above.vinc, kFarSquare);
             const INT32 along = Forward ? sq + inc : sq - inc + 2;
-            const INT32 nearer = -static_cast<INT32>(along < a); // all ones or zero
+            const INT32 nearer = (along - a) >> 31; // all ones when along < a, else 0
             sq = std::min(along, a);
-            inc = ((inc + 2 * static_cast<INT32>(kDir)) & nearer) | (above.inc & ~nearer);
-            vinc = (vinc & nearer) | (std::min(above.vinc + 2, kFarIncrement) & ~nearer);
-            t = m_baseThreshold[v] + *noise++ + m_distanceTerm[v] - sq * kDistanceGain;
+            inc = above.inc + ((inc + 2 * static_cast<INT32>(kDir) - above.inc) & nearer);
+            const INT32 below = std::min(above.vinc + 2, kFarIncrement);
+            vinc = below + ((vinc - below) & nearer);
+            t = m_threshold[v] + *noise++ - sq * kDistanceGain;
         }
-        const INT32 dot = settle(v, t, std::true_type{});
-        sq &= ~dot;
-        inc = (inc & ~dot) | (dot & 1);
-        vinc = (vinc & ~dot) | (dot & 1);
+        const INT32 dot = settle(v, t, std::true_type{}), none = ~dot;
+        sq &= none;
+        inc = (inc & none) - dot;
+        vinc = (vinc & none) - dot;
         state[c] = DotState{static_cast<INT16>(inc), static_cast<INT16>(vinc), sq};
         c += kDir;
     }

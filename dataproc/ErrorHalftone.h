@@ -81,10 +81,9 @@ private:
     tarnix::HalftoneNoise m_noise{0x2545F491u}; // the object's own: threads do not share it
     std::vector<INT32> m_error[kMaxPlanes];
     std::vector<DotState> m_state[kMaxPlanes];
-    // Per grey byte v: the base threshold of its level, and the reciprocal term of the distance
-    // modulation x the gain (levels below the distance limit).
-    INT32 m_baseThreshold[256] = {};
-    INT32 m_distanceTerm[256] = {};
+    // Per grey byte v: the base threshold of its level, plus for levels below the distance limit
+    // the reciprocal term of the distance modulation x the gain.
+    INT32 m_threshold[256] = {};
     std::vector<BYTE> m_fired;    // a byte per pixel, after (start bit mod 8) leading zeros
     std::vector<INT32> m_settled; // the row's errors after their dots, with a spare entry each side
 };

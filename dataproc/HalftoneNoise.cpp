@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -66,16 +68,69 @@ const INT32 *HalftoneNoise::Ahead(size_t n) {
     return m_values.data() + m_next;
 }
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight lanes a vector where the processor has them: eight steps of a vector are transposed into
+// eight values of each lane.
+__attribute__((target("avx2"))) void MakeBlockAvx2(const UINT32 (&start)[HalftoneNoise::kLanes],
+                                                   INT32 *out, UINT32 &last) {
+    constexpr int kLength = HalftoneNoise::kLaneLength;
+    __m256i x[2];
+    for (int g = 0; g < 2; ++g)
+        x[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(start + 8 * g));
+    for (int m = 0; m < kLength; m += 8)
+        for (int g = 0; g < 2; ++g) {
+            __m256i r[8];
+            for (int i = 0; i < 8; ++i) {
+                __m256i v = x[g];
+                v = _mm256_xor_si256(v, _mm256_slli_epi32(v, 13));
+                v = _mm256_xor_si256(v, _mm256_srli_epi32(v, 17));
+                v = _mm256_xor_si256(v, _mm256_slli_epi32(v, 5));
+                x[g] = v;
+                r[i] = _mm256_slli_epi32(_mm256_srli_epi32(v, 19), 8);
+            }
+            __m256i t[8], u[8];
+            for (int i = 0; i < 4; ++i) {
+                t[2 * i] = _mm256_unpacklo_epi32(r[2 * i], r[2 * i + 1]);
+                t[2 * i + 1] = _mm256_unpackhi_epi32(r[2 * i], r[2 * i + 1]);
+            }
+            for (int h = 0; h < 2; ++h) { // steps 4h .. 4h + 3
+                u[4 * h] = _mm256_unpacklo_epi64(t[4 * h], t[4 * h + 2]);
+                u[4 * h + 1] = _mm256_unpackhi_epi64(t[4 * h], t[4 * h + 2]);
+                u[4 * h + 2] = _mm256_unpacklo_epi64(t[4 * h + 1], t[4 * h + 3]);
+                u[4 * h + 3] = _mm256_unpackhi_epi64(t[4 * h + 1], t[4 * h + 3]);
+            }
+            INT32 *lane = out + static_cast<size_t>(8 * g) * kLength + m;
+            for (int j = 0; j < 4; ++j) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(lane + j * kLength),
+                                    _mm256_permute2x128_si256(u[j], u[4 + j], 0x20));
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(lane + (4 + j) * kLength),
+                                    _mm256_permute2x128_si256(u[j], u[4 + j], 0x31));
+            }
+        }
+    last = static_cast<UINT32>(_mm256_extract_epi32(x[1], 7));
+}
+#endif
+
+} // namespace
+
 void HalftoneNoise::MakeBlock(INT32 *out) {
+    UINT32 start[kLanes];
+    for (int k = 0; k < kLanes; ++k)
+        start[k] = Apply(kJumps[k], m_state);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) {
+        MakeBlockAvx2(start, out, m_state);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // Four lanes a vector; four steps of a vector are transposed into four values of each lane.
     constexpr int kVectors = kLanes / 4;
     __m128i x[kVectors];
     for (int g = 0; g < kVectors; ++g)
-        x[g] = _mm_setr_epi32(static_cast<int>(Apply(kJumps[4 * g], m_state)),
-                              static_cast<int>(Apply(kJumps[4 * g + 1], m_state)),
-                              static_cast<int>(Apply(kJumps[4 * g + 2], m_state)),
-                              static_cast<int>(Apply(kJumps[4 * g + 3], m_state)));
+        x[g] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + 4 * g));
     for (int m = 0; m < kLaneLength; m += 4)
         for (int g = 0; g < kVectors; ++g) {
             __m128i r[4];
@@ -102,6 +157,7 @@ void HalftoneNoise::MakeBlock(INT32 *out) {
         }
     m_state = static_cast<UINT32>(_mm_cvtsi128_si32(_mm_shuffle_epi32(x[kVectors - 1], 0xFF)));
 #else
+    (void)start;
     for (int i = 0; i < kBlock; ++i)
         out[i] = Next(m_state);
 #endif
