@@ -1,11 +1,15 @@
 #include "dataproc/ColourBars.h"
 #include "dataproc/Feather.h"
+#include "dataproc/InkVolume.h"
+#include "dataproc/JobMasks.h"
+#include "dataproc/JobValues.h"
 #include "dataproc/KJTail.h"
 #include "dataproc/MaskFiles.h"
 #include "dataproc/ModulePaths.h"
 #include "dataproc/OemMask.h"
 #include "dataproc/OverJetMask.h"
 #include "dataproc/PassMask.h"
+#include "dataproc/ProcParam.h"
 #include "platform/Path.h"
 #include "testsupport/TempFolder.h"
 
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 
 using namespace tarnix;
@@ -109,6 +114,74 @@ TEST_F(Masks, FeatherZonesAddUpToFullCoverage) {
         // Just past the start zone and before the end zone nothing is feathered.
         EXPECT_EQ(f.FeatherProc(a.data(), spec.total, int(a.size()), 0, 0), 0);
         EXPECT_EQ(f.FeatherProc(a.data(), spec.windowRows - h - 1, int(a.size()), 0, 0), 0);
+    }
+}
+
+// The job's masks hand each feather zone's lines, and the last over-jet row of a stacked head, to
+// the ink levels of their own side: after the feather (or the over-jet clearing) a remove level
+// takes its pattern row's dots, an add level brings back the pattern's share of the line's dots.
+TEST_F(Masks, FeatherAndOverJetRowsTakeTheInkLevelOfTheirSide) {
+    constexpr int kNozzles = 64, kBytes = 96, kWindow = 48, kZone = 8, kOverJet = 4;
+    JobValues job;
+    ProcParams params;
+    params.nFeatherLead = params.nFeatherTotal = kZone;
+    params.nFeedWindow = kWindow;
+    params.ink[3][0].overJetNozzles = kOverJet;
+    JobMasks masks;
+    ASSERT_TRUE(masks.InitFeartherData(job, params, kBytes));
+    ASSERT_TRUE(masks.InitOverJetMask(job, params));
+    InkVolCtl ink;
+    ASSERT_TRUE(ink.BuildPatterns(kNozzles));
+    struct Records {
+        ktx::InkVolHead head[ktx::kMaxColours][ktx::kMaxHeadsPerColour];
+    };
+    auto records = std::make_unique<Records>();
+    for (auto &colour : records->head)
+        for (ktx::InkVolHead &r : colour)
+            r.headFactor = r.startFeatherFactor = r.endFeatherFactor = 1.0f;
+    records->head[0][0].startFeatherFactor = 0.5f; // remove, pattern 63
+    records->head[1][0].endFeatherFactor = 0.5f;
+    records->head[3][0].endFeatherFactor = 1.5f; // add, pattern 63
+    ink.InitInkVolCtl(records->head, 4, 1, 1, kBytes);
+    masks.SetInk(&ink);
+
+    struct Case {
+        int colour, windowRow, overJet;
+        int level;      // -1 remove, 0 none, 1 add
+        int patternRow; // feather line or over-jet distance
+    };
+    for (const Case c : {Case{0, 3, 0, -1, 3}, Case{0, kWindow - 1 - 2, 0, 0, 0},
+                         Case{1, 3, 0, 0, 0}, Case{1, kWindow - 1 - 2, 0, -1, 2},
+                         Case{3, 20, kOverJet, 1, kOverJet}, Case{3, 20, kOverJet - 1, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "colour " << c.colour << ", window row " << c.windowRow
+                                          << ", over-jet " << c.overJet);
+        std::mt19937 random(unsigned(c.colour * 100 + c.windowRow));
+        std::vector<BYTE> source(kBytes), line(kBytes);
+        for (BYTE &b : source)
+            b = BYTE(random());
+        line = source;
+        NozzleLine l;
+        l.data = line.data();
+        l.bytes = kBytes;
+        l.colour = c.colour;
+        l.windowRow = c.windowRow;
+        l.overJet = c.overJet;
+        std::vector<BYTE> want = source;
+        if (c.overJet != 0) {
+            masks.OverJetProc(l);
+            std::fill(want.begin(), want.end(), BYTE(0)); // the keep side's rows up to the count
+        } else {
+            masks.FeatherProc(l);
+            ASSERT_EQ(masks.Feathers().FeatherProc(want.data(), c.windowRow, kBytes,
+                                                   unsigned(c.colour), 0),
+                      1);
+        }
+        const BYTE *p = ink.PatternRow(63, c.patternRow);
+        for (int i = 0; i < kBytes; ++i) {
+            if (c.level < 0) want[size_t(i)] &= BYTE(~p[i % 64]);
+            if (c.level > 0) want[size_t(i)] |= BYTE(p[i % 64] & source[size_t(i)]);
+        }
+        EXPECT_EQ(line, want);
     }
 }
 

@@ -530,6 +530,41 @@ TEST_F(SmallPrinter, HeadInkFactorsCorrectTheirColoursInk) {
     EXPECT_NEAR(dots / 2048.0, 1 - 63 / 255.0, 0.05);
 }
 
+// The feather zones carry ink factors of their own: the start zone's lines of a colour at 0.5 lose
+// about a quarter of their dots, the end zone's lines at 1.5 get back some of the dots the feather
+// took from them; other colours keep their ink, and without feathering the factors change nothing.
+TEST_F(SmallPrinter, FeatherZoneInkFactorsActOnTheirZonesOnly) {
+    Arrange(Case{"feathered", 2, true, false, 1, false, 1, 4});
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    auto inkOf = [&](tag_InkJetVolTbl *table) {
+        param->inkVolTable = table;
+        const auto ink = InkOfJob(proc, record);
+        param->inkVolTable = nullptr;
+        return ink;
+    };
+    auto table = std::make_unique<tag_InkJetVolTbl>();
+    for (auto &colour : table->head)
+        for (ktx::InkVolHead &h : colour)
+            h.headFactor = h.startFeatherFactor = h.endFeatherFactor = 1.0f;
+    const auto plain = inkOf(table.get());
+    table->head[0][0].startFeatherFactor = 0.5f;
+    table->head[1][0].endFeatherFactor = 1.5f;
+    const auto zoned = inkOf(table.get());
+    ASSERT_GT(plain[0], 0.0);
+    EXPECT_LT(zoned[0], 0.99 * plain[0]) << "the start zone's lines lose dots";
+    EXPECT_GT(zoned[0], (1 - 63 / 255.0) * plain[0])
+        << "only the zone's lines, at the pattern's share";
+    EXPECT_GT(zoned[1], 1.01 * plain[1]) << "the end zone's lines get dots back";
+    EXPECT_EQ(zoned[2], plain[2]);
+    EXPECT_EQ(zoned[3], plain[3]);
+
+    record.bFeather = 0;
+    param->featherMode = 0;
+    const auto unfeathered = inkOf(nullptr);
+    EXPECT_EQ(inkOf(table.get()), unfeathered);
+}
+
 // A solid white layer printed at the print mode's density: its heads' ink follows the density.
 TEST_F(SmallPrinter, TheWhiteLayerPrintsAtItsDensity) {
     std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
