@@ -182,20 +182,41 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, int plane) {
     m_noise.Take(static_cast<size_t>(noise - noiseFirst));
 }
 
+namespace {
+
+template <int kDir>
+inline void Spread(INT32 *__restrict error, const INT32 *__restrict settled, int width) {
+    for (int c = 0; c < width; ++c)
+        error[c] = ((settled[c - kDir] + 5 * settled[c]) >> 4) + ((3 * settled[c + kDir]) >> 4);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same loop, eight errors a step, where the processor has AVX2.
+template <int kDir>
+__attribute__((target("avx2"))) void SpreadAvx2(INT32 *__restrict error,
+                                                const INT32 *__restrict settled, int width) {
+    Spread<kDir>(error, settled, width);
+}
+#endif
+
+} // namespace
+
 // 7/16 ahead, 3/16 behind-below, 5/16 below, 1/16 ahead-below: a pixel gets 5/16 of the error
 // above it, 1/16 of the one before that and 3/16 of the one after. The row's first pixel keeps half
 // of its error below (3/16 + 5/16: the spare entry before it holds 3 x its error) and its last
 // nothing from beyond.
 template <bool Forward> void CErrorHalftone::SpreadErrors(int plane) {
     const int width = m_pLayout->width;
-    INT32 *__restrict const error = m_error[plane].data();
-    INT32 *__restrict const settled = m_settled.data() + 1;
+    INT32 *const error = m_error[plane].data();
+    INT32 *const settled = m_settled.data() + 1;
     constexpr int kDir = Forward ? 1 : -1;
     const int first = Forward ? 0 : width - 1;
     settled[first - kDir] = 3 * settled[first];
     settled[Forward ? width : -1] = 0;
-    for (int c = 0; c < width; ++c)
-        error[c] = ((settled[c - kDir] + 5 * settled[c]) >> 4) + ((3 * settled[c + kDir]) >> 4);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return SpreadAvx2<kDir>(error, settled, width);
+#endif
+    Spread<kDir>(error, settled, width);
 }
 
 void CErrorHalftone::EmitRow(BYTE *out) const {
