@@ -158,7 +158,9 @@ void CKTX::RunThread() {
             if (n == m_startPass && !(flags & ktx::kTaskNoReplay)) {
                 if (m_mediaWaitMode == 2) {
                     if (m_lastCopy) SYS_SetPrtOutFlag(0);
-                    const int moved = MoveMediaToTarget(m_positionTarget);
+                    // A resumed run has no positioning target: its owed step, made before, has
+                    // brought the media to where its first pass prints.
+                    const int moved = m_resume ? 1 : MoveMediaToTarget(m_positionTarget);
                     if (moved == 0) {
                         result = m_stop ? 0 : KTX_ERR_TRANSPORT;
                         break;

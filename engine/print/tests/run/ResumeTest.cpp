@@ -36,8 +36,11 @@ protected:
     std::vector<Message> Run(std::function<void(const Message &)> onMessage = {}) {
         messages.clear();
         EXPECT_GT(ktx.PrintTask(&task), int(task.startPass));
-        return RunUntilEnd(600000, std::move(onMessage));
+        return RunUntilEnd(600000, std::move(onMessage), [this] { Poll(); });
     }
+
+    // What the machine does by itself while a task runs.
+    virtual void Poll() {}
 
     // The task again from the kept point, as the application resumes a stopped or failed task.
     std::vector<Message> Resume() {
@@ -129,5 +132,83 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PlannedStep,
                                                    false},
                                            Planned{"NoFeed", kTaskNoFeed, false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The take-up transport: the first move of a run passes the take-up's zero switch, which sets the
+// media counter, and brings the media to the origin sensor; after the print the media is fed on
+// while the sensor sees it. The switch lies where the first move ends at the positioning target.
+class TakeUp : public Resumed {
+protected:
+    static constexpr DWORD kTakeUpReady = 1u << 11;    // input: the take-up is ready
+    static constexpr DWORD kNoMediaAtOrigin = 1u << 7; // input: the origin sensor sees no media
+    static constexpr LONG kFirstMove = 100000;
+    // The switch sets the counter to 0x10000, which is this far from the take-up's media 0.
+    static constexpr LONG kCounterAtSwitch = 0x10000 - 0x1000;
+
+    void Machine(tag_PRINT_PARAM &p) override {
+        RollMachine(p);
+        p.yTransportMode = 2;
+        p.mediaDistance = kFirstMove; // the first move (the target is 0)
+        p.ySearchDistance = 2000;     // the feed after the print
+    }
+
+    // The media loaded again, before the switch (both media drives).
+    void LoadMedia() {
+        boardsim::Machine &m = board->GetMachine();
+        for (int axis : {1, 2}) {
+            boardsim::AxisMechanics media = m.MechanicsOf(axis);
+            media.position = 0;
+            media.zeroFrom = kCounterAtSwitch - kFirstMove;
+            media.zeroTo = media.zeroFrom + 500;
+            m.SetAxis(axis, media);
+        }
+        MOV_SetYPosition(0x80000, 0);
+        m.SetInputs(kTakeUpReady | kNoMediaAtOrigin);
+    }
+
+    // Past the zero switch (the counter, preset far above, was set) the media reaches the origin
+    // sensor.
+    void Poll() override {
+        boardsim::Machine &m = board->GetMachine();
+        if (m.AxisEncoder(1) < 0x20000) m.SetInputs(kTakeUpReady);
+    }
+
+    // Where the media stands, from the first pass that fired.
+    LONG MediaFromFirst(LONG firstPass) {
+        MOV_WaitUntilYStop();
+        return LONG(board->GetMachine().AxisEncoder(1)) - firstPass;
+    }
+};
+
+TEST_F(TakeUp, AStoppedTaskResumesWhereTheMediaStandsAndIsFedOutAtItsEnd) {
+    MakeTask(200);
+    task.taskFlags = ktx::kTaskMediaDetect;
+    LoadMedia();
+    const auto whole = Run();
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(Message(KTXN_TASK_STATE, 0), whole.back());
+    ASSERT_EQ(0, ktx.GetLastError());
+    const std::vector<LONG> wanted = FiredFromFirst();
+    ASSERT_GT(wanted.size(), 3u);
+    const LONG wantedEnd = MediaFromFirst(board->GetMachine().CanvasPasses()[0].y);
+    board->GetMachine().ClearCanvas();
+
+    task.taskId = 8;
+    LoadMedia();
+    const auto stopped = Run([&](const Message &m) {
+        if (m == Message{KTXN_PASS, 1}) ktx.Pause(0);
+        if (m == Message{KTXN_TASK_STATE, 2}) ktx.StopPrint();
+    });
+    ASSERT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
+    ASSERT_EQ(2, Kept("LastPass"));
+    const LONG firstPass = board->GetMachine().CanvasPasses()[0].y;
+
+    const auto resumed = Resume();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+    EXPECT_EQ(0, ktx.GetLastError());
+    EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
+    EXPECT_EQ(wanted, FiredFromFirst());
+    EXPECT_EQ(wantedEnd, MediaFromFirst(firstPass)) << "the take-up feeds the print out";
+}
 
 } // namespace
