@@ -236,6 +236,7 @@ private:
     std::atomic<int> m_printThreads{0}; // print threads
     HANDLE m_printThreadIdle = nullptr; // signalled while no print thread runs
     UINT32 m_lastRunTaskId = 0xFFFFFFFFu;
+    bool m_lastRunFromStart = false; // the last run was a colour run from its first pass
     std::mutex m_pauseLock;
     HWND m_window = nullptr;
     std::atomic<UINT32> m_threadId{0};

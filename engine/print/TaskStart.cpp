@@ -63,7 +63,10 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     r.dwJobFlags = (task->taskFlags >> 8) & ktx::kTaskJobFlagsMask;
     r.bReverseMedia = static_cast<INT>(task->reverseStart);
     std::memcpy(r.anImageInfo, task->imageInfo, sizeof r.anImageInfo);
-    const bool resume = (task->taskFlags & ktx::kTaskResume) != 0;
+    // An extra layer run covers the whole image: it starts at the first pass, positioned as a new
+    // run, also for a task resumed part way (its colour run made the owed step).
+    const bool layerRun = task->extraRunCount > 0;
+    const bool resume = (task->taskFlags & ktx::kTaskResume) != 0 && !layerRun;
     m_startPass = resume ? static_cast<int>(task->startPass) : 0;
     m_resume = resume ? 1 : 0;
     m_owedStep = resume ? static_cast<int>(task->resumeStep) : 0;
@@ -95,7 +98,11 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
                    ? 1
                    : 0;
     m_lastRunTaskId = task->taskId;
-    r.bReplay = m_replay;
+    // The data processing keeps the passes of the last job it planned. Only the task's whole colour
+    // run is worth replaying: a layer run would print those colour passes again in place of its
+    // layer, and a run that began part way holds only the rest of the job.
+    r.bReplay = m_replay && !layerRun && m_lastRunFromStart ? 1 : 0;
+    m_lastRunFromStart = !layerRun && m_startPass == 0;
 
     // 3.
     const int planned = m_dataProc.StartPrintProc(static_cast<unsigned>(m_startPass), &r);

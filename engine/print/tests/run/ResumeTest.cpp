@@ -5,6 +5,7 @@
 
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -132,6 +133,68 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PlannedStep,
                                                    false},
                                            Planned{"NoFeed", kTaskNoFeed, false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A task stopped after pass 2 and resumed from the kept point.
+class StoppedAndResumed : public Resumed {
+protected:
+    // Runs the whole task; the passes fired and the messages; the canvas is cleared after.
+    std::vector<Message> Whole(std::vector<LONG> &fired) {
+        auto got = Run();
+        EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
+        fired = FiredFromFirst();
+        board->GetMachine().ClearCanvas();
+        return got;
+    }
+
+    // The same job as another task, stopped while parked after pass 2, and resumed.
+    std::vector<Message> StopAndResume() {
+        task.taskId = 8;
+        const auto stopped = Run([&](const Message &m) {
+            if (m == Message{KTXN_PASS, 2}) ktx.Pause(0);
+            if (m == Message{KTXN_TASK_STATE, 2}) ktx.StopPrint();
+        });
+        EXPECT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
+        EXPECT_EQ(3, Kept("LastPass"));
+        return Resume();
+    }
+};
+
+// The varnish and cure runs cover the whole image, as those of the task printed at one go do: they
+// start at the first pass, are positioned as new runs and print their own layer.
+TEST_F(StoppedAndResumed, TheLayerRunsAreThoseOfTheWholeTask) {
+    MakeTask(200);
+    task.taskFlags = 0;
+    task.varnishSource = 1;
+    task.varnishPasses = 2;
+    task.curePasses = 1;
+    auto layerRuns = [](const std::vector<Message> &got) {
+        return std::vector<Message>(std::find(got.begin(), got.end(), Message{KTXN_LAYER, 1}),
+                                    got.end());
+    };
+    std::vector<LONG> wanted;
+    const auto whole = Whole(wanted);
+    const auto resumed = StopAndResume();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+    EXPECT_EQ(layerRuns(whole), layerRuns(resumed));
+    EXPECT_EQ(3, task.extraRunCount);
+    EXPECT_EQ(wanted, FiredFromFirst());
+}
+
+// Printed again from its start, a task that was resumed prints the whole job, not only the
+// passes its resumed run stored.
+TEST_F(StoppedAndResumed, APrintAgainOfTheTaskPrintsItWhole) {
+    MakeTask(200);
+    task.taskFlags = 0;
+    std::vector<LONG> wanted;
+    const auto whole = Whole(wanted);
+    StopAndResume();
+    board->GetMachine().ClearCanvas();
+    task.taskFlags &= ~ktx::kTaskResume;
+    task.startPass = 0;
+    EXPECT_EQ(whole, Run());
+    EXPECT_EQ(wanted, FiredFromFirst());
+}
 
 // The take-up transport: the first move of a run passes the take-up's zero switch, which sets the
 // media counter, and brings the media to the origin sensor; after the print the media is fed on
