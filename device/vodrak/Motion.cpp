@@ -93,6 +93,8 @@ INT MOV_UpdateConfig(const void *record, INT /*xResolution*/) {
     if (St().cardType.load() == 9) x |= 0x300000;
     if (f & 0x100) x |= 0x400000;
     MOV_InitAxis(0, x);
+    // Axis 0 is the carriage's again: the next special move sets it up for its motor.
+    St().lastSpecialAxis = -1;
     UINT y = static_cast<UINT>(r.ySpeedFactor) & 0xFFFF;
     if (f & 0x2) y |= 0x10000;
     if (f & 0x8000) y |= 0x40000;

@@ -66,7 +66,39 @@ int Stage(int axis, int direction, INT speed, INT pulses, const std::function<bo
     return code;
 }
 
+// The mechanism homed stage by stage (CleanMecBackZero's codes).
+int HomeMechanism(int *abort, int withShade) {
+    const tag_PRINT_PARAM &p = Param();
+    auto cleanerHome = [] { return SYS_GetCleanerState() != 0; };
+    int code = 1;
+    if (!(SYS_GetScraperLifterState() && cleanerHome())) {
+        code = Stage(
+            4, 0, TruncInt(p.specialAxis4Scale * p.specialAxis4Speed),
+            TruncInt(p.specialAxis4Scale * 100), [] { return SYS_GetScraperLifterState() != 0; },
+            -1, -1, abort);
+        if (code < 1) return code;
+    }
+    code = Stage(
+        2, 0, TruncInt(p.specialAxis2Scale * p.specialAxis2Speed),
+        TruncInt(p.specialAxis2Scale * 200), [] { return SYS_GetCapState() != 0; }, -3, -4, abort);
+    if (code < 1) return code;
+    if (withShade && !SYS_GetUVShadeState()) {
+        code = Stage(
+            3, 0, p.specialAxis3Speed, 2 * p.specialAxis3Distance,
+            [] { return SYS_GetUVShadeState() != 0; }, -7, -7, abort);
+        if (code < 1) return code;
+    }
+    if (cleanerHome()) return 1;
+    return Stage(1, 1, TruncInt(p.specialAxis1Scale * p.specialAxis1Speed),
+                 TruncInt(p.specialAxis1Scale * 100), cleanerHome, -5, -6, abort);
+}
+
 } // namespace
+
+void CKeObj::SelectCarriageMotor() {
+    SYS_SwitchRicohXAxisMask(1);
+    UpdateMovConfig();
+}
 
 int CKeObj::DoScrapHead(int *abort) {
     if (!(SYS_GetScrapState() & 1)) {
@@ -115,27 +147,9 @@ int CKeObj::CarriageMovToCleanPos(int *abort) {
 }
 
 int CKeObj::CleanMecBackZero(int *abort, int withShade) {
-    const tag_PRINT_PARAM &p = Param();
-    auto cleanerHome = [] { return SYS_GetCleanerState() != 0; };
-    int code = 1;
-    if (!(SYS_GetScraperLifterState() && cleanerHome())) {
-        code = Stage(4, 0, TruncInt(p.specialAxis4Scale * p.specialAxis4Speed),
-                     TruncInt(p.specialAxis4Scale * 100),
-                     [] { return SYS_GetScraperLifterState() != 0; }, -1, -1, abort);
-        if (code < 1) return code;
-    }
-    code = Stage(2, 0, TruncInt(p.specialAxis2Scale * p.specialAxis2Speed),
-                 TruncInt(p.specialAxis2Scale * 200), [] { return SYS_GetCapState() != 0; }, -3, -4,
-                 abort);
-    if (code < 1) return code;
-    if (withShade && !SYS_GetUVShadeState()) {
-        code = Stage(3, 0, p.specialAxis3Speed, 2 * p.specialAxis3Distance,
-                     [] { return SYS_GetUVShadeState() != 0; }, -7, -7, abort);
-        if (code < 1) return code;
-    }
-    if (cleanerHome()) return 1;
-    return Stage(1, 1, TruncInt(p.specialAxis1Scale * p.specialAxis1Speed),
-                 TruncInt(p.specialAxis1Scale * 100), cleanerHome, -5, -6, abort);
+    const int code = HomeMechanism(abort, withShade);
+    SelectCarriageMotor();
+    return code;
 }
 
 int CKeObj::DoJapanRicohPurge(unsigned valves, int *abort) {

@@ -360,8 +360,15 @@ int CKeObj::CleanHead_JapanRicoh(int *abort, unsigned mask) {
     const int home = CleanMecBackZero(abort, 0);
     if (home < 1) return home;
     UV_SetLampDoor(0, 0, 0);
-    if (SYS_GetUVShadeState())
-        MOV_MoveSpcAxis(3, 1, p.specialAxis3Speed, p.specialAxis3Distance, 1, p.specialAxisSpeed[2]);
+    // The special axes take the carriage's pulse output: each of their moves ends before the
+    // carriage is selected again.
+    auto special = [&](int axis, int direction, INT speed, INT pulses) {
+        const int done = MOV_MoveSpcAxis(axis, direction, speed, pulses, 1,
+                                         p.specialAxisSpeed[static_cast<size_t>(axis - 1)]);
+        SelectCarriageMotor();
+        return done != 0;
+    };
+    if (SYS_GetUVShadeState()) special(3, 1, p.specialAxis3Speed, p.specialAxis3Distance);
     if (!CMH_CarVHMovDest_KasPO(abort, 0)) return -10;
     INT32 smallest = 0;
     const std::vector<CleaningHead> heads = SelectedHeads(mask, HeadSelection(), &smallest);
@@ -374,9 +381,7 @@ int CKeObj::CleanHead_JapanRicoh(int *abort, unsigned mask) {
     double lifter = 0.0;
     auto lifterTo = [&](double mm) {
         const INT pulses = TruncInt((mm - lifter) * scale);
-        if (!MOV_MoveSpcAxis(4, pulses >= 0 ? 1 : 0, speed4, std::abs(pulses), 1,
-                             p.specialAxisSpeed[3]))
-            return false;
+        if (!special(4, pulses >= 0 ? 1 : 0, speed4, std::abs(pulses))) return false;
         lifter = mm;
         return true;
     };
@@ -387,8 +392,8 @@ int CKeObj::CleanHead_JapanRicoh(int *abort, unsigned mask) {
         SYS_SetCleaner(1);
         const INT wiperPulses = TruncInt(p.cleanCycles * p.specialAxis1Scale) +
                                 TruncInt(p.rollClip * p.specialAxis1Scale);
-        if (!MOV_MoveSpcAxis(1, 1, TruncInt(p.specialAxis1Scale * p.specialAxis1Speed), wiperPulses,
-                             0, p.specialAxisSpeed[0]))
+        // The wiper's run ends before the carriage moves: they share one pulse output.
+        if (!special(1, 1, TruncInt(p.specialAxis1Scale * p.specialAxis1Speed), wiperPulses))
             code = -14;
         const auto groups = HeadGroups(heads);
         if (code == 0 && !groups.empty()) {

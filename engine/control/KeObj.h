@@ -471,6 +471,9 @@ protected:
     // The roll-clip machines' wipe branch: heads to the cleaning height, the wipe, a flash into
     // the station, heads to the print height. 0, or -6 / -7 a height not reached.
     int WipeAtStation(int *abort);
+    // The carriage's pulse output back to the carriage after special-axis moves: its select
+    // output and axis 0 set up for it again.
+    void SelectCarriageMotor();
 
 private:
     // The machine tests reach the origin-reset variant that no machine kind selects.

@@ -123,6 +123,19 @@ TEST_F(VodrakMachine, SpecialAxesShareTheCarriagePulseOutput) {
     EXPECT_EQ(49900, M().AxisPosition(0));
 }
 
+TEST_F(VodrakMachine, AxisConfigurationSetsAxisZeroUpAgainForTheNextSpecialMove) {
+    Start();
+    Place(0, 50000);
+    auto factor = [this] { return board->Stored(boardproto::kRegFactor0); };
+    ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 10, 1, 5000));
+    EXPECT_EQ(5u, factor());
+    r.xSpeedFactor = 7;
+    ASSERT_EQ(1, MOV_UpdateConfig(&r, 720));
+    EXPECT_EQ(7u, factor());
+    ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 10, 1, 5000));
+    EXPECT_EQ(5u, factor());
+}
+
 TEST_F(VodrakMachine, InstalledSpecialAxesTakeThePulsesWhileSelected) {
     Start();
     Place(0, 50000);

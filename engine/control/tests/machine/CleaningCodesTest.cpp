@@ -72,6 +72,36 @@ public:
         Ready();
         InstallRollClip();
     }
+    // The machine whose cleaning mechanism runs on the special axes, with three heads in two
+    // groups: the wiper (axis 1) at `wiperAt`, which reports the cleaner's home from 1000 counts
+    // down; the capping station (axis 2) 1000 counts below its home, which sets input 12; the UV
+    // shade (3) and the scraper lifter (4), whose states the board does not report. 10 pulses
+    // per mm and 50 mm/s on axes 1, 2 and 4, a purge height of 20 mm.
+    void SpecialAxesReady(LONGLONG wiperAt = 500) {
+        ThreeHeadsInTwoGroups();
+        P().printGap = 43; // this machine's height is counted from below
+        P().purgeHeight = 20;
+        P().specialAxis1Scale = P().specialAxis2Scale = P().specialAxis4Scale = 10;
+        P().specialAxis1Speed = P().specialAxis2Speed = P().specialAxis4Speed = 50;
+        P().specialAxis3Speed = 500;
+        P().specialAxis3Distance = 300;
+        for (INT32 &factor : P().specialAxisSpeed)
+            factor = 1000;
+        Ready(2);
+        auto motor = [this](int n, LONGLONG at, LONGLONG homeFrom, LONGLONG homeTo, DWORD inputs) {
+            boardsim::SpecialAxisMechanics m;
+            m.axis.position = at;
+            m.axis.zeroFrom = homeFrom;
+            m.axis.zeroTo = homeTo;
+            m.homeInputs = inputs;
+            M().InstallSpecialAxis(n, m);
+        };
+        constexpr LONGLONG kFar = 1000000;
+        motor(1, wiperAt, -kFar, 1000, kCleanerHome);
+        motor(2, 4000, 5000, kFar, 1u << 12);
+        motor(3, 0, 1, 0, 0);
+        motor(4, 0, 1, 0, 0);
+    }
     // An action `delayMs` after the pump was on and went off again.
     std::unique_ptr<Later> AfterThePush(DWORD delayMs, std::function<void()> action) {
         return std::make_unique<Later>(
@@ -238,4 +268,41 @@ TEST_F(CleaningCodes, MediaStrokesWithHeadsRaisedAfterEach) {
     Expect(
         cases, [this] { Ready(); },
         [](Cleaner &k, int *abort) { return k.CleanHead_Velmo(abort, 0); });
+}
+
+TEST_F(CleaningCodes, SpecialAxesHandThePulseOutputBackToTheCarriage) {
+    SpecialAxesReady(2000);
+    P().cleaningFlags = kWipe;
+    EXPECT_EQ(1, cleaner->CleanHead_JapanRicoh(nullptr, 0x7));
+    // Homed: the capping station at its home, the wiper down to its home, then its stroke of
+    // 3 + 20 mm; the shade 300 pulses; the lifter up to 31 mm, 35 mm for the groups, 28 mm for
+    // each purge and back.
+    EXPECT_GE(M().SpecialAxisPosition(2), 5000);
+    EXPECT_NEAR(1000 - 230, M().SpecialAxisPosition(1), 10);
+    EXPECT_EQ(-300, M().SpecialAxisPosition(3));
+    EXPECT_EQ(350, M().SpecialAxisPosition(4));
+    // Meanwhile the carriage went to each group and home.
+    EXPECT_NEAR(2000.0, static_cast<double>(M().PushedMs(0)), 100.0);
+    EXPECT_NEAR(2000.0, static_cast<double>(M().PushedMs(2)), 100.0);
+    EXPECT_EQ(1u, cleaner->purgePasses.size());
+    EXPECT_EQ(ktx::kCarriageHome, X());
+}
+
+TEST_F(CleaningCodes, MechanismOnTheSpecialAxes) {
+    const std::vector<CodeCase> cases = {
+        {"the heads cannot reach the print height", kWipe, Before(StallHeads()), -10},
+        {"the carriage cannot reach the first head", kWipe, Before(StallCarriage()), -11},
+        {"the scraper lifter does not move", kWipe,
+         Before([this] { M().StallSpecialAxis(4, true); }), -12},
+        {"the wiper does not run", kWipe, Before([this] { M().StallSpecialAxis(1, true); }), -14},
+        {"the carriage cannot reach the next group", kWipe,
+         [this](int &) {
+             return std::make_unique<Later>([this] { return M().Valves() != 0; }, 0,
+                                            StallCarriage());
+         },
+         -15},
+    };
+    Expect(
+        cases, [this] { SpecialAxesReady(); },
+        [](Cleaner &k, int *abort) { return k.CleanHead_JapanRicoh(abort, 0x7); });
 }
