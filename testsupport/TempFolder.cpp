@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace plat::test {
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : m_owner(::getpid()) {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
@@ -17,7 +18,7 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-    if (m_path.empty()) return;
+    if (m_path.empty() || ::getpid() != m_owner) return;
     std::error_code ignored;
     // Read-only files inside must not stop the clean-up.
     std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,

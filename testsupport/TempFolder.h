@@ -1,5 +1,6 @@
 // A fresh folder under the system's temporary folder ($TMPDIR, else /tmp), removed with its
-// contents at the end, for the files of one test.
+// contents at the end, for the files of one test. Only the process that made it removes it: a
+// child forked by the test that ends through the same destructor leaves it to its parent.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/types.h>
 
 namespace plat::test {
 
@@ -31,6 +33,7 @@ public:
 
 private:
     std::string m_path;
+    pid_t m_owner;
 };
 
 } // namespace plat::test

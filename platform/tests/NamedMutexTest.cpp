@@ -1,5 +1,6 @@
 #include "platform/NamedMutex.h"
 #include "platform/tests/Handshake.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,25 @@
 
 namespace {
 
-// Lock files go to a private runtime folder of the test, removed afterwards.
+// Lock files go to a private runtime folder of the test, removed afterwards (by this process
+// only: the forked child of a test leaves it).
 class NamedMutexTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char *old = std::getenv("XDG_RUNTIME_DIR");
         m_oldRuntime = old ? old : "";
         m_hadRuntime = old != nullptr;
-        char folder[] = "/tmp/zira-mutex-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-        setenv("XDG_RUNTIME_DIR", folder, 1);
+        ASSERT_FALSE(m_folder.Path().empty());
+        setenv("XDG_RUNTIME_DIR", m_folder.Path().c_str(), 1);
     }
     void TearDown() override {
         if (m_hadRuntime)
             setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
         else
             unsetenv("XDG_RUNTIME_DIR");
-        std::filesystem::remove_all(m_folder);
     }
-    std::string m_folder, m_oldRuntime;
+    plat::test::TempFolder m_folder;
+    std::string m_oldRuntime;
     bool m_hadRuntime = false;
 };
 
@@ -139,9 +139,9 @@ TEST_F(NamedMutexTest, AMutexWhoseOwnerEndsIsAbandonedToTheNextWaiter) {
 }
 
 TEST_F(NamedMutexTest, UntrustedLockFolderIsRefused) {
-    std::filesystem::permissions(m_folder, std::filesystem::perms::all);
-    std::filesystem::create_directory(m_folder + "/zira");
-    std::filesystem::permissions(m_folder + "/zira", std::filesystem::perms::all);
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::all);
+    std::filesystem::create_directory(m_folder / "zira");
+    std::filesystem::permissions(m_folder / "zira", std::filesystem::perms::all);
     EXPECT_EQ(CreateMutex(NULL, FALSE, "anything"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
