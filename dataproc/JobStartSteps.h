@@ -13,7 +13,7 @@ class JobSteps;
 
 // The head geometry, the job's settings from its processing record, its print mode and the
 // printer parameter record, the layer stages, the X step, the pass counts and the card groups.
-// Nothing is opened yet. 0, or kJobBottomUpNotFile, or kJobLayerFailed when no pass is asked.
+// Nothing is opened yet. 0, kJobBottomUpNotFile, or kJobLayerFailed for a Y pass count below 1.
 int ReadJobSettings(JobValues &job, const tag_PRINT_PARAM &P, tag_IMGPROCMODE &R, JobSteps &steps);
 
 // After the layers are open: the first layer's description written back, the cycle mode's micro

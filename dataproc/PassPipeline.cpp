@@ -48,7 +48,7 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
     if (m_bStore && sent) KeepSent();
     const int result = m_nPrevResult;
     m_nPrevResult = prepared;
-    if (m_bStore) EndStoreOn(prepared);
+    if (m_bStore) SettleStore(prepared);
     return result;
 }
 
@@ -124,7 +124,7 @@ void CPrintDataProc::KeepSent() {
     }
 }
 
-void CPrintDataProc::EndStoreOn(int prepared) {
+void CPrintDataProc::SettleStore(int prepared) {
     // A pass beyond the image ends the job: what is stored now is all of it (unless the job was
     // stopped or aborted meanwhile, which may also end a preparation with 0).
     if (prepared == 0 && !m_nAbort.load() && !m_pJob->nStop) m_bStoredWhole = 1;

@@ -129,7 +129,7 @@ private:
     void NextDirection();
     int PrepareNext(unsigned nPass); // the preparation's result
     void KeepSent();
-    void EndStoreOn(int prepared);
+    void SettleStore(int prepared); // whole after the job's last pass, dropped after a failure
     bool SendPass(tag_PASSIMG_DES &des);
     int SetUpPassBuffers();
     void FreePassBuffers();
