@@ -125,8 +125,14 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
             m_pendingTransport = 0;
         }
         if (m_resume) {
-            // A refused owed step would print the rest of the job in the wrong place.
-            if (m_owedStep != 0 && !MOV_MoveY(0, p.ySpeedLevel, m_owedStep, 0, 1)) return 0;
+            // A refused owed step would print the rest of the job in the wrong place. The step
+            // moves the media as the run would have moved it before this pass: corrected as
+            // every media step of a run is.
+            if (m_owedStep != 0 &&
+                !MOV_MoveY(0, p.ySpeedLevel,
+                           static_cast<int>(m_owedStep * m_move.StepFactor(m_owedStep, true)), 0,
+                           1))
+                return 0;
             m_owedStep = 0;
             return 1;
         }

@@ -37,6 +37,28 @@ double BandStepFactor(const tag_PRINT_PARAM &p, int row, int band) {
 
 } // namespace
 
+double CPrintMove::StepFactor(int step, bool printing) {
+    const tag_PRINT_PARAM &p = Param();
+    double factor = 1.0;
+    if (!(m_taskFlags & 0x4)) {
+        const int cls = SelectStepClass(step);
+        if (m_stepTableMode) {
+            factor = p.colourFactor[0];
+            if (m_passCounter % std::max(m_lineUnit, 1) == 0) {
+                const double band =
+                    BandStepFactor(p, m_stepTableIndex, m_passCounter / std::max(m_lineUnit, 1));
+                if (band > 0.5 && band < 1.5) factor *= band;
+            }
+        } else if (cls > 0) {
+            factor = p.colourFactor[cls];
+        }
+        if (!(factor > 0)) factor = 1.0;
+    }
+    if (step < 0 && printing && p.backwardStepFactor >= 0.9f && p.backwardStepFactor <= 1.1f)
+        factor *= p.backwardStepFactor;
+    return factor;
+}
+
 int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     const tag_PRINT_PARAM &p = Param();
     // 1.
@@ -65,23 +87,7 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     m_lastStep = step;
     ktx::SharedStore(ktx::PrinterInfo().mediaStep, step);
     // 5. The correction factor.
-    double factor = 1.0;
-    if (!(m_taskFlags & 0x4)) {
-        const int cls = SelectStepClass(step);
-        if (m_stepTableMode) {
-            factor = p.colourFactor[0];
-            if (m_passCounter % std::max(m_lineUnit, 1) == 0) {
-                const double band = BandStepFactor(p, m_stepTableIndex,
-                                                   m_passCounter / std::max(m_lineUnit, 1));
-                if (band > 0.5 && band < 1.5) factor *= band;
-            }
-        } else if (cls > 0) {
-            factor = p.colourFactor[cls];
-        }
-        if (!(factor > 0)) factor = 1.0;
-    }
-    if (step < 0 && m_printing && p.backwardStepFactor >= 0.9f && p.backwardStepFactor <= 1.1f)
-        factor *= p.backwardStepFactor;
+    const double factor = StepFactor(step, m_printing != 0);
     // 6. A pending media shift.
     const int shift = m_mediaShift.exchange(0);
     if (shift != 0) {

@@ -68,6 +68,9 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     m_printedLength = m_printedArea = m_printedAreaNoLead = 0.0f;
     m_cureFeedTotal = 0;
     m_lastStep = 0;
+    // A transport still owed belongs to the run that measured it: each run feeds its print out
+    // unless its own first pass found the media short of the target.
+    m_remainingTransport = 0;
     m_stepTableIndex = static_cast<int>(RecordWord(r, 2176));
     m_passesStarted = 0;
     m_emptyInRow = 0;

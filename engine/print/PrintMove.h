@@ -63,6 +63,9 @@ public:
     // ---- Per pass ----
     int PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop);
     int PrintYStep(int step, int defer, const ktx::StopFlag *stop);
+    // The correction a media step is moved by: its step class's factor (or the band's in the
+    // step-table mode), and the backward factor for a step back while printing.
+    double StepFactor(int step, bool printing);
     int PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, int mediaWaitMode);
     int RunUvPasses(int count, int distance, const ktx::StopFlag *stop);
     int PositionCarriage(int target, int direction, const ktx::StopFlag *stop);

@@ -62,6 +62,16 @@ protected:
         return at;
     }
 
+    // The job as a calibration raster whose companion ini halves its steps.
+    void HalfSteps() {
+        std::ofstream ini(path + ".ini", std::ios::binary);
+        ini << "[PSTPRATE]\r\n{RATE}=0.5\r\n[PHLMASK]\r\n";
+        for (int colour = 0; colour < 2; ++colour)
+            for (int head = 0; head < 2; ++head)
+                for (int row = 0; row < 4; ++row)
+                    ini << "{0," << colour << ',' << head << ',' << row << "}=<0~100000>\r\n";
+    }
+
     std::unique_ptr<CWinApp> app;
 };
 
@@ -83,14 +93,7 @@ TEST_P(PlannedStep, OfAPassThatWasNotSentIsTheStepItsPreparationPlanned) {
     const Planned &c = GetParam();
     MakeTask(200);
     task.taskFlags = c.flags;
-    if (c.companionIni) {
-        std::ofstream ini(path + ".ini", std::ios::binary);
-        ini << "[PSTPRATE]\r\n{RATE}=0.5\r\n[PHLMASK]\r\n";
-        for (int colour = 0; colour < 2; ++colour)
-            for (int head = 0; head < 2; ++head)
-                for (int row = 0; row < 4; ++row)
-                    ini << "{0," << colour << ',' << head << ',' << row << "}=<0~100000>\r\n";
-    }
+    if (c.companionIni) HalfSteps();
     // The shift applies from the pass prepared after the pause, the one whose download fails.
     auto shiftAndRefuse = [&](bool refuse) {
         return [this, refuse, &c](const Message &m) {
@@ -196,6 +199,30 @@ TEST_F(StoppedAndResumed, APrintAgainOfTheTaskPrintsItWhole) {
     EXPECT_EQ(wanted, FiredFromFirst());
 }
 
+// The steps of the job are corrected by their class's factor: the owed step of the resumed run is
+// corrected as the same step of the whole job is.
+class StepCorrected : public StoppedAndResumed {
+protected:
+    void Machine(tag_PRINT_PARAM &p) override {
+        RollMachine(p);
+        for (int cls = 1; cls < ktx::kStepClasses; ++cls)
+            p.colourFactor[cls] = 0.9f;
+    }
+};
+
+TEST_F(StepCorrected, TheOwedStepMovesTheMediaAsTheWholeJobsStepDoes) {
+    MakeTask(200);
+    task.taskFlags = ktx::kTaskNoReplay;
+    HalfSteps(); // a class with a factor of its own
+    std::vector<LONG> wanted;
+    Whole(wanted);
+    ASSERT_GT(wanted.size(), 4u);
+    const auto resumed = StopAndResume();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+    EXPECT_EQ(wanted, FiredFromFirst());
+}
+
 // The take-up transport: the first move of a run passes the take-up's zero switch, which sets the
 // media counter, and brings the media to the origin sensor; after the print the media is fed on
 // while the sensor sees it. The switch lies where the first move ends at the positioning target.
@@ -214,13 +241,14 @@ protected:
         p.ySearchDistance = 2000;     // the feed after the print
     }
 
-    // The media loaded again, before the switch (both media drives).
-    void LoadMedia() {
+    // The media loaded again, before the switch (both media drives); a switch `late` further on
+    // leaves the first move that much short of the target.
+    void LoadMedia(LONG late = 0) {
         boardsim::Machine &m = board->GetMachine();
         for (int axis : {1, 2}) {
             boardsim::AxisMechanics media = m.MechanicsOf(axis);
             media.position = 0;
-            media.zeroFrom = kCounterAtSwitch - kFirstMove;
+            media.zeroFrom = kCounterAtSwitch - kFirstMove + late;
             media.zeroTo = media.zeroFrom + 500;
             m.SetAxis(axis, media);
         }
@@ -272,6 +300,27 @@ TEST_F(TakeUp, AStoppedTaskResumesWhereTheMediaStandsAndIsFedOutAtItsEnd) {
     EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
     EXPECT_EQ(wanted, FiredFromFirst());
     EXPECT_EQ(wantedEnd, MediaFromFirst(firstPass)) << "the take-up feeds the print out";
+}
+
+// A run whose first move stopped short of the target owes the rest of the transport and does not
+// feed its print out; the runs after it measure their own and feed theirs out.
+TEST_F(TakeUp, EachRunFeedsItsPrintOutAfterOneThatStoppedShort) {
+    MakeTask(200);
+    task.taskFlags = ktx::kTaskMediaDetect;
+    auto runFrom = [&](LONG late) {
+        ++task.taskId; // a job of its own each time: nothing is replayed
+        board->GetMachine().ClearCanvas();
+        LoadMedia(late);
+        const auto got = Run();
+        EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.empty() ? Message{} : got.back());
+        EXPECT_EQ(0, ktx.GetLastError());
+        const auto &passes = board->GetMachine().CanvasPasses();
+        return passes.empty() ? LONG(0) : MediaFromFirst(passes[0].y);
+    };
+    const LONG fedOut = runFrom(0);
+    EXPECT_NE(fedOut, runFrom(3000)) << "a run short of its target keeps the print in";
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(fedOut, runFrom(0)) << "run " << run;
 }
 
 } // namespace
