@@ -520,7 +520,11 @@ LRESULT TreeView::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_GETITEMRECT: {
         auto *r = reinterpret_cast<RECT *>(lParam);
         if (!r) return FALSE;
-        Node *n = Find(*reinterpret_cast<HTREEITEM *>(lParam));
+        // The caller passes the item's handle in the rectangle's first bytes; copied out, as
+        // reading it through a cast pointer would alias a RECT.
+        HTREEITEM item;
+        std::memcpy(&item, r, sizeof item);
+        Node *n = Find(item);
         if (!n) return FALSE;
         const auto rows = Visible();
         const auto it = std::find(rows.begin(), rows.end(), n);

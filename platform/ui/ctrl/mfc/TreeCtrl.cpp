@@ -1,5 +1,6 @@
 #include "platform/ui/ctrl/mfc/TreeCtrl.h"
 
+#include <cstring>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
@@ -81,7 +82,7 @@ HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT *flags) const {
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const {
     if (!rect) return FALSE;
-    *reinterpret_cast<HTREEITEM *>(rect) = item;
+    std::memcpy(rect, &item, sizeof item); // the item travels in the rectangle's first bytes
     return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly),
                                          reinterpret_cast<LPARAM>(rect)));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using ctrltest::Canvas;
@@ -40,7 +41,7 @@ std::string Text(HWND tree, HTREEITEM item) {
 
 RECT TextRect(HWND tree, HTREEITEM item) {
     RECT r{};
-    *reinterpret_cast<HTREEITEM *>(&r) = item;
+    std::memcpy(&r, &item, sizeof item);
     SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
     return r;
 }
