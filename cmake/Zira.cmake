@@ -2,39 +2,50 @@
 
 # zira_library(<name> [OUTPUT_NAME <file name>] SOURCES ... [LINK ...])
 # Builds the deliverable's objects once: <name>_obj (linked by the deliverable's own tests, which
-# may reach its hidden helpers) and the shared library <name> in the program folder.
+# may reach its hidden helpers) and the shared library <name> in the program folder. Both carry
+# the headers of the folder they are made in.
 function(zira_library name)
     cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LINK" ${ARGN})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_library(${name}_obj OBJECT ${A_SOURCES})
     target_link_libraries(${name}_obj PUBLIC ${A_LINK})
+    zira_headers(${name}_obj PUBLIC ${folder})
     add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
     target_link_libraries(${name} PUBLIC ${A_LINK})
+    zira_headers(${name} PUBLIC ${folder})
     if(A_OUTPUT_NAME)
         set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
     endif()
 endfunction()
 
-# zira_module(<file name> SOURCES ... [LINK ...])
+# zira_module(<file name> SOURCES ... [LINK ...] [HEADERS <folder>...])
 # An outside module loaded by name at run time: "<file name>.so" in the program folder, no "lib".
+# HEADERS names the folders whose headers it uses without linking their library (the interface it
+# implements, types of the platform's headers).
 function(zira_module name)
-    cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;LINK;HEADERS" ${ARGN})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_library(${name} MODULE ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK})
+    zira_headers(${name} PRIVATE ${folder} ${A_HEADERS})
     set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
 endfunction()
 
-# zira_tests(<name> SOURCES ... [LINK ...] [RESOURCE_LOCK ...] [DEPENDS ...])
+# zira_tests(<name> SOURCES ... [LINK ...] [HEADERS ...] [RESOURCE_LOCK ...] [DEPENDS ...])
 # One GoogleTest executable per tests/ folder, registered with CTest as one test, with the tests'
 # shared support (testsupport/). Tests that use a fixed system-wide name (a shared-memory or mutex
-# name) list it under RESOURCE_LOCK so that CTest never runs two such executables at once. DEPENDS names modules the tests load by name.
+# name) list it under RESOURCE_LOCK so that CTest never runs two such executables at once. DEPENDS
+# names modules the tests load by name, HEADERS the folders of those whose headers they read.
 function(zira_tests name)
     if(NOT ZIRA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "SOURCES;LINK;RESOURCE_LOCK;DEPENDS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;LINK;HEADERS;RESOURCE_LOCK;DEPENDS" ${ARGN})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK} testsupport GTest::gtest GTest::gtest_main
                           Threads::Threads)
+    zira_headers(${name} PRIVATE ${folder} ${A_HEADERS})
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
@@ -44,4 +55,45 @@ function(zira_tests name)
     if(A_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
     endif()
+endfunction()
+
+# zira_headers(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...)
+# Gives a target the headers of source folders (relative to the top), included by their paths in
+# the tree ("platform/ui/gdi/DC.h"). There is no include root over the whole tree: each folder gets
+# an include folder of its own in the build tree, holding only that folder, so that a target sees
+# the headers of the folders it names and of the libraries it links, and no others.
+function(zira_headers target scope)
+    foreach(folder ${ARGN})
+        string(REPLACE "/" "_" id ${folder})
+        set(root ${CMAKE_BINARY_DIR}/include/${id})
+        get_property(made GLOBAL PROPERTY ZIRA_HEADERS_${id})
+        if(NOT made)
+            set_property(GLOBAL PROPERTY ZIRA_HEADERS_${id} TRUE)
+            _zira_link_folder(${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder})
+        endif()
+        target_include_directories(${target} ${scope} ${root})
+    endforeach()
+endfunction()
+
+# A folder that holds no other library's folder (one with a CMakeLists.txt of its own, tests/
+# aside) is linked whole; otherwise its files are linked one by one and its other subfolders in
+# turn. New files in such a folder make the next build configure again.
+function(_zira_link_folder source link)
+    file(GLOB_RECURSE lists RELATIVE ${source} ${source}/*/CMakeLists.txt)
+    list(FILTER lists EXCLUDE REGEX "(^|/)tests/")
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT lists)
+        file(CREATE_LINK ${source} ${link} SYMBOLIC)
+        return()
+    endif()
+    file(MAKE_DIRECTORY ${link})
+    file(GLOB entries RELATIVE ${source} CONFIGURE_DEPENDS ${source}/*)
+    foreach(entry ${entries})
+        if(NOT IS_DIRECTORY ${source}/${entry})
+            file(CREATE_LINK ${source}/${entry} ${link}/${entry} SYMBOLIC)
+        elseif(entry STREQUAL "tests" OR NOT EXISTS ${source}/${entry}/CMakeLists.txt)
+            _zira_link_folder(${source}/${entry} ${link}/${entry})
+        endif()
+    endforeach()
 endfunction()
