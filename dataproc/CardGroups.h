@@ -25,7 +25,8 @@ struct CardGrouping {
 };
 
 // Builds the grouping from the record's channel map; true when at least one channel is used.
-// A divisor or group size of 0 counts as 1.
-bool BuildCardGrouping(const tag_PRINT_PARAM &P, CardGrouping &out);
+// A divisor or group size of 0 counts as 1. Exported: the print manager lays out each card's
+// columns by it.
+ZIRA_EXPORT bool BuildCardGrouping(const tag_PRINT_PARAM &P, CardGrouping &out);
 
 } // namespace tarnix

@@ -3,6 +3,7 @@
 // and the print-position shifts.
 #include "engine/print/PrintMove.h"
 
+#include "dataproc/CardGroups.h"
 #include "dataproc/ImgProcMode.h"
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
@@ -131,6 +132,17 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
         largestY = std::max<int>(largestY, p.headYOffset[c][h]);
     });
     m_headOffsetX = Trunc(largestX * double(m_xScale));
+    m_headOffsetColumns = largestX;
+    // A card's data holds, per column, its channels from its first to its last one in use, each
+    // as many bytes as a channel's column of the job's grey bits.
+    tarnix::CardGrouping cards;
+    tarnix::BuildCardGrouping(p, cards);
+    const int channelBytes = std::max(r.nGreyBits, 1) * std::max(p.channelColumnBits, 0) / 8;
+    for (int card = 0; card < 4; ++card) {
+        const int firstChannel = cards.groupFirstChannel[card];
+        m_cardColumnBytes[card] =
+            firstChannel < 0 ? 0 : (cards.groupLastChannel[card] - firstChannel + 1) * channelBytes;
+    }
     m_headOffsetY = largestY / 48;
     m_maxShiftPerPass = ktx::MmToDots(p.setting148, xr);
     // 8. The X start position of the image (its first column, the side nearer home).

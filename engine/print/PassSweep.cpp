@@ -270,9 +270,13 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         const int room = std::max(m_maxShiftPerPass, 1);
         m_xShiftApplied = applied + std::clamp(requested - applied, -room, room);
     }
-    // 3. Columns and output figures.
+    // 3. Columns and output figures. A trimmed pass prints only its columns with data, which
+    // the head rows' X offsets carry up to that many columns further.
     const int first = std::max(des->nFirstCol, 0);
-    const int columns = des->nColumns > 0 ? des->nColumns : des->nLastCol - first + 1;
+    const bool trimmed = des->bTrimColumns && des->nLastCol >= first;
+    const int passColumns = des->nColumns > 0 ? des->nColumns : des->nLastCol - first + 1;
+    const int lastSent = std::min(des->nLastCol + m_headOffsetColumns, passColumns - 1);
+    const int columns = trimmed ? std::max(lastSent - first + 1, 1) : passColumns;
     const double lengthM = ktx::DotsToMmTenths(des->nFirstLineUnit, p.yDpi) / 1000.0;
     m_printedLength = static_cast<float>(lengthM);
     m_printedArea = static_cast<float>(lengthM * m_widthMetres);
@@ -304,14 +308,28 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         return 1;
     }
     m_emptyInRow = 0;
-    // 5. The window of the pass: its first column (the side nearer home) and its direction.
+    // 5. The window of the pass: its column nearest home and its direction. The data of a pass
+    // running up lies last column first, so a trimmed one starts at its last column with data.
+    // With several cards each card's data starts on a boundary of its own column group, a few
+    // blank columns before the first with data, which the window takes in (with one card the
+    // download itself begins at the first column with data).
     const int direction = des->nDirection ? 1 : 0;
-    int high = m_imageStart - static_cast<int>(first * m_xScale);
-    if (!des->bTrimColumns) high = m_imageStart;
+    int blank[4] = {}, blankMost = 0;
+    for (int card = 0; card < 4 && trimmed && des->dwDataOffset == 0; ++card) {
+        if (!((cards >> card) & 1u)) continue;
+        const int columnBytes = std::max(m_cardColumnBytes[card], 1);
+        const int sendColumn = static_cast<int>(des->dwCardSendOff[card] / UINT32(columnBytes));
+        blank[card] = std::clamp(first - sendColumn, 0, first);
+        blankMost = std::max(blankMost, blank[card]);
+    }
+    const int homeColumn = !trimmed    ? 0
+                           : direction ? passColumns - 1 - lastSent
+                                       : first - blankMost;
+    int high = m_imageStart - static_cast<int>(homeColumn * m_xScale);
     high += p.headOption ? -des->nXShift : des->nXShift;
     high += m_xFromSteps + m_xShiftApplied;
     high += direction ? e : -e;
-    const int span = static_cast<int>(columns * m_xScale) + m_headOffsetX;
+    const int span = static_cast<int>((columns + blankMost) * m_xScale) + m_headOffsetX;
     const int low = high - span;
     const int travel = span + m_accelSum;
     const int begin = direction ? low : high;
@@ -366,13 +384,17 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         Sleep(100);
     }
     // 9. The print cards; a short pass on several cards starts each card at its first sent
-    // column.
+    // column: running down, that column lies nearer home than the first with data.
     for (int card = 0; card < 4; ++card) {
         if (!((cards >> card) & 1u)) continue;
         const int offset = static_cast<int>(des->dwCardBufOff[card] +
                                             (des->bTrimColumns ? des->dwCardSendOff[card] : 0));
+        const int cardColumns = printColumns + blank[card];
+        const int cardStart =
+            direction ? high : high - static_cast<int>((blankMost - blank[card]) * m_xScale);
         int attempt = 0;
-        while (!IMG_SetPrintParams(des->nBufIndex, printColumns, high, direction, card, offset)) {
+        while (
+            !IMG_SetPrintParams(des->nBufIndex, cardColumns, cardStart, direction, card, offset)) {
             if (++attempt >= kParamTries) {
                 SYS_ErrorTrace(1983, "IMG_SetPrintParams Failed");
                 return 0;

@@ -136,6 +136,8 @@ public:
     int m_stepTableMode = 0;
     int m_stepTableIndex = 0;
     int m_headOffsetX = 0;     // the largest head X offset x X scale
+    int m_headOffsetColumns = 0;   // the largest head X offset in columns
+    int m_cardColumnBytes[4] = {}; // bytes of one column of each print card's data
     float m_widthMetres = 0.0f;
 
     // Carriage window.

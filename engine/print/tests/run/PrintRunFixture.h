@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -133,12 +134,14 @@ protected:
         o.speed = plat::UsbSpeed::Super;
         o.fpgaConfigured = true;
         board = boardsim::InstallSimulator(o);
-        cards = boardsim::InstallPrintCards(*board, {6, 1}, 1);
-        for (int d = 0; d < (param->channelCount + 3) / 4; ++d) { // four channels a driver
-            cards->SetDriverLinked(0, d, true);
-            cards->SetDriverInfo(0, d, 0, 0x1000 + d);
-            cards->SetDriverInfo(0, d, 31, 0x105);
-        }
+        const int linked = std::max(param->printCardCount, 1); // every card of the machine
+        cards = boardsim::InstallPrintCards(*board, {6, 1}, (1u << linked) - 1);
+        for (int card = 0; card < linked; ++card)
+            for (int d = 0; d < (param->channelCount + 3) / 4; ++d) { // four channels a driver
+                cards->SetDriverLinked(card, d, true);
+                cards->SetDriverInfo(card, d, 0, 0x1000 + d);
+                cards->SetDriverInfo(card, d, 31, 0x105);
+            }
         const std::string dir = folder.Path() + "/";
         ASSERT_NE(0, ktx.ConnectDevice(nullptr, 0, dir.c_str(), 0));
         ASSERT_EQ(0, ktx.Initialize(dir.c_str(), GetCurrentThreadId(), 0, nullptr));
