@@ -89,12 +89,16 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
     // 7. The device controller does not read the path; it is handed over all the same.
     CString fpga;
     fpga.Format(SYS_QueryUsbVersion() == 334 ? "%s\\fpga_v14e.dll" : "%s\\fpga.dll", dir);
-    // 8.
+    // 8. One platen-detect thread: a second set-up keeps the running one, which a single wake
+    // of its auto-reset event ends.
     m_platenRun = 0;
-    ++m_threads;
-    ResetEvent(m_threadsIdle);
-    if (!StartThread(J57_PlatenDetectThread)) {
-        if (--m_threads == 0) SetEvent(m_threadsIdle);
+    if (m_platenThread.exchange(1) == 0) {
+        ++m_threads;
+        ResetEvent(m_threadsIdle);
+        if (!StartThread(J57_PlatenDetectThread)) {
+            m_platenThread = 0;
+            if (--m_threads == 0) SetEvent(m_threadsIdle);
+        }
     }
     LoadInkCardModule();
     // 9.

@@ -150,6 +150,7 @@ public:
     std::atomic<int> m_lastCopy{0};
     std::atomic<int> m_platenRun{0};
     std::atomic<int> m_platenReady{0};
+    std::atomic<int> m_platenThread{0}; // the platen-detect thread runs
     std::atomic<int> m_lastError{0};
     int m_continuation = 0;
     int m_replay = 0;

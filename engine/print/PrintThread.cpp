@@ -422,6 +422,7 @@ UINT J57_PlatenDetectThread(LPVOID self) {
         ktx->m_platenReady = 1;
         WaitForSingleObject(ktx->m_platenEvent, INFINITE);
     } while (ktx->m_platenRun);
+    ktx->m_platenThread = 0;
     Leave(ktx->m_threads, ktx->m_threadsIdle);
     return 0;
 }

@@ -106,6 +106,19 @@ inline vodrak::AxisRecord Axes() {
     return r;
 }
 
+// The carriage motion of a job of 1000 columns at 360 lines per inch, two passes a band, with no
+// frequency limit; the result of PrepareTaskMotion.
+inline int PrepareJobMotion(CPrintMove &move, tag_IMGPROCMODE &record) {
+    record.nYPassCount = 2;
+    record.nXStep = 1;
+    record.fPrintRate = 1.0f;
+    record.nGreyBits = 1;
+    record.anImageInfo[IPM_IMG_WIDTH] = 1000;
+    record.anImageInfo[IPM_IMG_YRES] = 360;
+    move.m_frequencyLimit = 1000000;
+    return move.PrepareTaskMotion(&record, 0);
+}
+
 class PrintRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,7 +148,7 @@ protected:
         o.fpgaConfigured = true;
         board = boardsim::InstallSimulator(o);
         const int linked = std::max(param->printCardCount, 1); // every card of the machine
-        cards = boardsim::InstallPrintCards(*board, {6, 1}, (1u << linked) - 1);
+        cards = boardsim::InstallPrintCards(*board, {6, param->driverType}, (1u << linked) - 1);
         for (int card = 0; card < linked; ++card)
             for (int d = 0; d < (param->channelCount + 3) / 4; ++d) { // four channels a driver
                 cards->SetDriverLinked(card, d, true);

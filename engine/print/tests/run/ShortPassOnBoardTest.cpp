@@ -24,14 +24,7 @@ protected:
     void SetUp() override {
         PrintRun::SetUp();
         ASSERT_EQ(3u, ktx::Device().bankMask.load());
-        record.nYPassCount = 2;
-        record.nXStep = 1;
-        record.fPrintRate = 1.0f;
-        record.nGreyBits = 1;
-        record.anImageInfo[IPM_IMG_WIDTH] = 1000;
-        record.anImageInfo[IPM_IMG_YRES] = 360;
-        ktx.m_move.m_frequencyLimit = 1000000;
-        ASSERT_EQ(0, ktx.m_move.PrepareTaskMotion(&record, 0));
+        ASSERT_EQ(0, PrepareJobMotion(ktx.m_move, record));
         // Bank 0: both cards' data, a drop of each card's first nozzle in the marked columns.
         memory.assign(0x30000, 0);
         for (int column : {kFirst, kLast}) {

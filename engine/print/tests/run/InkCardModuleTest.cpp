@@ -1,0 +1,45 @@
+// The optional ink-card module in the "extdll" folder of the program folder: the print manager's
+// set-up keeps it loaded only with all eight of its entry points, and succeeds either way.
+#include "engine/print/tests/run/PrintRunFixture.h"
+
+#include "platform/Module.h"
+#include "platform/Path.h"
+
+using namespace ktx::test;
+
+namespace {
+
+class InkCardModule : public PrintRun {
+protected:
+    // The stand-in `name` put in the program folder's "extdll" as the ink-card module.
+    void Place(const char *name) {
+        const std::filesystem::path extdll = std::filesystem::path(folder.Path()) / "extdll";
+        std::filesystem::create_directories(extdll);
+        // A new file, not one written over: the loader may still map the old one.
+        std::filesystem::remove(extdll / "QZ_RFID.so");
+        std::filesystem::copy_file(plat::ProgramFolder() + "/" + name + ".so",
+                                   extdll / "QZ_RFID.so");
+    }
+
+    bool Loaded() const {
+        const std::string path = folder.Path() + "/extdll/QZ_RFID.dll";
+        return GetModuleHandle(path.c_str()) != nullptr;
+    }
+
+    std::string Folder() const { return folder.Path() + "/"; }
+};
+
+} // namespace
+
+// The module stays loaded for the process once it is: the two cases run in this order.
+TEST_F(InkCardModule, IsKeptOnlyWithAllItsEntryPoints) {
+    Place("InkCardModulePartial");
+    EXPECT_EQ(0, ktx.Initialize(Folder().c_str(), GetCurrentThreadId(), 0, nullptr));
+    EXPECT_FALSE(Loaded()) << "a module without every entry point is let go";
+
+    Place("InkCardModule");
+    EXPECT_EQ(0, ktx.Initialize(Folder().c_str(), GetCurrentThreadId(), 0, nullptr));
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(0, ktx.Initialize(Folder().c_str(), GetCurrentThreadId(), 0, nullptr));
+    EXPECT_TRUE(Loaded()) << "kept for the process";
+}
