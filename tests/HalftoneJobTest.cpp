@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Job{"HalftonedGrey", &kTwoRows, 1, false, false, false, {}, 2, GreyByte},
         Job{"HalftonedGreyTwoPasses", &kFourRows, 2, true, false, false, {}, 2, GreyByte}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 // A feathered job: the ends of each pass's window print only a share of their lines' dots, the
 // share following a grey ramp that the data processing halftones, and the pass before or after
@@ -270,6 +270,6 @@ INSTANTIATE_TEST_SUITE_P(Jobs, HalftonedJob,
                          ::testing::Values(Job{"HalftonedOnePass", &kTwoRows, 1, false, false},
                                            Job{"HalftonedTwoPasses", &kFourRows, 2, true, false},
                                            Job{"HalftonedBottomUp", &kTwoRows, 1, false, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -95,6 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Job{"FourPassesStepped", &kStepped, 4, false, false},
                       Job{"TwoStagesOverlapping", &kOverlapping, 1, false, false, false, {1, 4}},
                       Job{"TwoStagesStepped", &kStepped, 2, true, false, false, {4, 1}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -87,6 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Job{"BidirectionalStaggered", &kStaggered, 2, true, false},
                       Job{"WhiteUnderColourStaggered", &kStaggered, 2, true, false, true},
                       Job{"WhiteUnderColourWhiteAhead", &kWhiteAhead, 1, false, false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Resume{{"OnePass", &kTwoRows, 1, false, false}, 2},
                       Resume{{"TwoPasses", &kTwoRows, 2, false, false}, 3},
                       Resume{{"BidirectionalFourRows", &kFourRows, 3, true, false}, 1}),
-    [](const auto &info) { return std::string(info.param.job.name); });
+    [](const auto &test) { return std::string(test.param.job.name); });
 
 // One fault at each kind of board exchange, injected as pass `at` is reported. A fault the print
 // manager cannot get over ends the task with its failure report; once the fault is gone the task
@@ -221,6 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
                 Fault::StalledMedia,
                 2,
                 KTX_ERR_MEDIA_STEP}),
-    [](const auto &info) { return std::string(info.param.job.name); });
+    [](const auto &test) { return std::string(test.param.job.name); });
 
 } // namespace

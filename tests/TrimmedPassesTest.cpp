@@ -49,6 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Job{"OneWayTrimmed", &kTwoRows, 2, false, false, false, {}, 1, MarginByte},
         Job{"BidirectionalTrimmed", &kFourRows, 2, true, false, false, {}, 1, MarginByte}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace

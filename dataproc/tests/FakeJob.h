@@ -71,12 +71,12 @@ public:
         }
     }
 
-    bool OpenLayer(int k, tag_IMGPROCMODE *, const JobValues &job, int passCount,
+    bool OpenLayer(int k, tag_IMGPROCMODE *, const JobValues &job, int passes,
                    INT32 *desc) override {
         Layer &layer = layers[k];
         ++layer.opens;
         openedWith = job.layer;
-        openedPasses = passCount;
+        openedPasses = passes;
         if (layer.openFails) return false;
         std::memcpy(desc, layer.desc, sizeof layer.desc);
         layer.open = true;

@@ -275,25 +275,23 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, PassOracle,
-    ::testing::Values(Case{"OnePass", 1, false, false, 1, false},
-                      Case{"MultiPass", 4, false, false, 1, false},
-                      Case{"Bidirectional", 4, true, false, 1, true},
-                      Case{"BottomUp", 2, true, true, 1, false},
-                      Case{"TwoCards", 3, true, false, 2, true},
-                      Case{"ThreePasses", 3, true, false, 1, true},
-                      Case{"TwoWindows", 2, true, false, 1, true, 2},
-                      Case{"ThreeWindows", 1, true, false, 1, false, 3},
-                      Case{"FourWindows", 2, false, false, 1, false, 4},
-                      Case{"SixWindows", 1, true, false, 1, true, 6},
-                      Case{"Feathered", 2, true, false, 1, false, 1, 4},
-                      Case{"FeatheredFourPasses", 4, false, false, 1, false, 1, 4},
-                      Case{"TwoWindowsFeathered", 2, true, false, 1, false, 2, 1},
-                      Case{"ThreeWindowsFeathered", 1, false, false, 1, true, 3, 2},
-                      Case{"MaskModule", 2, true, false, 1, false, 2, 0, true},
-                      Case{"StackedHeads", 2, true, false, 1, false, 1, 0, false, 2},
-                      Case{"StackedHeadsTwoWindows", 2, true, false, 1, false, 2, 0, false, 2},
-                      Case{"StackedHeadsThreeWindows", 1, false, false, 1, true, 3, 0, false, 2}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        Case{"OnePass", 1, false, false, 1, false}, Case{"MultiPass", 4, false, false, 1, false},
+        Case{"Bidirectional", 4, true, false, 1, true}, Case{"BottomUp", 2, true, true, 1, false},
+        Case{"TwoCards", 3, true, false, 2, true}, Case{"ThreePasses", 3, true, false, 1, true},
+        Case{"TwoWindows", 2, true, false, 1, true, 2},
+        Case{"ThreeWindows", 1, true, false, 1, false, 3},
+        Case{"FourWindows", 2, false, false, 1, false, 4},
+        Case{"SixWindows", 1, true, false, 1, true, 6},
+        Case{"Feathered", 2, true, false, 1, false, 1, 4},
+        Case{"FeatheredFourPasses", 4, false, false, 1, false, 1, 4},
+        Case{"TwoWindowsFeathered", 2, true, false, 1, false, 2, 1},
+        Case{"ThreeWindowsFeathered", 1, false, false, 1, true, 3, 2},
+        Case{"MaskModule", 2, true, false, 1, false, 2, 0, true},
+        Case{"StackedHeads", 2, true, false, 1, false, 1, 0, false, 2},
+        Case{"StackedHeadsTwoWindows", 2, true, false, 1, false, 2, 0, false, 2},
+        Case{"StackedHeadsThreeWindows", 1, false, false, 1, true, 3, 0, false, 2}),
+    [](const ::testing::TestParamInfo<Case> &test) { return std::string(test.param.name); });
 
 // Without the grey-to-1-bit module no pass mask can be made: a job of several windows over each
 // line is refused with a message instead of printing every pixel in every window.
@@ -388,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ResumedJob,
                          ::testing::Values(Resumed{"LongJob", 1, 900, 9, false},
                                            Resumed{"StoredJob", 1, 300, 2, true},
                                            Resumed{"StoredTwoPassJob", 2, 300, 4, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 // The layers read ahead by what the heads span, not a fixed 50 inches.
 TEST_F(SmallPrinter, TheRingLengthComesFromTheHeads) {

@@ -7,7 +7,7 @@
 namespace {
 
 struct Probe : plat::KernelObject {
-    explicit Probe(bool* destroyed) : destroyed(destroyed) {}
+    explicit Probe(bool *flag) : destroyed(flag) {}
     ~Probe() override { *destroyed = true; }
     bool* destroyed;
 };

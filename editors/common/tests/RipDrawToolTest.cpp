@@ -15,9 +15,8 @@ using Pixels = std::set<std::pair<int, int>>; // (x, y)
 // A width x height buffer between guard bytes that no primitive may touch.
 class Buffer {
 public:
-    Buffer(int width, int height, BYTE fill = 0)
-        : width(width), height(height),
-          m_bytes(kGuard * 2 + static_cast<size_t>(width / 8) * height, fill) {
+    Buffer(int w, int h, BYTE fill = 0)
+        : width(w), height(h), m_bytes(kGuard * 2 + static_cast<size_t>(w / 8) * h, fill) {
         std::fill(m_bytes.begin(), m_bytes.begin() + kGuard, kCanary);
         std::fill(m_bytes.end() - kGuard, m_bytes.end(), kCanary);
     }

@@ -51,13 +51,13 @@ protected:
         } context{this, &w, &done};
         auto sample = [](LPVOID parameter) -> DWORD {
             auto *c = static_cast<Context *>(parameter);
-            boardsim::Board &board = *c->self->board;
+            boardsim::Board &sim = *c->self->board;
             while (!c->done->load()) {
-                c->w->positions.push_back(LONG(board.GetMachine().AxisEncoder(0)));
-                if (board.Register(boardproto::kRegSystem) & boardproto::kSysUvPositionControl) {
+                c->w->positions.push_back(LONG(sim.GetMachine().AxisEncoder(0)));
+                if (sim.Register(boardproto::kRegSystem) & boardproto::kSysUvPositionControl) {
                     c->w->opened = true;
-                    c->w->lampWhileOpen = {LONG(board.Register(boardproto::kRegUvLamp1Start)),
-                                           LONG(board.Register(boardproto::kRegUvLamp1End))};
+                    c->w->lampWhileOpen = {LONG(sim.Register(boardproto::kRegUvLamp1Start)),
+                                           LONG(sim.Register(boardproto::kRegUvLamp1End))};
                 }
                 Sleep(1);
             }

@@ -22,8 +22,8 @@ protected:
     }
 
     bool Loaded() const {
-        const std::string path = folder.Path() + "/extdll/QZ_RFID.dll";
-        return GetModuleHandle(path.c_str()) != nullptr;
+        const std::string module = folder.Path() + "/extdll/QZ_RFID.dll";
+        return GetModuleHandle(module.c_str()) != nullptr;
     }
 
     std::string Folder() const { return folder.Path() + "/"; }

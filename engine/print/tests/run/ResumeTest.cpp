@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PlannedStep,
                                            Planned{"CompanionStepRate", ktx::kTaskNoReplay, true,
                                                    false},
                                            Planned{"NoFeed", kTaskNoFeed, false, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 // A task stopped after pass 2 and resumed from the kept point.
 class StoppedAndResumed : public Resumed {

@@ -41,11 +41,11 @@ TEST(ToolTip, RestingOnAToolShowsItsTextUntilAClick) {
     std::vector<UINT> codes;
     parent.answer = [&](UINT message, WPARAM, LPARAM lParam, LRESULT *) {
         if (message != WM_NOTIFY) return false;
-        auto *info = reinterpret_cast<NMTTDISPINFO *>(lParam);
-        codes.push_back(info->hdr.code);
-        if (info->hdr.code == TTN_GETDISPINFO)
-            snprintf(info->szText, sizeof info->szText, "area %d",
-                     static_cast<int>(info->hdr.idFrom));
+        auto *display = reinterpret_cast<NMTTDISPINFO *>(lParam);
+        codes.push_back(display->hdr.code);
+        if (display->hdr.code == TTN_GETDISPINFO)
+            snprintf(display->szText, sizeof display->szText, "area %d",
+                     static_cast<int>(display->hdr.idFrom));
         return true;
     };
     MSG click = Mouse(button, WM_LBUTTONDOWN, 5, 5);
