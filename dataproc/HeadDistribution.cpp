@@ -87,6 +87,17 @@ int DestinationRow(int headType, int j, int m, int mCeil, int columnBits, int sp
     }
 }
 
+// Slot row of nozzle j of a channel after the spare rows (head type 17: in nozzle order, its
+// converter places them).
+int SlotLine(const tag_PRINT_PARAM &P, int linesPerSlot, int spare, int channel, int j,
+             bool mirrored) {
+    const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
+    const int perRow = std::max(P.nozzlesPerRow, 0);
+    const int m = perRow / rows, mCeil = (perRow + rows - 1) / rows;
+    if (P.headType == 17) return j + spare;
+    return DestinationRow(P.headType, j, m, mCeil, linesPerSlot, spare, channel, mirrored) + spare;
+}
+
 } // namespace
 
 bool ProcSteps::TakesPart(const JobValues &job, int role) const {
@@ -265,7 +276,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
     const int headType = P.headType;
     const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
     const int perRow = std::max(P.nozzlesPerRow, 0);
-    const int m = perRow / rows, mCeil = (perRow + rows - 1) / rows;
+    const int mCeil = (perRow + rows - 1) / rows;
     const int Py = std::max(job.nYPassCount, 1);
     const int step = std::max(job.nNozzleStep, 1);
     const int feed = std::max(o.nFeedWindow, 1);
@@ -292,10 +303,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
     for (int j = 0; j < mCeil; ++j) {
         const int k = cp.row + rows * j;
         if (k >= perRow) break;
-        int dest = DestinationRow(headType, j, m, mCeil, m_linesPerSlot, m_spareRows, cp.channel,
-                                  mirrorLayout);
-        if (headType == 17) dest = j;
-        dest += m_spareRows;
+        const int dest = SlotLine(P, m_linesPerSlot, m_spareRows, cp.channel, j, mirrorLayout);
         if (dest < 0 || dest >= m_rowsPerSlot) continue;
         BYTE *dst = in + size_t(dest) * lineLen;
 
@@ -628,28 +636,43 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     const int cardBytes = m_cardColumnBytes[cp.card];
     const int bits = std::max(job.nBits, 1);
     const int lines = int(std::min<size_t>(colBytes * 8 / size_t(bits), used.size()));
+    const tag_PRINT_PARAM &P = *job.pParam;
+    const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
+    const int nozzles = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
     const BYTE *mask = nullptr;
-    if (job.bBarSelective && !kj) {
+    if (job.bBarSelective && !kj && P.headType == 17) {
         m_barColumn.assign(colBytes + 4, 0);
         ColourBars::BarNozzleMask(m_barColumn.data(), used.data(), cp.reverse, lines, bits);
+        mask = m_barColumn.data();
+    } else if (job.bBarSelective && !kj) {
+        // A nozzle's bits lie where the converter puts its slot line: the lines are taken from the
+        // last one with the reverse flag, and through the nozzle map by the byte converter.
+        int taken = m_linesPerSlot;
+        if (m_wordConverter && INT64(taken) * bits > INT64(colBytes) * 8)
+            taken = int(colBytes) * 8 / bits / 8 * 8;
+        m_barLineUse.assign(size_t(lines), 0);
+        for (int j = 0; j < nozzles && size_t(j) < used.size(); ++j) {
+            const int line = SlotLine(P, m_linesPerSlot, m_spareRows, cp.channel, j, mirror);
+            if (!used[size_t(j)] || line < 0 || line >= taken) continue;
+            const int k = cp.reverse ? taken - 1 - line : line;
+            const int at =
+                m_wordConverter || size_t(k) >= m_nozzleMap.size() ? k : m_nozzleMap[size_t(k)];
+            if (at >= 0 && at < lines) m_barLineUse[size_t(at)] = 255;
+        }
+        m_barColumn.assign(colBytes + 4, 0);
+        ColourBars::BarNozzleMask(m_barColumn.data(), m_barLineUse.data(), 0, lines, bits);
         mask = m_barColumn.data();
     }
     bool kjMask = false;
     if (job.bBarSelective && kj) {
         // The KJ converter reads a slot line per nozzle: the flags go to the nozzles' slot lines.
-        const tag_PRINT_PARAM &P = *job.pParam;
-        const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
-        const int perRow = std::max(P.nozzlesPerRow, 0);
-        const int m = perRow / rows, mCeil = (perRow + rows - 1) / rows;
-        m_kjLineUse.assign(size_t(m_rowsPerSlot), 0);
-        for (int j = 0; j < mCeil && size_t(j) < used.size(); ++j) {
-            const int line = DestinationRow(P.headType, j, m, mCeil, m_linesPerSlot, m_spareRows,
-                                            cp.channel, mirror) +
-                             m_spareRows;
+        m_barLineUse.assign(size_t(m_rowsPerSlot), 0);
+        for (int j = 0; j < nozzles && size_t(j) < used.size(); ++j) {
+            const int line = SlotLine(P, m_linesPerSlot, m_spareRows, cp.channel, j, mirror);
             if (used[size_t(j)] && line >= 0 && line < m_rowsPerSlot)
-                m_kjLineUse[size_t(line)] = 255;
+                m_barLineUse[size_t(line)] = 255;
         }
-        kjMask = m_kjBars.DGKJCLrBarMaskData(m_kjLineUse.data(), m_rowsPerSlot, mirror) != nullptr;
+        kjMask = m_kjBars.DGKJCLrBarMaskData(m_barLineUse.data(), m_rowsPerSlot, mirror) != nullptr;
     }
     const int start = cp.colour * job.nBarGap;
     const int xShift = std::max(m_params.anChannelShift[cp.channel][des.nDirection ? 1 : 0], 0);

@@ -135,7 +135,7 @@ private:
     KJBarData m_kjBars;  // KJ heads: the colour bar through their converter
     std::vector<BYTE> m_lineUse[kSlotCount]; // per channel: 255 for a nozzle with image data
     std::vector<BYTE> m_barColumn;
-    std::vector<BYTE> m_kjLineUse; // a KJ channel's flags by the converter's source line
+    std::vector<BYTE> m_barLineUse; // a channel's flags where its converter puts the nozzles
     int m_ringInches = 0;
     UINT32 m_procFlags = 0; // the record's process flags before the first layer took its share
     std::mutex m_change;    // UpdateParam and ChangeImgPrtPos against the pass preparation

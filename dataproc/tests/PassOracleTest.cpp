@@ -669,6 +669,80 @@ TEST_F(SmallPrinter, ColourBarsFireBesideTheImage) {
     EXPECT_GT(selectiveOthers, 0);
 }
 
+// A channel-selective bar fires exactly the nozzles of its channel that printed in the pass,
+// wherever the head puts a nozzle in the channel's column: after blank rows at the column's start
+// (word and byte converter), and in the head types that reorder a row's nozzles. Both directions:
+// a reverse pass mirrors the layout.
+TEST_F(SmallPrinter, ASelectiveBarFiresTheNozzlesThatPrinted) {
+    struct BarCase {
+        const char *name;
+        int headType, spareRows, columnBits;
+        int nozzles = kNozzles;
+        int firstChannel = 0;
+    };
+    const BarCase cases[] = {
+        {"plain", 0, 0, kColumnBits},
+        {"blank rows first", 0, 8, 64},
+        {"blank rows first, byte converter", 0, 8, 40},
+        {"type 15", 15, 0, 64},
+        {"type 15, channels 8 to 15", 15, 0, 64, kNozzles, 8},
+        {"type 19 with blank rows", 19, 4, 64},
+        {"type 22", 22, 0, 224},
+        {"type 28", 28, 0, 136, 256},
+    };
+    for (const BarCase &b : cases) {
+        SCOPED_TRACE(b.name);
+        // Colour 1 has data on a band of lines only: most of its nozzles print nothing.
+        Arrange(Case{"bars", 2, true, false, 1, false}, kLines, [](int line, int plane, int i) {
+            return plane == 1 && (line < 40 || line > 60) ? BYTE(0) : RandomByte(line, plane, i);
+        });
+        param->headType = b.headType;
+        param->dataLineOffset = b.spareRows;
+        param->channelColumnBits = b.columnBits;
+        param->nozzlesPerRow = b.nozzles;
+        param->rowXOffset[1][0][1][0] = param->rowXOffset[1][0][1][1] = 0;
+        param->channelCount = b.firstChannel + 2 * kPlanes;
+        for (int colour = 0; colour < kPlanes; ++colour)
+            for (int r = 0; r < kRows; ++r) {
+                const int ch = b.firstChannel + kRows * colour + r;
+                param->channelMap[colour][0][r] = ch;
+                param->channelValue[ch] = 1;
+            }
+        tag_IMGPROCMODE job = record;
+        job.dwProcFlags = IPM_PROC_BARS | (2u << 4) | IPM_PROC_BAR_OPTION;
+        job.fBarOffset = 1;
+        job.fBarWidth = 2;
+        job.fBarGap = 1;
+        const auto sent = RunJob(proc, job);
+        ASSERT_FALSE(sent.empty());
+        const int columnBytes = b.columnBits / 8, cardColumnBytes = 2 * kPlanes * columnBytes;
+        int stray = 0, missing = 0, fired = 0, directions = 0;
+        for (const auto &[n, pass] : sent) {
+            directions |= 1 << pass.des.nDirection;
+            const int region = job.nBarRegion, columns = pass.des.nColumns;
+            for (int ch = 0; ch < 2 * kPlanes; ++ch) {
+                // The nozzle bits the channel fired beside the image and in it.
+                std::vector<BYTE> bar(size_t(columnBytes), 0), image(size_t(columnBytes), 0);
+                for (int col = 0; col < columns; ++col) {
+                    std::vector<BYTE> &into = col < region || col >= columns - region ? bar : image;
+                    for (int i = 0; i < columnBytes; ++i)
+                        into[size_t(i)] |= pass.bytes[size_t(col) * cardColumnBytes +
+                                                      size_t(ch * columnBytes + i)];
+                }
+                for (size_t i = 0; i < bar.size(); ++i) {
+                    stray += __builtin_popcount(bar[i] & ~image[i]);
+                    missing += __builtin_popcount(image[i] & ~bar[i]);
+                    fired += __builtin_popcount(bar[i]);
+                }
+            }
+        }
+        EXPECT_EQ(stray, 0) << "bar dots of nozzles that printed nothing";
+        EXPECT_EQ(missing, 0) << "nozzles that printed without their bar";
+        EXPECT_GT(fired, 0);
+        EXPECT_EQ(directions, 3) << "both directions";
+    }
+}
+
 // KJ heads: a channel is a whole head row whose every nozzle has an X offset of its own (the
 // head's nozzle table), so a converted column carries bits of several image columns. The small
 // printer with a KJ head per colour, one channel each.
