@@ -48,13 +48,13 @@ ULONGLONG Machine::Now() const {
 }
 
 Axis &Machine::Pulsed() {
-    return driven_ ? special_.Motor(driven_) : axes_[0];
+    return driven_ ? cleaningAxes_.Motor(driven_) : axes_[0];
 }
 
 // The digital inputs: those a test set, with the bits the installed mechanisms drive.
 DWORD Machine::Inputs(DWORD stored) {
     const ULONGLONG now = Now();
-    DWORD driven = special_.InputMask(), active = special_.Inputs(now);
+    DWORD driven = cleaningAxes_.InputMask(), active = cleaningAxes_.Inputs(now);
     if (station_.Installed()) {
         driven |= CappingStation::kInLower | CappingStation::kInUpper;
         active |= station_.Inputs(now);
@@ -86,7 +86,7 @@ void Machine::Advance() {
     sensor_.Track(axes_[0], advanced_, now);
     cleaning_.Track(axes_[0], advanced_, now);
     rollClip_.Track(axes_[2], axes_[0], cleaning_.CleanerOn(), now);
-    special_.Settle(now);
+    cleaningAxes_.Settle(now);
     const DWORD logic = board_.Stored(kRegLogicState);
     const bool reset[kAxes] = {(logic & kLogicEncoderResetAtZero0) != 0,
                                (logic & kLogicEncoderResetAtZero1) != 0,
@@ -203,7 +203,7 @@ void Machine::MotionWritten(DWORD value) {
     if (enabled && Rose(before, value, kMotionRun0)) {
         // The pulses go to the motor selected as the move starts; a special axis stops at its
         // limit switches.
-        driven_ = special_.Selected(board_.Stored(kRegOutputs));
+        driven_ = cleaningAxes_.Selected(board_.Stored(kRegOutputs));
         Pulsed().Start(now, value & kMotionDirection0, board_.Stored(kRegSpeed0),
                        board_.Stored(kRegPulses0), driven_ != 0);
     }
@@ -421,29 +421,29 @@ void Machine::InstallCleaningStation(const CleaningMechanics &mechanics) {
     cleaning_.Track(axes_[0], advanced_, advanced_);
 }
 
-void Machine::InstallSpecialAxis(int motor, const SpecialAxisMechanics &mechanics) {
+void Machine::InstallCleaningAxis(int motor, const CleaningAxisMechanics &mechanics) {
     Guard guard(board_.Mutex());
     Advance();
     if (motor == driven_) driven_ = 0;
-    special_.Install(motor, mechanics, Now());
+    cleaningAxes_.Install(motor, mechanics, Now());
 }
 
-LONGLONG Machine::SpecialAxisPosition(int motor) {
+LONGLONG Machine::CleaningAxisPosition(int motor) {
     Guard guard(board_.Mutex());
     Advance();
-    return special_.Motor(motor).PositionAt(Now());
+    return cleaningAxes_.Motor(motor).PositionAt(Now());
 }
 
-bool Machine::SpecialAxisRunning(int motor) {
+bool Machine::CleaningAxisRunning(int motor) {
     Guard guard(board_.Mutex());
     Advance();
-    return special_.Motor(motor).Running(Now());
+    return cleaningAxes_.Motor(motor).Running(Now());
 }
 
-void Machine::StallSpecialAxis(int motor, bool stalled) {
+void Machine::StallCleaningAxis(int motor, bool stalled) {
     Guard guard(board_.Mutex());
     Advance();
-    special_.Motor(motor).SetStalled(stalled, Now());
+    cleaningAxes_.Motor(motor).SetStalled(stalled, Now());
 }
 
 void Machine::InstallRollClip(const RollClipMechanics &mechanics) {

@@ -21,7 +21,7 @@
 // detector output; the capping station (sim/CappingStation.h), once installed, drives its inputs
 // of register 1 from the outputs of register 19. The cleaning station (sim/CleaningStation.h)
 // follows the cleaner and pump outputs, the valves of the carriage card's output word and the
-// carriage's passes over its wiper. Once installed, the special cleaning axes (sim/SpecialAxes.h)
+// carriage's passes over its wiper. Once installed, the special cleaning axes (sim/CleaningAxes.h)
 // take the carriage's pulse output while their select output is on, and the roll-clip wiper
 // (sim/RollClip.h) turns with the third axis; their home switches drive inputs of register 1.
 #pragma once
@@ -35,7 +35,7 @@
 #include "sim/MediaSensor.h"
 #include "sim/PrintChannel.h"
 #include "sim/RollClip.h"
-#include "sim/SpecialAxes.h"
+#include "sim/CleaningAxes.h"
 #include "sim/Uart.h"
 
 #include <array>
@@ -101,10 +101,10 @@ public:
     DWORD Valves();
     // The special cleaning axes (motors 1..4 on the carriage's pulse output): a motor installed,
     // its position and run state, and a stalled motor that keeps running without moving.
-    void InstallSpecialAxis(int motor, const SpecialAxisMechanics &mechanics);
-    LONGLONG SpecialAxisPosition(int motor);
-    bool SpecialAxisRunning(int motor);
-    void StallSpecialAxis(int motor, bool stalled);
+    void InstallCleaningAxis(int motor, const CleaningAxisMechanics &mechanics);
+    LONGLONG CleaningAxisPosition(int motor);
+    bool CleaningAxisRunning(int motor);
+    void StallCleaningAxis(int motor, bool stalled);
     // The roll-clip wiper on the third axis (install it after axis 2's mechanics are set): its
     // home, and its departures and returns so far.
     void InstallRollClip(const RollClipMechanics &mechanics);
@@ -155,7 +155,7 @@ private:
     HeadHeightUnit head_;
     CappingStation station_;
     CleaningStation cleaning_;
-    SpecialAxes special_;
+    CleaningAxes cleaningAxes_;
     int driven_ = 0; // the special axis the running axis-0 move drives, 0: the carriage
     RollClip rollClip_;
     MediaSensor sensor_;

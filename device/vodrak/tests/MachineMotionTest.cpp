@@ -108,7 +108,7 @@ TEST_F(VodrakMachine, RollClipRunsTheThirdAxisOnItsOwnBlock) {
     EXPECT_EQ(0, MOV_RollIsMoving());
 }
 
-TEST_F(VodrakMachine, SpecialAxesShareTheCarriagePulseOutput) {
+TEST_F(VodrakMachine, CleaningAxesShareTheCarriagePulseOutput) {
     Start();
     Place(0, 50000);
     // Axes 1..3 turn the other way than asked; axis 4 as asked. The select output names the axis.
@@ -136,20 +136,20 @@ TEST_F(VodrakMachine, AxisConfigurationSetsAxisZeroUpAgainForTheNextSpecialMove)
     EXPECT_EQ(5u, factor());
 }
 
-TEST_F(VodrakMachine, InstalledSpecialAxesTakeThePulsesWhileSelected) {
+TEST_F(VodrakMachine, InstalledCleaningAxesTakeThePulsesWhileSelected) {
     Start();
     Place(0, 50000);
     // Motor 2 between limits at -500 and 5000, at home (input 12) from 0 to 100.
-    boardsim::SpecialAxisMechanics m;
+    boardsim::CleaningAxisMechanics m;
     m.axis.position = 1000;
     m.axis.lowLimit = -500;
     m.axis.highLimit = 5000;
     m.axis.zeroFrom = 0;
     m.axis.zeroTo = 100;
     m.homeInputs = 1u << 12;
-    M().InstallSpecialAxis(2, m);
+    M().InstallCleaningAxis(2, m);
     ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 300, 1, 2000));
-    EXPECT_EQ(700, M().SpecialAxisPosition(2));
+    EXPECT_EQ(700, M().CleaningAxisPosition(2));
     EXPECT_EQ(50000, M().AxisPosition(0));
     EXPECT_EQ(0u, SYS_GetCapState());
     ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 650, 1, 2000));
@@ -162,17 +162,17 @@ TEST_F(VodrakMachine, InstalledSpecialAxesTakeThePulsesWhileSelected) {
     ASSERT_EQ(1, SYS_SwitchRicohXAxisMask(1));
     ASSERT_EQ(1, MOV_MoveX(1, 0, 100, 1));
     EXPECT_EQ(50400, M().AxisPosition(0));
-    EXPECT_EQ(40, M().SpecialAxisPosition(2));
+    EXPECT_EQ(40, M().CleaningAxisPosition(2));
     // A move past the limit switch stops there; the moving state follows the motor.
     ASSERT_EQ(1, MOV_MoveSpcAxis(2, 1, 1000, 2000, 0, 2000));
     EXPECT_EQ(1, MOV_XIsMoving(nullptr));
     EXPECT_EQ(1, MOV_WaitUntilXStop());
-    EXPECT_EQ(-500, M().SpecialAxisPosition(2));
+    EXPECT_EQ(-500, M().CleaningAxisPosition(2));
     EXPECT_EQ(50400, M().AxisPosition(0));
     // A stalled motor: the move's wait runs out and refuses it.
-    M().StallSpecialAxis(2, true);
+    M().StallCleaningAxis(2, true);
     EXPECT_EQ(0, MOV_MoveSpcAxis(2, 0, 1000, 100, 1, 2000));
-    EXPECT_EQ(-500, M().SpecialAxisPosition(2));
+    EXPECT_EQ(-500, M().CleaningAxisPosition(2));
 }
 
 TEST_F(VodrakMachine, RollClipPassesItsHomeOnceATurn) {

@@ -77,7 +77,7 @@ public:
     // down; the capping station (axis 2) 1000 counts below its home, which sets input 12; the UV
     // shade (3) and the scraper lifter (4), whose states the board does not report. 10 pulses
     // per mm and 50 mm/s on axes 1, 2 and 4, a purge height of 20 mm.
-    void SpecialAxesReady(LONGLONG wiperAt = 500) {
+    void CleaningAxesReady(LONGLONG wiperAt = 500) {
         ThreeHeadsInTwoGroups();
         P().printGap = 43; // this machine's height is counted from below
         P().purgeHeight = 20;
@@ -89,12 +89,12 @@ public:
             factor = 1000;
         Ready(2);
         auto motor = [this](int n, LONGLONG at, LONGLONG homeFrom, LONGLONG homeTo, DWORD inputs) {
-            boardsim::SpecialAxisMechanics m;
+            boardsim::CleaningAxisMechanics m;
             m.axis.position = at;
             m.axis.zeroFrom = homeFrom;
             m.axis.zeroTo = homeTo;
             m.homeInputs = inputs;
-            M().InstallSpecialAxis(n, m);
+            M().InstallCleaningAxis(n, m);
         };
         constexpr LONGLONG kFar = 1000000;
         motor(1, wiperAt, -kFar, 1000, kCleanerHome);
@@ -270,17 +270,17 @@ TEST_F(CleaningCodes, MediaStrokesWithHeadsRaisedAfterEach) {
         [](Cleaner &k, int *abort) { return k.CleanHead_Velmo(abort, 0); });
 }
 
-TEST_F(CleaningCodes, SpecialAxesHandThePulseOutputBackToTheCarriage) {
-    SpecialAxesReady(2000);
+TEST_F(CleaningCodes, CleaningAxesHandThePulseOutputBackToTheCarriage) {
+    CleaningAxesReady(2000);
     P().cleaningFlags = kWipe;
     EXPECT_EQ(1, cleaner->CleanHead_JapanRicoh(nullptr, 0x7));
     // Homed: the capping station at its home, the wiper down to its home, then its stroke of
     // 3 + 20 mm; the shade 300 pulses; the lifter up to 31 mm, 35 mm for the groups, 28 mm for
     // each purge and back.
-    EXPECT_GE(M().SpecialAxisPosition(2), 5000);
-    EXPECT_NEAR(1000 - 230, M().SpecialAxisPosition(1), 10);
-    EXPECT_EQ(-300, M().SpecialAxisPosition(3));
-    EXPECT_EQ(350, M().SpecialAxisPosition(4));
+    EXPECT_GE(M().CleaningAxisPosition(2), 5000);
+    EXPECT_NEAR(1000 - 230, M().CleaningAxisPosition(1), 10);
+    EXPECT_EQ(-300, M().CleaningAxisPosition(3));
+    EXPECT_EQ(350, M().CleaningAxisPosition(4));
     // Meanwhile the carriage went to each group and home.
     EXPECT_NEAR(2000.0, static_cast<double>(M().PushedMs(0)), 100.0);
     EXPECT_NEAR(2000.0, static_cast<double>(M().PushedMs(2)), 100.0);
@@ -288,13 +288,13 @@ TEST_F(CleaningCodes, SpecialAxesHandThePulseOutputBackToTheCarriage) {
     EXPECT_EQ(ktx::kCarriageHome, X());
 }
 
-TEST_F(CleaningCodes, MechanismOnTheSpecialAxes) {
+TEST_F(CleaningCodes, MechanismOnTheCleaningAxes) {
     const std::vector<CodeCase> cases = {
         {"the heads cannot reach the print height", kWipe, Before(StallHeads()), -10},
         {"the carriage cannot reach the first head", kWipe, Before(StallCarriage()), -11},
         {"the scraper lifter does not move", kWipe,
-         Before([this] { M().StallSpecialAxis(4, true); }), -12},
-        {"the wiper does not run", kWipe, Before([this] { M().StallSpecialAxis(1, true); }), -14},
+         Before([this] { M().StallCleaningAxis(4, true); }), -12},
+        {"the wiper does not run", kWipe, Before([this] { M().StallCleaningAxis(1, true); }), -14},
         {"the carriage cannot reach the next group", kWipe,
          [this](int &) {
              return std::make_unique<Later>([this] { return M().Valves() != 0; }, 0,
@@ -303,6 +303,6 @@ TEST_F(CleaningCodes, MechanismOnTheSpecialAxes) {
          -15},
     };
     Expect(
-        cases, [this] { SpecialAxesReady(); },
+        cases, [this] { CleaningAxesReady(); },
         [](Cleaner &k, int *abort) { return k.CleanHead_JapanRicoh(abort, 0x7); });
 }

@@ -1,17 +1,17 @@
-#include "sim/SpecialAxes.h"
+#include "sim/CleaningAxes.h"
 
 #include "device/protocol/BoardProtocol.h"
 
 namespace boardsim {
 
-void SpecialAxes::Install(int motor, const SpecialAxisMechanics &mechanics, ULONGLONG now) {
+void CleaningAxes::Install(int motor, const CleaningAxisMechanics &mechanics, ULONGLONG now) {
     const auto n = static_cast<size_t>(motor - 1);
     motors_.at(n).SetMechanics(mechanics.axis, now);
     homeInputs_.at(n) = mechanics.homeInputs;
     installed_.at(n) = true;
 }
 
-int SpecialAxes::Selected(DWORD outputs) const {
+int CleaningAxes::Selected(DWORD outputs) const {
     const DWORD select =
         (outputs & boardproto::kOutputMotorSelectMask) >> boardproto::kOutputMotorSelectShift;
     for (int motor = 1; motor <= kMotors; ++motor)
@@ -19,19 +19,19 @@ int SpecialAxes::Selected(DWORD outputs) const {
     return 0;
 }
 
-void SpecialAxes::Settle(ULONGLONG now) {
+void CleaningAxes::Settle(ULONGLONG now) {
     for (Axis &motor : motors_)
         motor.Settle(now);
 }
 
-DWORD SpecialAxes::InputMask() const {
+DWORD CleaningAxes::InputMask() const {
     DWORD mask = 0;
     for (size_t n = 0; n < motors_.size(); ++n)
         if (installed_[n]) mask |= homeInputs_[n];
     return mask;
 }
 
-DWORD SpecialAxes::Inputs(ULONGLONG now) const {
+DWORD CleaningAxes::Inputs(ULONGLONG now) const {
     DWORD bits = 0;
     for (size_t n = 0; n < motors_.size(); ++n)
         if (installed_[n] && (motors_[n].Switches(now) & 4)) bits |= homeInputs_[n];

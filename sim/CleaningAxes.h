@@ -13,16 +13,16 @@
 
 namespace boardsim {
 
-struct SpecialAxisMechanics {
+struct CleaningAxisMechanics {
     AxisMechanics axis;
     DWORD homeInputs = 0; // input bits reported while the motor stands on its zero switch
 };
 
-class SpecialAxes {
+class CleaningAxes {
 public:
     static constexpr int kMotors = 4;
 
-    void Install(int motor, const SpecialAxisMechanics &mechanics, ULONGLONG now);
+    void Install(int motor, const CleaningAxisMechanics &mechanics, ULONGLONG now);
     // The motor (1..4) the outputs (register 19) select, or 0: the carriage.
     int Selected(DWORD outputs) const;
     Axis &Motor(int motor) { return motors_.at(static_cast<size_t>(motor - 1)); }
