@@ -4,6 +4,24 @@
 
 using namespace ktx::test;
 
+namespace {
+
+// A wipe station 100 mm from home, with a 20 mm roll clip, wiped `cycles` times a cleaning.
+boardsim::Machine &InstallWipeStation(boardsim::Board &board, int cycles) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.cleaningFlags = 0x4;
+    p.wipeXPos = 100;
+    p.rollClip = 20;
+    p.cleanCycles = cycles;
+    boardsim::Machine &m = board.GetMachine();
+    boardsim::CleaningMechanics c;
+    c.wiper = m.AxisPosition(0) - ktx::MmToDots(100, p.xDpi) - ktx::MmToDots(20, p.xDpi) / 2;
+    m.InstallCleaningStation(c);
+    return m;
+}
+
+} // namespace
+
 TEST_F(PrintRun, AThreePassJobReportsEveryPassAndLandsOnTheMedia) {
     MakeTask();
     const int passes = ktx.PrintTask(&task);
@@ -94,16 +112,8 @@ TEST_F(PrintRun, AStalledPassAsksTheOperatorAndCancelEndsTheTask) {
 
 TEST_F(PrintRun, CleaningBeforeTheRunWipesTheHeadsAndItsFailureEndsTheTask) {
     // The machine cleans before each run: wipe strokes over the station 100 mm from home.
-    tag_PRINT_PARAM &p = ktx::PrintParam();
-    p.machineOptions |= 0x1;
-    p.cleaningFlags = 0x4;
-    p.wipeXPos = 100;
-    p.rollClip = 20;
-    p.cleanCycles = 2;
-    boardsim::Machine &m = board->GetMachine();
-    boardsim::CleaningMechanics c;
-    c.wiper = m.AxisPosition(0) - ktx::MmToDots(100, p.xDpi) - ktx::MmToDots(20, p.xDpi) / 2;
-    m.InstallCleaningStation(c);
+    ktx::PrintParam().machineOptions |= 0x1;
+    boardsim::Machine &m = InstallWipeStation(*board, 2);
     MakeTask();
     ASSERT_GT(ktx.PrintTask(&task), 0);
     auto got = RunUntilEnd();
@@ -131,14 +141,7 @@ TEST_F(PrintRun, TheMotionsCleaningRequestCleansBetweenPasses) {
     tag_PRINT_PARAM &p = ktx::PrintParam();
     p.setting34852 = 3;
     p.passMode = 1;
-    p.cleaningFlags = 0x4;
-    p.wipeXPos = 100;
-    p.rollClip = 20;
-    p.cleanCycles = 1;
-    boardsim::Machine &m = board->GetMachine();
-    boardsim::CleaningMechanics c;
-    c.wiper = m.AxisPosition(0) - ktx::MmToDots(100, p.xDpi) - ktx::MmToDots(20, p.xDpi) / 2;
-    m.InstallCleaningStation(c);
+    boardsim::Machine &m = InstallWipeStation(*board, 1);
     MakeTask(600);
     ASSERT_GT(ktx.PrintTask(&task), 0);
     const auto got = RunUntilEnd();
