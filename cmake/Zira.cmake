@@ -77,23 +77,42 @@ endfunction()
 
 # A folder that holds no other library's folder (one with a CMakeLists.txt of its own, tests/
 # aside) is linked whole; otherwise its files are linked one by one and its other subfolders in
-# turn. New files in such a folder make the next build configure again.
+# turn. New files in such a folder make the next build configure again. Links already in place
+# are kept; one of the other kind (the folder gained or lost a library's folder since the last
+# configure) is taken away first, so that nothing is ever made through a link into the sources.
 function(_zira_link_folder source link)
     file(GLOB_RECURSE lists RELATIVE ${source} ${source}/*/CMakeLists.txt)
     list(FILTER lists EXCLUDE REGEX "(^|/)tests/")
     get_filename_component(parent ${link} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     if(NOT lists)
-        file(CREATE_LINK ${source} ${link} SYMBOLIC)
+        _zira_link(${source} ${link})
         return()
+    endif()
+    if(IS_SYMLINK ${link})
+        file(REMOVE ${link})
     endif()
     file(MAKE_DIRECTORY ${link})
     file(GLOB entries RELATIVE ${source} CONFIGURE_DEPENDS ${source}/*)
     foreach(entry ${entries})
         if(NOT IS_DIRECTORY ${source}/${entry})
-            file(CREATE_LINK ${source}/${entry} ${link}/${entry} SYMBOLIC)
+            _zira_link(${source}/${entry} ${link}/${entry})
         elseif(entry STREQUAL "tests" OR NOT EXISTS ${source}/${entry}/CMakeLists.txt)
             _zira_link_folder(${source}/${entry} ${link}/${entry})
         endif()
     endforeach()
+endfunction()
+
+# A symbolic link at link to source, unless it is there already.
+function(_zira_link source link)
+    if(IS_SYMLINK ${link})
+        file(READ_SYMLINK ${link} target)
+        if(target STREQUAL source)
+            return()
+        endif()
+        file(REMOVE ${link})
+    elseif(IS_DIRECTORY ${link})
+        file(REMOVE_RECURSE ${link}) # our own folder of links, never followed into the sources
+    endif()
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
 endfunction()
