@@ -20,8 +20,7 @@ namespace plat::res::test {
 using plat::test::TempFolder;
 
 inline std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TempFolder::Read(path);
 }
 
 // Loads the test modules into the chain (main first, then extra) and empties the chain after.
