@@ -31,8 +31,11 @@ protected:
 
 } // namespace
 
-// The module stays loaded for the process once it is: the two cases run in this order.
+// The module stays loaded for the process once it is: the two cases run in this order, and only
+// the first run of the test in a process (a repeated run finds the module of the first one kept).
 TEST_F(InkCardModule, IsKeptOnlyWithAllItsEntryPoints) {
+    static bool keptBefore = false;
+    if (keptBefore) GTEST_SKIP() << "the module of an earlier run is kept for the process";
     Place("InkCardModulePartial");
     EXPECT_EQ(0, ktx.Initialize(Folder().c_str(), GetCurrentThreadId(), 0, nullptr));
     EXPECT_FALSE(Loaded()) << "a module without every entry point is let go";
@@ -42,4 +45,5 @@ TEST_F(InkCardModule, IsKeptOnlyWithAllItsEntryPoints) {
     EXPECT_TRUE(Loaded());
     EXPECT_EQ(0, ktx.Initialize(Folder().c_str(), GetCurrentThreadId(), 0, nullptr));
     EXPECT_TRUE(Loaded()) << "kept for the process";
+    keptBefore = Loaded();
 }
