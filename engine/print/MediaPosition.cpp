@@ -133,6 +133,9 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
                            static_cast<int>(m_owedStep * m_move.StepFactor(m_owedStep, true)), 0,
                            1))
                 return 0;
+            // A media axis that stops before the step is made leaves it owed: the rest of the job
+            // is not printed off by the part not made.
+            if (m_owedStep != 0 && !MOV_WaitUntilYStop()) return 0;
             m_owedStep = 0;
             return 1;
         }

@@ -149,8 +149,9 @@ protected:
         return got;
     }
 
-    // The same job as another task, stopped while parked after pass 2, and resumed.
-    std::vector<Message> StopAndResume() {
+    // The same job as another task, stopped while parked after pass 2, and resumed (after
+    // `beforeResume`).
+    std::vector<Message> StopAndResume(const std::function<void()> &beforeResume = {}) {
         task.taskId = 8;
         const auto stopped = Run([&](const Message &m) {
             if (m == Message{KTXN_PASS, 2}) ktx.Pause(0);
@@ -158,6 +159,7 @@ protected:
         });
         EXPECT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
         EXPECT_EQ(3, Kept("LastPass"));
+        if (beforeResume) beforeResume();
         return Resume();
     }
 };
@@ -196,6 +198,31 @@ TEST_F(StoppedAndResumed, APrintAgainOfTheTaskPrintsItWhole) {
     task.taskFlags &= ~ktx::kTaskResume;
     task.startPass = 0;
     EXPECT_EQ(whole, Run());
+    EXPECT_EQ(wanted, FiredFromFirst());
+}
+
+// A media axis that does not move the owed step of a resumed run: the run prints nothing and the
+// step stays owed, so that the next resume makes it.
+TEST_F(StoppedAndResumed, AnOwedStepTheMediaDidNotMakeStaysOwed) {
+    MakeTask(200);
+    task.taskFlags = 0;
+    std::vector<LONG> wanted;
+    Whole(wanted);
+    int owed = 0;
+    const auto failed = StopAndResume([&] {
+        owed = Kept("StepBP");
+        board->GetMachine().StallAxis(1, true);
+    });
+    ASSERT_NE(0, owed);
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(KTXN_TASK_FAILED, failed.back().first);
+    EXPECT_EQ(KTX_ERR_POSITIONING, ktx.GetLastError());
+    EXPECT_EQ(3, Kept("LastPass"));
+    EXPECT_EQ(owed, Kept("StepBP"));
+    board->GetMachine().StallAxis(1, false);
+    const auto resumed = Resume();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
     EXPECT_EQ(wanted, FiredFromFirst());
 }
 
