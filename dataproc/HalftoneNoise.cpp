@@ -119,11 +119,14 @@ void HalftoneNoise::MakeBlock(INT32 *out) {
     UINT32 start[kLanes];
     for (int k = 0; k < kLanes; ++k)
         start[k] = Apply(kJumps[k], m_state);
+    const bool widest = m_vectors == Vectors::Widest;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2")) {
+    if (widest && __builtin_cpu_supports("avx2")) {
         MakeBlockAvx2(start, out, m_state);
         return;
     }
+#else
+    (void)widest;
 #endif
 #if defined(__SSE2__)
     // Four lanes a vector; four steps of a vector are transposed into four values of each lane.

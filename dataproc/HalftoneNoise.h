@@ -13,8 +13,13 @@ namespace tarnix {
 
 class HalftoneNoise {
 public:
+    // How the blocks are made: with the widest vectors the processor has, or as on a processor
+    // without AVX2 (the same values; tests check both ways on any machine).
+    enum class Vectors { Widest, NoAvx2 };
+
     // The first value is the one after the seed.
-    explicit HalftoneNoise(UINT32 seed) : m_state(seed) {}
+    explicit HalftoneNoise(UINT32 seed, Vectors vectors = Vectors::Widest)
+        : m_state(seed), m_vectors(vectors) {}
 
     // The next n values, in sequence order; Take then says how many were used.
     const INT32 *Ahead(size_t n);
@@ -35,7 +40,8 @@ public:
 private:
     void MakeBlock(INT32 *out);
 
-    UINT32 m_state;              // after the last value made
+    UINT32 m_state; // after the last value made
+    Vectors m_vectors;
     std::vector<INT32> m_values; // values made, up to m_end
     size_t m_next = 0;
     size_t m_end = 0;

@@ -218,28 +218,32 @@ TEST(ErrorHalftone, MidTonesKeepTheirEnergyAwayFromVisibleFrequencies) {
 
 // The noise made ahead in blocks of parallel stretches is the plain sequence, value for value:
 // within a block, across block ends, after taking fewer values than were asked for, and when one
-// request needs several blocks.
+// request needs several blocks. Both ways of making the blocks, whatever this processor has.
 TEST(ErrorHalftone, NoiseMadeAheadIsThePlainSequence) {
-    UINT32 plain = 0x2545F491u;
-    tarnix::HalftoneNoise noise(plain);
-    const size_t block = tarnix::HalftoneNoise::kBlock;
-    size_t checked = 0;
-    for (const auto &[ask, take] : {std::pair<size_t, size_t>{1, 1},
-                                    {100, 37},
-                                    {block, block - 40},
-                                    {3 * block + 5, 2 * block + 77},
-                                    {block, 0},
-                                    {50, 50}}) {
-        SCOPED_TRACE(::testing::Message() << "after " << checked << " values");
-        const INT32 *values = noise.Ahead(ask);
-        for (size_t i = 0; i < take; ++i) {
-            UINT32 x = plain;
-            const INT32 want = tarnix::HalftoneNoise::Next(x);
-            plain = x;
-            ASSERT_EQ(values[i], want) << "value " << checked + i;
+    using Vectors = tarnix::HalftoneNoise::Vectors;
+    for (const Vectors vectors : {Vectors::Widest, Vectors::NoAvx2}) {
+        SCOPED_TRACE(vectors == Vectors::Widest ? "widest vectors" : "without AVX2");
+        UINT32 plain = 0x2545F491u;
+        tarnix::HalftoneNoise noise(plain, vectors);
+        const size_t block = tarnix::HalftoneNoise::kBlock;
+        size_t checked = 0;
+        for (const auto &[ask, take] : {std::pair<size_t, size_t>{1, 1},
+                                        {100, 37},
+                                        {block, block - 40},
+                                        {3 * block + 5, 2 * block + 77},
+                                        {block, 0},
+                                        {50, 50}}) {
+            SCOPED_TRACE(::testing::Message() << "after " << checked << " values");
+            const INT32 *values = noise.Ahead(ask);
+            for (size_t i = 0; i < take; ++i) {
+                UINT32 x = plain;
+                const INT32 want = tarnix::HalftoneNoise::Next(x);
+                plain = x;
+                ASSERT_EQ(values[i], want) << "value " << checked + i;
+            }
+            noise.Take(take);
+            checked += take;
         }
-        noise.Take(take);
-        checked += take;
     }
 }
 
