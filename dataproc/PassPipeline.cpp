@@ -125,9 +125,11 @@ void CPrintDataProc::KeepSent() {
 }
 
 void CPrintDataProc::SettleStore(int prepared) {
-    // A pass beyond the image ends the job: what is stored now is all of it (unless the job was
-    // stopped or aborted meanwhile, which may also end a preparation with 0).
-    if (prepared == 0 && !m_nAbort.load() && !m_pJob->nStop) m_bStoredWhole = 1;
+    // A pass beyond the image ends the job: what is stored now is all of it, when the job began
+    // at its first pass (a resumed job holds only the rest) and was not stopped or aborted
+    // meanwhile (which may also end a preparation with 0).
+    if (prepared == 0 && m_pJob->nStartPass == 0 && !m_nAbort.load() && !m_pJob->nStop)
+        m_bStoredWhole = 1;
     if (prepared < 0) {
         // The stored passes are no longer a whole job. The buffer of the descriptor just handed
         // out is freed at the next send.

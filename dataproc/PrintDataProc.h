@@ -157,7 +157,7 @@ private:
     int m_bReplaying = 0;
     size_t m_nReplayCursor = 0;
     std::vector<tag_PASSIMG_DES> m_stored; // each owns its pass buffer
-    int m_bStoredWhole = 0; // the stored passes reach the job's end: a replay prints it all
+    int m_bStoredWhole = 0; // the stored passes are the whole job, first to last: it may replay
     tag_IMGPROCMODE *m_pJobRecord;         // the job's record, kept for a replay
     unsigned m_nProcessors = 0;            // 0: the machine's
     std::atomic<int> m_nAbort{0};

@@ -22,12 +22,13 @@ protected:
         proc.SetWriteDataCallBack(RecordingWrite);
     }
 
-    int Start(int passes, int lastDataPass) {
+    int Start(int passes, int lastDataPass, unsigned startPass = 0) {
         steps->passCount = passes;
         steps->lastDataPass = lastDataPass;
         record = MakeRecord(UINT32(passes));
+        record.nResumePass = startPass;
         Log().writes.clear(); // the buffers of an earlier job are gone
-        return proc.StartPrintProc(0, &record);
+        return proc.StartPrintProc(startPass, &record);
     }
 
     // Drives passes first..last and returns the results.
@@ -245,18 +246,21 @@ TEST_F(PassPipeline, ReaderFailureDropsTheStoredPassesAndEndsTheJob) {
 }
 
 // Only a whole job replays, and only from its first pass: a reprint of a job that was stopped
-// before its end, or the same job resumed at a later pass, is planned again from its raster.
+// before its end or that itself began at a later pass, or the same job resumed at a later pass,
+// is planned again from its raster.
 TEST_F(PassPipeline, APartJobOrAResumedOneIsPlannedAgainInsteadOfReplayed) {
     struct Case {
         const char *name;
-        unsigned lastDriven; // the first job is driven up to this pass
-        unsigned startPass;  // where the reprint starts
+        unsigned lastDriven;     // the first job is driven up to this pass
+        unsigned startPass;      // where the reprint starts
+        unsigned firstStart = 0; // where the first job starts
     };
-    for (const Case c : {Case{"stopped, reprinted", 2, 0}, Case{"whole, resumed", 5, 2},
-                         Case{"stopped, resumed", 2, 2}}) {
+    for (const Case c :
+         {Case{"stopped, reprinted", 2, 0}, Case{"whole, resumed", 5, 2},
+          Case{"stopped, resumed", 2, 2}, Case{"resumed to its end, reprinted", 5, 0, 2}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Start(4, 3), 4);
-        Drive(0, c.lastDriven);
+        ASSERT_EQ(Start(4, 3, c.firstStart), 4);
+        Drive(c.firstStart, c.lastDriven);
         proc.StopPrintProc();
         const int opens = steps->layers[0].opens;
         tag_IMGPROCMODE again = MakeRecord(4);
