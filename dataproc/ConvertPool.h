@@ -61,8 +61,8 @@ public:
     ConvertPool(const ConvertPool &) = delete;
     ConvertPool &operator=(const ConvertPool &) = delete;
 
-    // Starts the threads; channelCount is read at every scan (channels at or above it are not
-    // converted). Once only; later calls do nothing.
+    // Starts the threads; channelCount is read at every scan that finds a slot handed over
+    // (channels at or above it are not converted). Once only; later calls do nothing.
     void Start(const ConvertLayout &layout, std::function<int()> channelCount,
                SlotConverter convert);
     // Clears the alive flag, wakes the threads and joins them.
