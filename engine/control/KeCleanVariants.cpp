@@ -19,7 +19,6 @@ using ktx::MmToYUnits;
 
 namespace {
 
-constexpr UINT32 kFlagHighFlash = 0x1, kFlagInkPush = 0x2, kFlagWipe = 0x4;
 constexpr INT32 kMediaNear = 200;         // media units
 constexpr DWORD kPushLimitMs = 120000;    // the operator's purge with the pump running
 constexpr DWORD kStationWaitMs = 60000;   // the capping station's report after a purge

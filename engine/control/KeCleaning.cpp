@@ -18,7 +18,6 @@ using ktx::MmToDots;
 
 namespace {
 
-constexpr UINT32 kFlagHighFlash = 0x1, kFlagInkPush = 0x2, kFlagWipe = 0x4;
 constexpr DWORD kSettleLimitMs = 10000;
 constexpr DWORD kPushWaitMs = 10000;
 

@@ -8,6 +8,9 @@
 
 namespace ktx::detail {
 
+// The steps of the cleaning flag word.
+inline constexpr UINT32 kFlagHighFlash = 0x1, kFlagInkPush = 0x2, kFlagWipe = 0x4;
+
 // The carriage position of the wipe (the record's wipe position, mm from home).
 INT32 WipeX();
 // The carriage position of the cleaning station.
