@@ -63,15 +63,6 @@ public:
             }
         }
     }
-    // The roll-clip machine with three heads in two groups, the clip at its home.
-    void RollClipReady() {
-        RollClipRecord();
-        ThreeHeadsInTwoGroups();
-        for (int c = 0; c < 3; ++c)
-            P().colourSelector[c] = static_cast<BYTE>(c);
-        Ready();
-        InstallRollClip();
-    }
     // The machine whose cleaning mechanism runs on the special axes, with three heads in two
     // groups: the wiper (axis 1) at `wiperAt`, which reports the cleaner's home from 1000 counts
     // down; the capping station (axis 2) 1000 counts below its home, which sets input 12; the UV

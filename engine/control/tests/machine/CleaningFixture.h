@@ -120,6 +120,15 @@ public:
         M().SetAxis(2, clip);
         M().InstallRollClip(boardsim::RollClipMechanics{});
     }
+    // The roll-clip machine with three heads in two groups, the clip at its home.
+    void RollClipReady() {
+        RollClipRecord();
+        ThreeHeadsInTwoGroups();
+        for (int c = 0; c < 3; ++c)
+            P().colourSelector[c] = static_cast<BYTE>(c);
+        Ready();
+        InstallRollClip();
+    }
     // Three colours on heads 0, 1 and 2 (channels 0, 4, 8); colours 0 and 1 lie 5 dots apart,
     // colour 2 100 mm farther: with groups 10 mm wide, two groups.
     void ThreeHeadsInTwoGroups() {

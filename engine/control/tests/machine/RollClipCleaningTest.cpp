@@ -55,13 +55,8 @@ TEST_F(Cleaning, RollClipWipesEachHeadGroupInTurn) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        RollClipRecord();
-        ThreeHeadsInTwoGroups();
+        RollClipReady();
         P().cleaningFlags = kHighFlash;
-        for (int c2 = 0; c2 < 3; ++c2)
-            P().colourSelector[c2] = static_cast<BYTE>(c2);
-        Ready();
-        InstallRollClip();
         const ULONGLONG began = GetTickCount64();
         EXPECT_EQ(c.result, c.clean(*cleaner));
         EXPECT_LT(GetTickCount64() - began, c.maxMs);
