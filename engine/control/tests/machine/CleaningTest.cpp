@@ -199,8 +199,6 @@ TEST_F(Cleaning, OperatorEndsThePurgeWithTheMediaStartButton) {
     }
     EXPECT_FALSE(M().PumpOn());
     EXPECT_NEAR(PrintDepth(), Depth(), 0.05f);
-    EXPECT_FALSE(M().PumpOn());
-    EXPECT_NEAR(PrintDepth(), Depth(), 0.05f);
 }
 
 TEST_F(Cleaning, AtTheCappingStationTheMediaComesAndGoes) {
