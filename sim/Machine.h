@@ -29,13 +29,13 @@
 #include "sim/Axis.h"
 #include "sim/Board.h"
 #include "sim/CappingStation.h"
+#include "sim/CleaningAxes.h"
 #include "sim/CleaningStation.h"
 #include "sim/HeadHeight.h"
 #include "sim/MediaCanvas.h"
 #include "sim/MediaSensor.h"
 #include "sim/PrintChannel.h"
 #include "sim/RollClip.h"
-#include "sim/CleaningAxes.h"
 #include "sim/Uart.h"
 
 #include <array>
