@@ -257,6 +257,8 @@ TEST_F(MotionTest, OutsideModuleDrivesTheAxesItTakes) {
     state = QuorvikTestState{};
     EXPECT_EQ(0, MOV_LoadExtModule()); // it takes nothing unless told
     EXPECT_EQ(0, MOV_HWReset(1, 2, 3));
+    // That load also let go of any binding an earlier test (or run) of this process left.
+    state.closed = 0;
 
     state.axes = 2;
     ASSERT_EQ(2, MOV_LoadExtModule());
