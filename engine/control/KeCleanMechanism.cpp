@@ -155,11 +155,7 @@ int CKeObj::CleanMecBackZero(int *abort, int withShade) {
 int CKeObj::DoJapanRicohPurge(unsigned valves, int *abort) {
     SYS_SetCarRevOutput(static_cast<INT>(valves * 4), 0);
     SYS_SetPumpInk(1);
-    const ULONGLONG start = GetTickCount64();
-    const LONGLONG time = Param().inkPushTime;
-    PollUntil(100, kForever, [&] {
-        return Aborted(abort) || static_cast<LONGLONG>(GetTickCount64() - start) >= time;
-    });
+    Wait(PushMs(), 100, abort);
     SYS_SetCarRevOutput(0, 0);
     SYS_SetPumpInk(0);
     const LONGLONG settle = TruncInt(Param().purgeTime * 1000.0);

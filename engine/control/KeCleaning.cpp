@@ -41,17 +41,15 @@ bool Wait(DWORD ms, DWORD periodMs, int *abort) {
     return !aborted;
 }
 
+DWORD PushMs() {
+    return static_cast<DWORD>(std::max<INT32>(Param().inkPushTime, 0));
+}
+
 bool PushInk(DWORD periodMs, int *abort) {
-    const LONGLONG time = Param().inkPushTime;
     SYS_SetPumpInk(1);
-    const ULONGLONG start = GetTickCount64();
-    bool aborted = false;
-    PollUntil(periodMs, kForever, [&] {
-        aborted = Aborted(abort);
-        return aborted || static_cast<LONGLONG>(GetTickCount64() - start) >= time;
-    });
+    const bool pushed = Wait(PushMs(), periodMs, abort);
     SYS_SetPumpInk(0);
-    return !aborted;
+    return pushed;
 }
 
 bool RollClipRuns() {

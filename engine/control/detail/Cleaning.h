@@ -19,6 +19,8 @@ inline INT32 StationX() { return FromHome(Param().cleaningPos); }
 DWORD SettleMs();
 // Waits `ms` of machine time in `periodMs` polls; false when the abort flag ended it.
 bool Wait(DWORD ms, DWORD periodMs, int *abort);
+// The ink push time; a negative one pushes nothing.
+DWORD PushMs();
 // The ink pump on for the ink push time, watched in `periodMs` polls, then off; false when the
 // abort flag ended it.
 bool PushInk(DWORD periodMs, int *abort);
