@@ -98,6 +98,14 @@ int SlotLine(const tag_PRINT_PARAM &P, int linesPerSlot, int spare, int channel,
     return DestinationRow(P.headType, j, m, mCeil, linesPerSlot, spare, channel, mirrored) + spare;
 }
 
+// Angled heads: the 32 slots of a block share its columns' bytes, slots 0-15 the first half and
+// 16-31 the second, each slot's nozzles spread over its half by the slot table. The converter of
+// every slot writes from the block's start: the byte offset of channel `cp`'s block.
+size_t AngledBlockOffset(const ChannelPlan &cp, int firstOfCard, size_t columnBytes) {
+    const int before = std::min(cp.channel % 32, std::max(cp.channel - firstOfCard, 0));
+    return cp.offset - size_t(before) * columnBytes;
+}
+
 } // namespace
 
 bool ProcSteps::TakesPart(const JobValues &job, int role) const {
@@ -456,7 +464,11 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
         slot.nInkIndex = P.colourSelector[cp.colour] & 15;
         slot.fInk = 0;
         if (m_direct[cp.channel] || headType == 17) {
-            slot.pOut = at + size_t(first) * cardBytes;
+            const size_t from =
+                headType == 17
+                    ? AngledBlockOffset(cp, m_groups.groupFirstChannel[cp.card], colBytes)
+                    : cp.offset;
+            slot.pOut = des.pBuffer + from + size_t(first) * cardBytes;
             slot.nColStride = cardBytes;
             if (!m_clearWhole) {
                 // Only the columns the converter does not write are cleared.
@@ -629,20 +641,22 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     if (interval > 1 && n % unsigned(interval) != 0) return;
     const size_t colBytes = size_t(m_params.nColumnBytes);
     const std::vector<BYTE> &used = m_lineUse[cp.channel];
-    // A selective bar stays off for a channel none of whose lines printed.
-    if (job.bBarSelective && std::none_of(used.begin(), used.end(), [](BYTE b) { return b; }))
+    const tag_PRINT_PARAM &P = *job.pParam;
+    // A selective bar stays off for a channel none of whose lines printed (angled heads: whose
+    // bytes no nozzle of its block printed into, below).
+    if (job.bBarSelective && P.headType != 17 &&
+        std::none_of(used.begin(), used.end(), [](BYTE b) { return b; }))
         return;
     const bool mirror = job.pPool->Settings().bMirror != 0;
     const int cardBytes = m_cardColumnBytes[cp.card];
     const int bits = std::max(job.nBits, 1);
     const int lines = int(std::min<size_t>(colBytes * 8 / size_t(bits), used.size()));
-    const tag_PRINT_PARAM &P = *job.pParam;
     const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
     const int nozzles = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
     const BYTE *mask = nullptr;
     if (job.bBarSelective && !kj && P.headType == 17) {
-        m_barColumn.assign(colBytes + 4, 0);
-        ColourBars::BarNozzleMask(m_barColumn.data(), used.data(), cp.reverse, lines, bits);
+        AngledBarMask(job, cp);
+        if (std::none_of(m_barColumn.begin(), m_barColumn.end(), [](BYTE b) { return b; })) return;
         mask = m_barColumn.data();
     } else if (job.bBarSelective && !kj) {
         // A nozzle's bits lie where the converter puts its slot line: the lines are taken from the
@@ -699,6 +713,39 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     // Before the image after the head's X shift; after it counted back from the pass's end.
     if (before) place(m_leftColumns + xShift + start);
     if (after) place(m_passColumns - start - width);
+}
+
+// Angled heads: a channel's bytes in a column hold nozzles of every slot of its block. Its
+// selective bar column sets the bits the angled converter gives the nozzles of the block's
+// channels that printed in the pass and that fall into the channel's own bytes.
+void ProcSteps::AngledBarMask(const JobValues &job, const ChannelPlan &cp) {
+    const tag_PRINT_PARAM &P = *job.pParam;
+    const size_t colBytes = size_t(m_params.nColumnBytes);
+    const int bits = std::max(job.nBits, 1);
+    const int lines = m_linesPerSlot;
+    const bool mirror = job.pPool->Settings().bMirror != 0;
+    const short *T = AngledSlotTable();
+    const int first = m_groups.groupFirstChannel[cp.card];
+    const INT64 own = INT64(cp.offset) * 8, ownBits = INT64(colBytes) * 8;
+    m_barColumn.assign(colBytes + 4, 0);
+    for (const ChannelPlan &g : m_channels) {
+        if (g.card != cp.card || !g.enabled) continue;
+        const std::vector<BYTE> &used = m_lineUse[g.channel];
+        const int slot = g.channel % 32, row = slot >= 16 ? 31 - slot : slot;
+        const INT64 base = INT64(AngledBlockOffset(g, first, colBytes)) * 8 +
+                           (slot >= 16 ? INT64(16) * ownBits : 0);
+        for (size_t j = 0; j < used.size(); ++j) {
+            if (!used[j]) continue;
+            const int line = SlotLine(P, lines, m_spareRows, g.channel, int(j), mirror);
+            const int i = g.reverse ? lines - 1 - line : line;
+            const int index = slot >= 16 ? row * 64 + lines - i : row * 64 + 1 + i;
+            if (i < 0 || i >= lines || index < 0 || index >= 1024) continue;
+            for (int b = 0; b < bits; ++b) {
+                const INT64 q = base + INT64(T[index]) * bits + b - own;
+                if (q >= 0 && q < ownBits) m_barColumn[size_t(q / 8)] |= BYTE(1u << (q % 8));
+            }
+        }
+    }
 }
 
 void ProcSteps::SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabled,

@@ -111,6 +111,7 @@ private:
     // The colour bars of one channel's column into the pass buffer, on the sides of the pass.
     void PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp, unsigned n,
                    bool before, bool after);
+    void AngledBarMask(const JobValues &job, const ChannelPlan &cp); // into m_barColumn
     void FreeSlots();
     void ListUnusedPositions(const JobValues &job);
     void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);

@@ -982,4 +982,112 @@ TEST_F(SmallPrinter, ImagePositionChangesNeedDoubleImagePrinting) {
     proc.StopPrintProc();
 }
 
+// Angled heads: a head of 16 slots, 64 nozzles each, one print channel a slot; colours 0 and 2
+// take slots 0-15 of a 32-slot block, colours 1 and 3 slots 16-31. The slot table spreads a slot's
+// nozzles over the column bits of its half of the block.
+class AngledPrinter : public SmallPrinter {
+protected:
+    static constexpr int kSlots = 16, kSlotBits = 64;
+    // At a machine Y resolution of 6200 dpi or more the pass draws the colour bars, below it the
+    // layer (in the image's margin).
+    void ArrangeAngled(std::function<BYTE(int, int, int)> byteOf, bool passBars = false) {
+        Arrange(Case{"angled", 2, true, false, 1, false}, kAngledLines, byteOf);
+        if (passBars) {
+            param->yDpi = 7200; // still one pass's line a nozzle
+            path =
+                folder.Raster("angled.prt", kWidth, kAngledLines, kPlanes, 1, 360, 14400, byteOf);
+            record = LayerRecord(path, 360, 7200, 2);
+            record.anImageInfo[IPM_IMG_XRES] = 360;
+            record.anImageInfo[IPM_IMG_YRES] = 14400;
+        }
+        param->headType = 17;
+        param->rowsPerHead = kSlots;
+        param->nozzlesPerRow = kSlots * kSlotBits;
+        param->channelColumnBits = kSlotBits;
+        param->channelCount = kSlots * kPlanes;
+        param->rowXOffset[1][0][1][0] = param->rowXOffset[1][0][1][1] = 0;
+        for (int colour = 0; colour < kPlanes; ++colour)
+            for (int r = 0; r < kSlots; ++r) {
+                param->channelMap[colour][0][r] = kSlots * colour + r;
+                param->channelValue[kSlots * colour + r] = 1;
+            }
+    }
+    // Per pass and channel the column bits set beside the image (bar) and in it (image).
+    struct Fired {
+        std::vector<BYTE> bar, image;
+    };
+    std::vector<std::vector<Fired>> FiredBits(tag_IMGPROCMODE &job, int *directions) {
+        std::vector<std::vector<Fired>> out;
+        const int columnBytes = kSlotBits / 8, cardColumnBytes = kSlots * kPlanes * columnBytes;
+        for (const auto &[n, pass] : RunJob(proc, job)) {
+            *directions |= 1 << pass.des.nDirection;
+            const int region = job.nBarRegion, columns = pass.des.nColumns;
+            std::vector<Fired> &channels = out.emplace_back(size_t(kSlots * kPlanes));
+            for (int ch = 0; ch < kSlots * kPlanes; ++ch) {
+                Fired &f = channels[size_t(ch)];
+                f.bar.assign(size_t(columnBytes), 0);
+                f.image.assign(size_t(columnBytes), 0);
+                for (int col = 0; col < columns; ++col) {
+                    std::vector<BYTE> &into =
+                        col < region || col >= columns - region ? f.bar : f.image;
+                    for (int i = 0; i < columnBytes; ++i)
+                        into[size_t(i)] |= pass.bytes[size_t(col) * cardColumnBytes +
+                                                      size_t(ch * columnBytes + i)];
+                }
+            }
+        }
+        return out;
+    }
+    static constexpr int kAngledLines = 2400;
+};
+
+// A head's slots share the column bits of their block: a colour on slots 16-31 prints into its own
+// channels' bytes, never into another colour's.
+TEST_F(AngledPrinter, EveryColourPrintsIntoItsOwnChannels) {
+    for (int only = 0; only < 2; ++only) {
+        SCOPED_TRACE(only);
+        ArrangeAngled([only](int line, int plane, int i) {
+            return plane == only ? RandomByte(line, plane, i) : BYTE(0);
+        });
+        tag_IMGPROCMODE job = record;
+        int directions = 0, inside = 0, outside = 0;
+        for (const auto &pass : FiredBits(job, &directions))
+            for (int ch = 0; ch < kSlots * kPlanes; ++ch)
+                for (BYTE b : pass[size_t(ch)].image)
+                    (ch / kSlots == only ? inside : outside) += __builtin_popcount(b);
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0) << "bits in other colours' channels";
+        EXPECT_EQ(directions, 3);
+    }
+}
+
+// A channel-selective bar of angled heads fires exactly the nozzles that printed in the pass: in
+// every channel's bytes the bar columns carry the bits its image columns carried.
+TEST_F(AngledPrinter, ASelectiveBarFiresTheNozzlesThatPrinted) {
+    // Colour 1 has data on a band of lines only: most of its nozzles print nothing.
+    ArrangeAngled(
+        [](int line, int plane, int i) {
+            return plane == 1 && (line < 1000 || line > 1100) ? BYTE(0)
+                                                              : RandomByte(line, plane, i);
+        },
+        true);
+    tag_IMGPROCMODE job = record;
+    job.dwProcFlags = IPM_PROC_BARS | (2u << 4) | IPM_PROC_BAR_OPTION;
+    job.fBarOffset = 1;
+    job.fBarWidth = 2;
+    job.fBarGap = 1;
+    int directions = 0, stray = 0, missing = 0, fired = 0;
+    for (const auto &pass : FiredBits(job, &directions))
+        for (const Fired &f : pass)
+            for (size_t i = 0; i < f.bar.size(); ++i) {
+                stray += __builtin_popcount(f.bar[i] & ~f.image[i]);
+                missing += __builtin_popcount(f.image[i] & ~f.bar[i]);
+                fired += __builtin_popcount(f.bar[i]);
+            }
+    EXPECT_EQ(stray, 0) << "bar dots of nozzles that printed nothing";
+    EXPECT_EQ(missing, 0) << "nozzles that printed without their bar";
+    EXPECT_GT(fired, 0);
+    EXPECT_EQ(directions, 3) << "both directions";
+}
+
 } // namespace
