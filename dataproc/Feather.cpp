@@ -118,13 +118,19 @@ bool Feather::InitShapeFearther2(const FeatherSpec &spec) {
         for (int i = 0; i < t && t + i < count; ++i)
             rows[size_t(t + i)] = Complement(srcRow(i));
     } else {
+        // The line of start-zone row t + i (i counted back from the zone's last row) meets the
+        // other pass over it d block rows further on: in its end zone (row i) when i < t, past
+        // that zone, printing the line in full, when t <= i < d (the row prints nothing), and
+        // in its start zone (row t + i - d) beyond, with which the row shares the line.
+        const int d = s.passHeight > 0 ? std::max((s.passHeight + q - 1) / q, t) : t;
         for (int i = 0; i < srcRows && t + i < count; ++i)
-            rows[size_t(t + i)] = Complement(srcRow(i));
-        // A later start-zone row shares no dot with the row t before it; dots it loses that way
+            rows[size_t(t + i)] =
+                i < t || i >= d ? Complement(srcRow(i)) : Bits(size_t(srcBytes), 0);
+        // A later start-zone row shares no dot with the row d before it; dots it loses that way
         // come back from the earlier row's own dots.
-        for (int later = 2 * t; t > 0 && later < t + srcRows && later < count; ++later) {
+        for (int later = t + d; d > 0 && later < t + srcRows && later < count; ++later) {
             Bits &b = rows[size_t(later)];
-            Bits &a = rows[size_t(later - t)];
+            Bits &a = rows[size_t(later - d)];
             INT64 counted = 0;
             const INT64 bits = INT64(b.size()) * 8;
             for (INT64 bit = 0; bit < bits; ++bit) {

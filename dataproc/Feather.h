@@ -19,6 +19,7 @@ struct FeatherSpec {
     int lead = 0;          // h: rows of the end zone
     int total = 0;         // o: rows of the start zone
     int windowRows = 0;    // nozzle rows of a pass window
+    int passHeight = 0;    // window rows between two passes over one line (0: the lead)
     int bits = 1;          // F
     int xStep = 1;
     int phases = 1;        // C

@@ -54,6 +54,7 @@ bool JobMasks::InitFeartherData(const JobValues &job, const ProcParams &o, int l
     s.lead = o.nFeatherLead;
     s.total = o.nFeatherTotal;
     s.windowRows = o.nFeedWindow;
+    s.passHeight = o.nPassHeight;
     s.bits = job.nBits;
     s.xStep = job.nXStep;
     s.expansion = job.nFeatherExpansion >= 1 ? job.nFeatherExpansion : 1;

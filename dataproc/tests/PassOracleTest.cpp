@@ -68,6 +68,8 @@ struct Case {
     int featherMode = 0; // with feathering: the feather mode (a print mode's with sub-passes)
     bool module = false; // the outside mask module plans the geometry and masks the lines
     int heads = 1;       // heads per colour, stacked along Y with the head-group split
+    bool feathered = false; // feathered in feather mode 0 as well (the machine's setting)
+    int featherShape = -1;  // a one-window job's print mode with this feather type (-1: none)
 };
 
 // A small printer: 4 colours of one head of two 32-nozzle rows, one print channel a row.
@@ -144,7 +146,12 @@ protected:
             SetFieldAt<float>(&record, PM_YRATIO, 2.0f);
             SetFieldAt<INT32>(&record, PM_FEATHER_MODE, c.featherMode);
             SetFieldAt<float>(&record, PM_FEATHER_STRENGTH, 1.0f);
-        } else if (c.featherMode > 0) {
+        } else if (c.featherShape >= 0) {
+            SetFieldAt<INT32>(&record, PM_PRESENT, 1);
+            SetFieldAt<INT32>(&record, PM_FEATHER_MODE, c.featherMode);
+            SetFieldAt<INT32>(&record, PM_FEATHER_SHAPE, c.featherShape);
+            SetFieldAt<float>(&record, PM_FEATHER_STRENGTH, 1.0f);
+        } else if (c.featherMode > 0 || c.feathered) {
             record.bFeather = 1;
             param->featherMode = c.featherMode;
         }
@@ -175,6 +182,14 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
     ASSERT_GT(passes, 0);
     const int Py = int(record.nYPassCount);
     ASSERT_EQ(Py, c.passes);
+    if (c.subPasses == 1 && (c.featherMode > 0 || c.feathered)) {
+        // A feathered one-window job fades with its feather; with a share its start zone
+        // reaches past its end zone.
+        ASSERT_NE(steps->Masks(), nullptr);
+        EXPECT_TRUE(steps->Masks()->Feathers().Built());
+        const ProcParams &plan = steps->Params();
+        EXPECT_EQ(plan.nFeatherMiddle > 0, c.featherMode != 4);
+    }
     const double rate = record.fPrintRate;
     const int columnBytes = kColumnBits / 8;
     // Two cards whose passes are a whole number of card rounds print in turn.
@@ -290,7 +305,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MaskModule", 2, true, false, 1, false, 2, 0, true},
         Case{"StackedHeads", 2, true, false, 1, false, 1, 0, false, 2},
         Case{"StackedHeadsTwoWindows", 2, true, false, 1, false, 2, 0, false, 2},
-        Case{"StackedHeadsThreeWindows", 1, false, false, 1, true, 3, 0, false, 2}),
+        Case{"StackedHeadsThreeWindows", 1, false, false, 1, true, 3, 0, false, 2},
+        // Feather modes with a share: the start zone reaches past the end zone.
+        Case{"FeatherShareMode0", 3, true, false, 1, false, 1, 0, false, 1, true},
+        Case{"FeatherShareMode1", 2, true, false, 1, false, 1, 1},
+        Case{"FeatherShareMode2", 4, true, false, 1, false, 1, 2},
+        Case{"FeatherShareMode3", 2, true, false, 1, false, 1, 3},
+        Case{"FeatherShareMode5", 4, true, false, 1, false, 1, 5},
+        Case{"FeatherShareMode6", 3, true, false, 1, false, 1, 6},
+        Case{"FeatherShareMode3Type2", 3, false, false, 1, false, 1, 3, false, 1, false, 2},
+        Case{"FeatherShareMode5Type5", 4, true, false, 1, false, 1, 5, false, 1, false, 5},
+        Case{"FeatherShareMode6Type8", 2, true, false, 1, false, 1, 6, false, 1, false, 8},
+        Case{"FeatherShareMode1Type12", 3, true, false, 1, false, 1, 1, false, 1, false, 12}),
     [](const ::testing::TestParamInfo<Case> &test) { return std::string(test.param.name); });
 
 // Without the grey-to-1-bit module no pass mask can be made: a job of several windows over each
