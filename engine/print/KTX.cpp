@@ -50,22 +50,18 @@ CKTX::CKTX() {
     m_move.m_owner = this;
     m_pauseGate = CreateEvent(nullptr, TRUE, TRUE, "#JOKTX_EVENT");
     m_platenEvent = CreateEvent(nullptr, FALSE, FALSE, "#JOKTX_EVENT#2");
-    m_threadsIdle = CreateEvent(nullptr, TRUE, TRUE, nullptr);
-    m_printThreadIdle = CreateEvent(nullptr, TRUE, TRUE, nullptr);
 }
 
 CKTX::~CKTX() {
     m_platenRun = 0;
     // A run still going ends here: the stop makes every wait of the print thread return.
-    if (m_threads.load() > 0) {
+    if (m_threads.Count() > 0) {
         StopPrint();
         StopDetectThread();
-        WaitForSingleObject(m_threadsIdle, INFINITE);
     }
+    m_threads.WaitIdle(INFINITE);
     CloseHandle(m_pauseGate);
     CloseHandle(m_platenEvent);
-    CloseHandle(m_threadsIdle);
-    CloseHandle(m_printThreadIdle);
 }
 
 int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
@@ -93,11 +89,10 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
     // of its auto-reset event ends.
     m_platenRun = 0;
     if (m_platenThread.exchange(1) == 0) {
-        ++m_threads;
-        ResetEvent(m_threadsIdle);
+        m_threads.Enter();
         if (!StartThread(J57_PlatenDetectThread)) {
             m_platenThread = 0;
-            if (--m_threads == 0) SetEvent(m_threadsIdle);
+            m_threads.Leave();
         }
     }
     LoadInkCardModule();

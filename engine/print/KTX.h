@@ -20,6 +20,7 @@
 #include "engine/print/EpromData.h"
 #include "engine/print/PrintMove.h"
 #include "engine/print/PrintTaskItem.h"
+#include "engine/print/ThreadCount.h"
 #include "engine/print/UsageCounters.h"
 #include "platform/String.h"
 #include "platform/Sync.h"
@@ -232,10 +233,8 @@ private:
 
     HANDLE m_pauseGate = nullptr;   // manual reset, "#JOKTX_EVENT", signalled
     HANDLE m_platenEvent = nullptr; // auto reset, "#JOKTX_EVENT#2"
-    HANDLE m_threadsIdle = nullptr; // signalled while no thread of the print manager runs
-    std::atomic<int> m_threads{0};      // every thread of the print manager
-    std::atomic<int> m_printThreads{0}; // print threads
-    HANDLE m_printThreadIdle = nullptr; // signalled while no print thread runs
+    ktx::ThreadCount m_threads;     // every thread of the print manager
+    ktx::ThreadCount m_printThreads; // print threads
     UINT32 m_lastRunTaskId = 0xFFFFFFFFu;
     bool m_lastRunFromStart = false; // the last run was a colour run from its first pass
     std::mutex m_pauseLock;

@@ -28,11 +28,6 @@ constexpr UINT32 kOptCapAfterPrint = 0x40000;
 // A download that keeps failing after the device came back ends the run after this many rounds.
 constexpr int kDownloadRecoveries = 5;
 
-// Counts a thread of the print manager out; the last one signals the idle event.
-void Leave(std::atomic<int> &count, HANDLE idle) {
-    if (--count == 0) SetEvent(idle);
-}
-
 } // namespace
 
 UINT PrintProcThread(LPVOID self) {
@@ -331,8 +326,8 @@ void CKTX::RunThread() {
         CapAfterPrint();
     ktx::Print().lastTaskNoReplay = (flags & ktx::kTaskNoReplay) ? 1 : 0;
     SYS_SetAlarmFlag(0);
-    Leave(m_printThreads, m_printThreadIdle);
-    Leave(m_threads, m_threadsIdle);
+    m_printThreads.Leave();
+    m_threads.Leave();
 }
 
 void CKTX::DoPrintPause() {
@@ -391,7 +386,7 @@ UINT PrintPromptThread(LPVOID self) {
         if (blink < 2 && !ktx->m_stop) Sleep(500);
     }
     ktx->m_promptRunning = 0;
-    Leave(ktx->m_threads, ktx->m_threadsIdle);
+    ktx->m_threads.Leave();
     return 0;
 }
 
@@ -423,7 +418,7 @@ UINT J57_PlatenDetectThread(LPVOID self) {
         WaitForSingleObject(ktx->m_platenEvent, INFINITE);
     } while (ktx->m_platenRun);
     ktx->m_platenThread = 0;
-    Leave(ktx->m_threads, ktx->m_threadsIdle);
+    ktx->m_threads.Leave();
     return 0;
 }
 

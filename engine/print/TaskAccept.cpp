@@ -97,7 +97,7 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     if (m_capped && !((p.machineOptions & ktx::kOptCappingStation) && UncapForPrint()))
         return KTX_TASK_NO_TRAVEL;
     // The thread of the previous run may still be finishing after its end report.
-    WaitForSingleObject(m_printThreadIdle, INFINITE);
+    m_printThreads.WaitIdle(INFINITE);
 
     // 1. - 2.
     RecordInkUsage();

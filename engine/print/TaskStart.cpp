@@ -150,11 +150,10 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     // 8.
     if (p.machineOptions & kOptPromptBlinks) {
         m_promptRunning = 1;
-        ++m_threads;
-        ResetEvent(m_threadsIdle);
+        m_threads.Enter();
         if (!StartThread(PrintPromptThread)) {
             m_promptRunning = 0;
-            if (--m_threads == 0) SetEvent(m_threadsIdle);
+            m_threads.Leave();
         }
     }
     task->passTotal = static_cast<UINT32>(planned);
@@ -182,14 +181,12 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
         EnableRicohVcomOut(1, 0);
         EnableDrvSet(0);
     }
-    ++m_threads;
-    ++m_printThreads;
-    ResetEvent(m_threadsIdle);
-    ResetEvent(m_printThreadIdle);
+    m_threads.Enter();
+    m_printThreads.Enter();
     if (!StartThread(PrintProcThread)) {
         // Nothing runs the task: it ends here as a failure of the start.
-        if (--m_printThreads == 0) SetEvent(m_printThreadIdle);
-        if (--m_threads == 0) SetEvent(m_threadsIdle);
+        m_printThreads.Leave();
+        m_threads.Leave();
         m_dataProc.StopPrintProc();
         m_taskActive = 0;
         ktx::SharedStore(info.printStatus, ktx::kPrintIdle);
