@@ -137,7 +137,6 @@ void CKTX::RunThread() {
             const int e = n + 1;
             // a. - b.
             int r = m_dataProc.ProcessPass(static_cast<unsigned>(e), &des);
-            if (des) m_owedStep = des->nMediaStep;
             for (int round = 0; r == -9 && round < kDownloadRecoveries && !m_stop; ++round) {
                 if (!m_move.RecoverDevice(&m_stop)) break;
                 r = m_dataProc.ProcessPass(static_cast<unsigned>(e), &des);
@@ -171,11 +170,10 @@ void CKTX::RunThread() {
                         p.printOriginY != 0.0f) {
                         const int added = ktx::MmToYUnits(p.printOriginY, p.yDpi);
                         char text[96];
-                        std::snprintf(text, sizeof text, "SIG PASS MOV:%d,%d,%f", m_owedStep,
-                                      added, double(p.printOriginY));
+                        std::snprintf(text, sizeof text, "SIG PASS MOV:%d,%d,%f",
+                                      des ? des->nMediaStep : 0, added, double(p.printOriginY));
                         SYS_ErrorTrace(21, text);
                         if (des) des->nMediaStep += added;
-                        m_owedStep += added;
                     }
                 }
                 if (!(p.yTransportMode == 2 && m_lastCopy)) SYS_SetPrtOutFlag(1);
