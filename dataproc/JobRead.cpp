@@ -251,12 +251,17 @@ public:
         if (((flags & IPM_JOB_NO_GROUP_SPLIT) && headsPerColour > 1) || R.nWhiteEdge ||
             (job.dwModeFlags & PMF_NO_GROUP_SPLIT))
             job.bHeadGroupSplit = false;
-        if ((job.dwModeFlags & PMF_CARD_GROUPING) && job.nStageCount == 1 && G > 1 &&
-            !(flags & IPM_JOB_NO_GROUP_SPLIT) && !job.bCycleMode && !job.pCustomMask)
-            job.bHeadGroupSplit = false;
+        // Card grouping is the print mode's to allow: it takes the place of the head-group
+        // split, and only a machine that carries the job's whole head set on every card group
+        // can print in turn (each group prints its share of the lines in every colour; a colour
+        // set shared out over the cards would lose the lines of the groups without it).
+        if (!(job.dwModeFlags & PMF_CARD_GROUPING) || job.nStageCount != 1 || G <= 1 ||
+            (flags & IPM_JOB_NO_GROUP_SPLIT) || job.bCycleMode || job.pCustomMask)
+            return 0;
+        job.bHeadGroupSplit = false;
         // The card groups print in turn when the job's Y pass count per X step is a whole
         // multiple of the groups; otherwise the groups multiply the sub-passes.
-        if (!job.bCompanion && G > 1) {
+        if (!job.bCompanion) {
             if ((yp / job.nXStep) % G == 0 && G <= yp)
                 job.bCardGroupsInTurn = true;
             else

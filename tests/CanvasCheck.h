@@ -10,6 +10,7 @@
 #include "engine/control/PrintParam.h"
 #include "sim/MediaCanvas.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <functional>
@@ -49,6 +50,10 @@ struct Placement {
     int zeroLines = 0;     // blank lines the first pass starts with
     bool bottomUp = false; // the image's last line printed first
     int greyBits = 1;      // bits a nozzle takes in a column (its drop size)
+    // Card groups printing in turn: a machine with a head set on each of `cardGroups` print
+    // cards, each set a 1/cardGroups line further along the media, where card g prints the lines
+    // x cardGroups + g.
+    int cardGroups = 1;
 };
 
 // A job's planes: true where the processed job asks for a drop.
@@ -67,7 +72,8 @@ public:
         for (const boardsim::Dot &d : dots) {
             const DWORD n = drops(d);
             const int g = at_.greyBits;
-            const int channel = d.row / (bits * g), bit = d.row % (bits * g) / g;
+            const int channel = FirstChannel(d.channel) + d.row / (bits * g);
+            const int bit = d.row % (bits * g) / g;
             const int sizeBit = g - 1 - d.row % g; // the higher bit of a drop size comes first
             int colour = -1, head = -1, row = -1;
             for (int c = 0; c < at_.planes && colour < 0; ++c)
@@ -97,6 +103,7 @@ public:
                            at_.passesPerBand -
                        at_.zeroLines;
             if (at_.bottomUp) line = at_.lines - 1 - line;
+            line = line * at_.cardGroups + (at_.cardGroups > 1 ? d.channel : 0);
             if (x < 0 || x >= at_.width || line < 0 || line >= at_.lines) {
                 char where[96];
                 std::snprintf(where, sizeof where, "outside the image at x %d line %d", x, line);
@@ -218,6 +225,21 @@ public:
     }
 
 private:
+    // A print card's column record begins with its first wired channel (the machine's channels
+    // are shared out evenly over its cards).
+    int FirstChannel(int card) const {
+        const int cards = std::max(param_.printCardCount, 1);
+        const int perCard = std::max(param_.channelCount / cards, 1);
+        int first = (card + 1) * perCard;
+        for (int c = 0; c < at_.planes; ++c)
+            for (int h = 0; h < layout_.heads; ++h)
+                for (int r = 0; r < layout_.rows; ++r) {
+                    const int ch = param_.channelMap[c][h][r];
+                    if (ch >= card * perCard && ch < first) first = ch;
+                }
+        return first;
+    }
+
     void Stray(const boardsim::Dot &d, DWORD n, const char *why, int colour = -1) {
         char s[200];
         std::snprintf(s, sizeof s,

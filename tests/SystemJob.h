@@ -167,6 +167,7 @@ protected:
         at.bottomUp = job.bottomUp;
         at.zeroLines = ktx.m_dataProc.GetZeroLines();
         at.greyBits = job.bits;
+        at.cardGroups = cardGroupsInTurn;
         boardsim::Machine &m = board->GetMachine();
         CanvasCheck check(*job.layout, ktx::PrintParam(), at);
         check.Trace(m.CanvasDots(), [&](const boardsim::Dot &d) { return m.DropsAt(d); });
@@ -185,6 +186,7 @@ protected:
     }
 
     LONG mediaStart = 0;
+    int cardGroupsInTurn = 1; // the card groups the machine's print mode lets print in turn
 };
 
 // The picture of a job's canvas traced back to the image (see CanvasPicture.h).

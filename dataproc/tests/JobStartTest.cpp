@@ -216,21 +216,30 @@ TEST_F(JobStart, PassCountsFromThePrintModesYRatio) {
     proc.StopPrintProc();
 }
 
-TEST_F(JobStart, CardGroupsPrintInTurnOnlyWhenThePassesDivide) {
+TEST_F(JobStart, CardGroupsPrintInTurnOnlyWhenAllowedAndThePassesDivide) {
+    // Without the print mode's leave the card groups are only where the channels go: a colour
+    // set shared out over the cards prints every line on both.
     struct Case {
         int groups;
         UINT32 passes;
+        UINT32 modeFlags;
         bool inTurn;
         int split;
-    } const cases[] = {{2, 4, true, 1}, {3, 4, false, 3}, {1, 4, false, 1}};
+    } const cases[] = {{2, 4, PMF_CARD_GROUPING, true, 1},
+                       {3, 4, PMF_CARD_GROUPING, false, 3},
+                       {1, 4, PMF_CARD_GROUPING, false, 1},
+                       {2, 4, 0, false, 1},
+                       {3, 4, 0, false, 1}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.groups);
+        SCOPED_TRACE(testing::Message() << c.groups << " groups, mode flags " << c.modeFlags);
         CPrintDataProc fresh;
         FakeSteps *s = new FakeSteps;
         s->cardGroups = c.groups;
         ProcAccess::SetSteps(fresh, s);
         fresh.SetPrintParam(param.get());
         tag_IMGPROCMODE r = MakeRecord(c.passes);
+        SetFieldAt<INT32>(&r, PM_PRESENT, 1);
+        SetFieldAt<UINT32>(&r, PM_FLAGS, c.modeFlags);
         ASSERT_EQ(fresh.StartPrintProc(0, &r), 4);
         EXPECT_EQ(ProcAccess::Job(fresh).bCardGroupsInTurn, c.inTurn);
         EXPECT_EQ(ProcAccess::Job(fresh).nGroupSplit, c.split);

@@ -1,0 +1,111 @@
+// Jobs on machines whose heads are wired to two print cards. Where the channels of the colour
+// set are shared out over both cards (colours 0 and 1 and the first row of colour 2 on card 0,
+// the rest on card 1) each card fires its own part of the set on every line; where every card
+// carries a whole head set and the print mode lets the card groups print in turn, each card
+// prints its share of the lines. Either way every dot must land once at its place.
+#include "tests/SystemJob.h"
+
+#include <cstring>
+#include <set>
+
+using namespace systest;
+
+namespace {
+
+struct TwoCardJob {
+    Job job;
+    bool trimmed;
+};
+
+class TwoCards : public SystemRun, public ::testing::WithParamInterface<TwoCardJob> {
+protected:
+    const Job &TheJob() const override { return GetParam().job; }
+
+    void Machine(tag_PRINT_PARAM &p) override {
+        SystemRun::Machine(p);
+        p.printCardCount = 2;
+        p.trimColumns = GetParam().trimmed ? 1 : 0;
+    }
+};
+
+TEST_P(TwoCards, EveryDotLandsOnceAtItsPlace) {
+    const Job &job = GetParam().job;
+    PrintJob();
+    if (HasFatalFailure()) return;
+    const CanvasCheck check = Traced();
+    SaveCanvas(job.name, check);
+    const std::string wrong = check.Compare(Pixel);
+    EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
+    // Both cards fired: the check traced their drops to the colours each card carries.
+    std::set<int> fired;
+    for (const boardsim::Dot &d : board->GetMachine().CanvasDots())
+        fired.insert(d.channel);
+    EXPECT_EQ((std::set<int>{0, 1}), fired);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, TwoCards,
+    ::testing::Values(TwoCardJob{Job{"OnePass", &kTwoRows, 1, false, false}, false},
+                      TwoCardJob{Job{"TwoPasses", &kTwoRows, 2, false, false}, false},
+                      TwoCardJob{Job{"FourPassesBidirectional", &kFourRows, 4, true, false}, false},
+                      TwoCardJob{Job{"TwoPassesTrimmed", &kTwoRows, 2, true, false}, true}),
+    [](const auto &test) { return std::string(test.param.job.name); });
+
+// A machine built for card groups printing in turn: two heads a colour, head 0 of every colour on
+// card 0 and head 1 beside it on card 1, the second set mounted a quarter of a nozzle pitch (half
+// a line at two passes) further along the media. Its print mode allows card grouping, so each card
+// prints every other line of the job in every colour.
+const HeadLayout kSetPerCard{"SetPerCard", 2, 32,      {0, 3}, {0, 0, 0, 0, 0},
+                             true,         2, {0, 20}, {0, 0}};
+
+class HeadSetPerCard : public SystemRun, public ::testing::WithParamInterface<Job> {
+protected:
+    const Job &TheJob() const override { return GetParam(); }
+
+    void Machine(tag_PRINT_PARAM &p) override {
+        SystemRun::Machine(p);
+        const HeadLayout &l = *TheJob().layout;
+        p.printCardCount = 2;
+        for (int c = 0; c < kPlanes; ++c)
+            for (int h = 0; h < l.heads; ++h) {
+                p.headYOffset[c][h] = 12 * h; // a quarter pitch: below one line of the job
+                for (int r = 0; r < l.rows; ++r)
+                    p.channelMap[c][h][r] = (h * kPlanes + c) * l.rows + r;
+            }
+    }
+
+    void SetUp() override {
+        SystemRun::SetUp();
+        BYTE *words = reinterpret_cast<BYTE *>(&mode);
+        const INT32 present = 1, flags = 1 << 8, groups = 1; // card grouping allowed
+        const float strength = 1.0f;
+        std::memcpy(words + 4, &present, 4);
+        std::memcpy(words + 8, &flags, 4);
+        std::memcpy(words + 32, &groups, 4);
+        std::memcpy(words + 276, &strength, 4);
+        cardGroupsInTurn = 2;
+    }
+
+    tag_PRTMODE_PARAM mode{};
+};
+
+TEST_P(HeadSetPerCard, EachCardPrintsItsLinesOnce) {
+    const Job &job = GetParam();
+    MakeJob();
+    if (HasFatalFailure()) return;
+    task.printMode = &mode;
+    RunTask();
+    if (HasFatalFailure()) return;
+    const CanvasCheck check = Traced();
+    SaveCanvas(job.name, check);
+    const std::string wrong = check.Compare(Pixel);
+    EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, HeadSetPerCard,
+                         ::testing::Values(Job{"InTurnTwoPasses", &kSetPerCard, 2, false, false},
+                                           Job{"InTurnBidirectional", &kSetPerCard, 2, true,
+                                               false}),
+                         [](const auto &test) { return std::string(test.param.name); });
+
+} // namespace
