@@ -46,4 +46,17 @@ bool BuildCardGrouping(const tag_PRINT_PARAM &P, CardGrouping &out) {
     return out.usedEntries > 0;
 }
 
+int CardColumnBytes(const CardGrouping &groups, int card, int channelBytes) {
+    if (card < 0 || card >= 4) return 0;
+    const int first = groups.groupFirstChannel[card];
+    if (first < 0) return 0;
+    return (groups.groupLastChannel[card] - first + 1) * std::max(channelBytes, 0);
+}
+
+int CardColumnGroup(int cardColumnBytes) {
+    for (int m = 1; m <= 128; ++m)
+        if (cardColumnBytes > 0 && (INT64(m) * cardColumnBytes) % 128 == 0) return m;
+    return 1;
+}
+
 } // namespace tarnix

@@ -29,4 +29,14 @@ struct CardGrouping {
 // columns by it.
 ZIRA_EXPORT bool BuildCardGrouping(const tag_PRINT_PARAM &P, CardGrouping &out);
 
+// Bytes of one column of a print card's data: the columns of the card's channels from its first
+// to its last used one, each `channelBytes` (a channel between them that no head uses keeps its
+// place, blank); 0 for a card not in use. The pass buffer's layout, the buffer offsets, the
+// column groups and the print manager's firing of a card all count by it.
+ZIRA_EXPORT int CardColumnBytes(const CardGrouping &groups, int card, int channelBytes);
+
+// A card's column group: the fewest columns (1..128) of its data that fill whole 128-byte units,
+// so that the card's data sent from a group boundary starts aligned; 1 for a card without data.
+int CardColumnGroup(int cardColumnBytes);
+
 } // namespace tarnix

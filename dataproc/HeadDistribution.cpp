@@ -48,12 +48,6 @@ int AlternationDivisor(int headType) {
     }
 }
 
-int SmallestMultiple(int columnBytes) {
-    for (int m = 1; m <= 128; ++m)
-        if (columnBytes > 0 && (INT64(m) * columnBytes) % 128 == 0) return m;
-    return 1;
-}
-
 // Slot row of nozzle j of a channel by head type (before the spare rows).
 int DestinationRow(int headType, int j, int m, int mCeil, int columnBits, int spare, int channel,
                    bool mirrored) {
@@ -177,11 +171,8 @@ void ProcSteps::PlanChannels(JobValues &job) {
     cj.slotMapSize = int(m_nozzleMap.size());
 
     // Per card: the column of every channel from its first to its last used one.
-    for (int g = 0; g < 4; ++g) {
-        const int first = m_groups.groupFirstChannel[g], last = m_groups.groupLastChannel[g];
-        m_cardColumnBytes[g] = first >= 0 ? (last - first + 1) * o.nColumnBytes : 0;
-        m_cardColumnGroup[g] = SmallestMultiple(m_cardColumnBytes[g]);
-    }
+    for (int g = 0; g < 4; ++g)
+        m_cardColumnBytes[g] = CardColumnBytes(m_groups, g, o.nColumnBytes);
     m_leftColumns = 0;
     if (headType == 15 && (P.grayWord & 7)) m_leftColumns += P.wideColumnMargin;
     m_passColumns = job.nColumns + o.nExtraColumns;
@@ -785,7 +776,7 @@ void ProcSteps::SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabl
     } else {
         for (int g = 0; g < 4; ++g) {
             if (!((m_groups.groupMask >> g) & 1)) continue;
-            const int m = std::max(m_cardColumnGroup[g], 1);
+            const int m = std::max(m_params.anCardColumnGroup[g], 1);
             des.dwCardSendOff[g] = UINT32(size_t(first - first % m) * m_cardColumnBytes[g]);
         }
     }

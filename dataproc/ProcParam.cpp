@@ -1,12 +1,12 @@
 #include "dataproc/ProcParam.h"
 
+#include "dataproc/CardGroups.h"
 #include "dataproc/MaskModule.h"
 #include "dataproc/PassBuffer.h"
 #include "dataproc/ResultCodes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace tarnix {
 
@@ -530,24 +530,12 @@ public:
         if (passColumnBytes > INT_MAX)
             return kParamNoMemory; // no pass buffer holds so many columns
         o.nPassColumnBytes = int(passColumnBytes);
-        std::set<int> used;
-        for (int c = 0; c < colours; ++c)
-            for (int h = 0; h < heads; ++h)
-                for (int r = 0; r < rows; ++r) {
-                    const int ch = ChannelOf(P, c, h, r);
-                    if (ch >= 0) used.insert(ch);
-                }
-        o.nUsedChannels = used.empty() ? o.nChannels : int(used.size());
+        // The cards, their channels and their columns as the distribution lays them out.
+        CardGrouping groups;
+        BuildCardGrouping(P, groups);
+        o.nUsedChannels = groups.usedChannels > 0 ? groups.usedChannels : o.nChannels;
         const int cards = std::max(P.printCardCount, 1);
-        const int perCard = std::max(o.nChannels / cards, 1);
-        o.dwCardMask = 0;
-        int firstOfCard[4] = {-1, -1, -1, -1}, countOfCard[4] = {};
-        for (int ch : used) {
-            const int card = std::min(ch / perCard, 3);
-            o.dwCardMask |= 1u << card;
-            if (firstOfCard[card] < 0) firstOfCard[card] = ch;
-            ++countOfCard[card];
-        }
+        o.dwCardMask = groups.groupMask;
         const UINT64 bufSize = UINT64(o.nUsedChannels) * UINT64(o.nPassColumnBytes) + 0x480000;
         const UINT64 storedSize = UINT64(cards + 2) * 0x20000 + bufSize;
         if (storedSize > 0xFFFFFFFFu) return kParamNoMemory;
@@ -564,17 +552,15 @@ public:
             o.anCardColumnGroup[card] = 0;
             if (!(o.dwCardMask & (1u << card))) continue;
             if (previous >= 0) {
-                offset += UINT64(firstOfCard[card] - firstOfCard[previous]) * o.nPassColumnBytes +
-                          0x20000;
+                offset +=
+                    UINT64(groups.groupFirstChannel[card] - groups.groupFirstChannel[previous]) *
+                        o.nPassColumnBytes +
+                    0x20000;
                 offset &= ~UINT64(0xFFFF);
             }
             o.adwCardBufOff[card] = UINT32(std::min<UINT64>(offset, 0xFFFFFFFFu));
-            const INT64 cardColumn = INT64(countOfCard[card]) * o.nColumnBytes;
-            for (int g = 1; g <= 128; ++g)
-                if (cardColumn > 0 && (g * cardColumn) % 128 == 0) {
-                    o.anCardColumnGroup[card] = g;
-                    break;
-                }
+            o.anCardColumnGroup[card] =
+                CardColumnGroup(CardColumnBytes(groups, card, o.nColumnBytes));
             previous = card;
         }
         return 0;

@@ -89,7 +89,7 @@ struct ProcParams {
     UINT32 nStoredPassSize = 0;
     bool bStorePasses = false;
     UINT32 adwCardBufOff[4] = {};
-    int anCardColumnGroup[4] = {};
+    int anCardColumnGroup[4] = {}; // CardColumnGroup of each card in use: trimmed sends start on it
     int nInitialDirection = 0;
     int nSplitFlag = 1;
 

@@ -101,7 +101,6 @@ public:
     const std::vector<ChannelPlan> &Channels() const { return m_channels; }
     ConvertJob &Conversion() { return m_convert; }
     int PassColumns() const { return m_passColumns; }
-    int CardColumnBytes(int card) const { return m_cardColumnBytes[card & 3]; }
 
 private:
     void PlanChannels(JobValues &job);
@@ -155,7 +154,6 @@ private:
     int m_prevRandomShift = -1;
     int m_rowsPerSlot = 0;          // rows of a slot input buffer
     int m_cardColumnBytes[4] = {};
-    int m_cardColumnGroup[4] = {};
     size_t m_dataEnd = 0;
     int m_lineLen = 0;      // bytes of a slot row
     int m_linesPerSlot = 0; // rows the converter takes

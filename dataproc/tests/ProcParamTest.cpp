@@ -226,6 +226,15 @@ TEST_F(ProcParamTest, TwoCardsGetTheirOwnPartOfThePassBuffer) {
     EXPECT_EQ(params.adwCardBufOff[1], second);
     // 6 channels x 16 bytes a column: 4 columns make a multiple of 128 bytes.
     EXPECT_EQ(params.anCardColumnGroup[0], 4);
+    EXPECT_EQ(params.anCardColumnGroup[1], 4);
+
+    // A channel no head uses keeps its place in its card's column: card 0's column still spans
+    // its 6 channels, and its column group with it (5 channels would make it 8 columns).
+    param->channelMap[0][0][1] = ktx::kChannelUnset; // channel 1
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(params.nUsedChannels, 11);
+    EXPECT_EQ(params.anCardColumnGroup[0], 4);
+    EXPECT_EQ(params.anCardColumnGroup[1], 4);
 }
 
 TEST_F(ProcParamTest, InkRecordsComeFromTheInkTableOrMeanNoChange) {

@@ -133,16 +133,13 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     });
     m_headOffsetX = Trunc(largestX * double(m_xScale));
     m_headOffsetColumns = largestX;
-    // A card's data holds, per column, its channels from its first to its last one in use, each
+    // A card's data holds, per column, its channels as the data processing laid them out, each
     // as many bytes as a channel's column of the job's grey bits.
     tarnix::CardGrouping cards;
     tarnix::BuildCardGrouping(p, cards);
     const int channelBytes = std::max(r.nGreyBits, 1) * std::max(p.channelColumnBits, 0) / 8;
-    for (int card = 0; card < 4; ++card) {
-        const int firstChannel = cards.groupFirstChannel[card];
-        m_cardColumnBytes[card] =
-            firstChannel < 0 ? 0 : (cards.groupLastChannel[card] - firstChannel + 1) * channelBytes;
-    }
+    for (int card = 0; card < 4; ++card)
+        m_cardColumnBytes[card] = tarnix::CardColumnBytes(cards, card, channelBytes);
     m_headOffsetY = largestY / 48;
     m_maxShiftPerPass = ktx::MmToDots(p.setting148, xr);
     // 8. The X start position of the image (its first column, the side nearer home).
