@@ -102,8 +102,8 @@ public:
                        (layout_.colourY[size_t(colour)] + layout_.headY[size_t(head)]) *
                            at_.passesPerBand -
                        at_.zeroLines;
-            if (at_.bottomUp) line = at_.lines - 1 - line;
             line = line * at_.cardGroups + (at_.cardGroups > 1 ? d.channel : 0);
+            if (at_.bottomUp) line = at_.lines - 1 - line;
             if (x < 0 || x >= at_.width || line < 0 || line >= at_.lines) {
                 char where[96];
                 std::snprintf(where, sizeof where, "outside the image at x %d line %d", x, line);

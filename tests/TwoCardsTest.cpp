@@ -52,30 +52,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &test) { return std::string(test.param.job.name); });
 
 // A machine built for card groups printing in turn: two heads a colour, head 0 of every colour on
-// card 0 and head 1 beside it on card 1, the second set mounted a quarter of a nozzle pitch (half
-// a line at two passes) further along the media. Its print mode allows card grouping, so each card
-// prints every other line of the job in every colour.
+// card 0 and head 1 beside it on card 1, the second set mounted half a line of the job further
+// along the media (a nozzle pitch / (2 x passes), which the head offsets round down to none).
+// Its print mode allows card grouping, so each card prints every other line of the job in every
+// colour.
 const HeadLayout kSetPerCard{"SetPerCard", 2, 32,      {0, 3}, {0, 0, 0, 0, 0},
                              true,         2, {0, 20}, {0, 0}};
 
-class HeadSetPerCard : public SystemRun, public ::testing::WithParamInterface<Job> {
+class HeadSetPerCard : public TwoCards {
 protected:
-    const Job &TheJob() const override { return GetParam(); }
-
     void Machine(tag_PRINT_PARAM &p) override {
-        SystemRun::Machine(p);
+        TwoCards::Machine(p);
         const HeadLayout &l = *TheJob().layout;
-        p.printCardCount = 2;
         for (int c = 0; c < kPlanes; ++c)
             for (int h = 0; h < l.heads; ++h) {
-                p.headYOffset[c][h] = 12 * h; // a quarter pitch: below one line of the job
+                p.headYOffset[c][h] = 48 * h / (2 * TheJob().passes);
                 for (int r = 0; r < l.rows; ++r)
                     p.channelMap[c][h][r] = (h * kPlanes + c) * l.rows + r;
             }
     }
 
     void SetUp() override {
-        SystemRun::SetUp();
+        TwoCards::SetUp();
         BYTE *words = reinterpret_cast<BYTE *>(&mode);
         const INT32 present = 1, flags = 1 << 8, groups = 1; // card grouping allowed
         const float strength = 1.0f;
@@ -90,7 +88,7 @@ protected:
 };
 
 TEST_P(HeadSetPerCard, EachCardPrintsItsLinesOnce) {
-    const Job &job = GetParam();
+    const Job &job = TheJob();
     MakeJob();
     if (HasFatalFailure()) return;
     task.printMode = &mode;
@@ -102,10 +100,12 @@ TEST_P(HeadSetPerCard, EachCardPrintsItsLinesOnce) {
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, HeadSetPerCard,
-                         ::testing::Values(Job{"InTurnTwoPasses", &kSetPerCard, 2, false, false},
-                                           Job{"InTurnBidirectional", &kSetPerCard, 2, true,
-                                               false}),
-                         [](const auto &test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, HeadSetPerCard,
+    ::testing::Values(TwoCardJob{Job{"InTurnTwoPasses", &kSetPerCard, 2, false, false}, false},
+                      TwoCardJob{Job{"InTurnFourPasses", &kSetPerCard, 4, true, false}, false},
+                      TwoCardJob{Job{"InTurnBottomUp", &kSetPerCard, 2, true, true}, false},
+                      TwoCardJob{Job{"InTurnTrimmed", &kSetPerCard, 2, true, false}, true}),
+    [](const auto &test) { return std::string(test.param.job.name); });
 
 } // namespace
