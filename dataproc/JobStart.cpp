@@ -67,6 +67,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     // a resumed job, or a reprint of a job that was stopped or failed, is planned afresh.
     if (R->bReplay && nStartPass == 0 && m_bStoredWhole && !m_stored.empty()) {
         m_nReplayCursor = 0;
+        m_bReplayStarted = 0;
         m_bReplaying = 1;
         *R = *m_pJobRecord;
         m_pSteps->RewindForReplay(job);

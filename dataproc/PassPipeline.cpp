@@ -53,6 +53,13 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
 }
 
 int CPrintDataProc::ReplayNext(tag_PASSIMG_DES **ppDes) {
+    // As in a planned job, the first call sends nothing and returns the start value; each later
+    // call sends the pass before the one it names. The engine's first call would otherwise send
+    // the first stored pass and never see it, and the replay would lose that pass.
+    if (!m_bReplayStarted) {
+        m_bReplayStarted = 1;
+        return 1;
+    }
     if (m_nReplayCursor >= m_stored.size()) return 0;
     tag_PASSIMG_DES &des = m_stored[m_nReplayCursor];
     if (!m_pWrite)

@@ -156,6 +156,7 @@ private:
     int m_bStore = 0;
     int m_bReplaying = 0;
     size_t m_nReplayCursor = 0;
+    int m_bReplayStarted = 0;              // the replay's first call (which sends nothing) was made
     std::vector<tag_PASSIMG_DES> m_stored; // each owns its pass buffer
     int m_bStoredWhole = 0; // the stored passes are the whole job, first to last: it may replay
     tag_IMGPROCMODE *m_pJobRecord;         // the job's record, kept for a replay

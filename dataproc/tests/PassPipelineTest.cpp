@@ -201,14 +201,16 @@ TEST_F(PassPipeline, ShortJobIsStoredAndReplayedWithoutReopening) {
     EXPECT_EQ(steps->layers[0].opens, 1);
     EXPECT_EQ(again.nPassHeight, record.nPassHeight); // the previous job's record comes back
     sent.clear();
-    EXPECT_EQ(Drive(0, 4), (std::vector<int>{1, 1, 1, 1, 0}));
+    // Driven as the planned job was: the first call sends nothing, each later one the pass
+    // before the one it names.
+    EXPECT_EQ(Drive(0, 5), (std::vector<int>{1, 1, 1, 1, 1, 0}));
     ASSERT_EQ(Log().writes.size(), 4u);
     for (unsigned n = 0; n < 4; ++n) {
         EXPECT_EQ(Log().writes[n].first, FakeSteps::PassByte(n));
-        EXPECT_EQ(sent[n].nPass, int(n));
-        EXPECT_EQ(sent[n].nState, 3);
+        EXPECT_EQ(sent[n + 1].nPass, int(n));
+        EXPECT_EQ(sent[n + 1].nState, 3);
     }
-    EXPECT_EQ(sent[0].nMediaStep, 0);
+    EXPECT_EQ(sent[1].nMediaStep, 0);
     proc.StopPrintProc();
 }
 
@@ -222,9 +224,10 @@ TEST_F(PassPipeline, FailedReplaySendIsRetriedWithTheSamePass) {
     Log().writes.clear();
     tag_PASSIMG_DES *des = nullptr;
     EXPECT_EQ(proc.ProcessPass(0, &des), 1);
-    Log().failures = 1;
-    EXPECT_EQ(proc.ProcessPass(1, &des), -9);
     EXPECT_EQ(proc.ProcessPass(1, &des), 1);
+    Log().failures = 1;
+    EXPECT_EQ(proc.ProcessPass(2, &des), -9);
+    EXPECT_EQ(proc.ProcessPass(2, &des), 1);
     EXPECT_EQ(des->nPass, 1);
     ASSERT_EQ(Log().writes.size(), 2u);
     EXPECT_EQ(Log().writes[1].first, FakeSteps::PassByte(1));

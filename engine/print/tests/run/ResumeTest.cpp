@@ -137,6 +137,21 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PlannedStep,
                                            Planned{"NoFeed", kTaskNoFeed, false, false}),
                          [](const auto &test) { return std::string(test.param.name); });
 
+// The same task printed again replays the passes its first print stored: every one of them,
+// fired where the first print fired it.
+TEST_F(Resumed, ARepeatedTaskFiresEveryPassItsFirstPrintFired) {
+    MakeTask(200);
+    task.taskFlags = 0;
+    const auto first = Run();
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(Message(KTXN_TASK_STATE, 0), first.back());
+    const std::vector<LONG> wanted = FiredFromFirst();
+    ASSERT_GT(wanted.size(), 3u);
+    board->GetMachine().ClearCanvas();
+    EXPECT_EQ(first, Run());
+    EXPECT_EQ(wanted, FiredFromFirst());
+}
+
 // A task stopped after pass 2 and resumed from the kept point.
 class StoppedAndResumed : public Resumed {
 protected:
@@ -327,6 +342,27 @@ TEST_F(TakeUp, AStoppedTaskResumesWhereTheMediaStandsAndIsFedOutAtItsEnd) {
     EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
     EXPECT_EQ(wanted, FiredFromFirst());
     EXPECT_EQ(wantedEnd, MediaFromFirst(firstPass)) << "the take-up feeds the print out";
+}
+
+// Printed again, the task replays its passes and is fed out as its first print was.
+TEST_F(TakeUp, ARepeatedTaskIsFedOutAsItsFirstPrintWas) {
+    MakeTask(200);
+    task.taskFlags = ktx::kTaskMediaDetect;
+    std::vector<LONG> fired[2];
+    LONG end[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        board->GetMachine().ClearCanvas();
+        LoadMedia();
+        const auto got = Run();
+        ASSERT_FALSE(got.empty());
+        ASSERT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
+        ASSERT_EQ(0, ktx.GetLastError());
+        fired[run] = FiredFromFirst();
+        ASSERT_FALSE(fired[run].empty());
+        end[run] = MediaFromFirst(board->GetMachine().CanvasPasses()[0].y);
+    }
+    EXPECT_EQ(fired[0], fired[1]);
+    EXPECT_EQ(end[0], end[1]);
 }
 
 // A run whose first move stopped short of the target owes the rest of the transport and does not
