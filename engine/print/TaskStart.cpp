@@ -146,6 +146,9 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
         m_dataProc.StopPrintProc();
         return motion + KTX_TASK_MOTION_BASE;
     }
+    // A resumed run counts its passes, and with them the bands of the step table, as the whole
+    // job does: the passes before its start pass were swept by the run that stopped.
+    if (m_resume) m_move.m_passCounter = m_startPass;
 
     // 8.
     if (p.machineOptions & kOptPromptBlinks) {

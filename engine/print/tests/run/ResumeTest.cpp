@@ -6,7 +6,9 @@
 #include "platform/ui/WinApp.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 using namespace ktx::test;
@@ -256,6 +258,39 @@ TEST_F(StepCorrected, TheOwedStepMovesTheMediaAsTheWholeJobsStepDoes) {
     MakeTask(200);
     task.taskFlags = ktx::kTaskNoReplay;
     HalfSteps(); // a class with a factor of its own
+    std::vector<LONG> wanted;
+    Whole(wanted);
+    ASSERT_GT(wanted.size(), 4u);
+    const auto resumed = StopAndResume();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+    EXPECT_EQ(wanted, FiredFromFirst());
+}
+
+// In the step-table mode each band's first step has a factor of its own: the resumed run counts
+// the bands from the job's first pass, as the whole job does.
+class BandCorrected : public StoppedAndResumed {
+protected:
+    void Machine(tag_PRINT_PARAM &p) override {
+        RollMachine(p);
+        for (int band = 0; band < ktx::kBandStepFactors; ++band) {
+            const float f = 1.0f - 0.02f * float(band); // row 0 of the table
+            std::memcpy(reinterpret_cast<BYTE *>(&p) + ktx::kBandStepFactorOffset +
+                            band * sizeof(float),
+                        &f, sizeof f);
+        }
+    }
+};
+
+TEST_F(BandCorrected, TheResumedRunCountsTheBandsFromTheJobsFirstPass) {
+    MakeTask(200);
+    // Not a calibration job (task flag bit 8), which never runs on the table; the processing
+    // block's cycle mode makes the job run on it.
+    task.taskFlags = 0;
+    const INT32 stepTable = 1;
+    std::memcpy(reinterpret_cast<BYTE *>(&task) + ktx::kProcBlockOffset +
+                    offsetof(tag_IMGPROCMODE, nCycleMode),
+                &stepTable, sizeof stepTable);
     std::vector<LONG> wanted;
     Whole(wanted);
     ASSERT_GT(wanted.size(), 4u);
