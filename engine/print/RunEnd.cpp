@@ -48,8 +48,10 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
     MOV_WaitUntilXStop();
     IMG_SetPrintState(0, 3);
     Sleep(100);
-    // 2. Media-wait mode: the media is fed on while the origin sensor sees it.
-    if (mediaWaitMode == 2 && !*stop && m_remainingTransport == 0) {
+    // 2. Media-wait mode: the media is fed on while the origin sensor sees it. Only a print that
+    // is complete is fed out: a failed run, like a stopped one, leaves the media at the point it
+    // resumes from.
+    if (mediaWaitMode == 2 && ok && !*stop && m_remainingTransport == 0) {
         for (int step = 0; SYS_GetBRQOriginState() && !*stop; ++step) {
             if (step > 0 && !(m_owner && m_owner->AskKeepWaitingForMedia())) break;
             if (!MOV_MoveY(0, 3, p.ySearchDistance, 0, 1)) break;

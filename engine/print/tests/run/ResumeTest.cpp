@@ -379,6 +379,40 @@ TEST_F(TakeUp, AStoppedTaskResumesWhereTheMediaStandsAndIsFedOutAtItsEnd) {
     EXPECT_EQ(wantedEnd, MediaFromFirst(firstPass)) << "the take-up feeds the print out";
 }
 
+// A task that failed keeps the media where its resume point is: the take-up does not feed the
+// print out until the resumed run has printed the rest.
+TEST_F(TakeUp, AFailedTaskResumesWhereTheMediaStands) {
+    MakeTask(200);
+    task.taskFlags = ktx::kTaskMediaDetect;
+    LoadMedia();
+    const auto whole = Run();
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(Message(KTXN_TASK_STATE, 0), whole.back());
+    const std::vector<LONG> wanted = FiredFromFirst();
+    ASSERT_GT(wanted.size(), 3u);
+    const LONG wantedEnd = MediaFromFirst(board->GetMachine().CanvasPasses()[0].y);
+    board->GetMachine().ClearCanvas();
+
+    task.taskId = 8;
+    LoadMedia();
+    const auto failed = Run([&](const Message &m) {
+        if (m == Message{KTXN_PASS, 1})
+            board->FailRequests(1000, boardsim::RequestMatch{boardproto::kReqRegWrite,
+                                                             boardproto::kRegMemAddress});
+    });
+    ASSERT_FALSE(failed.empty());
+    ASSERT_EQ(KTXN_TASK_FAILED, failed.back().first);
+    ASSERT_EQ(KTX_ERR_DOWNLOAD, ktx.GetLastError());
+    const LONG firstPass = board->GetMachine().CanvasPasses()[0].y;
+    board->ClearRequestFaults();
+
+    const auto resumed = Resume();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+    EXPECT_EQ(wanted, FiredFromFirst());
+    EXPECT_EQ(wantedEnd, MediaFromFirst(firstPass));
+}
+
 // Printed again, the task replays its passes and is fed out as its first print was.
 TEST_F(TakeUp, ARepeatedTaskIsFedOutAsItsFirstPrintWas) {
     MakeTask(200);
