@@ -21,6 +21,11 @@ int JobMasks::MaskPasses(const JobValues &job) {
                                                          std::max(job.nGroupSplit, 1)));
 }
 
+int JobMasks::MaskFeatherRows(const JobValues &job, const ProcParams &o) {
+    return job.bFeather ? std::max(o.nFeedWindow - MaskPasses(job) * std::max(o.nPassHeight, 1), 0)
+                        : 0;
+}
+
 void JobMasks::Release() {
     m_pass.Release();
     m_feather.Release();
@@ -75,7 +80,7 @@ bool JobMasks::InitInkVolumnVP(const JobValues &job, const ProcParams &o, int li
     s.lineBytes = (std::max(lineBytes, 1) + 3) / 4 * 4;
     s.width = job.anLayer0[IPM_IMG_WIDTH] > 0 ? job.anLayer0[IPM_IMG_WIDTH] : lineBytes * 8;
     // Feathered windows reach past the k heights; the reach fades between the two passes.
-    s.featherRows = job.bFeather ? std::max(o.nFeedWindow - k * s.period, 0) : 0;
+    s.featherRows = MaskFeatherRows(job, o);
     if (!m_pass.InitErrorNetDot(s)) {
         MessageBox(nullptr, "Failed to Init mask", "ERROR", MB_OK);
         return false;

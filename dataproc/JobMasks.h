@@ -21,6 +21,8 @@ public:
     // The passes over one window position of a job: the sub-passes that are not cycles or group
     // splits.
     static int MaskPasses(const JobValues &job);
+    // The window rows past the k pass heights that the pass mask's feather rows fade (0: none).
+    static int MaskFeatherRows(const JobValues &job, const ProcParams &params);
 
     // Over-jet mask of the ink volume table's type; false when its ramp could not be made.
     bool InitOverJetMask(const JobValues &job, const ProcParams &params);

@@ -234,8 +234,10 @@ int ProcSteps::SetUpMasks(JobValues &job) {
 }
 
 // The KJ tail, the colour bars and the over-jet mask; then, without a custom mask, the feather of
-// a job whose lines see one window, or the pass mask of one whose lines several windows cover. A
-// job that needs a pass mask does not print without one: every pixel would print in every pass.
+// a job whose lines see one window, or the pass mask of one whose lines several windows cover, or
+// whose cycles share their feather zones (one plane then, and the mask's feather rows). A job that
+// needs a pass mask does not print without one: every pixel would print in every pass, or the
+// feather zones twice.
 int ProcSteps::BuildMasks(JobValues &job) {
     const ProcParams &o = m_params;
     const int headType = job.pParam->headType;
@@ -267,7 +269,7 @@ int ProcSteps::BuildMasks(JobValues &job) {
         if (o.nFeatherLead > 0) masks.InitFeartherData(job, o, m_lineLen);
         return 0;
     }
-    if (JobMasks::MaskPasses(job) < 2) return 0;
+    if (JobMasks::MaskPasses(job) < 2 && !JobMasks::MaskFeatherRows(job, o)) return 0;
     // A module that masks the lines itself does not need the processor's own mask.
     return masks.InitInkVolumnVP(job, o, m_lineLen) || module ? 0 : kMaskFailed;
 }

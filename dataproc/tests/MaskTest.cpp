@@ -429,4 +429,47 @@ TEST_F(Masks, AKJBarIsItsToneThroughTheConverter) {
     EXPECT_LT(dots, count * 12 / 50);
 }
 
+// In head-group mode each head prints passes of its own: with G heads of Q pass heights each, a
+// line meets every head Q times, once in each of the head's pass heights. The planes of every
+// head and pass together print every pixel of the line exactly once, for splits dealt two and
+// three ways among the heads.
+TEST_F(Masks, HeadGroupPassesPrintEveryPixelOnce) {
+    struct Group {
+        int heads, passesPerHead;
+    };
+    constexpr int kPeriod = 12, kBytes = 64;
+    for (const Group g :
+         {Group{2, 1}, Group{2, 2}, Group{3, 1}, Group{3, 2}, Group{4, 1}, Group{2, 3}}) {
+        SCOPED_TRACE(testing::Message() << g.heads << " heads x " << g.passesPerHead);
+        PassMaskSpec spec;
+        spec.headGroup = true;
+        spec.heads = g.heads;
+        spec.passes = g.heads * g.passesPerHead;
+        spec.groupPasses = g.passesPerHead;
+        spec.period = kPeriod;
+        spec.lineBytes = kBytes;
+        spec.width = kBytes * 8;
+        PassMask mask;
+        ASSERT_TRUE(mask.InitErrorNetDot(spec));
+        int shared = 0, missed = 0;
+        for (int imageLine = 0; imageLine < 3 * kPeriod; ++imageLine)
+            for (int w = 0; w < kPeriod; ++w) {
+                std::vector<BYTE> any(kBytes, 0);
+                for (int j = 0; j < spec.passes; ++j) {
+                    std::vector<BYTE> line(kBytes, 0xFF);
+                    mask.MaskPrintData(line.data(), kBytes, 0, imageLine, j / g.passesPerHead,
+                                       w + j * kPeriod, 0);
+                    for (int i = 0; i < kBytes; ++i) {
+                        shared += __builtin_popcount(any[size_t(i)] & line[size_t(i)]);
+                        any[size_t(i)] |= line[size_t(i)];
+                    }
+                }
+                for (BYTE b : any)
+                    missed += 8 - __builtin_popcount(b);
+            }
+        EXPECT_EQ(shared, 0);
+        EXPECT_EQ(missed, 0);
+    }
+}
+
 } // namespace

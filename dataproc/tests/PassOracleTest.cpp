@@ -70,6 +70,7 @@ struct Case {
     int heads = 1;       // heads per colour, stacked along Y with the head-group split
     bool feathered = false; // feathered in feather mode 0 as well (the machine's setting)
     int featherShape = -1;  // a one-window job's print mode with this feather type (-1: none)
+    int cycles = 0;         // cycle mode: passes of the record per Y pass (0: not cycle mode)
 };
 
 // A small printer: 4 colours of one head of two 32-nozzle rows, one print channel a row.
@@ -139,6 +140,11 @@ protected:
         record.anImageInfo[IPM_IMG_XRES] = 360;
         record.anImageInfo[IPM_IMG_YRES] = 360;
         record.bBottomUp = c.bottomUp ? 1 : 0;
+        if (c.cycles > 0) {
+            // The window stays for a cycle of passes that print its sub-lines in turn.
+            record.nCycleMode = 1;
+            record.nPassCount = UINT32(c.passes * c.cycles);
+        }
         if (c.subPasses > 1) {
             // A print mode whose Y ratio asks for more windows over each line.
             record.nPassCount = UINT32(c.passes * c.subPasses);
@@ -181,15 +187,21 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
     const int passes = proc.StartPrintProc(0, &record);
     ASSERT_GT(passes, 0);
     const int Py = int(record.nYPassCount);
-    ASSERT_EQ(Py, c.passes);
+    ASSERT_EQ(Py, c.passes * std::max(c.cycles, 1));
     if (c.subPasses == 1 && (c.featherMode > 0 || c.feathered)) {
-        // A feathered one-window job fades with its feather; with a share its start zone
-        // reaches past its end zone.
-        ASSERT_NE(steps->Masks(), nullptr);
-        EXPECT_TRUE(steps->Masks()->Feathers().Built());
+        // A feathered one-window job fades with its feather (cycles of several passes with the
+        // pass mask's feather rows); with a share its start zone reaches past its end zone.
         const ProcParams &plan = steps->Params();
-        EXPECT_EQ(plan.nFeatherMiddle > 0, c.featherMode != 4);
+        EXPECT_GT(plan.nFeatherLead, 0);
+        ASSERT_NE(steps->Masks(), nullptr);
+        const JobMasks &masks = *steps->Masks();
+        EXPECT_TRUE(c.cycles < 2 ? masks.Feathers().Built() : masks.PassMaskOn());
+        EXPECT_TRUE(c.cycles > 0 || (plan.nFeatherMiddle > 0) == (c.featherMode != 4));
     }
+    // The layer reads the image at the job's Y resolution: a cycle mode of more passes than the
+    // resolution ratio prints every image line on as many job lines.
+    const double step = steps->Layer(0).YScale();
+    const int lines = int(std::ceil(kLines / step - 1e-6));
     const double rate = record.fPrintRate;
     const int columnBytes = kColumnBits / 8;
     // Two cards whose passes are a whole number of card rounds print in turn.
@@ -198,7 +210,7 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
     // Where the channels' columns lie: per card the columns of its channels side by side.
     const int perCard = param->channelCount / c.cards;
 
-    std::vector<int> printed(size_t(kPlanes) * kLines * kWidth, 0);
+    std::vector<int> printed(size_t(kPlanes) * lines * kWidth, 0);
     int stray = 0;
     int mediaLine = -proc.GetZeroLines(); // the first pass starts the blank lines before the image
     bool first = true;
@@ -246,13 +258,13 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
                             const int x = leftToRight ? g : kWidth - 1 - g;
                             // Cards that print in turn take every other line of a position.
                             const int grouped = inTurn ? line * c.cards + card : line;
-                            const int imageLine = c.bottomUp ? kLines - 1 - grouped : grouped;
+                            const int jobLine = c.bottomUp ? lines - 1 - grouped : grouped;
                             if (nozzle >= kNozzles || g < 0 || x < 0 || x >= kWidth ||
-                                imageLine < 0 || imageLine >= kLines) {
+                                jobLine < 0 || jobLine >= lines) {
                                 ++stray;
                                 continue;
                             }
-                            ++printed[(size_t(colour) * kLines + imageLine) * kWidth + x];
+                            ++printed[(size_t(colour) * lines + jobLine) * kWidth + x];
                         }
                     }
                 }
@@ -271,10 +283,10 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
     EXPECT_EQ(stray, 0) << "dots outside the image";
     int lost = 0, doubled = 0, extra = 0;
     for (int plane = 0; plane < kPlanes; ++plane)
-        for (int line = 0; line < kLines; ++line)
+        for (int line = 0; line < lines; ++line)
             for (int x = 0; x < kWidth; ++x) {
-                const int count = printed[(size_t(plane) * kLines + line) * kWidth + x];
-                const bool set = Pixel(line, plane, x);
+                const int count = printed[(size_t(plane) * lines + line) * kWidth + x];
+                const bool set = Pixel(int(std::trunc(line * step + 0.01)), plane, x);
                 lost += set && count == 0;
                 doubled += count > 1;
                 extra += !set && count > 0;
@@ -316,7 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FeatherShareMode3Type2", 3, false, false, 1, false, 1, 3, false, 1, false, 2},
         Case{"FeatherShareMode5Type5", 4, true, false, 1, false, 1, 5, false, 1, false, 5},
         Case{"FeatherShareMode6Type8", 2, true, false, 1, false, 1, 6, false, 1, false, 8},
-        Case{"FeatherShareMode1Type12", 3, true, false, 1, false, 1, 1, false, 1, false, 12}),
+        Case{"FeatherShareMode1Type12", 3, true, false, 1, false, 1, 1, false, 1, false, 12},
+        Case{"Cycles", 2, true, false, 1, false, 1, 0, false, 1, false, -1, 1},
+        Case{"TwoCycles", 2, true, false, 1, false, 1, 0, false, 1, false, -1, 2},
+        Case{"ThreeCycles", 1, false, false, 1, true, 1, 0, false, 1, false, -1, 3},
+        Case{"CyclesFeathered", 2, true, false, 1, false, 1, 1, false, 1, false, -1, 1},
+        Case{"TwoCyclesFeathered", 1, true, false, 1, false, 1, 1, false, 1, false, -1, 2},
+        Case{"StackedHeadsTwoCyclesFeathered", 1, true, false, 1, false, 1, 1, false, 2, false, -1,
+             2}),
     [](const ::testing::TestParamInfo<Case> &test) { return std::string(test.param.name); });
 
 // Without the grey-to-1-bit module no pass mask can be made: a job of several windows over each
