@@ -68,7 +68,7 @@ int CKeObj::SetPhGrayMode(unsigned level, int flag, int) {
     });
     if (static_cast<INT32>(level) != m_lastGrayMode || flag) {
         const bool single = level <= 1 && flag == 0;
-        const INT32 frequency = single ? p.fireFrequency : p.grayModeSetting57748;
+        const INT32 frequency = single ? p.fireFrequency : p.grayFireFrequency;
         if (frequency > 0)
             SYS_SetFireInteVal(1000000000 / frequency);
         else

@@ -18,32 +18,32 @@ void SetScalarDefaults(tag_PRINT_PARAM &p) {
     p.xSpeedLevel = 1;
     p.ySpeedLevel = 1;
     p.xTravel = 85039;
-    p.setting24 = 8504;
+    p.unknown24 = 8504;
     p.xOriginOffset = 2835;
     p.wipeXPos = 10.0f;
-    p.setting36 = 500;
+    p.rightAccelDistance = 500;
     p.xAccelFactor = 1.0f;
     p.yAccelFactor = 1.0f;
     p.xAccelDistance = 300;
     p.yAccelDistance = 300;
     p.printCardCount = 1;
     p.carriageWindowHigh = 79999500;
-    p.setting220 = 1.0f;
-    p.setting224 = 90.0f;
+    p.unknown220 = 1.0f;
+    p.unknown224 = 90.0f;
 
-    p.setting17340 = 1;
-    p.setting17344 = 1;
+    p.unknown17340 = 1;
+    p.frameMarksOn = 1;
     p.purgePassLength = 10.0f;
-    p.setting17364 = 10.0f;
-    p.setting17368 = 10.0f;
-    p.setting17388 = 3;
+    p.frameMarkSetting2 = 10.0f;
+    p.frameMarkSetting3 = 10.0f;
+    p.originMode = 3;
     p.printOriginX = 30.0f;
-    p.setting17396 = 5.0f;
+    p.margin = 5.0f;
     p.colourCount = 6;
     p.headsPerColour = 1;
     p.nozzlesPerRow = 256;
     p.rowsPerHead = 2;
-    p.setting17416 = 1;
+    p.unknown17416 = 1;
     p.channelColumnBits = 128;
 
     // Overwritten by the application's stored record before any head-height move. The value is 1
@@ -51,7 +51,7 @@ void SetScalarDefaults(tag_PRINT_PARAM &p) {
     p.detectorGapLimit = 1.0f;
     p.rollClip = 200.0f;
     p.cleanCycles = 3;
-    p.setting34852 = 300;
+    p.cleaningInterval = 300;
     p.flashFrequency = 2.0f;
     p.options2 = 0x20000000;
     p.pulseWidthArg1 = 5200;

@@ -63,10 +63,10 @@ struct tag_PRINT_PARAM {
     INT32 xSpeedLevel;    // 12: X speed level of printing passes (4 = automatic)
     INT32 ySpeedLevel;    // 16: Y speed level of media moves
     INT32 xTravel;        // 20: largest carriage distance in X dots a move may span
-    INT32 setting24;      // 24: set by the defaults only; also read as: highest speed level
+    INT32 unknown24;      // 24: meaning unknown; set by the defaults only (8504), read by nothing
     INT32 xOriginOffset;  // 28: X dots added when the carriage position is preset after reset
     FLOAT wipeXPos;       // 32: wipe (cleaning) X position, mm from home
-    INT32 setting36;      // 36: print manager; also read as: right acceleration distance
+    INT32 rightAccelDistance; // 36: right acceleration distance, X dots (left: leftAccelDistance)
     INT32 featherMode;    // 40: feather mode of jobs without a print mode
     // 44: X distances in X dots (200..1000 mm); also read as: carriage speed value per speed
     // level. The first entries of the axis configuration record.
@@ -88,7 +88,7 @@ struct tag_PRINT_PARAM {
     FLOAT specialAxis2Scale;       // 124: special axis 2 (capping) steps per mm
     FLOAT specialAxis2Speed;       // 128
     UINT32 taskBlockValue[4];      // 132: application: four words copied into tasks
-    FLOAT setting148;              // 148: print manager
+    FLOAT maxXShiftPerPass;        // 148: largest X shift per pass, mm
     FLOAT doubleImageMaxShift;     // 152: largest image Y shift per pass, mm, double-image printing
     INT32 customColourArrangement; // 156: non-zero: per-colour bytes at 76400/76416 apply
     FLOAT capHeightOffset;         // 160: mm
@@ -100,15 +100,15 @@ struct tag_PRINT_PARAM {
     INT32 carriageWindowWidth;     // 184: the window's width in X dots (2000 mm)
     UINT32 measuredThickness;      // 188: application: media thickness, 1/10000 mm
     UINT32 value192;               // 192: application: shown in thousandths
-    FLOAT setting196;              // 196: print manager; also read as: media origin X, mm
-    FLOAT setting200;              // 200: print manager; also read as: media origin Y, mm
+    FLOAT mediaOriginX; // 196: mm; on a flatbed the image's X start from the carriage home
+    FLOAT mediaOriginY; // 200: media origin Y (the flatbed's lead), mm
     FLOAT rollPosition;            // 204: mm
     FLOAT detectorDistance;        // 208: head-height detector distance of one machine variant
     FLOAT headAngle;               // 212: the heads' angle, radians; above 0.1 the processing skews
                                    // the rows by its tangent
     BYTE application216[4];
-    FLOAT setting220;        // 220: set by the defaults only
-    FLOAT setting224;        // 224: read by the print data processing when a job is planned
+    FLOAT unknown220;        // 220: meaning unknown; set by the defaults only
+    FLOAT unknown224;        // 224: meaning unknown; set by the defaults, read by nothing
     INT32 mediaEdgeDistance; // 228: 30 mm in X dots; also read as: carriage offset word
 
     // ---- Nozzle and channel layout ----
@@ -120,26 +120,29 @@ struct tag_PRINT_PARAM {
     // 17148: per-colour factors; also read as: media step factor per pass count.
     FLOAT colourFactor[ktx::kColourTableEntries];
     INT32 colourLayout[ktx::kColourTableEntries]; // 17244: also read as: pass-count table
-    INT32 setting17340;                           // 17340: set by the defaults only
-    INT32 setting17344;      // 17344: set by the defaults only; also read as: frame marks on
+    INT32 unknown17340;      // 17340: meaning unknown; set by the defaults only
+    INT32 frameMarksOn;      // 17344: non-zero: tasks print frame marks
     INT32 passMode;          // 17348: pass-processing mode; also read as: one-direction printing
     INT32 passModeValue;     // 17352: also read as: direction of one-direction printing
     INT32 trimColumns;       // 17356: non-zero: trim a pass to its non-zero columns
     FLOAT purgePassLength;   // 17360: mm, read by one cleaning variant
-    FLOAT setting17364;      // 17364: set by the defaults only
-    FLOAT setting17368;      // 17368: set by the defaults only
+    FLOAT frameMarkSetting2; // 17364: frame-mark settings 2 and 3, mm, copied into tasks
+    FLOAT frameMarkSetting3; // 17368: (the first is the word at 17360)
     FLOAT value17372;        // 17372: application: mm, converted into tasks
     FLOAT value17376;        // 17376: application: mm, converted into tasks
-    INT32 setting17380;      // 17380: print manager; also read as: label-content word
+    INT32 labelContent; // 17380: parts of the label: bit 0 task name, 1 resolution and colours,
+                        // 2 print mode, 3 time
     INT32 yTransportMode;    // 17384: 2 = take-up transport (encoder base 4096, not 0x80000)
-    INT32 setting17388;      // 17388: print manager; also read as: origin mode
+    INT32 originMode;        // 17388: origin mode: 1 from the window's low end, 2 measured from the
+                             // media reference, else centred in the window
     FLOAT printOriginX;      // 17392: mm
-    FLOAT setting17396;      // 17396: print manager; also read as: margin, mm
+    FLOAT margin; // 17396: mm of media left before a job that follows another in its column
     INT32 colourCount;       // 17400: colours (head columns), at most 16
     INT32 headsPerColour;    // 17404: at most 8
     INT32 nozzlesPerRow;     // 17408
     INT32 rowsPerHead;       // 17412: at most 16
-    INT32 setting17416;      // 17416: set by the defaults only
+    INT32 unknown17416; // 17416: meaning unknown; the application sets 0 when it applies a head
+                        // configuration
     UINT32 machineOptions;   // 17420: kOpt* bits
     INT32 channelColumnBits; // 17424: bits of one print-channel column
     INT32 dataLineOffset;    // 17428: blank nozzle rows at the start of a channel column (the
@@ -154,7 +157,7 @@ struct tag_PRINT_PARAM {
     FLOAT detectorGapLimit;      // 34840: a downward head move lowers the detector above this gap
     FLOAT rollClip;              // 34844: roll-clip setting of manual moves and cleaning
     INT32 cleanCycles;           // 34848: repetitions of the cleaning cycles
-    INT32 setting34852;          // 34852: print manager; also read as: cleaning interval
+    INT32 cleaningInterval;      // 34852: seconds between cleanings during a print
     FLOAT flashFrequency;        // 34856: idle flash (spit) frequency setting
     UINT32 options2;             // 34860: second option word, kOpt2* bits
     FLOAT printGap;              // 34864: mm above the media
@@ -169,7 +172,7 @@ struct tag_PRINT_PARAM {
     INT32 machineKind;     // 34896: kMachineFlatbed, kMachineRoll, other: none
     INT32 flashBurstTime1; // 34900: ms
     INT32 flashBurstTime2; // 34904: ms
-    INT32 setting34908;    // 34908: print manager
+    INT32 unknown34908; // 34908: meaning unknown; KTX's start mirrors non-zero into axis flag 0x800
     INT32 pulseWidthArg2;  // 34912: second argument of the print pulse width at start-up
     INT32 channelCount;    // 34916: print channels in use
     INT32 xTestDistance;   // 34920: X dots (1000 mm); also read as: X step of the tool buttons
@@ -221,7 +224,7 @@ struct tag_PRINT_PARAM {
     FLOAT purgeHeight;           // 57736: mm, special axis 4's height for the purge
     INT32 specialAxis3Speed;     // 57740: pulses per second, as stored
     INT32 specialAxis3Distance;  // 57744: pulses
-    INT32 grayModeSetting57748; // 57748
+    INT32 grayFireFrequency; // 57748: fire frequency of the gray modes (images of more than 1 bit)
     FLOAT cleaningSetting;      // 57752: also the X offset of the purge pass, mm
     INT32 specialAxisSpeed[4];  // 57756: speed factor per special axis, thousandths
     INT32 extInkTimer1;         // 57772
@@ -311,7 +314,7 @@ struct tag_PRINT_PARAM {
     UINT32 grayLevelCount; // 131300: application: grey-level count of head type 13
     BYTE application131304[140];
     FLOAT mediaDetectorOffsetX; // 131444: application: mm
-    FLOAT setting131448;        // 131448: print manager; also read as: media detector offset Y
+    FLOAT mediaDetectorOffsetY; // 131448: mm, carried in the device parameter block
     INT32 optionCount;          // 131452: above 8 sets application-control bit 0x4
     BYTE application131456[32];
     // 131488: Konica Minolta fire-wave table. SHARED BYTES: the gray-mode settings of the Konica
@@ -332,10 +335,10 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, ySyncMaxOffset, 8);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, xSpeedLevel, 12);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, ySpeedLevel, 16);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, xTravel, 20);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting24, 24);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, unknown24, 24);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, xOriginOffset, 28);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, wipeXPos, 32);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting36, 36);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, rightAccelDistance, 36);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, featherMode, 40);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, xDistance, 44);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, yDistance, 64);
@@ -351,7 +354,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis1Scale, 116);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis1Speed, 120);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis2Scale, 124);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis2Speed, 128);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting148, 148);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, maxXShiftPerPass, 148);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, doubleImageMaxShift, 152);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, customColourArrangement, 156);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, capHeightOffset, 160);
@@ -360,37 +363,37 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, pumpSecondTime, 172);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, carriageWindowLow, 176);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, carriageWindowHigh, 180);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, carriageWindowWidth, 184);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting196, 196);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting200, 200);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaOriginX, 196);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaOriginY, 200);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, rollPosition, 204);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, detectorDistance, 208);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headAngle, 212);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting220, 220);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting224, 224);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, unknown220, 220);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, unknown224, 224);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaEdgeDistance, 228);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, rowXOffset, 232);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headYOffset, 16616);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, xPassValue, 17128);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, colourFactor, 17148);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, colourLayout, 17244);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17340, 17340);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17344, 17344);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, unknown17340, 17340);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, frameMarksOn, 17344);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, passMode, 17348);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, passModeValue, 17352);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, trimColumns, 17356);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, purgePassLength, 17360);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17364, 17364);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17368, 17368);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17380, 17380);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, frameMarkSetting2, 17364);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, frameMarkSetting3, 17368);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, labelContent, 17380);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, yTransportMode, 17384);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17388, 17388);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, originMode, 17388);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, printOriginX, 17392);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17396, 17396);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, margin, 17396);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, colourCount, 17400);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headsPerColour, 17404);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, nozzlesPerRow, 17408);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, rowsPerHead, 17412);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting17416, 17416);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, unknown17416, 17416);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, machineOptions, 17420);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelColumnBits, 17424);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, dataLineOffset, 17428);
@@ -400,7 +403,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelValue, 33816);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, detectorGapLimit, 34840);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, rollClip, 34844);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleanCycles, 34848);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting34852, 34852);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, cleaningInterval, 34852);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, flashFrequency, 34856);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, options2, 34860);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, printGap, 34864);
@@ -414,7 +417,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, varnishLevel, 34892);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, machineKind, 34896);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, flashBurstTime1, 34900);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, flashBurstTime2, 34904);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting34908, 34908);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, unknown34908, 34908);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, pulseWidthArg2, 34912);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, channelCount, 34916);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, xTestDistance, 34920);
@@ -440,7 +443,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, headGroupSplit, 57696);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayWord, 57700);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, testPrintSetting, 57704);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mainCardType, 57716);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayModeSetting57748, 57748);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayFireFrequency, 57748);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis4Speed, 57724);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis4Scale, 57728);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, purgeHeight, 57736);
@@ -493,7 +496,7 @@ static_assert(offsetof(tag_PRINT_PARAM, ricohWave) + offsetof(tag_GHWAVECFG, gra
 static_assert(offsetof(tag_PRINT_PARAM, ricohWave) + offsetof(tag_GHWAVECFG, checksum) == 128192,
               "the waveform checksum word is the word at 128192");
 static_assert(offsetof(tag_PRINT_PARAM, ricohWave) + offsetof(tag_GHWAVECFG, fixed7) == 128056);
-ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, setting131448, 131448);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mediaDetectorOffsetY, 131448);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, optionCount, 131452);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, kmFireWave, 131488);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, inkVolTable, 132112);

@@ -47,7 +47,7 @@ void FillEpromData(tag_EPROM_DATA &b, const tag_PRINT_PARAM &p, const EpromStore
     b.chosenOptions = store.chosenOptions & kEpromOptionBits;
     b.machineKind = static_cast<UINT32>(p.machineKind);
     b.axisFlags = p.axisFlags;
-    b.rightAccelMm = mmX(p.setting36);
+    b.rightAccelMm = mmX(p.rightAccelDistance);
     b.leftAccelMm = mmX(p.leftAccelDistance);
     b.uvLampOffset2Mm = mmX(p.uvLampOffset2);
     b.uvLampOffset3Mm = mmX(p.uvLampOffset3);
@@ -71,15 +71,15 @@ void FillEpromData(tag_EPROM_DATA &b, const tag_PRINT_PARAM &p, const EpromStore
         b.yDistanceMm[i] = mmY(p.yDistance[i] / kYUnitsPerDot);
     }
     b.axisTail112 = p.axisTail112;
-    b.mediaOrigin[0] = Bits(p.setting196);
-    b.mediaOrigin[1] = Bits(p.setting200);
+    b.mediaOrigin[0] = Bits(p.mediaOriginX);
+    b.mediaOrigin[1] = Bits(p.mediaOriginY);
     b.mediaOrigin[2] = Bits(p.rollPosition);
     const FLOAT head[7] = {p.printGap,          p.headHeightReference,  p.mediaThickness,
                            p.headHeightStepsPerMm, p.headHeightTravel, p.headHeightSpeed,
                            p.headHeightStepsPerMm2};
     for (int i = 0; i < 7; ++i) b.headHeight[i] = Bits(head[i]);
     b.mediaDetector[0] = Bits(p.mediaDetectorOffsetX);
-    b.mediaDetector[1] = Bits(p.setting131448);
+    b.mediaDetector[1] = Bits(p.mediaDetectorOffsetY);
     b.ySyncMaxOffset = Bits(p.ySyncMaxOffset);
     CopyText(b.machineName, sizeof b.machineName, store.machineName);
 }

@@ -147,7 +147,7 @@ int CKTX::SetPrintParameter(tag_PRINT_PARAM *param, int flag) {
         m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm2;
     else if (p.headHeightStepsPerMm > 1.0f)
         m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm;
-    if (p.setting34908 != 0)
+    if (p.unknown34908 != 0)
         p.axisFlags |= kAxisSecondOption;
     else
         p.axisFlags &= ~kAxisSecondOption;

@@ -86,7 +86,7 @@ int CKTX::PrintPHStatus(int grey, int direction, int speed) {
         MOV_MoveY(0, p.ySpeedLevel, ktx::MmToYUnits(p.printOriginY, yr), 0, 1);
         MOV_WaitUntilYStop();
     } else if (p.machineKind == ktx::kMachineFlatbed) {
-        const float lead = p.setting200 + (p.yTransportMode == 1 ? p.printOriginY : 0.0f);
+        const float lead = p.mediaOriginY + (p.yTransportMode == 1 ? p.printOriginY : 0.0f);
         const int target = ktx::MmToYUnits(lead, yr);
         const int span =
             p.headRepeatCount * p.headsPerColour * p.nozzlesPerRow * ktx::kYUnitsPerDot;

@@ -83,7 +83,7 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
     const tag_PRINT_TASKITEM &copy = task ? *task : ktx::Print().lastTask;
     const ktx::PrintGlobals &g = ktx::Print();
     const int isd = Info().imageStartDistance;
-    const int marginDots = YDots(p.setting17396);
+    const int marginDots = YDots(p.margin);
     const bool sameColumn = p.printOriginX == g.lastOriginXMm && g.lastOriginXMm > 0.0f;
     const bool rollOn = RollModeOn() != 0;
     const bool modeTwo = m_mediaWaitMode == 2;
@@ -95,7 +95,7 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
 
     if (p.machineKind == ktx::kMachineFlatbed) {
         const int s = p.yTransportMode == 1 && m_move.m_stepTableMode ? 0 : m_startPass;
-        m_positionTarget = std::max(0, Cnt(p.setting200 + p.printOriginY) +
+        m_positionTarget = std::max(0, Cnt(p.mediaOriginY + p.printOriginY) +
                                            static_cast<int>(m_dataProc.GetFPDDisToZero(s) * 48));
         if (!rollOn) {
             if ((copy.taskFlags & kTaskSpanMove) && p.yTransportMode != 1) {
@@ -107,10 +107,9 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
         } else if (p.machineOptions & kOptSpanMove) {
             L = HeadSpan();
         } else if (copy.reverseStart) {
-            L = -Cnt(p.setting17396);
+            L = -Cnt(p.margin);
         } else {
-            L = std::max(0, Cnt(p.setting17396) +
-                                static_cast<int>(m_dataProc.GetFPDDisToZero(0) * 48));
+            L = std::max(0, Cnt(p.margin) + static_cast<int>(m_dataProc.GetFPDDisToZero(0) * 48));
         }
     } else {
         if (p.machineKind == ktx::kMachineRoll && modeTwo) {
@@ -144,7 +143,7 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
         if (p.machineKind == ktx::kMachineRoll) {
             if (copy.taskFlags & kTaskPositionPreset) {
                 MOV_SetYPosition(kYCounterPreset, 0);
-                int a = YDots(p.setting200);
+                int a = YDots(p.mediaOriginY);
                 if (p.yTransportMode != 1) {
                     // This transport finds the media's leading edge first (fed until the zero
                     // switch clears, the search bounded in time); without media nothing prints.
@@ -177,7 +176,7 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
         } else {
             int o;
             if (p.machineOptions & kOptSpanMove) {
-                if (p.setting17396 < 1.0f) return 1;
+                if (p.margin < 1.0f) return 1;
                 if (!sameColumn) {
                     RememberOriginX();
                     return 1;

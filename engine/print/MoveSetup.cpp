@@ -141,13 +141,13 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     for (int card = 0; card < 4; ++card)
         m_cardColumnBytes[card] = tarnix::CardColumnBytes(cards, card, channelBytes);
     m_headOffsetY = largestY / 48;
-    m_maxShiftPerPass = ktx::MmToDots(p.setting148, xr);
+    m_maxShiftPerPass = ktx::MmToDots(p.maxXShiftPerPass, xr);
     // 8. The X start position of the image (its first column, the side nearer home).
     if (p.machineKind == ktx::kMachineFlatbed)
-        m_imageStart = ktx::kCarriageHome - ktx::MmToDots(p.setting196, xr) - originX;
-    else if (p.setting17388 == 1)
+        m_imageStart = ktx::kCarriageHome - ktx::MmToDots(p.mediaOriginX, xr) - originX;
+    else if (p.originMode == 1)
         m_imageStart = originX + p.carriageWindowLow + m_width;
-    else if (p.setting17388 == 2)
+    else if (p.originMode == 2)
         m_imageStart = p.carriageWindowHigh - originX;
     else
         m_imageStart = p.carriageWindowHigh - (p.carriageWindowWidth - m_width) / 2;
@@ -156,8 +156,8 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     // 9. The window and the travel.
     m_windowEnd = m_headOffsetX + m_width;
     m_windowStart = m_imageStart - m_windowEnd;
-    m_leftAccel = p.headOption != 0 ? p.leftAccelDistance : p.setting36;
-    m_rightAccel = p.headOption != 0 ? p.setting36 : p.leftAccelDistance;
+    m_leftAccel = p.headOption != 0 ? p.leftAccelDistance : p.rightAccelDistance;
+    m_rightAccel = p.headOption != 0 ? p.rightAccelDistance : p.leftAccelDistance;
     m_accelSum = m_leftAccel + m_rightAccel;
     m_accelMin = std::min(m_leftAccel, m_rightAccel);
     const INT64 beyondHome = INT64(ktx::kCarriageHome) - m_leftAccel - m_imageStart;
@@ -183,7 +183,7 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
         m_ySpeed = std::clamp(Trunc(m_owedPerUnit / time), p.yDistance[1], p.yDistance[3]);
     }
     // 13.
-    m_cleanInterval = static_cast<DWORD>(std::max(p.setting34852, 0)) * 1000u;
+    m_cleanInterval = static_cast<DWORD>(std::max(p.cleaningInterval, 0)) * 1000u;
     m_cleanPosition = ktx::kCarriageHome - ktx::MmToDots(p.wipeXPos, xr);
     m_cleanSide = m_imageStart < m_cleanPosition ? 1 : 0;
     m_cleanRequest = 0;
@@ -193,7 +193,7 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
 
 int CPrintMove::CalcAccelFactor(int speed) {
     const tag_PRINT_PARAM &p = Param();
-    const int d = std::min(p.setting36, p.leftAccelDistance);
+    const int d = std::min(p.rightAccelDistance, p.leftAccelDistance);
     const int accel = ktx::MmToDots(p.xAccelDistance, p.xDpi);
     if (speed <= 0 || accel <= 0) return 0;
     const double c = double(speed) / accel;
@@ -282,7 +282,7 @@ void CPrintMove::ApplyFireConfig() {
 
 void CPrintMove::ShiftPosition(int xShift, int mediaShift, int immediate, float skew) {
     m_stepSum = 0;
-    m_maxShiftPerPass = ktx::MmToDots(Param().setting148, Param().xDpi);
+    m_maxShiftPerPass = ktx::MmToDots(Param().maxXShiftPerPass, Param().xDpi);
     const int requested = m_xShiftRequested + xShift + m_xFromSteps;
     m_xFromSteps = 0;
     m_xShiftRequested = requested;

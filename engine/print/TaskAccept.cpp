@@ -47,7 +47,7 @@ bool CKTX::ContinuesLastTask(const tag_PRINT_TASKITEM *task) {
 
 void CKTX::ComposeLabel(tag_PRINT_TASKITEM *task) {
     tag_PRINT_PARAM &p = Param();
-    p.setting17380 |= 0xF;
+    p.labelContent |= 0xF;
     if (p.machineOptions & kOptNameOnLabel) {
         task->labelNameOn = 1;
         std::snprintf(task->labelText, sizeof task->labelText, "%.*s",
@@ -55,7 +55,7 @@ void CKTX::ComposeLabel(tag_PRINT_TASKITEM *task) {
     } else {
         task->labelNameOn = 0;
     }
-    const UINT32 parts = static_cast<UINT32>(p.setting17380);
+    const UINT32 parts = static_cast<UINT32>(p.labelContent);
     CHAR info[256] = {};
     char part[160];
     if (parts & 1) {

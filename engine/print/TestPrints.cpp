@@ -261,12 +261,13 @@ int TestPrintGenerator::Sweep(int direction, int speed, bool returnHome,
                               const std::function<int(int card)> &programCard, DWORD pollMs) {
     if (m_param == nullptr) return -4;
     const tag_PRINT_PARAM &p = *m_param;
-    const INT64 start = p.machineKind == kMachineFlatbed
-                            ? INT64{kCarriageHome} - MmToDots(p.setting196, p.xDpi) - m_originXDots
-                            : INT64{p.carriageWindowHigh} - m_originXDots;
+    const INT64 start =
+        p.machineKind == kMachineFlatbed
+            ? INT64{kCarriageHome} - MmToDots(p.mediaOriginX, p.xDpi) - m_originXDots
+            : INT64{p.carriageWindowHigh} - m_originXDots;
     const INT64 width = static_cast<INT64>(m_columns * static_cast<double>(m_divisor));
     const INT64 end = start - width;
-    INT64 accelLeft = p.leftAccelDistance, accelRight = p.setting36;
+    INT64 accelLeft = p.leftAccelDistance, accelRight = p.rightAccelDistance;
     if (p.headOption != 0) std::swap(accelLeft, accelRight);
     // The carriage runs down (counts fall) in direction 0 and up in direction 1.
     const INT64 upper = start + accelRight, lower = end - accelLeft;

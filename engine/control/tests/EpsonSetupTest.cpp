@@ -64,7 +64,7 @@ protected:
             for (int r = 0; r < 8; ++r) p.channelMap[c][0][r] = 8 * c + r;
         p.channelCount = 16;
         p.fireFrequency = 20000;
-        p.grayModeSetting57748 = 25000;
+        p.grayFireFrequency = 25000;
         for (int ch = 0; ch < 16; ++ch) p.voltageA[ch] = 20.0f;
         ktx::Device().bankMask = 1;
         ktx::Device().linkedDrivers = 3;

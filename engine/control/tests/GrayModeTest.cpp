@@ -37,7 +37,7 @@ protected:
         m_ke.m_colDataLen[0] = 32;
         m_ke.m_validDataMask[0] = 0xF;
         Param().fireFrequency = 20000;
-        Param().grayModeSetting57748 = 25000;
+        Param().grayFireFrequency = 25000;
     }
     Calls Sent() {
         Calls calls = Board().calls;
@@ -175,7 +175,7 @@ TEST_F(GrayMode, FailuresAndLevelZero) {
     // A gray fire frequency of 0 divides nothing: the interval is left out and said why.
     Sent();
     Param().headType = 5;
-    Param().grayModeSetting57748 = 0;
+    Param().grayFireFrequency = 0;
     EXPECT_EQ(1, m_ke.SetPhGrayMode(3, 0, 0));
     EXPECT_TRUE(Board().CallsOf("SYS_SetFireInteVal").empty());
     EXPECT_EQ(1u, Board().CallsOf("SYS_ErrorTrace(0,SetPhGrayMode: gray fire frequency").size());

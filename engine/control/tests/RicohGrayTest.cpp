@@ -32,7 +32,7 @@ protected:
         for (int r = 0; r < 4; ++r) p.channelMap[0][0][r] = r;
         p.channelCount = 4;
         p.fireFrequency = 20000;
-        p.grayModeSetting57748 = 25000;
+        p.grayFireFrequency = 25000;
         for (auto &gray : p.ricohWave.gray) {
             gray.pulseCount = 3;
             gray.grayValue = 0x1C0;

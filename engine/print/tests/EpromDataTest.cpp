@@ -17,14 +17,14 @@ tag_PRINT_PARAM *MakeParam() {
     p->xDpi = 720;
     p->yDpi = 600;
     p->xTravel = 72000; // 2540 mm
-    p->setting36 = 36; // 1.27 mm: 1.2 after the 0.005 and the cut
+    p->rightAccelDistance = 36; // 1.27 mm: 1.2 after the 0.005 and the cut
     p->leftAccelDistance = -36;
     p->mediaDistance = 600 * 48 * 10; // 254 mm
     p->xAccelFactor = 2.5f;
     p->yAccelFactor = 0.0f; // a zero factor must not divide
     p->xAccelDistance = 100;
     p->yAccelDistance = 100;
-    p->setting196 = 0.1f;
+    p->mediaOriginX = 0.1f;
     p->headHeightStepsPerMm2 = -3.75e-7f;
     p->mediaDetectorOffsetX = 1e30f;
     p->ySyncMaxOffset = 0.3f;

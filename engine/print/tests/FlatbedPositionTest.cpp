@@ -15,9 +15,9 @@ protected:
         p.headsPerColour = 1;
         p.nozzlesPerRow = 256;
         p.headRepeatCount = 1; // head span: 256 x 48
-        p.setting200 = 10.0f;  // lead, mm
+        p.mediaOriginY = 10.0f; // lead, mm
         p.printOriginY = 50.0f;
-        p.setting17396 = 5.0f; // margin, mm
+        p.margin = 5.0f; // mm
     }
     // The media position once the axis stands, in media units.
     int Y() {

@@ -25,7 +25,7 @@ protected:
         p.headsPerColour = 2;
         p.headRepeatCount = 1; // head span: 2 x 100 x 48 = 9600
         p.printOriginX = 20.0f;
-        p.setting17396 = 5.0f; // margin
+        p.margin = 5.0f;
     }
     void TearDown() override {
         plat::MessageBoxQueue::Clear();

@@ -27,7 +27,7 @@ inline void TwoCardMachine(tag_PRINT_PARAM *p) {
     p->channelXOffset[0][1][0] = 3; // channel 1, direction 0, speed index 0: three columns
     p->xTravel = 72000;
     p->carriageWindowHigh = ktx::kCarriageHome - 2000;
-    p->setting36 = 300;
+    p->rightAccelDistance = 300;
     p->leftAccelDistance = 300;
 }
 

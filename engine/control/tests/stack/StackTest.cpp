@@ -158,7 +158,7 @@ TEST_F(KtxOnTheBoard, RicohGraySetUpIsCheckedByTheBoardsCrc) {
     Connect();
     ASSERT_EQ(0, m_ke.InitKTX(nullptr, 0));
     tag_PRINT_PARAM &p = ktx::PrintParam();
-    p.grayModeSetting57748 = 25000;
+    p.grayFireFrequency = 25000;
     for (int ch = 0; ch < 16; ++ch) p.voltageA[ch] = 20.0f + 0.5f * static_cast<float>(ch % 4);
     cards->ClearLogs();
 
@@ -187,7 +187,7 @@ TEST_F(KtxOnTheBoard, RicohGraySetUpIsCheckedByTheBoardsCrc) {
 TEST_F(KtxOnTheBoard, ARicohBoardRefusingSegmentsStopsTheSetUp) {
     Connect();
     ASSERT_EQ(0, m_ke.InitKTX(nullptr, 0));
-    ktx::PrintParam().grayModeSetting57748 = 25000;
+    ktx::PrintParam().grayFireFrequency = 25000;
     for (int ch = 0; ch < 16; ++ch) ktx::PrintParam().voltageA[ch] = 20.0f;
     cards->SetDriverRefusedClass(0, 2, 0x0F);
     EXPECT_EQ(0, m_ke.SetPhGrayMode(2, 0, 0));

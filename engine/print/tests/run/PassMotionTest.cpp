@@ -76,7 +76,8 @@ TEST_F(PassMotion, PreparationRefusesWithItsCodes) {
              m.m_frequencyLimit = 500; // reaches level 1 (400) only
          },
          -6},
-        {"acceleration room too short", [](auto &p, auto &, auto &) { p.setting36 = 10; }, -7},
+        {"acceleration room too short", [](auto &p, auto &, auto &) { p.rightAccelDistance = 10; },
+         -7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

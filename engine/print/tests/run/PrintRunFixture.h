@@ -82,10 +82,10 @@ inline void RollMachine(tag_PRINT_PARAM &p) {
     p.xAccelDistance = 10; // mm
     p.yAccelDistance = 5;
     p.yAccelFactor = 1.0f;
-    p.setting36 = 3000;
+    p.rightAccelDistance = 3000;
     p.leftAccelDistance = 3000;
     p.xTravel = 200000;
-    p.setting17388 = 2; // origin measured from the media reference
+    p.originMode = 2; // origin measured from the media reference
     p.carriageWindowHigh = kCarriageHome - 4000;
     p.carriageWindowWidth = 50000;
     for (auto &f : p.colourFactor)

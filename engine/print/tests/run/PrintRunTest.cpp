@@ -139,7 +139,7 @@ TEST_F(PrintRun, CleaningBeforeTheRunWipesTheHeadsAndItsFailureEndsTheTask) {
 TEST_F(PrintRun, TheMotionsCleaningRequestCleansBetweenPasses) {
     // A cleaning every 3 s of printing, on any pass (one-direction printing).
     tag_PRINT_PARAM &p = ktx::PrintParam();
-    p.setting34852 = 3;
+    p.cleaningInterval = 3;
     p.passMode = 1;
     boardsim::Machine &m = InstallWipeStation(*board, 1);
     MakeTask(600);

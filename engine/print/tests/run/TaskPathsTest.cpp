@@ -61,7 +61,7 @@ TEST_F(TaskPaths, TheLabelShowsThePartsOfItsContentWord) {
         MakeTask();
         task.labelOn = 1;
         task.printMode = c.withMode ? &mode : nullptr;
-        ktx::PrintParam().setting17380 = 0;
+        ktx::PrintParam().labelContent = 0;
         // The bit is also the cleaner input's: the heads travel only while that input is on.
         if (c.nameOption)
             ktx::PrintParam().machineOptions |= 0x100;
@@ -70,7 +70,7 @@ TEST_F(TaskPaths, TheLabelShowsThePartsOfItsContentWord) {
         board->GetMachine().SetInputs(c.nameOption ? 1u << 9 : 0);
         const int started = ktx.PrintTask(&task);
         ASSERT_GT(started, 0);
-        EXPECT_EQ(0xF, ktx::PrintParam().setting17380 & 0xF) << "every part is shown";
+        EXPECT_EQ(0xF, ktx::PrintParam().labelContent & 0xF) << "every part is shown";
         EXPECT_EQ(c.nameOption ? 1u : 0u, task.labelNameOn);
         if (c.nameOption) {
             EXPECT_STREQ("job", task.labelText);
