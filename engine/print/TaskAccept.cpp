@@ -17,6 +17,7 @@
 #include <ctime>
 
 using ktx::detail::Info;
+using ktx::detail::ModeWord;
 using ktx::detail::Param;
 
 namespace {
@@ -129,13 +130,14 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     // 8. The data processor's order: white, colour, varnish.
     const int colour = task->layerSelect != 1 && task->layerSelect != 3;
     const int white = task->layerSelect != 2 && task->layerSelect != 4 && task->noWhite == 0;
+    // A mode with varnish passes prints the varnish in runs of its own, not with the image.
     int varnish = 0;
-    if (ktx::detail::ModeWord(task->printMode, 88) != 0)
+    if (ModeWord(task->printMode, ktx::detail::kModeVarnishPassesOffset) != 0)
         varnish = 0;
     else if (task->layerValuesFromTask == 1)
         varnish = task->varnishSource > 0;
     else
-        varnish = ktx::detail::ModeWord(task->printMode, 76) != 0;
+        varnish = ModeWord(task->printMode, ktx::detail::kModeVarnishLevelOffset) != 0;
     m_dataProc.EnableColor(white, colour, varnish);
     // 9.
     m_outputRateTime = 0;

@@ -8,7 +8,10 @@
 
 namespace ktx::detail {
 
-inline constexpr size_t kModeNameOffset = 184; // the mode's name, NUL-terminated
+// Offsets of the words the print manager reads in the print-mode record.
+inline constexpr size_t kModeVarnishLevelOffset = 76;  // the mode's varnish enable, 0..5
+inline constexpr size_t kModeVarnishPassesOffset = 88; // varnish passes of its own, 0: none
+inline constexpr size_t kModeNameOffset = 184;         // the mode's name, NUL-terminated
 
 inline INT32 ModeWord(const tag_PRTMODE_PARAM *mode, size_t offset) {
     if (!mode || offset + 4 > sizeof(tag_PRTMODE_PARAM)) return 0;

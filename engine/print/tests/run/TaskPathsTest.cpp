@@ -1,7 +1,8 @@
-// The print manager's side paths on the simulated machine: the label composed at acceptance, the
-// flatbed continuation, the resume keys in the application profile, the warning blinks, the
-// media question (code 100), the UV-only passes, the fire-wave tables, the power-down at exit and
-// the high flash before a run.
+// The print manager's side paths on the simulated machine: the label and the varnish enable
+// decided at acceptance, the flatbed continuation, the resume keys in the application profile, the
+// warning blinks, the media question (code 100), the UV-only passes, the fire-wave tables, the
+// power-down at exit and the high flash before a run.
+#include "dataproc/detail/ProcAccess.h"
 #include "engine/print/detail/ModeWords.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 
@@ -81,6 +82,42 @@ TEST_F(TaskPaths, TheLabelShowsThePartsOfItsContentWord) {
         ASSERT_EQ(std::strlen(c.info) + 15, info.size()) << info;
         EXPECT_EQ('-', info[std::strlen(c.info) + 2]);
         EXPECT_EQ(':', info[std::strlen(c.info) + 11]);
+        StopRun(started);
+    }
+}
+
+// The processing prints the varnish with the image unless the mode gives it passes of its own;
+// then the task's own varnish source, else the mode's varnish enable, decides.
+TEST_F(TaskPaths, TheVarnishGoesWithTheImageOnlyWhenTheModeHasNoVarnishPasses) {
+    tag_PRTMODE_PARAM mode{};
+    auto setWord = [&](size_t offset, INT32 value) {
+        std::memcpy(reinterpret_cast<BYTE *>(&mode) + offset, &value, sizeof value);
+    };
+    struct Case {
+        const char *name;
+        INT32 level, passes; // the mode's varnish enable and varnish passes
+        UINT32 fromTask;     // layerValuesFromTask
+        INT32 source;        // the task's varnish source
+        int varnish;
+    } cases[] = {
+        {"the task's varnish source", 0, 0, 1, 2, 1},
+        {"the task without one", 3, 0, 1, 0, 0},
+        {"the mode's varnish enable", 3, 0, 0, 0, 1},
+        {"the mode without varnish", 0, 0, 0, 2, 0},
+        {"passes of the mode's own, over the task", 0, 2, 1, 2, 0},
+        {"passes of the mode's own, over the mode", 3, 2, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeTask();
+        setWord(ktx::detail::kModeVarnishLevelOffset, c.level);
+        setWord(ktx::detail::kModeVarnishPassesOffset, c.passes);
+        task.printMode = &mode;
+        task.layerValuesFromTask = c.fromTask;
+        task.varnishSource = c.source;
+        const int started = ktx.PrintTask(&task);
+        ASSERT_GT(started, 0);
+        EXPECT_EQ(c.varnish, tarnix::ProcAccess::Job(ktx.m_dataProc).bVarnishOn);
         StopRun(started);
     }
 }
