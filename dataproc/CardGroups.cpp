@@ -48,9 +48,12 @@ bool BuildCardGrouping(const tag_PRINT_PARAM &P, CardGrouping &out) {
 
 int CardColumnBytes(const CardGrouping &groups, int card, int channelBytes) {
     if (card < 0 || card >= 4) return 0;
-    const int first = groups.groupFirstChannel[card];
-    if (first < 0) return 0;
-    return (groups.groupLastChannel[card] - first + 1) * std::max(channelBytes, 0);
+    return groups.groupCount[card] * std::max(channelBytes, 0);
+}
+
+int CardChannelPlace(const CardGrouping &groups, int channel) {
+    if (channel < 0 || channel >= ktx::kMaxChannels || groups.index[channel] < 0) return -1;
+    return groups.index[channel] - groups.groupFirstIndex[groups.group[channel]];
 }
 
 int CardColumnGroup(int cardColumnBytes) {

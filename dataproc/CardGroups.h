@@ -29,11 +29,16 @@ struct CardGrouping {
 // columns by it.
 ZIRA_EXPORT bool BuildCardGrouping(const tag_PRINT_PARAM &P, CardGrouping &out);
 
-// Bytes of one column of a print card's data: the columns of the card's channels from its first
-// to its last used one, each `channelBytes` (a channel between them that no head uses keeps its
-// place, blank); 0 for a card not in use. The pass buffer's layout, the buffer offsets, the
-// column groups and the print manager's firing of a card all count by it.
+// Bytes of one column of a print card's data: the columns of the card's used channels, one after
+// the other in channel order, each `channelBytes`; 0 for a card not in use. The card is told
+// this column length (the device controller counts the channels in use on each card), so the
+// pass buffer's layout, the column groups and the print manager's firing of a card all count by
+// it: a channel that no head uses takes no place.
 ZIRA_EXPORT int CardColumnBytes(const CardGrouping &groups, int card, int channelBytes);
+
+// A used channel's place in its card's column (the card's used channels before it); -1 for a
+// channel not in use.
+int CardChannelPlace(const CardGrouping &groups, int channel);
 
 // A card's column group: the fewest columns (1..128) of its data that fill whole 128-byte units,
 // so that the card's data sent from a group boundary starts aligned; 1 for a card without data.

@@ -95,8 +95,8 @@ int SlotLine(const tag_PRINT_PARAM &P, int linesPerSlot, int spare, int channel,
 // Angled heads: the 32 slots of a block share its columns' bytes, slots 0-15 the first half and
 // 16-31 the second, each slot's nozzles spread over its half by the slot table. The converter of
 // every slot writes from the block's start: the byte offset of channel `cp`'s block.
-size_t AngledBlockOffset(const ChannelPlan &cp, int firstOfCard, size_t columnBytes) {
-    const int before = std::min(cp.channel % 32, std::max(cp.channel - firstOfCard, 0));
+size_t AngledBlockOffset(const ChannelPlan &cp, int place, size_t columnBytes) {
+    const int before = std::min(cp.channel % 32, std::max(place, 0));
     return cp.offset - size_t(before) * columnBytes;
 }
 
@@ -170,7 +170,7 @@ void ProcSteps::PlanChannels(JobValues &job) {
     cj.slotMap = m_nozzleMap.data();
     cj.slotMapSize = int(m_nozzleMap.size());
 
-    // Per card: the column of every channel from its first to its last used one.
+    // Per card: the columns of its used channels, one after the other.
     for (int g = 0; g < 4; ++g)
         m_cardColumnBytes[g] = CardColumnBytes(m_groups, g, o.nColumnBytes);
     m_leftColumns = 0;
@@ -183,7 +183,6 @@ void ProcSteps::PlanChannels(JobValues &job) {
                                                 size_t(m_passColumns) * m_cardColumnBytes[g]);
     const bool fits = m_dataEnd <= job.nPassBufSize;
     m_gaps.clear();
-    m_unusedColumns.clear();
     size_t covered = 0;
     for (int g = 0; g < 4; ++g) {
         if (m_cardColumnBytes[g] <= 0) continue;
@@ -232,9 +231,8 @@ void ProcSteps::PlanChannels(JobValues &job) {
                 if (const int div = AlternationDivisor(headType); div > 0 && (r / div) % 2)
                     reverse = P.headMirror ? 1 : 0;
                 cp.reverse = reverse;
-                const int firstOfCard = std::max(m_groups.groupFirstChannel[cp.card], 0);
-                cp.offset = size_t(job.adwCardBufOff[cp.card]) +
-                            size_t(cp.channel - firstOfCard) * o.nColumnBytes;
+                cp.place = std::max(CardChannelPlace(m_groups, cp.channel), 0);
+                cp.offset = size_t(job.adwCardBufOff[cp.card]) + size_t(cp.place) * o.nColumnBytes;
                 m_channels.push_back(cp);
                 m_slotIn[ch].assign(size_t(m_rowsPerSlot) * m_lineLen, 0);
                 // A flag per nozzle of the row; KJ rows have more than 1024.
@@ -249,21 +247,6 @@ void ProcSteps::PlanChannels(JobValues &job) {
                         size_t(cj.maxColumns + 1) * std::max(o.nColumnBytes, 4) + 64, 0);
                 }
             }
-    }
-    ListUnusedPositions(job);
-}
-
-void ProcSteps::ListUnusedPositions(const JobValues &job) {
-    bool planned[ktx::kMaxChannels] = {};
-    for (const ChannelPlan &cp : m_channels)
-        planned[cp.channel] = true;
-    for (int g = 0; g < 4; ++g) {
-        const int first = m_groups.groupFirstChannel[g];
-        if (first < 0) continue;
-        for (int ch = first; ch <= m_groups.groupLastChannel[g]; ++ch)
-            if (!planned[ch])
-                m_unusedColumns.push_back(
-                    {size_t(job.adwCardBufOff[g]) + size_t(ch - first) * m_params.nColumnBytes, g});
     }
 }
 
@@ -415,10 +398,6 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
     } else {
         for (const auto &gap : m_gaps)
             std::memset(des.pBuffer + gap.first, 0, gap.second);
-        for (const auto &unused : m_unusedColumns)
-            for (int c = 0; c < m_passColumns; ++c)
-                std::memset(des.pBuffer + unused.first + size_t(c) * m_cardColumnBytes[unused.second],
-                            0, size_t(m_params.nColumnBytes));
     }
     const int barMode = job.nBarMode;
     const bool barsBefore = barMode == 3 || (barMode == 1 && d == 0) || (barMode == 2 && d == 1);
@@ -456,9 +435,7 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
         slot.fInk = 0;
         if (m_direct[cp.channel] || headType == 17) {
             const size_t from =
-                headType == 17
-                    ? AngledBlockOffset(cp, m_groups.groupFirstChannel[cp.card], colBytes)
-                    : cp.offset;
+                headType == 17 ? AngledBlockOffset(cp, cp.place, colBytes) : cp.offset;
             slot.pOut = des.pBuffer + from + size_t(first) * cardBytes;
             slot.nColStride = cardBytes;
             if (!m_clearWhole) {
@@ -716,14 +693,13 @@ void ProcSteps::AngledBarMask(const JobValues &job, const ChannelPlan &cp) {
     const int lines = m_linesPerSlot;
     const bool mirror = job.pPool->Settings().bMirror != 0;
     const short *T = AngledSlotTable();
-    const int first = m_groups.groupFirstChannel[cp.card];
     const INT64 own = INT64(cp.offset) * 8, ownBits = INT64(colBytes) * 8;
     m_barColumn.assign(colBytes + 4, 0);
     for (const ChannelPlan &g : m_channels) {
         if (g.card != cp.card || !g.enabled) continue;
         const std::vector<BYTE> &used = m_lineUse[g.channel];
         const int slot = g.channel % 32, row = slot >= 16 ? 31 - slot : slot;
-        const INT64 base = INT64(AngledBlockOffset(g, first, colBytes)) * 8 +
+        const INT64 base = INT64(AngledBlockOffset(g, g.place, colBytes)) * 8 +
                            (slot >= 16 ? INT64(16) * ownBits : 0);
         for (size_t j = 0; j < used.size(); ++j) {
             if (!used[j]) continue;

@@ -28,6 +28,7 @@ struct ChannelPlan {
     int channel = 0;
     int colour = 0, head = 0, row = 0;
     int card = 0;
+    int place = 0;    // the channel's place among its card's used channels
     int plane = 0;    // data plane
     int role = 1;     // layer role bits of the colour
     bool lastHead = true;
@@ -112,7 +113,6 @@ private:
                    bool before, bool after);
     void AngledBarMask(const JobValues &job, const ChannelPlan &cp); // into m_barColumn
     void FreeSlots();
-    void ListUnusedPositions(const JobValues &job);
     void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);
     void FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d, bool mirrorLayout,
                   int randomShift);
@@ -167,7 +167,6 @@ private:
     // Byte ranges of the data that no channel writes (between the cards' blocks), and per column
     // the channel positions inside a card's span that the job does not use.
     std::vector<std::pair<size_t, size_t>> m_gaps;
-    std::vector<std::pair<size_t, int>> m_unusedColumns; // an unused channel's column 0, card
 };
 
 } // namespace tarnix

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -72,7 +73,7 @@ public:
         for (const boardsim::Dot &d : dots) {
             const DWORD n = drops(d);
             const int g = at_.greyBits;
-            const int channel = FirstChannel(d.channel) + d.row / (bits * g);
+            const int channel = ChannelOfRecord(d.channel, d.row / (bits * g));
             const int bit = d.row % (bits * g) / g;
             const int sizeBit = g - 1 - d.row % g; // the higher bit of a drop size comes first
             int colour = -1, head = -1, row = -1;
@@ -225,19 +226,21 @@ public:
     }
 
 private:
-    // A print card's column record begins with its first wired channel (the machine's channels
-    // are shared out evenly over its cards).
-    int FirstChannel(int card) const {
+    // A print card's column record holds the card's wired channels in channel order, one after
+    // the other (the card's column length counts only those); the machine's channels are shared
+    // out evenly over its cards. -1 past the card's last wired channel.
+    int ChannelOfRecord(int card, int index) const {
         const int cards = std::max(param_.printCardCount, 1);
         const int perCard = std::max(param_.channelCount / cards, 1);
-        int first = (card + 1) * perCard;
+        std::set<int> wired;
         for (int c = 0; c < at_.planes; ++c)
             for (int h = 0; h < layout_.heads; ++h)
                 for (int r = 0; r < layout_.rows; ++r) {
                     const int ch = param_.channelMap[c][h][r];
-                    if (ch >= card * perCard && ch < first) first = ch;
+                    if (ch >= card * perCard && ch < (card + 1) * perCard) wired.insert(ch);
                 }
-        return first;
+        if (index < 0 || size_t(index) >= wired.size()) return -1;
+        return *std::next(wired.begin(), index);
     }
 
     void Stray(const boardsim::Dot &d, DWORD n, const char *why, int colour = -1) {

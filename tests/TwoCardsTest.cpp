@@ -1,6 +1,7 @@
 // Jobs on machines whose heads are wired to two print cards. Where the channels of the colour
 // set are shared out over both cards (colours 0 and 1 and the first row of colour 2 on card 0,
-// the rest on card 1) each card fires its own part of the set on every line; where every card
+// the rest on card 1) each card fires its own part of the set on every line, also with a
+// channel wired to no head inside a card's channels; where every card
 // carries a whole head set and the print mode lets the card groups print in turn, each card
 // prints its share of the lines. Either way every dot must land once at its place.
 #include "tests/SystemJob.h"
@@ -15,6 +16,10 @@ namespace {
 struct TwoCardJob {
     Job job;
     bool trimmed;
+    // One channel wired to no head: channel 2 of card 0 (channels 0 to 5) is left out, colour 1
+    // starts at channel 3, and card 1 keeps channel 11 free. A card's column record holds only
+    // its wired channels, as the column length the card is told counts them.
+    bool unwiredChannel = false;
 };
 
 class TwoCards : public SystemRun, public ::testing::WithParamInterface<TwoCardJob> {
@@ -25,6 +30,13 @@ protected:
         SystemRun::Machine(p);
         p.printCardCount = 2;
         p.trimColumns = GetParam().trimmed ? 1 : 0;
+        if (!GetParam().unwiredChannel) return;
+        for (int c = 1; c < kPlanes; ++c)
+            for (int r = 0; r < TheJob().layout->rows; ++r)
+                p.channelMap[c][0][r] += 1;
+        p.channelCount += 2;
+        for (int ch = 0; ch < p.channelCount; ++ch)
+            p.channelValue[ch] = 1;
     }
 };
 
@@ -45,10 +57,13 @@ TEST_P(TwoCards, EveryDotLandsOnceAtItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, TwoCards,
-    ::testing::Values(TwoCardJob{Job{"OnePass", &kTwoRows, 1, false, false}, false},
-                      TwoCardJob{Job{"TwoPasses", &kTwoRows, 2, false, false}, false},
-                      TwoCardJob{Job{"FourPassesBidirectional", &kFourRows, 4, true, false}, false},
-                      TwoCardJob{Job{"TwoPassesTrimmed", &kTwoRows, 2, true, false}, true}),
+    ::testing::Values(
+        TwoCardJob{Job{"OnePass", &kTwoRows, 1, false, false}, false},
+        TwoCardJob{Job{"TwoPasses", &kTwoRows, 2, false, false}, false},
+        TwoCardJob{Job{"FourPassesBidirectional", &kFourRows, 4, true, false}, false},
+        TwoCardJob{Job{"TwoPassesTrimmed", &kTwoRows, 2, true, false}, true},
+        TwoCardJob{Job{"UnwiredChannelBidirectional", &kTwoRows, 2, true, false}, false, true},
+        TwoCardJob{Job{"UnwiredChannelTrimmed", &kTwoRows, 2, true, false}, true, true}),
     [](const auto &test) { return std::string(test.param.job.name); });
 
 // A machine built for card groups printing in turn: two heads a colour, head 0 of every colour on

@@ -228,13 +228,14 @@ TEST_F(ProcParamTest, TwoCardsGetTheirOwnPartOfThePassBuffer) {
     EXPECT_EQ(params.anCardColumnGroup[0], 4);
     EXPECT_EQ(params.anCardColumnGroup[1], 4);
 
-    // A channel no head uses keeps its place in its card's column: card 0's column still spans
-    // its 6 channels, and its column group with it (5 channels would make it 8 columns).
+    // A channel no head uses takes no place in its card's column: card 0's 5 channels of 16
+    // bytes need 8 columns to fill whole 128-byte units; card 1 and its buffer stay as they were.
     param->channelMap[0][0][1] = ktx::kChannelUnset; // channel 1
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(params.nUsedChannels, 11);
-    EXPECT_EQ(params.anCardColumnGroup[0], 4);
+    EXPECT_EQ(params.anCardColumnGroup[0], 8);
     EXPECT_EQ(params.anCardColumnGroup[1], 4);
+    EXPECT_EQ(params.adwCardBufOff[1], second);
 }
 
 TEST_F(ProcParamTest, InkRecordsComeFromTheInkTableOrMeanNoChange) {
