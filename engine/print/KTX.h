@@ -166,6 +166,9 @@ public:
     int m_startPass = 0;
     int m_owedStep = 0;
     int m_resume = 0;
+    // The run of the task a resume goes on with: 0 its colour run, else the number of the extra
+    // layer run the resume point lies in.
+    int m_resumeRun = 0;
     int m_passTotal = 0;
     int m_lastPrintedPass = 0;
     int m_passesPrinted = 0;
@@ -198,6 +201,9 @@ private:
     void RunThread();
     void DoPrintPause();
     int DoTailPrtProc(tag_PRINT_TASKITEM *task);
+    // Starts the task's next extra layer run (or, `resumed`, that run again from the resume
+    // point): false when the task has no such run, else `started` is the run start's result.
+    bool StartLayerRun(tag_PRINT_TASKITEM *task, bool resumed, int *started);
     void ProcRecord(int step, int pass);
     int WaitPrintPromptEnd(DWORD start);
     void StartDetectPlatenReady();

@@ -125,6 +125,9 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     // 7.
     ktx::SharedStore(info.lastTaskId, static_cast<INT32>(task->taskId));
     ktx::SharedStore(info.passCounter[0], static_cast<INT32>(task->passCount));
+    // A stop or a failure during an extra layer run leaves that run's number in the task: the
+    // colour run is complete, and a resume goes on with that run.
+    const int stoppedRun = task->extraRunCount;
     task->extraRunCount = 0;
     ktx::Print().lastTask = *task;
     // 8. The data processor's order: white, colour, varnish.
@@ -151,5 +154,15 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     m_move.SetUvLampDoor(0);
     SYS_EnableExtInkTimer(0, static_cast<INT>(p.extInkTime2), static_cast<INT>(p.extInkTime1));
     // 11.
+    m_resumeRun = 0;
+    if ((task->taskFlags & ktx::kTaskResume) && stoppedRun > 0 && task->varnishSource > 0) {
+        task->extraRunCount = stoppedRun - 1;
+        m_resumeRun = stoppedRun;
+        int started = 0;
+        if (StartLayerRun(task, true, &started)) return started;
+        // No such run: the resume point is the colour run's.
+        task->extraRunCount = 0;
+        m_resumeRun = 0;
+    }
     return DoStartTask(task);
 }

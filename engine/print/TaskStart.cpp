@@ -63,10 +63,12 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     r.dwJobFlags = (task->taskFlags >> 8) & ktx::kTaskJobFlagsMask;
     r.bReverseMedia = static_cast<INT>(task->reverseStart);
     std::memcpy(r.anImageInfo, task->imageInfo, sizeof r.anImageInfo);
-    // An extra layer run covers the whole image: it starts at the first pass, positioned as a new
-    // run, also for a task resumed part way (its colour run made the owed step).
+    // A resumed task goes on with the run its resume point lies in. The runs after it cover the
+    // whole image: they start at the first pass, positioned as new runs (the resumed run made the
+    // owed step).
     const bool layerRun = task->extraRunCount > 0;
-    const bool resume = (task->taskFlags & ktx::kTaskResume) != 0 && !layerRun;
+    const bool resume =
+        (task->taskFlags & ktx::kTaskResume) != 0 && task->extraRunCount == m_resumeRun;
     m_startPass = resume ? static_cast<int>(task->startPass) : 0;
     m_resume = resume ? 1 : 0;
     m_owedStep = resume ? static_cast<int>(task->resumeStep) : 0;
@@ -198,48 +200,58 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     return planned;
 }
 
+bool CKTX::StartLayerRun(tag_PRINT_TASKITEM *task, bool resumed, int *started) {
+    tag_PRINT_PARAM &p = Param();
+    const int run = ++task->extraRunCount;
+    int kind = -1;
+    UINT32 passes = 0;
+    if (run == 1) {
+        if (task->varnishPasses != 0) {
+            kind = task->curePasses != 0 ? 1 : 0;
+            passes = task->varnishPasses;
+        } else {
+            kind = 2;
+            passes = task->curePasses;
+        }
+    } else if (run == 2 && task->varnishPasses != 0 && task->curePasses != 0) {
+        kind = 2;
+        passes = task->curePasses;
+    }
+    if (kind < 0 || passes == 0) return false;
+    task->passCount = passes;
+    m_move.SetLayerKind(kind);
+    m_dataProc.EnableColor(0, 0, kind < 2 ? 1 : 0);
+    if (kind == 2 && p.headRaiseBeforeCure > 0.1f) {
+        // A resumed cure run raises the head from the print height, wherever a stop left it.
+        if (resumed) HeadToPrintHeight();
+        RaiseHead(p.headRaiseBeforeCure);
+        TravelIsSafe();
+    }
+    // A resumed run keeps the direction the task had in it.
+    if (m_directionPerLayer && !resumed) task->reverseStart ^= 1;
+    m_move.MarkNewJob();
+    *started = DoStartTask(task);
+    if (*started > 0) SendMsgToUp(KTXN_LAYER, kind);
+    return true;
+}
+
 int CKTX::DoTailPrtProc(tag_PRINT_TASKITEM *task) {
     tag_PRINT_PARAM &p = Param();
     const bool raise = p.headRaiseBeforeCure > 0.1f;
     if (!m_stop && task && task->varnishSource > 0 &&
         (task->varnishPasses != 0 || task->curePasses != 0)) {
-        const int run = ++task->extraRunCount;
-        int kind = -1;
-        UINT32 passes = 0;
-        if (run == 1) {
-            if (task->varnishPasses != 0) {
-                kind = task->curePasses != 0 ? 1 : 0;
-                passes = task->varnishPasses;
-            } else {
-                kind = 2;
-                passes = task->curePasses;
-            }
-        } else if (run == 2 && task->varnishPasses != 0 && task->curePasses != 0) {
-            kind = 2;
-            passes = task->curePasses;
-        }
-        if (kind >= 0) {
-            task->passCount = passes;
-            m_move.SetLayerKind(kind);
-            m_dataProc.EnableColor(0, 0, kind < 2 ? 1 : 0);
-            if (kind == 2 && raise) {
-                RaiseHead(p.headRaiseBeforeCure);
-                TravelIsSafe();
-            }
-            if (m_directionPerLayer) task->reverseStart ^= 1;
-            m_move.MarkNewJob();
-            const int started = DoStartTask(task);
-            if (started > 0) {
-                SendMsgToUp(KTXN_LAYER, kind);
-                return 1;
-            }
+        const int kind = m_move.LayerKind();
+        int started = 0;
+        if (StartLayerRun(task, false, &started)) {
+            if (started > 0) return 1;
             // The run cannot start: the task ends with a failure of its own, not as finished.
             char text[64];
-            std::snprintf(text, sizeof text, "Layer run %d not started: %d", kind, started);
+            std::snprintf(text, sizeof text, "Layer run %d not started: %d", m_move.LayerKind(),
+                          started);
             SYS_ErrorTrace(KTX_ERR_LAYER_RUN, text);
             return -1;
         }
-        if (m_move.LayerKind() == 2 && raise) HeadToPrintHeight();
+        if (kind == 2 && raise) HeadToPrintHeight();
     }
     ktx::SharedStore(Info().taskValue, task ? static_cast<INT32>(task->reverseStart) : 0);
     m_endYPosition = CurYPosition();

@@ -203,6 +203,39 @@ TEST_F(StoppedAndResumed, TheLayerRunsAreThoseOfTheWholeTask) {
     EXPECT_EQ(wanted, FiredFromFirst());
 }
 
+// A task stopped in one of its layer runs goes on with that run: its colour run and the layer
+// runs before are complete.
+TEST_F(StoppedAndResumed, ALayerRunGoesOnWhereItStopped) {
+    MakeTask(200);
+    task.taskFlags = 0;
+    task.varnishSource = 1;
+    task.varnishPasses = 2;
+    task.curePasses = 1;
+    const UINT32 colourPasses = task.passCount;
+    std::vector<LONG> wanted;
+    const auto whole = Whole(wanted);
+    for (const int stopIn : {1, 2}) { // the varnish run, the cure run
+        SCOPED_TRACE(stopIn);
+        board->GetMachine().ClearCanvas();
+        task.taskId = 8 + stopIn;
+        task.taskFlags = 0;
+        task.passCount = colourPasses;
+        int layer = 0;
+        const auto stopped = Run([&](const Message &m) {
+            if (m.first == KTXN_LAYER) ++layer;
+            if (layer == stopIn && m == Message{KTXN_PASS, 2}) ktx.Pause(0);
+            if (m == Message{KTXN_TASK_STATE, 2}) ktx.StopPrint();
+        });
+        ASSERT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
+        ASSERT_EQ(3, Kept("LastPass"));
+        const auto resumed = Resume();
+        ASSERT_FALSE(resumed.empty());
+        EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+        EXPECT_EQ(3, task.extraRunCount);
+        EXPECT_EQ(wanted, FiredFromFirst());
+    }
+}
+
 // Printed again from its start, a task that was resumed prints the whole job, not only the
 // passes its resumed run stored.
 TEST_F(StoppedAndResumed, APrintAgainOfTheTaskPrintsItWhole) {
@@ -397,8 +430,8 @@ TEST_F(TakeUp, AFailedTaskResumesWhereTheMediaStands) {
     LoadMedia();
     const auto failed = Run([&](const Message &m) {
         if (m == Message{KTXN_PASS, 1})
-            board->FailRequests(1000, boardsim::RequestMatch{boardproto::kReqRegWrite,
-                                                             boardproto::kRegMemAddress});
+            board->FailRequests(
+                1000, boardsim::RequestMatch{boardproto::kReqRegWrite, boardproto::kRegMemAddress});
     });
     ASSERT_FALSE(failed.empty());
     ASSERT_EQ(KTXN_TASK_FAILED, failed.back().first);
