@@ -51,12 +51,12 @@ const signed char kSecondOrder[16][16] = {
     {-1},
 };
 
-int FloorDiv(int a, int b) {
+INT64 FloorDiv(INT64 a, INT64 b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 int FloorTo(int value, int unit) {
-    return unit > 1 ? FloorDiv(value, unit) * unit : value;
+    return unit > 1 ? int(FloorDiv(value, unit) * unit) : value;
 }
 
 int Clamp(INT64 v) {
@@ -69,7 +69,7 @@ int OrderOffset(const PassGeometry &g, int k, int second) {
         const int off = g.mask->GetPassImgLineOff(unsigned(k), second);
         if (off >= 0) return off;
     }
-    return VPassOffset(g, FloorDiv(k, 1) % std::max(g.Py, 1));
+    return VPassOffset(g, int(FloorDiv(k, 1) % std::max(g.Py, 1)));
 }
 
 } // namespace
@@ -81,9 +81,17 @@ int PassOrder(int Py, int index, bool second) {
     return row[0] < 0 ? index : row[index];
 }
 
+std::vector<int> PlanSkipTable(int Py, bool second) {
+    std::vector<int> order(size_t(std::max(Py, 1)), 0);
+    for (int i = 0; i < Py; ++i)
+        order[size_t(i)] = PassOrder(Py, i, second);
+    return order;
+}
+
 int VPassOffset(const PassGeometry &g, int n) {
     const int Py = std::max(g.Py, 1);
     n = ((n % Py) + Py) % Py;
+    if (g.skipTable.size() == size_t(Py)) return g.skipTable[size_t(n)];
     return g.plainOrder ? n : PassOrder(Py, n, g.secondTable);
 }
 
@@ -192,17 +200,19 @@ bool PreparePassGeometry(PassGeometry &g, unsigned n, tag_PASSIMG_DES &des, int 
         return false;
     }
 
-    // Media step in 1/48 of a Y dot.
+    // Media step in 1/48 of a Y dot, from position to position: with a Py that does not divide 48
+    // a step is not a whole number of 48ths, and the fractions it drops must not add up over the
+    // passes.
     int step;
     if (g.firstPass) {
         step = 0;
         g.firstPass = false;
     } else if (g.fixedFeed) {
-        step = g.N - g.Ov;
+        step = int(INT64(g.N - g.Ov) * 48 / Py);
     } else {
-        step = FloorTo(y, g.U) - FloorTo(g.prevY, g.U);
+        step = Clamp(FloorDiv(INT64(FloorTo(y, g.U)) * 48, Py) -
+                     FloorDiv(INT64(FloorTo(g.prevY, g.U)) * 48, Py));
     }
-    step = int(INT64(step) * 48 / Py);
     // A calibration raster's companion ini may scale the longer steps down.
     if (g.companion && step > 192 && g.companion->StepRate() < 0.95f)
         step = int(std::trunc(step * double(g.companion->StepRate())));

@@ -70,6 +70,9 @@ struct PassGeometry {
     bool bottomUp = false;
     bool plainOrder = false;
     bool secondTable = false;
+    // The skip table: the sub-line each pass of a cycle prints, planned when the job starts (empty:
+    // not planned; the order tables then serve where the geometry asks for an order).
+    std::vector<int> skipTable;
     bool noFeed = false; // passes leave the media where it is
     const MaskModule *mask = nullptr;
     const CPHAController *companion = nullptr; // a calibration raster's companion ini
@@ -86,6 +89,8 @@ struct PassGeometry {
 
 // Y offset order of the passes of a cycle: entry index (0..Py-1) of the table for Py passes.
 int PassOrder(int Py, int index, bool second);
+// The skip table of Py passes: the order table's row, or beyond the tables the sub-lines in turn.
+std::vector<int> PlanSkipTable(int Py, bool second);
 // The Y offset of pass n within its cycle.
 int VPassOffset(const PassGeometry &g, int n);
 

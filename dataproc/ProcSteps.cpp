@@ -203,6 +203,7 @@ int ProcSteps::SetUpMasks(JobValues &job) {
     g.reversedLayout = P.headOption != 0;
     g.noFeed = (job.dwJobFlags & IPM_JOB_DES_FLAG) != 0;
     g.mask = (job.pMask && job.pMask->Loaded() && !job.bCalibration) ? job.pMask : nullptr;
+    if (job.bSkipTable) g.skipTable = PlanSkipTable(g.Py, g.secondTable);
     if (job.bCompanion) {
         g.companion = &CompanionIni();
         g.repeatUnit = g.companion->RepeatUnitLines();

@@ -69,6 +69,24 @@ TEST(PassGeometry, PassesOfACycleFallOnEverySubLineOnce) {
     EXPECT_EQ(PlacePass(plain, 1, 64, 0).y, 64 + 1);
 }
 
+// The skip table planned for a job gives every pass of a cycle a sub-line of its own: the order
+// table's row, and beyond the tables' 16 passes the sub-lines in turn. The passes follow it.
+TEST(PassGeometry, TheSkipTableGivesEveryPassOfACycleItsOwnSubLine) {
+    for (int Py = 1; Py <= 24; ++Py) {
+        const std::vector<int> table = PlanSkipTable(Py, false);
+        std::vector<int> sorted = table, all(static_cast<size_t>(Py), 0);
+        std::sort(sorted.begin(), sorted.end());
+        std::iota(all.begin(), all.end(), 0);
+        EXPECT_EQ(sorted, all) << Py;
+        EXPECT_TRUE(Py <= 16 || table == all) << Py;
+    }
+    PassGeometry cycle = Plain(4, 10, 0, 10000);
+    cycle.cycle = true;
+    cycle.skipTable = {0, 3, 1, 2};
+    EXPECT_EQ(VPassOffset(cycle, 5), 3);
+    EXPECT_EQ(PlacePass(cycle, 7, 10, 0).y, 4 * 10 + 2);
+}
+
 TEST(PassGeometry, StepModesPlaceTheirPasses) {
     PassGeometry stepped = Plain(4, 10, 5, 10000);
     stepped.stepped = true;
@@ -137,6 +155,20 @@ TEST(PassGeometry, MediaStepsAreTheMovesBetweenPassesInFortyEighthsOfADot) {
     PreparePassGeometry(small, 1, des, 10);
     EXPECT_GT(des.nMediaStep, 0);
     EXPECT_LE(des.nMediaStep, 192);
+}
+
+// With a Y pass count that does not divide 48 a step is no whole number of 48ths: the media still
+// stands within a 48th of every pass's position, however many passes the job has.
+TEST(PassGeometry, MediaStepsDropNoFractionOverTheJob) {
+    for (int Py : {5, 7, 18}) {
+        PassGeometry g = Plain(Py, 53, 100, 100000);
+        tag_PASSIMG_DES des{};
+        INT64 moved = 0;
+        for (int n = 0; n < 400 && PreparePassGeometry(g, unsigned(n), des, 10); ++n) {
+            moved += des.nMediaStep;
+            EXPECT_NEAR(double(moved) * Py / 48, g.y + 100, double(Py) / 48) << Py << " " << n;
+        }
+    }
 }
 
 TEST(PassGeometry, QueriesReportImagePositions) {

@@ -213,6 +213,8 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
     std::vector<int> printed(size_t(kPlanes) * lines * kWidth, 0);
     int stray = 0;
     int mediaLine = -proc.GetZeroLines(); // the first pass starts the blank lines before the image
+    const int zeroLines = mediaLine;
+    INT64 moved = 0; // the media's way from the first pass, in 48ths of a nozzle pitch
     bool first = true;
     std::vector<int> directions;
     for (int n = 0; n <= passes; ++n) {
@@ -222,7 +224,9 @@ TEST_P(PassOracle, EverySetPixelIsPrintedExactlyOnce) {
         ASSERT_GE(result, 0) << "pass " << n;
         ASSERT_NE(des, nullptr);
         if (des->nPass < 0) continue; // nothing sent yet
-        if (!first) mediaLine += des->nMediaStep * Py / 48;
+        // The nozzles land on the line nearest to where the media brought them.
+        if (!first) moved += des->nMediaStep;
+        mediaLine = zeroLines + int(std::lround(double(moved) * Py / 48));
         first = false;
         if (Passes().size() == before) continue; // nothing written: a pass without data
         const std::vector<BYTE> &sent = Passes().back().bytes;
@@ -332,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Cycles", 2, true, false, 1, false, 1, 0, false, 1, false, -1, 1},
         Case{"TwoCycles", 2, true, false, 1, false, 1, 0, false, 1, false, -1, 2},
         Case{"ThreeCycles", 1, false, false, 1, true, 1, 0, false, 1, false, -1, 3},
+        Case{"EighteenPassCycles", 18, false, false, 1, false, 1, 0, false, 1, false, -1, 1},
         Case{"CyclesFeathered", 2, true, false, 1, false, 1, 1, false, 1, false, -1, 1},
         Case{"TwoCyclesFeathered", 1, true, false, 1, false, 1, 1, false, 1, false, -1, 2},
         Case{"StackedHeadsTwoCyclesFeathered", 1, true, false, 1, false, 1, 1, false, 2, false, -1,
