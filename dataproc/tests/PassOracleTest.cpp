@@ -333,6 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FeatherShareMode5Type5", 4, true, false, 1, false, 1, 5, false, 1, false, 5},
         Case{"FeatherShareMode6Type8", 2, true, false, 1, false, 1, 6, false, 1, false, 8},
         Case{"FeatherShareMode1Type12", 3, true, false, 1, false, 1, 1, false, 1, false, 12},
+        Case{"TwoWindowsFeatherShareMode5", 4, true, false, 1, false, 2, 5},
+        Case{"ThreeWindowsFeatherShareMode6", 2, true, false, 1, false, 3, 6},
         Case{"Cycles", 2, true, false, 1, false, 1, 0, false, 1, false, -1, 1},
         Case{"TwoCycles", 2, true, false, 1, false, 1, 0, false, 1, false, -1, 2},
         Case{"ThreeCycles", 1, false, false, 1, true, 1, 0, false, 1, false, -1, 3},
