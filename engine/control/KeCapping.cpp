@@ -110,7 +110,7 @@ int CKeObj::CarriageToCappingPos() {
     const INT32 tolerance = TruncInt(p.xDpi / 20);
     FlashOff();
     const INT32 distance = MOV_GetXPosition() - target;
-    if (std::abs(distance) > tolerance) MOV_MoveX(0, 1, distance, 1);
+    if (std::abs(distance) > tolerance) MoveCarriage(0, 1, distance, 1);
     return CheckCarriagePosition(target, tolerance) ? 1 : -1;
 }
 
@@ -136,7 +136,7 @@ int CKeObj::DoStdHeadCaping(int cap, int *abort) {
         const INT32 tolerance = TruncInt(p.xDpi / 10);
         const INT32 distance = MOV_GetXPosition() - target;
         if (std::abs(distance) > tolerance) {
-            MOV_MoveX(0, 1, distance, 0);
+            MoveCarriage(0, 1, distance, 0);
             bool aborted = false;
             PollUntil(10, kStandStillLimitMs, [&] {
                 aborted = Aborted(abort);

@@ -31,7 +31,7 @@ bool HighFlashSet() {
 
 // The carriage to `target` with the move's wait; the position checked with `tolerance`.
 bool CarriageTo(CKeObj &ke, INT32 target, int tolerance) {
-    MOV_MoveX(0, 1, MOV_GetXPosition() - target, 1);
+    ke.MoveCarriage(0, 1, MOV_GetXPosition() - target, 1);
     return ke.CheckCarriagePosition(target, tolerance) != 0;
 }
 
@@ -78,7 +78,7 @@ int CKeObj::CleanHead_Velmo(int *abort, unsigned) {
     const Escape escape;
     if (!CheckCapingHeightIsSecurity(0) && !CMH_CarVHBackZero(abort, 1)) return 0;
     const INT32 station = StationX();
-    MOV_MoveX(0, 1, MOV_GetXPosition() - station, 0);
+    MoveCarriage(0, 1, MOV_GetXPosition() - station, 0);
     const INT32 media = MediaPosition();
     if (media > kMediaNear) MOV_MoveY(1, 1, media, 0, 1);
     if (!WaitWhileMoving(abort)) return -2;
@@ -132,7 +132,7 @@ int CKeObj::CleanHead_VelmoTcm(int *abort, unsigned) {
         return 0;
     // This machine keeps its station position in mm.
     const INT32 station = FromHome(MmToDots(p.cleaningPos, p.xDpi));
-    if (!MOV_MoveX(1, 1, station - MOV_GetXPosition(), 0)) return 0;
+    if (!MoveCarriage(1, 1, station - MOV_GetXPosition(), 0)) return 0;
     Sleep(100);
     bool aborted = false;
     PollUntil(200, kStandStillLimitMs, [&] {
@@ -158,7 +158,7 @@ int CKeObj::CleanHead_VelmoTcm(int *abort, unsigned) {
     int direction = fromFar ? 1 : 0;
     CarriageTo(*this, fromFar ? wipeX - stroke : wipeX, 0);
     for (INT64 i = 0; i < 2 * INT64{p.cleanCycles}; ++i) {
-        MOV_MoveX(direction, 0, stroke, 1);
+        MoveCarriage(direction, 0, stroke, 1);
         direction ^= 1;
         Sleep(10);
         if (Aborted(abort) || escape.Pressed()) break;
@@ -270,7 +270,7 @@ int CKeObj::CleanHead_VelmoSc2(int *abort, unsigned mask) {
     const int height = CleaningHeightTarget();
     if (!CMH_CompareSpecHeight(height) && !CMH_CarVHBackZero(abort, 1)) return -2;
     const INT32 start = WipeX() - smallest;
-    MOV_MoveX(0, p.xDistance[1] / 4, MOV_GetXPosition() - start, 1);
+    MoveCarriage(0, p.xDistance[1] / 4, MOV_GetXPosition() - start, 1);
     if (!CheckCarriagePosition(start, TruncInt(p.xDpi / 10))) return -4;
     if (!CMH_CarMoveTo(height, abort, 0)) {
         CMH_CarVHBackZero(abort, 1);
@@ -278,7 +278,7 @@ int CKeObj::CleanHead_VelmoSc2(int *abort, unsigned mask) {
     }
     for (const auto &group : HeadGroups(heads)) {
         const INT32 target = start - group.front().offset;
-        MOV_MoveX(0, 1, MOV_GetXPosition() - target, 1);
+        MoveCarriage(0, 1, MOV_GetXPosition() - target, 1);
         if (!CheckCarriagePosition(target, TruncInt(p.xDpi / 20))) return 0;
         SYS_SetCleaner(1);
         Sleep(1000);
@@ -288,7 +288,7 @@ int CKeObj::CleanHead_VelmoSc2(int *abort, unsigned mask) {
         if (!wiped) break;
     }
     if (CleanRollClipBackZero(abort) < 1) return -1;
-    MOV_MoveX(0, 1, MOV_GetXPosition() - station, 1);
+    MoveCarriage(0, 1, MOV_GetXPosition() - station, 1);
     if (CheckCarriagePosition(station, 0)) HighFlashJet(abort);
     CheckHomePosition(1, 0);
     if (!Aborted(abort)) CMH_CarVHMovDest(abort, 0, 1);
@@ -349,7 +349,7 @@ int CKeObj::CleanHead_VelmoSc(int *abort, unsigned mask) {
     if (!SYS_GetCleanerState() && !RollClipHome(abort)) return -6;
     if (station && DoGHCaping(0, abort) != 1) return -3;
     if (aborted) return -7;
-    MOV_MoveX(0, 1, MOV_GetXPosition() - remembered, 1);
+    MoveCarriage(0, 1, MOV_GetXPosition() - remembered, 1);
     if (CheckCarriagePosition(remembered, TruncInt(p.xDpi))) HighFlashJet(abort);
     return 1;
 }
@@ -441,7 +441,7 @@ int CKeObj::CleanHead_PVDHQX(int *abort) {
     }
     SYS_SetPVDCapStatck(0, 0, 3);
     const INT32 wipeX = WipeX();
-    MOV_MoveX(0, 1, MOV_GetXPosition() - wipeX, 0);
+    MoveCarriage(0, 1, MOV_GetXPosition() - wipeX, 0);
     if (!WaitWhileMoving(abort)) return -2;
     if (!CheckCarriagePosition(wipeX, TruncInt(p.xDpi / 10))) return -1;
     if (!CMH_CarMoveTo(CleaningHeightTarget(), abort, 0)) {

@@ -146,7 +146,7 @@ int CKeObj::CleanHead(int *abort, int, unsigned) {
 
     int result = 1;
     if ((flags & kFlagInkPush) || ((flags & kFlagHighFlash) && !(flags & kFlagWipe))) {
-        MOV_MoveX(0, 1, start - wipeX, 1);
+        MoveCarriage(0, 1, start - wipeX, 1);
         MOV_WaitUntilXStop();
     }
     // The operator pushes ink at the station meanwhile.
@@ -177,7 +177,7 @@ int CKeObj::DoCleanShoveInkHead(int *abort, int returnBack) {
         move += stroke;
         direction = 1;
     }
-    MOV_MoveX(0, 1, move, 1);
+    MoveCarriage(0, 1, move, 1);
     Sleep(100);
     if (!CheckCarriagePosition(start - move, 0)) return 0;
     if (HeadHeightUnit()) {
@@ -191,7 +191,7 @@ int CKeObj::DoCleanShoveInkHead(int *abort, int returnBack) {
     SYS_SetCleaner(1);
     bool stopped = false;
     for (INT64 i = 0; i < 2 * INT64{p.cleanCycles} && !stopped; ++i) {
-        MOV_MoveX(direction, 0, stroke, 1);
+        MoveCarriage(direction, 0, stroke, 1);
         Sleep(10);
         direction ^= 1;
         stopped = Aborted(abort) || escape.Pressed();
@@ -214,7 +214,7 @@ int CKeObj::CleanHead_STD_WIPE(int *abort, unsigned) {
     const INT32 tolerance = TruncInt(p.xDpi / 10);
     const INT32 distance = MOV_GetXPosition() - wipeX;
     if (std::abs(distance) > tolerance) {
-        MOV_MoveX(0, 1, distance, 0);
+        MoveCarriage(0, 1, distance, 0);
         if (!WaitWhileMoving(abort)) return -2;
         if (!CheckCarriagePosition(wipeX, tolerance)) return 0;
     }
@@ -251,7 +251,7 @@ int CKeObj::CleanHead_Caping(int *abort, int, unsigned) {
     if (!CheckYAxisPos(target, abort)) return 0;
     MOV_WaitUntilXStop();
     const INT32 station = StationX();
-    MOV_MoveX(0, 1, MOV_GetXPosition() - station, 1);
+    MoveCarriage(0, 1, MOV_GetXPosition() - station, 1);
     if (!CheckCarriagePosition(station, TruncInt(p.xDpi / 25))) return 0;
     if (p.cleaningFlags & kFlagWipe) DoCleanShoveInkHead(abort, 0);
     if ((p.cleaningFlags & kFlagHighFlash) && p.flashJetTimeLimit != 0) HighFlashJet(abort);

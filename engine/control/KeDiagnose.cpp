@@ -159,7 +159,7 @@ float CKeObj::CalMovMaxRange(unsigned axis, int *abort) {
     if (!m_originFound) return 0.0f;
     const tag_PRINT_PARAM &p = Param();
     if (axis == 0) {
-        MOV_MoveX(0, 0, Rounded(p.xDpi * kTravelMm / ktx::kMmPerInch), 0);
+        MoveCarriage(0, 0, Rounded(p.xDpi * kTravelMm / ktx::kMmPerInch), 0);
         auto running = [] {
             INT direction = 0;
             return MOV_XIsMoving(&direction) != 0;
@@ -186,12 +186,12 @@ int CKeObj::CalculateXMoveModules(float *ratio) {
     if (HasOption(ktx::kOptCappingStation) && !CheckCapingHeightIsSecurity(0)) return 0;
     const INT32 distance = static_cast<INT32>(p.xDpi * 4);
     if (distance <= 0) return 0;
-    MOV_MoveX(0, 1, distance, 1);
+    MoveCarriage(0, 1, distance, 1);
     Sleep(2000);
     const INT32 at = MOV_GetXPosition();
     if (at >= start) return 0;
     *ratio = static_cast<float>(static_cast<double>(start - at) / distance);
-    MOV_MoveX(1, 1, distance, 1);
+    MoveCarriage(1, 1, distance, 1);
     CheckCarriagePosition(start, 0);
     return 1;
 }
@@ -240,6 +240,7 @@ int CKeObj::CalYResExpiation() {
 void CKeObj::StartMovTst() {
     // Joining the running test (not a pause) makes sure two tests never drive the carriage.
     m_movTest.Stop();
+    EndSpecialAxisJog();
     // Cleared here, not on the new thread, so that a stop given right after the start is seen.
     ktx::Device().xTestStop = 0;
     m_movTest.Start(MovTestThread, nullptr);

@@ -244,7 +244,7 @@ int CKeObj::CMH_AutoDetected(int *abort, int raiseFull) {
     if (p.machineKind != ktx::kMachineFlatbed && p.machineKind != ktx::kMachineRoll) {
         if (raise && Encoder() == start && start != kHeadZero) return fail(-9);
         if (!CheckCapingHeightIsSecurity(0)) return fail(-10);
-        MOV_MoveX(0, MmToDots(200, p.xDpi), MOV_GetXPosition() - x, 1);
+        MoveCarriage(0, MmToDots(200, p.xDpi), MOV_GetXPosition() - x, 1);
         bool stood = false;
         while (!stood) {
             if (Aborted(abort)) return aborted();

@@ -153,7 +153,7 @@ int CKeObj::ResetUvOrigin() {
 
     // Leave the switches.
     MOV_EnableYOutput(1, 1);
-    if (!MOV_GetXPosiLmt()) MOV_MoveX(0, 0, TruncInt(p.xDpi * 3), 0);
+    if (!MOV_GetXPosiLmt()) MoveCarriage(0, 0, TruncInt(p.xDpi * 3), 0);
     MOV_SetYPosition(kYBase, 0);
     const INT32 syncStart = MOV_QuerySyncOffset();
     MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 2), 0, 1);
@@ -193,7 +193,7 @@ int CKeObj::ResetUvOrigin() {
     Sleep(200);
     const INT32 x0 = MOV_GetXPosition(), y0 = MOV_GetYPosition(), z0 = MOV_GetZPosition();
     SetYSyncMaxoff();
-    MOV_MoveX(1, 0, 2 * p.xTravel, 0);
+    MoveCarriage(1, 0, 2 * p.xTravel, 0);
     MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
     SYS_EnableYLimitFun(1);
     Stall xStall(x0, true), yStall(y0, false), zStall(z0, false);
@@ -281,7 +281,7 @@ int CKeObj::ResetUvOrigin() {
     // Off the switches, then re-base.
     MOV_SetMaxSyncOffset(TruncInt(sync));
     MOV_EnableYOutput(1, 1);
-    MOV_MoveX(0, 0, TruncInt(p.xDpi * 2), 0);
+    MoveCarriage(0, 0, TruncInt(p.xDpi * 2), 0);
     MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 1.5), 0, 1);
     const ULONGLONG offStart = GetTickCount64();
     if (!WaitCarriage(60000, escape)) return 0;
@@ -293,7 +293,7 @@ int CKeObj::ResetUvOrigin() {
     MOV_SetXPosition(x);
     MOV_SetYPosition(MOV_GetYPosition() + kYRebase, MOV_GetZPosition() + kYRebase);
     if (std::llabs(INT64{kHome} - x) > p.xDpi * 3 + p.xOriginOffset) return -18;
-    MOV_MoveX(1, 0, kHome - x, 0);
+    MoveCarriage(1, 0, kHome - x, 0);
     MOV_WaitUntilYStop();
     Sleep(500);
     SYS_EnableYLimitFun(1);
@@ -346,7 +346,7 @@ int CKeObj::ResetMecOrigin() {
 
     // Leave the switches.
     CMH_SetDetectorPos(0);
-    if (!MOV_GetXPosiLmt()) MOV_MoveX(0, 0, 4000, 0);
+    if (!MOV_GetXPosiLmt()) MoveCarriage(0, 0, 4000, 0);
     if (!MOV_GetYPosiLmt()) MOV_MoveY(0, 0, 40000, 0, 1);
     const ULONGLONG leaveStart = GetTickCount64();
     while (XRuns() || YRuns()) {
@@ -373,7 +373,7 @@ int CKeObj::ResetMecOrigin() {
     MOV_EnablePosCntResetByZero(1, 1);
     Sleep(200);
     Stall xStall(MOV_GetXPosition(), true), yStall(MOV_GetYPosition(), false);
-    MOV_MoveX(1, 0, p.xTravel + 1000, 0);
+    MoveCarriage(1, 0, p.xTravel + 1000, 0);
     MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
     bool xFound = false, yFound = false;
     const ULONGLONG searchStart = GetTickCount64();
@@ -412,7 +412,7 @@ int CKeObj::ResetMecOrigin() {
     }
 
     // Off the switches, re-base, home.
-    MOV_MoveX(0, 0, TruncInt(p.xDpi * 2), 0);
+    MoveCarriage(0, 0, TruncInt(p.xDpi * 2), 0);
     MOV_MoveY(0, 0, TruncInt(p.yDpi * 2 * 48), 0, 1);
     const ULONGLONG offStart = GetTickCount64();
     int after = 0;
@@ -428,7 +428,7 @@ int CKeObj::ResetMecOrigin() {
     MOV_SetXPosition(x);
     MOV_SetYPosition(MOV_GetYPosition() + kYRebase, MOV_GetZPosition() + kYRebase);
     if (std::llabs(INT64{kHome} - x) > p.xDpi * 3) return -18;
-    MOV_MoveX(1, 0, kHome - x, 0);
+    MoveCarriage(1, 0, kHome - x, 0);
     const INT32 o = MOV_GetYPosition() - kYBase;
     if (std::abs(o) > kYMoveLimit) {
         MOV_StopAll(1);
@@ -459,7 +459,7 @@ int CKeObj::ResetRollCarriage() {
     // Away from home, off the switches.
     if (!MOV_GetXPosiLmt()) {
         const INT32 before = MOV_GetXPosition();
-        MOV_MoveX(0, 0, TruncInt(p.xDpi * (MOV_GetXNegaLmt() ? 4 : 3)), 0);
+        MoveCarriage(0, 0, TruncInt(p.xDpi * (MOV_GetXNegaLmt() ? 4 : 3)), 0);
         // A carriage that runs without moving must not hold the search for ever.
         const ULONGLONG start = GetTickCount64();
         while (XRuns() && !MOV_GetXPosiLmt() && GetTickCount64() - start < kLeaveLimitMs) {
@@ -487,7 +487,7 @@ int CKeObj::ResetRollCarriage() {
 
     // Towards home until the reference switch.
     Stall stall(MOV_GetXPosition(), true);
-    MOV_MoveX(1, 0, TruncInt(p.xDpi * 500), 0);
+    MoveCarriage(1, 0, TruncInt(p.xDpi * 500), 0);
     Sleep(10);
     int atLimit = 0; // 1 the negative limit, 2 the zero switch
     while (!atLimit) {
@@ -517,7 +517,7 @@ int CKeObj::ResetRollCarriage() {
     MOV_EnableZeroLmtNegaMov(0, 0);
 
     if (roll) {
-        MOV_MoveX(0, 0, TruncInt(p.xDpi * 1.8), 0);
+        MoveCarriage(0, 0, TruncInt(p.xDpi * 1.8), 0);
         const ULONGLONG start = GetTickCount64();
         while (XRuns() && GetTickCount64() - start < 20000) {
             if (escape.Pressed()) {
@@ -538,7 +538,7 @@ int CKeObj::ResetRollCarriage() {
     MOV_EnablePosCntResetByZero(0, 0);
     const INT32 x = MOV_GetXPosition();
     if (std::abs(x - kHome) > 1) {
-        MOV_MoveX(1, 0, kHome - x, 1);
+        MoveCarriage(1, 0, kHome - x, 1);
     }
     m_originFound = 1;
     MOV_SetYPosition(kYBase, 0);
@@ -561,7 +561,7 @@ int CKeObj::ResetHQXOrigin() {
     SYS_SetPHBPower(0, 3);
     if (MOV_GetCrashStopState()) return -5;
     MOV_EnableYOutput(1, 1);
-    if (!MOV_GetXPosiLmt()) MOV_MoveX(0, 0, 4000, 0);
+    if (!MOV_GetXPosiLmt()) MoveCarriage(0, 0, 4000, 0);
     MOV_SetYPosition(kYBase, 0);
     const ULONGLONG leaveStart = GetTickCount64();
     while (XRuns() && GetTickCount64() - leaveStart < 50000) {
@@ -584,7 +584,7 @@ int CKeObj::ResetHQXOrigin() {
     SetYSyncMaxoff();
     Stall xStall(MOV_GetXPosition(), true);
     Stall yStall(MOV_GetYPosition(), true), zStall(MOV_GetZPosition(), true);
-    MOV_MoveX(1, 0, p.xTravel + 1000, 0);
+    MoveCarriage(1, 0, p.xTravel + 1000, 0);
     MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 5), 0, 1);
     bool xFound = false, yDone = false;
     const ULONGLONG searchStart = GetTickCount64();
@@ -622,14 +622,14 @@ int CKeObj::ResetHQXOrigin() {
 
     // Off the switch, re-based with the zero switch at home, then home.
     MOV_SetMaxSyncOffset(TruncInt(sync));
-    MOV_MoveX(0, 0, TruncInt(p.xDpi) * 5, 0);
+    MoveCarriage(0, 0, TruncInt(p.xDpi) * 5, 0);
     if (!WaitCarriage(60000, escape)) return 0;
     Sleep(500);
     MOV_EnablePosCntResetByZero(0, 0);
     const INT32 x = MOV_GetXPosition() + kHomeAfterZero;
     MOV_SetXPosition(x);
     if (std::llabs(INT64{kHome} - x) > p.xDpi * 8) return -18;
-    MOV_MoveX(1, 1, kHome - x, 0);
+    MoveCarriage(1, 1, kHome - x, 0);
     if (MOV_QuerySyncError()) return -12;
     m_originFound = 1;
     SYS_SetPHBPower(1, 3);
@@ -652,7 +652,7 @@ int CKeObj::CheckHomePosition(int carriage, int media) {
         const INT32 x = MOV_GetXPosition();
         if (carriage && std::abs(x - kHome) > p.xDpi / 10) {
             FlashOff();
-            MOV_MoveX(0, 1, x - kHome, 0);
+            MoveCarriage(0, 1, x - kHome, 0);
         } else {
             carriage = 0;
         }

@@ -38,7 +38,7 @@ int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count) {
     if (count != 1 || !edges) return -1;
     const int wanted = kPairEdges * count;
     DWORD state = SYS_GetSensor();
-    MOV_MoveX(direction, 0, distance, 0);
+    MoveCarriage(direction, 0, distance, 0);
     Sleep(200);
     const Escape escape;
     int found = 0, still = 0;
@@ -71,7 +71,7 @@ int CKeObj::CheckMaterial(int *edges, int count, int distance) {
     int result = QueryMaterial(0, distance, first, count);
     if (result != 0) return result;
     Sleep(150);
-    MOV_MoveX(0, 0, static_cast<INT>(Param().xDpi * 2), 1);
+    MoveCarriage(0, 0, static_cast<INT>(Param().xDpi * 2), 1);
     Sleep(200);
     result = QueryMaterial(1, kHome - MOV_GetXPosition(), second, count);
     if (result < 0) return result;

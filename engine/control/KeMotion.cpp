@@ -99,6 +99,11 @@ AxisConfig BuildAxisConfig() {
     return r;
 }
 
+void SendAxisConfig() {
+    const AxisConfig record = BuildAxisConfig();
+    MOV_UpdateConfig(record.bytes, MmToDots(300, Param().xDpi));
+}
+
 bool XRuns() { return MOV_XIsMoving(nullptr) != 0; }
 bool YRuns() { return MOV_YIsMoving(nullptr, nullptr) != 0; }
 
@@ -137,7 +142,7 @@ int CKeObj::ManualMove(unsigned axis, int direction, unsigned speed, unsigned di
         INT64 d = distance;
         if (!(flags & 1)) d = std::min(d, room);
         CMH_SetDetectorPos(0);
-        MOV_MoveX(direction, spd, static_cast<INT>(d), wait);
+        MoveCarriage(direction, spd, static_cast<INT>(d), wait);
         return 1;
     }
     case 1: {
@@ -200,6 +205,7 @@ int CKeObj::ManualMove(unsigned axis, int direction, unsigned speed, unsigned di
             break;
         }
         const INT factor = index >= 1 && index <= 4 ? p.specialAxisSpeed[index - 1] : 0;
+        m_specialAxisJog = 1;
         MOV_MoveSpcAxis(static_cast<INT>(index), direction, sp, dist, 0, factor);
         return 0;
     }
@@ -242,11 +248,25 @@ void CKeObj::ManualStopMove(unsigned axis, int mode) {
     default:
         break;
     }
+    if ((axis & 7) == 1 || (axis & 7) == 3) EndSpecialAxisJog();
     if (ktx::Device().xTestStop.load() == 0) {
         MOV_StopAll(0);
         ktx::Device().xTestStop = 1;
     }
     if (!SingleYDrive() && mode != 0) MOV_EnableYOutput(1, 1);
+}
+
+int CKeObj::MoveCarriage(int direction, int speed, int distance, int wait) {
+    EndSpecialAxisJog();
+    return MOV_MoveX(direction, speed, distance, wait);
+}
+
+void CKeObj::EndSpecialAxisJog() {
+    if (!m_specialAxisJog) return;
+    MOV_WaitUntilXStop();
+    SYS_SwitchRicohXAxisMask(1);
+    SendAxisConfig();
+    m_specialAxisJog = 0;
 }
 
 int CKeObj::MoveCMVToSpecialPos(int x, int y, int wait, int *abort) {
@@ -256,7 +276,7 @@ int CKeObj::MoveCMVToSpecialPos(int x, int y, int wait, int *abort) {
     FlashOff();
     const INT64 xMove = INT64{MOV_GetXPosition()} + x - kHome;
     const bool xStarted = std::llabs(xMove) > p.xDpi / 10;
-    if (xStarted) MOV_MoveX(0, 1, static_cast<INT>(xMove), 0);
+    if (xStarted) MoveCarriage(0, 1, static_cast<INT>(xMove), 0);
     bool yStarted = false;
     if (Flatbed()) {
         const INT64 yMove = INT64{y} - MediaPosition();
@@ -285,7 +305,7 @@ int CKeObj::CheckCarriagePosition(int target, int tolerance) {
     INT64 move = error;
     for (int corrections = 0; std::llabs(error) > tolerance;) {
         if (std::llabs(move) > p.xTravel) return 0;
-        MOV_MoveX(0, 0, static_cast<INT>(move), 1);
+        MoveCarriage(0, 0, static_cast<INT>(move), 1);
         Sleep(100);
         MOV_WaitUntilXStop();
         Sleep(800);
@@ -407,9 +427,7 @@ int CKeObj::GoProtectedPos() {
 }
 
 int CKeObj::UpdateMovConfig() {
-    const tag_PRINT_PARAM &p = Param();
-    const AxisConfig record = BuildAxisConfig();
-    if (!m_taskActive) MOV_UpdateConfig(record.bytes, MmToDots(300, p.xDpi));
+    if (!m_taskActive) SendAxisConfig();
     return 1;
 }
 

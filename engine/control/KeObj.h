@@ -196,6 +196,9 @@ public:
     int ManualMove(unsigned axis, int direction, unsigned speed, unsigned distance, unsigned index,
                    unsigned flags);
     void ManualStopMove(unsigned axis, int mode);
+    // Every carriage move of the controller: MOV_MoveX, after a special-axis jog that left the
+    // carriage's pulse output on its motor has ended and given the output back.
+    int MoveCarriage(int direction, int speed, int distance, int wait);
     int MoveCMVToSpecialPos(int x, int y, int wait, int *abort);
     int CheckCarriagePosition(int target, int tolerance);
     int CheckYAxisPos(int target, int *abort);
@@ -446,6 +449,8 @@ public:
     ktx::SharedFlag<INT32> m_lastYDirection{0};
     ktx::SharedFlag<INT32> m_tcmLineStop{0};
     ktx::SharedFlag<INT32> m_taskFeedMode{0};
+    // Set by a special-axis jog until the carriage has its pulse output back.
+    ktx::SharedFlag<INT32> m_specialAxisJog{0};
     // Diagnostics: the X movement test's thread.
     ktx::MovTestThread m_movTest;
 
@@ -474,6 +479,11 @@ protected:
     // The carriage's pulse output back to the carriage after special-axis moves: its select
     // output and axis 0 set up for it again.
     void SelectCarriageMotor();
+    // A special-axis jog hands the carriage's pulse output to its motor and returns while that
+    // runs. Before the carriage moves again (and when an X stop ends the jog) its end is waited
+    // for and the output handed back, the carriage's axis set-up sent even while a task runs
+    // (the axis stands). Nothing when no jog left the output there.
+    void EndSpecialAxisJog();
 
 private:
     // The machine tests reach the origin-reset variant that no machine kind selects.

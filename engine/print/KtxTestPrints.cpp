@@ -59,6 +59,7 @@ int CKTX::GenerateAdjFile(CString &path, UINT32 type, INT32 a, UINT32 b, INT32 c
 int CKTX::PrepareTestPrint(bool nozzleStatus) {
     tag_PRINT_PARAM &p = Param();
     m_move.ApplyFireConfig();
+    EndSpecialAxisJog();
     // Nozzle status: the given grey level, a failure only reported; the step prints need level 1.
     if (p.machineOptions & kOptHighFlash) HighFlash();
     IdleFlash(0);

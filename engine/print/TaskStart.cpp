@@ -166,6 +166,8 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     ktx::SharedStore(info.passCounter[2], 0);
     ktx::SharedStore(info.printStatus, ktx::kPrintPrinting);
     ktx::SharedStore(info.passCounter[1], planned);
+    // The print's moves start from the pass loop, which a special-axis jog must not share.
+    EndSpecialAxisJog();
     m_taskActive = 1;
     m_stop = 0;
     m_paused = 0;

@@ -1,5 +1,9 @@
 #include "engine/control/tests/machine/MachineFixture.h"
 
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 using namespace machinetest;
 
 namespace {
@@ -172,4 +176,60 @@ TEST_F(Motion, ParkingPointsAndStandStillWaits) {
     ke.ManualStopMove(2, 1);
     EXPECT_EQ(1, ke.m_tcmLineStop);
     EXPECT_EQ(0, ke.m_tcmYMoveEnable);
+}
+
+// A special-axis jog hands the carriage's pulse output to a cleaning motor and returns while it
+// runs. The carriage's next move, however it comes, drives the carriage again: after the jog's
+// own end, after the operator's X stop, or cutting the jog as a carriage jog cuts any X move.
+TEST_F(Motion, CarriageMovesAfterASpecialAxisJogDriveTheCarriage) {
+    constexpr INT32 kAway = 10000;
+    const INT32 target = ktx::kCarriageHome - kAway;
+    struct Case {
+        const char *what;
+        std::function<void(CKeObj &)> move;
+        bool jogEnds; // the wiper ran its whole jog
+    };
+    const std::vector<Case> cases = {
+        {"a parking move while the jog runs",
+         [&](CKeObj &k) { k.CheckCarriagePosition(target, 0); }, true},
+        {"a parking point after the jog's end",
+         [&](CKeObj &k) {
+             MOV_WaitUntilXStop();
+             k.MoveCMVToSpecialPos(kAway, k.GetCurYPosition(), 1, nullptr);
+         },
+         true},
+        {"a carriage jog after the operator's X stop",
+         [](CKeObj &k) {
+             k.ManualStopMove(1, 1);
+             k.ManualMove(0, 0, 1, kAway, 1, 0);
+         },
+         false},
+        {"a carriage jog while the jog runs", [](CKeObj &k) { k.ManualMove(0, 0, 1, kAway, 1, 0); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // The wiper: 10 pulses per mm at 50 mm/s, so its jog is 200 pulses in 400 ms.
+        P().specialAxis1Scale = 10;
+        P().specialAxis1Speed = 50;
+        P().specialAxisSpeed[0] = 1000;
+        Homed();
+        M().InstallCleaningAxis(1, boardsim::CleaningAxisMechanics{});
+        EXPECT_EQ(0, ke.ManualMove(5, 1, 0, 0, 1, 0));
+        ASSERT_TRUE(M().CleaningAxisRunning(1));
+        c.move(ke);
+        EXPECT_EQ(target, X());
+        EXPECT_FALSE(M().CleaningAxisRunning(1));
+        const LONGLONG wiper = std::llabs(M().CleaningAxisPosition(1));
+        if (c.jogEnds)
+            EXPECT_EQ(200, wiper);
+        else
+            EXPECT_LT(wiper, 200);
+        // The carriage keeps its output: home again, and the wiper stays where it is.
+        ASSERT_EQ(1, ke.CheckCarriagePosition(ktx::kCarriageHome, 0));
+        EXPECT_EQ(ktx::kCarriageHome, X());
+        EXPECT_EQ(wiper, std::llabs(M().CleaningAxisPosition(1)));
+    }
 }
