@@ -692,23 +692,22 @@ void ProcSteps::AngledBarMask(const JobValues &job, const ChannelPlan &cp) {
     const int bits = std::max(job.nBits, 1);
     const int lines = m_linesPerSlot;
     const bool mirror = job.pPool->Settings().bMirror != 0;
-    const short *T = AngledSlotTable();
     const INT64 own = INT64(cp.offset) * 8, ownBits = INT64(colBytes) * 8;
     m_barColumn.assign(colBytes + 4, 0);
     for (const ChannelPlan &g : m_channels) {
         if (g.card != cp.card || !g.enabled) continue;
         const std::vector<BYTE> &used = m_lineUse[g.channel];
-        const int slot = g.channel % 32, row = slot >= 16 ? 31 - slot : slot;
+        const int slot = g.channel % 32;
         const INT64 base = INT64(AngledBlockOffset(g, g.place, colBytes)) * 8 +
                            (slot >= 16 ? INT64(16) * ownBits : 0);
         for (size_t j = 0; j < used.size(); ++j) {
             if (!used[j]) continue;
             const int line = SlotLine(P, lines, m_spareRows, g.channel, int(j), mirror);
             const int i = g.reverse ? lines - 1 - line : line;
-            const int index = slot >= 16 ? row * 64 + lines - i : row * 64 + 1 + i;
-            if (i < 0 || i >= lines || index < 0 || index >= 1024) continue;
+            const int position = i < 0 || i >= lines ? -1 : AngledNozzle(slot, i, lines);
+            if (position < 0) continue;
             for (int b = 0; b < bits; ++b) {
-                const INT64 q = base + INT64(T[index]) * bits + b - own;
+                const INT64 q = base + INT64(position) * bits + b - own;
                 if (q >= 0 && q < ownBits) m_barColumn[size_t(q / 8)] |= BYTE(1u << (q % 8));
             }
         }

@@ -410,24 +410,26 @@ const short *AngledSlotTable() {
     return table.t;
 }
 
+int AngledNozzle(int slot, int line, int lineCount) {
+    slot &= 31;
+    const int row = slot >= 16 ? 31 - slot : slot;
+    // A slot of 64 lines would reach one entry past the table on its last line: such a line has
+    // no nozzle.
+    const int index = slot >= 16 ? row * 64 + lineCount - line : row * 64 + 1 + line;
+    return index < 0 || index >= 1024 ? -1 : AngledSlotTable()[index];
+}
+
 void ConvertAngled(const ConvertJob &job, const BYTE *lines, BYTE *out, int slot, int lineBytes,
                    int lineCount, int bytesPerColumn, int stride, bool forward,
                    bool reverseLines, ColumnRange range) {
     if (!lines || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
-    const short *T = AngledSlotTable();
     const int bits = std::max(job.bits, 1);
-    slot &= 31;
-    const bool upper = slot >= 16;
-    const int row = upper ? 31 - slot : slot;
-    BYTE *base = upper ? out + size_t(16) * bytesPerColumn : out;
+    BYTE *base = (slot & 31) >= 16 ? out + size_t(16) * bytesPerColumn : out;
     const int f = job.xStart > 0 ? job.width : job.width - job.xStep;
     const int pixels = int(INT64(lineBytes) * 8 / bits);
     for (int i = 0; i < lineCount; ++i) {
-        // A slot of 64 lines would reach one entry past the table on its last line: such a
-        // line has no nozzle and is left out.
-        const int index = upper ? row * 64 + lineCount - i : row * 64 + 1 + i;
-        if (index < 0 || index >= 1024) continue;
-        const int position = T[index];
+        const int position = AngledNozzle(slot, i, lineCount);
+        if (position < 0) continue;
         const BYTE *line = lines + size_t(reverseLines ? lineCount - 1 - i : i) * lineBytes;
         const int skew = int(std::trunc(i * double(job.headSkew) / lineCount));
         int column = 0;

@@ -70,6 +70,9 @@ void ConvertAngled(const ConvertJob &job, const BYTE *lines, BYTE *out, int slot
                    bool reverseLines, ColumnRange range);
 // The slot table of the angled heads: 16 rows of 64 column bit positions.
 const short *AngledSlotTable();
+// The nozzle (column bit position, 0..1023, in the half of the block the slot fills: slots 16-31
+// the second) that line `line` of an angled slot of `lineCount` lines fires; -1 for none.
+int AngledNozzle(int slot, int line, int lineCount);
 
 // KJ heads: the nozzle table of head type 31 (X) or 25 (T) places every source line at its X
 // offset; 32 nozzle bits per column are accumulated before one store, out + column x stride + 4 x
