@@ -164,8 +164,7 @@ private:
     int m_layerCount = 1;
     bool m_wordConverter = true;
     bool m_clearWhole = false; // the converters leave parts of the buffer unwritten
-    // Byte ranges of the data that no channel writes (between the cards' blocks), and per column
-    // the channel positions inside a card's span that the job does not use.
+    // Byte ranges of the data that no channel writes (between the cards' blocks).
     std::vector<std::pair<size_t, size_t>> m_gaps;
 };
 
