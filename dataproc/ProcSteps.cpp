@@ -399,6 +399,9 @@ void ProcSteps::ChangeImgPrtPos(JobValues &job, float left, float right, float c
     ChangeImagePosition(m_geo.dbl, left, right, centre, immediate != 0, reversed);
 }
 
+// A calibration raster may carry a plane more than the machine has colours (a chart's reference
+// pattern). No setting of a job says which heads and rows print that plane, so every colour
+// prints its own plane, and the extra plane prints only where the colour-to-plane table puts it.
 int ProcSteps::GetClrDataIndex(JobValues &job, int colour, int, int) const {
     const tag_PRINT_PARAM *P = job.pParam;
     if (P && P->customColourArrangement != 0 && colour >= 0 && colour < ktx::kMaxColours)

@@ -1142,4 +1142,42 @@ TEST_F(AngledPrinter, ASelectiveBarFiresTheNozzlesThatPrinted) {
     EXPECT_EQ(directions, 3) << "both directions";
 }
 
+// A calibration raster may carry a plane more than the machine has colours (a chart's reference).
+// No job setting names the rows that print it: with its companion ini every colour still prints
+// its own plane, and the extra plane prints only through the record's colour-to-plane table.
+TEST_F(SmallPrinter, ACalibrationRastersExtraPlanePrintsOnlyThroughTheColourTable) {
+    Arrange(kPlainJob);
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    path = folder.Raster("chart.prt", kWidth, kLines, kPlanes + 1, 1, 360, 360,
+                         [](int line, int plane, int i) {
+                             return plane == kPlanes ? RandomByte(line, plane, i) : BYTE(0);
+                         });
+    record = LayerRecord(path, 360, 360, 1);
+    record.anImageInfo[IPM_IMG_XRES] = record.anImageInfo[IPM_IMG_YRES] = 360;
+    record.dwJobFlags = IPM_JOB_CALIBRATION;
+    std::ofstream ini(path + ".ini", std::ios::binary);
+    ini << "[PDIR]\r\n{0}=<-100000~100000>\r\n[PHLMASK]\r\n";
+    for (int c = 0; c < kPlanes; ++c)
+        for (int r = 0; r < kRows; ++r)
+            ini << "{0," << c << ",0," << r << "}=<0~" << kLines << ">\r\n";
+    ini.close();
+    auto inkPerColour = [&] {
+        std::vector<double> ink(kPlanes, 0.0);
+        for (const auto &[n, pass] : RunJob(proc, record)) {
+            EXPECT_EQ(pass.des.nDirection, 0) << "the companion ini names the direction";
+            for (int c = 0; c < kPlanes; ++c)
+                ink[size_t(c)] += pass.des.fInk[c];
+        }
+        return ink;
+    };
+    EXPECT_EQ(inkPerColour(), std::vector<double>(kPlanes, 0.0)) << "no colour prints it";
+    param->customColourArrangement = 1;
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourPlane[c] = BYTE(c == 1 ? kPlanes : c);
+    const std::vector<double> ink = inkPerColour();
+    EXPECT_GT(ink[1], 0);
+    EXPECT_EQ(ink[0] + ink[2] + ink[3], 0);
+}
+
 } // namespace
