@@ -1,10 +1,16 @@
 // Screen patterns for the processor: a 1-bit bitmap file read into a pattern record, or an even
-// mid grey from the error-diffusion halftoner.
+// mid grey from the error-diffusion halftoner; and the pass mask rows made from patterns.
 #include "dataproc/ErrorHalftone.h"
+#include "dataproc/FormMasks.h"
+#include "dataproc/JobMasks.h"
 #include "dataproc/JobValues.h"
+#include "dataproc/ModulePaths.h"
 #include "dataproc/PrintDataProc.h"
+#include "dataproc/ProcSteps.h"
 #include "engine/control/PrintParam.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +37,62 @@ bool ReadSmallFile(const char *path, std::vector<BYTE> &out) {
     return std::fread(out.data(), 1, out.size(), f.get()) == out.size();
 }
 
+// Rows of rowBytes bytes into a record whose bits the caller frees; false when out of memory.
+bool ToRecord(const std::vector<BYTE> &rows, int rowBytes, tag_NetDotData *pData) {
+    BYTE *bits = nullptr;
+    if (!rows.empty()) {
+        bits = static_cast<BYTE *>(std::malloc(rows.size()));
+        if (!bits) return false;
+        std::memcpy(bits, rows.data(), rows.size());
+    }
+    pData->pBits = bits;
+    pData->nLength = INT32(rows.size());
+    pData->nBytesPerRow = rows.empty() ? 0 : rowBytes;
+    pData->nRows = rows.empty() ? 0 : INT32(rows.size() / size_t(rowBytes));
+    return true;
+}
+
+// The bytes of a job line as the masks take it: the first layer's, rounded up to whole words.
+int MaskLineBytes(const tarnix::JobValues &job) {
+    return job.nRowBytes > 0 && job.nRowBytes <= INT_MAX - 3 ? (job.nRowBytes + 3) / 4 * 4 : 0;
+}
+
 } // namespace
+
+int CPrintDataProc::InitHalfSrceenFormFile(const tag_NetDotData *pPattern, tag_NetDotData *pMask) {
+    const int lineBytes = MaskLineBytes(*m_pJob);
+    if (!pPattern || !pMask || lineBytes < 1) return 0;
+    const tarnix::JobValues &job = *m_pJob;
+    const int widen = tarnix::HalfScreenWidening(job.nBits, job.nXStep, job.anLayer0[IPM_IMG_XRES],
+                                                 m_pParam ? m_pParam->yDpi : 0);
+    const std::vector<BYTE> rows = tarnix::HalfScreenRows(*pPattern, lineBytes, widen);
+    return !rows.empty() && ToRecord(rows, lineBytes, pMask) ? 1 : 0;
+}
+
+int CPrintDataProc::InitErrorNetDot2(tag_NetDotData *pPlanes, tag_NetDotData *pFeather) {
+    const int lineBytes = MaskLineBytes(*m_pJob);
+    if (!pPlanes || !pFeather || lineBytes < 1) return 0;
+    const tarnix::JobValues &job = *m_pJob;
+    const int passes = tarnix::JobMasks::MaskPasses(job);
+    // Feathered windows reach past the passes' heights: that reach fades.
+    int featherRows = 0;
+    if (tarnix::ProcSteps *s = ImageSteps(); s && job.bFeather)
+        featherRows =
+            std::max(s->Params().nFeedWindow - passes * std::max(s->Params().nPassHeight, 1), 0);
+    tarnix::MediumMask mask;
+    if (!tarnix::ReadMediumMask(tarnix::GetModulePaths().medium, passes, std::max(job.nBits, 1),
+                                lineBytes, featherRows, mask))
+        return 0;
+    tag_NetDotData planes{}, feather{};
+    if (!ToRecord(mask.planes, lineBytes, &planes)) return 0;
+    if (!ToRecord(mask.feather, lineBytes, &feather)) {
+        std::free(planes.pBits);
+        return 0;
+    }
+    *pPlanes = planes;
+    *pFeather = feather;
+    return 1;
+}
 
 int CPrintDataProc::LoadNetDotFormFile(const char *pPath, tag_NetDotData *pData) {
     if (!pPath || !pData) return 0;

@@ -112,6 +112,15 @@ public:
     int LoadNetDotFormFile(const char *pPath, tag_NetDotData *pData);
     // 2048 rows of 4096 bytes of an even mid grey from the error-diffusion halftoner; 1, else 0.
     int InitErrorHalfDot(tag_NetDotData *pData);
+    // Pass mask rows made from a screen pattern at the job's line bytes: two a pattern row (the
+    // pattern, and every second set and every second clear dot), each dot bits per pixel x X step
+    // wide (twice that when the image's X resolution per X step exceeds 1.1 times the machine's Y
+    // resolution); into pMask, whose bits belong to the caller. 1, else 0.
+    int InitHalfSrceenFormFile(const tag_NetDotData *pPattern, tag_NetDotData *pMask);
+    // The job's pass mask planes read from the mask file of its pass count in the module folder's
+    // "Medium" folder, and the feather rows of its windows: into pPlanes (plane after plane) and
+    // pFeather (no rows without feathering), whose bits belong to the caller. 1, else 0.
+    int InitErrorNetDot2(tag_NetDotData *pPlanes, tag_NetDotData *pFeather);
     void GenMaskNetDotBmp() {}
     void GenMaskNetDotBmp2() {}
 
