@@ -37,8 +37,10 @@ bool ReadSmallFile(const char *path, std::vector<BYTE> &out) {
     return std::fread(out.data(), 1, out.size(), f.get()) == out.size();
 }
 
-// Rows of rowBytes bytes into a record whose bits the caller frees; false when out of memory.
+// Rows of rowBytes bytes into a record whose bits the caller frees; false when out of memory or
+// longer than a record holds.
 bool ToRecord(const std::vector<BYTE> &rows, int rowBytes, tag_NetDotData *pData) {
+    if (rows.size() > size_t(INT_MAX)) return false; // its length would not fit the record
     BYTE *bits = nullptr;
     if (!rows.empty()) {
         bits = static_cast<BYTE *>(std::malloc(rows.size()));
