@@ -365,6 +365,10 @@ const AFX_MSGMAP *CWinThread::GetMessageMap() const {
     return nullptr;
 }
 
+CRuntimeClass *CWinThread::GetRuntimeClass() const {
+    return nullptr;
+}
+
 BOOL CWinThread::PreTranslateMessage(tagMSG *msg) {
     if (plat::Hooks().preTranslateMessage) return plat::Hooks().preTranslateMessage(this, msg);
     return FALSE;

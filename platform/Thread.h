@@ -29,6 +29,7 @@ class CWinThread;
 class CWnd;
 struct tagMSG;
 struct AFX_MSGMAP;
+struct CRuntimeClass;
 
 namespace plat {
 
@@ -109,6 +110,8 @@ public:
     // Run enters for a thread without a procedure and the default pre-translation; without that
     // layer Run only calls ExitInstance and nothing is pre-translated.
     virtual const AFX_MSGMAP *GetMessageMap() const;
+    // The run-time class of a user-interface thread made with DECLARE_DYNCREATE; null here.
+    virtual CRuntimeClass *GetRuntimeClass() const;
     virtual BOOL PreTranslateMessage(tagMSG *msg);
     virtual BOOL OnIdle(LONG count);
     CWnd *m_pMainWnd = nullptr;

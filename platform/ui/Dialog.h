@@ -16,6 +16,7 @@ public:
     // Templates in memory (the object keeps its own copy).
     BOOL InitModalIndirect(const plat::ui::DialogTemplate *dialogTemplate, CWnd *parent = nullptr);
     BOOL CreateIndirect(const plat::ui::DialogTemplate *dialogTemplate, CWnd *parent = nullptr);
+    using CWnd::Create;
     // A modeless dialog from the template with this id (through the template loader).
     BOOL Create(UINT templateId, CWnd *parent = nullptr);
 

@@ -90,10 +90,11 @@ CWnd *WndFromHandle(HWND hwnd);
 
 } // namespace plat::ui
 
+// For classes derived from CCmdTarget or CWinThread, which declare GetMessageMap first.
 #define DECLARE_MESSAGE_MAP()                                                                      \
 public:                                                                                            \
     static const AFX_MSGMAP *GetThisMessageMap();                                                  \
-    virtual const AFX_MSGMAP *GetMessageMap() const;                                               \
+    const AFX_MSGMAP *GetMessageMap() const override;                                              \
                                                                                                    \
 protected:
 

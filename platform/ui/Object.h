@@ -47,10 +47,11 @@ template <class T> constexpr CWinThread *(*ThreadCreator())() {
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
+// For classes derived from CObject or CWinThread, which declare GetRuntimeClass first.
 #define DECLARE_DYNAMIC(class_name)                                                                \
 public:                                                                                            \
     static CRuntimeClass *GetThisClass();                                                          \
-    virtual CRuntimeClass *GetRuntimeClass() const;
+    CRuntimeClass *GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) DECLARE_DYNAMIC(class_name)
 

@@ -36,6 +36,7 @@ public:
 
     static const CRect rectDefault;
 
+    using CWnd::Create;
     BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style = WS_OVERLAPPEDWINDOW,
                 const RECT &rect = rectDefault, CWnd *parent = nullptr, LPCTSTR menuName = nullptr,
                 DWORD exStyle = 0, CCreateContext *context = nullptr);

@@ -11,6 +11,7 @@
 class CMenuBar : public CWnd {
 public:
     ~CMenuBar() override;
+    using CWnd::Create;
     // Takes over menu (destroyed with the bar).
     BOOL Create(CWnd *frame, HMENU menu);
     HMENU GetMenu() const { return m_menu; }

@@ -7,6 +7,7 @@
 class CDateTimeCtrl : public CWnd {
     DECLARE_DYNAMIC(CDateTimeCtrl)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
     DWORD GetTime(SYSTEMTIME *time) const {
         return static_cast<DWORD>(

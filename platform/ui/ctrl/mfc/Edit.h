@@ -7,6 +7,7 @@
 class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
     DWORD GetSel() const { return static_cast<DWORD>(SendMessage(EM_GETSEL)); }
     void GetSel(int &start, int &end) const {

@@ -12,7 +12,9 @@ typedef struct __POSITION *POSITION;
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
+    using CWnd::CreateEx;
     BOOL CreateEx(DWORD exStyle, DWORD style, const RECT &rect, CWnd *parent, UINT id);
 
     // The header's window object: the one that subclassed it, else a view of the header owned

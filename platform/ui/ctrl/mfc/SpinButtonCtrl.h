@@ -7,6 +7,7 @@
 class CSpinButtonCtrl : public CWnd {
     DECLARE_DYNAMIC(CSpinButtonCtrl)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
     void SetRange(short lower, short upper) {
         SendMessage(UDM_SETRANGE, 0, MAKELPARAM(upper, lower));

@@ -7,6 +7,7 @@
 class CTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CTabCtrl)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
     LONG InsertItem(int index, TCITEM *item) {
         return static_cast<LONG>(SendMessage(TCM_INSERTITEM, static_cast<WPARAM>(index),

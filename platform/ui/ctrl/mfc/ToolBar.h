@@ -27,8 +27,10 @@ class CToolBar : public CToolBarCtrl {
     DECLARE_DYNAMIC(CToolBar)
 public:
     ~CToolBar() override;
+    using CToolBarCtrl::Create;
     BOOL Create(CWnd *parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                 UINT id = AFX_IDW_TOOLBAR);
+    using CToolBarCtrl::CreateEx;
     BOOL CreateEx(CWnd *parent, DWORD ctrlStyle = TBSTYLE_FLAT,
                   DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect borders = CRect(0, 0, 0, 0),
                   UINT id = AFX_IDW_TOOLBAR);

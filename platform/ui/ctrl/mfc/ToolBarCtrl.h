@@ -7,6 +7,7 @@
 class CToolBarCtrl : public CWnd {
     DECLARE_DYNAMIC(CToolBarCtrl)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
     BOOL EnableButton(int id, BOOL enable = TRUE) {
         return static_cast<BOOL>(

@@ -8,6 +8,7 @@
 class CToolTipCtrl : public CWnd {
     DECLARE_DYNAMIC(CToolTipCtrl)
 public:
+    using CWnd::Create;
     // A pop-up owned by the parent's window.
     BOOL Create(CWnd *parent, DWORD style = 0);
     // A tool for a window (id 0: the window itself, by handle) or a rectangle of it.

@@ -9,6 +9,7 @@
 class CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT &rect, CWnd *parent, UINT id);
 
     HTREEITEM InsertItem(LPTVINSERTSTRUCT insert) {
