@@ -30,8 +30,7 @@ void SetRun(BYTE *row, int rowBits, int start, int count) {
 // A 1-bit bitmap selected into a memory DC: black is bit 0, white bit 1.
 class MonoCanvas {
 public:
-    MonoCanvas(int width, int height)
-        : m_width(width), m_height(height), m_stride((width + 15) / 16 * 2) {
+    MonoCanvas(int width, int height) : m_height(height), m_stride((width + 15) / 16 * 2) {
         m_bitmap = CreateBitmap(width, height, 1, 1, nullptr);
         m_dc = CreateCompatibleDC(nullptr);
         if (m_bitmap != nullptr && m_dc != nullptr) {
@@ -63,7 +62,6 @@ public:
     }
 
 private:
-    int m_width;
     int m_height;
     int m_stride;
     HBITMAP m_bitmap = nullptr;
