@@ -3,6 +3,7 @@
 #include "dataproc/MaskModule.h"
 #include "dataproc/PhaController.h"
 #include "engine/control/PrintParam.h"
+#include "platform/MessageBox.h"
 #include "platform/Path.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ int ProcSteps::InitProcParam(JobValues &job) {
     };
     const int result = tarnix::InitProcParam(job, m_params);
     m_params.spotStepLimit = nullptr;
-    if (result >= 0) InitSpotProc(job);
+    m_spotMasksOk = result < 0 || InitSpotProc(job);
     return result;
 }
 
@@ -162,9 +163,10 @@ int ProcSteps::LineBytes(const JobValues &job) const {
 }
 
 // Each active spot layer's window and masks; its heads take the mask planes in turn.
-void ProcSteps::InitSpotProc(JobValues &job) {
+bool ProcSteps::InitSpotProc(JobValues &job) {
     const ProcParams &o = m_params;
     const int window = o.nFeedWindow * std::max(job.nStageCount, 1);
+    bool ok = true;
     for (int i = 0; i < 2; ++i) {
         if (!m_spots.Layer(i).active) continue;
         m_spots.SetWindow(i, o.nYStep, o.nTrim, window);
@@ -172,9 +174,12 @@ void ProcSteps::InitSpotProc(JobValues &job) {
             for (int h = 0; h < ktx::kMaxHeadsPerColour; ++h)
                 m_spots.SetHeadPlane(i, c, h, i == 0 ? o.head[c][h].whiteNumber
                                                      : o.head[c][h].varnishNumber);
-        m_spots.InitSpotMask(i, SpotMaskShape{LineBytes(job), std::max(job.nBits, 1),
-                                              std::max(job.nXStep, 1)});
+        if (!m_spots.InitSpotMask(i, SpotMaskShape{LineBytes(job), std::max(job.nBits, 1),
+                                                   std::max(job.nXStep, 1)}) &&
+            m_spots.Layer(i).passCount > 1)
+            ok = false;
     }
+    return ok;
 }
 
 void ProcSteps::StartLayerReader(int k, int line) {
@@ -183,6 +188,11 @@ void ProcSteps::StartLayerReader(int k, int line) {
 }
 
 int ProcSteps::SetUpMasks(JobValues &job) {
+    // A white or varnish layer without its pass split would lay down its ink once per pass.
+    if (!m_spotMasksOk) {
+        MessageBox(nullptr, "Failed to Init mask", "ERROR", MB_OK);
+        return kMaskFailed;
+    }
     const ProcParams &o = m_params;
     const tag_PRINT_PARAM &P = *job.pParam;
     PassGeometry g;

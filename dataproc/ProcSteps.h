@@ -105,7 +105,8 @@ public:
 
 private:
     void PlanChannels(JobValues &job);
-    void InitSpotProc(JobValues &job);
+    // False when a layer split over several passes has no mask (it would print in every pass).
+    bool InitSpotProc(JobValues &job);
     int LineBytes(const JobValues &job) const; // bytes of a job line as the slots take it
     int BuildMasks(JobValues &job);
     // The colour bars of one channel's column into the pass buffer, on the sides of the pass.
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<PassMasks> m_masks;
     InkVolCtl m_ink;
     SpotLayers m_spots;
+    bool m_spotMasksOk = true;
     JobMasks *m_jobMasks = nullptr; // m_masks when it is the job's own
     ColourBars m_bars;
     KJTailMask m_kjTail; // KJ heads: the partial X copy's own bits

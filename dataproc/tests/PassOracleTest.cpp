@@ -640,6 +640,30 @@ TEST_F(SmallPrinter, TheWhiteLayerPrintsAtItsDensity) {
     EXPECT_EQ(half[0], full[0]) << "colour lines are not spot lines";
 }
 
+// Without the grey module a white layer at part density has no mask to split it over the passes:
+// the job is refused instead of laying the white down in every pass. At full density it needs none.
+TEST_F(SmallPrinter, AWhiteLayerWithoutItsPassSplitDoesNotStart) {
+    Arrange(Case{"white", 4, true, false, 1, false});
+    std::filesystem::remove(folder.Path() + "/qztemp.so");
+    for (int c = 0; c < kPlanes; ++c)
+        param->colourSelector[c] = BYTE(c);
+    param->colourFlags[3] = 2; // colour 3 prints white
+    SetFieldAt<INT32>(&record, PM_PRESENT, 1);
+    SetFieldAt<INT32>(&record, PM_WHITE_MODE, 1);
+    for (int i = 0; i < 4; ++i)
+        record.prtMode.spotSplitMode[i] = 1;
+    record.prtMode.spotDensity[0] = 50;
+    plat::MessageBoxQueue::Clear();
+    EXPECT_EQ(proc.StartPrintProc(0, &record), kMaskFailed);
+    const auto shown = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Failed to Init mask");
+
+    record.prtMode.spotDensity[0] = 100;
+    EXPECT_GT(proc.StartPrintProc(0, &record), 0);
+    proc.StopPrintProc();
+}
+
 // A calibration raster's companion ini decides which nozzle rows print which lines, and in which
 // direction every pass runs.
 TEST_F(SmallPrinter, TheCompanionIniNamesTheRowsAndTheDirections) {
