@@ -90,7 +90,7 @@ bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::tim
     return done();
 }
 
-ScreenSession::ScreenSession() : m_server(std::chrono::seconds(5)) {
+ScreenSession::ScreenSession() : m_server(std::chrono::seconds(20)) {
     if (m_server.Display().empty()) return;
     m_server.UseForDisplay();
     plat::ui::InstallComposition();

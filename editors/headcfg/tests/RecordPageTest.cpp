@@ -234,20 +234,21 @@ using EditorOnScreen = EditorTest;
 
 TEST_F(EditorOnScreen, TheMainWindowShowsAndTakesAClick) {
     if (!kit::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     editortest::ScreenSession screen;
     ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
     // A window made before the display started reaches the screen when it shows again.
     frame->ShowWindow(SW_HIDE);
     frame->ShowWindow(SW_SHOW);
     kit::PumpUntilIdle();
-    const uint32_t id = plat::ui::WaitForScreenWindow(frame->m_hWnd, 5000);
+    const uint32_t id = plat::ui::WaitForScreenWindow(frame->m_hWnd, 20000);
     ASSERT_NE(id, 0u) << "the editor did not reach the screen";
     // "Clean Valid", clicked where the screen shows it, is an edit of the document.
     RECT outer, box;
     GetWindowRect(frame->m_hWnd, &outer);
     GetWindowRect(GetDlgItem(view->m_hWnd, IDC_OPT8), &box);
     doc->SetModifiedFlag(FALSE);
+    // A bound only, counted from the click: a loaded machine may take long to start the screen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     kit::PushClick(id, box.left + 6 - outer.left, (box.top + box.bottom) / 2 - outer.top);
     EXPECT_TRUE(editortest::PumpUntil([&] { return doc->IsModified() != FALSE; }, deadline));
     EXPECT_EQ(IsDlgButtonChecked(view->m_hWnd, IDC_OPT8), BST_CHECKED);

@@ -14,8 +14,7 @@ namespace {
 
 TEST(VamuScreen, TheDialogShowsOnAScreenAndTakesAClick) {
     if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    plat::ui::test::XvfbServer server(std::chrono::seconds(5));
+    plat::ui::test::XvfbServer server(std::chrono::seconds(20));
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     server.UseForDisplay();
     plat::ui::InstallComposition();
@@ -27,13 +26,15 @@ TEST(VamuScreen, TheDialogShowsOnAScreenAndTakesAClick) {
     vamutest::Program program;
     vamutest::Dialog dlg;
     ASSERT_TRUE(dlg.Make());
-    const uint32_t id = plat::ui::WaitForScreenWindow(dlg.m_hWnd, 5000);
+    const uint32_t id = plat::ui::WaitForScreenWindow(dlg.m_hWnd, 20000);
     ASSERT_NE(id, 0u) << "the dialog did not reach the screen";
 
     // The rate mode button, clicked where the screen shows it.
     RECT frame, button;
     dlg.GetWindowRect(&frame);
     ::GetWindowRect(dlg.GetDlgItem(IDC_RATE_MODE)->m_hWnd, &button);
+    // A bound only, counted from the click: a loaded machine may take long to start the screen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     plat::ui::test::PushClick(id, (button.left + button.right) / 2 - frame.left,
                               (button.top + button.bottom) / 2 - frame.top);
     while (dlg.m_nRateMode == 0 && std::chrono::steady_clock::now() < deadline) {
