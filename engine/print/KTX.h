@@ -79,6 +79,12 @@ public:
     int WaitReadyPrt();
     int MovStepPreProc();
     void SetVelmoTcmLineState(int state);
+    // The Y-encoder deviation check before a media step of `step` (1/48 dot): the factor to apply
+    // to the step, 1 - correction, where the correction is the recounted media travel's deviation
+    // from the steps commanded so far, scaled by 1.3 / step. A correction beyond 0.1 either way is
+    // traced, reported as (2, 1) and dropped (1.0); a step of 0 or no encoder scale gives 1.0.
+    // The step is then added to the steps commanded.
+    float ProPaperAdvLen(int step);
 
     // ---- The engine message ----
     void SendMsgToUp(int code, int value);
@@ -161,6 +167,10 @@ public:
     int m_motionStoppedByPrt = 0;
     int m_yxRun = 0;
     int m_tcmLineState = 0;
+    // The Y-encoder deviation check: the media steps commanded since the recount restarted (1/48
+    // dot), and a restart asked for: the next check compares nothing and counts from 0 again.
+    INT64 m_yAdvCommanded = 0;
+    int m_yAdvResetPending = 0;
 
     // The run.
     int m_startPass = 0;

@@ -6,6 +6,9 @@
 #include "engine/print/PrintGlobals.h"
 #include "engine/print/tests/BoardFixture.h"
 #include "engine/print/tests/TestMachine.h"
+#include "platform/MessageBox.h"
+
+#include <memory>
 
 class KtxOnBoard : public BoardFixture {
 protected:
@@ -24,4 +27,21 @@ protected:
         BoardFixture::TearDown();
     }
     plat::test::TempFolder folder;
+};
+
+// The test machine's print cards and axes on the board, with no message box answers left over
+// from another test.
+class KtxCardsOnBoard : public KtxOnBoard {
+protected:
+    void SetUp() override {
+        KtxOnBoard::SetUp();
+        cards = MachineOnBoard(*board);
+        ASSERT_TRUE(cards);
+        plat::MessageBoxQueue::Clear();
+    }
+    void TearDown() override {
+        plat::MessageBoxQueue::Clear();
+        KtxOnBoard::TearDown();
+    }
+    std::shared_ptr<boardsim::PrintCards> cards;
 };

@@ -13,23 +13,16 @@ constexpr DWORD kInWorkReady = 1u << 8;
 constexpr DWORD kInTakeUpReady = 1u << 11;
 } // namespace
 
-class MediaPosition : public KtxOnBoard {
+class MediaPosition : public KtxCardsOnBoard {
 protected:
     void SetUp() override {
-        KtxOnBoard::SetUp();
-        cards = MachineOnBoard(*board);
-        ASSERT_TRUE(cards);
-        plat::MessageBoxQueue::Clear();
+        KtxCardsOnBoard::SetUp();
         tag_PRINT_PARAM &p = ktx::PrintParam();
         p.nozzlesPerRow = 100;
         p.headsPerColour = 2;
         p.headRepeatCount = 1; // head span: 2 x 100 x 48 = 9600
         p.printOriginX = 20.0f;
         p.margin = 5.0f;
-    }
-    void TearDown() override {
-        plat::MessageBoxQueue::Clear();
-        KtxOnBoard::TearDown();
     }
     // The media moved since the last call, in Y units.
     int Moved() {
@@ -41,7 +34,6 @@ protected:
     }
     void Inputs(DWORD bits) { board->GetMachine().SetInputs(bits); }
 
-    std::shared_ptr<boardsim::PrintCards> cards;
     CKTX ktx;
     tag_PRINT_TASKITEM task{};
 
