@@ -39,7 +39,7 @@ public:
     // Every mask of the job is dropped.
     void Release();
 
-    bool PassMaskOn() const { return m_passMaskOn; }
+    bool PassMaskOn() const override { return m_passMaskOn; }
     const PassMask &Mask() const { return m_pass; }
     const Feather &Feathers() const { return m_feather; }
     const OverJetMask &OverJet() const { return m_overJet; }

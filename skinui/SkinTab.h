@@ -64,7 +64,6 @@ private:
     bool m_imageList = false;
     COLORREF m_textColor = 0;
     COLORREF m_hotTextColor = 0;
-    COLORREF m_lastColor = 0;
     HCURSOR m_cursor = nullptr;
     CDC m_background;
     CBitmap m_backgroundBitmap;

@@ -28,13 +28,13 @@ TEST_F(Cleaning, RollClipWipesEachHeadGroupInTurn) {
         std::function<std::vector<Pass>(INT32 first, INT32 second)> passes;
         ULONGLONG maxMs; // machine time at most
     };
-    const INT32 home = ktx::kCarriageHome;
+    constexpr INT32 home = ktx::kCarriageHome;
     const Case cases[] = {
         // Out under each group, the carriage to its turn-around (home) with the clip out, the
         // clip back there.
         {"out under the group, back at the turn-around",
          [](Cleaner &k) { return k.CleanHead_VelmoSc(nullptr, 0x7); }, 1,
-         [home](INT32 first, INT32 second) {
+         [](INT32 first, INT32 second) {
              return std::vector<Pass>{{false, first}, {true, home}, {false, second}, {true, home}};
          },
          30000},
