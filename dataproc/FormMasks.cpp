@@ -118,7 +118,10 @@ bool ReadMediumMask(const std::string &folder, int passes, int bits, int lineByt
     m.lineBytes = lineBytes;
     const INT64 planeRows = INT64(passes) * m.rows;
     std::ifstream in(m.file, std::ios::binary | std::ios::ate);
-    if (!in || INT64(in.tellg()) != planeRows * m.fileRowBytes) return false;
+    // Divided, not multiplied: the sizes come from the file's name, and their product can wrap.
+    const INT64 length = in ? INT64(in.tellg()) : -1;
+    if (length < 0 || length % m.fileRowBytes != 0 || length / m.fileRowBytes != planeRows)
+        return false;
     in.seekg(0);
     std::vector<BYTE> row(size_t(m.fileRowBytes)), wide;
     m.planes.assign(size_t(planeRows) * size_t(lineBytes), 0);

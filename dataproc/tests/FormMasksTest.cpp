@@ -137,11 +137,13 @@ TEST_F(MediumMasks, AFileOfAnotherLengthOrNameIsNotTaken) {
     Put("3-x-2.dat", 3 * 2);
     Put("3-2.dat", 3 * 2);
     Put("5-1-1.bin", 5);
+    Put("16-1073741824-1073741824.dat", 0); // sizes whose product wraps to its length
     MediumMask m;
     EXPECT_FALSE(ReadMediumMask(Medium(), 2, 1, 8, 0, m));
     EXPECT_TRUE(m.planes.empty());
     EXPECT_FALSE(ReadMediumMask(Medium(), 3, 1, 8, 0, m));
     EXPECT_FALSE(ReadMediumMask(Medium(), 5, 1, 8, 0, m));
+    EXPECT_FALSE(ReadMediumMask(Medium(), 16, 1, 8, 0, m));
     EXPECT_FALSE(ReadMediumMask(folder / "none", 2, 1, 8, 0, m));
 }
 
