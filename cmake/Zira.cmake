@@ -64,15 +64,23 @@ endfunction()
 # the headers of the folders it names and of the libraries it links, and no others.
 function(zira_headers target scope)
     foreach(folder ${ARGN})
-        string(REPLACE "/" "_" id ${folder})
-        set(root ${CMAKE_BINARY_DIR}/include/${id})
-        get_property(made GLOBAL PROPERTY ZIRA_HEADERS_${id})
-        if(NOT made)
-            set_property(GLOBAL PROPERTY ZIRA_HEADERS_${id} TRUE)
-            _zira_link_folder(${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder})
-        endif()
+        zira_header_root(root ${folder})
         target_include_directories(${target} ${scope} ${root})
     endforeach()
+endfunction()
+
+# zira_header_root(<variable> <folder>)
+# The include folder of one source folder (made on first use), for tools other than the compiler
+# that read the folder's headers (the resource compiler).
+function(zira_header_root variable folder)
+    string(REPLACE "/" "_" id ${folder})
+    set(root ${CMAKE_BINARY_DIR}/include/${id})
+    get_property(made GLOBAL PROPERTY ZIRA_HEADERS_${id})
+    if(NOT made)
+        set_property(GLOBAL PROPERTY ZIRA_HEADERS_${id} TRUE)
+        _zira_link_folder(${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder})
+    endif()
+    set(${variable} ${root} PARENT_SCOPE)
 endfunction()
 
 # A folder that holds no other library's folder (one with a CMakeLists.txt of its own, tests/
