@@ -437,10 +437,12 @@ void ConvertAngled(const ConvertJob &job, const BYTE *lines, BYTE *out, int slot
             const int h = forward ? d + skew : f + skew - d;
             if (h < 0 || h >= job.width || h >= pixels) continue;
             BYTE *col = base + size_t(column) * stride;
+            // The block's other slots are converted on other threads into the same bytes.
             for (int j = 0; j < bits; ++j)
                 if (SourceBit(line, h * bits + j)) {
                     const int bit = position * bits + j;
-                    col[(position * bits) / 8] |= BYTE(1u << (bit % 8));
+                    std::atomic_ref<BYTE>(col[(position * bits) / 8])
+                        .fetch_or(BYTE(1u << (bit % 8)), std::memory_order_relaxed);
                 }
         }
     }
