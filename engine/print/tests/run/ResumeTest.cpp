@@ -179,6 +179,18 @@ protected:
         if (beforeResume) beforeResume();
         return Resume();
     }
+
+    // The task printed whole, then stopped after pass 2 and resumed: the resumed run fires the
+    // passes the whole run fired, where it fired them.
+    void ExpectTheResumedRunFiresAsTheWholeJob() {
+        std::vector<LONG> wanted;
+        Whole(wanted);
+        ASSERT_GT(wanted.size(), 4u);
+        const auto resumed = StopAndResume();
+        ASSERT_FALSE(resumed.empty());
+        EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
+        EXPECT_EQ(wanted, FiredFromFirst());
+    }
 };
 
 // The varnish and cure runs cover the whole image, as those of the task printed at one go do: they
@@ -291,13 +303,7 @@ TEST_F(StepCorrected, TheOwedStepMovesTheMediaAsTheWholeJobsStepDoes) {
     MakeTask(200);
     task.taskFlags = ktx::kTaskNoReplay;
     HalfSteps(); // a class with a factor of its own
-    std::vector<LONG> wanted;
-    Whole(wanted);
-    ASSERT_GT(wanted.size(), 4u);
-    const auto resumed = StopAndResume();
-    ASSERT_FALSE(resumed.empty());
-    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
-    EXPECT_EQ(wanted, FiredFromFirst());
+    ExpectTheResumedRunFiresAsTheWholeJob();
 }
 
 // In the step-table mode each band's first step has a factor of its own: the resumed run counts
@@ -324,13 +330,7 @@ TEST_F(BandCorrected, TheResumedRunCountsTheBandsFromTheJobsFirstPass) {
     std::memcpy(reinterpret_cast<BYTE *>(&task) + ktx::kProcBlockOffset +
                     offsetof(tag_IMGPROCMODE, nCycleMode),
                 &stepTable, sizeof stepTable);
-    std::vector<LONG> wanted;
-    Whole(wanted);
-    ASSERT_GT(wanted.size(), 4u);
-    const auto resumed = StopAndResume();
-    ASSERT_FALSE(resumed.empty());
-    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
-    EXPECT_EQ(wanted, FiredFromFirst());
+    ExpectTheResumedRunFiresAsTheWholeJob();
 }
 
 // The take-up transport: the first move of a run passes the take-up's zero switch, which sets the
