@@ -1,0 +1,1 @@
+// The set-up and maintenance pages join this library as they are built.
