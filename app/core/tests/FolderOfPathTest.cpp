@@ -12,7 +12,7 @@ TEST(FolderOfPathTest, KeepsThePathUpToItsLastBackslash) {
         {"D:\\Jobs\\Poster\\poster.prn", "D:\\Jobs\\Poster\\"},
         {"D:\\poster.prn", "D:\\"},
         {"Medium\\", "Medium\\"},
-        {"poster.prn", "poster.prn"},   // a bare name stays as it is
+        {"poster.prn", "poster.prn"},     // a bare name stays as it is
         {"\\poster.prn", "\\poster.prn"}, // a backslash only at the start
         {"", ""},
     };

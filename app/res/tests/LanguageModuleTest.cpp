@@ -17,7 +17,8 @@ class LanguageModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The way the application names it: its folder and a backslash.
-        m_module = plat::res::LoadScrambledModule((plat::ProgramFolder() + "\\Orvatel.dll").c_str());
+        m_module =
+            plat::res::LoadScrambledModule((plat::ProgramFolder() + "\\Orvatel.dll").c_str());
         ASSERT_NE(m_module, nullptr);
     }
     void TearDown() override {
