@@ -1,26 +1,20 @@
 #include "platform/Profile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/Lifelong.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace plat {
-
-namespace detail {
-void (*g_profileWriteHook)() = nullptr;
-} // namespace detail
 
 namespace {
 
@@ -227,74 +221,10 @@ std::mutex &WriteLock() {
     return lock;
 }
 
-// Writes all of data to fd; false with errno set.
-bool WriteAll(int fd, const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file at path with data: a temporary file beside it, flushed, renamed over it,
-// and the folder flushed so that the rename itself survives a power cut.
+// Replaces the file at path (native) with data, atomically.
 bool ReplaceFile(const std::string &path, const std::string &data) {
-    std::string target = path;
-    struct stat st;
-    bool existed = ::lstat(path.c_str(), &st) == 0;
-    if (existed && S_ISLNK(st.st_mode)) {
-        // Replace the file the link points to, not the link.
-        if (char *real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-            existed = ::stat(target.c_str(), &st) == 0;
-        }
-    }
-    if (existed && !(st.st_mode & S_IWUSR)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    size_t slash = target.find_last_of('/');
-    std::string folder =
-        slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    static std::atomic<unsigned> counter{0};
-    std::string temp =
-        target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetLastErrorFromErrno(errno, temp);
-        return false;
-    }
-    if (existed) ::fchmod(fd, st.st_mode & 07777);
-    size_t half = data.size() / 2;
-    bool ok = WriteAll(fd, data.data(), half);
-    if (ok && detail::g_profileWriteHook) detail::g_profileWriteHook();
-    ok = ok && WriteAll(fd, data.data() + half, data.size() - half) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        SetLastErrorFromErrno(error, target);
-        return false;
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    AtomicFileWriter writer;
+    return writer.OpenNative(path) && writer.Write(data) && writer.Commit();
 }
 
 void MakeFolders(const std::string &path) {

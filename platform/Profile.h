@@ -95,10 +95,4 @@ private:
 // write "the application's profile".
 AppProfile &TheAppProfile();
 
-namespace detail {
-// Test hook: when set, an atomic write calls it after half the new content has reached the
-// temporary file (a test child process ends itself there to show a crash mid-write).
-extern void (*g_profileWriteHook)();
-} // namespace detail
-
 } // namespace plat

@@ -1,4 +1,5 @@
 #include "platform/Profile.h"
+#include "platform/AtomicFile.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,10 @@ TEST(PrivateProfile, CrashDuringWriteLeavesOldOrNewContentNeverTorn) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        plat::detail::g_profileWriteHook = [] { ::_exit(3); }; // dies mid-write
+        // dies with the new content in the temporary file, before the rename
+        plat::detail::g_atomicWriteHook = [](plat::detail::AtomicWriteStep step) {
+            if (step == plat::detail::AtomicWriteStep::Wrote) ::_exit(3);
+        };
         WritePrivateProfileString("S", "Key", big.c_str(), ini.c_str());
         ::_exit(0);
     }
