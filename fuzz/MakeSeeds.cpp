@@ -1,5 +1,8 @@
 // Writes the seed files of the harnesses whose formats carry checksums or enciphered bodies, with
 // the readers' own writers: fuzz_seeds <corpus folder>. The other seeds are written by hand.
+#include "app/core/MediumlMan.h"
+#include "app/core/PrtLayOutlMan.h"
+#include "app/core/PrtModeMan.h"
 #include "editors/common/InkConfig.h"
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
@@ -119,6 +122,44 @@ int main(int argc, char **argv) {
     std::vector<BYTE> ifg(sizeof ink);
     std::memcpy(ifg.data(), &ink, sizeof ink);
     Put("fuzz_ink_config", "new.ifg", ifg);
+    Put("fuzz_app_ink_config", "new.ifg", ifg);
+    Put("fuzz_app_head_config", "head.pcm", ReadAll(pcm));
+
+    // The application's libraries, written by their managers.
+    const std::string medium = work + "/Medium";
+    std::filesystem::remove_all(medium);
+    std::filesystem::create_directories(medium);
+    CPrtModeMan modes;
+    modes.LoadAll(medium.c_str());
+    PrtModePtr mode = NewPrtMode();
+    if (modes.Add(mode, "Fine")) Put("fuzz_print_mode", "fine.pmc", ReadAll(medium + "/Fine.pmc"));
+    CMediumlMan media;
+    media.LoadAll(medium.c_str());
+    tag_Medium_Property paper{};
+    if (media.Add(&paper, "Paper")) Put("fuzz_medium", "paper.mat", ReadAll(medium + "/Paper.mat"));
+    CPrtLayOutlMan layouts;
+    layouts.LoadAll(medium.c_str());
+    const UINT32 words[9] = {2, 0x101, 0x202};
+    if (layouts.Add(words, "Two")) {
+        std::vector<BYTE> lay = ReadAll(medium + "/Two.lay");
+        const char name[] = "Two.lay";
+        lay.insert(lay.begin(), name, name + sizeof name); // with its NUL
+        Put("fuzz_layout", "two.lay", lay);
+    }
+    // A mask of 3 rows of 12 bits: a run of 0xF0 cut at each row's end, then a short run.
+    const UINT32 key = 0x12345678;
+    const UINT32 maskWords[] = {
+        0x504D52, key, 3 ^ key, 12 ^ key, 0x0000F005 ^ key, 0x0000F002 ^ key, 0xAA01F001 ^ key};
+    std::vector<BYTE> mask;
+    for (UINT32 word : maskWords)
+        for (int i = 0; i < 4; ++i)
+            mask.push_back(static_cast<BYTE>(word >> (8 * i)));
+    Put("fuzz_mask_file", "three.msk", mask);
+    const std::string desc = "; a mode description\r\nFile_Directory=Fine\r\nProduct_Type=UV\r\n"
+                             "Y_directory_dpi=720\r\nFirst_Scan_distance(um)=500\r\n"
+                             "Feed_distance(um)=500,500,1000\r\nNumber_Of_Colors=3\r\n"
+                             "MASK_FILE\r\nC=m.msk\r\nk=m.msk\r\nW=none.msk\r\n";
+    Put("fuzz_mode_desc", "fine.txt", std::vector<BYTE>(desc.begin(), desc.end()));
 
     const std::string script = work + "/seed.rc";
     std::ofstream(script) << kScript;

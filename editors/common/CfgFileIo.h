@@ -12,12 +12,12 @@ namespace editcommon {
 
 // Reads up to size bytes; got receives the count read (less than size only at the end of the
 // file). FALSE on a read error.
-BOOL ReadUpTo(CFile &file, void *buffer, size_t size, size_t *got);
+ZIRA_EXPORT BOOL ReadUpTo(CFile &file, void *buffer, size_t size, size_t *got);
 
 // Reads exactly size bytes; FALSE on a read error or when the file ends first.
-BOOL ReadExact(CFile &file, void *buffer, size_t size);
+ZIRA_EXPORT BOOL ReadExact(CFile &file, void *buffer, size_t size);
 
 // Bytes between the current position and the end of the file; FALSE when either is unknown.
-BOOL BytesLeft(CFile &file, ULONGLONG *left);
+ZIRA_EXPORT BOOL BytesLeft(CFile &file, ULONGLONG *left);
 
 } // namespace editcommon

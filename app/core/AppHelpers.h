@@ -1,0 +1,22 @@
+// The small helpers the whole application shares: the byte sum of its record files, dots to
+// millimetres (the device controller's conversions, so the screens show what the machine uses),
+// millimetres to the unit the operator chose, and the always-true predicate.
+#pragma once
+
+#include "engine/control/Units.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+
+using ktx::DotsToMm;
+using ktx::DotsToMmTenths;
+
+// Sum of the bytes modulo 2^32 (0 for length 0).
+ZIRA_EXPORT UINT32 ComputeByteSum(const void *buffer, size_t length);
+
+// Display units: 1 inch, 2 mil (1/1000 inch); any other unit is millimetres. Single precision.
+ZIRA_EXPORT FLOAT MmToUiUnit(FLOAT mm, int unit);
+ZIRA_EXPORT FLOAT UiUnitToMm(FLOAT value, int unit);
+
+// 1: the answer of the checks and entry points that cannot fail.
+ZIRA_EXPORT BOOL AlwaysTrue();
