@@ -21,14 +21,51 @@ endfunction()
 # zira_module(<file name> SOURCES ... [LINK ...] [HEADERS <folder>...])
 # An outside module loaded by name at run time: "<file name>.so" in the program folder, no "lib".
 # HEADERS names the folders whose headers it uses without linking their library (the interface it
-# implements, types of the platform's headers).
+# implements, types of the platform's headers). A module made in a test folder (zira_test_folder)
+# is a stand-in for the tests: built only with them, into the test-data folder.
 function(zira_module name)
     cmake_parse_arguments(A "" "" "SOURCES;LINK;HEADERS" ${ARGN})
+    zira_test_folder(test)
+    if(test AND NOT ZIRA_BUILD_TESTS)
+        return()
+    endif()
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_library(${name} MODULE ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK})
     zira_headers(${name} PRIVATE ${folder} ${A_HEADERS})
     set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+    if(test)
+        zira_test_data(${name})
+    endif()
+endfunction()
+
+# zira_test_folder(<variable>)
+# Whether the folder being read holds test equipment: a tests/ folder or one below it, or the
+# stand-ins of outside modules (modules/testkit).
+function(zira_test_folder variable)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(folder MATCHES "(^|/)tests(/|$)" OR folder MATCHES "^modules/testkit(/|$)")
+        set(${variable} TRUE PARENT_SCOPE)
+    else()
+        set(${variable} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# zira_test_data(<module target> [<subfolder>])
+# Puts a module the tests load into the test-data folder (or a subfolder of it) instead of the
+# program folder. Its file name is also its shared-object name: a test loads it by its path, and a
+# later load by the bare name (the system's own, from the program folder) finds it loaded.
+function(zira_test_data target)
+    set(folder ${ZIRA_TEST_DATA_DIR})
+    if(ARGC GREATER 1)
+        set(folder ${folder}/${ARGV1})
+    endif()
+    get_target_property(output ${target} OUTPUT_NAME)
+    if(NOT output)
+        set(output ${target})
+    endif()
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${folder})
+    target_link_options(${target} PRIVATE -Wl,-soname,${output}.so)
 endfunction()
 
 # zira_tests(<name> SOURCES ... [LINK ...] [HEADERS ...] [RESOURCE_LOCK ...] [DEPENDS ...])
@@ -52,6 +89,9 @@ function(zira_tests name)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ZIRA_BIN_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600
         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=second_deadlock_stack=1")
+    # Drive D (traces) of the tests that do not give it a folder of their own: in the test-data
+    # folder, not the program folder.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ZIRA_DRIVE_D=${ZIRA_TEST_DATA_DIR}/D")
     if(A_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
     endif()

@@ -1,7 +1,7 @@
 #include "dataproc/MaskModule.h"
 #include "dataproc/tests/FakeJob.h"
 
-#include "platform/Path.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace tarnix::test;
 namespace {
 
 std::string TestModules(const char *variant) {
-    return plat::ProgramFolder() + "/tarnix-tests/" + variant;
+    return plat::test::TestData(std::string("tarnix-tests/") + variant);
 }
 
 TEST(MaskModule, UsedOnlyWithAllFourEntryPoints) {

@@ -7,6 +7,7 @@
 // raster must be printed exactly once and nothing else at all.
 #include "dataproc/ProcSteps.h"
 #include "platform/Path.h"
+#include "testsupport/TestData.h"
 
 #include "dataproc/tests/FakeJob.h"
 #include "dataproc/tests/LayerFixture.h"
@@ -131,7 +132,7 @@ protected:
         std::filesystem::create_symlink(plat::ProgramFolder() + "/qztemp.so",
                                         folder.Path() + "/qztemp.so", exists);
         if (c.module)
-            std::filesystem::create_symlink(plat::ProgramFolder() + "/MorvaneTest.so",
+            std::filesystem::create_symlink(plat::test::TestData("MorvaneTest.so"),
                                             folder.Path() + "/Morvane.so", exists);
         proc.InitModule(const_cast<char *>(folder.Path().c_str()), 0);
 

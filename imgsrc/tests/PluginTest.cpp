@@ -1,5 +1,5 @@
 #include "imgsrc/tests/ImgDataSrcFixture.h"
-#include "platform/Path.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ std::vector<BYTE> QtkImage(int width, int lines, int planes) {
 
 class PluginTest : public ImageSourceTest {
 protected:
-    // Puts a module of the program folder under another folder.
+    // Puts a test module (from the test-data folder) under another folder.
     void InstallModule(const char *module, const std::string &folder) {
         std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(plat::ProgramFolder() + "/" + module + ".so",
+        std::filesystem::copy_file(plat::test::TestData(std::string(module) + ".so"),
                                    folder + "/" + module + ".so",
                                    std::filesystem::copy_options::overwrite_existing);
     }

@@ -1,6 +1,7 @@
 #include "platform/Module.h"
 #include "platform/Path.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,31 @@
 namespace {
 
 using plat::test::TempFolder;
+using plat::test::TestData;
 
 typedef int (*AnswerFn)(int);
 
+// The test module, put into the program folder for one test (the build keeps it in the test-data
+// folder) and taken away again.
+class ModuleInProgramFolder {
+public:
+    ModuleInProgramFolder() : m_path(plat::ProgramFolder() + "/PlatTestModule.so") {
+        std::filesystem::copy_file(TestData("PlatTestModule.so"), m_path,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ~ModuleInProgramFolder() {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    ModuleInProgramFolder(const ModuleInProgramFolder &) = delete;
+    ModuleInProgramFolder &operator=(const ModuleInProgramFolder &) = delete;
+
+private:
+    std::string m_path;
+};
+
 TEST(Module, LoadsDllNameFromTheProgramFolderIgnoringCase) {
+    ModuleInProgramFolder placed;
     HMODULE module = LoadLibrary("plattestmodule.DLL");
     ASSERT_NE(module, nullptr);
     auto answer = reinterpret_cast<AnswerFn>(GetProcAddress(module, "PlatTestAnswer"));
@@ -30,8 +52,9 @@ TEST(Module, LoadsDllNameFromTheProgramFolderIgnoringCase) {
 }
 
 TEST(Module, LoadsFromAGivenFolderOnly) {
+    ModuleInProgramFolder placed;
     TempFolder dir;
-    std::filesystem::copy_file(plat::ProgramFolder() + "/PlatTestModule.so", dir / "Copied.so");
+    std::filesystem::copy_file(TestData("PlatTestModule.so"), dir / "Copied.so");
     std::string withFolder = dir.Path() + "\\COPIED.dll";
     HMODULE module = LoadLibraryEx(withFolder.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     ASSERT_NE(module, nullptr);

@@ -44,6 +44,8 @@ TEST(Path, ResolvesSeparatorsAndKeepsMissingComponents) {
 }
 
 TEST(Path, DriveDMapsToItsFolderWhichIsCreated) {
+    const char *given = std::getenv("ZIRA_DRIVE_D"); // the test command's, kept for the others
+    const std::string before = given ? given : "";
     TempFolder dir;
     std::string drive = dir / "driveD";
     ::setenv("ZIRA_DRIVE_D", drive.c_str(), 1);
@@ -54,6 +56,7 @@ TEST(Path, DriveDMapsToItsFolderWhichIsCreated) {
 
     ::unsetenv("ZIRA_DRIVE_D");
     EXPECT_EQ(plat::DriveDFolder(), plat::ProgramFolder() + "/D");
+    if (given) ::setenv("ZIRA_DRIVE_D", before.c_str(), 1);
 }
 
 TEST(Path, ModuleFileNameIsTheExecutableInTheProgramFolder) {

@@ -4,6 +4,7 @@
 #include "modules/testkit/QuorvikTest.h"
 #include "platform/Module.h"
 #include "sim/Machine.h"
+#include "testsupport/TestData.h"
 
 using namespace boardproto;
 
@@ -248,7 +249,9 @@ TEST_F(MotionTest, ZeroResetAndZeroLimitBits) {
 // Axes taken over by the outside motion module go to it; the board keeps the others.
 TEST_F(MotionTest, OutsideModuleDrivesTheAxesItTakes) {
     auto board = Ready();
-    HMODULE module = LoadLibrary("Quorvik.dll");
+    // The stand-in lives in the test-data folder; loaded from there first, it is the module that
+    // Ombel's load by name finds (already loaded under that name).
+    HMODULE module = LoadLibrary(plat::test::TestData("Quorvik.dll").c_str());
     ASSERT_NE(nullptr, module);
     auto stateOf =
         reinterpret_cast<QuorvikTestStateProc>(GetProcAddress(module, "QuorvikTest_State"));

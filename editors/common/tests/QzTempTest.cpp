@@ -3,6 +3,7 @@
 #include "platform/Module.h"
 #include "editors/common/tests/ProgramFolder.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(QzTempBinding, GivesNoBufferForBadShapesMissingModulesOrEntryPoints) {
 }
 
 TEST_F(QzTempBinding, AModuleWithoutReleaseStillConverts) {
-    std::filesystem::copy_file(ProgramFolderOfTests() / "qztemp_norelease.so",
+    std::filesystem::copy_file(plat::test::TestData("qztemp_norelease.so"),
                                std::filesystem::path(m_folder.Path()) / "qztemp.so");
     const std::string here = editcommon::QzTempModulePath(m_folder.Path().c_str());
     BYTE *tone = editcommon::QzTempFixedToneWith(here, nullptr, 4, 2, 255);

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "editors/common/tests/ProgramFolder.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,10 @@ protected:
         return std::memcmp(&LiveWaveConfig(), &cfg, sizeof cfg) == 0;
     }
 
-    // Points the binding at a folder holding the given stand-in as Varnox.so (or nothing).
+    // Points the binding at a folder holding the given module (a path) as Varnox.so (or nothing).
     void UseCipherFrom(const std::string &standIn) {
         if (!standIn.empty())
-            std::filesystem::copy_file(ProgramFolderOfTests() / standIn,
+            std::filesystem::copy_file(standIn,
                                        std::filesystem::path(m_folder.Path()) / "Varnox.so");
         VarnoxCipher::SetModuleName(m_folder / "Varnox.dll");
     }
@@ -263,7 +264,9 @@ TEST_F(RhdatFile, WithoutAWorkingCipherNothingIsWrittenAndNothingHalfLoaded) {
     const std::string path = m_folder / "wave.rhdat";
     Save(SampleConfig(), 31, path);
     const std::vector<BYTE> older = ReadBytes(path);
-    for (const char *standIn : {"", "qztemp.so", "varnox_failing.so"}) {
+    const std::string qztemp = (ProgramFolderOfTests() / "qztemp.so").string();
+    for (const std::string &standIn :
+         {std::string(), qztemp, plat::test::TestData("varnox_failing.so")}) {
         SCOPED_TRACE(standIn);
         std::filesystem::remove(std::filesystem::path(m_folder.Path()) / "Varnox.so");
         UseCipherFrom(standIn);

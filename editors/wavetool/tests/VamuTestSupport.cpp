@@ -7,6 +7,7 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/display/Composition.h"
 #include "platform/ui/dlgs/FileDialog.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ Program::Program() {
     m_app = std::make_unique<CVamuApp>();
     m_app->SetRegistryKey("BEXO");
     wavetool::RegisterVamuResources();
-    wavetool::SetTvakeModuleName("TvakeStandIn.dll");
+    wavetool::SetTvakeModuleName(plat::test::TestData("TvakeStandIn.dll"));
 }
 
 Program::~Program() {
@@ -186,7 +187,8 @@ std::string SavePicture(HWND window, const std::string &name) {
     return plat::ui::SaveWindowAsPng(window, path.c_str()) ? path : std::string();
 }
 
-TvakeRecord::TvakeRecord() : m_module(LoadLibrary("TvakeStandIn.dll")) {
+TvakeRecord::TvakeRecord()
+    : m_module(LoadLibrary(plat::test::TestData("TvakeStandIn.dll").c_str())) {
     Clear();
 }
 

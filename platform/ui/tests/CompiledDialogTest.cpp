@@ -7,6 +7,7 @@
 #include "platform/ui/res/ResourceChain.h"
 
 #include "platform/MessageBox.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ public:
 };
 
 TEST(CompiledDialog, IsFoundByIdDrivenAndReadBack) {
-    HMODULE module = plat::res::LoadResourceModule("UiTestDialogs.dll");
+    HMODULE module =
+        plat::res::LoadResourceModule(plat::test::TestData("UiTestDialogs.dll").c_str());
     ASSERT_NE(module, nullptr);
     CCompiledApp app;
     CWnd main;

@@ -3,7 +3,7 @@
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include "platform/Module.h"
-#include "platform/Path.h"
+#include "testsupport/TestData.h"
 
 using namespace ktx::test;
 
@@ -17,7 +17,7 @@ protected:
         std::filesystem::create_directories(extdll);
         // A new file, not one written over: the loader may still map the old one.
         std::filesystem::remove(extdll / "QZ_RFID.so");
-        std::filesystem::copy_file(plat::ProgramFolder() + "/" + name + ".so",
+        std::filesystem::copy_file(plat::test::TestData(std::string(name) + ".so"),
                                    extdll / "QZ_RFID.so");
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/res/ResourceChain.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST(Static, ShowsItsBitmapAndHandsBackThePreviousOne) {
 TEST(Static, ImageNamedByTheTemplateIsLoadedAndSizesTheControl) {
     constexpr UINT kDialog = 200;
     constexpr int kBitmap = 1001, kIcon = 1002, kNamed = 1003, kCentred = 1004, kMissing = 1005;
-    HMODULE module = plat::res::LoadResourceModule("CtrlTestPictures.dll");
+    HMODULE module =
+        plat::res::LoadResourceModule(plat::test::TestData("CtrlTestPictures.dll").c_str());
     ASSERT_NE(module, nullptr);
     plat::ui::DialogTemplate t;
     ASSERT_TRUE(plat::ui::LoadChainDialogTemplate(kDialog, t));

@@ -90,7 +90,7 @@ TEST(DialogTemplate, EveryTruncationIsRefused) {
     std::vector<std::vector<BYTE>> templates{older.data};
     {
         // And the compiled extended template of the test module.
-        HMODULE module = LoadResourceModule("ResTestModule.dll");
+        HMODULE module = LoadResourceModule(TestData("ResTestModule.dll").c_str());
         ASSERT_NE(module, nullptr);
         DWORD size = 0;
         const BYTE *data = FindModuleResource(module, MAKEINTRESOURCE(132), RT_DIALOG, &size);

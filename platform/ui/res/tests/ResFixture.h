@@ -5,6 +5,7 @@
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/WinRes.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 namespace plat::res::test {
 
 using plat::test::TempFolder;
+using plat::test::TestData;
+using plat::test::TestDataFolder;
 
 inline std::string ReadFile(const std::string &path) {
     return TempFolder::Read(path);
@@ -27,8 +30,8 @@ inline std::string ReadFile(const std::string &path) {
 class ChainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        main = LoadResourceModule("ResTestModule.dll");
-        extra = LoadResourceModule("ResTestExtra.dll");
+        main = LoadResourceModule(TestData("ResTestModule.dll").c_str());
+        extra = LoadResourceModule(TestData("ResTestExtra.dll").c_str());
         ASSERT_NE(main, nullptr);
         ASSERT_NE(extra, nullptr);
     }

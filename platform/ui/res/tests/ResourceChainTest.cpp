@@ -192,7 +192,7 @@ TEST(ResourceModules, ModuleWithoutATableIsRefused) {
 }
 
 TEST(ResourceModules, ModuleFromAddressNamesTheLoadedModule) {
-    HMODULE module = LoadLibrary("ResTestModule.dll");
+    HMODULE module = LoadLibrary(TestData("ResTestModule.dll").c_str());
     ASSERT_NE(module, nullptr);
     const void *entry = reinterpret_cast<const void *>(GetProcAddress(module, "ZiraResourceTable"));
     EXPECT_EQ(ModuleFromAddress(entry), module);

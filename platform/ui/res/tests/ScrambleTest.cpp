@@ -1,4 +1,3 @@
-#include "platform/Path.h"
 #include "platform/Scramble.h"
 #include "platform/ui/res/ScrambledModule.h"
 #include "platform/ui/res/tests/ResFixture.h"
@@ -26,19 +25,19 @@ protected:
 };
 
 TEST_F(ScrambledModuleTest, BuildStoresTheModuleScrambled) {
-    std::string stored = ReadFile(ProgramFolder() + "/ResTestLang.dll");
+    std::string stored = ReadFile(TestData("ResTestLang.dll"));
     std::string plain = ReadFile(RES_TEST_LANG_MODULE);
     ASSERT_FALSE(plain.empty());
     ASSERT_EQ(stored.size(), plain.size());
     Unscramble(reinterpret_cast<BYTE *>(stored.data()), stored.size(), 0);
     EXPECT_TRUE(stored == plain);
-    // Only the scrambled form lies in the program folder.
-    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() + "/ResTestLang.so"));
+    // Only the scrambled form lies beside the test programs.
+    EXPECT_FALSE(std::filesystem::exists(TestData("ResTestLang.so")));
 }
 
 TEST_F(ScrambledModuleTest, LanguageModuleLoadsAndLeavesNoFileBehind) {
     // The way the application names it: its folder and a backslash.
-    HMODULE module = LoadScrambledModule((ProgramFolder() + "\\ResTestLang.dll").c_str());
+    HMODULE module = LoadScrambledModule((TestDataFolder() + "\\ResTestLang.dll").c_str());
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(m_temp.Count(), 0u);
     auto getLanguageId = reinterpret_cast<INT (*)()>(GetProcAddress(module, "GetLanguageID"));
@@ -78,7 +77,7 @@ TEST_F(ScrambledModuleTest, FilesThatAreNotScrambledModulesAreRefused) {
 
 TEST_F(ScrambledModuleTest, ScrambledModuleWithoutResourcesIsRefused) {
     // A real module, but not a resource module: loaded, found without a table, unloaded.
-    std::string content = ReadFile(ProgramFolder() + "/ResTestPlain.so");
+    std::string content = ReadFile(TestData("ResTestPlain.so"));
     ASSERT_FALSE(content.empty());
     Scramble(reinterpret_cast<BYTE *>(content.data()), content.size(), 0);
     std::string path = m_files.Write("other.dll", content);
