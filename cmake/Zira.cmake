@@ -68,6 +68,31 @@ function(zira_test_data target)
     target_link_options(${target} PRIVATE -Wl,-soname,${output}.so)
 endfunction()
 
+# zira_sample(<file name> SOURCE <tool source> LINK <libraries...> [DEPENDS <targets...>])
+# A sample file for a person to open, written when the tree is built into the samples folder by a
+# small tool of the folder, with the project's own writers. The tool is run as
+# `<tool> <file> <program folder>` (the program folder holds the modules a writer may load) and
+# fails when its file does not read back.
+function(zira_sample file)
+    cmake_parse_arguments(A "" "SOURCE" "LINK;DEPENDS" ${ARGN})
+    string(MAKE_C_IDENTIFIER ${file} id)
+    string(TOLOWER ${id} id)
+    add_executable(make_${id} ${A_SOURCE})
+    target_link_libraries(make_${id} PRIVATE ${A_LINK})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    zira_headers(make_${id} PRIVATE ${folder})
+    set_target_properties(make_${id} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+                                                BUILD_RPATH ${ZIRA_BIN_DIR})
+    add_custom_command(
+        OUTPUT ${ZIRA_SAMPLES_DIR}/${file}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${ZIRA_SAMPLES_DIR}
+        COMMAND make_${id} ${ZIRA_SAMPLES_DIR}/${file} ${ZIRA_BIN_DIR}
+        DEPENDS make_${id} ${A_DEPENDS}
+        COMMENT "Sample file ${file}"
+        VERBATIM)
+    add_custom_target(${id} ALL DEPENDS ${ZIRA_SAMPLES_DIR}/${file})
+endfunction()
+
 # zira_tests(<name> SOURCES ... [LINK ...] [HEADERS ...] [RESOURCE_LOCK ...] [DEPENDS ...])
 # One GoogleTest executable per tests/ folder, registered with CTest as one test, with the tests'
 # shared support (testsupport/). Tests that use a fixed system-wide name (a shared-memory or mutex
