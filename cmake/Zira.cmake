@@ -117,6 +117,15 @@ function(zira_tests name)
     # Drive D (traces) of the tests that do not give it a folder of their own: in the test-data
     # folder, not the program folder.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ZIRA_DRIVE_D=${ZIRA_TEST_DATA_DIR}/D")
+    # The tests of the higher layers drive more of the tree and run longest: made later, they are
+    # started first when CTest runs programs side by side in a tree without timings of its own.
+    get_property(order GLOBAL PROPERTY ZIRA_TEST_COUNT)
+    if(NOT order)
+        set(order 0)
+    endif()
+    math(EXPR order "${order} + 1")
+    set_property(GLOBAL PROPERTY ZIRA_TEST_COUNT ${order})
+    set_tests_properties(${name} PROPERTIES COST ${order})
     if(A_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
     endif()
