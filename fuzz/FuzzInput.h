@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fuzz {
@@ -33,13 +33,14 @@ inline const std::string &Folder() {
     return folder.path;
 }
 
-// Writes the bytes to <folder>/<name> and returns the path.
+// Writes the bytes to <folder>/<name> and returns the path. Written with one system call: a
+// buffered stream would allocate (and the sanitizer fill) its buffer on every run.
 inline std::string WriteInput(const uint8_t *data, size_t size, const std::string &name) {
     std::string path = Folder() + "/" + name;
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) std::abort();
-    if (size) std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0) std::abort();
+    if (size && ::write(file, data, size) != static_cast<ssize_t>(size)) std::abort();
+    ::close(file);
     return path;
 }
 

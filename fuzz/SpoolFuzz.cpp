@@ -25,27 +25,32 @@ BYTE *View() {
     return view;
 }
 
+CExSpool &Reader() {
+    static CExSpool *reader = [] {
+        View();
+        auto *r = new CExSpool;
+        if (r->Open("", 1) != 1) std::abort();
+        return r;
+    }();
+    return *reader;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < sizeof(tag_SPOOL_HEADER)) return 0;
+    CExSpool &reader = Reader();
     BYTE *view = View();
     std::memcpy(view, data, sizeof(tag_SPOOL_HEADER));
     const size_t ring = std::min<size_t>(size - sizeof(tag_SPOOL_HEADER), SPOOL_RING_SIZE);
     std::memcpy(view + sizeof(tag_SPOOL_HEADER), data + sizeof(tag_SPOOL_HEADER), ring);
     auto *header = reinterpret_cast<tag_SPOOL_HEADER *>(view);
     header->finished = 1;
-    {
-        CExSpool reader;
-        if (reader.Open("", 1) == 1) {
-            reader.GetSize();
-            std::vector<char> buffer(5000);
-            reader.Read(buffer.data(), static_cast<int>(buffer.size()));
-            reader.Seek(8000, 0);
-            reader.Read(buffer.data(), 100);
-            reader.Close(0);
-        }
-    }
+    reader.GetSize();
+    static std::vector<char> buffer(5000);
+    reader.Read(buffer.data(), static_cast<int>(buffer.size()));
+    reader.Seek(8000, 1);
+    reader.Read(buffer.data(), 100);
     plat::MessageBoxQueue::Clear();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -85,18 +86,25 @@ int CExSpool::CopyStep(char *destination, int wanted) {
     }
     const int count =
         static_cast<int>(std::min<INT64>({available, INT64{ringSize} - readPos, INT64{wanted}}));
-    std::memcpy(destination, m_ring + readPos, static_cast<size_t>(count));
+    if (destination != nullptr)
+        std::memcpy(destination, m_ring + readPos, static_cast<size_t>(count));
     Store(header->readPos, static_cast<UINT32>((readPos + static_cast<UINT32>(count)) % ringSize));
     Store(header->bytesConsumed, consumed + static_cast<UINT64>(count));
     return count;
 }
 
 int CExSpool::Read(char *destination, int length) {
-    if (destination == nullptr || length <= 0) return 0;
+    if (destination == nullptr) return 0;
+    return Take(destination, length);
+}
+
+int CExSpool::Take(char *destination, int length) {
+    if (length <= 0) return 0;
     int delivered = 0;
     int waitStep = 0;
     while (delivered < length) {
-        const int copied = CopyStep(destination + delivered, length - delivered);
+        const int copied =
+            CopyStep(destination ? destination + delivered : nullptr, length - delivered);
         if (copied < 0) break;
         if (copied > 0) {
             delivered += copied;
@@ -124,9 +132,8 @@ INT64 CExSpool::Seek(INT64 offset, int origin) {
     else
         target = offset;
     while (target > m_position) {
-        const int piece = static_cast<int>(std::min<INT64>(kSkipPiece, target - m_position));
-        if (m_skipBuffer.size() < static_cast<size_t>(piece)) m_skipBuffer.resize(kSkipPiece);
-        if (Read(m_skipBuffer.data(), piece) < piece)
+        const int piece = static_cast<int>(std::min<INT64>(INT32_MAX, target - m_position));
+        if (Take(nullptr, piece) < piece)
             break; // the spool stopped: the position stays where the data ended
     }
     m_positionCopy = m_position;

@@ -8,12 +8,9 @@
 #include "platform/WinTypes.h"
 
 #include <mutex>
-#include <vector>
 
 class CExSpool : public CExBase {
 public:
-    static constexpr int kSkipPiece = 1024 * 1024;
-
     CExSpool() = default;
     ~CExSpool() override;
 
@@ -37,8 +34,12 @@ private:
     tag_SPOOL_HEADER *Header() const { return static_cast<tag_SPOOL_HEADER *>(m_view); }
     // Writes the state into the header, unmaps the view and closes the mapping (lock held).
     void Detach(UINT32 state);
-    // One copy step under the lock: -1 to stop, else the bytes copied (0 when the ring is empty).
+    // One copy step under the lock: -1 to stop, else the bytes taken out of the ring (0 when it
+    // is empty). Without a destination the bytes are dropped.
     int CopyStep(char *destination, int wanted);
+    // Read's loop: takes bytes until length are taken or the spool stops; without a destination
+    // they are dropped (a forward seek).
+    int Take(char *destination, int length);
 
     std::mutex m_lock; // serialises closing against reading
     int m_open = 0;
@@ -48,5 +49,4 @@ private:
     void *m_view = nullptr;
     INT64 m_position = 0; // bytes consumed by this reader
     BYTE *m_ring = nullptr;
-    std::vector<char> m_skipBuffer;
 };
