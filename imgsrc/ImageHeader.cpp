@@ -85,6 +85,8 @@ bool IsUsableImageInfo(const tag_PRT_IMAGE_INFO &info) {
     if (info.bytesPerLine <= 0 || info.planes <= 0 || info.lines <= 0 || info.width < 0 ||
         info.bitsPerPixel <= 0)
         return false;
+    if (info.xDpi < 0 || info.xDpi > kMaxResolution || info.yDpi < 0 || info.yDpi > kMaxResolution)
+        return false;
     return int64_t{info.bytesPerLine} * info.planes <= kMaxLineBytes;
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -382,6 +383,9 @@ TEST_F(LayerTest, FrameMarksAndALabelSurroundTheImage) {
 TEST_F(LayerTest, BadInputIsRefusedAndLeavesTheLayerClosed) {
     std::string good = folder.Raster("good.prt", 64, 20, 1);
     folder.WhiteFile(good, 8, 19, [](int, int, int) { return BYTE(0xFF); });
+    // The x1.5 mode multiplies the header's Y resolution: near the int limit it overflowed, and
+    // the layer was refused with a warning about memory.
+    const std::string huge = folder.Raster("huge.prt", 64, 20, 1, 1, 720, INT32_MAX - 1);
     struct Case {
         const char *name;
         std::function<void(tag_IMGPROCMODE &, LayerSetup &, int &)> arrange;
@@ -414,6 +418,11 @@ TEST_F(LayerTest, BadInputIsRefusedAndLeavesTheLayerClosed) {
              r.bFrameMarks = 1;
              r.fFrame[0] = 5000;
          }},
+        {"a header's Y resolution near the int limit",
+         [&](tag_IMGPROCMODE &r, LayerSetup &s, auto &) {
+             std::strcpy(r.layer[0].szPath, huge.c_str());
+             s.bX15 = 1;
+         }},
         {"a path that fills its field",
          [](tag_IMGPROCMODE &r, auto &, auto &) {
              std::memset(r.layer[0].szPath, 'a', sizeof r.layer[0].szPath);
@@ -426,8 +435,11 @@ TEST_F(LayerTest, BadInputIsRefusedAndLeavesTheLayerClosed) {
         int passes = 4;
         c.arrange(r, setup, passes);
         layer.SetLayerSetup(setup);
+        plat::MessageBoxQueue::Clear();
         EXPECT_EQ(layer.Open(&r, 0, passes), nullptr);
         EXPECT_FALSE(layer.IsOpen());
+        // Refused as bad input, not taken for a shortage of memory.
+        EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
     }
 }
 

@@ -124,7 +124,12 @@ TEST(ImageHeader, UnusableSizesAreRefused) {
     good.lines = 10;
     good.width = 800;
     good.bitsPerPixel = 1;
-    ASSERT_TRUE(qelt::IsUsableImageInfo(good));
+    ASSERT_TRUE(qelt::IsUsableImageInfo(good)); // resolutions not given
+    for (INT32 dpi : {720, qelt::kMaxResolution}) {
+        tag_PRT_IMAGE_INFO edge = good;
+        edge.xDpi = edge.yDpi = dpi;
+        EXPECT_TRUE(qelt::IsUsableImageInfo(edge)) << dpi;
+    }
     struct Case {
         const char *what;
         void (*spoil)(tag_PRT_IMAGE_INFO &);
@@ -144,6 +149,12 @@ TEST(ImageHeader, UnusableSizesAreRefused) {
              i.planes = 16;
          }},
         {"huge line", [](tag_PRT_IMAGE_INFO &i) { i.bytesPerLine = INT32_MAX; }},
+        {"X resolution near the int limit", [](tag_PRT_IMAGE_INFO &i) { i.xDpi = INT32_MAX; }},
+        {"Y resolution near the int limit", [](tag_PRT_IMAGE_INFO &i) { i.yDpi = INT32_MAX - 7; }},
+        {"Y resolution above the bound",
+         [](tag_PRT_IMAGE_INFO &i) { i.yDpi = qelt::kMaxResolution + 1; }},
+        {"negative X resolution", [](tag_PRT_IMAGE_INFO &i) { i.xDpi = -720; }},
+        {"negative Y resolution", [](tag_PRT_IMAGE_INFO &i) { i.yDpi = INT32_MIN; }},
     };
     for (const Case &c : cases) {
         tag_PRT_IMAGE_INFO info = good;
