@@ -26,26 +26,17 @@ const HeadLayout kStepped{"Stepped", 2, 32, {0, 4}, {0, 2, 4, 6, 8}, true, 2, {6
 std::vector<std::set<int>> WindowNozzles(const HeadLayout &l, int passes,
                                          const std::vector<UINT32> &stageRoles) {
     const int nozzles = l.rows * l.columnBits;
-    std::vector<int> first(size_t(l.heads), 0), word(size_t(l.heads), 0);
-    int summed = 0;
-    for (int h = 0; h < l.heads; ++h) {
-        if (h > 0) {
-            const int dy = l.headY[size_t(h)] - l.headY[size_t(h - 1)];
-            first[size_t(h)] = std::clamp(nozzles - dy, 0, nozzles);
-            word[size_t(h)] = summed;
-        }
-        summed += nozzles - first[size_t(h)];
-    }
+    const HeadWindow window = WindowOf(l);
     const int stages = std::max(1, int(stageRoles.size()));
-    const int step = summed / stages / passes;
+    const int step = window.summed / stages / passes;
     const int feed = step * passes - 1;
     std::vector<std::set<int>> allowed(size_t(l.heads));
     for (int h = 0; h < l.heads; ++h)
         for (int k = 0; k < nozzles; ++k) {
-            const int pos = k - first[size_t(h)];
+            const int pos = k - window.first[size_t(h)];
             const bool last = h == l.heads - 1;
-            if (pos < 0 || (!last && pos >= nozzles - first[size_t(h)])) continue;
-            const int w = pos + word[size_t(h)];
+            if (pos < 0 || (!last && pos >= nozzles - window.first[size_t(h)])) continue;
+            const int w = pos + window.word[size_t(h)];
             const int stage = w / feed;
             if (stage >= stages) continue;
             if (!stageRoles.empty() && !(stageRoles[size_t(stage)] & 1u)) continue;

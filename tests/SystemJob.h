@@ -9,12 +9,15 @@
 #include "tests/CanvasPicture.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
 namespace systest {
 
 inline constexpr int kWidth = 240, kLines = 200, kPlanes = 5; // C, M, Y, K and white
+inline constexpr int kRasterXDpi = 720;    // the raster's X resolution, the machine's own
+inline constexpr float kOriginXInches = 2; // the machine's X origin
 
 // A photo-like gradient over the upper half (an ordered dither growing along the line, each
 // colour at its own phase) and sharp text-like strokes over the lower half.
@@ -60,6 +63,31 @@ inline const HeadLayout kFourRows{"FourRows", 4, 32, {0, 2, 5, 7}, {0, 0, 0, 0, 
 inline const HeadLayout kStaggered{"Staggered", 2, 32, {5, 1}, {0, 4, 8, 12, 80}, true};
 inline const HeadLayout kWhiteAhead{"WhiteAhead", 2, 32, {2, 0}, {0, 0, 0, 0, 64}, true};
 
+// The window of a colour's heads along the media, in nozzles: all of the first head's nozzles,
+// then each further head's from the nozzle that lies one head length past the start of the head
+// before it (the nozzles it shares with that head print nothing).
+struct HeadWindow {
+    std::vector<int> first; // per head: its first nozzle in the window
+    std::vector<int> word;  // per head: the window position of that nozzle
+    int summed = 0;         // nozzles of the whole window
+};
+
+inline HeadWindow WindowOf(const HeadLayout &l) {
+    const int nozzles = l.rows * l.columnBits;
+    HeadWindow w;
+    w.first.assign(size_t(l.heads), 0);
+    w.word.assign(size_t(l.heads), 0);
+    for (int h = 0; h < l.heads; ++h) {
+        if (h > 0) {
+            const int dy = l.headY[size_t(h)] - l.headY[size_t(h - 1)];
+            w.first[size_t(h)] = std::clamp(nozzles - dy, 0, nozzles);
+            w.word[size_t(h)] = w.summed;
+        }
+        w.summed += nozzles - w.first[size_t(h)];
+    }
+    return w;
+}
+
 struct Job {
     const char *name;
     const HeadLayout *layout;
@@ -82,6 +110,7 @@ protected:
 
     void Machine(tag_PRINT_PARAM &p) override {
         ktx::test::RollMachine(p);
+        p.printOriginX = kOriginXInches * 25.4f;
         const HeadLayout &l = *TheJob().layout;
         p.colourCount = kPlanes;
         p.headsPerColour = l.heads;
@@ -128,8 +157,8 @@ protected:
     void MakeJob() {
         const Job &job = TheJob();
         const int yRes = 360 * job.passes; // the nozzles lie 1/360" apart
-        path =
-            folder.Raster("job.prt", kWidth, kLines, kPlanes, job.bits, 720, yRes, job.rasterByte);
+        path = folder.Raster("job.prt", kWidth, kLines, kPlanes, job.bits, kRasterXDpi, yRes,
+                             job.rasterByte);
         ASSERT_FALSE(path.empty());
         TaskOf(path);
         task.passCount = UINT32(job.passes);
@@ -153,23 +182,55 @@ protected:
         EXPECT_EQ(0, ktx.GetLastError());
     }
 
-    // The canvas traced back to the image.
+    // The image's home-side column in print encoder counts: the machine measures its origin from
+    // the high end of the carriage window (origin mode 2), and the image's first column lies the
+    // X origin below it.
+    LONG ExpectedHomeColumn() const {
+        return machine->carriageWindowHigh - LONG(kOriginXInches * machine->xDpi);
+    }
+
+    // The blank lines before the image in the first pass: the image enters the heads' window at
+    // its upstream end, its first line three lines past the first line of the window's last Y
+    // step, and the largest head offset along the media adds its lines. The Y step shares the
+    // window out over the passes of a band (and a feathered job's one more step of ramp, two
+    // above four passes) and the stages.
+    int ExpectedZeroLines() const {
+        const Job &job = TheJob();
+        const HeadLayout &l = *job.layout;
+        const int p = job.passes, nozzles = l.rows * l.columnBits;
+        int lowest = INT_MAX, highest = INT_MIN;
+        for (int c = 0; c < kPlanes; ++c)
+            for (int h = 0; h < l.heads; ++h) {
+                lowest = std::min(lowest, machine->headYOffset[c][h]);
+                highest = std::max(highest, machine->headYOffset[c][h]);
+            }
+        const int offset = p * (highest - lowest) / 48;
+        const bool feathered = task.word1192 != 0 && machine->featherMode == 4;
+        const int ramp = feathered ? (p > 4 ? 2 : 1) : 0;
+        const int stages = std::max(1, int(job.stageRoles.size()));
+        const int step = WindowOf(l).summed / stages / (p + ramp);
+        return p * nozzles + 3 + offset - p * step;
+    }
+
+    // The canvas traced back to the image, which lies where the machine and the task as set up
+    // here put it: never where the print manager or the data processing say it is, so that an
+    // image printed a column or a line off its place is seen.
     CanvasCheck Traced() {
         const Job &job = TheJob();
         Placement at;
         at.width = kWidth;
         at.lines = kLines;
         at.planes = kPlanes;
-        at.pitch = LONG(ktx.m_move.m_xScale);
-        at.homeColumn = ktx.m_move.m_imageStart;
+        at.pitch = LONG(machine->xDpi / kRasterXDpi);
+        at.homeColumn = ExpectedHomeColumn();
         at.mediaStart = mediaStart;
         at.passesPerBand = job.passes;
         at.bottomUp = job.bottomUp;
-        at.zeroLines = ktx.m_dataProc.GetZeroLines();
+        at.zeroLines = ExpectedZeroLines();
         at.greyBits = job.bits;
         at.cardGroups = cardGroupsInTurn;
         boardsim::Machine &m = board->GetMachine();
-        CanvasCheck check(*job.layout, ktx::PrintParam(), at);
+        CanvasCheck check(*job.layout, *machine, at);
         check.Trace(m.CanvasDots(), [&](const boardsim::Dot &d) { return m.DropsAt(d); });
         return check;
     }

@@ -138,19 +138,19 @@ protected:
         MSG msg;
         PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // the test thread's queue
 
-        auto param = std::make_unique<tag_PRINT_PARAM>(PrintParam());
-        Machine(*param);
-        ktx.SetPrintParameter(param.get(), 0);
+        machine = std::make_unique<tag_PRINT_PARAM>(PrintParam());
+        Machine(*machine);
+        ktx.SetPrintParameter(machine.get(), 0);
 
         boardsim::BoardOptions o;
         o.startInBootLoader = false;
         o.speed = plat::UsbSpeed::Super;
         o.fpgaConfigured = true;
         board = boardsim::InstallSimulator(o);
-        const int linked = std::max(param->printCardCount, 1); // every card of the machine
-        cards = boardsim::InstallPrintCards(*board, {6, param->driverType}, (1u << linked) - 1);
+        const int linked = std::max(machine->printCardCount, 1); // every card of the machine
+        cards = boardsim::InstallPrintCards(*board, {6, machine->driverType}, (1u << linked) - 1);
         for (int card = 0; card < linked; ++card)
-            for (int d = 0; d < (param->channelCount + 3) / 4; ++d) { // four channels a driver
+            for (int d = 0; d < (machine->channelCount + 3) / 4; ++d) { // four channels a driver
                 cards->SetDriverLinked(card, d, true);
                 cards->SetDriverInfo(card, d, 0, 0x1000 + d);
                 cards->SetDriverInfo(card, d, 31, 0x105);
@@ -232,6 +232,8 @@ protected:
     }
 
     tarnix::test::LayerFolder folder;
+    // The machine's parameters as the test set them up (the print manager keeps its own copy).
+    std::unique_ptr<tag_PRINT_PARAM> machine;
     std::unique_ptr<plat::SteppedClock> clock;
     std::shared_ptr<boardsim::Board> board;
     std::shared_ptr<boardsim::PrintCards> cards;
