@@ -351,19 +351,28 @@ void CKTX::DoPrintPause() {
     ktx::SharedStore(info.printStatus, ktx::kPrintPaused);
     SendMsgToUp(KTXN_TASK_STATE, 2);
     UV_SetPowerMode(0);
-    WaitForSingleObject(m_pauseGate, INFINITE);
-    // 5.
-    {
-        std::lock_guard<std::mutex> lock(m_pauseLock);
-        m_paused = 0;
-        m_mediaException = 0;
+    // 5. Heads the operator capped while the print was parked are uncapped before it goes on.
+    // When the caps do not come off, the print stays parked without a report, as the application
+    // still sees it: the next Continue tries again, a stop ends the run.
+    for (;;) {
+        WaitForSingleObject(m_pauseGate, INFINITE);
+        {
+            std::lock_guard<std::mutex> lock(m_pauseLock);
+            m_paused = 0;
+            m_mediaException = 0;
+        }
+        MOV_StopAll(0);
+        if (m_stop) return;
+        SYS_SetPrtOutFlag(1);
+        SYS_SetAlarmFlag(1);
+        Sleep(1000);
+        SYS_SetAlarmFlag(0);
+        if (!m_capped || UncapForPrint()) break;
+        SYS_SetPrtOutFlag(0);
+        Pause(0);
+        // A stop that came before the gate was closed again finds it closed: it is seen here.
+        if (m_stop) return;
     }
-    MOV_StopAll(0);
-    if (m_stop) return;
-    SYS_SetPrtOutFlag(1);
-    SYS_SetAlarmFlag(1);
-    Sleep(1000);
-    SYS_SetAlarmFlag(0);
     // 6.
     ktx::SharedStore(info.printStatus, ktx::kPrintPrinting);
     IdleFlash(0);

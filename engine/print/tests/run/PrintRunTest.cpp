@@ -58,6 +58,84 @@ TEST_F(PrintRun, APauseParksThePrintThreadUntilContinue) {
     EXPECT_EQ(0, ktx.GetLastError());
 }
 
+// The operator caps the heads while the print is parked (the cleaner output drives the caps).
+class CappedPause : public PrintRun {
+protected:
+    void SetUp() override {
+        PrintRun::SetUp();
+        ktx::PrintParam().machineOptions |= ktx::kOptCappingStation | ktx::kOptCleanerInput;
+        boardsim::CappingMechanics c;
+        c.cleanerDriven = true;
+        board->GetMachine().InstallCappingStation(c);
+        ktx.m_originFound = 1;
+    }
+    bool CapsUp() { return board->GetMachine().CapsUp(); }
+};
+
+TEST_F(CappedPause, TheHeadsAreUncappedBeforeThePrintGoesOn) {
+    MakeTask();
+    const int passes = ktx.PrintTask(&task);
+    ASSERT_GT(passes, 2);
+    bool capsUpAtPass2 = true;
+    const auto got = RunUntilEnd(600000, [&](const Message &m) {
+        if (m == Message{KTXN_PASS, 1}) ktx.Pause(0);
+        if (m == Message{KTXN_TASK_STATE, 2}) {
+            ASSERT_EQ(1, ktx.DoPrintHeadCaping(1, nullptr));
+            EXPECT_EQ(1, ktx.Continue());
+        }
+        if (m == Message{KTXN_PASS, 2}) capsUpAtPass2 = CapsUp() || ktx.GetCappingState() != 0;
+    });
+    EXPECT_FALSE(capsUpAtPass2) << "pass 2 fires with the heads uncapped";
+    std::vector<Message> want{
+        {KTXN_PASS, 0}, {KTXN_PASS, 0}, {KTXN_PASS, 1}, {KTXN_TASK_STATE, 2}, {KTXN_TASK_STATE, 1}};
+    for (int n = 2; n < passes; ++n)
+        want.push_back({KTXN_PASS, n});
+    want.push_back({KTXN_TASK_STATE, 0});
+    EXPECT_EQ(want, got);
+}
+
+// Caps that do not come off keep the print parked without a report; the next Continue, with the
+// station free again, uncaps them and the print goes on.
+TEST_F(CappedPause, CapsThatStayOnKeepThePrintParked) {
+    MakeTask();
+    ASSERT_GT(ktx.PrintTask(&task), 2);
+    int continues = 0;
+    bool parkedAgain = false, capsUpAtPass2 = true;
+    const auto got = RunUntilEnd(
+        600000,
+        [&](const Message &m) {
+            if (m == Message{KTXN_PASS, 1}) ktx.Pause(0);
+            if (m == Message{KTXN_TASK_STATE, 2}) {
+                ASSERT_EQ(1, ktx.DoPrintHeadCaping(1, nullptr));
+            }
+            if (m == Message{KTXN_PASS, 2}) capsUpAtPass2 = CapsUp() || ktx.GetCappingState() != 0;
+        },
+        [&] {
+            if (continues == 0 && CapsUp()) {
+                board->GetMachine().StickCappingStation(true);
+                EXPECT_EQ(1, ktx.Continue());
+                continues = 1;
+            }
+            // The refused uncapping parks the print again, still paused as reported.
+            if (continues == 1 && ktx.m_paused) {
+                parkedAgain = true;
+                EXPECT_EQ(ktx::kPrintPaused, ktx.GetPrintStatus());
+                EXPECT_EQ(1, ktx.GetCappingState());
+                board->GetMachine().StickCappingStation(false);
+                EXPECT_EQ(1, ktx.Continue());
+                continues = 2;
+            }
+        });
+    EXPECT_TRUE(parkedAgain);
+    EXPECT_FALSE(capsUpAtPass2);
+    ASSERT_GE(got.size(), 6u);
+    const std::vector<Message> around(got.begin() + 2, got.begin() + 6);
+    const std::vector<Message> want{
+        {KTXN_PASS, 1}, {KTXN_TASK_STATE, 2}, {KTXN_TASK_STATE, 1}, {KTXN_PASS, 2}};
+    EXPECT_EQ(want, around) << "one park reported, one resume";
+    EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
+}
+
 TEST_F(PrintRun, StopInTheMiddleEndsTheTaskAsStopped) {
     MakeTask();
     ASSERT_GT(ktx.PrintTask(&task), 1);
