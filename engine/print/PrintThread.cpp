@@ -168,7 +168,9 @@ void CKTX::RunThread() {
                     }
                     if (p.machineKind == ktx::kMachineRoll && p.yTransportMode == 1 &&
                         p.printOriginY != 0.0f) {
-                        const int added = ktx::MmToYUnits(p.printOriginY, p.yDpi);
+                        // The origin's growth is rounded in Y units, not in whole dots.
+                        const int added =
+                            ktx::MmToDots(double(p.printOriginY) * ktx::kYUnitsPerDot, p.yDpi);
                         char text[96];
                         std::snprintf(text, sizeof text, "SIG PASS MOV:%d,%d,%f",
                                       des ? des->nMediaStep : 0, added, double(p.printOriginY));

@@ -1,7 +1,7 @@
 // The print manager's side paths on the simulated machine: the label and the varnish enable
 // decided at acceptance, the flatbed continuation, the resume keys in the application profile, the
 // warning blinks, the media question (code 100), the UV-only passes, the fire-wave tables, the
-// power-down at exit and the high flash before a run.
+// power-down at exit, the high flash before a run and the first step grown by the print origin.
 #include "dataproc/detail/ProcAccess.h"
 #include "engine/print/detail/ModeWords.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/WinApp.h"
 
 #include <cstring>
+#include <fstream>
 
 using namespace ktx::test;
 
@@ -364,4 +365,44 @@ TEST_F(TaskPaths, TheHighFlashFiresBeforeTheFirstPassWhenTheMachineWantsIt) {
         messages.clear();
     }
     ktx::Device().headVoltageOk = 0;
+}
+
+// A roll machine whose media is positioned by the print's own first step: the step grows by the
+// print origin in Y, rounded in Y units (720 dpi, 10 mm: 10 x 720 x 48 / 25.4 + 0.45 = 13606.75,
+// where rounding whole dots first would give 283 x 48 = 13584). The first pass lands that much
+// further along the media than with no origin.
+TEST_F(TaskPaths, TheFirstStepGrowsByTheOriginInYUnits) {
+    tag_PRINT_PARAM &p = ktx::PrintParam();
+    p.yDpi = 720;
+    p.yTransportMode = 1;
+    const std::string raster = folder.Raster("job720.prt", 64, 60, 2, 1, 720, 720);
+    ASSERT_FALSE(raster.empty());
+    boardsim::Machine &m = board->GetMachine();
+    UINT32 taskId = 10;
+    auto firstPassAlongTheMedia = [&](float originMm) {
+        p.printOriginY = originMm;
+        TaskOf(raster);
+        task.yResolution = 720;
+        task.imageInfo[2] = 720;
+        task.taskFlags = 0;     // the first pass positions the media
+        task.taskId = ++taskId; // no replay of an earlier run
+        m.ClearCanvas();
+        MOV_WaitUntilYStop();
+        const LONGLONG start = MOV_GetYPosition(); // the board's media counter, as the canvas
+        EXPECT_GT(ktx.PrintTask(&task), 0);
+        EXPECT_EQ(Message(KTXN_TASK_STATE, 0), RunUntilEnd().back());
+        messages.clear();
+        const auto passes = m.CanvasPasses();
+        return passes.empty() ? LONGLONG(0) : std::llabs(passes.front().y - start);
+    };
+    firstPassAlongTheMedia(0.0f); // the machine's first task makes no step before its first pass
+    const LONGLONG without = firstPassAlongTheMedia(0.0f);
+    const LONGLONG with = firstPassAlongTheMedia(10.0f);
+    EXPECT_EQ(13606, with - without);
+    // The growth as traced with the step it grew ("SIG PASS MOV:step,added,origin", code 21).
+    std::ifstream trace(folder.Path() + "/D/veklogo.txt");
+    std::string line, traced;
+    while (std::getline(trace, line))
+        if (line.find("CODE:21  ->SIG PASS MOV:") != std::string::npos) traced = line;
+    EXPECT_NE(std::string::npos, traced.find(",13606,10.000000")) << traced;
 }
