@@ -66,9 +66,10 @@ INT SYS_UsbComIsOk() {
 }
 
 INT SYS_DevIsLoaded() {
-    if (SYS_DeviceIsConnected() != 1) return -1;
+    if (SYS_DeviceIsConnected() != 1) return vodrak::kDeviceNotConnected;
     const DWORD version = USB_RegRead(boardproto::kRegFpgaVersion);
-    return version >= kFpgaAcceptedLow && version <= kFpgaAcceptedHigh ? 0 : -2;
+    return version >= kFpgaAcceptedLow && version <= kFpgaAcceptedHigh ? vodrak::kDeviceLoaded
+                                                                       : vodrak::kDeviceOtherFpga;
 }
 
 DWORD SYS_GetMainFpgaVerion() {

@@ -26,8 +26,13 @@ ZIRA_C_API INT SYS_DestoryDevice();
 // Resets the board's system (all outputs off).
 ZIRA_C_API INT SYS_ResetControlCard(...);
 ZIRA_C_API INT SYS_UsbComIsOk();
-// 0 when the main FPGA version is accepted, -1 not connected, -2 another FPGA version.
+// One of the three results below: negative means the board cannot be used.
 ZIRA_C_API INT SYS_DevIsLoaded();
+namespace vodrak {
+inline constexpr INT kDeviceLoaded = 0;        // connected, and its main FPGA version is accepted
+inline constexpr INT kDeviceNotConnected = -1; // lost or never opened
+inline constexpr INT kDeviceOtherFpga = -2;    // connected with a main FPGA of another version
+} // namespace vodrak
 ZIRA_C_API DWORD SYS_GetMainFpgaVerion();
 // 1 when the last open loaded the FPGA.
 ZIRA_C_API INT SYS_IsUsb30FirstPower();

@@ -686,7 +686,7 @@ int CKeObj::CheckHomePosition(int carriage, int media) {
 int CKeObj::QueryIsSysInited() {
     const tag_PRINT_PARAM &p = Param();
     tag_Printer_Info &info = Info();
-    if (SYS_DevIsLoaded() != 0 || !SYS_QueryInitedResult()) return 0;
+    if (SYS_DevIsLoaded() != vodrak::kDeviceLoaded || !SYS_QueryInitedResult()) return 0;
     if (std::abs(MOV_GetXPosition() - kHome) >= 100) return 0;
     MOV_SetOrientParam(0);
     UpdateMovConfig();

@@ -104,6 +104,7 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
         p.machineOptions &= ~kOptUsb3;
     if (result < 0) return result;
     // 10.
+    if (!CheckPhVoltageIsOk()) return KTX_INIT_VOLTAGE_REFUSED;
     m_phVoltageConfirmed = 1;
     SYS_SetPhWorkMode(0, 0);
     SYS_MovCardInit(static_cast<INT>(ktx::Device().bankMask.load()));

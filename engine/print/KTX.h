@@ -51,6 +51,8 @@ public:
     CKTX &operator=(const CKTX &) = delete;
 
     // ---- Set-up and records ----
+    // 0, a negative result of the device start-up (CKeObj::InitKTX), or KTX_INIT_VOLTAGE_REFUSED
+    // (PrintTaskItem.h).
     int Initialize(const char *folder, UINT32 appThreadId, int initFlag, tag_PrintHeadOpt *headCfg);
     void SetMsgHandle(HWND window, UINT32 threadId, KtxCallback callback);
     int SetPrintParameter(tag_PRINT_PARAM *param, int flag);

@@ -112,7 +112,7 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     for (int tries = 0;; ++tries) {
         if (*stop) return 0;
         if (MOV_MoveY(0, speed, distance, 0, 1)) break;
-        if (SYS_DevIsLoaded() == -1 && !RecoverDevice(stop)) return 0;
+        if (SYS_DevIsLoaded() == vodrak::kDeviceNotConnected && !RecoverDevice(stop)) return 0;
         if (tries + 1 >= ktx::kMediaStepTries) {
             SYS_ErrorTrace(-41, "MOV_MoveY refused the media step");
             return 0;

@@ -108,8 +108,8 @@ int CPrintMove::IsCarriageNearHome() {
 
 int CPrintMove::RecoverDevice(const ktx::StopFlag *stop) {
     const int loaded = SYS_DevIsLoaded();
-    if (loaded >= 0) return 1;
-    if (loaded != -1) return 0;
+    if (loaded == vodrak::kDeviceLoaded) return 1;
+    if (loaded != vodrak::kDeviceNotConnected) return 0;
     tag_Printer_Info &info = ktx::PrinterInfo();
     // The restored flag of an earlier loss must not end this wait at once.
     ktx::SharedStore(info.printState[1], 0);
@@ -117,7 +117,7 @@ int CPrintMove::RecoverDevice(const ktx::StopFlag *stop) {
     while (!*stop && ktx::SharedLoad(info.printState[1]) == 0)
         Sleep(100);
     if (*stop) return 0;
-    return SYS_DevIsLoaded() >= 0 ? 1 : 0;
+    return SYS_DevIsLoaded() == vodrak::kDeviceLoaded ? 1 : 0;
 }
 
 int CPrintMove::WaitPassPrintedResult(const ktx::StopFlag *stop) {

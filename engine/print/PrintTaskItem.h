@@ -232,6 +232,11 @@ enum : int {
     KTX_TASK_NULL = -40,          // null task pointer
 };
 
+// CKTX::Initialize returns 0, a negative result of the device start-up (CKeObj::InitKTX) or this.
+enum : int {
+    KTX_INIT_VOLTAGE_REFUSED = -13, // the head voltages were not confirmed
+};
+
 // CKTX::GetLastError after code 3: why the task ended.
 enum : int {
     KTX_ERR_DOWNLOAD = -9,        // a pass download failed (also after the device came back)

@@ -137,14 +137,15 @@ void CKTX::RunThread() {
             const int e = n + 1;
             // a. - b.
             int r = m_dataProc.ProcessPass(static_cast<unsigned>(e), &des);
-            for (int round = 0; r == -9 && round < kDownloadRecoveries && !m_stop; ++round) {
+            for (int round = 0;
+                 r == tarnix::kPassSendFailed && round < kDownloadRecoveries && !m_stop; ++round) {
                 if (!m_move.RecoverDevice(&m_stop)) break;
                 r = m_dataProc.ProcessPass(static_cast<unsigned>(e), &des);
             }
             if (m_stop) break;
             if (r < 1) {
                 --n;
-                result = r;
+                result = r == tarnix::kPassSendFailed ? KTX_ERR_DOWNLOAD : r;
                 notSent = r < 0;
                 break;
             }

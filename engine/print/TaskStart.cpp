@@ -21,7 +21,8 @@ using ktx::detail::Param;
 namespace {
 
 constexpr UINT32 kOptPromptBlinks = 0x40000; // machine option word: warning blinks before a run
-constexpr int kDataRefusalFloor = -19;       // keeps r - 10 above the motion range
+// The lowest data refusal passed on: r - 10 stays above the motion preparation's range.
+constexpr int kDataRefusalFloor = KTX_TASK_MOTION_BASE + 1 - KTX_TASK_DATA_BASE;
 
 void PutWord(tag_IMGPROCMODE &r, size_t offset, UINT32 value) {
     std::memcpy(reinterpret_cast<BYTE *>(&r) + offset, &value, 4);

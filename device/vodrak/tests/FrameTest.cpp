@@ -12,15 +12,18 @@ TEST_F(VodrakTest, AVariantWithoutItsFpgaFileOpensWithTheDefaultImage) {
     EXPECT_EQ(board->Register(kRegUsbConfig), vodrak::St().usbConfig.load());
     EXPECT_EQ(1, SYS_DestoryDevice());
     EXPECT_EQ(0, SYS_UsbComIsOk());
-    EXPECT_EQ(-1, SYS_DevIsLoaded());
+    EXPECT_EQ(vodrak::kDeviceNotConnected, SYS_DevIsLoaded());
 }
 
 TEST_F(VodrakTest, MainFpgaVersionsAcceptedByTheLegacyCheck) {
     const struct {
         DWORD version;
         int loaded;
-    } cases[] = {{0x20100000, 0}, {0x20FFFFFF, 0}, {0x21000000, 0}, {0x21000001, -2},
-                 {0x200FFFFF, -2}};
+    } cases[] = {{0x20100000, vodrak::kDeviceLoaded},
+                 {0x20FFFFFF, vodrak::kDeviceLoaded},
+                 {0x21000000, vodrak::kDeviceLoaded},
+                 {0x21000001, vodrak::kDeviceOtherFpga},
+                 {0x200FFFFF, vodrak::kDeviceOtherFpga}};
     for (const auto &c : cases) {
         Open(0, c.version);
         EXPECT_EQ(c.loaded, SYS_DevIsLoaded()) << std::hex << c.version;

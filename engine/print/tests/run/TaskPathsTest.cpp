@@ -336,7 +336,8 @@ TEST_F(TaskPaths, TheHighFlashFiresBeforeTheFirstPassWhenTheMachineWantsIt) {
     tag_PRINT_PARAM &p = ktx::PrintParam();
     p.highFlashFrequency = 8000;
     p.flashJetTimeLimit = 2000;
-    ktx::Device().headVoltageOk = 1;
+    // The high flash waits for the head voltages, which the set-up confirmed.
+    EXPECT_EQ(1, ktx::Device().headVoltageOk.load());
     // How often the board was given the high flash's period (160000 / frequency).
     auto highFlashes = [&] {
         int n = 0;
