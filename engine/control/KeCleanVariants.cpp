@@ -75,7 +75,7 @@ int CKeObj::CleanHead_ZK(int *abort, int, unsigned) {
 
 int CKeObj::CleanHead_Velmo(int *abort, unsigned) {
     const tag_PRINT_PARAM &p = Param();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     if (!CheckCapingHeightIsSecurity(0) && !CMH_CarVHBackZero(abort, 1)) return 0;
     const INT32 station = StationX();
     MoveCarriage(0, 1, MOV_GetXPosition() - station, 0);
@@ -111,7 +111,7 @@ int CKeObj::CleanHead_Velmo(int *abort, unsigned) {
         }
         MOV_MoveY(static_cast<INT>(i & 1), 0, stroke, 1, 1);
         if (p.headType == 14 && !CMH_CarVHMovDest(abort, 0, 1)) code = -3;
-        if (Aborted(abort) || escape.Pressed()) break;
+        if (Aborted(abort) || cancel.Requested()) break;
     }
     SYS_SetCleaner(0);
     if (code) return code;
@@ -127,7 +127,7 @@ int CKeObj::CleanHead_Velmo(int *abort, unsigned) {
 
 int CKeObj::CleanHead_VelmoTcm(int *abort, unsigned) {
     const tag_PRINT_PARAM &p = Param();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     if (!CheckCapingHeightIsSecurity(0) && (!CMH_CarVHBackZero(abort, 1) || Aborted(abort)))
         return 0;
     // This machine keeps its station position in mm.
@@ -161,7 +161,7 @@ int CKeObj::CleanHead_VelmoTcm(int *abort, unsigned) {
         MoveCarriage(direction, 0, stroke, 1);
         direction ^= 1;
         Sleep(10);
-        if (Aborted(abort) || escape.Pressed()) break;
+        if (Aborted(abort) || cancel.Requested()) break;
     }
     SYS_SetCleaner(0);
     if (CheckHomePosition(1, 0) != 1 || !CMH_CarVHMovDest(abort, 0, 1)) return 0;

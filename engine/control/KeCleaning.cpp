@@ -167,7 +167,7 @@ int CKeObj::DoCleanShoveInkHead(int *abort, int returnBack) {
     const tag_PRINT_PARAM &p = Param();
     MOV_WaitUntilXStop();
     const INT32 start = MOV_GetXPosition();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     const INT32 stroke = MmToDots(p.rollClip, p.xDpi);
     // The strokes run between the wipe X and one stroke beyond it, away from home; a carriage
     // that stands beyond that range starts at the far end.
@@ -194,7 +194,7 @@ int CKeObj::DoCleanShoveInkHead(int *abort, int returnBack) {
         MoveCarriage(direction, 0, stroke, 1);
         Sleep(10);
         direction ^= 1;
-        stopped = Aborted(abort) || escape.Pressed();
+        stopped = Aborted(abort) || cancel.Requested();
         Sleep(200);
     }
     SYS_SetCleaner(0);
@@ -209,7 +209,7 @@ int CKeObj::CleanHead_STD_WIPE(int *abort, unsigned) {
     const tag_PRINT_PARAM &p = Param();
     const INT32 wipeX = WipeX();
     const DWORD settle = SettleMs();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     if (!CheckCapingHeightIsSecurity(0) && !CMH_CarVHMovDest(abort, 0, 1)) return 0;
     const INT32 tolerance = TruncInt(p.xDpi / 10);
     const INT32 distance = MOV_GetXPosition() - wipeX;
@@ -230,7 +230,7 @@ int CKeObj::CleanHead_STD_WIPE(int *abort, unsigned) {
     SYS_SetCleaner(1);
     Sleep(1000);
     for (INT64 i = 0; i <= INT64{p.cleanCycles}; ++i) {
-        if (Aborted(abort) || escape.Pressed()) break;
+        if (Aborted(abort) || cancel.Requested()) break;
         Sleep(1000);
     }
     SYS_SetCleaner(0);

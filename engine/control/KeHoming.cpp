@@ -2,8 +2,8 @@
 // sequence per kind of machine, the return to home around device sequences, and the
 // re-attachment to a board that an earlier run initialised and homed.
 //
-// The searches poll the axes every few milliseconds of machine time. The operator cancels with
-// Escape (its key state sampled at the start; any change cancels).
+// The searches poll the axes every few milliseconds of machine time. The operator cancels them
+// (RequestCancel, the application's Escape): a request made while a search runs ends it.
 #include "engine/control/KeObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
@@ -11,7 +11,6 @@
 #include "engine/control/Units.h"
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
-#include "platform/ui/WinUser.h"
 
 #include <cstdlib>
 
@@ -101,12 +100,12 @@ void FlashBurst() {
 }
 
 // Waits up to `limitMs` for the carriage to stand (three further polls after it stops). False
-// when Escape was pressed.
-bool WaitCarriage(DWORD limitMs, const Escape &escape) {
+// when the operator cancelled.
+bool WaitCarriage(DWORD limitMs, const OperatorCancel &cancel) {
     const ULONGLONG start = GetTickCount64();
     int after = 0;
     while (after < 3 && GetTickCount64() - start < limitMs) {
-        if (escape.Pressed()) return false;
+        if (cancel.Requested()) return false;
         if (!XRuns()) ++after;
         Sleep(kPollMs);
     }
@@ -116,6 +115,10 @@ bool WaitCarriage(DWORD limitMs, const Escape &escape) {
 } // namespace
 
 int CKeObj::SetCardInitedResult(int value) { return SYS_SetInitedFlag(value); }
+
+void CKeObj::RequestCancel() {
+    m_cancelRequests = m_cancelRequests + 1;
+}
 
 int CKeObj::ResetCarriage() {
     const tag_PRINT_PARAM &p = Param();
@@ -138,7 +141,7 @@ int CKeObj::ResetCarriage() {
 
 int CKeObj::ResetUvOrigin() {
     const tag_PRINT_PARAM &p = Param();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     if (int r = Prepare()) return r;
     MOV_EnablePosCntResetByZero(0, 0);
     if (m_rollModeEnable) {
@@ -161,7 +164,7 @@ int CKeObj::ResetUvOrigin() {
     const ULONGLONG leaveStart = GetTickCount64();
     while (XRuns() || YRuns()) {
         if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
-        if (escape.Pressed()) {
+        if (cancel.Requested()) {
             MOV_StopAll(0);
             return 0;
         }
@@ -267,7 +270,7 @@ int CKeObj::ResetUvOrigin() {
             MOV_SetYPosition(kYSearchPreset, 0);
             return -9;
         }
-        if (escape.Pressed()) {
+        if (cancel.Requested()) {
             MOV_StopAll(0);
             return 0;
         }
@@ -284,7 +287,7 @@ int CKeObj::ResetUvOrigin() {
     MoveCarriage(0, 0, TruncInt(p.xDpi * 2), 0);
     MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 1.5), 0, 1);
     const ULONGLONG offStart = GetTickCount64();
-    if (!WaitCarriage(60000, escape)) return 0;
+    if (!WaitCarriage(60000, cancel)) return 0;
     MOV_WaitUntilYStop();
     Sleep(500);
     MOV_EnablePosCntResetByZero(0, 0);
@@ -303,7 +306,7 @@ int CKeObj::ResetUvOrigin() {
     if (scaled && !(MOV_GetYZeroSignal() && MOV_GetZZeroSignal())) {
         MOV_MoveY(1, 0, TruncInt((MOV_GetYPosition() - kYBase) / scale), 0, 1);
         while (!MOV_GetYZeroSignal() && !MOV_GetZZeroSignal() && YRuns()) {
-            if (escape.Pressed()) return 0;
+            if (cancel.Requested()) return 0;
             if (GetTickCount64() - offStart >= 60000) break;
             Sleep(kPollMs);
         }
@@ -315,7 +318,7 @@ int CKeObj::ResetUvOrigin() {
             MOV_EnableYOutput(yBehind ? 1 : 0, yBehind ? 0 : 1);
             MOV_MoveY(1, 0, TruncInt(std::abs(y - z) / scale), 0, 1);
             DWORD (*zero)() = yBehind ? MOV_GetYZeroSignal : MOV_GetZZeroSignal;
-            while (YRuns() && !MOV_QuerySyncError() && !zero() && !escape.Pressed())
+            while (YRuns() && !MOV_QuerySyncError() && !zero() && !cancel.Requested())
                 Sleep(kPollMs);
             MOV_StopYMove(1);
         }
@@ -332,7 +335,7 @@ int CKeObj::ResetUvOrigin() {
 
 int CKeObj::ResetMecOrigin() {
     const tag_PRINT_PARAM &p = Param();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     IMG_SetPrintState(0, 3);
     FlashOff();
     SYS_SetPHBPower(0, 3);
@@ -352,7 +355,7 @@ int CKeObj::ResetMecOrigin() {
     while (XRuns() || YRuns()) {
         if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
         if (MOV_GetYPosiLmt()) MOV_StopYMove(1);
-        if (escape.Pressed()) {
+        if (cancel.Requested()) {
             MOV_StopAll(0);
             return 0;
         }
@@ -399,7 +402,7 @@ int CKeObj::ResetMecOrigin() {
             MOV_SetYPosition(kYSearchPreset, 0);
             return -9;
         }
-        if (escape.Pressed()) {
+        if (cancel.Requested()) {
             MOV_StopAll(0);
             return 0;
         }
@@ -417,7 +420,7 @@ int CKeObj::ResetMecOrigin() {
     const ULONGLONG offStart = GetTickCount64();
     int after = 0;
     while (after < 3 && GetTickCount64() - offStart < 20000) {
-        if (escape.Pressed()) return 0;
+        if (cancel.Requested()) return 0;
         if (!XRuns() && !YRuns()) ++after;
         Sleep(kPollMs);
     }
@@ -447,7 +450,7 @@ int CKeObj::ResetMecOrigin() {
 
 int CKeObj::ResetRollCarriage() {
     const tag_PRINT_PARAM &p = Param();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     m_originFound = 0;
     SYS_SetCapPos(0);
     if (int r = Prepare()) return r;
@@ -463,7 +466,7 @@ int CKeObj::ResetRollCarriage() {
         // A carriage that runs without moving must not hold the search for ever.
         const ULONGLONG start = GetTickCount64();
         while (XRuns() && !MOV_GetXPosiLmt() && GetTickCount64() - start < kLeaveLimitMs) {
-            if (escape.Pressed()) {
+            if (cancel.Requested()) {
                 MOV_StopAll(0);
                 return 0;
             }
@@ -506,7 +509,7 @@ int CKeObj::ResetRollCarriage() {
             MOV_StopAll(0);
             if (s == -1) return MOV_GetCrashStopState() ? -5 : -2;
             return -3;
-        } else if (escape.Pressed()) {
+        } else if (cancel.Requested()) {
             MOV_StopAll(0);
             return 0;
         } else {
@@ -520,7 +523,7 @@ int CKeObj::ResetRollCarriage() {
         MoveCarriage(0, 0, TruncInt(p.xDpi * 1.8), 0);
         const ULONGLONG start = GetTickCount64();
         while (XRuns() && GetTickCount64() - start < 20000) {
-            if (escape.Pressed()) {
+            if (cancel.Requested()) {
                 MOV_StopAll(0);
                 return 0;
             }
@@ -555,7 +558,7 @@ int CKeObj::ResetRollCarriage() {
 // carriage is re-based here from its zero-reset value, with the zero switch at home.
 int CKeObj::ResetHQXOrigin() {
     const tag_PRINT_PARAM &p = Param();
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     IMG_SetPrintState(0, 3);
     FlashOff();
     SYS_SetPHBPower(0, 3);
@@ -566,7 +569,7 @@ int CKeObj::ResetHQXOrigin() {
     const ULONGLONG leaveStart = GetTickCount64();
     while (XRuns() && GetTickCount64() - leaveStart < 50000) {
         if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
-        if (escape.Pressed()) {
+        if (cancel.Requested()) {
             MOV_StopAll(0);
             return 0;
         }
@@ -615,7 +618,7 @@ int CKeObj::ResetHQXOrigin() {
             MOV_SetYPosition(kYSearchPreset, 0);
             return -9;
         }
-        if (escape.Pressed()) return 0;
+        if (cancel.Requested()) return 0;
         Sleep(kPollMs);
     }
     if (!(xFound && yDone)) return -9;
@@ -623,7 +626,7 @@ int CKeObj::ResetHQXOrigin() {
     // Off the switch, re-based with the zero switch at home, then home.
     MOV_SetMaxSyncOffset(TruncInt(sync));
     MoveCarriage(0, 0, TruncInt(p.xDpi) * 5, 0);
-    if (!WaitCarriage(60000, escape)) return 0;
+    if (!WaitCarriage(60000, cancel)) return 0;
     Sleep(500);
     MOV_EnablePosCntResetByZero(0, 0);
     const INT32 x = MOV_GetXPosition() + kHomeAfterZero;

@@ -40,7 +40,7 @@ int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count) {
     DWORD state = SYS_GetSensor();
     MoveCarriage(direction, 0, distance, 0);
     Sleep(200);
-    const Escape escape;
+    const OperatorCancel cancel(*this);
     int found = 0, still = 0;
     for (;;) {
         const DWORD now = SYS_GetSensor();
@@ -61,7 +61,7 @@ int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count) {
             MOV_StopAll(0);
             return Incomplete(found);
         }
-        if (escape.Pressed()) return -1;
+        if (cancel.Requested()) return -1;
         Sleep(1);
     }
 }

@@ -217,6 +217,10 @@ public:
     // ---- Origin reset and homing: ResetCarriage gives 1 done, 0 cancelled (or done by the
     // outside motion module), negative codes for the fault found ----
     int ResetCarriage();
+    // The operator's cancel (the application's Escape handler; any thread): ends the origin
+    // search, the media scan or the wipe loop that runs now, as each sequence says. A request
+    // made while none runs ends nothing.
+    void RequestCancel();
     int CheckHomePosition(int carriage, int media);
     int QueryIsSysInited();
     int SetCardInitedResult(int value);
@@ -336,7 +340,7 @@ public:
 
     // ---- Media measurement ----
     // Scans the media with the carriage's sensor both ways and fills one record (count must be
-    // 1): 0, or -7 heads not safe, -2 no edge (or Escape), -3 only one edge.
+    // 1): 0, or -7 heads not safe, -2 no edge (or cancelled), -3 only one edge.
     int MeasureMaterial(tag_MATERIAL_INFO *info, int count, int distance, int *abort);
     // The media feed (Y dots) until the media clears the Y zero switch: -1 the switch is not
     // covered, -2 not cleared within 30 s, 0 aborted or the media stopped first.
@@ -449,6 +453,9 @@ public:
     ktx::SharedFlag<INT32> m_lastYDirection{0};
     ktx::SharedFlag<INT32> m_tcmLineStop{0};
     ktx::SharedFlag<INT32> m_taskFeedMode{0};
+    // The operator's cancel requests so far (RequestCancel); a sequence that watches them ends at
+    // the first one made after it started.
+    ktx::SharedFlag<UINT32> m_cancelRequests{0};
     // Set by a special-axis jog until the carriage has its pulse output back.
     ktx::SharedFlag<INT32> m_specialAxisJog{0};
     // Diagnostics: the X movement test's thread.

@@ -3,8 +3,8 @@
 // switch and the polling helpers.
 #pragma once
 
+#include "engine/control/KeObj.h"
 #include "engine/control/detail/Machine.h"
-#include "platform/ui/WinUser.h"
 
 #include <atomic>
 #include <functional>
@@ -56,16 +56,17 @@ inline bool Aborted(const int *abort) {
            std::atomic_ref<int>(*const_cast<int *>(abort)).load(std::memory_order_relaxed) != 0;
 }
 
-// The Escape key as the searches and scans watch it: its state sampled at the start, any change
-// cancels.
-class Escape {
+// The operator's cancel (CKeObj::RequestCancel) as the searches, scans and wipe loops watch it:
+// the count of requests sampled at the start, any later request cancels.
+class OperatorCancel {
 public:
-    Escape() : m_start(Read()) {}
-    bool Pressed() const { return Read() != m_start; }
+    explicit OperatorCancel(const CKeObj &ke)
+        : m_requests(ke.m_cancelRequests), m_start(m_requests) {}
+    bool Requested() const { return m_requests != m_start; }
 
 private:
-    static SHORT Read() { return static_cast<SHORT>(GetAsyncKeyState(VK_ESCAPE) & 0x8001); }
-    SHORT m_start;
+    const ktx::SharedFlag<UINT32> &m_requests;
+    UINT32 m_start;
 };
 
 } // namespace ktx::detail

@@ -1,8 +1,6 @@
 #include "engine/control/tests/machine/MachineFixture.h"
 
 #include "platform/Thread.h"
-#include "platform/ui/Backend.h"
-#include "platform/ui/WinUser.h"
 
 #include <functional>
 
@@ -239,12 +237,14 @@ TEST_F(Homing, MechanicalSearchTimesOutWithTheCountersPreset) {
 TEST_F(Homing, EscapeCancelsTheSearchWithTheAxesStopped) {
     Start();
     {
-        EscapeAfter escape(1500);
+        CancelAfter cancel(ke, 1500);
         EXPECT_EQ(0, ke.ResetCarriage());
     }
     EXPECT_EQ(0, ke.m_originFound);
     EXPECT_FALSE(M().AxisRunning(0));
     EXPECT_FALSE(M().AxisRunning(1));
+    // The request ended that search only: the next one runs to its end.
+    EXPECT_EQ(1, ke.ResetCarriage());
 }
 
 TEST_F(Homing, MechanicalOriginOfTheSingleYDrive) {

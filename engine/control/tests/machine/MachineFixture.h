@@ -11,8 +11,6 @@
 #include "platform/MessageBox.h"
 #include "testsupport/TempFolder.h"
 #include "platform/Thread.h"
-#include "platform/ui/Backend.h"
-#include "platform/ui/WinUser.h"
 #include "sim/Machine.h"
 #include "sim/PrintCards.h"
 #include "sim/SimBackend.h"
@@ -116,25 +114,26 @@ inline void BuildMachine(boardsim::Machine &m, const tag_PRINT_PARAM &p) {
     }
 }
 
-// Presses Escape after `ms` of machine time, from a thread of its own that the stepped clock
-// wakes at that time.
-class EscapeAfter {
+// The operator cancels (the application's Escape) after `ms` of machine time, from a thread of
+// its own that the stepped clock wakes at that time.
+class CancelAfter {
 public:
-    explicit EscapeAfter(DWORD ms) : m_ms(ms) {
-        m_thread = CreateThread(nullptr, 0, &EscapeAfter::Run, this, 0, nullptr);
+    CancelAfter(CKeObj &ke, DWORD ms) : m_ke(ke), m_ms(ms) {
+        m_thread = CreateThread(nullptr, 0, &CancelAfter::Run, this, 0, nullptr);
     }
-    ~EscapeAfter() {
+    ~CancelAfter() {
         WaitForSingleObject(m_thread, INFINITE);
         CloseHandle(m_thread);
-        plat::ui::InjectKey(VK_ESCAPE, false);
     }
 
 private:
     static DWORD WINAPI Run(LPVOID self) {
-        Sleep(static_cast<EscapeAfter *>(self)->m_ms);
-        plat::ui::InjectKey(VK_ESCAPE, true);
+        auto *me = static_cast<CancelAfter *>(self);
+        Sleep(me->m_ms);
+        me->m_ke.RequestCancel();
         return 0;
     }
+    CKeObj &m_ke;
     DWORD m_ms;
     HANDLE m_thread;
 };

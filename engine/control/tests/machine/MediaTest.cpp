@@ -65,7 +65,7 @@ TEST_F(Media, EscapeCancelsTheScan) {
     M().LayMedia(kXHome - 60000, kXHome - 70000); // three seconds into the scan
     tag_MATERIAL_INFO info{};
     {
-        EscapeAfter escape(1500);
+        CancelAfter cancel(ke, 1500);
         EXPECT_EQ(-2, Measure(info));
     }
     EXPECT_EQ(ktx::kCarriageHome, X());
