@@ -1,7 +1,7 @@
-// Pictures of a job for a person to look at: when ZIRA_CANVAS_PNG names a folder, the source
-// raster and the media canvas traced back to the image are written there as "<job>-raster.png"
-// and "<job>-canvas.png", every ink in a colour of its own (cyan, magenta, yellow, black, white as
-// a light grey) multiplied over the white media.
+// Pictures of a job for a person to look at: when ZIRA_CANVAS_PNG names a folder, pictures of
+// planes (the source raster, the media canvas traced back to the image) are written there as
+// "<name>.png", every ink in a colour of its own (cyan, magenta, yellow, black, white as a light
+// grey) multiplied over the white media.
 #pragma once
 
 #include "platform/ui/gdi/SurfaceDC.h"

@@ -103,7 +103,6 @@ protected:
         for (int line = 0; line < kLines; ++line)
             for (int x = 0; x < kWidth && nozzleOfLine[size_t(line)] < 0; ++x)
                 nozzleOfLine[size_t(line)] = check.NozzleAt(kWhole, x, line);
-        SaveCanvas(TheJob().name, check);
         return check;
     }
 
@@ -197,8 +196,7 @@ TEST_F(FeatheredJob, RampsSplitTheZonesLinesBetweenPassesAndEveryDotLandsOnce) {
     RunTask();
     if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SaveCanvas("Feathered", check);
-    const std::string wrong = check.Compare(Pixel);
+    const std::string wrong = check.Compare(Raster());
     EXPECT_TRUE(wrong.empty()) << wrong;
     int split = 0;
     for (int line = 0; line < kLines; ++line) {
@@ -247,7 +245,6 @@ TEST_F(HalfWhiteJob, HalfTheWhitePixelsGetADropAndNoneLandsElsewhere) {
     RunTask();
     if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SaveCanvas("HalfWhite", check);
     // The white the job asks for where a drop landed; a white drop anywhere else, or a second
     // one, is told as not in the job or printed more than once.
     constexpr int kWhite = kPlanes - 1;

@@ -55,7 +55,6 @@ TEST_P(SeveralHeads, EveryDotLandsOnceAndOnlyWindowNozzlesFire) {
     PrintJob();
     if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SaveCanvas(job.name, check);
     const std::string wrong =
         check.Compare([&](int plane, int x, int line) { return Wanted(plane, x, line); });
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;

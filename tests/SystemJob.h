@@ -4,6 +4,7 @@
 // the processed job asks for.
 #pragma once
 
+#include "editors/common/RipDrawTool.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 #include "tests/CanvasCheck.h"
 #include "tests/CanvasPicture.h"
@@ -19,38 +20,72 @@ inline constexpr int kWidth = 240, kLines = 200, kPlanes = 5; // C, M, Y, K and 
 inline constexpr int kRasterXDpi = 720;    // the raster's X resolution, the machine's own
 inline constexpr float kOriginXInches = 2; // the machine's X origin
 
-// A photo-like gradient over the upper half (an ordered dither growing along the line, each
-// colour at its own phase) and sharp text-like strokes over the lower half.
-inline bool Pixel(int plane, int x, int line) {
-    static constexpr int kBayer[4][4] = {
-        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    if (line < kLines / 2) {
-        const int level = (x + plane * 37) % kWidth * 17 / kWidth;
-        return kBayer[line % 4][(x + plane) % 4] < level;
+// What a job's raster shows: a photo-like gradient over the upper half (an ordered dither
+// growing along the line, each colour at its own phase), below it a band of every ink with the
+// job's label left blank in it (two lines of text), so that the pictures of the jobs tell them
+// apart, and sharp text-like strokes at the bottom. Every line of the band holds ink, as the
+// lines of the gradient do, so that every nozzle of a window meets ink.
+class Pattern {
+public:
+    Pattern() = default; // without a label
+    Pattern(const std::string &first, const std::string &second)
+        : label_(size_t(kWidth / 8) * kLabelLines, 0xFF) {
+        CRipDrawTool draw;
+        draw.DrawString(label_.data(), kWidth, kLabelLines, kLabelX, 1, first.c_str(), kLabelFont,
+                        0.0f, 1, 0);
+        draw.DrawString(label_.data(), kWidth, kLabelLines, kLabelX, kLabelLines / 2 + 1,
+                        second.c_str(), kLabelFont, 0.0f, 1, 0);
     }
-    const int gx = x % 24, gy = (line - kLines / 2) % 20;
-    const bool stem = gx >= 2 + plane && gx < 5 + plane;
-    const bool bar = gy >= 3 + plane && gy < 5 + plane && gx < 16;
-    return gy < 16 && (stem || bar);
-}
 
-inline BYTE RasterByte(int line, int plane, int index) {
+    bool Pixel(int plane, int x, int line) const {
+        static constexpr int kBayer[4][4] = {
+            {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+        if (line < kLines / 2) {
+            const int level = (x + plane * 37) % kWidth * 17 / kWidth;
+            return kBayer[line % 4][(x + plane) % 4] < level;
+        }
+        if (line >= kLabelTop && line < kLabelTop + kLabelLines) {
+            if (label_.empty()) return false;
+            const BYTE b = label_[size_t(line - kLabelTop) * (kWidth / 8) + size_t(x / 8)];
+            return (b & (0x80 >> (x % 8))) != 0;
+        }
+        if (line < kStrokesTop) return false;
+        const int gx = x % 24, gy = (line - kStrokesTop) % 20;
+        const bool stem = gx >= 2 + plane && gx < 5 + plane;
+        const bool bar = gy >= 3 + plane && gy < 5 + plane && gx < 16;
+        return gy < 16 && (stem || bar);
+    }
+
+    // The same raster with two bits a pixel: every drop size (1 small, 2 medium, 3 large) over
+    // the pixels of the one-bit raster.
+    int Size(int plane, int x, int line) const {
+        return Pixel(plane, x, line) ? (x + line + plane) % 3 + 1 : 0;
+    }
+
+private:
+    // The band and its label's two lines of text, from this column on (clear of the blank
+    // margins of the jobs that have them), and the strokes below it.
+    static constexpr int kLabelTop = kLines / 2, kLabelLines = 28, kLabelX = 34;
+    static constexpr int kLabelFont = 12;
+    static constexpr int kStrokesTop = kLabelTop + kLabelLines;
+
+    std::vector<BYTE> label_; // the band: kLabelLines rows of kWidth bits
+};
+
+// Byte `index` of a line's plane in the raster file, one bit a pixel, and two.
+inline BYTE RasterByte(const Pattern &pattern, int line, int plane, int index) {
     BYTE b = 0;
     for (int i = 0; i < 8; ++i)
-        if (index * 8 + i < kWidth && Pixel(plane, index * 8 + i, line)) b |= BYTE(0x80 >> i);
+        if (index * 8 + i < kWidth && pattern.Pixel(plane, index * 8 + i, line))
+            b |= BYTE(0x80 >> i);
     return b;
 }
 
-// The same raster with two bits a pixel: every drop size (1 small, 2 medium, 3 large) over the
-// pixels of the one-bit raster.
-inline int Size(int plane, int x, int line) {
-    return Pixel(plane, x, line) ? (x + line + plane) % 3 + 1 : 0;
-}
-
-inline BYTE GreyByte(int line, int plane, int index) {
+inline BYTE GreyByte(const Pattern &pattern, int line, int plane, int index) {
     BYTE b = 0;
     for (int i = 0; i < 4; ++i)
-        if (index * 4 + i < kWidth) b |= BYTE(Size(plane, index * 4 + i, line) << (6 - 2 * i));
+        if (index * 4 + i < kWidth)
+            b |= BYTE(pattern.Size(plane, index * 4 + i, line) << (6 - 2 * i));
     return b;
 }
 
@@ -97,8 +132,9 @@ struct Job {
     bool whiteUnder = false; // the fifth head prints white under every coloured pixel
     // Stages of the heads' summed window and the roles each stage prints (none: one stage).
     std::vector<UINT32> stageRoles{};
-    int bits = 1;                                   // bits a pixel: its drop size
-    BYTE (*rasterByte)(int, int, int) = RasterByte; // byte `index` of a line's plane
+    int bits = 1; // bits a pixel: its drop size
+    // Byte `index` of a line's plane.
+    BYTE (*rasterByte)(const Pattern &, int line, int plane, int index) = RasterByte;
 };
 
 // The print manager's roll machine with five colours of the job's head layout; each row's X
@@ -157,8 +193,11 @@ protected:
     void MakeJob() {
         const Job &job = TheJob();
         const int yRes = 360 * job.passes; // the nozzles lie 1/360" apart
+        pattern = Pattern(SuiteName(), job.name);
         path = folder.Raster("job.prt", kWidth, kLines, kPlanes, job.bits, kRasterXDpi, yRes,
-                             job.rasterByte);
+                             [&](int line, int plane, int index) {
+                                 return job.rasterByte(pattern, line, plane, index);
+                             });
         ASSERT_FALSE(path.empty());
         TaskOf(path);
         task.passCount = UINT32(job.passes);
@@ -232,7 +271,37 @@ protected:
         boardsim::Machine &m = board->GetMachine();
         CanvasCheck check(*job.layout, *machine, at);
         check.Trace(m.CanvasDots(), [&](const boardsim::Dot &d) { return m.DropsAt(d); });
+        SavePictures(check);
         return check;
+    }
+
+    // The job's raster as the file holds it and its canvas traced back to the image, pictured
+    // (see CanvasPicture.h) as "<test suite>-<job>-raster" and "-canvas".
+    void SavePictures(const CanvasCheck &check) const {
+        const Job &job = TheJob();
+        const std::string name = SuiteName() + "-" + job.name;
+        const int mask = (1 << job.bits) - 1;
+        SavePicture(name + "-raster", kWidth, kLines, kPlanes, [&](int p, int x, int line) {
+            const int at = x * job.bits;
+            const BYTE b = job.rasterByte(pattern, line, p, at / 8);
+            return ((b >> (8 - job.bits - at % 8)) & mask) != 0;
+        });
+        SavePicture(name + "-canvas", kWidth, kLines, kPlanes,
+                    [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
+    }
+
+    // The test suite's name without its instantiation's prefix.
+    static std::string SuiteName() {
+        const std::string suite =
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        return suite.substr(suite.find_last_of('/') + 1);
+    }
+
+    bool Pixel(int plane, int x, int line) const { return pattern.Pixel(plane, x, line); }
+    int Size(int plane, int x, int line) const { return pattern.Size(plane, x, line); }
+    // The job's raster, one bit a pixel, as the canvas check takes it.
+    systest::Wanted Raster() const {
+        return [this](int plane, int x, int line) { return pattern.Pixel(plane, x, line); };
     }
 
     // What the processed job asks for. Under colour the white head prints wherever the raster
@@ -246,14 +315,9 @@ protected:
         return false;
     }
 
+    Pattern pattern; // the job's raster, with the job's label
     LONG mediaStart = 0;
     int cardGroupsInTurn = 1; // the card groups the machine's print mode lets print in turn
 };
-
-// The picture of a job's canvas traced back to the image (see CanvasPicture.h).
-inline void SaveCanvas(const std::string &job, const CanvasCheck &check) {
-    SavePicture(job + "-canvas", kWidth, kLines, kPlanes,
-                [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
-}
 
 } // namespace systest

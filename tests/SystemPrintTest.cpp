@@ -3,7 +3,6 @@
 // thread, the print data processing plans and lays out every pass, Vodrak, Ombel and the USB layer
 // carry the passes and the moves to the simulated board, whose print cards fire them onto its
 // media canvas. The canvas must hold every dot of the job exactly once, at its place.
-#include "tests/CanvasPicture.h"
 #include "tests/SystemJob.h"
 
 #include <cstdio>
@@ -34,9 +33,6 @@ TEST_P(SystemPrint, EveryDotLandsOnceAtItsPlace) {
     const CanvasCheck check = Traced();
     boardsim::Machine &m = board->GetMachine();
     auto wanted = [&](int plane, int x, int line) { return Wanted(plane, x, line); };
-    systest::SavePicture(std::string(job.name) + "-raster", kWidth, kLines, kPlanes, Pixel);
-    systest::SavePicture(std::string(job.name) + "-canvas", kWidth, kLines, kPlanes,
-                         [&](int p, int x, int line) { return check.DropsAt(p, x, line) > 0; });
     const std::string wrong = check.Compare(wanted);
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
     // Every pass fired once at a media position of its own, in one direction or in both.

@@ -12,14 +12,15 @@ namespace {
 // nearest home).
 constexpr int kBlankLeft = 30, kBlankRight = 45;
 
-bool MarginPixel(int plane, int x, int line) {
-    return x >= kBlankLeft && x < kWidth - kBlankRight && Pixel(plane, x, line);
+bool MarginPixel(const Pattern &pattern, int plane, int x, int line) {
+    return x >= kBlankLeft && x < kWidth - kBlankRight && pattern.Pixel(plane, x, line);
 }
 
-BYTE MarginByte(int line, int plane, int index) {
+BYTE MarginByte(const Pattern &pattern, int line, int plane, int index) {
     BYTE b = 0;
     for (int i = 0; i < 8; ++i)
-        if (index * 8 + i < kWidth && MarginPixel(plane, index * 8 + i, line)) b |= BYTE(0x80 >> i);
+        if (index * 8 + i < kWidth && MarginPixel(pattern, plane, index * 8 + i, line))
+            b |= BYTE(0x80 >> i);
     return b;
 }
 
@@ -38,8 +39,8 @@ TEST_P(TrimmedPasses, EveryDotLandsOnceAtItsPlace) {
     PrintJob();
     if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SaveCanvas(job.name, check);
-    const std::string wrong = check.Compare(MarginPixel);
+    const std::string wrong =
+        check.Compare([&](int p, int x, int line) { return MarginPixel(pattern, p, x, line); });
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
 }
 

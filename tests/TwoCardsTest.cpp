@@ -45,8 +45,7 @@ TEST_P(TwoCards, EveryDotLandsOnceAtItsPlace) {
     PrintJob();
     if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SaveCanvas(job.name, check);
-    const std::string wrong = check.Compare(Pixel);
+    const std::string wrong = check.Compare(Raster());
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
     // Both cards fired: the check traced their drops to the colours each card carries.
     std::set<int> fired;
@@ -110,8 +109,7 @@ TEST_P(HeadSetPerCard, EachCardPrintsItsLinesOnce) {
     RunTask();
     if (HasFatalFailure()) return;
     const CanvasCheck check = Traced();
-    SaveCanvas(job.name, check);
-    const std::string wrong = check.Compare(Pixel);
+    const std::string wrong = check.Compare(Raster());
     EXPECT_TRUE(wrong.empty()) << job.name << ": " << wrong;
 }
 
