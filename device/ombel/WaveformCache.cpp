@@ -3,6 +3,7 @@
 #include "device/ombel/detail/Waveform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ombel {
 
@@ -43,13 +44,21 @@ void ClearWaveformCaches() {
     Caches().Clear();
 }
 
+namespace {
+
+// v within [low, high]; NaN gives low.
+double Held(double v, double low, double high) {
+    return v >= low ? std::min(v, high) : low;
+}
+
+} // namespace
+
 DWORD StepValue(double slope, double time, bool quarters, int minTime) {
-    const double magnitude = 1023.0 * (slope < 0 ? -slope : slope) / 880.0;
-    const DWORD slopeBits = quarters ? static_cast<DWORD>(std::min(magnitude, 50.0) * 4)
-                                     : static_cast<DWORD>(std::min(magnitude, 31.5) * 8);
-    const long units = static_cast<long>(time * 40 + 0.1);
-    const DWORD timeBits = static_cast<DWORD>(std::clamp<long>(units, minTime, 511));
-    return (slopeBits & 0xFF) | timeBits << 8 | (slope >= 0 ? 0x20000u : 0u);
+    const double magnitude = Held(1023.0 * std::fabs(slope) / 880.0, 0.0, quarters ? 50.0 : 31.5);
+    const DWORD slopeBits = static_cast<DWORD>(magnitude * (quarters ? 4 : 8));
+    const double units = std::trunc(Held(time * 40 + 0.1, minTime, 511));
+    const DWORD timeBits = static_cast<DWORD>(units);
+    return (slopeBits & 0xFF) | timeBits << 8 | (slope < 0 ? 0u : 0x20000u);
 }
 
 DWORD StepWord(DWORD cls, int number, DWORD value) {

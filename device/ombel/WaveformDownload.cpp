@@ -16,8 +16,10 @@ bool In(int v, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), v) != set.end();
 }
 
+// The field in double before it becomes an integer: a voltage that is not a number gives 0.
 DWORD VoltageField(double volts, DWORD limit) {
-    return std::min(static_cast<DWORD>(std::max(volts, 0.0) * 46.5), limit);
+    const double field = volts * 46.5;
+    return field >= 0 ? static_cast<DWORD>(std::min(field, double(limit))) : 0;
 }
 
 // Both voltage fields of a head voltage word. The second field takes the same head voltage.
@@ -105,7 +107,7 @@ int DownloadCardPath(const WaveRequest &r, const tag_GHWAVECFG &config, bool) {
     }
     const tag_GHCOLORWAVE &wave = table.color[ColourIndex(r.colour)];
     const double base = wave.baseVoltage;
-    if (base < 1) {
+    if (!(base >= 1)) { // NaN too
         CardSettings(card, false);
         return kWaveBaseVoltage;
     }
@@ -187,7 +189,7 @@ int DownloadDriverPath(const WaveRequest &r, const tag_GHWAVECFG &config, bool c
     if (compact && !(r.options & kWaveOptCompactAllowed)) return close(kWaveCompactNotAllowed);
     const tag_GHCOLORWAVE &wave = table.color[ColourIndex(r.colour)];
     const double base = wave.baseVoltage;
-    if (base < 1) return close(kWaveBaseVoltage);
+    if (!(base >= 1)) return close(kWaveBaseVoltage); // NaN too
 
     WaveCaches &caches = Caches();
     DWORD entries[4][kWaveSteps] = {};

@@ -34,6 +34,9 @@ int ReadRhdat(const std::string &path, bool acceptCompact, tag_GHWAVECFG *config
     }
     std::memcpy(config, body.data(), sizeof *config);
     *compact = head.marker == wavefile::kMarkerRhdatCompact;
+    // A body that passes its checksum may still hold numbers no head can take (anyone with the
+    // cipher module can write one): it is refused as a damaged body.
+    if (!GhWaveValuesUsable(*config, *compact)) return kWaveBadChecksum;
     return kWaveOk;
 }
 

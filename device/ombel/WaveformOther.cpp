@@ -61,7 +61,7 @@ int DownloadType13(const WaveRequest &r) {
     if (caches.colourCrcValid[card][d] && caches.colourCrc[card][d] == recordCrc)
         return close(kWaveUnchanged);
     const double base = wave.baseVoltage;
-    if (base < 1) return close(kWaveBaseVoltage);
+    if (!(base >= 1)) return close(kWaveBaseVoltage); // NaN too
     const double scale = 22.8 / base;
     DWORD kind = 0;
     const bool twoHeads = DriverInfo(card, d, 31, &kind) && (kind & 0xFFF) > 265;

@@ -5,6 +5,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cmath>
 #include <cstring>
 
 // One pulse of eight steps. In a body from a 0x1616 file the 32 bytes of step times hold sixteen
@@ -114,4 +115,33 @@ inline WORD GhPulseCompactRatio(const tag_GHPULSE &pulse, int k) {
     WORD v;
     std::memcpy(&v, reinterpret_cast<const BYTE *>(&pulse) + 68 + 2 * k, sizeof v);
     return v;
+}
+
+// The numbers a head can take, which every reader of a waveform body checks before it uses one:
+// base voltages from 0 to kGhMaxVoltage volts, step times from 0 to kGhMaxStepTime microseconds,
+// voltage ratios from 0 to kGhMaxRatio times the base voltage, and finite slopes. Far beyond any
+// head's waveform, they keep every figure worked out from a body finite.
+inline constexpr double kGhMaxVoltage = 100;   // volts: beyond any piezo head's drive voltage
+inline constexpr double kGhMaxStepTime = 1000; // microseconds: longer than any firing period
+inline constexpr double kGhMaxRatio = 10;
+
+// True when every base voltage, step time, ratio and slope of a body is such a number (NaN and
+// infinities never are). In a compact body (marker 0x1616) the time and ratio fields hold whole
+// numbers (see GhPulseCompactTime), always in range; only its slopes and base voltages are
+// floats.
+inline bool GhWaveValuesUsable(const tag_GHWAVECFG &cfg, bool compact) {
+    auto within = [](double v, double most) { return v >= 0 && v <= most; };
+    for (const tag_GHWAVETIMESEG &table : cfg.gray)
+        for (const tag_GHCOLORWAVE &wave : table.color) {
+            if (!within(wave.baseVoltage, kGhMaxVoltage)) return false;
+            for (const tag_GHPULSE &pulse : wave.pulse)
+                for (int s = 0; s < kGhSteps; ++s) {
+                    if (!std::isfinite(pulse.slope[s])) return false;
+                    if (compact) continue;
+                    if (!within(pulse.time[s], kGhMaxStepTime) ||
+                        !within(pulse.ratio[s], kGhMaxRatio))
+                        return false;
+                }
+        }
+    return true;
 }

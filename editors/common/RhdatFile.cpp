@@ -83,8 +83,10 @@ tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]) {
 int SaveRhdatFile(INT32 password, LPCTSTR path) {
     // Everything is enciphered before the file is created, so a missing or failing cipher leaves
     // any existing file untouched.
+    // A configuration with a number no head can take (an edit in the rate mode can work out a
+    // time beyond any) is not written: every reader would refuse the file.
     editcommon::VarnoxCipher cipher;
-    if (!cipher.CanEncipher()) {
+    if (!cipher.CanEncipher() || !GhWaveValuesUsable(LiveWaveConfig(), false)) {
         ShowPathMessage("Failed to save file: %s!", path);
         return 0;
     }
@@ -165,7 +167,8 @@ int LoadRhdatFile(LPCTSTR path) {
         plain = true;
     }
 
-    if (!ChecksumMatches(body)) {
+    // A body that passes its checksum may still hold numbers no head can take.
+    if (!ChecksumMatches(body) || !GhWaveValuesUsable(body, false)) {
         AfxMessageBox("Incorrect Format");
         return 0;
     }

@@ -15,11 +15,12 @@ typedef std::function<bool(INT32 expectedPassword)> RhdatPasswordPrompt;
 ZIRA_EXPORT void SetRhdatPasswordPrompt(RhdatPasswordPrompt prompt);
 
 // Saves the live configuration with this edit password: 1 written, 0 not written (the operator has
-// been told why). Stores the password and the checksum into the live configuration first.
+// been told why; also when the configuration holds a number no head can take, GhWaveValuesUsable).
+// Stores the password and the checksum into the live configuration first.
 ZIRA_EXPORT int SaveRhdatFile(INT32 password, LPCTSTR path);
 
 // Loads a file into the live configuration: 1 loaded, 0 not loaded (the live configuration is
-// then unchanged).
+// then unchanged; "Incorrect Format" also for a body with a number no head can take).
 ZIRA_EXPORT int LoadRhdatFile(LPCTSTR path);
 
 namespace editcommon {

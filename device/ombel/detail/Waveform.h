@@ -36,7 +36,9 @@ constexpr int kWaveOptCompact = 0x10000;
 constexpr int kWaveOptCompactAllowed = 0x80000;
 
 // The 18-bit value of a step: slope magnitude (eighths, or quarters when `quarters`), time in
-// units of 25 ns within [minTime, 511], and bit 17 for a non-negative slope.
+// units of 25 ns within [minTime, 511], and bit 17 for a non-negative slope. Both figures are
+// held inside their fields in double before they become integers: a slope that is not a number
+// counts as none, a time that is not a number as the shortest.
 DWORD StepValue(double slope, double time, bool quarters, int minTime);
 // A step word: class, step number (0..63) in bits 18..23, value.
 DWORD StepWord(DWORD cls, int number, DWORD value);
@@ -62,7 +64,8 @@ WaveCaches &Caches();
 // board or head-driver reset), so that a download is never skipped for steps the board lost.
 void ClearWaveformCaches();
 
-// Reads a ".rhdat": the configuration and whether its tables are compact; a result code.
+// Reads a ".rhdat": the configuration and whether its tables are compact; a result code. A body
+// with a number no head can take (GhWaveValuesUsable) gives kWaveBadChecksum, as a damaged one.
 int ReadRhdat(const std::string &path, bool acceptCompact, tag_GHWAVECFG *config, bool *compact);
 
 } // namespace ombel

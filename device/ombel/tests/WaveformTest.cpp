@@ -2,9 +2,11 @@
 #include "editors/common/EnvelopeFile.h"
 #include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
+#include "device/ombel/detail/Waveform.h"
 #include "sim/PrintCards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -193,6 +195,94 @@ TEST_F(OmbelWaveform, FailuresGiveTheirCodes) {
     editcommon::VarnoxCipher::SetModuleName("NoSuchCipher.dll");
     EXPECT_EQ(-3, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, volts, 1));
     editcommon::VarnoxCipher::SetModuleName(saved);
+}
+
+// A body that passes its checksum (anyone with the cipher module can write one) but holds a
+// number no head can take is refused as a damaged body on every path that reads one, and not a
+// word of it reaches the heads.
+TEST_F(OmbelWaveform, NumbersNoHeadCanTakeAreRefusedWhereverTheBodyIsRead) {
+    struct Spoil {
+        const char *name;
+        void (*spoil)(tag_GHCOLORWAVE &);
+    };
+    const Spoil spoils[] = {
+        {"base voltage not a number", [](tag_GHCOLORWAVE &w) { w.baseVoltage = NAN; }},
+        {"ratio not a number", [](tag_GHCOLORWAVE &w) { w.pulse[0].ratio[1] = NAN; }},
+        {"step time of 3.1e33 us", [](tag_GHCOLORWAVE &w) { w.pulse[1].time[2] = 3.1e33f; }},
+        {"infinite slope", [](tag_GHCOLORWAVE &w) { w.pulse[0].slope[0] = INFINITY; }},
+    };
+    struct Path {
+        const char *name;
+        int cardType, driverType, driver;
+    };
+    const Path paths[] = {{"card", 9, 0, -1}, {"driver", 12, 0, 3}, {"driver type 13", 12, 13, 3}};
+    for (const Path &p : paths)
+        for (const Spoil &s : spoils) {
+            SCOPED_TRACE(std::string(p.name) + " path, " + s.name);
+            Start(p.cardType, p.driverType);
+            std::unique_ptr<tag_GHWAVECFG> config = Waveform();
+            s.spoil(config->gray[0].color[2]);
+            const std::string path = WriteWave(Envelope(*config, wavefile::kMarkerRhdat));
+            cards->ClearLogs();
+            EXPECT_EQ(-4, DRV_DownLoadWaveForm(path.c_str(), 0, p.driver, 1, 2, volts, 0xF));
+            const std::vector<DWORD> words =
+                p.driver < 0 ? cards->CardWords(0) : cards->DriverWords(0, p.driver);
+            EXPECT_TRUE(words.empty()) << words.size() << " words sent";
+            SYS_CloseDevice();
+            boardsim::UninstallSimulator();
+        }
+}
+
+// Figures worked out from a good body and the caller's voltages are held inside their fields in
+// double before they become integers: the caller's voltage beyond the voltage fields gives their
+// limits, not a word of whatever the conversion made of it.
+TEST_F(OmbelWaveform, TheCallersVoltagesBeyondTheFieldsAreHeldAtTheirLimits) {
+    const DWORD limits = 1023u << 12 | 1008u;
+    float beyond[4] = {INFINITY, 1e30f, NAN, 15}; // NaN is not above 12: the base voltage
+    // The card path writes a voltage word to each head of a card.
+    Start(9, 0);
+    const std::string path = WriteWave(Envelope(*Waveform(), wavefile::kMarkerRhdat));
+    cards->ClearLogs();
+    ASSERT_EQ(0, DRV_DownLoadWaveForm(path.c_str(), 0, -1, 1, 2, beyond, 0xF));
+    std::vector<DWORD> fields;
+    for (DWORD w : cards->CardWords(0))
+        if ((w & 0x7F000000u) == 0x21000000u) fields.push_back(w & 0xFFFFFFu);
+    const DWORD base = DWORD(20 * 46.5) << 12 | DWORD(20 * 46.5);
+    const DWORD fifteen = DWORD(15 * 46.5) << 12 | DWORD(15 * 46.5);
+    EXPECT_EQ((std::vector<DWORD>{limits, limits, base, fifteen}), fields);
+    SYS_CloseDevice();
+    boardsim::UninstallSimulator();
+    // The driver path sends it after selecting the head.
+    Start(12, 0);
+    cards->ClearLogs();
+    ASSERT_EQ(0, DRV_DownLoadWaveForm(path.c_str(), 0, 3, 1, 2, beyond, 0x1));
+    fields.clear();
+    for (DWORD w : cards->DriverWords(0, 3))
+        if ((w & 0x3F000000u) == 0x0E000000u) fields.push_back(w & 0xFFFFFFu);
+    EXPECT_EQ(std::vector<DWORD>{limits}, fields);
+}
+
+TEST(OmbelStepValue, FiguresAreHeldInsideTheirFieldsBeforeTheyBecomeIntegers) {
+    struct Case {
+        const char *name;
+        double slope, time;
+        bool quarters;
+        int minTime;
+        DWORD value;
+    };
+    constexpr DWORD kRising = 0x20000;
+    const Case cases[] = {
+        {"an ordinary step", 1.0, 1.0, false, 2, 9 | 40 << 8 | kRising},
+        {"a slope that is not a number counts as none", NAN, 1.0, false, 2, 40 << 8 | kRising},
+        {"an infinite slope at the eighths' limit", INFINITY, 1.0, false, 2,
+         252 | 40 << 8 | kRising},
+        {"falling, at the quarters' limit", -INFINITY, 1.0, true, 2, 200 | 40 << 8},
+        {"a time of 3.1e33 us at the longest", 1.0, 3.1e33, false, 2, 9 | 511 << 8 | kRising},
+        {"a time that is not a number at the shortest", 1.0, NAN, false, 20, 9 | 20 << 8 | kRising},
+        {"a time far below zero at the shortest", 1.0, -1e30, false, 2, 9 | 2 << 8 | kRising},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.value, ombel::StepValue(c.slope, c.time, c.quarters, c.minTime)) << c.name;
 }
 
 TEST_F(OmbelWaveform, Type13DownloadsOnceAndWritesTheVoltagesOfTwoHeadBoards) {

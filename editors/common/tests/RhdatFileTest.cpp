@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -228,6 +229,60 @@ TEST_F(RhdatFile, MalformedFilesAreIncorrectFormat) {
         EXPECT_EQ(LoadRhdatFile(path.c_str()), 0);
         EXPECT_TRUE(m_asked.empty());
         EXPECT_EQ(Messages(), std::vector<std::string>{"Incorrect Format"});
+    }
+}
+
+// A body that passes its checksum but holds a number no head can take: the editor neither loads
+// it (enciphered, as the cipher module lets anyone write it, or plain) nor saves it.
+TEST_F(RhdatFile, NumbersNoHeadCanTakeAreNeitherLoadedNorSaved) {
+    struct Case {
+        const char *what;
+        void (*spoil)(tag_GHWAVECFG &);
+    };
+    const Case cases[] = {
+        {"base voltage not a number",
+         [](tag_GHWAVECFG &c) { c.gray[1].color[3].baseVoltage = NAN; }},
+        {"base voltage of 1000 V", [](tag_GHWAVECFG &c) { c.gray[0].color[0].baseVoltage = 1e3f; }},
+        {"infinite step time",
+         [](tag_GHWAVECFG &c) { c.gray[2].color[5].pulse[6].time[3] = INFINITY; }},
+        {"step time of 3.1e33 us",
+         [](tag_GHWAVECFG &c) { c.gray[0].color[0].pulse[0].time[0] = 3.1e33f; }},
+        {"negative step time", [](tag_GHWAVECFG &c) { c.gray[3].color[15].pulse[7].time[7] = -1; }},
+        {"ratio not a number",
+         [](tag_GHWAVECFG &c) { c.gray[0].color[2].pulse[1].ratio[4] = NAN; }},
+        {"ratio of a hundred",
+         [](tag_GHWAVECFG &c) { c.gray[0].color[2].pulse[1].ratio[4] = 100; }},
+        {"slope not a number",
+         [](tag_GHWAVECFG &c) { c.gray[1].color[0].pulse[0].slope[2] = NAN; }},
+    };
+    const std::string path = m_folder / "wave.rhdat";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tag_GHWAVECFG cfg = SampleConfig();
+        c.spoil(cfg);
+        cfg.checksum = WaveConfigChecksum(cfg);
+        const INT32 random[6] = {0x123456, 1, 2, 3, 4, 5};
+        std::vector<BYTE> enciphered;
+        ASSERT_TRUE(editcommon::BuildEnvelopeImage(
+            VarnoxCipher(), editcommon::MakeRhdatHeader(0, random), &cfg, sizeof cfg, enciphered));
+        for (const std::vector<BYTE> &bytes :
+             {enciphered, std::vector<BYTE>(reinterpret_cast<const BYTE *>(&cfg),
+                                            reinterpret_cast<const BYTE *>(&cfg) + sizeof cfg)}) {
+            WriteBytes(path, bytes.data(), bytes.size());
+            plat::MessageBoxQueue::Clear();
+            Scramble();
+            const tag_GHWAVECFG before = LiveWaveConfig();
+            EXPECT_EQ(LoadRhdatFile(path.c_str()), 0);
+            EXPECT_TRUE(LiveEquals(before));
+            EXPECT_EQ(Messages(), std::vector<std::string>{"Incorrect Format"});
+        }
+
+        const std::string fresh = m_folder / "fresh.rhdat";
+        plat::MessageBoxQueue::Clear();
+        LiveWaveConfig() = cfg;
+        EXPECT_EQ(SaveRhdatFile(0, fresh.c_str()), 0);
+        EXPECT_FALSE(std::filesystem::exists(fresh));
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to save file: " + fresh + "!"});
     }
 }
 
