@@ -40,4 +40,11 @@ BOOL BytesLeft(CFile &file, ULONGLONG *left) {
     }
 }
 
+bool IsEmptyFile(LPCTSTR path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    ULONGLONG left = 0;
+    return BytesLeft(file, &left) && left == 0;
+}
+
 } // namespace editcommon

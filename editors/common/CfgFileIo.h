@@ -20,4 +20,8 @@ ZIRA_EXPORT BOOL ReadExact(CFile &file, void *buffer, size_t size);
 // Bytes between the current position and the end of the file; FALSE when either is unknown.
 ZIRA_EXPORT BOOL BytesLeft(CFile &file, ULONGLONG *left);
 
+// True when the file opens and holds no byte at all: the document framework does not read such a
+// file, so an editor refuses it itself, as it refuses a damaged one.
+ZIRA_EXPORT bool IsEmptyFile(LPCTSTR path);
+
 } // namespace editcommon

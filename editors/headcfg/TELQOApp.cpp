@@ -4,6 +4,7 @@
 #include "editors/headcfg/TELQODoc.h"
 #include "editors/headcfg/TELQOView.h"
 #include "editors/headcfg/res/resource.h"
+#include "editors/ctrl/StartDocument.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/Dialog.h"
@@ -42,13 +43,8 @@ BOOL CTELQOApp::InitInstance() {
                                                        RUNTIME_CLASS(CTELQOView)));
     // Opening by the desktop goes through the desktop entry and MIME type installed with the
     // program; there is no registry to write.
-    CCommandLineInfo info;
-    ParseCommandLine(info);
-    if (!m_docManager.ProcessShellCommand(info)) return FALSE;
     m_strProgramFolder = CString((plat::ProgramFolder() + "/").c_str());
-    if (!m_pMainWnd) return FALSE;
-    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
-    m_pMainWnd->UpdateWindow();
+    if (!editctrl::StartWithDocument(m_docManager) || !m_pMainWnd) return FALSE;
     DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
     return TRUE;
 }

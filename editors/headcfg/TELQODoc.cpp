@@ -1,5 +1,6 @@
 #include "editors/headcfg/TELQODoc.h"
 
+#include "editors/common/CfgFileIo.h"
 #include "editors/headcfg/TELQOView.h"
 #include "editors/headcfg/res/resource.h"
 #include "platform/File.h"
@@ -68,6 +69,11 @@ BOOL CTELQODoc::OnNewDocument() {
 
 BOOL CTELQODoc::OnOpenDocument(LPCTSTR pathName) {
     m_loadRefused = false;
+    // The framework would take an empty file for an empty document: it is no head configuration.
+    if (editcommon::IsEmptyFile(pathName)) {
+        AfxMessageBox(kUnknownFormat, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     if (!CDocument::OnOpenDocument(pathName)) return FALSE;
     if (m_loadRefused) {
         m_loadRefused = false;

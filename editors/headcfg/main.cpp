@@ -1,9 +1,11 @@
 // TELQO: the head configuration editor.
 #include "editors/headcfg/TELQOApp.h"
 #include "platform/ui/display/SdlDisplay.h"
+#include "platform/ui/dlgs/MessageBoxDialog.h"
 
 int main() {
-    plat::ui::StartDisplay();
+    // On a screen the program's questions and messages are dialogs of their own.
+    if (plat::ui::StartDisplay()) plat::ui::InstallMessageBoxDialog();
     int code = 0;
     {
         CTELQOApp app;

@@ -4,6 +4,7 @@
 #include "editors/inkcfg/MainFrm.h"
 #include "editors/inkcfg/PelvorDoc.h"
 #include "editors/inkcfg/res/resource.h"
+#include "editors/ctrl/StartDocument.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/dnd/DropFiles.h"
 #include "platform/ui/docview/SingleDocTemplate.h"
@@ -46,12 +47,7 @@ BOOL CPelvorApp::InitInstance() {
                                                        RUNTIME_CLASS(CLeftView)));
     // Opening by the desktop goes through the desktop entry and MIME type installed with the
     // program; there is no registry to write.
-    CCommandLineInfo info;
-    ParseCommandLine(info);
-    if (!m_docManager.ProcessShellCommand(info)) return FALSE;
-    if (!m_pMainWnd) return FALSE;
-    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
-    m_pMainWnd->UpdateWindow();
+    if (!editctrl::StartWithDocument(m_docManager) || !m_pMainWnd) return FALSE;
     DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "editors/inkcfg/PelvorDoc.h"
 
+#include "editors/common/CfgFileIo.h"
 #include "editors/inkcfg/LeftView.h"
 #include "editors/inkcfg/PelvorApp.h"
 #include "editors/inkcfg/TempRangeDlg.h"
@@ -54,17 +55,7 @@ BOOL CPelvorDoc::OnNewDocument() {
 BOOL CPelvorDoc::OnOpenDocument(LPCTSTR pathName) {
     // The framework does not read an empty file at all; it is refused like a damaged one.
     m_bLoadSucceeded = FALSE;
-    bool empty = false;
-    {
-        CFile probe;
-        if (probe.Open(pathName, CFile::modeRead | CFile::shareDenyNone)) {
-            try {
-                empty = probe.GetLength() == 0;
-            } catch (CFileException *e) {
-                e->Delete();
-            }
-        }
-    }
+    const bool empty = editcommon::IsEmptyFile(pathName);
     if (!CDocument::OnOpenDocument(pathName)) return FALSE;
     if (empty) AfxMessageBox(IDS_FORMAT_ERROR, MB_ICONEXCLAMATION);
     if (!m_bLoadSucceeded) return FALSE;

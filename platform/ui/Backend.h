@@ -28,6 +28,13 @@ void InjectChar(UINT codePoint);
 // false on time-out.
 bool WaitForThreadIdle(DWORD threadId, DWORD timeoutMs);
 
+// A backend that shows windows sleeps until what it shows may have changed: a top-level window
+// shown, hidden, moved, sized, retitled, restyled or activated, or a picture drawn (the
+// composition tells). The hook runs on the thread that made the change, possibly with the
+// window table locked, and must do no more than wake the backend; null removes it.
+void SetScreenChangeHook(void (*hook)());
+void NoteScreenChange();
+
 } // namespace plat::ui
 
 namespace plat::ui {

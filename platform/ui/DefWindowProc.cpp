@@ -1,4 +1,5 @@
 // The default behaviour of a window for the messages its procedure passes on.
+#include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Core.h"
 #include "platform/ui/gdi/WinGdi.h"
@@ -33,15 +34,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
         return TRUE;
     case WM_SETTEXT: {
-        bool captioned = false;
+        bool captioned = false, topLevel = false;
         {
             std::lock_guard<std::recursive_mutex> guard(WindowLock());
             Window *w = WindowPtr(hwnd);
             if (!w) return FALSE;
             w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
             captioned = NonClientWidths(w->style, w->exStyle).top > 0;
+            topLevel = w->parent == nullptr;
         }
         if (captioned) SendMessage(hwnd, WM_NCPAINT, 1, 0); // the title shows at once
+        if (topLevel) NoteScreenChange();                   // and on the screen's window
         return TRUE;
     }
     case WM_GETTEXT: {

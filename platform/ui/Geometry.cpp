@@ -1,4 +1,5 @@
 // Window geometry, z-order, visibility and the enabled state.
+#include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Core.h"
 #include "platform/ui/detail/Hooks.h"
@@ -103,6 +104,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (parent && !IsDesktopWindow(parent)) InvalidateWhole(parent);
     }
     if (shown) NoteWindowChange();
+    if (GetAncestor(hwnd, GA_ROOT) == hwnd) NoteScreenChange();
     if (shown && !(flags & SWP_NOACTIVATE) && !(GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD))
         SetActiveWindow(hwnd);
     return TRUE;

@@ -155,7 +155,14 @@ bool TranslateInput(const InputEvent &event, MSG *msg) {
     InputState &s = S();
     const DWORD self = GetCurrentThreadId();
     if (event.message >= WM_KEYFIRST && event.message <= WM_KEYLAST) {
-        HWND target = IsWindow(event.target) ? event.target : GetFocus();
+        // As on the original platform, a key goes to the window that has the focus when the
+        // thread takes it: keys typed ahead follow the focus that the keys before them moved.
+        HWND target;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            target = s.focus ? s.focus : s.active;
+        }
+        if (!IsWindow(target)) target = IsWindow(event.target) ? event.target : nullptr;
         if (!target) return false;
         if (ThreadOf(target) != self) {
             PostInput(ThreadOf(target), event);
@@ -495,6 +502,7 @@ HWND SetActiveWindow(HWND hwnd) {
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
     }
+    NoteScreenChange(); // the screen gives the keyboard to the active window
     return previous;
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <strings.h>
 #include <unordered_map>
@@ -93,6 +94,18 @@ std::vector<HWND> &SiblingList(Window &window) {
 RECT ScreenRect() {
     std::lock_guard<std::recursive_mutex> guard(WindowLock());
     return T().screen;
+}
+
+namespace {
+std::atomic<void (*)()> screenChangeHook{nullptr};
+} // namespace
+
+void SetScreenChangeHook(void (*hook)()) {
+    screenChangeHook.store(hook);
+}
+
+void NoteScreenChange() {
+    if (void (*hook)() = screenChangeHook.load()) hook();
 }
 
 void SetScreenSize(int width, int height) {

@@ -215,6 +215,7 @@ void ReleaseComposedDc(HWND, HDC dc) {
         }
     }
     DeleteDC(dc);
+    NoteScreenChange();
 }
 
 const bool installed = (InstallComposition(), true);
@@ -250,9 +251,12 @@ uint64_t PictureGeneration(HWND topLevel) {
 void NoteShapeChanged(HWND window) {
     HWND root = GetAncestor(window, GA_ROOT);
     State &s = S();
-    std::lock_guard<std::mutex> guard(s.lock);
-    auto it = s.pictures.find(root);
-    if (it != s.pictures.end()) ++it->second.generation;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto it = s.pictures.find(root);
+        if (it != s.pictures.end()) ++it->second.generation;
+    }
+    NoteScreenChange();
 }
 
 void PrunePictures() {

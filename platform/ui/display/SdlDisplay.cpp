@@ -52,10 +52,30 @@ struct Display {
     bool running = false;
     bool started = false;         // the thread has finished starting (running tells how)
     std::map<HWND, uint32_t> ids; // windows on the screen with their picture shown
+    // Waking the display thread: an SDL event of our own, pushed while SDL's events run.
+    std::mutex wakeLock;
+    bool events = false; // guarded by wakeLock
+    Uint32 wakeEvent = 0;
+    std::atomic<bool> wakePending{false};
 };
 
 Display &D() {
     return plat::Lifelong<Display>();
+}
+
+void PushWake() {
+    Display &d = D();
+    std::lock_guard<std::mutex> guard(d.wakeLock);
+    if (!d.events) return;
+    SDL_Event e{};
+    e.type = d.wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+// The window layer's hook: one wake at a time is enough, the thread looks at everything when it
+// wakes.
+void WakeForChange() {
+    if (!D().wakePending.exchange(true)) PushWake();
 }
 
 LONG Width(const RECT &r) {
@@ -134,6 +154,20 @@ public:
         }
         for (HWND hwnd : shown)
             Show(hwnd);
+    }
+
+    // Gives the keyboard to the SDL window of the layer's active window when that changes (a
+    // window shown, a dialog opened or closed), so that typing reaches the program without a
+    // click first.
+    void FollowActive() {
+        HWND active = GetActiveWindow();
+        if (active == m_focused) return;
+        auto it = m_windows.find(active);
+        if (active && (it == m_windows.end() || !it->second.visible)) return; // not shown yet
+        m_focused = active;
+        if (!active) return;
+        SDL_RaiseWindow(it->second.sdl);
+        SDL_SetWindowInputFocus(it->second.sdl);
     }
 
     void Close() {
@@ -314,7 +348,8 @@ private:
         if (!hwnd) return;
         switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            // A window disabled under a modal dialog does not close, as on the original platform.
+            if (IsWindowEnabled(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -330,6 +365,7 @@ private:
 
     std::map<HWND, ScreenWindow> m_windows;
     std::map<uint32_t, HWND> m_byId;
+    HWND m_focused = nullptr;
     POINT m_pointer{};
     bool m_keyTyped = false;
     bool m_dropping = false;
@@ -355,19 +391,40 @@ void Run() {
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) SetScreenSize(mode.w, mode.h);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
+    // SDL sleeps in its wait only while it has a window to be woken through (without one it
+    // polls): a hidden one stays for the life of the thread.
+    SDL_Window *waker = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     {
+        std::lock_guard<std::mutex> guard(d.wakeLock);
+        d.wakeEvent = SDL_RegisterEvents(1);
+        d.events = d.wakeEvent != static_cast<Uint32>(-1);
+    }
+    SetScreenChangeHook(WakeForChange);
+    {
+        // The screen follows the windows when the layer says something changed, and input
+        // when SDL has some: between the two the thread sleeps.
         Screen screen;
         while (!d.stop) {
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 15)) {
-                do {
-                    screen.Handle(e);
-                } while (SDL_PollEvent(&e));
-            }
+            d.wakePending = false;
             screen.Sync();
+            screen.FollowActive();
+            SDL_Event e;
+            if (!SDL_WaitEvent(&e)) { // SDL's events failed: look again a little later
+                SDL_Delay(50);
+                continue;
+            }
+            do {
+                if (e.type != d.wakeEvent) screen.Handle(e);
+            } while (SDL_PollEvent(&e));
+        }
+        SetScreenChangeHook(nullptr);
+        {
+            std::lock_guard<std::mutex> guard(d.wakeLock);
+            d.events = false;
         }
         screen.Close();
     }
+    if (waker) SDL_DestroyWindow(waker);
     SDL_StopTextInput();
     SDL_Quit();
 }
@@ -407,6 +464,7 @@ void StopDisplay() {
         d.stop = true;
         thread.swap(d.thread);
     }
+    PushWake();
     if (thread.joinable()) thread.join();
     std::lock_guard<std::mutex> guard(d.lock);
     d.running = false;

@@ -164,8 +164,15 @@ void CFrameWnd::RecalcLayout(BOOL) {
 }
 
 void CFrameWnd::ActivateFrame(int cmdShow) {
-    if (cmdShow == -1) cmdShow = IsWindowVisible() ? SW_SHOWNORMAL : SW_SHOW;
-    ShowWindow(cmdShow);
+    // A frame already on screen keeps its state (a maximised one stays maximised); a hidden one
+    // is shown, a minimised one restored.
+    if (cmdShow == -1) {
+        if (!IsWindowVisible())
+            cmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            cmdShow = SW_RESTORE;
+    }
+    if (cmdShow != -1) ShowWindow(cmdShow);
     BringWindowToTop();
 }
 

@@ -1,0 +1,299 @@
+// The editor programs started as a person starts them, each in a process of its own on an Xvfb
+// screen, and driven from outside through that screen: a file that cannot be opened is reported
+// on screen and the program runs on with an empty document, a question is asked on screen before
+// an edit is dropped or saved, a program closed by its close button ends with status 0 under the
+// sanitizers, and a program left alone uses no processor time.
+#include "tests/programs/ProgramRun.h"
+
+#include "editors/common/InkConfig.h"
+#include "editors/common/RhdatFile.h"
+#include "editors/common/TELQOager.h"
+#include "editors/common/WaveConfig.h"
+#include "platform/File.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/ui/ScreenClient.h"
+#include "testsupport/ui/XvfbServer.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using plat::test::TempFolder;
+using plat::ui::test::ScreenClient;
+using plat::ui::test::ScreenWindowInfo;
+using plat::ui::test::XvfbServer;
+using programtest::ProgramRun;
+
+// Generous: a program built with the sanitizers starts slowly on a loaded machine.
+constexpr std::chrono::seconds kLimit(60);
+constexpr int kVamuPassword = 47206;
+
+// Waits until the condition holds, looking again every 20 ms, at most limit.
+bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = kLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+enum class FileKind { Missing, Empty, Random, Valid };
+
+const char *NameOf(FileKind kind) {
+    switch (kind) {
+    case FileKind::Missing:
+        return "missing";
+    case FileKind::Empty:
+        return "empty";
+    case FileKind::Random:
+        return "random";
+    default:
+        return "valid";
+    }
+}
+
+void WriteTelqoFile(const std::string &path) {
+    CTELQOager manager;
+    manager.AddConfig("Head 1");
+    ASSERT_TRUE(manager.SaveFile(path.c_str()));
+}
+
+void WritePelvorFile(const std::string &path) {
+    InkConfigRecord record;
+    inkcfg::InitNew(record);
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    ASSERT_TRUE(inkcfg::Write(file, record));
+}
+
+void WriteVamuFile(const std::string &path) {
+    ASSERT_EQ(SaveRhdatFile(kVamuPassword, path.c_str()), 1);
+}
+
+struct Program {
+    const char *name;
+    const char *extension;
+    void (*writeValid)(const std::string &path);
+    // Vamu takes no file on its command line: it opens the last file it saved, named in its
+    // profile.
+    bool fileByProfile;
+};
+
+const Program kPrograms[] = {
+    {"TELQO", ".pcm", WriteTelqoFile, false},
+    {"Pelvor", ".ifg", WritePelvorFile, false},
+    {"Vamu", ".rhdat", WriteVamuFile, true},
+};
+
+// One screen, a folder for the files and the profiles, and the programs started on them.
+class Programs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(m_server.Display().empty()) << "Xvfb did not start";
+        m_screen.emplace(m_server.Display());
+        ASSERT_TRUE(m_screen->Connected());
+    }
+
+    std::string FileFor(const Program &program, FileKind kind) {
+        const std::string path = m_folder / (std::string(NameOf(kind)) + program.extension);
+        if (kind == FileKind::Empty)
+            m_folder.Write(NameOf(kind) + std::string(program.extension), "");
+        if (kind == FileKind::Random) {
+            std::mt19937 random(55);
+            std::string bytes(4096, '\0');
+            for (char &c : bytes)
+                c = static_cast<char>(random());
+            m_folder.Write(NameOf(kind) + std::string(program.extension), bytes);
+        }
+        if (kind == FileKind::Valid) program.writeValid(path);
+        return path;
+    }
+
+    // Starts the program on the screen, with the file when one is given.
+    std::unique_ptr<ProgramRun> Start(const Program &program, const std::string &file = "") {
+        const std::string config = m_folder / "config";
+        std::vector<std::string> arguments;
+        if (!file.empty() && program.fileByProfile)
+            m_folder.Write("config/BEXO/" + std::string(program.name) + ".ini",
+                           "[RICOH]\nLastCfgFile=" + file + "\n");
+        else if (!file.empty())
+            arguments.push_back(file);
+        auto run = std::make_unique<ProgramRun>(
+            program.name, arguments,
+            std::vector<std::pair<std::string, std::optional<std::string>>>{
+                {"DISPLAY", m_server.Display()},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"ZIRA_DISPLAY", std::nullopt},
+                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+                {"XDG_CONFIG_HOME", config},
+                {"ZIRA_DRIVE_D", m_folder / "D"}},
+            m_folder / (std::string(program.name) + ".out"));
+        EXPECT_TRUE(run->Started()) << program.name;
+        return run;
+    }
+
+    std::vector<ScreenWindowInfo> Windows(ProgramRun &run) const {
+        return m_screen->WindowsOf(run.Pid());
+    }
+    // The program's main window: its largest on the screen.
+    std::optional<ScreenWindowInfo> Main(ProgramRun &run) const {
+        auto windows = Windows(run);
+        auto largest = std::max_element(windows.begin(), windows.end(), [](auto &a, auto &b) {
+            return a.width * a.height < b.width * b.height;
+        });
+        return largest == windows.end() ? std::nullopt : std::optional(*largest);
+    }
+    // The program's window with this title.
+    std::optional<ScreenWindowInfo> Titled(ProgramRun &run, const std::string &title) const {
+        for (const ScreenWindowInfo &w : Windows(run))
+            if (w.title == title) return w;
+        return std::nullopt;
+    }
+    // A message box of the program: captioned with the program's name.
+    std::optional<ScreenWindowInfo> Box(ProgramRun &run, const Program &program) const {
+        return Titled(run, program.name);
+    }
+    // The window is on the screen with the keyboard: what is typed now reaches it.
+    bool HasKeyboard(const std::optional<ScreenWindowInfo> &window) const {
+        return window && m_screen->FocusedWindow() == window->id;
+    }
+    // Every thread of the program asleep and no processor time used for a second: what it was
+    // given has been handled (a program still busy, or starved on a loaded machine, is runnable).
+    static bool Settled(ProgramRun &run) {
+        const double used = run.CpuSeconds();
+        if (!run.Asleep()) return false;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return run.Asleep() && run.CpuSeconds() == used;
+    }
+    // What a failure message shows: the program's windows and its output.
+    std::string Seen(ProgramRun &run) const {
+        std::string seen = "windows:";
+        for (const ScreenWindowInfo &w : Windows(run))
+            seen +=
+                " \"" + w.title + "\" " + std::to_string(w.width) + "x" + std::to_string(w.height);
+        return seen + "\noutput:\n" + run.Output();
+    }
+    bool MainTitleHas(ProgramRun &run, const std::string &text) const {
+        auto main = Main(run);
+        return main && main->title.find(text) != std::string::npos;
+    }
+
+    // Closes the program by its main window's close button; its exit status.
+    std::optional<int> CloseAndWait(ProgramRun &run) {
+        auto main = Main(run);
+        if (!main) return std::nullopt;
+        m_screen->Close(main->id);
+        return run.WaitForExit(kLimit);
+    }
+
+    TempFolder m_folder;
+    XvfbServer m_server{std::chrono::seconds(20)};
+    std::optional<ScreenClient> m_screen;
+};
+
+TEST_F(Programs, AFileThatCannotBeOpenedIsReportedOnScreenAndTheProgramRunsOn) {
+    for (const Program &program : kPrograms) {
+        for (FileKind kind :
+             {FileKind::Missing, FileKind::Empty, FileKind::Random, FileKind::Valid}) {
+            SCOPED_TRACE(std::string(program.name) + " " + NameOf(kind));
+            const std::string file = FileFor(program, kind);
+            auto run = Start(program, file);
+            const std::string fileName = std::string(NameOf(kind)) + program.extension;
+            if (kind == FileKind::Valid) {
+                if (program.fileByProfile) { // Vamu asks the password of its enciphered file
+                    ASSERT_TRUE(WaitFor([&] {
+                        return HasKeyboard(Titled(*run, "文件已加密，输入编辑密码："));
+                    })) << Seen(*run);
+                    for (char digit : std::to_string(kVamuPassword))
+                        m_screen->TypeKey(XK_0 + (digit - '0'));
+                    m_screen->TypeKey(XK_Return);
+                }
+                EXPECT_TRUE(WaitFor([&] { return MainTitleHas(*run, fileName); })) << Seen(*run);
+            } else {
+                ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Box(*run, program)); })) << Seen(*run);
+                m_screen->TypeKey(XK_Return);
+                ASSERT_TRUE(WaitFor([&] { return !Box(*run, program) && Main(*run); }))
+                    << Seen(*run);
+                EXPECT_TRUE(run->Running()) << Seen(*run);
+                EXPECT_FALSE(MainTitleHas(*run, fileName)); // the empty document
+            }
+            EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
+        }
+    }
+}
+
+TEST_F(Programs, TelqoAsksOnScreenBeforeItOverwritesAnEditedFile) {
+    const Program &telqo = kPrograms[0];
+    const std::string file = FileFor(telqo, FileKind::Valid);
+    const std::string before = TempFolder::Read(file);
+    auto run = Start(telqo, file);
+    ASSERT_TRUE(WaitFor([&] { return MainTitleHas(*run, "valid.pcm") && HasKeyboard(Main(*run)); }))
+        << Seen(*run);
+    // Tab past the configuration tabs and the comment into the encoder's resolution, which takes
+    // a digit; then the program has handled the keys before the close comes.
+    m_screen->TypeKey(XK_Tab);
+    m_screen->TypeKey(XK_Tab);
+    m_screen->TypeKey(XK_7);
+    ASSERT_TRUE(WaitFor([&] { return Settled(*run); })) << Seen(*run);
+
+    // Closed, it asks; Esc cancels the close and nothing is written.
+    m_screen->Close(Main(*run)->id);
+    ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Box(*run, telqo)); })) << Seen(*run);
+    m_screen->TypeKey(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !Box(*run, telqo) && HasKeyboard(Main(*run)); }))
+        << Seen(*run);
+    EXPECT_TRUE(run->Running());
+    EXPECT_EQ(TempFolder::Read(file), before);
+
+    // Closed again and answered Yes (the default button), the edit is saved and the program ends.
+    m_screen->Close(Main(*run)->id);
+    ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Box(*run, telqo)); })) << Seen(*run);
+    m_screen->TypeKey(XK_Return);
+    EXPECT_EQ(run->WaitForExit(kLimit), std::optional<int>(0)) << Seen(*run);
+    EXPECT_NE(TempFolder::Read(file), before);
+}
+
+TEST_F(Programs, TelqoTakesItsShortcutsWithoutAClickFirst) {
+    const Program &telqo = kPrograms[0];
+    m_screen->DropFocus(); // as when another program held the keyboard
+    auto run = Start(telqo);
+    // The program gives its window the keyboard itself.
+    ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Main(*run)); })) << Seen(*run);
+    m_screen->TypeKey(XK_o, true);
+    ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Titled(*run, "Open")); })) << Seen(*run);
+    m_screen->TypeKey(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !Titled(*run, "Open") && HasKeyboard(Main(*run)); }))
+        << Seen(*run);
+    EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
+}
+
+TEST_F(Programs, AProgramLeftAloneUsesNoProcessorTime) {
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (const Program &program : kPrograms)
+        runs.push_back(Start(program));
+    for (auto &run : runs)
+        ASSERT_TRUE(WaitFor([&] { return Main(*run) && Settled(*run); })) << Seen(*run);
+    std::vector<double> before;
+    for (auto &run : runs)
+        before.push_back(run->CpuSeconds());
+    // A bound, not a timing: a program that polls for events uses a share of a core all along.
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    for (size_t i = 0; i < runs.size(); ++i)
+        EXPECT_LT(runs[i]->CpuSeconds() - before[i], 0.1) << kPrograms[i].name;
+    for (auto &run : runs)
+        EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
+}
+
+} // namespace
