@@ -1,5 +1,6 @@
 #include "editors/headcfg/ChromaticCtrl.h"
 
+#include "editors/ctrl/CellText.h"
 #include "editors/ctrl/ScrollStep.h"
 #include "editors/headcfg/HeadMoveDlg.h"
 #include "editors/headcfg/TitleClrDlg.h"
@@ -66,12 +67,29 @@ std::string Format(const char *format, double value) {
     return text;
 }
 
+// A header button; a label wider than the button ("Color Tbl", "Y Jet Off") is drawn in a
+// smaller size of the font so that all of it shows.
 void HeaderCell(CDC *dc, CRect r, const std::string &text, COLORREF ink) {
     RECT face = r;
     ::DrawFrameControl(dc->GetSafeHdc(), &face, DFC_BUTTON, DFCS_BUTTONPUSH);
     dc->SetTextColor(ink);
+    const int room = r.Width() - 4;
+    const CSize extent = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+    CFont smaller;
+    CFont *old = nullptr;
+    if (extent.cx > room && room > 0) {
+        LOGFONT look{};
+        if (CFont *current = dc->GetCurrentFont()) current->GetLogFont(&look);
+        const int height =
+            std::max(8, std::abs(look.lfHeight) * room / static_cast<int>(extent.cx));
+        look.lfHeight = look.lfHeight < 0 ? -height : height;
+        look.lfWidth = 0;
+        smaller.CreateFontIndirect(&look);
+        old = dc->SelectObject(&smaller);
+    }
     dc->DrawText(text.c_str(), static_cast<int>(text.size()), &r,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (old) dc->SelectObject(old);
 }
 
 } // namespace
@@ -221,7 +239,7 @@ void CChromaticCtrl::DrawGrid(CDC *target) {
     }
     for (int c = 0; c < m_counts.colors; ++c) {
         const COLORREF fill = CellColor(c);
-        dc.SetTextColor(InverseColor(fill));
+        dc.SetTextColor(editctrl::TextColourOn(fill));
         for (int g = 0; g < m_counts.groups; ++g) {
             CRect cell = GetCellRect(c, g, 0, true);
             cell.DeflateRect(1, 1, 0, 0);
@@ -303,7 +321,7 @@ void CChromaticCtrl::EditCell(const Cell &cell) {
         m_editor->SetFont(&m_font);
     }
     m_editorBack = DefaultColor(cell.color);
-    m_editorText = InverseColor(m_editorBack);
+    m_editorText = editctrl::TextColourOn(m_editorBack);
     m_editorBrush.DeleteObject();
     m_editorBrush.CreateSolidBrush(m_editorBack);
     std::string text;

@@ -94,8 +94,5 @@ namespace headcfg {
 // The default name and colour of colour c (an empty name from 12 on).
 const char *DefaultColorName(int c);
 COLORREF DefaultColor(int c);
-inline COLORREF InverseColor(COLORREF color) {
-    return RGB(255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color));
-}
 
 } // namespace headcfg

@@ -1,5 +1,6 @@
 #include "editors/headcfg/TitleClrDlg.h"
 
+#include "editors/ctrl/CellText.h"
 #include "editors/headcfg/ChromaticCtrl.h"
 #include "editors/headcfg/res/resource.h"
 #include "platform/MessageBox.h"
@@ -75,7 +76,7 @@ void CTitleClrDlg::ShowSwatch() {
         m_swatchText = 0;
     } else {
         m_swatchBack = m_color;
-        m_swatchText = InverseColor(m_color);
+        m_swatchText = editctrl::TextColourOn(m_color);
     }
     m_swatchBrush.DeleteObject();
     m_swatchBrush.CreateSolidBrush(m_swatchBack);

@@ -24,11 +24,19 @@ const Channel kChannels[inkcfg::kRows] = {
 
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 
-// A pixel offset from a float; what cannot be a pixel (not finite, far outside) is held to the
-// edge of a coordinate's range.
+// A pixel offset from a float, to the nearest pixel; what cannot be a pixel (not finite, far
+// outside) is held to the edge of a coordinate's range.
 int Pixels(double value) {
     if (std::isnan(value)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(value), -1.0e6, 1.0e6));
+    return static_cast<int>(std::clamp(std::round(value), -1.0e6, 1.0e6));
+}
+
+// Whole hundredths, as the value axis is labelled; a hair of float rounding does not count.
+double HundredthsBelow(double value) {
+    return std::floor(value * 100.0 + 1e-4) / 100.0;
+}
+double HundredthsAbove(double value) {
+    return std::ceil(value * 100.0 - 1e-4) / 100.0;
 }
 
 void Text(CDC &dc, const char *text, CRect box, UINT format) {
@@ -56,8 +64,13 @@ ChartScale ComputeScale(const InkConfigRecord &record) {
             largest = std::max(largest, record.coefficient[c][i]);
             smallest = std::min(smallest, record.coefficient[c][i]);
         }
-    scale.lower = smallest - 0.06f;
-    scale.upper = largest + 0.06f;
+    // The value axis runs from 0.06 below the smallest to 0.06 above the largest coefficient,
+    // widened to six divisions of whole hundredths: the labels, printed to two decimals, are then
+    // the values of their grid lines.
+    const double lower = HundredthsBelow(static_cast<double>(smallest) - 0.06);
+    const double division = HundredthsAbove((static_cast<double>(largest) + 0.06 - lower) / 6.0);
+    scale.lower = static_cast<float>(lower);
+    scale.upper = static_cast<float>(lower + 6.0 * division);
     return scale;
 }
 
@@ -94,12 +107,13 @@ void DrawAxes(CDC &dc, const CRect &client, const ChartAxes &a, const ChartScale
     CPen dotted(PS_DOT, 1, kSilver);
     CPen *oldPen = dc.SelectObject(&dotted);
     dc.SetTextColor(RGB(0, 0, 0));
+    // Each label stands on its own grid line, counted from the axis up as the curves are.
     for (int j = 0; j <= 6; ++j) {
-        dc.MoveTo(a.x0, a.y1 - j * a.py);
-        dc.LineTo(a.x0 + 10 * a.px, a.y1 - j * a.py);
-        std::snprintf(text, sizeof text, "%0.2f", scale.lower + static_cast<float>(6 - j) * a.dy);
-        Text(dc, text, CRect(L - 2, a.y0 + j * a.py - 16, L + 38, a.y0 + j * a.py),
-             DT_RIGHT | DT_BOTTOM);
+        const int y = a.y1 - j * a.py;
+        dc.MoveTo(a.x0, y);
+        dc.LineTo(a.x0 + 10 * a.px, y);
+        std::snprintf(text, sizeof text, "%0.2f", scale.lower + static_cast<float>(j) * a.dy);
+        Text(dc, text, CRect(L - 2, y - 16, L + 38, y), DT_RIGHT | DT_BOTTOM);
     }
     dc.SetTextColor(RGB(0, 255, 0));
     for (int k = 0; k <= 10; ++k) {

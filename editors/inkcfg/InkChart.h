@@ -12,12 +12,10 @@ namespace pelvor {
 
 const char *ChannelName(int row); // "C", "M", ... "R2"; "" outside 0..7
 COLORREF ChannelColour(int row);  // the row's display colour
-inline COLORREF InverseColour(COLORREF colour) {
-    return 0xFFFFFF - (colour & 0xFFFFFF);
-}
 
 // The value axis and the temperature span of a record: the smallest and largest coefficient of
-// the channels and points in use, widened by 0.06 each way.
+// the channels and points in use, widened by 0.06 each way and then to six divisions of whole
+// hundredths (the axis is labelled to two decimals).
 struct ChartScale {
     float lower = 0, upper = 0; // ends of the value axis
     float span = 0;             // highest - lowest temperature

@@ -1,5 +1,6 @@
 #include "editors/inkcfg/LeftView.h"
 
+#include "editors/ctrl/CellText.h"
 #include "editors/ctrl/ScrollStep.h"
 #include "editors/inkcfg/InkChart.h"
 #include "editors/inkcfg/PelvorApp.h"
@@ -162,7 +163,7 @@ void CLeftView::OnDraw(CDC *target) {
     }
     for (int c = 0; c < m_nColumns; ++c) {
         const COLORREF fill = pelvor::ChannelColour(c);
-        dc.SetTextColor(pelvor::InverseColour(fill));
+        dc.SetTextColor(editctrl::TextColourOn(fill));
         for (int r = 0; r < m_nRows; ++r) {
             CRect cell(kCellWidth * (c + 1), kCellHeight * (r + 1), kCellWidth * (c + 2),
                        kCellHeight * (r + 2));
@@ -184,6 +185,15 @@ void CLeftView::OnDraw(CDC *target) {
     ::SetScrollPos(m_hWnd, SB_VERT, m_scrollY, FALSE);
     ::ShowScrollBar(m_hWnd, SB_HORZ, m_rangeX > 0);
     ::ShowScrollBar(m_hWnd, SB_VERT, m_rangeY > 0);
+}
+
+BOOL CLeftView::PreTranslateMessage(MSG *msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_editor &&
+        msg->hwnd == m_editor->m_hWnd && CommitEdit()) {
+        SetFocus();
+        return TRUE;
+    }
+    return CView::PreTranslateMessage(msg);
 }
 
 BOOL CLeftView::CommitEdit() {

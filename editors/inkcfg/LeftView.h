@@ -31,6 +31,8 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView *sender, LPARAM hint, CObject *hintObject) override;
     void OnDraw(CDC *dc) override;
+    // Enter in the cell's editor stores the value, as a click elsewhere does.
+    BOOL PreTranslateMessage(MSG *msg) override;
     BOOL OnEraseBkgnd(CDC *dc);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);

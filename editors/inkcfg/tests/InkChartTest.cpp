@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 InkConfigRecord NewRecord() {
@@ -28,7 +31,33 @@ TEST(InkChart, ScaleTakesOnlyTheChannelsAndPointsInUse) {
     record.coefficient[5][20] = 0.5f;
     const pelvor::ChartScale scale = pelvor::ComputeScale(record);
     EXPECT_FLOAT_EQ(scale.lower, 0.44f);
-    EXPECT_FLOAT_EQ(scale.upper, 1.56f);
+    EXPECT_FLOAT_EQ(scale.upper, 1.58f); // 0.44 to 1.56, in six divisions of 0.19
+}
+
+TEST(InkChart, EveryValueLabelIsTheValueOfItsGridLine) {
+    struct Case {
+        float smallest, largest;
+    };
+    const Case cases[] = {{1.0f, 1.0f}, {0.9967f, 1.0f}, {0.5f, 1.5f}, {-3.21f, 7.777f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.smallest << " to " << c.largest);
+        InkConfigRecord record = NewRecord();
+        record.coefficient[0][0] = c.smallest;
+        record.coefficient[1][0] = c.largest;
+        const pelvor::ChartScale scale = pelvor::ComputeScale(record);
+        EXPECT_LE(scale.lower, c.smallest - 0.06f + 1e-5f);
+        EXPECT_GE(scale.upper, c.largest + 0.06f - 1e-5f);
+        const pelvor::ChartAxes axes = pelvor::ComputeAxes(CRect(0, 0, 400, 300), scale);
+        for (int j = 0; j <= 6; ++j) {
+            // The label as drawn, and a coefficient of that value: on the grid line.
+            char label[32];
+            std::snprintf(label, sizeof label, "%0.2f",
+                          scale.lower + static_cast<float>(j) * axes.dy);
+            const float value = std::strtof(label, nullptr);
+            EXPECT_EQ(pelvor::CurvePoint(axes, scale, 1.0f, 0, value).y, axes.y1 - j * axes.py)
+                << label;
+        }
+    }
 }
 
 TEST(InkChart, AxesFitWholeDivisionsIntoTheClientArea) {
@@ -69,7 +98,6 @@ TEST(InkChart, ChannelsHaveTheirNamesAndColours) {
     EXPECT_STREQ(pelvor::ChannelName(7), "R2");
     EXPECT_STREQ(pelvor::ChannelName(8), "");
     EXPECT_EQ(pelvor::ChannelColour(4), RGB(109, 206, 246));
-    EXPECT_EQ(pelvor::InverseColour(RGB(0, 174, 239)), RGB(255, 81, 16));
 }
 
 } // namespace

@@ -70,6 +70,17 @@ TEST_F(TableView, ATypedValueIsStoredByTheNextClick) {
     EXPECT_FALSE(chart->IsHighlighted());
 }
 
+TEST_F(TableView, EnterStoresTheTypedValue) {
+    ClickCell(1, 2);
+    kit::TypeText("2.5");
+    kit::PressKey(VK_RETURN);
+    EXPECT_FALSE(table->IsEditing());
+    EXPECT_FALSE(table->GetEditor()->IsWindowVisible());
+    EXPECT_EQ(Record().coefficient[1][2], 2.5f);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(GetFocus(), table->m_hWnd); // the keys go on to the table
+}
+
 TEST_F(TableView, ArrowKeysStepTheCellWithinItsRange) {
     ClickCell(0, 0);
     kit::PressKey(VK_UP);

@@ -270,7 +270,20 @@ void Tab::Paint(HDC dc, const RECT &client) {
                            ILD_TRANSPARENT);
             text.left += cx + 4;
         }
-        look::Label(dc, item.text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, Enabled());
+        // A tab of fixed width centres its label, and gives it its padding when the label needs
+        // the room (narrow tabs showed only the start of their text).
+        UINT align = DT_LEFT;
+        if (Style() & TCS_FIXEDWIDTH) {
+            align = DT_CENTER;
+            SIZE extent{};
+            GetTextExtentPoint32(dc, item.text.c_str(), static_cast<int>(item.text.size()),
+                                 &extent);
+            if (extent.cx > text.right - text.left) {
+                text.left -= 4;
+                text.right += 4;
+            }
+        }
+        look::Label(dc, item.text, text, align | DT_VCENTER | DT_SINGLELINE, Enabled());
         if (current && Focused()) {
             RECT focus{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
             DrawFocusRect(dc, &focus);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -373,25 +375,35 @@ TEST_F(FrameTest, TreeAndListViewsAreTheirControls) {
     doc->OnCloseDocument();
 }
 
-TEST_F(FrameTest, FormViewShowsTheTemplatesControls) {
+// A form of the size given (dialog units) holding edit 1119 ("720") at (10, editY), shown in a
+// new frame's view.
+CFormView *FormInFrame(short cx, short cy, short editY, CFrameWnd **frame) {
     plat::ui::DialogTemplate form;
-    form.cx = 200;
-    form.cy = 100;
+    form.cx = cx;
+    form.cy = cy;
     plat::ui::DialogItem edit;
     edit.className = "Edit";
     edit.text = "720";
     edit.id = 1119;
     edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     edit.x = 10;
-    edit.y = 10;
+    edit.y = editY;
     edit.cx = 60;
     edit.cy = 12;
     form.items.push_back(edit);
-    CFrameWnd *frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "Form"));
+    *frame = new CFrameWnd;
+    if (!(*frame)->Create(nullptr, "Form")) return nullptr;
     auto *view = new CFormView(form);
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame,
-                             AFX_IDW_PANE_FIRST, nullptr));
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), *frame,
+                      AFX_IDW_PANE_FIRST, nullptr))
+        return nullptr;
+    return view;
+}
+
+TEST_F(FrameTest, FormViewShowsTheTemplatesControls) {
+    CFrameWnd *frame = nullptr;
+    CFormView *view = FormInFrame(200, 100, 10, &frame);
+    ASSERT_NE(view, nullptr);
     frame->RecalcLayout();
     CWnd *control = view->GetDlgItem(1119);
     ASSERT_NE(control, nullptr);
@@ -405,6 +417,61 @@ TEST_F(FrameTest, FormViewShowsTheTemplatesControls) {
     view->GetWindowRect(&pane);
     EXPECT_EQ(pane.Width(), client.Width());
     frame->DestroyWindow(); // frame and view delete themselves
+}
+
+TEST_F(FrameTest, AFormLargerThanItsViewScrolls) {
+    CFrameWnd *frame = nullptr;
+    CFormView *view = FormInFrame(400, 300, 280, &frame);
+    ASSERT_NE(view, nullptr);
+    auto controlAt = [&] {
+        CRect r;
+        view->GetDlgItem(1119)->GetWindowRect(&r);
+        view->ScreenToClient(&r);
+        return r.TopLeft();
+    };
+    // The view's scroll bars: the form's only scroll bar controls.
+    auto bars = [&] {
+        std::vector<HWND> shown;
+        for (HWND child = ::GetWindow(view->m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char name[32] = {};
+            ::GetClassName(child, name, sizeof name);
+            if (std::string(name) == "ScrollBar" &&
+                (::GetWindowLong(child, GWL_STYLE) & WS_VISIBLE))
+                shown.push_back(child);
+        }
+        return shown;
+    };
+    frame->MoveWindow(0, 0, 300, 200);
+    frame->RecalcLayout();
+    const CPoint home = controlAt();
+    ASSERT_EQ(bars().size(), 2u);
+    HWND vertical = nullptr;
+    for (HWND bar : bars())
+        if (::GetWindowLong(bar, GWL_STYLE) & SBS_VERT) vertical = bar;
+    ASSERT_NE(vertical, nullptr);
+
+    // A page down on the bar moves the form and its controls up by the height it shows.
+    CRect client, barRect;
+    view->GetClientRect(&client);
+    ::GetWindowRect(vertical, &barRect);
+    const int shown = client.Height() - ::GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(barRect.Height(), shown);
+    view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, reinterpret_cast<LPARAM>(vertical));
+    EXPECT_EQ(view->GetScrollPosition().y, shown);
+    EXPECT_EQ(::GetScrollPos(vertical, SB_CTL), shown);
+    EXPECT_EQ(controlAt(), CPoint(home.x, home.y - shown));
+    // The bottom: no further than the form's end.
+    view->SendMessage(WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(vertical));
+    EXPECT_EQ(view->GetScrollPosition().y, view->GetTotalSize().cy - shown);
+
+    // Room for all of it: the bars go and the form is back in place.
+    frame->MoveWindow(0, 0, 2000, 1500);
+    frame->RecalcLayout();
+    EXPECT_TRUE(bars().empty());
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+    EXPECT_EQ(controlAt(), home);
+    frame->DestroyWindow();
 }
 
 } // namespace
