@@ -98,4 +98,15 @@ void PushClick(uint32_t sdlWindow, int x, int y) {
     }
 }
 
+void PushKey(uint32_t sdlWindow, int32_t sdlKey) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = sdlWindow;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sdlKey;
+        SDL_PushEvent(&e);
+    }
+}
+
 } // namespace plat::ui::test

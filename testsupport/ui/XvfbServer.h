@@ -34,5 +34,7 @@ private:
 // Pushes a left click (move, press, release) at a point of an SDL window, as the screen would give
 // it to the display thread.
 void PushClick(uint32_t sdlWindow, int x, int y);
+// Pushes a key press (down and up) of an SDL key code to an SDL window.
+void PushKey(uint32_t sdlWindow, int32_t sdlKey);
 
 } // namespace plat::ui::test

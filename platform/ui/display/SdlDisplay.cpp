@@ -5,6 +5,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/Composition.h"
+#include "platform/ui/display/LayeredWindow.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/display/detail/SdlInput.h"
 #include "platform/ui/dnd/DropFiles.h"
@@ -42,6 +43,7 @@ struct ScreenWindow {
     std::string title;
     uint64_t shown = 0;   // the picture generation on the screen
     bool visible = false; // shown at least once
+    int opacity = 255;    // as last given to SDL
 };
 
 struct Display {
@@ -287,6 +289,14 @@ private:
         std::string title = TitleOf(hwnd);
         if (title != w.title) SDL_SetWindowTitle(w.sdl, title.c_str());
         w.title = title;
+        BYTE alpha = 255;
+        DWORD layered = 0;
+        if (!GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &layered) || !(layered & LWA_ALPHA))
+            alpha = 255;
+        if (alpha != w.opacity) {
+            SDL_SetWindowOpacity(w.sdl, alpha / 255.0f); // a screen without it shows it opaque
+            w.opacity = alpha;
+        }
         PictureCopy picture;
         if (!CopyPicture(hwnd, w.shown, &picture)) return;
         if (picture.width != Width(r) || picture.height != Height(r)) return; // being resized

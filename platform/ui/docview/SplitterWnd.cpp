@@ -233,6 +233,19 @@ void CSplitterWnd::OnPaint() {
             OnDrawSplitter(&dc, splitBar, CRect(client.left, y, client.right, y + m_cySplitter));
             y += m_cySplitter;
         }
+        // Where a column bar crosses a row bar.
+        x = client.left;
+        for (int c = 0; c + 1 < m_nCols; ++c) {
+            x += m_colInfo[static_cast<size_t>(c)].current;
+            y = client.top;
+            for (int r = 0; r + 1 < m_nRows; ++r) {
+                y += m_rowInfo[static_cast<size_t>(r)].current;
+                OnDrawSplitter(&dc, splitIntersection,
+                               CRect(x, y, x + m_cxSplitter, y + m_cySplitter));
+                y += m_cySplitter;
+            }
+            x += m_cxSplitter;
+        }
         dc.Detach();
     }
     EndPaint(m_hWnd, &paint);
