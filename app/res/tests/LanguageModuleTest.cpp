@@ -1,15 +1,19 @@
 // The language module as the application finds it: by name in the program folder, unscrambled,
-// with the application's templates and texts.
+// holding every template, menu, picture and numbered text the application asks for by number.
 #include "app/res/CoreRes.h"
+#include "app/res/MainRes.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ctrl/Menu.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/ScrambledModule.h"
+#include "platform/ui/res/WinRes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,10 +37,99 @@ TEST_F(LanguageModuleTest, LoadsByNameFromTheProgramFolder) {
     EXPECT_EQ(getLanguageId(), 2);
 
     plat::ui::DialogTemplate dialog;
-    EXPECT_TRUE(plat::ui::LoadChainDialogTemplate(IDD_MSGBOX, dialog));
+    EXPECT_TRUE(plat::ui::LoadChainDialogTemplate(212, dialog));
     std::string text;
-    ASSERT_TRUE(plat::res::LoadChainString(IDS_MSGBOX_YES, text));
+    ASSERT_TRUE(plat::res::LoadChainString(51622, text));
     EXPECT_EQ(text, "是");
+}
+
+std::vector<UINT> Range(UINT first, UINT last) {
+    std::vector<UINT> ids;
+    for (UINT id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+TEST_F(LanguageModuleTest, HoldsEveryTemplatePictureAndTextAskedForByNumber) {
+    for (UINT id : {100, 103, 154, 212, 223, 284, 302, 313, 329, 332, 352}) {
+        plat::ui::DialogTemplate dialog;
+        EXPECT_TRUE(plat::ui::LoadChainDialogTemplate(id, dialog)) << "template " << id;
+    }
+    std::vector<UINT> bitmaps = {1,   130, 133, 134, 137, 140, 141, 143, 145, 146, 152, 155, 156,
+                                 157, 158, 165, 167, 168, 169, 196, 197, 198, 200, 205, 206, 207,
+                                 208, 209, 210, 214, 215, 216, 217, 219, 221, 224, 225, 226, 228,
+                                 229, 230, 231, 232, 233, 259, 260, 263, 264, 292, 305, 306, 340};
+    for (UINT id : Range(234, 255))
+        bitmaps.push_back(id);
+    DWORD size = 0;
+    for (UINT id : bitmaps)
+        EXPECT_NE(plat::res::FindChainResource(MAKEINTRESOURCE(id), RT_BITMAP, &size), nullptr)
+            << "bitmap " << id;
+    for (UINT id : {129, 3007, 3010})
+        EXPECT_NE(plat::res::FindChainResource(MAKEINTRESOURCE(id), RT_GROUP_ICON, &size), nullptr)
+            << "icon " << id;
+
+    std::vector<UINT> texts = {101,   104,   105,   106,   107,   108,   118,   125,   127,   131,
+                               132,   136,   138,   401,   402,   403,   51459, 51460, 51461, 51592,
+                               51594, 51595, 51596, 51609, 51610, 51611, 51612, 51621, 51629, 51630,
+                               51638, 51639, 51640, 51646, 51647, 51648, 51692, 51694, 51702, 51754,
+                               51756, 51775, 51777, 51778, 51787, 51788, 51790, 51791, 51799, 51809,
+                               51810, 51814, 51835, 51836, 51933};
+    for (const auto &range :
+         {Range(51507, 51514), Range(51519, 51522), Range(51597, 51607), Range(51622, 51628),
+          Range(51660, 51665), Range(51667, 51671), Range(51673, 51676), Range(51683, 51690),
+          Range(51745, 51749), Range(51820, 51823)})
+        texts.insert(texts.end(), range.begin(), range.end());
+    for (UINT id : texts) {
+        std::string text;
+        EXPECT_TRUE(plat::res::LoadChainString(id, text) && !text.empty()) << "text " << id;
+    }
+}
+
+std::string MenuText(HMENU menu, int position) {
+    char text[128] = {};
+    GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+TEST_F(LanguageModuleTest, MenuHoldsTheFivePopupsAndTheSystemMenu) {
+    HMENU menu = LoadMenu(m_module, MAKEINTRESOURCE(142));
+    ASSERT_NE(menu, nullptr);
+    const char *popups[] = {"IMGLIST", "LIST_OPT", "ADJUST_MENU", "ADJ_RETDIV", "SYSMENU"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(MenuText(menu, i), popups[i]);
+        EXPECT_NE(GetSubMenu(menu, i), nullptr);
+    }
+    // The system menu by position: command (0 for a separator or a submenu) and text.
+    HMENU system = GetSubMenu(menu, 4);
+    const struct {
+        UINT id;
+        const char *text;
+    } items[] = {
+        {32776, "机器维护口令"},  {32777, "任务ID清零"},    {32797, "系统重复位"},      {0, ""},
+        {0xFFFFFFFF, "参数操作"}, {0xFFFFFFFF, "最近打印"}, {0xFFFFFFFF, "打印校正图"}, {0, ""},
+        {32794, "软件说明"}};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(GetMenuItemID(system, i), items[i].id) << "position " << i;
+        EXPECT_EQ(MenuText(system, i), items[i].text) << "position " << i;
+    }
+    HMENU parameters = GetSubMenu(system, 4);
+    EXPECT_EQ(GetMenuItemID(parameters, 0), 32790u);
+    EXPECT_EQ(MenuText(parameters, 0), "载入参数");
+    EXPECT_EQ(GetMenuItemID(parameters, 1), 32791u);
+    EXPECT_EQ(MenuText(parameters, 1), "参数备份");
+    HMENU charts = GetSubMenu(system, 6);
+    const char *chartTexts[] = {"平行度校准", "喷头状态", "步进调整", "喷头校色", "往返差调整"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(MenuText(charts, i), chartTexts[i]);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(charts, 2), 0), 32772u);
+    HMENU bidir = GetSubMenu(charts, 4);
+    const char *speeds[] = {"低速", "中速", "高速"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GetMenuItemID(bidir, i), 32809u + i);
+        EXPECT_EQ(MenuText(bidir, i), speeds[i]);
+    }
+    DestroyMenu(menu);
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+// What the application core's tests share: the language module loaded from the program folder
+// for the whole test program (the user-interface thread bound to the main thread), a plain
+// window to hold controls, the steps an operator takes in a modal dialog, and pictures of
+// windows for a person to look at.
+#pragma once
+
+#include "platform/ui/Dialog.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace coretest {
+
+// Makes dialog a visible top-level window at (0, 0) with the given size, without frame, to hold
+// controls under test (the caller destroys it).
+void MakeHost(CDialog &dialog, int width, int height);
+
+// Left and right button presses and releases at a point of a window's client area, routed as
+// the screen's are (capture, window under the point), then handled.
+void Mouse(HWND window, UINT message, POINT clientPoint);
+
+// Runs open() (which shows a modal dialog) while steps act on the dialog one timer tick each;
+// the last step should end it.
+void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open);
+
+// Writes the window as "<name>.png" into the folder named by ZIRA_PNG, or into a temporary
+// folder when it is not set, and checks that a picture was written.
+void Picture(HWND window, const std::string &name);
+// The same for a bitmap.
+void Picture(HBITMAP bitmap, const std::string &name);
+
+} // namespace coretest
