@@ -208,7 +208,7 @@ void CMsgBoxDlg::OnPaint() {
         const CRect wanted(firstLeft + kButtonStep * static_cast<int>(i), buttonTop,
                            firstLeft + kButtonStep * static_cast<int>(i) + kButtonWidth,
                            buttonTop + kButtonHeight);
-        if (now != wanted)
+        if (!now.EqualRect(&wanted))
             m_buttons[i].SetWindowPos(nullptr, wanted.left, wanted.top, kButtonWidth, kButtonHeight,
                                       SWP_NOZORDER | SWP_NOACTIVATE);
     }

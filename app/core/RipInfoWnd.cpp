@@ -107,7 +107,7 @@ void CRipInfoWnd::OnLButtonUp(UINT flags, CPoint point) {
     m_pressed = false;
     CRect now;
     GetWindowRect(&now);
-    if (now == m_pressedAt) ShowWindow(SW_HIDE); // a click, not a drag
+    if (now.EqualRect(&m_pressedAt)) ShowWindow(SW_HIDE); // a click, not a drag
 }
 
 void CRipInfoWnd::OnRButtonDown(UINT, CPoint) {
