@@ -474,4 +474,21 @@ TEST_F(FrameTest, AFormLargerThanItsViewScrolls) {
     frame->DestroyWindow();
 }
 
+TEST_F(FrameTest, ActivatingAFrameKeepsTheStateItHasOnScreen) {
+    CFrameWnd *frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame"));
+    frame->ActivateFrame(); // hidden: shown
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_FALSE(::IsZoomed(frame->m_hWnd));
+    // A maximised frame stays maximised when a document is opened into it.
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd));
+    // A minimised one comes back.
+    frame->ShowWindow(SW_MINIMIZE);
+    frame->ActivateFrame();
+    EXPECT_FALSE(::IsIconic(frame->m_hWnd));
+    frame->DestroyWindow();
+}
+
 } // namespace
