@@ -1,8 +1,8 @@
-// The editor programs started as a person starts them, each in a process of its own on an Xvfb
-// screen, and driven from outside through that screen: a file that cannot be opened is reported
-// on screen and the program runs on with an empty document, a question is asked on screen before
-// an edit is dropped or saved, a program closed by its close button ends with status 0 under the
-// sanitizers, and a program left alone uses no processor time.
+// The programs started as a person starts them, each in a process of its own on an Xvfb screen,
+// and driven from outside through that screen: an editor reports a file that cannot be opened on
+// screen and runs on with an empty document, TELQO asks on screen before an edit is dropped or
+// saved, every program closed by its close button ends with status 0 under the sanitizers, and a
+// program left alone uses no processor time.
 #include "tests/programs/ProgramRun.h"
 
 #include "editors/common/InkConfig.h"
@@ -277,6 +277,17 @@ TEST_F(Programs, TelqoTakesItsShortcutsWithoutAClickFirst) {
     ASSERT_TRUE(WaitFor([&] { return !Titled(*run, "Open") && HasKeyboard(Main(*run)); }))
         << Seen(*run);
     EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
+}
+
+TEST_F(Programs, EveryProgramClosedByItsUserEndsWithStatusZero) {
+    // With the sanitizers' options of the tests: a leak or an error report ends a program with
+    // another status.
+    for (const char *name : {"TELQO", "Pelvor", "Vamu", "ZIRA"}) {
+        SCOPED_TRACE(name);
+        auto run = Start(Program{name, "", nullptr, false});
+        ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Main(*run)); })) << Seen(*run);
+        EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
+    }
 }
 
 TEST_F(Programs, AProgramLeftAloneUsesNoProcessorTime) {
