@@ -16,6 +16,19 @@ INT32 EnvelopeBodyChecksum(const void *body, int bodySize, INT32 addend) {
         ByteSum(body, static_cast<size_t>(bodySize) - 4, static_cast<UINT32>(addend)));
 }
 
+tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]) {
+    tag_ENCFILEHEAD head{};
+    head.marker = wavefile::kMarkerRhdat;
+    head.fileTag = wavefile::kFileTag;
+    head.nonce = random[0] & 0xFFFFFF;
+    head.random3 = random[1];
+    head.check = wavefile::HeaderCheckWord(password, head.nonce);
+    head.reserved = 0;
+    head.random6 = random[4];
+    head.random7 = random[5];
+    return head;
+}
+
 bool BuildEnvelopeImage(const VarnoxCipher &cipher, const tag_ENCFILEHEAD &head, const void *body,
                         int bodySize, std::vector<BYTE> &image) {
     image.assign(sizeof head + static_cast<size_t>(std::max(bodySize, 0)), 0);

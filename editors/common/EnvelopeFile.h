@@ -18,6 +18,10 @@ class VarnoxCipher;
 ZIRA_EXPORT INT32 EnvelopeBodyChecksum(const void *body, int bodySize,
                                        INT32 addend = wavefile::kChecksumAddend);
 
+// The header the editor writes: marker, file tag, the nonce (random & 0xFFFFFF), the check word
+// of the password and the random words; random[0..5] stand for words 2 to 7.
+ZIRA_EXPORT tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]);
+
 // The bytes of a file: the header, then bodySize bytes of body enciphered with the header's
 // password. False (image empty) when the cipher cannot encipher.
 ZIRA_EXPORT bool BuildEnvelopeImage(const VarnoxCipher &cipher, const tag_ENCFILEHEAD &head,

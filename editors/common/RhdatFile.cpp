@@ -63,23 +63,6 @@ void SetRhdatPasswordPrompt(RhdatPasswordPrompt prompt) {
     g_prompt = std::move(prompt);
 }
 
-namespace editcommon {
-
-tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]) {
-    tag_ENCFILEHEAD head{};
-    head.marker = wavefile::kMarkerRhdat;
-    head.fileTag = wavefile::kFileTag;
-    head.nonce = random[0] & 0xFFFFFF;
-    head.random3 = random[1];
-    head.check = wavefile::HeaderCheckWord(password, head.nonce);
-    head.reserved = 0;
-    head.random6 = random[4];
-    head.random7 = random[5];
-    return head;
-}
-
-} // namespace editcommon
-
 int SaveRhdatFile(INT32 password, LPCTSTR path) {
     // Everything is enciphered before the file is created, so a missing or failing cipher leaves
     // any existing file untouched.

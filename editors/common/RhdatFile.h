@@ -22,11 +22,3 @@ ZIRA_EXPORT int SaveRhdatFile(INT32 password, LPCTSTR path);
 // Loads a file into the live configuration: 1 loaded, 0 not loaded (the live configuration is
 // then unchanged; "Incorrect Format" also for a body with a number no head can take).
 ZIRA_EXPORT int LoadRhdatFile(LPCTSTR path);
-
-namespace editcommon {
-
-// The header the editor writes: marker, file tag, the nonce (random & 0xFFFFFF), the check word
-// of the password and the random words; random[0..5] stand for words 2 to 7.
-ZIRA_EXPORT tag_ENCFILEHEAD MakeRhdatHeader(INT32 password, const INT32 random[6]);
-
-} // namespace editcommon

@@ -1,6 +1,5 @@
 #include "device/ombel/tests/OmbelFixture.h"
 #include "editors/common/EnvelopeFile.h"
-#include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "device/ombel/detail/Waveform.h"
 #include "sim/PrintCards.h"

@@ -1,5 +1,4 @@
 #include "editors/common/EnvelopeFile.h"
-#include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "editors/common/tests/ProgramFolder.h"
 #include "testsupport/TempFolder.h"

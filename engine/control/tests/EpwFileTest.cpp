@@ -1,6 +1,5 @@
 // Loading of Epson waveform files written by the project's own envelope writer.
 #include "editors/common/EnvelopeFile.h"
-#include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "editors/common/WaveFileKeys.h"
 #include "engine/control/KeObj.h"

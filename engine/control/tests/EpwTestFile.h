@@ -2,7 +2,6 @@
 #pragma once
 
 #include "editors/common/EnvelopeFile.h"
-#include "editors/common/RhdatFile.h"
 #include "editors/common/VarnoxCipher.h"
 #include "editors/common/WaveFileKeys.h"
 #include "engine/control/EpsonWaveRecords.h"
