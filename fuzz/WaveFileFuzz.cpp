@@ -1,9 +1,9 @@
 // Enciphered waveform files: ".rhdat" through the waveform editor's loader (a password prompt
 // that always agrees) when the first byte is even, otherwise ".epw" and ".rhdat" through the
 // envelope reader the printer's programs share. The rest is the file.
-#include "editors/common/EnvelopeFile.h"
+#include "formats/EnvelopeFile.h"
 #include "editors/common/RhdatFile.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/WaveFileKeys.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/MessageBox.h"
 

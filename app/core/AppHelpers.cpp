@@ -1,6 +1,6 @@
 #include "app/core/AppHelpers.h"
 
-#include "editors/common/Checksum.h"
+#include "formats/Checksum.h"
 
 namespace {
 constexpr FLOAT kMmPerInch = 25.4f;

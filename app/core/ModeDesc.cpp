@@ -1,7 +1,7 @@
 #include "app/core/ModeDesc.h"
 
 #include "app/core/LibraryFolder.h"
-#include "editors/common/CfgFileIo.h"
+#include "formats/CfgFileIo.h"
 #include "engine/control/Units.h"
 #include "platform/ByteOrder.h"
 #include "platform/File.h"

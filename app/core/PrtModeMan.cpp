@@ -2,7 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/LibraryFolder.h"
-#include "editors/common/CfgFileIo.h"
+#include "formats/CfgFileIo.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
 #include "platform/File.h"

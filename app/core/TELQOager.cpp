@@ -1,7 +1,7 @@
 #include "app/core/TELQOager.h"
 
-#include "editors/common/CfgFileIo.h"
-#include "editors/common/Checksum.h"
+#include "formats/CfgFileIo.h"
+#include "formats/Checksum.h"
 #include "engine/control/Units.h"
 #include "platform/ByteOrder.h"
 #include "platform/File.h"

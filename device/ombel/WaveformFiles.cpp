@@ -4,7 +4,7 @@
 #include "device/ombel/detail/ImageFile.h"
 #include "device/ombel/detail/Waveform.h"
 #include "device/ombel/detail/WaveformFiles.h"
-#include "editors/common/EnvelopeFile.h"
+#include "formats/EnvelopeFile.h"
 
 #include <cstring>
 

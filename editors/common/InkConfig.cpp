@@ -1,7 +1,7 @@
 #include "editors/common/InkConfig.h"
 
-#include "editors/common/CfgFileIo.h"
-#include "editors/common/Checksum.h"
+#include "formats/CfgFileIo.h"
+#include "formats/Checksum.h"
 #include "platform/File.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // and enciphered through the cipher module, and loaded back (enciphered or plain).
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "editors/common/TELQOager.h"
 
-#include "editors/common/CfgFileIo.h"
-#include "editors/common/Checksum.h"
+#include "formats/CfgFileIo.h"
+#include "formats/Checksum.h"
 #include "editors/common/HeadCfgLegacy.h"
 #include "platform/File.h"
 #include "platform/Path.h"

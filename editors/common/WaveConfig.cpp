@@ -1,7 +1,7 @@
 #include "editors/common/WaveConfig.h"
 
-#include "editors/common/EnvelopeFile.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/EnvelopeFile.h"
+#include "formats/WaveFileKeys.h"
 
 #include <cstring>
 

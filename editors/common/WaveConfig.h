@@ -2,7 +2,7 @@
 // checksum.
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 
 // The live configuration: edited in place, replaced whole by a load, written by a save.
 ZIRA_EXPORT tag_GHWAVECFG &LiveWaveConfig();

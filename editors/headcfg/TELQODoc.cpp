@@ -1,6 +1,6 @@
 #include "editors/headcfg/TELQODoc.h"
 
-#include "editors/common/CfgFileIo.h"
+#include "formats/CfgFileIo.h"
 #include "editors/headcfg/TELQOView.h"
 #include "editors/headcfg/res/resource.h"
 #include "platform/File.h"

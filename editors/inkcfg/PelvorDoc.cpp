@@ -1,6 +1,6 @@
 #include "editors/inkcfg/PelvorDoc.h"
 
-#include "editors/common/CfgFileIo.h"
+#include "formats/CfgFileIo.h"
 #include "editors/inkcfg/LeftView.h"
 #include "editors/inkcfg/PelvorApp.h"
 #include "editors/inkcfg/TempRangeDlg.h"

@@ -4,7 +4,7 @@
 // that level uses. It only reads the configuration; the dialog redraws it after every change.
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 #include "platform/ui/ctrl/mfc/Button.h"
 #include "platform/ui/gdi/Rect.h"
 

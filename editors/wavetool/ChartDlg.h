@@ -3,7 +3,7 @@
 // opens and saves ".rhdat" files.
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 #include "editors/wavetool/ChartClass.h"
 #include "editors/wavetool/IconButton.h"
 #include "platform/ui/Dialog.h"

@@ -4,7 +4,7 @@
 // itself (ratio 1.0); before step 0 of a later pulse it is ratio 7 of the pulse before.
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 
 namespace wavetool {
 

@@ -1,7 +1,7 @@
 // Loading of an Epson waveform file into the process's waveform table.
-#include "editors/common/EnvelopeFile.h"
-#include "editors/common/VarnoxCipher.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/EnvelopeFile.h"
+#include "formats/VarnoxCipher.h"
+#include "formats/WaveFileKeys.h"
 #include "engine/control/WaveHelper.h"
 #include "platform/File.h"
 

@@ -14,7 +14,7 @@
 // given as "also read as". Fields that share bytes on purpose are marked "SHARED BYTES".
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 #include "editors/common/InkConfig.h"
 #include "engine/control/InkJetVolTbl.h"
 #include "engine/control/Units.h"

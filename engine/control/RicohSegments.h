@@ -3,7 +3,7 @@
 // segment with the rounding it made (a level correction), which later empty segments take back.
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 // are stored as their bit patterns, so a block loads back to exactly the values stored.
 #pragma once
 
-#include "editors/common/Checksum.h"
+#include "formats/Checksum.h"
 #include "engine/control/PrintParam.h"
 #include "platform/WinTypes.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "device/ombel/detail/Module.h"
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "device/ombel/tests/OmbelFixture.h"
-#include "editors/common/EnvelopeFile.h"
-#include "editors/common/VarnoxCipher.h"
+#include "formats/EnvelopeFile.h"
+#include "formats/VarnoxCipher.h"
 #include "device/ombel/detail/Waveform.h"
 #include "sim/PrintCards.h"
 

@@ -1,6 +1,6 @@
 #include "editors/common/InkConfig.h"
 
-#include "editors/common/Checksum.h"
+#include "formats/Checksum.h"
 #include "editors/common/tests/CfgTestFiles.h"
 #include "platform/File.h"
 

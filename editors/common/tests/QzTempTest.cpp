@@ -1,7 +1,7 @@
 #include "editors/common/QzTempBinding.h"
 #include "modules/qztemp/QzTemp.h"
 #include "platform/Module.h"
-#include "editors/common/tests/ProgramFolder.h"
+#include "formats/tests/ProgramFolder.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TestData.h"
 

@@ -1,7 +1,7 @@
 #include "editors/common/TELQOager.h"
 
-#include "editors/common/Checksum.h"
 #include "editors/common/tests/CfgTestFiles.h"
+#include "formats/Checksum.h"
 #include "platform/File.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "editors/common/WaveConfig.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/WaveFileKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // are dropped, the commands of the menu and tool bar, pictures, and the window on a screen.
 #include "editors/inkcfg/tests/PelvorTestSupport.h"
 
-#include "editors/common/Checksum.h"
+#include "formats/Checksum.h"
 #include "editors/inkcfg/res/resource.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Dialog.h"

@@ -3,7 +3,7 @@
 // with the editor's default edit password through the cipher module of the program folder, and
 // read back.
 #include "editors/common/RhdatFile.h"
-#include "editors/common/VarnoxCipher.h"
+#include "formats/VarnoxCipher.h"
 #include "editors/common/WaveConfig.h"
 #include "editors/wavetool/EditorSettings.h"
 

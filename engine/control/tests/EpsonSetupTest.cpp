@@ -1,7 +1,7 @@
 // The Epson gray-mode set-up against the recording stand-in: gray parameters, packing and
 // download per board, the refresh by temperature, the voltage rules of head types 28 and 29 with
 // the operator's answers, and the failure paths.
-#include "editors/common/EnvelopeFile.h"
+#include "formats/EnvelopeFile.h"
 #include "engine/control/KeObj.h"
 #include "engine/control/tests/DeviceFixture.h"
 #include "engine/control/tests/EpwTestFile.h"

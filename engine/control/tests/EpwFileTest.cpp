@@ -1,7 +1,7 @@
 // Loading of Epson waveform files written by the project's own envelope writer.
-#include "editors/common/EnvelopeFile.h"
-#include "editors/common/VarnoxCipher.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/EnvelopeFile.h"
+#include "formats/VarnoxCipher.h"
+#include "formats/WaveFileKeys.h"
 #include "engine/control/KeObj.h"
 #include "engine/control/WaveHelper.h"
 #include "engine/control/tests/DeviceFixture.h"

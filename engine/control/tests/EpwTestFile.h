@@ -1,9 +1,9 @@
 // Epson waveform files for the tests, written as the waveform editor's envelope writer does.
 #pragma once
 
-#include "editors/common/EnvelopeFile.h"
-#include "editors/common/VarnoxCipher.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/EnvelopeFile.h"
+#include "formats/VarnoxCipher.h"
+#include "formats/WaveFileKeys.h"
 #include "engine/control/EpsonWaveRecords.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "editors/common/EnvelopeFile.h"
-#include "editors/common/VarnoxCipher.h"
-#include "editors/common/tests/ProgramFolder.h"
+#include "formats/EnvelopeFile.h"
+#include "formats/VarnoxCipher.h"
+#include "formats/tests/ProgramFolder.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

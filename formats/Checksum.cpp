@@ -1,4 +1,4 @@
-#include "editors/common/Checksum.h"
+#include "formats/Checksum.h"
 
 #include <array>
 

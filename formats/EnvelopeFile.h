@@ -4,8 +4,8 @@
 // what they do with the body).
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/GhWaveCfg.h"
+#include "formats/WaveFileKeys.h"
 
 #include <initializer_list>
 #include <vector>

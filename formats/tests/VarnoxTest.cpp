@@ -1,7 +1,7 @@
-#include "editors/common/VarnoxCipher.h"
+#include "formats/VarnoxCipher.h"
 #include "modules/varnox/Varnox.h"
 #include "platform/Module.h"
-#include "editors/common/tests/ProgramFolder.h"
+#include "formats/tests/ProgramFolder.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // points resolved by name, the 16-byte key built for each call, the module freed again.
 #pragma once
 
-#include "editors/common/GhWaveCfg.h"
+#include "formats/GhWaveCfg.h"
 #include "platform/WinTypes.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "editors/common/CfgFileIo.h"
+#include "formats/CfgFileIo.h"
 
 #include "platform/File.h"
 

@@ -1,6 +1,6 @@
-#include "editors/common/VarnoxCipher.h"
+#include "formats/VarnoxCipher.h"
 
-#include "editors/common/WaveFileKeys.h"
+#include "formats/WaveFileKeys.h"
 #include "platform/Module.h"
 
 #include <cstring>

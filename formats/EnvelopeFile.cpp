@@ -1,8 +1,8 @@
-#include "editors/common/EnvelopeFile.h"
+#include "formats/EnvelopeFile.h"
 
-#include "editors/common/CfgFileIo.h"
-#include "editors/common/Checksum.h"
-#include "editors/common/VarnoxCipher.h"
+#include "formats/CfgFileIo.h"
+#include "formats/Checksum.h"
+#include "formats/VarnoxCipher.h"
 #include "platform/File.h"
 
 #include <algorithm>
