@@ -1,5 +1,7 @@
 #include "engine/control/KtxGlobals.h"
 
+#include "engine/control/PrintParamInit.h"
+
 namespace {
 
 // Zero-initialised static storage; the defaults go in when the library is loaded. Aligned to 8 so

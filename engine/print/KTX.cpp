@@ -4,6 +4,7 @@
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
+#include "engine/control/PrintParamInit.h"
 #include "engine/control/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/PrintGlobals.h"

@@ -1,4 +1,5 @@
 #include "engine/control/KtxGlobals.h"
+#include "engine/control/PrintParamInit.h"
 
 #include <gtest/gtest.h>
 

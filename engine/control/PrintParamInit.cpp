@@ -1,4 +1,4 @@
-#include "engine/control/PrintParam.h"
+#include "engine/control/PrintParamInit.h"
 
 #include <algorithm>
 #include <bit>
