@@ -12,7 +12,7 @@
 #include "dataproc/RowConvert.h"
 #include "dataproc/detail/ProcAccess.h"
 #include "dataproc/tests/LayerFixture.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <benchmark/benchmark.h>
 

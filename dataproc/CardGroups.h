@@ -2,7 +2,7 @@
 // (card group) each belongs to, and which heads of a colour are in use.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/WinTypes.h"
 
 namespace tarnix {

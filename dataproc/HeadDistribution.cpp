@@ -12,7 +12,7 @@
 
 #include "dataproc/PassBuffer.h"
 #include "dataproc/PassDump.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 // reads and writes back into.
 #pragma once
 
-#include "engine/control/PrtModeParam.h"
+#include "records/PrtModeParam.h"
 #include "platform/WinTypes.h"
 
 // One raster layer of a job.

@@ -4,7 +4,7 @@
 #include "dataproc/JobValues.h"
 #include "dataproc/ProcParam.h"
 #include "dataproc/ProcSteps.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // ones (multi-bit drops gain one size). The share comes from one of 63 fixed density patterns.
 #pragma once
 
-#include "engine/control/InkJetVolTbl.h"
-#include "engine/control/PrintParam.h"
+#include "records/InkJetVolTbl.h"
+#include "records/PrintParam.h"
 #include "platform/WinTypes.h"
 
 #include <vector>

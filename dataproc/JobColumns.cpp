@@ -6,7 +6,7 @@
 #include "dataproc/JobValues.h"
 #include "dataproc/detail/PrintModeFields.h"
 #include "dataproc/detail/RecordField.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <algorithm>
 #include <cmath>

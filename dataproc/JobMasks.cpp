@@ -4,7 +4,7 @@
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
 #include "dataproc/ProcParam.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/PrintModeFields.h"
 #include "dataproc/detail/RecordField.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <algorithm>
 #include <cmath>

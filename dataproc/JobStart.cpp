@@ -8,7 +8,7 @@
 #include "dataproc/JobStartSteps.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "dataproc/LayerImgSrc.h"
 
 #include "dataproc/PassBuffer.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/MessageBox.h"
 #include "platform/Thread.h"
 

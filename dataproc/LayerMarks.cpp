@@ -4,7 +4,7 @@
 
 #include "dataproc/CodeGen.h"
 #include "dataproc/TextBitmap.h"
-#include "engine/control/Units.h"
+#include "records/Units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "dataproc/ModulePaths.h"
 #include "dataproc/PrintDataProc.h"
 #include "dataproc/ProcSteps.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 // a nozzle row at or beyond B prints nothing. The mode also brings its own media steps.
 #pragma once
 
-#include "engine/control/PrtModeParam.h"
+#include "records/PrtModeParam.h"
 #include "platform/WinTypes.h"
 
 #include <vector>

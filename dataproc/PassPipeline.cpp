@@ -9,7 +9,7 @@
 #include "dataproc/PassBuffer.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include "dataproc/RowConvert.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <cstring>
 #include <string>

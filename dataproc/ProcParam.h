@@ -9,7 +9,7 @@
 #pragma once
 
 #include "dataproc/JobValues.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/WinTypes.h"
 
 #include <climits>

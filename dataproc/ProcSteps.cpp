@@ -2,7 +2,7 @@
 
 #include "dataproc/MaskModule.h"
 #include "dataproc/PhaController.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 

@@ -5,8 +5,8 @@
 // layers 2 and 3 are worked out alike and never applied.
 #pragma once
 
-#include "engine/control/PrintParam.h"
-#include "engine/control/PrtModeParam.h"
+#include "records/PrintParam.h"
+#include "records/PrtModeParam.h"
 #include "platform/WinTypes.h"
 
 #include <vector>

@@ -7,7 +7,7 @@
 // the job, and the first differences are told dot by dot.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "sim/MediaCanvas.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // millimetres to the unit the operator chose, and the always-true predicate.
 #pragma once
 
-#include "engine/control/Units.h"
+#include "records/Units.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -21,7 +21,7 @@
 // no width, is refused.
 #pragma once
 
-#include "engine/control/PrtModeParam.h"
+#include "records/PrtModeParam.h"
 #include "platform/WinTypes.h"
 
 #include <array>

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "app/core/ModeDesc.h"
-#include "engine/control/PrtModeParam.h"
+#include "records/PrtModeParam.h"
 #include "platform/String.h"
 #include "platform/WinTypes.h"
 

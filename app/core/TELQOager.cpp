@@ -2,7 +2,7 @@
 
 #include "formats/CfgFileIo.h"
 #include "formats/Checksum.h"
-#include "engine/control/Units.h"
+#include "records/Units.h"
 #include "platform/ByteOrder.h"
 #include "platform/File.h"
 

@@ -8,7 +8,7 @@
 #include "dataproc/PrintDataProc.h"
 #include "dataproc/detail/ProcAccess.h"
 #include "dataproc/detail/RecordField.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "dataproc/LayerImgSrc.h"
 
 #include "dataproc/tests/LayerFixture.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 

@@ -6,7 +6,7 @@
 #include "engine/control/KeObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/Units.h"
+#include "records/Units.h"
 #include "engine/control/detail/Cleaning.h"
 #include "platform/Clock.h"
 

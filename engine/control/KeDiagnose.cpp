@@ -4,7 +4,7 @@
 #include "engine/control/KeObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/Units.h"
+#include "records/Units.h"
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
 #include "platform/Path.h"

@@ -8,7 +8,7 @@
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/McuVTObj.h"
-#include "engine/control/Units.h"
+#include "records/Units.h"
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
 

@@ -9,7 +9,7 @@
 // ktx::PrinterInfo().
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "engine/control/WaveHelper.h"
 #include "platform/String.h"
 #include "platform/Sync.h"

@@ -4,7 +4,7 @@
 // print data processing and the application work on these two instances.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "engine/control/PrinterInfo.h"
 #include "platform/WinTypes.h"
 

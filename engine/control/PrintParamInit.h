@@ -2,7 +2,7 @@
 // in from a file image or another owner and written out to a file.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 namespace ktx {
 

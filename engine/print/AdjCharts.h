@@ -6,7 +6,7 @@
 #pragma once
 
 #include "editors/common/PrintHeadOpt.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/WinTypes.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "formats/Checksum.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "editors/common/PrintHeadOpt.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // usage counter registers copied into the printer information, and the output rate figure.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "engine/control/PrinterInfo.h"
 #include "platform/WinTypes.h"
 

@@ -4,7 +4,7 @@
 // last sent with a waveform.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 namespace ktx::detail {
 

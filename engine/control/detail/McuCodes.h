@@ -2,7 +2,7 @@
 // microcontrollers take.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // means "no print mode": every word reads 0 and the name is empty.
 #pragma once
 
-#include "engine/control/PrtModeParam.h"
+#include "records/PrtModeParam.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "device/vodrak/detail/State.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "sim/PrintCards.h"
 
 #include <cstring>

@@ -16,8 +16,8 @@
 
 #include "formats/GhWaveCfg.h"
 #include "editors/common/InkConfig.h"
-#include "engine/control/InkJetVolTbl.h"
-#include "engine/control/Units.h"
+#include "records/InkJetVolTbl.h"
+#include "records/Units.h"
 #include "platform/WinTypes.h"
 
 namespace ktx {
@@ -67,7 +67,7 @@ struct tag_PRINT_PARAM {
     INT32 xOriginOffset;  // 28: X dots added when the carriage position is preset after reset
     FLOAT wipeXPos;       // 32: wipe (cleaning) X position, mm from home
     INT32 rightAccelDistance; // 36: right acceleration distance, X dots (left: leftAccelDistance)
-    INT32 featherMode;    // 40: feather mode of jobs without a print mode
+    INT32 featherMode;        // 40: feather mode of jobs without a print mode
     // 44: X distances in X dots (200..1000 mm); also read as: carriage speed value per speed
     // level. The first entries of the axis configuration record.
     INT32 xDistance[ktx::kSpeedLevels];
@@ -100,12 +100,12 @@ struct tag_PRINT_PARAM {
     INT32 carriageWindowWidth;     // 184: the window's width in X dots (2000 mm)
     UINT32 measuredThickness;      // 188: application: media thickness, 1/10000 mm
     UINT32 value192;               // 192: application: shown in thousandths
-    FLOAT mediaOriginX; // 196: mm; on a flatbed the image's X start from the carriage home
-    FLOAT mediaOriginY; // 200: media origin Y (the flatbed's lead), mm
-    FLOAT rollPosition;            // 204: mm
-    FLOAT detectorDistance;        // 208: head-height detector distance of one machine variant
-    FLOAT headAngle;               // 212: the heads' angle, radians; above 0.1 the processing skews
-                                   // the rows by its tangent
+    FLOAT mediaOriginX;     // 196: mm; on a flatbed the image's X start from the carriage home
+    FLOAT mediaOriginY;     // 200: media origin Y (the flatbed's lead), mm
+    FLOAT rollPosition;     // 204: mm
+    FLOAT detectorDistance; // 208: head-height detector distance of one machine variant
+    FLOAT headAngle;        // 212: the heads' angle, radians; above 0.1 the processing skews
+                            // the rows by its tangent
     BYTE application216[4];
     FLOAT unknown220;        // 220: meaning unknown; set by the defaults only
     FLOAT unknown224;        // 224: meaning unknown; set by the defaults, read by nothing
@@ -130,19 +130,19 @@ struct tag_PRINT_PARAM {
     FLOAT frameMarkSetting3; // 17368: (the first is the word at 17360)
     FLOAT value17372;        // 17372: application: mm, converted into tasks
     FLOAT value17376;        // 17376: application: mm, converted into tasks
-    INT32 labelContent; // 17380: parts of the label: bit 0 task name, 1 resolution and colours,
-                        // 2 print mode, 3 time
-    INT32 yTransportMode;    // 17384: 2 = take-up transport (encoder base 4096, not 0x80000)
-    INT32 originMode;        // 17388: origin mode: 1 from the window's low end, 2 measured from the
-                             // media reference, else centred in the window
-    FLOAT printOriginX;      // 17392: mm
-    FLOAT margin; // 17396: mm of media left before a job that follows another in its column
-    INT32 colourCount;       // 17400: colours (head columns), at most 16
-    INT32 headsPerColour;    // 17404: at most 8
-    INT32 nozzlesPerRow;     // 17408
-    INT32 rowsPerHead;       // 17412: at most 16
-    INT32 unknown17416; // 17416: meaning unknown; the application sets 0 when it applies a head
-                        // configuration
+    INT32 labelContent;   // 17380: parts of the label: bit 0 task name, 1 resolution and colours,
+                          // 2 print mode, 3 time
+    INT32 yTransportMode; // 17384: 2 = take-up transport (encoder base 4096, not 0x80000)
+    INT32 originMode;     // 17388: origin mode: 1 from the window's low end, 2 measured from the
+                          // media reference, else centred in the window
+    FLOAT printOriginX;   // 17392: mm
+    FLOAT margin;         // 17396: mm of media left before a job that follows another in its column
+    INT32 colourCount;    // 17400: colours (head columns), at most 16
+    INT32 headsPerColour; // 17404: at most 8
+    INT32 nozzlesPerRow;  // 17408
+    INT32 rowsPerHead;    // 17412: at most 16
+    INT32 unknown17416;   // 17416: meaning unknown; the application sets 0 when it applies a head
+                          // configuration
     UINT32 machineOptions;   // 17420: kOpt* bits
     INT32 channelColumnBits; // 17424: bits of one print-channel column
     INT32 dataLineOffset;    // 17428: blank nozzle rows at the start of a channel column (the
@@ -210,27 +210,27 @@ struct tag_PRINT_PARAM {
     // temperature range at 57548..57559, and the ink-curve enable word at 57564 (the first word of
     // its reserved bytes, set by the application when it loads the configuration).
     InkConfigRecord inkConfig;
-    INT32 headGroupSplit;       // 57696
-    INT32 grayWord;             // 57700: sent with the gray modes; for head type 15 bits 0-2
-                                // widen the job's columns
-    INT32 testPrintSetting;     // 57704: also read as: encoder resolution (a float)
+    INT32 headGroupSplit;   // 57696
+    INT32 grayWord;         // 57700: sent with the gray modes; for head type 15 bits 0-2
+                            // widen the job's columns
+    INT32 testPrintSetting; // 57704: also read as: encoder resolution (a float)
     BYTE application57708[8];
     INT32 mainCardType;     // 57716: 8 = single-Y drive with mechanical origin
     INT32 inkChannelsShown; // 57720: application
     // 57724..57747: the cleaning mechanism's special axes 4 (scraper lifter) and 3 (UV shade).
-    FLOAT specialAxis4Speed;     // 57724: mm/s
-    FLOAT specialAxis4Scale;     // 57728: steps per mm
+    FLOAT specialAxis4Speed; // 57724: mm/s
+    FLOAT specialAxis4Scale; // 57728: steps per mm
     BYTE application57732[4];
-    FLOAT purgeHeight;           // 57736: mm, special axis 4's height for the purge
-    INT32 specialAxis3Speed;     // 57740: pulses per second, as stored
-    INT32 specialAxis3Distance;  // 57744: pulses
+    FLOAT purgeHeight;          // 57736: mm, special axis 4's height for the purge
+    INT32 specialAxis3Speed;    // 57740: pulses per second, as stored
+    INT32 specialAxis3Distance; // 57744: pulses
     INT32 grayFireFrequency; // 57748: fire frequency of the gray modes (images of more than 1 bit)
-    FLOAT cleaningSetting;      // 57752: also the X offset of the purge pass, mm
-    INT32 specialAxisSpeed[4];  // 57756: speed factor per special axis, thousandths
-    INT32 extInkTimer1;         // 57772
-    INT32 extInkTimer2;         // 57776
-    FLOAT skewXFactor;          // 57780: X offset per skew-corrected dot of media steps
-    INT32 skewCompensation;     // 57784: non-zero: media steps shift the print in X by the skew
+    FLOAT cleaningSetting;   // 57752: also the X offset of the purge pass, mm
+    INT32 specialAxisSpeed[4]; // 57756: speed factor per special axis, thousandths
+    INT32 extInkTimer1;        // 57772
+    INT32 extInkTimer2;        // 57776
+    FLOAT skewXFactor;         // 57780: X offset per skew-corrected dot of media steps
+    INT32 skewCompensation;    // 57784: non-zero: media steps shift the print in X by the skew
     FLOAT mediaFeedAfterPrint; // 57788: application: mm
     BYTE application57792[32];
     BYTE dropWeight[4];   // 57824: drop weights of the ink count (all 0: 7, 7, 14, 21)
@@ -259,13 +259,13 @@ struct tag_PRINT_PARAM {
     INT32 colourBarInterval; // 59272: above 1: bars only on passes that are multiples of it
     BYTE application59276[4];
     FLOAT backwardStepFactor; // 59280: backward media steps while printing, used within 0.9..1.1
-    UINT16 cardType;         // 59284: print card type
-    UINT16 driverType;       // 59286: head-driver board type
-    UINT32 mainFpgaVersion;  // 59288: date-coded, such as 0x20190101
-    INT32 headRepeatCount;   // 59292: 1..2, the head configuration's jet rate; 2 interleaves two
-                             // nozzle rows (nozzles per head doubled, nozzle step 2)
-    INT32 flashJetTimeLimit; // 59296: ms
-    UINT32 cleaningFlags;    // 59300
+    UINT16 cardType;          // 59284: print card type
+    UINT16 driverType;        // 59286: head-driver board type
+    UINT32 mainFpgaVersion;   // 59288: date-coded, such as 0x20190101
+    INT32 headRepeatCount;    // 59292: 1..2, the head configuration's jet rate; 2 interleaves two
+                              // nozzle rows (nozzles per head doubled, nozzle step 2)
+    INT32 flashJetTimeLimit;  // 59296: ms
+    UINT32 cleaningFlags;     // 59300
     BYTE application59304[4];
     INT32 calibrationHeadY[ktx::kMaxColours][ktx::kMaxHeadsPerColour]; // 59308: Y units
     // 59820: cleaning positions (X offset of each head, indexed by its first nozzle-row channel
@@ -298,8 +298,8 @@ struct tag_PRINT_PARAM {
     BYTE colourFlags[ktx::kMaxColours]; // 76384: bit 0 clear: first KM drive waveform table
     BYTE colourSelector[ktx::kMaxColours]; // 76400: waveform selector, ink index, mask key
     BYTE colourPlane[ktx::kMaxColours];    // 76416: colour-to-image-plane table
-    BYTE valveBit[16]; // 76432: per mask bit its valve bit (one cleaning variant)
-    INT32 stageSetting[9];     // 76448: read by the print data processing when a job is planned
+    BYTE valveBit[16];     // 76432: per mask bit its valve bit (one cleaning variant)
+    INT32 stageSetting[9]; // 76448: read by the print data processing when a job is planned
 
     // ---- Ricoh waveform block (76484..128195) ----
     // Gray table t at 76488 + t x 12876, colour waveform c of table t at 76500 + t x 12876 + c x
