@@ -3,6 +3,7 @@
 #include "editors/ctrl/CellText.h"
 #include "editors/ctrl/ScrollStep.h"
 #include "editors/headcfg/HeadMoveDlg.h"
+#include "editors/headcfg/InkColors.h"
 #include "editors/headcfg/TitleClrDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ctrl/Controls.h"
@@ -16,49 +17,10 @@
 
 using namespace headcfg;
 
-namespace headcfg {
-
-namespace {
-
-struct DefaultInk {
-    const char *name;
-    COLORREF color;
-};
-
-const DefaultInk kDefaultInks[kColors] = {{"C", RGB(0, 174, 239)},
-                                          {"M", RGB(236, 0, 140)},
-                                          {"Y", RGB(255, 242, 0)},
-                                          {"K", RGB(0, 0, 0)},
-                                          {"LC", RGB(109, 207, 246)},
-                                          {"LM", RGB(244, 154, 193)},
-                                          {"W", RGB(255, 255, 255)},
-                                          {"R", RGB(192, 192, 192)},
-                                          {"W1", 0},
-                                          {"W2", 0},
-                                          {"W3", 0},
-                                          {"W4", 0},
-                                          {"", 0},
-                                          {"", 0},
-                                          {"", 0},
-                                          {"", 0}};
-
-} // namespace
-
-const char *DefaultColorName(int c) {
-    return c >= 0 && c < kColors ? kDefaultInks[c].name : "";
-}
-
-COLORREF DefaultColor(int c) {
-    return c >= 0 && c < kColors ? kDefaultInks[c].color : 0;
-}
-
-} // namespace headcfg
-
 namespace {
 
 constexpr COLORREF kGridFill = RGB(220, 225, 225);
 constexpr COLORREF kGridLine = RGB(192, 192, 192);
-constexpr COLORREF kVarnish = RGB(192, 192, 192);
 constexpr int kEditorId = 1;
 
 std::string Format(const char *format, double value) {
@@ -163,9 +125,7 @@ CChromaticCtrl::Cell CChromaticCtrl::HitTest(CPoint point) const {
 
 COLORREF CChromaticCtrl::CellColor(int c) const {
     if (!m_record) return c >= m_counts.colors - m_spotCount ? RGB(255, 255, 255) : DefaultColor(c);
-    if (m_record->colorKind[c] == kKindWhite) return RGB(255, 255, 255);
-    if (m_record->colorKind[c] == kKindVarnish) return kVarnish;
-    return m_record->colorRef[c];
+    return KindColor(m_record->colorKind[c], m_record->colorRef[c]);
 }
 
 void CChromaticCtrl::DrawGrid(CDC *target) {

@@ -88,11 +88,3 @@ private:
     bool m_dragging = false;
     CFont m_font, m_channelFont;
 };
-
-namespace headcfg {
-
-// The default name and colour of colour c (an empty name from 12 on).
-const char *DefaultColorName(int c);
-COLORREF DefaultColor(int c);
-
-} // namespace headcfg

@@ -1,6 +1,7 @@
 #include "editors/headcfg/PHEditDlg.h"
 
 #include "editors/headcfg/HeadTypes.h"
+#include "editors/headcfg/InkColors.h"
 #include "editors/headcfg/PreviewDlg.h"
 #include "editors/headcfg/QuickSetDlg.h"
 #include "editors/headcfg/res/resource.h"

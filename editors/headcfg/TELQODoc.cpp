@@ -1,8 +1,7 @@
 #include "editors/headcfg/TELQODoc.h"
 
-#include "formats/CfgFileIo.h"
-#include "editors/headcfg/TELQOView.h"
 #include "editors/headcfg/res/resource.h"
+#include "formats/CfgFileIo.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/docview/Archive.h"
@@ -37,14 +36,8 @@ CString CTELQODoc::SavePathFor(const CString &pathName) {
     return EndsWithNoCase(pathName, ".pcm") ? pathName : pathName + ".pcm";
 }
 
-CTELQOView *CTELQODoc::GetFormView() const {
-    POSITION position = GetFirstViewPosition();
-    while (position) {
-        CView *view = GetNextView(position);
-        if (view && view->IsKindOf(RUNTIME_CLASS(CTELQOView)))
-            return static_cast<CTELQOView *>(view);
-    }
-    return nullptr;
+void CTELQODoc::ViewStored(BOOL stored) {
+    ++(stored ? m_viewsStored : m_viewsRefused);
 }
 
 void CTELQODoc::Serialize(CArchive &ar) {
@@ -83,8 +76,11 @@ BOOL CTELQODoc::OnOpenDocument(LPCTSTR pathName) {
 }
 
 BOOL CTELQODoc::OnSaveDocument(LPCTSTR pathName) {
-    CTELQOView *view = GetFormView();
-    if (!view || !view->StoreHeader()) return FALSE;
+    // The form and its pages edit the header and records through their controls: they store
+    // them into the manager first (a control that fails its check refuses the save).
+    m_viewsStored = m_viewsRefused = 0;
+    UpdateAllViews(nullptr, telqo::kHintStore);
+    if (m_viewsStored == 0 || m_viewsRefused > 0) return FALSE;
     CString path(pathName);
     if (!EndsWithNoCase(path, ".pcm")) {
         AfxMessageBox(kExtensionChange, MB_ICONINFORMATION);
@@ -137,7 +133,7 @@ BOOL CTELQODoc::ImportFile(LPCTSTR pathName) {
         file.Close();
     }
     // The views show what the manager holds now, read or not, so no page keeps a freed record.
-    if (CTELQOView *view = GetFormView()) view->OnInitialUpdate();
+    UpdateAllViews(nullptr, telqo::kHintRebuild);
     if (!ok) {
         AfxMessageBox(kFormatError, MB_ICONEXCLAMATION);
         return FALSE;

@@ -7,7 +7,14 @@
 #include "editors/common/TELQOager.h"
 #include "platform/ui/docview/Document.h"
 
-class CTELQOView;
+namespace telqo {
+
+// What the document asks of its views (the hints of UpdateAllViews): to rebuild themselves from
+// the manager's content, and to store what their controls hold into the manager before a save.
+inline constexpr LPARAM kHintRebuild = 1;
+inline constexpr LPARAM kHintStore = 2;
+
+} // namespace telqo
 
 class CTELQODoc : public CDocument {
     DECLARE_DYNCREATE(CTELQODoc)
@@ -29,8 +36,9 @@ public:
     // new, untitled one holding it. FALSE (after "文件格式错误") when the file is not readable.
     BOOL ImportFile(LPCTSTR pathName);
 
-    // The first form view of the document, or null.
-    CTELQOView *GetFormView() const;
+    // A view answers kHintStore here: whether all it holds is stored. A save goes on only when a
+    // view stored and none refused.
+    void ViewStored(BOOL stored);
 
     // The path a save writes: ".pcm" added when the name does not end in it.
     static CString SavePathFor(const CString &pathName);
@@ -38,6 +46,7 @@ public:
 protected:
     CTELQOager m_manager;
     bool m_loadRefused = false;
+    int m_viewsStored = 0, m_viewsRefused = 0;
     CString m_writtenPath; // the file the last save wrote
 
     DECLARE_MESSAGE_MAP()

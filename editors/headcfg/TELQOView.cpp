@@ -178,6 +178,18 @@ void CTELQOView::OnInitialUpdate() {
     --m_loading;
 }
 
+void CTELQOView::OnUpdate(CView *sender, LPARAM hint, CObject *hintObject) {
+    if (hint == telqo::kHintStore) {
+        if (CTELQODoc *doc = GetDocument()) doc->ViewStored(StoreHeader());
+        return;
+    }
+    if (hint == telqo::kHintRebuild) {
+        OnInitialUpdate();
+        return;
+    }
+    CFormView::OnUpdate(sender, hint, hintObject);
+}
+
 void CTELQOView::UpdateGroupsCaption() {
     m_totalControlGroups =
         TotalControlGroups(m_headType, m_printerIndex, m_driverIndex, m_controlGroups);

@@ -1,6 +1,6 @@
 // The editor's form: a tab per head configuration record (each tab a record page) on the left and
 // the header form with the printer-level settings on the right. It stores the form and every
-// page into the manager when the document is saved.
+// page into the manager when the document asks for it before a save.
 #pragma once
 
 #include "editors/common/PrintHeadCfg.h"
@@ -21,6 +21,8 @@ public:
 
     CTELQODoc *GetDocument() const;
     void OnInitialUpdate() override;
+    // The document's requests: rebuild from the manager, or store the form and pages into it.
+    void OnUpdate(CView *sender, LPARAM hint, CObject *hintObject) override;
     void DoDataExchange(CDataExchange *dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

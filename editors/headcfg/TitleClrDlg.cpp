@@ -1,7 +1,7 @@
 #include "editors/headcfg/TitleClrDlg.h"
 
 #include "editors/ctrl/CellText.h"
-#include "editors/headcfg/ChromaticCtrl.h"
+#include "editors/headcfg/InkColors.h"
 #include "editors/headcfg/res/resource.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -65,19 +65,11 @@ BOOL CTitleClrDlg::OnInitDialog() {
 }
 
 void CTitleClrDlg::ShowSwatch() {
-    const int kind = IsDlgButtonChecked(IDC_KIND_WHITE)     ? 1
-                     : IsDlgButtonChecked(IDC_KIND_VARNISH) ? 2
-                                                            : 0;
-    if (kind == 1) {
-        m_swatchBack = RGB(255, 255, 255);
-        m_swatchText = 0;
-    } else if (kind == 2) {
-        m_swatchBack = RGB(192, 192, 192);
-        m_swatchText = 0;
-    } else {
-        m_swatchBack = m_color;
-        m_swatchText = editctrl::TextColourOn(m_color);
-    }
+    const BYTE kind = IsDlgButtonChecked(IDC_KIND_WHITE)     ? kKindWhite
+                      : IsDlgButtonChecked(IDC_KIND_VARNISH) ? kKindVarnish
+                                                             : kKindColor;
+    m_swatchBack = KindColor(kind, m_color);
+    m_swatchText = editctrl::TextColourOn(m_swatchBack);
     m_swatchBrush.DeleteObject();
     m_swatchBrush.CreateSolidBrush(m_swatchBack);
     if (CWnd *edit = GetDlgItem(IDC_COLORNAME)) edit->Invalidate();
@@ -125,7 +117,7 @@ void CTitleClrDlg::StoreInto(tag_PrintHeadOpt &record, int c) const {
     static const BYTE kKinds[3] = {kKindColor, kKindWhite, kKindVarnish};
     const int kind = m_kind < 0 ? 0 : m_kind;
     record.colorKind[c] = kKinds[kind];
-    record.colorRef[c] = kind == 1 ? RGB(255, 255, 255) : kind == 2 ? RGB(192, 192, 192) : m_color;
+    record.colorRef[c] = KindColor(kKinds[kind], m_color);
     record.colorGid[c] = static_cast<BYTE>(m_gid);
     record.dataIndex[c] = static_cast<BYTE>(m_dataIndex);
     std::memset(record.colorName[c], 0, sizeof record.colorName[c]);

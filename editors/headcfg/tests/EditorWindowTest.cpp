@@ -186,6 +186,15 @@ TEST_F(EditorWindow, SavingAddsPcmToOtherNames) {
     EXPECT_TRUE(std::filesystem::exists(upper));
 }
 
+TEST_F(EditorWindow, ADocumentWithoutItsFormSavesNothing) {
+    // The form holds what the header and records become: without it nothing is stored to write.
+    CTELQODoc lone;
+    lone.GetManager().AddConfig("A");
+    const std::string path = folder / "lone.pcm";
+    EXPECT_FALSE(lone.DoSave(path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(EditorWindow, DamagedFileIsShownAndSavedOnlyWhenTheOperatorAgrees) {
     const std::string path = WritePcm(folder / "damaged.pcm", 2);
     {

@@ -23,7 +23,8 @@ void EditorTest::SetUp() {
                                                    RUNTIME_CLASS(CTELQOView)));
     doc = static_cast<CTELQODoc *>(manager->OnFileNew());
     ASSERT_NE(doc, nullptr);
-    view = doc->GetFormView();
+    POSITION first = doc->GetFirstViewPosition();
+    view = first ? dynamic_cast<CTELQOView *>(doc->GetNextView(first)) : nullptr;
     ASSERT_NE(view, nullptr);
     frame = view->GetParentFrame();
     frame->MoveWindow(0, 0, 1180, 820);

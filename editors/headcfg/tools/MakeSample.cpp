@@ -2,9 +2,9 @@
 // flatbed machine with one group of four Ricoh-G5 heads, one colour (C, M, Y, K) a head, laid
 // out by the editor's quick set and stored the way its record page stores a layout.
 #include "editors/common/TELQOager.h"
-#include "editors/headcfg/ChromaticCtrl.h"
 #include "editors/headcfg/HeadGrid.h"
 #include "editors/headcfg/HeadTypes.h"
+#include "editors/headcfg/InkColors.h"
 #include "editors/headcfg/QuickSet.h"
 #include "platform/String.h"
 
