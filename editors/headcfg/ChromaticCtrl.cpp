@@ -1,6 +1,7 @@
 #include "editors/headcfg/ChromaticCtrl.h"
 
 #include "editors/ctrl/CellText.h"
+#include "editors/ctrl/GridPicture.h"
 #include "editors/ctrl/ScrollStep.h"
 #include "editors/headcfg/HeadMoveDlg.h"
 #include "editors/headcfg/InkColors.h"
@@ -19,39 +20,12 @@ using namespace headcfg;
 
 namespace {
 
-constexpr COLORREF kGridFill = RGB(220, 225, 225);
-constexpr COLORREF kGridLine = RGB(192, 192, 192);
 constexpr int kEditorId = 1;
 
 std::string Format(const char *format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-// A header button; a label wider than the button ("Color Tbl", "Y Jet Off") is drawn in a
-// smaller size of the font so that all of it shows.
-void HeaderCell(CDC *dc, CRect r, const std::string &text, COLORREF ink) {
-    RECT face = r;
-    ::DrawFrameControl(dc->GetSafeHdc(), &face, DFC_BUTTON, DFCS_BUTTONPUSH);
-    dc->SetTextColor(ink);
-    const int room = r.Width() - 4;
-    const CSize extent = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-    CFont smaller;
-    CFont *old = nullptr;
-    if (extent.cx > room && room > 0) {
-        LOGFONT look{};
-        if (CFont *current = dc->GetCurrentFont()) current->GetLogFont(&look);
-        const int height =
-            std::max(8, std::abs(look.lfHeight) * room / static_cast<int>(extent.cx));
-        look.lfHeight = look.lfHeight < 0 ? -height : height;
-        look.lfWidth = 0;
-        smaller.CreateFontIndirect(&look);
-        old = dc->SelectObject(&smaller);
-    }
-    dc->DrawText(text.c_str(), static_cast<int>(text.size()), &r,
-                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (old) dc->SelectObject(old);
 }
 
 } // namespace
@@ -138,30 +112,10 @@ void CChromaticCtrl::DrawGrid(CDC *target) {
     m_scrollX = std::min(m_scrollX, m_overflowX);
     m_scrollY = std::min(m_scrollY, m_overflowY);
 
-    CDC dc;
-    dc.CreateCompatibleDC(target);
-    CBitmap picture;
-    picture.CreateCompatibleBitmap(target, std::max(1, client.Width()),
-                                   std::max(1, client.Height()));
-    CBitmap *oldBitmap = dc.SelectObject(&picture);
-    CFont *oldFont = dc.SelectObject(&m_font);
-    CPen pen(PS_SOLID, 1, kGridLine);
-    CPen *oldPen = dc.SelectObject(&pen);
-    dc.SetBkMode(TRANSPARENT);
-    dc.FillSolidRect(&client, kGridFill);
-    dc.SetViewportOrg(-m_scrollX, -m_scrollY);
-
-    const int rows = Rows(), columns = Columns();
-    for (int r = 0; r <= rows; ++r) {
-        dc.MoveTo(0, r * kCellHeight);
-        dc.LineTo(columns * kCellWidth, r * kCellHeight);
-    }
-    for (int k = 0; k <= columns; ++k) {
-        dc.MoveTo(k * kCellWidth, 0);
-        dc.LineTo(k * kCellWidth, rows * kCellHeight);
-    }
+    editctrl::GridPicture picture(target, client, &m_font, CPoint(m_scrollX, m_scrollY));
+    picture.Lines(Columns(), Rows(), CSize(kCellWidth, kCellHeight));
     const int labels = LabelColumns();
-    HeaderCell(&dc, CRect(0, 0, labels * kCellWidth, kCellHeight), "Color Tbl", 0);
+    picture.Header(CRect(0, 0, labels * kCellWidth, kCellHeight), "Color Tbl", 0);
     for (int c = 0; c < m_counts.colors; ++c) {
         std::string name;
         COLORREF ink;
@@ -175,71 +129,48 @@ void CChromaticCtrl::DrawGrid(CDC *target) {
             name = m_spotCount < 2 ? "W" : DefaultColorName(m_spotCount - m_counts.colors + c + 8);
             ink = RGB(255, 255, 255);
         }
-        HeaderCell(&dc,
-                   CRect((c + labels) * kCellWidth, 0, (c + labels + 1) * kCellWidth, kCellHeight),
-                   name, ink);
+        picture.Header(
+            CRect((c + labels) * kCellWidth, 0, (c + labels + 1) * kCellWidth, kCellHeight),
+            name.c_str(), ink);
     }
     const int groupRows = m_counts.splits + 1;
     for (int g = 0; g < m_counts.groups; ++g) {
         if (labels == 2)
-            HeaderCell(&dc,
-                       CRect(0, (g * groupRows + 1) * kCellHeight, kCellWidth,
-                             ((g + 1) * groupRows + 1) * kCellHeight),
-                       "G" + std::to_string(g + 1), 0);
+            picture.Header(CRect(0, (g * groupRows + 1) * kCellHeight, kCellWidth,
+                                 ((g + 1) * groupRows + 1) * kCellHeight),
+                           ("G" + std::to_string(g + 1)).c_str(), 0);
         const int x = (labels - 1) * kCellWidth;
-        HeaderCell(&dc,
-                   CRect(x, (g * groupRows + 1) * kCellHeight, x + kCellWidth,
-                         (g * groupRows + 2) * kCellHeight),
-                   "Y Jet Off", 0);
+        picture.Header(CRect(x, (g * groupRows + 1) * kCellHeight, x + kCellWidth,
+                             (g * groupRows + 2) * kCellHeight),
+                       "Y Jet Off", 0);
         for (int s = 0; s < m_counts.splits; ++s)
-            HeaderCell(&dc,
-                       CRect(x, (g * groupRows + s + 2) * kCellHeight, x + kCellWidth,
-                             (g * groupRows + s + 3) * kCellHeight),
-                       "S" + std::to_string(s + 1), 0);
+            picture.Header(CRect(x, (g * groupRows + s + 2) * kCellHeight, x + kCellWidth,
+                                 (g * groupRows + s + 3) * kCellHeight),
+                           ("S" + std::to_string(s + 1)).c_str(), 0);
     }
+    // Values fill their cells inside the grid lines.
+    auto inside = [](CRect cell) {
+        cell.DeflateRect(1, 1, 0, 0);
+        return cell;
+    };
     for (int c = 0; c < m_counts.colors; ++c) {
         const COLORREF fill = CellColor(c);
-        dc.SetTextColor(editctrl::TextColourOn(fill));
         for (int g = 0; g < m_counts.groups; ++g) {
-            CRect cell = GetCellRect(c, g, 0, true);
-            cell.DeflateRect(1, 1, 0, 0);
-            dc.FillSolidRect(&cell, fill);
-            std::string text = Format("%0.2fJ", m_values.y[c][g]);
-            dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
-                        DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            picture.Value(inside(GetCellRect(c, g, 0, true)),
+                          Format("%0.2fJ", m_values.y[c][g]).c_str(), fill);
             for (int s = 0; s < m_counts.splits; ++s) {
-                cell = GetCellRect(c, g, s, false);
-                cell.DeflateRect(1, 1, 0, 0);
-                dc.FillSolidRect(&cell, fill);
-                if (m_mode == kChannels && m_record) {
-                    dc.SelectObject(&m_channelFont);
-                    text = std::to_string(m_record->channel[c][g][s]);
-                } else {
-                    text = Format("%0.2f", m_values.x[c][g][s]);
-                }
-                dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
-                            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-                dc.SelectObject(&m_font);
+                const CRect cell = inside(GetCellRect(c, g, s, false));
+                if (m_mode == kChannels && m_record)
+                    picture.Value(cell, std::to_string(m_record->channel[c][g][s]).c_str(), fill,
+                                  &m_channelFont);
+                else
+                    picture.Value(cell, Format("%0.2f", m_values.x[c][g][s]).c_str(), fill);
             }
         }
     }
-    dc.SetViewportOrg(0, 0);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBitmap);
-
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, 0, 0, 0, 0, 0};
-    info.nMax = std::max(0, m_overflowY + client.Height() - 1);
-    info.nPage = static_cast<UINT>(client.Height());
-    info.nPos = m_scrollY;
-    ::SetScrollInfo(m_hWnd, SB_VERT, &info, FALSE);
-    info.nMax = std::max(0, m_overflowX + client.Width() - 1);
-    info.nPage = static_cast<UINT>(client.Width());
-    info.nPos = m_scrollX;
-    ::SetScrollInfo(m_hWnd, SB_HORZ, &info, FALSE);
-    ::ShowScrollBar(m_hWnd, SB_VERT, m_overflowY > 0);
-    ::ShowScrollBar(m_hWnd, SB_HORZ, m_overflowX > 0);
+    picture.Show();
+    editctrl::ShowScrollBars(m_hWnd, CPoint(m_overflowX, m_overflowY), CPoint(m_scrollX, m_scrollY),
+                             client.Size());
 }
 
 void CChromaticCtrl::OnPaint() {

@@ -1,6 +1,6 @@
 #include "editors/inkcfg/LeftView.h"
 
-#include "editors/ctrl/CellText.h"
+#include "editors/ctrl/GridPicture.h"
 #include "editors/ctrl/ScrollStep.h"
 #include "editors/inkcfg/InkChart.h"
 #include "editors/inkcfg/PelvorApp.h"
@@ -30,15 +30,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr COLORREF kTableFill = RGB(220, 225, 225);
-constexpr COLORREF kGridLine = RGB(192, 192, 192);
 constexpr int kEditorId = 1;
-
-void HeaderCell(CDC &dc, CRect cell, const char *text, COLORREF ink) {
-    dc.DrawFrameControl(&cell, DFC_BUTTON, DFCS_BUTTONPUSH);
-    dc.SetTextColor(ink);
-    dc.DrawText(text, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
 
 } // namespace
 
@@ -128,63 +120,31 @@ void CLeftView::OnDraw(CDC *target) {
     m_scrollX = std::clamp(m_scrollX, 0, m_rangeX);
     m_scrollY = std::clamp(m_scrollY, 0, m_rangeY);
 
-    CDC dc;
-    dc.CreateCompatibleDC(target);
-    CBitmap picture;
-    picture.CreateCompatibleBitmap(target, std::max(1, m_client.Width()),
-                                   std::max(1, m_client.Height()));
-    CBitmap *oldBitmap = dc.SelectObject(&picture);
-    CFont *oldFont = dc.SelectObject(&m_font);
-    CPen pen(PS_SOLID, 1, kGridLine);
-    CPen *oldPen = dc.SelectObject(&pen);
-    dc.SetBkMode(TRANSPARENT);
-    dc.FillSolidRect(&m_client, kTableFill);
-    dc.SetViewportOrg(-m_scrollX, -m_scrollY);
-
-    for (int r = 0; r <= m_nRows + 1; ++r) {
-        dc.MoveTo(0, kCellHeight * r);
-        dc.LineTo(width, kCellHeight * r);
-    }
-    for (int c = 0; c <= m_nColumns; ++c) {
-        dc.MoveTo(kCellWidth * c, 0);
-        dc.LineTo(kCellWidth * c, height);
-    }
+    editctrl::GridPicture picture(target, m_client, &m_font, CPoint(m_scrollX, m_scrollY));
+    picture.Lines(m_nColumns + 1, m_nRows + 1, CSize(kCellWidth, kCellHeight));
     const CString corner = pelvor::ResourceText(IDS_CORNER);
-    HeaderCell(dc, CRect(0, 0, kCellWidth, kCellHeight), corner, RGB(0, 0, 0));
+    picture.Header(CRect(0, 0, kCellWidth, kCellHeight), corner, RGB(0, 0, 0));
     for (int c = 0; c < m_nColumns; ++c)
-        HeaderCell(dc, CRect(kCellWidth * (c + 1), 0, kCellWidth * (c + 2), kCellHeight),
-                   pelvor::ChannelName(c), pelvor::ChannelColour(c));
+        picture.Header(CRect(kCellWidth * (c + 1), 0, kCellWidth * (c + 2), kCellHeight),
+                       pelvor::ChannelName(c), pelvor::ChannelColour(c));
     char text[64];
     for (int r = 0; r < m_nRows; ++r) {
         std::snprintf(text, sizeof text, "%0.1fC",
                       record.lowestTemperature + static_cast<float>(r) * record.temperatureStep);
-        HeaderCell(dc, CRect(0, kCellHeight * (r + 1), kCellWidth, kCellHeight * (r + 2)), text,
-                   RGB(0, 0, 0));
+        picture.Header(CRect(0, kCellHeight * (r + 1), kCellWidth, kCellHeight * (r + 2)), text,
+                       RGB(0, 0, 0));
     }
-    for (int c = 0; c < m_nColumns; ++c) {
-        const COLORREF fill = pelvor::ChannelColour(c);
-        dc.SetTextColor(editctrl::TextColourOn(fill));
+    for (int c = 0; c < m_nColumns; ++c)
         for (int r = 0; r < m_nRows; ++r) {
             CRect cell(kCellWidth * (c + 1), kCellHeight * (r + 1), kCellWidth * (c + 2),
                        kCellHeight * (r + 2));
             cell.DeflateRect(1, 1);
-            dc.FillSolidRect(&cell, fill);
             std::snprintf(text, sizeof text, "%0.2f", record.coefficient[c][r]);
-            dc.DrawText(text, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            picture.Value(cell, text, pelvor::ChannelColour(c));
         }
-    }
-    dc.SetViewportOrg(0, 0);
-    target->BitBlt(0, 0, m_client.Width(), m_client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBitmap);
-
-    ::SetScrollRange(m_hWnd, SB_HORZ, 0, std::max(m_rangeX, 1), FALSE);
-    ::SetScrollPos(m_hWnd, SB_HORZ, m_scrollX, FALSE);
-    ::SetScrollRange(m_hWnd, SB_VERT, 0, std::max(m_rangeY, 1), FALSE);
-    ::SetScrollPos(m_hWnd, SB_VERT, m_scrollY, FALSE);
-    ::ShowScrollBar(m_hWnd, SB_HORZ, m_rangeX > 0);
-    ::ShowScrollBar(m_hWnd, SB_VERT, m_rangeY > 0);
+    picture.Show();
+    editctrl::ShowScrollBars(m_hWnd, CPoint(m_rangeX, m_rangeY), CPoint(m_scrollX, m_scrollY),
+                             m_client.Size());
 }
 
 BOOL CLeftView::PreTranslateMessage(MSG *msg) {
