@@ -56,10 +56,10 @@ BOOL CTitleClrDlg::OnInitDialog() {
         if (m_inks[i].id == m_gid) inks->SetCurSel(static_cast<int>(i));
     }
     SetDlgItemText(IDC_COLORNAME, m_name);
-    HBITMAP picture = ::LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_COLORPICK));
-    if (picture)
+    if (m_pickPicture.GetSafeHandle() || m_pickPicture.LoadBitmap(IDB_COLORPICK))
         GetDlgItem(IDC_COLORBUTTON)
-            ->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+            ->SendMessage(BM_SETIMAGE, IMAGE_BITMAP,
+                          reinterpret_cast<LPARAM>(m_pickPicture.GetSafeHandle()));
     ShowSwatch();
     return TRUE;
 }

@@ -41,4 +41,5 @@ private:
     std::vector<headcfg::GlobalInk> m_inks;
     COLORREF m_swatchBack = 0, m_swatchText = 0;
     CBrush m_swatchBrush;
+    CBitmap m_pickPicture; // the colour button's picture, kept as long as the button shows it
 };

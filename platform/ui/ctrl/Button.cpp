@@ -1,6 +1,7 @@
-// The "Button" class: push buttons (default or not), check boxes and 3-state boxes, radio buttons
-// that uncheck the rest of their group, group boxes, push-like checks and owner-drawn buttons that
-// the parent draws through WM_DRAWITEM.
+// The "Button" class: push buttons (default or not, showing their text, or with BS_BITMAP the
+// bitmap given by BM_SETIMAGE), check boxes and 3-state boxes, radio buttons that uncheck the rest
+// of their group, group boxes, push-like checks and owner-drawn buttons that the parent draws
+// through WM_DRAWITEM.
 #include "platform/ui/ctrl/detail/Control.h"
 #include "platform/ui/ctrl/detail/Look.h"
 
@@ -27,11 +28,14 @@ private:
     void PaintPush(HDC dc, const RECT &client, bool pushed);
     void PaintCheck(HDC dc, const RECT &client);
     void PaintGroup(HDC dc, const RECT &client);
+    // The bitmap of a BS_BITMAP button centred in the text's place; false without one.
+    bool PaintImage(HDC dc, const RECT &place, bool enabled);
 
     LRESULT m_check = BST_UNCHECKED;
     bool m_pushed = false;
     bool m_spaceDown = false;
     HANDLE m_image = nullptr;
+    WPARAM m_imageType = IMAGE_BITMAP;
 };
 
 bool Button::IsCheckable() const {
@@ -153,6 +157,7 @@ LRESULT Button::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETIMAGE: {
         HANDLE old = m_image;
         m_image = reinterpret_cast<HANDLE>(lParam);
+        m_imageType = wParam;
         Invalidate();
         return reinterpret_cast<LRESULT>(old);
     }
@@ -249,14 +254,27 @@ void Button::PaintPush(HDC dc, const RECT &client, bool pushed) {
     }
     RECT text = client;
     if (pushed) OffsetRect(&text, 1, 1);
-    HGDIOBJ oldFont = SelectFont(dc);
-    look::Label(dc, Text(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled,
-                GetSysColor(pushed ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
-    SelectObject(dc, oldFont);
+    if (!PaintImage(dc, text, enabled)) {
+        HGDIOBJ oldFont = SelectFont(dc);
+        look::Label(dc, Text(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled,
+                    GetSysColor(pushed ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+        SelectObject(dc, oldFont);
+    }
     if (Focused()) {
         RECT focus{client.left + 3, client.top + 3, client.right - 3, client.bottom - 3};
         DrawFocusRect(dc, &focus);
     }
+}
+
+bool Button::PaintImage(HDC dc, const RECT &place, bool enabled) {
+    BITMAP bm{};
+    if (!(Style() & BS_BITMAP) || !m_image || m_imageType != IMAGE_BITMAP ||
+        !GetObject(m_image, sizeof bm, &bm))
+        return false;
+    const int x = (place.left + place.right - bm.bmWidth) / 2;
+    const int y = (place.top + place.bottom - bm.bmHeight) / 2;
+    return DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(m_image), 0, x, y, bm.bmWidth,
+                     bm.bmHeight, DST_BITMAP | (enabled ? DSS_NORMAL : DSS_DISABLED)) != FALSE;
 }
 
 void Button::PaintCheck(HDC dc, const RECT &client) {

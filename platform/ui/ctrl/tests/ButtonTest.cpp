@@ -172,4 +172,27 @@ TEST(Button, PaintsAFlatFaceAndTheCheckGlyph) {
     EXPECT_GT(ink, 6);
 }
 
+TEST(Button, BitmapButtonShowsItsBitmapInsteadOfItsText) {
+    Canvas canvas(200, 100);
+    Parent parent(200, 100);
+    HWND plain = parent.Make(WC_BUTTON, "", BS_PUSHBUTTON, 1, RECT{0, 0, 40, 20});
+    HWND picture = parent.Make(WC_BUTTON, "", BS_PUSHBUTTON | BS_BITMAP, 2, RECT{0, 40, 40, 60});
+    // A red 8 x 6 bitmap, given to both: only the BS_BITMAP button shows it, in its middle.
+    std::vector<UINT32> red(8 * 6, 0x00FF0000);
+    HBITMAP bitmap = CreateBitmap(8, 6, 1, 32, red.data());
+    SendMessage(plain, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    SendMessage(picture, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    Canvas::Repaint(parent.hwnd);
+    EXPECT_EQ(canvas.Pixel(20, 10), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(canvas.Pixel(16, 47), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(23, 52), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(15, 50), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(canvas.Pixel(24, 50), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(SendMessage(picture, BM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(bitmap));
+    DestroyWindow(plain);
+    DestroyWindow(picture);
+    DeleteObject(bitmap);
+}
+
 } // namespace
