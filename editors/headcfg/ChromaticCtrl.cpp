@@ -38,7 +38,6 @@ ON_WM_RBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_VSCROLL()
 ON_WM_HSCROLL()
-ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CChromaticCtrl::CChromaticCtrl() {
@@ -204,19 +203,17 @@ void CChromaticCtrl::EditCell(const Cell &cell) {
     r.OffsetRect(-m_scrollX, -m_scrollY);
     r.DeflateRect(1, 1);
     if (!m_editor) {
-        m_editor = std::make_unique<CEdit>();
-        if (!m_editor->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r, this, kEditorId)) {
-            m_editor.reset();
-            return;
-        }
-        m_editor->SetFont(&m_font);
+        auto editor = std::make_unique<CColorEdit>(editctrl::ColorEditVariant::HeadCfg);
+        if (!editor->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r, this, kEditorId)) return;
+        editor->SetFont(&m_font);
+        m_editor = std::move(editor);
     }
-    m_editorBack = DefaultColor(cell.color);
-    m_editorText = editctrl::TextColourOn(m_editorBack);
-    m_editorBrush.DeleteObject();
-    m_editorBrush.CreateSolidBrush(m_editorBack);
+    const COLORREF back = DefaultColor(cell.color);
+    m_editor->SetColor(editctrl::TextColourOn(back), back);
+    const bool channel = cell.kind == kSplitCell && m_mode == kChannels && m_record;
+    m_editor->m_bFloat = channel ? FALSE : TRUE;
     std::string text;
-    if (cell.kind == kSplitCell && m_mode == kChannels && m_record)
+    if (channel)
         text = std::to_string(m_record->channel[cell.color][cell.group][cell.split]);
     else if (cell.kind == kSplitCell)
         text = Format("%0.2f", m_values.x[cell.color][cell.group][cell.split]);
@@ -228,13 +225,6 @@ void CChromaticCtrl::EditCell(const Cell &cell) {
     m_editor->ShowWindow(SW_SHOW);
     m_editor->SetFocus();
     m_editor->SetSel(0, -1);
-}
-
-HBRUSH CChromaticCtrl::OnCtlColor(CDC *dc, CWnd *wnd, UINT) {
-    if (!m_editor || wnd != m_editor.get()) return nullptr;
-    dc->SetTextColor(m_editorText);
-    dc->SetBkColor(m_editorBack);
-    return static_cast<HBRUSH>(m_editorBrush.GetSafeHandle());
 }
 
 void CChromaticCtrl::OnLButtonDown(UINT flags, CPoint point) {

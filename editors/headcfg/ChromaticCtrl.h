@@ -5,9 +5,9 @@
 // offsets and writes them back into the record, normalised, in Apply.
 #pragma once
 
+#include "editors/ctrl/ColorEdit.h"
 #include "editors/headcfg/HeadGrid.h"
 #include "platform/ui/ctrl/mfc/Button.h"
-#include "platform/ui/ctrl/mfc/Edit.h"
 #include "platform/ui/gdi/GdiObject.h"
 
 #include <functional>
@@ -47,7 +47,7 @@ public:
     int LabelColumns() const { return m_counts.groups > 1 ? 2 : 1; }
     CRect GetCellRect(int color, int group, int split, bool yRow) const;
     Cell HitTest(CPoint point) const;
-    CEdit *GetCellEditor() { return m_editor.get(); }
+    CColorEdit *GetCellEditor() { return m_editor.get(); }
     void CommitEditor();
     // The cell editor shows the text of the cell it edits.
     void EditCell(const Cell &cell);
@@ -61,7 +61,6 @@ public:
     void OnMouseMove(UINT flags, CPoint point);
     void OnVScroll(UINT code, UINT pos, CScrollBar *bar);
     void OnHScroll(UINT code, UINT pos, CScrollBar *bar);
-    HBRUSH OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor);
     void DrawGrid(CDC *dc);
 
 protected:
@@ -80,10 +79,8 @@ private:
     BOOL m_homeRight = FALSE;
     int m_spotCount = 0;
     headcfg::GridValues m_values;
-    std::unique_ptr<CEdit> m_editor;
+    std::unique_ptr<CColorEdit> m_editor;
     Cell m_editing;
-    COLORREF m_editorText = 0, m_editorBack = 0;
-    CBrush m_editorBrush;
     int m_scrollX = 0, m_scrollY = 0, m_overflowX = 0, m_overflowY = 0;
     bool m_dragging = false;
     CFont m_font, m_channelFont;

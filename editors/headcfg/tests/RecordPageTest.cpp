@@ -112,6 +112,24 @@ TEST_F(RecordPage, CellsAreEditedInPlaceAndApplied) {
     EXPECT_EQ(record->channelInUse[255], 1u);
 }
 
+TEST_F(RecordPage, TheCellEditorStepsItsValueWithTheArrowKeys) {
+    // Offsets step by 0.1 mm as reals, channels by 1 as integers.
+    record->channel[2][0][1] = 5;
+    kit::ClickAt(Grid().m_hWnd, CellCenter(2, 0, 1, false));
+    CColorEdit *editor = Grid().GetCellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Variant(), editctrl::ColorEditVariant::HeadCfg);
+    kit::PressKey(VK_UP);
+    kit::PressKey(VK_UP);
+    kit::ClickAt(Grid().m_hWnd, POINT{5, 5});
+    EXPECT_FLOAT_EQ(Grid().Values().x[2][0][1], 0.2f);
+    ShowTab(1);
+    kit::ClickAt(Grid().m_hWnd, CellCenter(2, 0, 1, false));
+    kit::PressKey(VK_UP);
+    kit::ClickAt(Grid().m_hWnd, POINT{5, 5});
+    EXPECT_EQ(record->channel[2][0][1], 6u);
+}
+
 TEST_F(RecordPage, HeaderClickAssignsTheColour) {
     WithDialog({[](HWND d) {
                    CheckRadioButton(d, IDC_KIND_COLOR, IDC_KIND_VARNISH, IDC_KIND_WHITE);
