@@ -491,7 +491,17 @@ void ScriptCompiler::Dialog(CompiledResource &res, bool extended) {
                 Expect(",");
                 item.cy = Coordinate();
             }
-            if (OptionalComma()) item.style = Flags(item.style);
+            if (OptionalComma()) {
+                if (statement->classOrdinal == 0x85) {
+                    // A combo box's kind (simple, drop-down, drop-down list) is the two low bits:
+                    // a kind the script gives replaces the default CBS_SIMPLE, it is not ORed
+                    // into it (CBS_SIMPLE | CBS_DROPDOWN would make a drop-down list).
+                    item.style = Flags(item.style & ~0x0003u);
+                    if (!(item.style & 0x0003u)) item.style |= 0x0001u;
+                } else {
+                    item.style = Flags(item.style);
+                }
+            }
         }
         if (OptionalComma()) item.exStyle = static_cast<uint32_t>(Number());
         if (extended && OptionalComma()) item.helpId = static_cast<uint32_t>(Number());

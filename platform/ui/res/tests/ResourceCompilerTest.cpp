@@ -64,7 +64,7 @@ TEST_F(CompiledScript, DialogHeaderKeepsEveryStatement) {
     EXPECT_EQ(dlg.italic, 1);
     EXPECT_EQ(dlg.charset, 0x86);
     EXPECT_EQ(dlg.typeface, "Tahoma");
-    EXPECT_EQ(dlg.items.size(), 18u);
+    EXPECT_EQ(dlg.items.size(), 20u);
 }
 
 TEST_F(CompiledScript, ControlStatementsGetTheirClassAndDefaultStyle) {
@@ -97,6 +97,9 @@ TEST_F(CompiledScript, ControlStatementsGetTheirClassAndDefaultStyle) {
         {1011, "Static", WS_CHILD_VISIBLE | 0x00020002, "mm", 0}, // RTEXT
         {1012, "Static", WS_CHILD_VISIBLE | 0x00020001, "Title", 0}, // CTEXT
         {1013, "Button", WS_CHILD_VISIBLE | 0x00010002, "Keep", 0},  // CHECKBOX
+        // A combo box's kind replaces the default CBS_SIMPLE; without one it stays simple.
+        {1015, "ComboBox", WS_CHILD_VISIBLE | 0x00210002, "", 0}, // CBS_DROPDOWN
+        {1016, "ComboBox", WS_CHILD_VISIBLE | 0x00210001, "", 0}, // CBS_SIMPLE
     };
     ASSERT_EQ(dlg.items.size(), std::size(expected));
     for (size_t i = 0; i < dlg.items.size(); ++i) {

@@ -22,6 +22,8 @@
 #define IDC_TITLE                       1012
 #define IDC_KEEP                        1013
 #define IDC_MANUAL                      1014
+#define IDC_WIDTH 1015
+#define IDC_PLAIN 1016
 #define ID_VIEW_THUMBS                  32771
 #define ID_VIEW_DETAILS                 32772
 #define IDS_FIFTEEN                     15
@@ -35,7 +37,7 @@
 #ifndef APSTUDIO_READONLY_SYMBOLS
 #define _APS_NEXT_RESOURCE_VALUE        144
 #define _APS_NEXT_COMMAND_VALUE         32773
-#define _APS_NEXT_CONTROL_VALUE         1015
+#define _APS_NEXT_CONTROL_VALUE 1017
 #define _APS_NEXT_SYMED_VALUE           101
 #endif
 #endif
