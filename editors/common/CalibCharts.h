@@ -69,7 +69,7 @@ ZIRA_EXPORT int ChartLabel(int calibrationDpi, int offset);
 
 // The chart folder's name: the texts of head type, calibration dpi, head dpi, colour count and
 // group count, each followed by "_", then "<nameIndex>C<1 + oneHeadTwoColours>", for example
-// "Ricoh-G5_360_600_4C_1Grp_0C1".
+// "Ricoh-G5_360_600_4C_1Grp_0C1"; a path separator in the texts becomes "-" ("KyJ4A-B_...").
 ZIRA_EXPORT std::string ChartFolderName(const std::string &headType,
                                         const std::string &calibrationDpi,
                                         const std::string &headDpi, const std::string &colours,

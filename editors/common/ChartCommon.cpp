@@ -63,8 +63,12 @@ std::string ChartFolderName(const std::string &headType, const std::string &cali
                             const std::string &groups, int nameIndex, BOOL oneHeadTwoColours) {
     char tail[32];
     std::snprintf(tail, sizeof tail, "%dC%d", nameIndex, 1 + (oneHeadTwoColours ? 1 : 0));
-    return headType + "_" + calibrationDpi + "_" + headDpi + "_" + colours + "_" + groups + "_" +
-           tail;
+    std::string name =
+        headType + "_" + calibrationDpi + "_" + headDpi + "_" + colours + "_" + groups + "_" + tail;
+    // A separator in a list's text ("KyJ4A/B") would make the name a path of two folders.
+    std::replace(name.begin(), name.end(), '/', '-');
+    std::replace(name.begin(), name.end(), '\\', '-');
+    return name;
 }
 
 namespace chart {

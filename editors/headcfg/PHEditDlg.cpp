@@ -1,5 +1,6 @@
 #include "editors/headcfg/PHEditDlg.h"
 
+#include "editors/headcfg/GenAdjRipFileDlg.h"
 #include "editors/headcfg/HeadTypes.h"
 #include "editors/headcfg/InkColors.h"
 #include "editors/headcfg/PreviewDlg.h"
@@ -53,6 +54,7 @@ ON_EN_CHANGE(IDC_SPOTCOUNT, OnSpotCountChanged)
 ON_NOTIFY(TCN_SELCHANGE, IDC_INNERTAB, OnInnerTabChanged)
 ON_BN_CLICKED(IDC_PREVIEW, OnPreview)
 ON_BN_CLICKED(IDC_SHORTSET, OnShortSet)
+ON_BN_CLICKED(IDC_GENCAL, OnGenCalibration)
 END_MESSAGE_MAP()
 
 CPHEditDlg::CPHEditDlg() : CDialog(IDD_PHEDIT) {
@@ -165,7 +167,7 @@ BOOL CPHEditDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const BOOL handled = CDialog::OnCommand(wParam, lParam);
     const UINT id = LOWORD(wParam);
     if (lParam && IsEditNotification(HIWORD(wParam)) && id != IDC_PREVIEW && id != IDC_SHORTSET &&
-        id != IDC_GRID && id != IDOK)
+        id != IDC_GENCAL && id != IDC_GRID && id != IDOK)
         Edited();
     return handled;
 }
@@ -254,5 +256,18 @@ void CPHEditDlg::OnPreview() {
     m_grid.Apply();
     CPreviewDlg dialog(*m_record, BoundCounts(m_colors, m_groups, m_splits), m_jets, m_headDpi,
                        m_homeRight != FALSE, this);
+    dialog.DoModal();
+}
+
+void CPHEditDlg::OnGenCalibration() {
+    if (!UpdateData(TRUE)) return;
+    CGenAdjRipFileDlg dialog(this);
+    dialog.m_colourCountIndex = m_colors >= 4 ? m_colors - 4 : 0;
+    dialog.m_groupCountIndex = m_groups - 1;
+    const char *headType = HeadTypeName(HeadType());
+    dialog.m_headTypeName = headType ? headType : "";
+    dialog.m_headDpi = m_headDpi;
+    dialog.m_calibrationDpi = m_calibrationDpi;
+    dialog.m_encoderDpi = m_encoderDpi;
     dialog.DoModal();
 }

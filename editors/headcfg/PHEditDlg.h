@@ -1,5 +1,6 @@
 // The page of one head configuration record in the editor's tab control: the record's scalar
-// fields, its table of pass counts and the head layout grid, with the quick set and the preview.
+// fields, its table of pass counts and the head layout grid, with the quick set, the preview and
+// the calibration chart generator.
 #pragma once
 
 #include "editors/headcfg/ChromaticCtrl.h"
@@ -48,6 +49,7 @@ public:
     void OnInnerTabChanged(NMHDR *header, LRESULT *result);
     void OnPreview();
     void OnShortSet();
+    void OnGenCalibration();
 
     CChromaticCtrl m_grid;
     CTabCtrl m_innerTab;

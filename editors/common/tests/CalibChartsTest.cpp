@@ -308,6 +308,9 @@ TEST(ChartLabels, FactorOfTheCalibrationDpi) {
     EXPECT_EQ(ChartHeadTypeNamed("GMA33"), nullptr);
     EXPECT_EQ(ChartFolderName("Ricoh-G5", "360", "600", "4C", "1Grp", 0, FALSE),
               "Ricoh-G5_360_600_4C_1Grp_0C1");
+    // A separator in a text stays inside the one folder's name.
+    EXPECT_EQ(ChartFolderName("KyJ4A/B", "180", "300", "8C", "4Grp", 129, TRUE),
+              "KyJ4A-B_180_300_8C_4Grp_129C2");
 }
 
 TEST_F(CalibChartsTest, GeneratorWritesTheSelectionAndReportsWhatFailed) {

@@ -4,6 +4,7 @@
 #include "editors/headcfg/tests/TelqoTestSupport.h"
 
 #include "editors/headcfg/CfgNameDlg.h"
+#include "editors/headcfg/GenAdjRipFileDlg.h"
 #include "editors/headcfg/HeadMoveDlg.h"
 #include "editors/headcfg/PreviewDlg.h"
 #include "editors/headcfg/QuickSetDlg.h"
@@ -246,6 +247,11 @@ TEST_F(RecordPage, EveryPageAndDialogIsPictured) {
     modeless(name, IDD_CFGNAME, "telqo-name");
     CDialog about(IDD_ABOUTBOX);
     modeless(about, IDD_ABOUTBOX, "telqo-about");
+    CGenAdjRipFileDlg charts;
+    charts.m_headTypeName = "Ricoh-G5";
+    charts.m_headDpi = 600;
+    charts.m_calibrationDpi = 720;
+    modeless(charts, IDD_GENADJ, "telqo-charts");
 }
 
 using EditorOnScreen = EditorTest;
