@@ -211,13 +211,14 @@ TEST_F(RecordPage, PreviewDrawsNothingUntilTheHeadDpiIsSet) {
 }
 
 TEST_F(RecordPage, EveryPageAndDialogIsPictured) {
+    // The page's fields first (storing applies the grid too), then the layout it shows.
+    ASSERT_TRUE(page->StoreToRecord());
     for (int c = 0; c < 4; ++c)
         for (int g = 0; g < 2; ++g)
             for (int s = 0; s < 2; ++s) {
                 record->channel[c][g][s] = static_cast<UINT32>(c * 4 + g * 2 + s);
                 record->xOffset[c][g][s][1] = 40000 * c + 12000 * s + 5000 * g;
             }
-    ASSERT_TRUE(page->StoreToRecord());
     page->LoadFromRecord(record);
     kit::PumpUntilIdle();
     Picture(frame->m_hWnd, "telqo-offsets");
