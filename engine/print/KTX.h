@@ -210,7 +210,24 @@ private:
 
     int DoStartTask(tag_PRINT_TASKITEM *task);
     int PreProcYMInfo(tag_PRINT_TASKITEM *task);
+    // The print thread's run, step by step (PrintThread.cpp).
+    struct RunState;
     void RunThread();
+    bool PrepareRun(RunState &run);
+    bool StartPassLoop(RunState &run);
+    bool PrintPass(RunState &run);
+    bool SendPassAndPrepareNext(RunState &run, int next);
+    bool PositionFirstPass(RunState &run);
+    bool FirePassBefore(RunState &run, bool resumedFirst);
+    bool PauseOrClean(RunState &run);
+    bool StepMedia(RunState &run, bool resumedFirst);
+    bool SweepPass(RunState &run);
+    void KeepResumeOfUnsentPass(RunState &run);
+    void MoveAfterPrint(RunState &run);
+    void EndRun(RunState &run);
+    bool ReportRunEnd(RunState &run);
+    void KeepResumePoint(RunState &run, int step, int pass);
+    int StepBeforePass(int pass);
     void DoPrintPause();
     int DoTailPrtProc(tag_PRINT_TASKITEM *task);
     // Starts the task's next extra layer run (or, `resumed`, that run again from the resume
