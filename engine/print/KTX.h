@@ -208,7 +208,13 @@ private:
     friend UINT PrintPromptThread(LPVOID self);
     friend UINT J57_PlatenDetectThread(LPVOID self);
 
+    // A run of the task started, step by step (TaskStart.cpp).
     int DoStartTask(tag_PRINT_TASKITEM *task);
+    void FillProcRecord(tag_PRINT_TASKITEM *task);
+    void DecideReplay(const tag_PRINT_TASKITEM *task, bool layerRun);
+    bool SetUpGreyMode(tag_PRINT_TASKITEM *task);
+    int PrepareRunMotion(tag_PRINT_TASKITEM *task);
+    int BeginRun(tag_PRINT_TASKITEM *task, int planned);
     int PreProcYMInfo(tag_PRINT_TASKITEM *task);
     // The print thread's run, step by step (PrintThread.cpp).
     struct RunState;

@@ -52,11 +52,40 @@ int CKTX::PreProcYMInfo(tag_PRINT_TASKITEM *task) {
 }
 
 int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
-    tag_PRINT_PARAM &p = Param();
-    tag_Printer_Info &info = Info();
     tag_IMGPROCMODE &r = m_procMode;
+    const bool layerRun = task->extraRunCount > 0;
+    FillProcRecord(task);
+    DecideReplay(task, layerRun);
+    const int planned = m_dataProc.StartPrintProc(static_cast<unsigned>(m_startPass), &r);
+    if (planned < 1) {
+        if (task->layers[0].sourceKind == 2 && task->layers[0].reserved4 == 2)
+            return KTX_TASK_BOTH_SPOOL;
+        return std::max(planned, kDataRefusalFloor) + KTX_TASK_DATA_BASE;
+    }
+    task->rateFactor = r.nXStep;
+    if (m_startPass >= planned) {
+        m_dataProc.StopPrintProc();
+        return KTX_TASK_BAD_START;
+    }
+    if (!SetUpGreyMode(task)) {
+        m_dataProc.StopPrintProc();
+        return KTX_TASK_GRAY_MODE;
+    }
+    const int motion = PrepareRunMotion(task);
+    if (motion < 0) {
+        m_dataProc.StopPrintProc();
+        return motion + KTX_TASK_MOTION_BASE;
+    }
+    // A resumed run counts its passes, and with them the bands of the step table, as the whole
+    // job does: the passes before its start pass were swept by the run that stopped.
+    if (m_resume) m_move.m_passCounter = m_startPass;
+    return BeginRun(task, planned);
+}
 
-    // 1. The processing record.
+// The processing record from the task, and the run's start pass, resume flag and owed step.
+void CKTX::FillProcRecord(tag_PRINT_TASKITEM *task) {
+    const tag_PRINT_PARAM &p = Param();
+    tag_IMGPROCMODE &r = m_procMode;
     std::memcpy(&r, &task->procFlags, ktx::kProcBlockSize);
     static_assert(sizeof(r.layer) == sizeof(task->layers));
     std::memcpy(r.layer, task->layers, sizeof r.layer);
@@ -67,7 +96,6 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     // A resumed task goes on with the run its resume point lies in. The runs after it cover the
     // whole image: they start at the first pass, positioned as new runs (the resumed run made the
     // owed step).
-    const bool layerRun = task->extraRunCount > 0;
     const bool resume =
         (task->taskFlags & ktx::kTaskResume) != 0 && task->extraRunCount == m_resumeRun;
     m_startPass = resume ? static_cast<int>(task->startPass) : 0;
@@ -95,7 +123,10 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
         task->varnishSource = static_cast<INT32>(GetWord(r, 2172));
         task->word1300 = GetWord(r, 2148);
     }
-    // 2. A repeat of the same file task replays the stored passes.
+}
+
+// A repeat of the same file task replays the stored passes.
+void CKTX::DecideReplay(const tag_PRINT_TASKITEM *task, bool layerRun) {
     m_replay = task->taskId == m_lastRunTaskId && !(task->taskFlags & ktx::kTaskNoReplay) &&
                        (task->layers[0].sourceKind & 1)
                    ? 1
@@ -104,56 +135,49 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     // The data processing keeps the passes of the last job it planned. Only the task's whole colour
     // run is worth replaying: a layer run would print those colour passes again in place of its
     // layer, and a run that began part way holds only the rest of the job.
-    r.bReplay = m_replay && !layerRun && m_lastRunFromStart ? 1 : 0;
+    m_procMode.bReplay = m_replay && !layerRun && m_lastRunFromStart ? 1 : 0;
     m_lastRunFromStart = !layerRun && m_startPass == 0;
+}
 
-    // 3.
-    const int planned = m_dataProc.StartPrintProc(static_cast<unsigned>(m_startPass), &r);
-    if (planned < 1) {
-        if (task->layers[0].sourceKind == 2 && task->layers[0].reserved4 == 2)
-            return KTX_TASK_BOTH_SPOOL;
-        return std::max(planned, kDataRefusalFloor) + KTX_TASK_DATA_BASE;
-    }
-    task->rateFactor = r.nXStep;
-    // 4.
-    if (m_startPass >= planned) {
-        m_dataProc.StopPrintProc();
-        return KTX_TASK_BAD_START;
-    }
-    // 5. The print mode's fire-wave table goes to the controller, which takes it up with the
-    // grey mode.
+// The grey mode of the planned job on the heads; the print mode's fire-wave table goes to the
+// controller, which takes it up with the grey mode. False when it failed for a task that is not a
+// chart (a chart reports (7, 9) and goes on).
+bool CKTX::SetUpGreyMode(tag_PRINT_TASKITEM *task) {
     m_kmFireWaveUpdate =
         task->printMode ? static_cast<const BYTE *>(task->printMode->deviceControlData) : nullptr;
     const int grey = (task->taskFlags & ktx::kTaskGrey) ? 1 : 0;
-    if (!SetPhGrayMode(r.nGreyBits, grey, m_dataProc.IsHighDPIScan(590.0f))) {
-        if (task->taskFlags & ktx::kTaskChart) {
-            SendMsgToUp(KTXN_GRAY_MODE, 9);
-        } else {
-            m_dataProc.StopPrintProc();
-            return KTX_TASK_GRAY_MODE;
-        }
+    if (!SetPhGrayMode(m_procMode.nGreyBits, grey, m_dataProc.IsHighDPIScan(590.0f))) {
+        if (!(task->taskFlags & ktx::kTaskChart)) return false;
+        SendMsgToUp(KTXN_GRAY_MODE, 9);
     }
-    // 6.
     m_greyPrint = grey;
-    m_move.m_grey = r.nGreyBits >= 2 || grey ? 1 : 0;
+    return true;
+}
+
+// The run's motion: the grey flag, the fixed step, the frequency limit and the pass motion
+// prepared (in roll working mode a flatbed's table does not bound the image), with the head span
+// in Y the media moves use. 0, or the motion preparation's refusal.
+int CKTX::PrepareRunMotion(tag_PRINT_TASKITEM *task) {
+    const tag_PRINT_PARAM &p = Param();
+    tag_IMGPROCMODE &r = m_procMode;
+    m_move.m_grey = r.nGreyBits >= 2 || m_greyPrint ? 1 : 0;
     m_fixedStep = (task->taskFlags & ktx::kTaskFixedStep) ? task->fixedStep : 0;
     m_move.m_fixedCompanion = m_fixedStep >= 1 ? static_cast<int>(task->fixedStepPasses) : -1;
     m_move.m_frequencyLimit = static_cast<int>(task->frequencyLimit);
-    // 7. In roll working mode a flatbed's table does not bound the image.
     m_move.m_rollMode = RollModeOn();
     const int motion = m_move.PrepareTaskMotion(&r, task->taskFlags);
     const double span = ktx::DotsToMm(
         p.headsPerColour * p.nozzlesPerRow * p.headRepeatCount + m_move.m_headOffsetY, p.yDpi);
     m_headSpanY = static_cast<int>(span * p.yEncoderScale);
-    if (motion < 0) {
-        m_dataProc.StopPrintProc();
-        return motion + KTX_TASK_MOTION_BASE;
-    }
-    // A resumed run counts its passes, and with them the bands of the step table, as the whole
-    // job does: the passes before its start pass were swept by the run that stopped.
-    if (m_resume) m_move.m_passCounter = m_startPass;
+    return motion;
+}
 
-    // 8.
+// The planned run begins: the warning blinks, the run's figures and flags, the board set for
+// printing and the print thread started. The planned pass count, or KTX_TASK_NOT_READY when no
+// thread runs the task.
+int CKTX::BeginRun(tag_PRINT_TASKITEM *task, int planned) {
+    const tag_PRINT_PARAM &p = Param();
+    tag_Printer_Info &info = Info();
     if (p.machineOptions & kOptPromptBlinks) {
         m_promptRunning = 1;
         m_threads.Enter();
@@ -180,7 +204,7 @@ int CKTX::DoStartTask(tag_PRINT_TASKITEM *task) {
     m_manualMove = 0;
     IMG_SetFlashPrint(0.0f, 1.0f, 1.0f, 3);
     IMG_SetPrintState(0, 3);
-    IMG_SetPrintRate(r.fPrintRate, static_cast<INT>(ktx::Device().bankMask.load()));
+    IMG_SetPrintRate(m_procMode.fPrintRate, static_cast<INT>(ktx::Device().bankMask.load()));
     UV_SetPowerMode(static_cast<INT>(task->uvMode));
     ktx::Print().writeCheckAddress = 0;
     DetectorUp();
