@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 
 struct tag_Printer_Info;
@@ -216,6 +217,16 @@ private:
     int PrepareRunMotion(tag_PRINT_TASKITEM *task);
     int BeginRun(tag_PRINT_TASKITEM *task, int planned);
     int PreProcYMInfo(tag_PRINT_TASKITEM *task);
+    // The media brought to the image start, step by step (MediaPosition.cpp): each machine's
+    // first move (nothing to go on with the move, or MovPicDistance's result), then the move.
+    int FlatbedFirstMove(const tag_PRINT_TASKITEM &copy, bool rollOn, bool *check);
+    std::optional<int> WaitForTakeUpMedia();
+    int MakeOwedStep();
+    std::optional<int> RollFirstMove(const tag_PRINT_TASKITEM &copy, int *distance);
+    std::optional<int> OtherFirstMove(const tag_PRINT_TASKITEM &copy, int *distance);
+    int MoveToImageStart(const tag_PRINT_TASKITEM &copy, int distance, bool check, bool rollOn);
+    int FirstPassDistance(int pass);
+
     // The print thread's run, step by step (PrintThread.cpp).
     struct RunState;
     void RunThread();

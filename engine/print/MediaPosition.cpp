@@ -46,6 +46,12 @@ bool MediaAtOrigin(const ktx::StopFlag &stop) {
     return SYS_GetBRQOriginState() != 0;
 }
 
+// The print origin's column is the last task's (a remembered origin of 0 is none).
+bool SameColumnAsLastTask() {
+    const ktx::PrintGlobals &g = ktx::Print();
+    return Param().printOriginX == g.lastOriginXMm && g.lastOriginXMm > 0.0f;
+}
+
 void RememberOriginX() {
     ktx::PrintGlobals &g = ktx::Print();
     g.lastOriginXMm = Param().printOriginX;
@@ -81,135 +87,168 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
     if (m_continuation) return 1;
     const tag_PRINT_PARAM &p = Param();
     const tag_PRINT_TASKITEM &copy = task ? *task : ktx::Print().lastTask;
+    const bool rollOn = RollModeOn() != 0;
+    int distance = 0;
+    bool check = false;
+    if (p.machineKind == ktx::kMachineFlatbed) {
+        distance = FlatbedFirstMove(copy, rollOn, &check);
+    } else {
+        if (p.machineKind == ktx::kMachineRoll && m_mediaWaitMode == 2) {
+            if (m_replay && m_pendingTransport) return 1;
+            if (const auto ended = WaitForTakeUpMedia()) return *ended;
+        }
+        if (m_resume) return MakeOwedStep();
+        if (copy.block1220[0] != 0) return 1;
+        const auto ended = p.machineKind == ktx::kMachineRoll ? RollFirstMove(copy, &distance)
+                                                              : OtherFirstMove(copy, &distance);
+        if (ended) return *ended;
+    }
+    return MoveToImageStart(copy, distance, check, rollOn);
+}
+
+// The flatbed's first move: to the positioning target of the run's first pass (checked against
+// it afterwards), or by the head span, or in roll working mode (`rollOn`) from the margin.
+int CKTX::FlatbedFirstMove(const tag_PRINT_TASKITEM &copy, bool rollOn, bool *check) {
+    const tag_PRINT_PARAM &p = Param();
+    const int s = p.yTransportMode == 1 && m_move.m_stepTableMode ? 0 : m_startPass;
+    m_positionTarget = std::max(0, Cnt(p.mediaOriginY + p.printOriginY) +
+                                       static_cast<int>(m_dataProc.GetFPDDisToZero(s) * 48));
+    if (!rollOn) {
+        if ((copy.taskFlags & kTaskSpanMove) && p.yTransportMode != 1) return HeadSpan();
+        *check = true;
+        return m_positionTarget - CurYPosition();
+    }
+    if (p.machineOptions & kOptSpanMove) return HeadSpan();
+    if (copy.reverseStart) return -Cnt(p.margin);
+    return std::max(0, Cnt(p.margin) + static_cast<int>(m_dataProc.GetFPDDisToZero(0) * 48));
+}
+
+// The take-up transport's media: the print-out flag off while the operator is asked, every
+// 100 ms, whether to keep waiting for it. Nothing when it is ready; else the positioning's
+// result (1 stopped, 0 given up).
+std::optional<int> CKTX::WaitForTakeUpMedia() {
+    SYS_SetPrtOutFlag(0);
+    while (!SYS_GetBRQReadyState()) {
+        if (m_stop) return 1;
+        if (!AskKeepWaitingForMedia()) return 0;
+        Sleep(100);
+    }
+    SYS_SetPrtOutFlag(1);
+    m_pendingTransport = 0;
+    return std::nullopt;
+}
+
+// A resumed run makes only the step it owes: 1 made, 0 refused or stopped short.
+int CKTX::MakeOwedStep() {
+    const tag_PRINT_PARAM &p = Param();
+    // A refused owed step would print the rest of the job in the wrong place. The step moves the
+    // media as the run would have moved it before this pass: corrected as every media step of a
+    // run is.
+    if (m_owedStep != 0 &&
+        !MOV_MoveY(0, p.ySpeedLevel,
+                   static_cast<int>(m_owedStep * m_move.StepFactor(m_owedStep, true)), 0, 1))
+        return 0;
+    // A media axis that stops before the step is made leaves it owed: the rest of the job is not
+    // printed off by the part not made.
+    if (m_owedStep != 0 && !MOV_WaitUntilYStop()) return 0;
+    m_owedStep = 0;
+    return 1;
+}
+
+// The roll machine's first move: with the position preset, to the image start measured from
+// the media origin (the transport that finds the media's edge measures from it); else, in the
+// column of the last task, the print origin or the lead of the image. Nothing to end the
+// positioning with, or its result.
+std::optional<int> CKTX::RollFirstMove(const tag_PRINT_TASKITEM &copy, int *distance) {
+    const tag_PRINT_PARAM &p = Param();
+    if (copy.taskFlags & kTaskPositionPreset) {
+        MOV_SetYPosition(kYCounterPreset, 0);
+        int a = YDots(p.mediaOriginY);
+        if (p.yTransportMode != 1) {
+            // This transport finds the media's leading edge first (fed until the zero switch
+            // clears, the search bounded in time); without media nothing prints.
+            if (p.yTransportMode == 3) {
+                const int edge = DetectMediaByZero(nullptr);
+                if (edge < 0) return 0;
+                a -= edge;
+            }
+            a += YDots(p.printOriginY);
+        }
+        m_positionTarget = (FirstPassDistance(m_startPass) + a) * ktx::kYUnitsPerDot;
+        if (m_positionTarget < 0)
+            *distance = copy.reverseStart ? m_positionTarget
+                                          : m_positionTarget - static_cast<int>(p.yDpi) * 48;
+        else
+            *distance = m_positionTarget;
+        if (m_mediaWaitMode == 2) *distance += p.mediaDistance;
+        return std::nullopt;
+    }
+    if (!SameColumnAsLastTask()) {
+        RememberOriginX();
+        return 1;
+    }
+    if ((p.machineOptions & kOptSpanMove) || Info().completedTasks == 0) {
+        *distance = Cnt(p.printOriginY);
+        if (*distance <= 32) *distance = Cnt(1.0);
+    } else {
+        *distance = (FirstPassDistance(0) + YDots(p.margin) + Info().imageStartDistance) *
+                    ktx::kYUnitsPerDot;
+    }
+    return std::nullopt;
+}
+
+// The first move of the other machines: only in the column of the last task, by the way the
+// last task ended (its image start, a fixed feed, the head span or the lead of the image); a
+// manual media move since makes it none. Nothing to end the positioning with, or its result.
+std::optional<int> CKTX::OtherFirstMove(const tag_PRINT_TASKITEM &copy, int *distance) {
+    const tag_PRINT_PARAM &p = Param();
     const ktx::PrintGlobals &g = ktx::Print();
     const int isd = Info().imageStartDistance;
     const int marginDots = YDots(p.margin);
-    const bool sameColumn = p.printOriginX == g.lastOriginXMm && g.lastOriginXMm > 0.0f;
-    const bool rollOn = RollModeOn() != 0;
-    const bool modeTwo = m_mediaWaitMode == 2;
-    auto fpd = [this](int pass) {
-        return static_cast<int>(m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass)));
-    };
-    int L = 0;
-    bool check = false;
-
-    if (p.machineKind == ktx::kMachineFlatbed) {
-        const int s = p.yTransportMode == 1 && m_move.m_stepTableMode ? 0 : m_startPass;
-        m_positionTarget = std::max(0, Cnt(p.mediaOriginY + p.printOriginY) +
-                                           static_cast<int>(m_dataProc.GetFPDDisToZero(s) * 48));
-        if (!rollOn) {
-            if ((copy.taskFlags & kTaskSpanMove) && p.yTransportMode != 1) {
-                L = HeadSpan();
-            } else {
-                L = m_positionTarget - CurYPosition();
-                check = true;
-            }
-        } else if (p.machineOptions & kOptSpanMove) {
-            L = HeadSpan();
-        } else if (copy.reverseStart) {
-            L = -Cnt(p.margin);
-        } else {
-            L = std::max(0, Cnt(p.margin) + static_cast<int>(m_dataProc.GetFPDDisToZero(0) * 48));
-        }
-    } else {
-        if (p.machineKind == ktx::kMachineRoll && modeTwo) {
-            if (m_replay && m_pendingTransport) return 1;
-            SYS_SetPrtOutFlag(0);
-            while (!SYS_GetBRQReadyState()) {
-                if (m_stop) return 1;
-                if (!AskKeepWaitingForMedia()) return 0;
-                Sleep(100);
-            }
-            SYS_SetPrtOutFlag(1);
-            m_pendingTransport = 0;
-        }
-        if (m_resume) {
-            // A refused owed step would print the rest of the job in the wrong place. The step
-            // moves the media as the run would have moved it before this pass: corrected as
-            // every media step of a run is.
-            if (m_owedStep != 0 &&
-                !MOV_MoveY(0, p.ySpeedLevel,
-                           static_cast<int>(m_owedStep * m_move.StepFactor(m_owedStep, true)), 0,
-                           1))
-                return 0;
-            // A media axis that stops before the step is made leaves it owed: the rest of the job
-            // is not printed off by the part not made.
-            if (m_owedStep != 0 && !MOV_WaitUntilYStop()) return 0;
-            m_owedStep = 0;
+    const bool sameColumn = SameColumnAsLastTask();
+    int o;
+    if (p.machineOptions & kOptSpanMove) {
+        if (p.margin < 1.0f) return 1;
+        if (!sameColumn) {
+            RememberOriginX();
             return 1;
         }
-        if (copy.block1220[0] != 0) return 1;
-
-        if (p.machineKind == ktx::kMachineRoll) {
-            if (copy.taskFlags & kTaskPositionPreset) {
-                MOV_SetYPosition(kYCounterPreset, 0);
-                int a = YDots(p.mediaOriginY);
-                if (p.yTransportMode != 1) {
-                    // This transport finds the media's leading edge first (fed until the zero
-                    // switch clears, the search bounded in time); without media nothing prints.
-                    if (p.yTransportMode == 3) {
-                        const int edge = DetectMediaByZero(nullptr);
-                        if (edge < 0) return 0;
-                        a -= edge;
-                    }
-                    a += YDots(p.printOriginY);
-                }
-                m_positionTarget = (fpd(m_startPass) + a) * ktx::kYUnitsPerDot;
-                if (m_positionTarget < 0)
-                    L = copy.reverseStart ? m_positionTarget
-                                          : m_positionTarget - static_cast<int>(p.yDpi) * 48;
-                else
-                    L = m_positionTarget;
-                if (modeTwo) L += p.mediaDistance;
-            } else {
-                if (!sameColumn) {
-                    RememberOriginX();
-                    return 1;
-                }
-                if ((p.machineOptions & kOptSpanMove) || Info().completedTasks == 0) {
-                    L = Cnt(p.printOriginY);
-                    if (L <= 32) L = Cnt(1.0);
-                } else {
-                    L = (fpd(0) + marginDots + isd) * ktx::kYUnitsPerDot;
-                }
-            }
-        } else {
-            int o;
-            if (p.machineOptions & kOptSpanMove) {
-                if (p.margin < 1.0f) return 1;
-                if (!sameColumn) {
-                    RememberOriginX();
-                    return 1;
-                }
-                o = (marginDots + isd) * ktx::kYUnitsPerDot;
-                if (o <= 32) o = Cnt(1.0);
-            } else {
-                o = Info().completedTasks > 0 ? (fpd(0) + marginDots + isd) * ktx::kYUnitsPerDot
-                                              : HeadSpan();
-            }
-            if (sameColumn) {
-                if (g.lastTaskNoReplay)
-                    L = (isd + fpd(0)) * ktx::kYUnitsPerDot;
-                else if (p.machineOptions & kOptFeedAfterPrint)
-                    L = Cnt(10.0);
-                else if (copy.taskFlags & kTaskSpanMove)
-                    L = HeadSpan();
-                else
-                    L = o;
-                if (Info().manualMoveFlag) {
-                    ktx::SharedStore(Info().manualMoveFlag, 0);
-                    L = 0;
-                }
-            }
-            RememberOriginX();
-            if (L < 0) return 1;
+        o = (marginDots + isd) * ktx::kYUnitsPerDot;
+        if (o <= 32) o = Cnt(1.0);
+    } else {
+        o = Info().completedTasks > 0
+                ? (FirstPassDistance(0) + marginDots + isd) * ktx::kYUnitsPerDot
+                : HeadSpan();
+    }
+    if (sameColumn) {
+        if (g.lastTaskNoReplay)
+            *distance = (isd + FirstPassDistance(0)) * ktx::kYUnitsPerDot;
+        else if (p.machineOptions & kOptFeedAfterPrint)
+            *distance = Cnt(10.0);
+        else if (copy.taskFlags & kTaskSpanMove)
+            *distance = HeadSpan();
+        else
+            *distance = o;
+        if (Info().manualMoveFlag) {
+            ktx::SharedStore(Info().manualMoveFlag, 0);
+            *distance = 0;
         }
     }
+    RememberOriginX();
+    if (*distance < 0) return 1;
+    return std::nullopt;
+}
 
-    if (L != 0) {
-        m_firstMoveDistance = L;
+// The first move made: with the take-up transport until the media reaches its origin sensor; a
+// move backwards followed by an inch forwards, taking up the backlash; the flatbed's position
+// corrected towards the target. 1, or 0 when no media came.
+int CKTX::MoveToImageStart(const tag_PRINT_TASKITEM &copy, int distance, bool check, bool rollOn) {
+    const tag_PRINT_PARAM &p = Param();
+    const bool modeTwo = m_mediaWaitMode == 2;
+    if (distance != 0) {
+        m_firstMoveDistance = distance;
         if (modeTwo) MOV_EnablePosCntResetByZero(0, 1);
-        MOV_MoveY(0, 3, L, 0, 1);
+        MOV_MoveY(0, 3, distance, 0, 1);
         if (modeTwo) {
             const bool found = MediaAtOrigin(m_stop);
             MOV_EnablePosCntResetByZero(0, 0);
@@ -219,8 +258,8 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
                 return 0;
             }
         }
-        // A move backwards is followed by an inch forwards, taking up the backlash.
-        if (L < 0 && !copy.reverseStart && !(p.machineKind == ktx::kMachineFlatbed && !rollOn)) {
+        if (distance < 0 && !copy.reverseStart &&
+            !(p.machineKind == ktx::kMachineFlatbed && !rollOn)) {
             MOV_WaitUntilYStop();
             MOV_MoveY(0, p.ySpeedLevel, static_cast<int>(p.yDpi) * ktx::kYUnitsPerDot, 0, 1);
         }
@@ -237,6 +276,11 @@ int CKTX::MovPicDistance(tag_PRINT_TASKITEM *task) {
     }
     ktx::Print().lastOriginXDots = ktx::MmToDots(p.printOriginX, p.xDpi);
     return 1;
+}
+
+// The first pass's distance from the image's zero line (dots).
+int CKTX::FirstPassDistance(int pass) {
+    return static_cast<int>(m_dataProc.GetFPDDisToZero(static_cast<unsigned>(pass)));
 }
 
 int CKTX::ProcPrtOverYMov() {
