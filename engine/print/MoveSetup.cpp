@@ -44,24 +44,47 @@ CPrintMove::~CPrintMove() { DeleteCriticalSection(&m_lampLock); }
 int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     const tag_PRINT_PARAM &p = Param();
     tag_IMGPROCMODE &r = *record;
-    const double xr = p.xDpi, yr = p.yDpi;
     m_record = record;
     m_taskFlags = taskFlags;
-    // 1.
+    ResetStepClasses();
+    const int unit = static_cast<int>(r.nYPassCount);
+    if (unit < 1 || unit > 24 || p.colourLayout[unit - 1] == 0) return ktx::kMotionBadLineUnit;
+    m_inkIndex = std::clamp(static_cast<int>(r.nLinePasses) - 1, 0, 23);
+    ResetRunCounters(r);
+    if (const int refused = ChooseSpeedLevel(r)) return refused;
+    TakePrintModeSettings(r);
+    m_passCounter = 0;
+    m_stepTableMode = r.bCycle;
+    m_lineUnit = unit;
+    if (const int refused = SetImageWidth(r)) return refused;
+    FindHeadOffsets(r);
+    PlaceImageStart(r);
+    if (const int refused = SetWindowAndTravel()) return refused;
+    if (const int refused = CheckTableLength(r)) return refused;
+    m_speedValue = p.xDistance[std::clamp(m_speedLevel, 0, ktx::kSpeedLevels - 1)];
+    if (!CalcAccelFactor(m_speedValue)) return ktx::kMotionShortAccel;
+    ApplyFireConfig();
+    SetMediaSpeed(r);
+    ScheduleCleaning();
+    return 0;
+}
+
+// The acceleration factor, the deceleration threshold and the step classes of the head span.
+void CPrintMove::ResetStepClasses() {
+    const tag_PRINT_PARAM &p = Param();
     m_accelFactor = 1.0f;
     m_yThreshold = 20;
     m_firstDataLine = 0;
     m_stepSum = 0;
     m_headSpan = Trunc(double(p.headRepeatCount) * p.nozzlesPerRow * 48);
-    m_yAccelDistance = Trunc(double(ktx::MmToDots(p.yAccelDistance, yr)) * 48 * p.yAccelFactor);
+    m_yAccelDistance = Trunc(double(ktx::MmToDots(p.yAccelDistance, p.yDpi)) * 48 * p.yAccelFactor);
     for (int i = 0; i < ktx::kStepClasses; ++i)
         m_classThreshold[i] = Trunc(m_headSpan * kClassFactor[i]);
     m_lastClass = -1;
-    // 2.
-    const int unit = static_cast<int>(r.nYPassCount);
-    if (unit < 1 || unit > 24 || p.colourLayout[unit - 1] == 0) return ktx::kMotionBadLineUnit;
-    m_inkIndex = std::clamp(static_cast<int>(r.nLinePasses) - 1, 0, 23);
-    // 3.
+}
+
+// The run's counters and figures start again (a new job drops the step a skipped pass deferred).
+void CPrintMove::ResetRunCounters(const tag_IMGPROCMODE &r) {
     if (m_newJob) {
         m_deferredStep = 0;
         m_newJob = 0;
@@ -80,7 +103,12 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     m_skippedLast = 0;
     m_rememberedTarget = 0;
     m_phaseDirection = -1;
-    // 4. The speed level: the highest the job's firing capacity reaches.
+}
+
+// The speed level: the highest the job's firing capacity reaches, or the configured one when the
+// job allows it. 0, or kMotionSpeedLevel when the configured level is beyond the job's.
+int CPrintMove::ChooseSpeedLevel(const tag_IMGPROCMODE &r) {
+    const tag_PRINT_PARAM &p = Param();
     const double capacity = double(r.nXStep) * m_frequencyLimit;
     m_allowedLevel = 1;
     for (int level = 3; level >= 1; --level)
@@ -97,7 +125,12 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     } else {
         m_speedLevel = std::max(configured, 1);
     }
-    // 5.
+    return 0;
+}
+
+// The print mode's media speed, lamp flags and carriage speed level, or the machine's.
+void CPrintMove::TakePrintModeSettings(const tag_IMGPROCMODE &r) {
+    const tag_PRINT_PARAM &p = Param();
     const bool hasMode = RecordWord(r, 2100) != 0;
     if (hasMode) {
         const INT32 *mode = reinterpret_cast<const INT32 *>(&r.prtMode);
@@ -111,17 +144,25 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
         m_modeSettings = 0;
     }
     m_yScaled = m_ySpeedLevel == 4 ? 1 : 0;
-    // 6.
-    m_passCounter = 0;
-    m_stepTableMode = r.bCycle;
-    m_lineUnit = unit;
+}
+
+// The image's width on the carriage (dots x X scale); 0, or kMotionTooWide when the origin and
+// the width leave a roll machine's carriage window.
+int CPrintMove::SetImageWidth(const tag_IMGPROCMODE &r) {
+    const tag_PRINT_PARAM &p = Param();
     m_xScale = std::max(r.fPrintRate, 1.0f);
     m_width = Trunc(r.anImageInfo[IPM_IMG_WIDTH] * double(m_xScale));
-    m_widthMetres = ktx::DotsToMmTenths(m_width, xr) / 1000.0f;
-    const int originX = ktx::MmToDots(p.printOriginX, xr);
+    m_widthMetres = ktx::DotsToMmTenths(m_width, p.xDpi) / 1000.0f;
+    const int originX = ktx::MmToDots(p.printOriginX, p.xDpi);
     if (p.machineKind != ktx::kMachineFlatbed && originX + m_width > p.carriageWindowWidth)
         return ktx::kMotionTooWide;
-    // 7. The largest head offsets over the channels in use.
+    return 0;
+}
+
+// The largest head offsets over the channels in use, the bytes of a column on each print card
+// and the X shift allowed per pass.
+void CPrintMove::FindHeadOffsets(const tag_IMGPROCMODE &r) {
+    const tag_PRINT_PARAM &p = Param();
     int largestX = 0, largestY = 0;
     ktx::detail::ForEachLayoutEntry(p, [&](int c, int h, int row) {
         if (ktx::detail::LayoutChannel(p, c, h, row) < 0) return;
@@ -141,10 +182,16 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     for (int card = 0; card < 4; ++card)
         m_cardColumnBytes[card] = tarnix::CardColumnBytes(cards, card, channelBytes);
     m_headOffsetY = largestY / 48;
-    m_maxShiftPerPass = ktx::MmToDots(p.maxXShiftPerPass, xr);
-    // 8. The X start position of the image (its first column, the side nearer home).
+    m_maxShiftPerPass = ktx::MmToDots(p.maxXShiftPerPass, p.xDpi);
+}
+
+// The X start position of the image (its first column, the side nearer home), by the machine's
+// origin mode, past the colour bars printed before it.
+void CPrintMove::PlaceImageStart(const tag_IMGPROCMODE &r) {
+    const tag_PRINT_PARAM &p = Param();
+    const int originX = ktx::MmToDots(p.printOriginX, p.xDpi);
     if (p.machineKind == ktx::kMachineFlatbed)
-        m_imageStart = ktx::kCarriageHome - ktx::MmToDots(p.mediaOriginX, xr) - originX;
+        m_imageStart = ktx::kCarriageHome - ktx::MmToDots(p.mediaOriginX, p.xDpi) - originX;
     else if (p.originMode == 1)
         m_imageStart = originX + p.carriageWindowLow + m_width;
     else if (p.originMode == 2)
@@ -153,7 +200,12 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
         m_imageStart = p.carriageWindowHigh - (p.carriageWindowWidth - m_width) / 2;
     if (r.nBarRegion > 0 && (r.dwProcFlags & (p.headOption == 0 ? 1u : 2u)))
         m_imageStart += Trunc(r.nBarRegion * double(m_xScale));
-    // 9. The window and the travel.
+}
+
+// The carriage window and its travel with the acceleration distances: 0, or kMotionBeyondHome /
+// kMotionBeyondTravel when the carriage cannot cover it.
+int CPrintMove::SetWindowAndTravel() {
+    const tag_PRINT_PARAM &p = Param();
     m_windowEnd = m_headOffsetX + m_width;
     m_windowStart = m_imageStart - m_windowEnd;
     m_leftAccel = p.headOption != 0 ? p.leftAccelDistance : p.rightAccelDistance;
@@ -165,30 +217,40 @@ int CPrintMove::PrepareTaskMotion(tag_IMGPROCMODE *record, UINT32 taskFlags) {
     if (INT64(p.xTravel) - p.xOriginOffset <
         INT64(ktx::kCarriageHome) - m_imageStart + m_windowEnd + m_rightAccel)
         return ktx::kMotionBeyondTravel;
-    // 10.
-    if (p.machineKind == ktx::kMachineFlatbed && !m_rollMode) {
-        const int length = ktx::DotsToMm(r.anImageInfo[IPM_IMG_LINES], r.anImageInfo[IPM_IMG_YRES]);
-        if (ktx::MmToYUnits(length + p.printOriginY, p.yDpi) > p.mediaDistance &&
-            p.mediaDistance > 0)
-            return ktx::kMotionTooLong;
-    }
-    // 11.
-    m_speedValue = p.xDistance[std::clamp(m_speedLevel, 0, ktx::kSpeedLevels - 1)];
-    if (!CalcAccelFactor(m_speedValue)) return ktx::kMotionShortAccel;
-    ApplyFireConfig();
-    // 12.
+    return 0;
+}
+
+// A flatbed's table (unless in roll mode) bounds the image with the print origin: 0, or
+// kMotionTooLong.
+int CPrintMove::CheckTableLength(const tag_IMGPROCMODE &r) {
+    const tag_PRINT_PARAM &p = Param();
+    if (p.machineKind != ktx::kMachineFlatbed || m_rollMode) return 0;
+    const int length = ktx::DotsToMm(r.anImageInfo[IPM_IMG_LINES], r.anImageInfo[IPM_IMG_YRES]);
+    if (ktx::MmToYUnits(length + p.printOriginY, p.yDpi) > p.mediaDistance && p.mediaDistance > 0)
+        return ktx::kMotionTooLong;
+    return 0;
+}
+
+// The step owed per line unit and, with the scaled media speed, the speed that makes it within
+// the carriage's acceleration.
+void CPrintMove::SetMediaSpeed(const tag_IMGPROCMODE &r) {
+    const tag_PRINT_PARAM &p = Param();
     m_owedPerUnit = Trunc(double(r.nPassHeight) * 48 / m_lineUnit);
     if (m_yScaled && m_accelMin > 500 && m_speedValue > 0) {
         const double time = double(m_accelMin) / m_speedValue;
         m_ySpeed = std::clamp(Trunc(m_owedPerUnit / time), p.yDistance[1], p.yDistance[3]);
     }
-    // 13.
+}
+
+// The periodic cleaning during the run: its interval, the wipe position and the side of the
+// image it lies on.
+void CPrintMove::ScheduleCleaning() {
+    const tag_PRINT_PARAM &p = Param();
     m_cleanInterval = static_cast<DWORD>(std::max(p.cleaningInterval, 0)) * 1000u;
-    m_cleanPosition = ktx::kCarriageHome - ktx::MmToDots(p.wipeXPos, xr);
+    m_cleanPosition = ktx::kCarriageHome - ktx::MmToDots(p.wipeXPos, p.xDpi);
     m_cleanSide = m_imageStart < m_cleanPosition ? 1 : 0;
     m_cleanRequest = 0;
     m_lastClean = GetTickCount();
-    return 0;
 }
 
 int CPrintMove::CalcAccelFactor(int speed) {

@@ -199,5 +199,18 @@ public:
     int m_fireWaveSent = 0;
 
 private:
+    // The steps of PrepareTaskMotion (MoveSetup.cpp).
+    void ResetStepClasses();
+    void ResetRunCounters(const tag_IMGPROCMODE &r);
+    int ChooseSpeedLevel(const tag_IMGPROCMODE &r);
+    void TakePrintModeSettings(const tag_IMGPROCMODE &r);
+    int SetImageWidth(const tag_IMGPROCMODE &r);
+    void FindHeadOffsets(const tag_IMGPROCMODE &r);
+    void PlaceImageStart(const tag_IMGPROCMODE &r);
+    int SetWindowAndTravel();
+    int CheckTableLength(const tag_IMGPROCMODE &r);
+    void SetMediaSpeed(const tag_IMGPROCMODE &r);
+    void ScheduleCleaning();
+
     CRITICAL_SECTION m_lampLock;
 };
