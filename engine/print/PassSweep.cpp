@@ -252,41 +252,93 @@ int CPrintMove::PositionCarriage(int target, int direction, const ktx::StopFlag 
     return 0;
 }
 
+// Where one pass lies on the carriage: its columns and the window the carriage sweeps.
+struct CPrintMove::PassWindow {
+    UINT32 cards = 0;     // the print cards in use
+    int first = 0;        // the first column with data
+    bool trimmed = false; // only the columns with data are printed
+    int passColumns = 0;  // the columns of the whole pass
+    int lastSent = 0;     // the last column sent
+    int columns = 0;      // the columns printed
+    int printColumns = 0; // the columns the cards print (with head type 15's ticking columns)
+    int direction = 0;    // 1 running up (away from home)
+    int blank[4] = {};    // per card: blank columns before its first sent column
+    int blankMost = 0;
+    int high = 0, low = 0; // the window's ends
+    int travel = 0;        // the sweep, with the acceleration distances
+    int begin = 0, dest = 0;
+};
+
 int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
-    const tag_PRINT_PARAM &p = Param();
     if (!des) return 0;
     m_mediaShortfall = 0;
-    const UINT32 cards = CardMask();
-    // 1. The level in use and the bidirectional offset.
+    const int offset = ChooseSpeedAndBidirOffset();
+    ApplyGradualShift();
+    PassWindow w;
+    w.cards = CardMask();
+    CountPassColumns(*des, w);
+    if (SkipEmptyPass(*des)) return 1;
+    m_emptyInRow = 0;
+    PlacePassWindow(*des, offset, w);
+    if (!BringCarriageToPass(w, stop)) return 0;
+    if (*stop) return 0;
+    IMG_SetPrintState(0, 3);
+    SetTickingColumns(*des, w);
+    if (!EnsurePassDownloaded(*des, stop)) return 0;
+    if (!ProgramPrintCards(*des, w, stop)) return 0;
+    RequestCleaningWhenDue(w.direction);
+    m_lastStart = w.begin;
+    m_lastDest = w.dest;
+    m_lastDirection = w.direction;
+    if (*stop) return 1;
+    if (!StartPrinting(w)) return 0;
+    return SweepOnceMediaStops(*des, w, stop);
+}
+
+// The speed level in use and the bidirectional offset of the pass (half the correction of that
+// level less the head rows' offset minima).
+int CPrintMove::ChooseSpeedAndBidirOffset() {
+    const tag_PRINT_PARAM &p = Param();
     if (p.xSpeedLevel < 4 && p.xSpeedLevel >= 1 && p.xSpeedLevel <= m_allowedLevel)
         m_speedLevel = p.xSpeedLevel;
     const int level = std::clamp(m_speedLevel, 0, ktx::kSpeedLevels - 1);
     int b = -(m_grey ? p.grayBidirCorrection[level] : p.xPassValue[level]);
     if (std::abs(double(b)) > 8 * p.xDpi) b = 0;
-    const int e = ((p.headOption ? -b : b) - p.offsetMinimaSum) / 2;
-    // 2. A gradual X shift.
+    return ((p.headOption ? -b : b) - p.offsetMinimaSum) / 2;
+}
+
+// A requested X shift is applied gradually: at most the shift allowed per pass.
+void CPrintMove::ApplyGradualShift() {
     const int requested = m_xShiftRequested, applied = m_xShiftApplied;
     if (applied != requested) {
         const int room = std::max(m_maxShiftPerPass, 1);
         m_xShiftApplied = applied + std::clamp(requested - applied, -room, room);
     }
-    // 3. Columns and output figures. A trimmed pass prints only its columns with data, which
-    // the head rows' X offsets carry up to that many columns further.
-    const int first = std::max(des->nFirstCol, 0);
-    const bool trimmed = des->bTrimColumns && des->nLastCol >= first;
-    const int passColumns = des->nColumns > 0 ? des->nColumns : des->nLastCol - first + 1;
-    const int lastSent = std::min(des->nLastCol + m_headOffsetColumns, passColumns - 1);
-    const int columns = trimmed ? std::max(lastSent - first + 1, 1) : passColumns;
-    const double lengthM = ktx::DotsToMmTenths(des->nFirstLineUnit, p.yDpi) / 1000.0;
+}
+
+// The pass's columns and the output figures. A trimmed pass prints only its columns with data,
+// which the head rows' X offsets carry up to that many columns further.
+void CPrintMove::CountPassColumns(const tag_PASSIMG_DES &des, PassWindow &w) {
+    const tag_PRINT_PARAM &p = Param();
+    w.first = std::max(des.nFirstCol, 0);
+    w.trimmed = des.bTrimColumns && des.nLastCol >= w.first;
+    w.passColumns = des.nColumns > 0 ? des.nColumns : des.nLastCol - w.first + 1;
+    w.lastSent = std::min(des.nLastCol + m_headOffsetColumns, w.passColumns - 1);
+    w.columns = w.trimmed ? std::max(w.lastSent - w.first + 1, 1) : w.passColumns;
+    const double lengthM = ktx::DotsToMmTenths(des.nFirstLineUnit, p.yDpi) / 1000.0;
     m_printedLength = static_cast<float>(lengthM);
     m_printedArea = static_cast<float>(lengthM * m_widthMetres);
-    const double lead =
-        ktx::DotsToMmTenths(des->nFirstLineUnit - m_firstDataLine, p.yDpi) / 1000.0;
+    const double lead = ktx::DotsToMmTenths(des.nFirstLineUnit - m_firstDataLine, p.yDpi) / 1000.0;
     m_printedAreaNoLead = static_cast<float>(std::max(0.0, lead * m_widthMetres));
-    // 4. Empty passes.
+}
+
+// An empty pass is not swept once the UV lamps have passed the last data: the carriage goes home
+// after a few of them in a row. True when the pass is skipped.
+bool CPrintMove::SkipEmptyPass(const tag_PASSIMG_DES &des) {
+    const tag_PRINT_PARAM &p = Param();
     const bool lamps = ((static_cast<UINT32>(p.machineOptions) >> 20) & 0xF) != 0;
     bool pastLamps = true;
-    if (m_passesStarted > 0 && des->bSkipSend && lamps) {
+    if (m_passesStarted > 0 && des.bSkipSend && lamps) {
         ++m_uvAfterData;
         pastLamps = std::abs(double(m_lastStep)) * m_uvAfterData >=
                     double(ktx::MmToDots(p.uvLampDistance, p.yDpi)) * 48;
@@ -294,138 +346,164 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         m_uvAfterData = 0;
     }
     m_skippedLast = 0;
-    if (des->bSkipSend && m_layerKind <= 1 && pastLamps) {
-        if (m_passesStarted > 0) {
-            ++m_emptyInRow;
-            const int limit = 3;
-            if (m_emptyInRow == limit && m_layerKind != 1) {
-                ReturnCarriageHome(0);
-                IMG_SetPrintState(0, 3);
-            }
+    if (!(des.bSkipSend && m_layerKind <= 1 && pastLamps)) return false;
+    if (m_passesStarted > 0) {
+        ++m_emptyInRow;
+        const int limit = 3;
+        if (m_emptyInRow == limit && m_layerKind != 1) {
+            ReturnCarriageHome(0);
+            IMG_SetPrintState(0, 3);
         }
-        SetUvLampDoor(0);
-        m_skippedLast = 1;
-        return 1;
     }
-    m_emptyInRow = 0;
-    // 5. The window of the pass: its column nearest home and its direction. The data of a pass
-    // running up lies last column first, so a trimmed one starts at its last column with data.
-    // With several cards each card's data starts on a boundary of its own column group, a few
-    // blank columns before the first with data, which the window takes in (with one card the
-    // download itself begins at the first column with data).
-    const int direction = des->nDirection ? 1 : 0;
-    int blank[4] = {}, blankMost = 0;
-    for (int card = 0; card < 4 && trimmed && des->dwDataOffset == 0; ++card) {
+    SetUvLampDoor(0);
+    m_skippedLast = 1;
+    return true;
+}
+
+// The window of the pass: its column nearest home and its direction. The data of a pass running
+// up lies last column first, so a trimmed one starts at its last column with data. With several
+// cards each card's data starts on a boundary of its own column group, a few blank columns before
+// the first with data, which the window takes in (with one card the download itself begins at
+// the first column with data).
+void CPrintMove::PlacePassWindow(const tag_PASSIMG_DES &des, int offset, PassWindow &w) {
+    const tag_PRINT_PARAM &p = Param();
+    const UINT32 cards = w.cards;
+    w.direction = des.nDirection ? 1 : 0;
+    for (int card = 0; card < 4 && w.trimmed && des.dwDataOffset == 0; ++card) {
         if (!((cards >> card) & 1u)) continue;
         const int columnBytes = std::max(m_cardColumnBytes[card], 1);
-        const int sendColumn = static_cast<int>(des->dwCardSendOff[card] / UINT32(columnBytes));
-        blank[card] = std::clamp(first - sendColumn, 0, first);
-        blankMost = std::max(blankMost, blank[card]);
+        const int sendColumn = static_cast<int>(des.dwCardSendOff[card] / UINT32(columnBytes));
+        w.blank[card] = std::clamp(w.first - sendColumn, 0, w.first);
+        w.blankMost = std::max(w.blankMost, w.blank[card]);
     }
-    const int homeColumn = !trimmed    ? 0
-                           : direction ? passColumns - 1 - lastSent
-                                       : first - blankMost;
-    int high = m_imageStart - static_cast<int>(homeColumn * m_xScale);
-    high += p.headOption ? -des->nXShift : des->nXShift;
-    high += m_xFromSteps + m_xShiftApplied;
-    high += direction ? e : -e;
-    const int span = static_cast<int>((columns + blankMost) * m_xScale) + m_headOffsetX;
-    const int low = high - span;
-    const int travel = span + m_accelSum;
-    const int begin = direction ? low : high;
-    const int dest = direction ? high + m_leftAccel : low - m_rightAccel;
-    // 6. Positioning.
+    const int homeColumn = !w.trimmed    ? 0
+                           : w.direction ? w.passColumns - 1 - w.lastSent
+                                         : w.first - w.blankMost;
+    w.high = m_imageStart - static_cast<int>(homeColumn * m_xScale);
+    w.high += p.headOption ? -des.nXShift : des.nXShift;
+    w.high += m_xFromSteps + m_xShiftApplied;
+    w.high += w.direction ? offset : -offset;
+    const int span = static_cast<int>((w.columns + w.blankMost) * m_xScale) + m_headOffsetX;
+    w.low = w.high - span;
+    w.travel = span + m_accelSum;
+    w.begin = w.direction ? w.low : w.high;
+    w.dest = w.direction ? w.high + m_leftAccel : w.low - m_rightAccel;
+}
+
+// The carriage to the start of the pass, unless it rolls on into it from the pass before; a lost
+// device is got back, and a position not reached is the operator's to retry. False when stopped
+// or given up.
+bool CPrintMove::BringCarriageToPass(const PassWindow &w, const ktx::StopFlag *stop) {
     const int now = XPosition();
-    const int ahead = direction ? begin - now : now - begin;
-    const bool rolling = m_passesStarted > 0 && ahead > 0 && ahead < travel;
-    if (!rolling) {
-        while (!PositionCarriage(begin, direction, stop)) {
-            if (*stop) return 0;
-            if (!RecoverDevice(stop)) {
-                SYS_ErrorTrace(1980, "Failed Process UsbEvent in PrintXMove");
-                return 0;
-            }
-            SetUvLampDoor(0);
-            if (!SYS_CarEmgIsValid() &&
-                AfxMessageBox(kPositionFailed, MB_RETRYCANCEL | MB_ICONQUESTION) != IDRETRY)
-                return 0;
-            SetUvLampDoor(1);
+    const int ahead = w.direction ? w.begin - now : now - w.begin;
+    const bool rolling = m_passesStarted > 0 && ahead > 0 && ahead < w.travel;
+    if (rolling) return true;
+    while (!PositionCarriage(w.begin, w.direction, stop)) {
+        if (*stop) return false;
+        if (!RecoverDevice(stop)) {
+            SYS_ErrorTrace(1980, "Failed Process UsbEvent in PrintXMove");
+            return false;
         }
+        SetUvLampDoor(0);
+        if (!SYS_CarEmgIsValid() &&
+            AfxMessageBox(kPositionFailed, MB_RETRYCANCEL | MB_ICONQUESTION) != IDRETRY)
+            return false;
+        SetUvLampDoor(1);
     }
-    if (*stop) return 0;
-    // 7. Head type 15's ticking columns: short passes print them, others tell the cards.
-    IMG_SetPrintState(0, 3);
-    int printColumns = columns;
-    if (p.headType == 15 && p.wideColumnMargin != 0) {
-        if (des->bTrimColumns) {
-            printColumns += p.wideColumnMargin;
-        } else {
-            for (int card = 0; card < 4; ++card)
-                if (((cards >> card) & 1u) &&
-                    !SYS_SetKjTickingColData(card, p.headOption & 7, p.wideColumnMargin))
-                    AfxMessageBox("SYS_SetKjTickingColData", MB_OK | MB_ICONSTOP);
-        }
+    return true;
+}
+
+// Head type 15's ticking columns: short passes print them, others tell the cards.
+void CPrintMove::SetTickingColumns(const tag_PASSIMG_DES &des, PassWindow &w) {
+    const tag_PRINT_PARAM &p = Param();
+    const UINT32 cards = w.cards;
+    w.printColumns = w.columns;
+    if (p.headType != 15 || p.wideColumnMargin == 0) return;
+    if (des.bTrimColumns) {
+        w.printColumns += p.wideColumnMargin;
+        return;
     }
-    // 8. The download of this pass must be complete and verified.
+    for (int card = 0; card < 4; ++card)
+        if (((cards >> card) & 1u) &&
+            !SYS_SetKjTickingColData(card, p.headOption & 7, p.wideColumnMargin))
+            AfxMessageBox("SYS_SetKjTickingColData", MB_OK | MB_ICONSTOP);
+}
+
+// The download of this pass must be complete and verified; it is sent again (after the device
+// came back) a few times.
+bool CPrintMove::EnsurePassDownloaded(const tag_PASSIMG_DES &des, const ktx::StopFlag *stop) {
     for (int attempt = 1; !CKTX::WaitWriteDataOver(1); ++attempt) {
         if (attempt > kRewriteTries) {
             SYS_ErrorTrace(1981, "WaitWriteDataOver Failed");
-            return 0;
+            return false;
         }
         RecoverDevice(stop);
-        const unsigned length = static_cast<unsigned>(std::max(des->nDataLen, 0)) -
-                                std::min<unsigned>(des->dwDataOffset, std::max(des->nDataLen, 0));
+        const unsigned length = static_cast<unsigned>(std::max(des.nDataLen, 0)) -
+                                std::min<unsigned>(des.dwDataOffset, std::max(des.nDataLen, 0));
         const unsigned whole = (length + 0xFFFFu) & ~0xFFFFu;
-        if (!des->pBuffer ||
-            !CKTX::_WritePrintData(des->nBufIndex, des->pBuffer + des->dwDataOffset, whole)) {
+        if (!des.pBuffer ||
+            !CKTX::_WritePrintData(des.nBufIndex, des.pBuffer + des.dwDataOffset, whole)) {
             SYS_ErrorTrace(1982, "_WritePrintData Failed");
-            return 0;
+            return false;
         }
         Sleep(100);
     }
-    // 9. The print cards; a short pass on several cards starts each card at its first sent
-    // column: running down, that column lies nearer home than the first with data.
+    return true;
+}
+
+// The print cards get the pass geometry; a short pass on several cards starts each card at its
+// first sent column: running down, that column lies nearer home than the first with data. Head
+// type 19's drivers fire their phases in the order of the carriage's direction.
+bool CPrintMove::ProgramPrintCards(const tag_PASSIMG_DES &des, const PassWindow &w,
+                                   const ktx::StopFlag *stop) {
+    const tag_PRINT_PARAM &p = Param();
+    const UINT32 cards = w.cards;
     for (int card = 0; card < 4; ++card) {
         if (!((cards >> card) & 1u)) continue;
-        const int offset = static_cast<int>(des->dwCardBufOff[card] +
-                                            (des->bTrimColumns ? des->dwCardSendOff[card] : 0));
-        const int cardColumns = printColumns + blank[card];
+        const int offset = static_cast<int>(des.dwCardBufOff[card] +
+                                            (des.bTrimColumns ? des.dwCardSendOff[card] : 0));
+        const int cardColumns = w.printColumns + w.blank[card];
         const int cardStart =
-            direction ? high : high - static_cast<int>((blankMost - blank[card]) * m_xScale);
+            w.direction ? w.high
+                        : w.high - static_cast<int>((w.blankMost - w.blank[card]) * m_xScale);
         int attempt = 0;
         while (
-            !IMG_SetPrintParams(des->nBufIndex, cardColumns, cardStart, direction, card, offset)) {
+            !IMG_SetPrintParams(des.nBufIndex, cardColumns, cardStart, w.direction, card, offset)) {
             if (++attempt >= kParamTries) {
                 SYS_ErrorTrace(1983, "IMG_SetPrintParams Failed");
-                return 0;
+                return false;
             }
             RecoverDevice(stop);
         }
     }
-    // Head type 19's drivers fire their phases in the order of the carriage's direction.
-    if (p.headType == 19 && direction != m_phaseDirection) {
-        SYS_SetX1001PhaseDir(static_cast<INT>(ktx::Device().linkedDrivers.load()), direction);
-        m_phaseDirection = direction;
+    if (p.headType == 19 && w.direction != m_phaseDirection) {
+        SYS_SetX1001PhaseDir(static_cast<INT>(ktx::Device().linkedDrivers.load()), w.direction);
+        m_phaseDirection = w.direction;
     }
-    // 10. Cleaning request.
+    return true;
+}
+
+// A cleaning is asked for once its interval has passed, on a pass that ends on the cleaning's
+// side (any pass in one-way printing), never during a cure run.
+void CPrintMove::RequestCleaningWhenDue(int direction) {
+    const tag_PRINT_PARAM &p = Param();
     if (m_cleanInterval > 2000 && GetTickCount() - m_lastClean > m_cleanInterval &&
         m_layerKind != 2 && (direction == m_cleanSide || p.passMode)) {
         m_cleanRequest = 1;
         m_lastClean = GetTickCount();
     }
-    // 11.
-    m_lastStart = begin;
-    m_lastDest = dest;
-    m_lastDirection = direction;
-    if (*stop) return 1;
-    // 12. Start of printing: every card reports the pass pending with its columns.
+}
+
+// Start of printing: every card reports the pass pending with its columns.
+bool CPrintMove::StartPrinting(const PassWindow &w) {
+    const UINT32 cards = w.cards;
     bool started = false;
     for (int attempt = 0; attempt < kStartTries && !started; ++attempt) {
         if (!IMG_SetPrintState(1, static_cast<INT>(cards))) {
             Sleep(5);
             if (!IMG_SetPrintState(1, static_cast<INT>(cards))) {
                 SYS_ErrorTrace(1012, "IMG_SetPrintState Failed");
-                return 0;
+                return false;
             }
         }
         started = true;
@@ -433,28 +511,28 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
             if (card == 1 && !(cards & 2u)) continue;
             INT left = 0;
             const int over = IMG_PrintIsOver(card, &left);
-            if (over || !(printColumns < (left & 0xFFFFFF) + 5)) started = false;
+            if (over || !(w.printColumns < (left & 0xFFFFFF) + 5)) started = false;
         }
     }
-    if (!started) {
-        SYS_ErrorTrace(1013, "Failed to Start Pass");
-        return 0;
-    }
-    // 13. - 14. The sweep, once the media has nearly stopped.
+    if (!started) SYS_ErrorTrace(1013, "Failed to Start Pass");
+    return started;
+}
+
+// The sweep, once the media has nearly stopped, with the UV lamps over the window. A media axis
+// that stops moving first leaves the pass unprinted and the part of the step not made owed.
+int CPrintMove::SweepOnceMediaStops(const tag_PASSIMG_DES &des, const PassWindow &w,
+                                    const ktx::StopFlag *stop) {
+    const tag_PRINT_PARAM &p = Param();
     int yLeft = 0, lastLeft = -1;
     DWORD progress = GetTickCount();
-    bool mediaMoving = false;
     while (MOV_YIsMoving(nullptr, &yLeft) && yLeft >= m_yThreshold) {
-        mediaMoving = true;
         if (*stop) return 0;
         if (yLeft != lastLeft) {
             lastLeft = yLeft;
             progress = GetTickCount();
         } else if (GetTickCount() - progress > kMediaStallMs) {
-            // The media axis has stopped moving: the pass is not printed and the part of the
-            // step not made is owed.
             MOV_StopYMove(0);
-            IMG_SetPrintState(0, static_cast<INT>(cards));
+            IMG_SetPrintState(0, static_cast<INT>(w.cards));
             const int pulses = std::max(MOV_GetLastYPluseIns(), 1);
             m_mediaShortfall = static_cast<int>(double(m_stepUnderWay) * yLeft / pulses);
             SYS_ErrorTrace(1014, "The media axis stopped before the pass");
@@ -463,15 +541,14 @@ int CPrintMove::PrintXMove(tag_PASSIMG_DES *des, const ktx::StopFlag *stop) {
         Sleep(5);
     }
     Sleep(100);
-    SetUvLampRange(direction, low, high);
+    SetUvLampRange(w.direction, w.low, w.high);
     SetUvLampDoor(1);
-    if (des->bCycleStart == 0 && p.uvWaitAfterPass > 10)
+    if (des.bCycleStart == 0 && p.uvWaitAfterPass > 10)
         Sleep(static_cast<DWORD>(std::min(p.uvWaitAfterPass, 3000)));
     int speed = m_speedLevel;
     if (m_speedLevel == 1 && m_xScale > 0 && p.fireFrequency < m_speedValue / m_xScale)
         speed = static_cast<int>(p.fireFrequency * m_xScale * 0.9);
-    MOV_MoveX(direction, speed, travel, 0);
-    (void)mediaMoving;
+    MOV_MoveX(w.direction, speed, w.travel, 0);
     ++m_passesStarted;
     ++m_passCounter;
     return 1;

@@ -199,6 +199,23 @@ public:
     int m_fireWaveSent = 0;
 
 private:
+    // The steps of PrintXMove (PassSweep.cpp).
+    struct PassWindow;
+    int ChooseSpeedAndBidirOffset();
+    void ApplyGradualShift();
+    void CountPassColumns(const tag_PASSIMG_DES &des, PassWindow &w);
+    bool SkipEmptyPass(const tag_PASSIMG_DES &des);
+    void PlacePassWindow(const tag_PASSIMG_DES &des, int offset, PassWindow &w);
+    bool BringCarriageToPass(const PassWindow &w, const ktx::StopFlag *stop);
+    void SetTickingColumns(const tag_PASSIMG_DES &des, PassWindow &w);
+    bool EnsurePassDownloaded(const tag_PASSIMG_DES &des, const ktx::StopFlag *stop);
+    bool ProgramPrintCards(const tag_PASSIMG_DES &des, const PassWindow &w,
+                           const ktx::StopFlag *stop);
+    void RequestCleaningWhenDue(int direction);
+    bool StartPrinting(const PassWindow &w);
+    int SweepOnceMediaStops(const tag_PASSIMG_DES &des, const PassWindow &w,
+                            const ktx::StopFlag *stop);
+
     // The steps of PrepareTaskMotion (MoveSetup.cpp).
     void ResetStepClasses();
     void ResetRunCounters(const tag_IMGPROCMODE &r);
