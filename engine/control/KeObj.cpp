@@ -149,38 +149,13 @@ void CKeObj::CalCVPDMask() {
 }
 
 int CKeObj::InitKTX(const char *, int) {
-    tag_PRINT_PARAM &p = Param();
-    tag_Printer_Info &info = Info();
-    CMcuVTObj &mcu = ktx::McuObj();
-
-    // 1. Head-height scale.
-    if ((p.axisFlags & ktx::kAxisAltHeadHeightScale) && p.headHeightStepsPerMm2 > 1.0f)
-        m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm2;
-    else if (p.headHeightStepsPerMm > 1.0f)
-        m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm;
-
-    // 2.
+    const tag_PRINT_PARAM &p = Param();
+    UpdateHeadHeightScale();
     const bool initialisedBefore = m_deviceInitialised != 0;
     m_deviceInitialised = 0;
-
-    // 3. - 5.
-    const int loaded = SYS_DevIsLoaded();
-    if (SYS_IsUsb30FirstPower()) SYS_EnableOutput(0);
-    if (loaded < 0) return loaded;
-    m_usb3 = SYS_IsSuperDeivce();
-    if (!m_usb3) AfxMessageBox("Usb2.0 Device", MB_OK);
-    SYS_EnableSupply(0, 255);
-
-    // 6. Hardware configuration.
-    if (p.mainFpgaVersion >= 0x20190101u)
-        SYS_SetHwConfig(p.mainCardType, p.cardType, p.driverType, p.headType,
-                        static_cast<INT>(GetAppCtlflag()), static_cast<INT>(p.axisFlags));
-    else
-        SYS_SetPHType(p.headType, 2, static_cast<INT>(GetAppCtlflag()));
-
-    m_waveHelper.SetHeadType(p.headType);
-
-    // 7. Bank computation; it divides by the channels per print card, which come with the
+    if (const int loaded = CheckBoardLoaded()) return loaded;
+    SendHardwareConfig();
+    // The bank computation divides by the channels per print card, which come with the
     // parameters.
     if (m_channelsPerCard <= 0) {
         SYS_ErrorTrace(-5, "InitKTX: channels per print card is 0 (channel count at 34916 / print "
@@ -189,8 +164,63 @@ int CKeObj::InitKTX(const char *, int) {
     }
     CalCVPDMask();
     const UINT32 banks = ktx::Device().bankMask;
+    ResetBoardOutputs();
+    if (const int refused = StartProcessorAndFibre()) return refused;
+    if (const int refused = StartCardsAndMotion(banks)) return refused;
+    if (const int refused = SetDataMasks(banks)) return refused;
+    FirstGraySetUp(banks);
+    if (const int refused = StartHeadBoards()) return refused;
+    if (const int refused = SetFirePulses(banks)) return refused;
+    // Initialised.
+    m_deviceInitialised = 1;
+    SetFireInterval();
+    ResetChannelTables(initialisedBefore);
+    SetMachineSignals();
+    RunHeadTypeStartCommands(banks);
+    SYS_SetPVDCapStatck(0, 0, 3);
+    m_carriageTolerance = Trunc(p.xDpi * 0.25);
+    return 0;
+}
 
-    // 8. - 11.
+// The head-height unit's millimetres per step, from the scale the axis flags choose.
+void CKeObj::UpdateHeadHeightScale() {
+    const tag_PRINT_PARAM &p = Param();
+    if ((p.axisFlags & ktx::kAxisAltHeadHeightScale) && p.headHeightStepsPerMm2 > 1.0f)
+        m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm2;
+    else if (p.headHeightStepsPerMm > 1.0f)
+        m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm;
+}
+
+// The board loaded with an accepted FPGA (its outputs off after a first power-up of a USB 3
+// board), the link speed noted ("Usb2.0 Device" shown on a slower link) and the supplies off.
+// 0, or the negative device-loaded result.
+int CKeObj::CheckBoardLoaded() {
+    const int loaded = SYS_DevIsLoaded();
+    if (SYS_IsUsb30FirstPower()) SYS_EnableOutput(0);
+    if (loaded < 0) return loaded;
+    m_usb3 = SYS_IsSuperDeivce();
+    if (!m_usb3) AfxMessageBox("Usb2.0 Device", MB_OK);
+    SYS_EnableSupply(0, 255);
+    return 0;
+}
+
+// The hardware configuration (the older set-up by head type before the 2019 main FPGA) and the
+// waveform packing's head type.
+void CKeObj::SendHardwareConfig() {
+    const tag_PRINT_PARAM &p = Param();
+    if (p.mainFpgaVersion >= 0x20190101u)
+        SYS_SetHwConfig(p.mainCardType, p.cardType, p.driverType, p.headType,
+                        static_cast<INT>(GetAppCtlflag()), static_cast<INT>(p.axisFlags));
+    else
+        SYS_SetPHType(p.headType, 2, static_cast<INT>(GetAppCtlflag()));
+    m_waveHelper.SetHeadType(p.headType);
+}
+
+// The board's outputs in their start state: supplies, pumps, ink timer, run-out and alarm off,
+// printing and flash printing stopped; the versions read.
+void CKeObj::ResetBoardOutputs() {
+    const tag_PRINT_PARAM &p = Param();
+    tag_Printer_Info &info = Info();
     info.usbVersion = SYS_QueryUsbVersion();
     SYS_EnableSupply(0, 255);
     SYS_SetPVDCapStatck(0, 0, 1);
@@ -202,8 +232,11 @@ int CKeObj::InitKTX(const char *, int) {
     IMG_SetPrintState(0, 3);
     IMG_SetFlashPrint(0.0f, 1.0f, 1.0f, 3);
     info.mainFpgaVersion = SYS_GetMainFpgaVerion();
+}
 
-    // 12. - 14.
+// The board's processor restarted and the fibre links to the print cards enabled (tried twice).
+// 0, -3 the processor, -8 the links ("Fiber Error").
+int CKeObj::StartProcessorAndFibre() {
     if (!SYS_RestartDSP()) return -3;
     MOV_SetOrientParam(0);
     SYS_SetRollWorkMode(0);
@@ -214,13 +247,16 @@ int CKeObj::InitKTX(const char *, int) {
             return -8;
         }
     }
+    return 0;
+}
 
-    // 15. Print cards.
+// The print cards answering and the move card set up, then the motion, the head-driver links and
+// the ink supply. 0, or -4 a card or the move card refused.
+int CKeObj::StartCardsAndMotion(UINT32 banks) {
+    tag_Printer_Info &info = Info();
     for (int card = 0; card < 2; ++card)
         if ((banks >> card & 1) && !SYS_PHBComIsOk(card)) return -4;
     if (!SYS_MovCardInit(static_cast<INT>(banks))) return -4;
-
-    // 16. - 17. Motion, head-driver links, ink supply.
     UpdateMovConfig();
     MOV_SetXPosition(kHalfHome);
     MOV_SetYPosition(0x40000, 0);
@@ -228,8 +264,12 @@ int CKeObj::InitKTX(const char *, int) {
     EnableDrvConnect(1);
     SYS_EnableSupply(1, 255);
     SYS_GetMovCrdFpgaVerion(reinterpret_cast<INT *>(info.moveCardFpgaVersion));
+    return 0;
+}
 
-    // 18. - 19. Data masks and column lengths.
+// Each card's valid-data mask and column length. 0, or -9 a mask refused.
+int CKeObj::SetDataMasks(UINT32 banks) {
+    const tag_PRINT_PARAM &p = Param();
     for (int card = 0; card < 2; ++card)
         if ((banks >> card & 1) && !IMG_SetValidDataMask(m_validDataMask[card], card)) return -9;
     if (p.driverType == 7)
@@ -238,8 +278,12 @@ int CKeObj::InitKTX(const char *, int) {
         m_colDataLen[card] = m_channelsUsed[card] * p.channelColumnBits / 32;
         if (banks >> card & 1) IMG_SetColDataLen(m_colDataLen[card], card);
     }
+    return 0;
+}
 
-    // 20. First gray set-up.
+// The first gray set-up of the head family.
+void CKeObj::FirstGraySetUp(UINT32 banks) {
+    const tag_PRINT_PARAM &p = Param();
     if (p.headType == 13 && p.driverType == 9) {
         UpdateKMDrvWaveForm(1, 0, 1, 2, 0);
     } else if (p.headType == 13) {
@@ -248,25 +292,35 @@ int CKeObj::InitKTX(const char *, int) {
         if (p.cardType == 13) SetPhGrayMode(1, 0, 0);
         if (p.driverType == 0) SetPhGrayMode(2, 0, 0);
     }
+}
 
-    // 21. - 22. Head-board microcontrollers.
+// The head-board microcontrollers: outputs on, their states and identities read, then (except
+// on card types 13, 16 and 20) the ink curve, the standard voltages and the temperatures, each
+// tried twice. 0, -7 not ready, -6 a table refused (a temperature failure does not stop it).
+int CKeObj::StartHeadBoards() {
+    const tag_PRINT_PARAM &p = Param();
+    CMcuVTObj &mcu = ktx::McuObj();
     mcu.McuEnableOutput(1);
-    mcu.McuReadStatusWords(info.headBoardStatus, -1);
+    mcu.McuReadStatusWords(Info().headBoardStatus, -1);
     mcu.McuReadBoardIdentity();
     mcu.McuReadHeadIdentity();
     if (!mcu.WaitMcuReady()) return -7;
-    if (p.cardType != 13 && p.cardType != 16 && p.cardType != 20) {
-        auto twice = [](auto step, DWORD pauseMs) {
-            if (step()) return true;
-            Sleep(pauseMs);
-            return step() != 0;
-        };
-        if (!twice([&] { return mcu.McuUpdateInkCurve(); }, 100)) return -6;
-        if (!twice([&] { return mcu.McuUpdateStdVoltage(); }, 100)) return -6;
-        twice([&] { return PH_UpdateTemprature(); }, 10); // its failure does not stop the start
-    }
+    if (p.cardType == 13 || p.cardType == 16 || p.cardType == 20) return 0;
+    auto twice = [](auto step, DWORD pauseMs) {
+        if (step()) return true;
+        Sleep(pauseMs);
+        return step() != 0;
+    };
+    if (!twice([&] { return mcu.McuUpdateInkCurve(); }, 100)) return -6;
+    if (!twice([&] { return mcu.McuUpdateStdVoltage(); }, 100)) return -6;
+    twice([&] { return PH_UpdateTemprature(); }, 10);
+    return 0;
+}
 
-    // 23. Fire pulses.
+// The fire pulses: head type 13's fire wave (or its driver's waveform), else the pulse width
+// (tried twice). 0, or -7 the pulse width refused.
+int CKeObj::SetFirePulses(UINT32 banks) {
+    const tag_PRINT_PARAM &p = Param();
     if (p.headType == 13 && p.driverType == 9) {
         UpdateKMDrvWaveForm(0, 0, 3, 2, 0);
     } else if (p.headType == 13) {
@@ -287,9 +341,13 @@ int CKeObj::InitKTX(const char *, int) {
             if (!pulseWidth()) return -7;
         }
     }
+    return 0;
+}
 
-    // 24. Initialised; the fire interval needs a fire frequency to divide by.
-    m_deviceInitialised = 1;
+// The Y limit function of a flatbed, the UV shutters closed and the fire interval, which needs a
+// fire frequency to divide by.
+void CKeObj::SetFireInterval() {
+    const tag_PRINT_PARAM &p = Param();
     SYS_EnableYLimitFun(p.machineKind == ktx::kMachineFlatbed ? 1 : 0);
     UV_SetLampDoor(0, 0, 0);
     if (p.fireFrequency > 0)
@@ -297,8 +355,12 @@ int CKeObj::InitKTX(const char *, int) {
     else
         SYS_ErrorTrace(0, "InitKTX: fire frequency (parameter 34928) is not set: no fire interval "
                           "sent");
+}
 
-    // 25. Per-channel tables; the first start keeps the initial readings.
+// The per-channel tables; the first start keeps the initial readings.
+void CKeObj::ResetChannelTables(bool initialisedBefore) {
+    const tag_PRINT_PARAM &p = Param();
+    tag_Printer_Info &info = Info();
     Fill(m_channelIndex, -1);
     Fill(m_channelColourMask, 0xFFFFFFu);
     std::memcpy(m_channelValue, p.channelWord, sizeof(m_channelValue));
@@ -309,8 +371,12 @@ int CKeObj::InitKTX(const char *, int) {
     std::memset(info.channelValue, 0, sizeof(info.channelValue));
     SYS_SetRevOutMask(255);
     SYS_SetRollWorkMode(0);
+}
 
-    // 26. - 27.
+// The head-height unit's controller, the media sync limit, the tickling mode, the carriage
+// emergency stop, the print-out flag and the print encoder's source.
+void CKeObj::SetMachineSignals() {
+    const tag_PRINT_PARAM &p = Param();
     if (p.machineOptions & ktx::kOptHeadHeightModule) {
         MCA_InitCarVmCtl();
         MCA_EnableNegLimit(1);
@@ -322,8 +388,11 @@ int CKeObj::InitKTX(const char *, int) {
     SYS_ResetCarEmgSig();
     SYS_SetPrtOutFlag(0);
     SYS_SetPrtEncodeSrc(p.printEncoderSource == 0 ? 1 : 0);
+}
 
-    // 28. - 29. Start-up commands of some head types.
+// The start-up commands of some head types.
+void CKeObj::RunHeadTypeStartCommands(UINT32 banks) {
+    const tag_PRINT_PARAM &p = Param();
     if (p.headType == 25) {
         SYS_McuExecute(20, -1, 0);
     } else if (p.headType == 15) {
@@ -332,9 +401,6 @@ int CKeObj::InitKTX(const char *, int) {
     } else if (p.headType == 24) {
         SetPhGrayMode(2, 0, 0);
     }
-    SYS_SetPVDCapStatck(0, 0, 3);
-    m_carriageTolerance = Trunc(p.xDpi * 0.25);
-    return 0;
 }
 
 void CKeObj::UpdateWaveFile() { m_waveFileUpdate = 1; }

@@ -492,9 +492,27 @@ protected:
     // (the axis stands). Nothing when no jog left the output there.
     void EndSpecialAxisJog();
 
+    // The head-height unit's millimetres per step from the parameters.
+    void UpdateHeadHeightScale();
+
 private:
     // The machine tests reach the origin-reset variant that no machine kind selects.
     friend struct HomingVariantAccess;
+
+    // The steps of the start-up sequence (InitKTX).
+    int CheckBoardLoaded();
+    void SendHardwareConfig();
+    void ResetBoardOutputs();
+    int StartProcessorAndFibre();
+    int StartCardsAndMotion(UINT32 banks);
+    int SetDataMasks(UINT32 banks);
+    void FirstGraySetUp(UINT32 banks);
+    int StartHeadBoards();
+    int SetFirePulses(UINT32 banks);
+    void SetFireInterval();
+    void ResetChannelTables(bool initialisedBefore);
+    void SetMachineSignals();
+    void RunHeadTypeStartCommands(UINT32 banks);
 
     // The bank computation: channels, valid-data masks and the bank mask of the print cards in use.
     void CalCVPDMask();

@@ -145,10 +145,7 @@ int CKTX::SetPrintParameter(tag_PRINT_PARAM *param, int flag) {
     if (param && param != &p) ktx::TakeInPrintParam(p, param, sizeof(*param), param->inkVolTable);
     // 2.
     m_channelsPerCard = p.channelCount / (p.printCardCount >= 1 ? p.printCardCount : 1);
-    if ((p.axisFlags & ktx::kAxisAltHeadHeightScale) && p.headHeightStepsPerMm2 > 1.0f)
-        m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm2;
-    else if (p.headHeightStepsPerMm > 1.0f)
-        m_headHeightMmPerStep = 1.0f / p.headHeightStepsPerMm;
+    UpdateHeadHeightScale();
     if (p.unknown34908 != 0)
         p.axisFlags |= kAxisSecondOption;
     else
