@@ -90,6 +90,295 @@ int EpsonColourWave(const tag_PRINT_PARAM &p, int c) {
 
 int AdjustBox(const char *text) { return DeviceBox(text, nullptr, MB_OK, IDOK); }
 
+// One run of SetEpsonWaveData: the colour waveform of every head slot packed for the slot's head
+// temperature and voltages (`keep`: a refresh that packs only the slots whose temperature moved by
+// a degree and leaves the voltages alone), the head drive voltages set, and the download.
+class EpsonWaveSetup {
+public:
+    EpsonWaveSetup(CKeObj &ke, const ktx::tag_EPWAVETIMESEG &table, bool keep, bool mn)
+        : m_ke(ke), m_p(Param()), m_info(Info()), m_mcu(ktx::McuObj()), m_table(table),
+          m_keep(keep), m_mn(mn) {
+        m_mcu.McuReadVoltages();
+        m_work.links = SYS_GetDrvLinkState();
+        m_base = m_p.headType == 28 ? 7.0f : m_p.headType == 29 ? 6.0f : 2.5f;
+        m_b = static_cast<UINT32>(m_ke.m_waveHelper.VoltsToDac(m_base, 0, 0));
+        m_batch = (m_p.headType == 28 || m_p.headType == 29) && m_p.cardType == 24;
+    }
+
+    // Every slot of the layout's heads (boards below 128 channels), once per board slot.
+    void PackSlots() {
+        const int colours = std::clamp<int>(m_p.colourCount, 0, ktx::kMaxColours);
+        for (int c = 0; c < colours; ++c) {
+            const int w = EpsonColourWave(m_p, c);
+            if (w < 0) continue;
+            ForEachLayoutEntry(m_p, [&](int colour, int h, int r) {
+                if (colour != c) return;
+                const int ch = LayoutChannel(m_p, c, h, r);
+                if (ch < 0) return;
+                const int d = ch / 8;
+                if (d >= kServedBoards) return;
+                const int mode = std::clamp<int>(m_ke.m_epsonDrvMode[d], 1, kSlots);
+                const int k = (ch / 2) % mode;
+                if (m_work.done[d][k]) return;
+                m_work.done[d][k] = true;
+                m_work.slotMask[d] |= 1u << k;
+                PackSlot(w, d, k);
+            });
+        }
+    }
+
+    // The batch voltage step of the print-card machines, or the wait for each board's own
+    // adjustment (head types 28 and 29); a refresh leaves the voltages alone. False when the
+    // print cards were not adjusted.
+    bool AdjustVoltages() {
+        if (m_batch && !m_keep) return AdjustBatchVoltages();
+        if ((m_p.headType == 28 || m_p.headType == 29) && !m_batch) WaitBoardAdjustments();
+        return true;
+    }
+
+    // The packed waveforms, VST/VB values, MN tables and selections to the boards: through the
+    // print cards (0), or board by board (the mask of the slots sent, or the failure code of the
+    // board that refused).
+    int Download() {
+        if (m_p.cardType == 24) {
+            const INT vb[2] = {m_ke.m_waveHelper.VoltsToDac(2.5f, 0, 0),
+                               m_ke.m_waveHelper.VoltsToDac(2.5f, 0, 0)};
+            SYS_SetEpsonPrtWaveData(reinterpret_cast<const INT *>(m_work.packed.data()), m_work.vst,
+                                    vb, m_work.slotMask, m_mn ? &m_work.mn[0][0] : nullptr);
+            return 0;
+        }
+        // A board with a packing warning in any of its slots stays out of the download.
+        UINT32 result = 0;
+        for (int j = 0; j < kBoards; ++j) {
+            if (!m_work.ready[j] || m_work.warned[j] || !(m_work.links >> j & 1)) continue;
+            const int refused = DownloadBoard(j, &result);
+            if (refused) return refused;
+        }
+        // The sixteenth board of head type 26 would set the sign bit: a download is never a
+        // failure code.
+        return static_cast<int>(result & 0x7FFFFFFFu);
+    }
+
+private:
+    float A(int x) const { return x >= 0 && x < ktx::kMaxChannels ? m_p.voltageA[x] : 0.0f; }
+    UINT32 VstWord(float volts, int d, int side) const {
+        return (static_cast<UINT32>(m_ke.m_waveHelper.VoltsToDac(volts, d, side)) & 0xFFF) << 12 |
+               m_b;
+    }
+
+    // The voltages of board d's slot k, packed with its colour waveform w for the board's head
+    // temperature.
+    void PackSlot(int w, int d, int k) {
+        const float t = WordAsFloat(m_info.mcuVoltageWord[8 * d]);
+        m_work.temperature[d] = t;
+        if (m_keep && std::fabs(t - m_info.epsonDownloadTemperature[d]) < 1.0f) return;
+        if (m_p.cardType == 24) {
+            m_ke.m_drvDelaySelector[d] = 1;
+            m_work.links |= 1u << d;
+        }
+        SlotVolts v;
+        if (m_p.headType == 28)
+            v = SlotVolts28(d, k);
+        else if (m_p.headType == 29)
+            v = SlotVolts29(d, k);
+        else
+            v = {A(8 * d), A(8 * d + 2), A(8 * d + 4), A(8 * d + 6), 0};
+
+        UINT32 *slot = &m_work.packed[static_cast<size_t>(kBoardWords * d + 256 * k)];
+        const UINT32 vst =
+            m_ke.m_waveHelper.PackEpsonWave(d, m_table.colour[w], m_table.pulseCount, v.a, v.b, v.w,
+                                            v.c, t, m_work.ratio[k] * 2.5f, slot);
+        m_work.vst[4 * d + v.pair] = static_cast<INT32>(vst & 0xFFF);
+        m_work.vst[4 * d + v.pair + 1] = static_cast<INT32>((vst >> 16) & 0xFFF);
+        if (m_mn)
+            m_ke.m_waveHelper.BuildEpsonMNTable(m_table.colour[w], m_table.pulseCount,
+                                                m_work.mn[d]);
+        if (m_ke.m_waveHelper.Warnings()) {
+            m_info.epsonWarningFlags[d] = m_ke.m_waveHelper.Warnings();
+            m_work.warned[d] = true;
+        } else {
+            m_work.ready[d] = true;
+        }
+    }
+
+    // A slot's packing voltages and the pair of VST entries its packing fills.
+    struct SlotVolts {
+        float a = 0, b = 0, w = 0, c = 0;
+        int pair = 0;
+    };
+
+    // Head type 28: slot k fills VST pair 2k. A board with its delay selector drives both slots
+    // at the peak of its eight voltages, set once through its microcontroller (not on a refresh).
+    SlotVolts SlotVolts28(int d, int k) {
+        SlotVolts v;
+        m_work.selection[d] |= 3u << (2 * k);
+        v.pair = 2 * k;
+        if (!m_ke.m_drvDelaySelector[d]) {
+            v.a = A(8 * d + 2 * k);
+            v.b = A(8 * d + 2 * k + 1);
+            return v;
+        }
+        float volts[8];
+        for (int x = 0; x < 8; ++x)
+            volts[x] = std::max(A(8 * d + x), 18.0f);
+        const float peak = *std::max_element(volts, volts + 8) + 0.5f;
+        const float low = std::min(*std::min_element(volts, volts + 8), 38.0f);
+        m_work.ratio[k] = peak / low;
+        for (int x = 0; x < 8; x += 2)
+            volts[x] = volts[x + 1] = std::max(volts[x], volts[x + 1]);
+        if ((m_work.links >> d & 1) && !m_keep) {
+            SYS_EnableDrvSet(static_cast<UINT>(d), 1);
+            const UINT32 word = VstWord(peak, d, 0);
+            if (SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 0, word) &&
+                SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 1, word) &&
+                SYS_EnableEpsonVstOutput(static_cast<UINT>(d), 1)) {
+                // The program gives no second maximum: the peak serves for both.
+                const FLOAT maxima[2] = {peak, peak};
+                m_mcu.McuWriteEpsonHeadVolts(d, volts, maxima);
+                m_work.adjustedMask |= 1u << d;
+            }
+            SYS_EnableDrvSet(static_cast<UINT>(d), 0);
+        }
+        m_work.adjusted[d] = true;
+        v.a = v.b = peak;
+        return v;
+    }
+
+    // Head type 29: slot k fills VST entry k. The first slot of a board with its delay selector
+    // (not on a refresh) sets the board's two maxima: at once on driver type 16, after the
+    // operator closed the box, else kept for the batch voltage step.
+    SlotVolts SlotVolts29(int d, int k) {
+        SlotVolts v;
+        m_work.selection[d] |= 1u << k;
+        v.pair = k;
+        v.a = A(8 * d + k);
+        if (m_ke.m_drvDelaySelector[d]) v.a = std::max(v.a, A(8 * d + (k == 1 ? 2 : 3)));
+        v.b = A(8 * d + 5);
+        if (m_work.adjusted[d] || !m_ke.m_drvDelaySelector[d] || !(m_work.links >> d & 1) || m_keep)
+            return v;
+        const float w0 = A(8 * d), w1 = A(8 * d + 3), w2 = A(8 * d + 1), w3 = A(8 * d + 2);
+        m_work.ratio[0] = (std::max(w0, w1) + 0.5f) / std::min(w0, w1);
+        m_work.ratio[1] = (std::max(w2, w3) + 0.5f) / std::min(w2, w3);
+        const float m1 = std::max(w0, w1) + 2.0f, m2 = std::max(w2, w3) + 2.0f;
+        if (m_p.driverType != 16) {
+            m_work.deferredMask |= 1u << d;
+            const FLOAT values[4] = {w0, w1, w2, w3}, maxima[4] = {m1, m1, m2, m2};
+            std::memcpy(&m_work.keptValues[4 * d], values, sizeof values);
+            std::memcpy(&m_work.keptMaxima[4 * d], maxima, sizeof maxima);
+            return v;
+        }
+        SYS_EnableDrvSet(static_cast<UINT>(d), 1);
+        if (SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 0, VstWord(m1, d, 0))) {
+            if (SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 1, VstWord(m2, d, 1)) &&
+                SYS_EnableEpsonVstOutput(static_cast<UINT>(d), 1)) {
+                // The operator closes the box when the voltages are ready; a box nobody closed
+                // adjusts nothing.
+                if (DeviceBox(kVoltsReady, nullptr, MB_OK, 0) == IDOK) {
+                    const FLOAT values[8] = {w0, w1, w2, w3};
+                    const FLOAT maxima[2] = {m1, m2};
+                    if (m_mcu.McuWriteEpsonHeadVolts(d, values, maxima)) m_work.adjusted[d] = true;
+                }
+            }
+            AdjustBox(kAdjusting);
+            m_work.adjustedMask |= 1u << d;
+        }
+        SYS_EnableDrvSet(static_cast<UINT>(d), 0);
+        return v;
+    }
+
+    // The batch voltage step: the kept maxima of the deferred boards (the others flat), the VST
+    // outputs on for a second while the voltage block goes to the microcontrollers, then the
+    // print cards checked. False when they were not adjusted.
+    bool AdjustBatchVoltages() {
+        UINT32 doneMask = 0;
+        const UINT32 flat = (m_b & 0xFFF) << 12 | m_b;
+        for (UINT j = 0; j < 8; ++j) {
+            if (m_work.deferredMask >> j & 1) {
+                const float m1 = m_work.keptMaxima[4 * j], m2 = m_work.keptMaxima[4 * j + 2];
+                if (SYS_SetEpsonWaveVstAndVB(j, 0, VstWord(m1, static_cast<int>(j), 0)) &&
+                    SYS_SetEpsonWaveVstAndVB(j, 1, VstWord(m2, static_cast<int>(j), 1)))
+                    doneMask |= 1u << j;
+            } else {
+                SYS_SetEpsonWaveVstAndVB(j, 0, flat);
+                SYS_SetEpsonWaveVstAndVB(j, 1, flat);
+            }
+        }
+        if (doneMask == m_work.deferredMask) {
+            SYS_EnableEpsonVstOutput(0, 1);
+            SYS_EnableEpsonVstOutput(1, 1);
+            m_mcu.McuWriteEpsonVoltBlock(m_work.keptValues, m_work.keptMaxima, m_work.deferredMask);
+        }
+        Sleep(1000);
+        SYS_EnableEpsonVstOutput(0, 0);
+        SYS_EnableEpsonVstOutput(1, 0);
+        int code = 0;
+        if (!m_mcu.McuCheckEpsonCards(&code)) {
+            AdjustBox(kAdjustFailed);
+            return false;
+        }
+        return true;
+    }
+
+    // Each board that adjusted its voltages reports the result; the board's state keeps the code
+    // of its last adjustment.
+    void WaitBoardAdjustments() {
+        for (int j = 0; j < kBoards; ++j) {
+            if (!(m_work.adjustedMask >> j & 1)) continue;
+            int code = 0;
+            if (m_mcu.McuWaitEpsonAdjust(j, &code)) {
+                m_info.channelState[j] &= ~0xF000;
+                AdjustBox(kAdjustOk);
+            } else {
+                // The field holds the code of the last adjustment, not a mix of codes.
+                m_info.channelState[j] = (m_info.channelState[j] & ~0xF000) | (code & 0xF) << 12;
+                AdjustBox(kAdjustFailed);
+            }
+            SYS_EnableEpsonVstOutput(static_cast<UINT>(j), 0);
+        }
+    }
+
+    // Board j's download: 0, or its failure code (waveforms, MN table).
+    int DownloadBoard(int j, UINT32 *result) {
+        const float v = m_base * m_work.ratio[j];
+        const INT vb[2] = {m_ke.m_waveHelper.VoltsToDac(v, 0, 0),
+                           m_ke.m_waveHelper.VoltsToDac(v, 0, 1)};
+        const UINT board = static_cast<UINT>(j);
+        SYS_EnableDrvSet(board, 1);
+        if (!SYS_DownEpsonWaveData(
+                board,
+                reinterpret_cast<const INT *>(&m_work.packed[static_cast<size_t>(kBoardWords * j)]),
+                &m_work.vst[4 * j], vb, static_cast<INT>(m_work.slotMask[j]))) {
+            SYS_EnableDrvSet(board, 0);
+            return kDownloadRefused - j;
+        }
+        if (m_mn && !SYS_UpdateEpsonMNTbl(board, m_work.mn[j])) {
+            SYS_EnableDrvSet(board, 0);
+            return kMNRefused - j;
+        }
+        if (m_p.headType >= 27 && m_p.headType <= 29) {
+            SYS_SetEpsonDrvWaveSelection(j, static_cast<INT>(m_work.selection[j]));
+            *result |= 1u << j;
+        } else {
+            *result |= 3u << (2 * j);
+        }
+        m_info.epsonDownloadTemperature[j] = m_work.temperature[j];
+        m_info.mcuVoltageWord[8 * j + 1] = FloatAsWord(m_work.temperature[j]);
+        SYS_EnableDrvSet(board, 0);
+        return 0;
+    }
+
+    CKeObj &m_ke;
+    const tag_PRINT_PARAM &m_p;
+    tag_Printer_Info &m_info;
+    CMcuVTObj &m_mcu;
+    const ktx::tag_EPWAVETIMESEG &m_table;
+    const bool m_keep, m_mn;
+    EpsonWork m_work;
+    float m_base = 2.5f;  // the VB base voltage of the head type
+    UINT32 m_b = 0;       // its DAC value
+    bool m_batch = false; // the print-card machines set the voltages in one batch
+};
+
 } // namespace
 
 // The result is that of the set-up (1 or 0); the bracket's close is not a set-up's success.
@@ -161,216 +450,8 @@ int CKeObj::AdjustWaveFormByTemp() {
 }
 
 int CKeObj::SetEpsonWaveData(const ktx::tag_EPWAVETIMESEG *table, int keep, int mn) {
-    const tag_PRINT_PARAM &p = Param();
-    tag_Printer_Info &info = Info();
-    CMcuVTObj &mcu = ktx::McuObj();
-    EpsonWork work;
-    mcu.McuReadVoltages();
-    work.links = SYS_GetDrvLinkState();
-    const float base = p.headType == 28 ? 7.0f : p.headType == 29 ? 6.0f : 2.5f;
-    const UINT32 b = static_cast<UINT32>(m_waveHelper.VoltsToDac(base, 0, 0));
-    auto vstWord = [&](float volts, int d, int side) {
-        return (static_cast<UINT32>(m_waveHelper.VoltsToDac(volts, d, side)) & 0xFFF) << 12 | b;
-    };
-    auto a = [&](int x) { return x >= 0 && x < ktx::kMaxChannels ? p.voltageA[x] : 0.0f; };
-    const bool batch = (p.headType == 28 || p.headType == 29) && p.cardType == 24;
-
-    // Slot scan.
-    const int colours = std::clamp<int>(p.colourCount, 0, ktx::kMaxColours);
-    for (int c = 0; c < colours; ++c) {
-        const int w = EpsonColourWave(p, c);
-        if (w < 0) continue;
-        ForEachLayoutEntry(p, [&](int colour, int h, int r) {
-            if (colour != c) return;
-            const int ch = LayoutChannel(p, c, h, r);
-            if (ch < 0) return;
-            const int d = ch / 8;
-            if (d >= kServedBoards) return;
-            const int mode = std::clamp<int>(m_epsonDrvMode[d], 1, kSlots);
-            const int k = (ch / 2) % mode;
-            if (work.done[d][k]) return;
-            work.done[d][k] = true;
-            work.slotMask[d] |= 1u << k;
-            const float t = WordAsFloat(info.mcuVoltageWord[8 * d]);
-            work.temperature[d] = t;
-            if (keep && std::fabs(t - info.epsonDownloadTemperature[d]) < 1.0f) return;
-            if (p.cardType == 24) {
-                m_drvDelaySelector[d] = 1;
-                work.links |= 1u << d;
-            }
-            const bool linked = work.links >> d & 1;
-            float va = 0, vb = 0, vw = 0, vc = 0;
-            int pair = 0;
-            if (p.headType == 28) {
-                work.selection[d] |= 3u << (2 * k);
-                pair = 2 * k;
-                if (m_drvDelaySelector[d]) {
-                    float v[8];
-                    for (int x = 0; x < 8; ++x) v[x] = std::max(a(8 * d + x), 18.0f);
-                    const float peak = *std::max_element(v, v + 8) + 0.5f;
-                    const float low = std::min(*std::min_element(v, v + 8), 38.0f);
-                    work.ratio[k] = peak / low;
-                    for (int x = 0; x < 8; x += 2) v[x] = v[x + 1] = std::max(v[x], v[x + 1]);
-                    if (linked && !keep) {
-                        SYS_EnableDrvSet(static_cast<UINT>(d), 1);
-                        const UINT32 word = vstWord(peak, d, 0);
-                        if (SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 0, word) &&
-                            SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 1, word) &&
-                            SYS_EnableEpsonVstOutput(static_cast<UINT>(d), 1)) {
-                            // The program gives no second maximum: the peak serves for both.
-                            const FLOAT maxima[2] = {peak, peak};
-                            mcu.McuWriteEpsonHeadVolts(d, v, maxima);
-                            work.adjustedMask |= 1u << d;
-                        }
-                        SYS_EnableDrvSet(static_cast<UINT>(d), 0);
-                    }
-                    work.adjusted[d] = true;
-                    va = vb = peak;
-                } else {
-                    va = a(8 * d + 2 * k);
-                    vb = a(8 * d + 2 * k + 1);
-                }
-            } else if (p.headType == 29) {
-                work.selection[d] |= 1u << k;
-                pair = k;
-                va = a(8 * d + k);
-                if (m_drvDelaySelector[d]) va = std::max(va, a(8 * d + (k == 1 ? 2 : 3)));
-                vb = a(8 * d + 5);
-                if (!work.adjusted[d] && m_drvDelaySelector[d] && linked && !keep) {
-                    const float w0 = a(8 * d), w1 = a(8 * d + 3), w2 = a(8 * d + 1),
-                                w3 = a(8 * d + 2);
-                    work.ratio[0] = (std::max(w0, w1) + 0.5f) / std::min(w0, w1);
-                    work.ratio[1] = (std::max(w2, w3) + 0.5f) / std::min(w2, w3);
-                    const float m1 = std::max(w0, w1) + 2.0f, m2 = std::max(w2, w3) + 2.0f;
-                    if (p.driverType == 16) {
-                        SYS_EnableDrvSet(static_cast<UINT>(d), 1);
-                        if (SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 0, vstWord(m1, d, 0))) {
-                            if (SYS_SetEpsonWaveVstAndVB(static_cast<UINT>(d), 1,
-                                                         vstWord(m2, d, 1)) &&
-                                SYS_EnableEpsonVstOutput(static_cast<UINT>(d), 1)) {
-                                // The operator closes the box when the voltages are ready; a
-                                // box nobody closed adjusts nothing.
-                                if (DeviceBox(kVoltsReady, nullptr, MB_OK, 0) == IDOK) {
-                                    const FLOAT values[8] = {w0, w1, w2, w3};
-                                    const FLOAT maxima[2] = {m1, m2};
-                                    if (mcu.McuWriteEpsonHeadVolts(d, values, maxima))
-                                        work.adjusted[d] = true;
-                                }
-                            }
-                            AdjustBox(kAdjusting);
-                            work.adjustedMask |= 1u << d;
-                        }
-                        SYS_EnableDrvSet(static_cast<UINT>(d), 0);
-                    } else {
-                        work.deferredMask |= 1u << d;
-                        const FLOAT values[4] = {w0, w1, w2, w3}, maxima[4] = {m1, m1, m2, m2};
-                        std::memcpy(&work.keptValues[4 * d], values, sizeof values);
-                        std::memcpy(&work.keptMaxima[4 * d], maxima, sizeof maxima);
-                    }
-                }
-            } else {
-                va = a(8 * d);
-                vb = a(8 * d + 2);
-                vw = a(8 * d + 4);
-                vc = a(8 * d + 6);
-            }
-
-            UINT32 *slot = &work.packed[static_cast<size_t>(kBoardWords * d + 256 * k)];
-            const UINT32 vst = m_waveHelper.PackEpsonWave(d, table->colour[w], table->pulseCount,
-                                                          va, vb, vw, vc, t,
-                                                          work.ratio[k] * 2.5f, slot);
-            work.vst[4 * d + pair] = static_cast<INT32>(vst & 0xFFF);
-            work.vst[4 * d + pair + 1] = static_cast<INT32>((vst >> 16) & 0xFFF);
-            if (mn) m_waveHelper.BuildEpsonMNTable(table->colour[w], table->pulseCount, work.mn[d]);
-            if (m_waveHelper.Warnings()) {
-                info.epsonWarningFlags[d] = m_waveHelper.Warnings();
-                work.warned[d] = true;
-            } else {
-                work.ready[d] = true;
-            }
-        });
-    }
-
-    // Batch voltage step of the print-card machines; a refresh leaves the voltages alone.
-    if (batch && !keep) {
-        UINT32 doneMask = 0;
-        const UINT32 flat = (b & 0xFFF) << 12 | b;
-        for (UINT j = 0; j < 8; ++j) {
-            if (work.deferredMask >> j & 1) {
-                const float m1 = work.keptMaxima[4 * j], m2 = work.keptMaxima[4 * j + 2];
-                if (SYS_SetEpsonWaveVstAndVB(j, 0, vstWord(m1, static_cast<int>(j), 0)) &&
-                    SYS_SetEpsonWaveVstAndVB(j, 1, vstWord(m2, static_cast<int>(j), 1)))
-                    doneMask |= 1u << j;
-            } else {
-                SYS_SetEpsonWaveVstAndVB(j, 0, flat);
-                SYS_SetEpsonWaveVstAndVB(j, 1, flat);
-            }
-        }
-        if (doneMask == work.deferredMask) {
-            SYS_EnableEpsonVstOutput(0, 1);
-            SYS_EnableEpsonVstOutput(1, 1);
-            mcu.McuWriteEpsonVoltBlock(work.keptValues, work.keptMaxima, work.deferredMask);
-        }
-        Sleep(1000);
-        SYS_EnableEpsonVstOutput(0, 0);
-        SYS_EnableEpsonVstOutput(1, 0);
-        int code = 0;
-        if (!mcu.McuCheckEpsonCards(&code)) {
-            AdjustBox(kAdjustFailed);
-            return kCardsNotAdjusted;
-        }
-    } else if ((p.headType == 28 || p.headType == 29) && !batch) {
-        for (int j = 0; j < kBoards; ++j) {
-            if (!(work.adjustedMask >> j & 1)) continue;
-            int code = 0;
-            if (mcu.McuWaitEpsonAdjust(j, &code)) {
-                info.channelState[j] &= ~0xF000;
-                AdjustBox(kAdjustOk);
-            } else {
-                // The field holds the code of the last adjustment, not a mix of codes.
-                info.channelState[j] = (info.channelState[j] & ~0xF000) | (code & 0xF) << 12;
-                AdjustBox(kAdjustFailed);
-            }
-            SYS_EnableEpsonVstOutput(static_cast<UINT>(j), 0);
-        }
-    }
-
-    // Download.
-    if (p.cardType == 24) {
-        const INT vb[2] = {m_waveHelper.VoltsToDac(2.5f, 0, 0), m_waveHelper.VoltsToDac(2.5f, 0, 0)};
-        SYS_SetEpsonPrtWaveData(reinterpret_cast<const INT *>(work.packed.data()), work.vst, vb,
-                                work.slotMask, mn ? &work.mn[0][0] : nullptr);
-        return 0;
-    }
-    // A board with a packing warning in any of its slots stays out of the download.
-    UINT32 result = 0;
-    for (int j = 0; j < kBoards; ++j) {
-        if (!work.ready[j] || work.warned[j] || !(work.links >> j & 1)) continue;
-        const float v = base * work.ratio[j];
-        const INT vb[2] = {m_waveHelper.VoltsToDac(v, 0, 0), m_waveHelper.VoltsToDac(v, 0, 1)};
-        const UINT board = static_cast<UINT>(j);
-        SYS_EnableDrvSet(board, 1);
-        if (!SYS_DownEpsonWaveData(
-                board, reinterpret_cast<const INT *>(&work.packed[static_cast<size_t>(kBoardWords * j)]),
-                &work.vst[4 * j], vb, static_cast<INT>(work.slotMask[j]))) {
-            SYS_EnableDrvSet(board, 0);
-            return kDownloadRefused - j;
-        }
-        if (mn && !SYS_UpdateEpsonMNTbl(board, work.mn[j])) {
-            SYS_EnableDrvSet(board, 0);
-            return kMNRefused - j;
-        }
-        if (p.headType >= 27 && p.headType <= 29) {
-            SYS_SetEpsonDrvWaveSelection(j, static_cast<INT>(work.selection[j]));
-            result |= 1u << j;
-        } else {
-            result |= 3u << (2 * j);
-        }
-        info.epsonDownloadTemperature[j] = work.temperature[j];
-        info.mcuVoltageWord[8 * j + 1] = FloatAsWord(work.temperature[j]);
-        SYS_EnableDrvSet(board, 0);
-    }
-    // The sixteenth board of head type 26 would set the sign bit: a download is never a failure
-    // code.
-    return static_cast<int>(result & 0x7FFFFFFFu);
+    EpsonWaveSetup setup(*this, *table, keep != 0, mn != 0);
+    setup.PackSlots();
+    if (!setup.AdjustVoltages()) return kCardsNotAdjusted;
+    return setup.Download();
 }
