@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 
 #include <cstdlib>
+#include <optional>
 
 using namespace ktx::detail;
 using ktx::MmToDots;
@@ -112,9 +113,394 @@ bool WaitCarriage(DWORD limitMs, const OperatorCancel &cancel) {
     return true;
 }
 
+// ---- The zero-switch search that the flatbed origin sequences share ----
+
+// How a search of the zero switches ended when it did not end the sequence.
+constexpr int kSwitchesSeen = 1; // the carriage's and the media's switch both seen
+constexpr int kSearchStood = 2;  // the axes stand and a switch was not seen
+
+// A rule of the search: its time limit, and whether it takes a last look at the switches once
+// the axes stand (else it ends as soon as it finds them standing).
+struct ZeroSearchRule {
+    ULONGLONG limitMs;
+    bool lookAfterStanding;
+};
+
+// Polls the carriage's search (`pollX`) and the media's (`pollY`) every kPollMs of machine time,
+// each until it has seen its switch; a poll returns 0 to go on (setting its flag when its switch
+// is seen) or the code that ends the sequence, its axes stopped. kSwitchesSeen or kSearchStood,
+// else 0 when the operator cancelled (the axes stopped) or -9 past the time limit (the axes
+// stopped, their counters preset as before the search), or a poll's code.
+template <class PollX, class PollY>
+int SearchZeroSwitches(const OperatorCancel &cancel, const ZeroSearchRule &rule, PollX pollX,
+                       PollY pollY) {
+    bool xSeen = false, ySeen = false;
+    const ULONGLONG start = GetTickCount64();
+    while (!(xSeen && ySeen) && (rule.lookAfterStanding || XRuns() || YRuns())) {
+        if (!xSeen) {
+            if (const int r = pollX(xSeen)) return r;
+        }
+        if (!ySeen) {
+            if (const int r = pollY(ySeen)) return r;
+        }
+        if (rule.lookAfterStanding && !XRuns() && !YRuns()) break;
+        if (GetTickCount64() - start >= rule.limitMs) {
+            MOV_StopAll(1);
+            MOV_SetXPosition(kHalfHome);
+            MOV_SetYPosition(kYSearchPreset, 0);
+            return -9;
+        }
+        if (cancel.Requested()) {
+            MOV_StopAll(0);
+            return 0;
+        }
+        Sleep(kPollMs);
+    }
+    return xSeen && ySeen ? kSwitchesSeen : kSearchStood;
+}
+
+// ---- The flatbed origin with two media motors (ResetUvOrigin) ----
+
+// Roll working switched off for the flatbed search; false when the two media axes are not both
+// ready afterwards.
+bool LeaveRollWorking() {
+    SYS_SetRollWorkMode(0);
+    Sleep(1000);
+    ktx::Device().rollOrFlatMode = 0;
+    return MOV_GetRollDubleAxisIsReady() == 3;
+}
+
+// The carriage three inches and the media two inches (both motors) away from their switches,
+// the carriage stopped at its positive limit, the motors kept within three synchronisation
+// limits of each other (-14). Then -4 with both carriage limits active, -2 still on the carriage's
+// zero switch; 0 when the operator cancelled.
+std::optional<int> LeaveSwitchesDualY(CKeObj &ke, double sync, const OperatorCancel &cancel) {
+    const tag_PRINT_PARAM &p = Param();
+    MOV_EnableYOutput(1, 1);
+    if (!MOV_GetXPosiLmt()) ke.MoveCarriage(0, 0, TruncInt(p.xDpi * 3), 0);
+    MOV_SetYPosition(kYBase, 0);
+    const INT32 syncStart = MOV_QuerySyncOffset();
+    MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 2), 0, 1);
+    Sleep(100);
+    const ULONGLONG start = GetTickCount64();
+    while (XRuns() || YRuns()) {
+        if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
+        if (cancel.Requested()) {
+            MOV_StopAll(0);
+            return 0;
+        }
+        if (GetTickCount64() - start >= 50000) {
+            MOV_StopAll(1);
+            break;
+        }
+        if (std::abs(MOV_QuerySyncOffset() - syncStart) > 3 * sync) {
+            MOV_StopYMove(1);
+            return -14;
+        }
+        Sleep(kPollMs);
+    }
+    if (MOV_GetXPosiLmt() && MOV_GetXNegaLmt()) {
+        MOV_StopAll(1);
+        return -4;
+    }
+    if (MOV_GetXZeroSignal()) {
+        MOV_StopAll(1);
+        return -2;
+    }
+    return std::nullopt;
+}
+
+// One poll of the carriage's search in the two-motor sequence: stopped at its negative limit,
+// seen at its zero switch; -2 (the axes stopped) when it does not move, -3 (stopped hard) when it
+// runs the wrong way.
+int PollCarriageDualY(Stall &stall, bool &seen) {
+    if (MOV_GetXNegaLmt()) MOV_StopXMove(0);
+    if (MOV_GetXZeroSignal()) {
+        MOV_StopXMove(0);
+        seen = true;
+    } else if (XRuns()) {
+        switch (stall.Check(MOV_GetXPosition(), 30, 30)) {
+        case -1:
+            MOV_StopAll(0);
+            return -2;
+        case -2:
+            MOV_StopAll(1);
+            return -3;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+// The media's search on two motors, each towards its own zero switch: the first motor that
+// reaches its switch is no longer driven while the other goes on to its own, and the media is
+// seen when both switches are. The codes that end it (every axis stopped): -15 the motors' offset
+// strays from where it started by more than three synchronisation limits, -13 the motor still
+// driven runs that far past where the other stopped, -7 / -8 the first motor does not move / runs
+// the wrong way, -16 / -17 the second.
+class DualYSearch {
+public:
+    DualYSearch(INT32 y0, INT32 z0, double sync)
+        : m_startOffset(y0 - z0), m_sync(sync), m_yStall(y0, false), m_zStall(z0, false) {}
+
+    int Poll(bool &seen) {
+        const bool yz = MOV_GetYZeroSignal() != 0, zz = MOV_GetZZeroSignal() != 0;
+        const INT32 y = MOV_GetYPosition(), z = MOV_GetZPosition();
+        if (yz && zz) {
+            MOV_StopYMove(1);
+            seen = true;
+            return 0;
+        }
+        if (!YRuns()) return 0;
+        if (const int r = CheckOffset()) return r;
+        if ((!m_yOut && std::abs(z - m_zAtTrip) > 3 * m_sync) ||
+            (!m_zOut && std::abs(y - m_yAtTrip) > 3 * m_sync)) {
+            MOV_StopAll(1);
+            return -13;
+        }
+        if (yz && m_yOut && m_zOut) {
+            MOV_EnableYOutput(0, 1);
+            m_yOut = false;
+            m_zAtTrip = z;
+        } else if (zz && m_yOut && m_zOut) {
+            MOV_EnableYOutput(1, 0);
+            m_zOut = false;
+            m_yAtTrip = y;
+        }
+        const int ys = m_yOut ? m_yStall.Check(y, 50, 200) : 0;
+        const int zs = m_zOut ? m_zStall.Check(z, 50, 200) : 0;
+        if (ys || zs) {
+            MOV_StopAll(1);
+            if (ys) return ys == -1 ? -7 : -8;
+            return zs == -1 ? -16 : -17;
+        }
+        return 0;
+    }
+
+private:
+    // -15 when the motors' offset strayed too far twice, 1 ms apart, with neither motor reset by
+    // its zero switch in between.
+    int CheckOffset() const {
+        if (Skew() > 3 * m_sync) {
+            Sleep(1);
+            if (Skew() > 3 * m_sync && MOV_GetYPosition() != kZeroReset &&
+                MOV_GetZPosition() != kZeroReset) {
+                MOV_StopAll(1);
+                return -15;
+            }
+        }
+        return 0;
+    }
+
+    double Skew() const {
+        return std::abs(static_cast<double>(MOV_QuerySyncOffset()) - m_startOffset);
+    }
+
+    const INT32 m_startOffset;
+    const double m_sync;
+    Stall m_yStall, m_zStall;
+    bool m_yOut = true, m_zOut = true;  // the motors still driven
+    INT32 m_yAtTrip = 0, m_zAtTrip = 0; // where the motor stood when the other one stopped
+};
+
+// The counters preset and reset by the zero switches, then the carriage's and the media's search
+// (up to 50 minutes). -10 when the axes stand without both switches (the media counter preset
+// again), else the search's ending codes.
+std::optional<int> SearchZeroSwitchesDualY(CKeObj &ke, double sync, const OperatorCancel &cancel) {
+    const tag_PRINT_PARAM &p = Param();
+    MOV_SetXPosition(kHalfHome);
+    MOV_SetYPosition(0x100000, 0);
+    MOV_SetAxisPresetValue(kHome, kYBase);
+    MOV_SetAxisPresetValue(kHome, kYBase);
+    MOV_EnablePosCntResetByZero(1, 1);
+    Sleep(200);
+    const INT32 x0 = MOV_GetXPosition(), y0 = MOV_GetYPosition(), z0 = MOV_GetZPosition();
+    ke.SetYSyncMaxoff();
+    ke.MoveCarriage(1, 0, 2 * p.xTravel, 0);
+    MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
+    SYS_EnableYLimitFun(1);
+    Stall xStall(x0, true);
+    DualYSearch media(y0, z0, sync);
+    const int r = SearchZeroSwitches(
+        cancel, {3000000, false}, [&](bool &seen) { return PollCarriageDualY(xStall, seen); },
+        [&](bool &seen) { return media.Poll(seen); });
+    if (r == kSwitchesSeen) return std::nullopt;
+    if (r == kSearchStood) {
+        MOV_SetYPosition(kYSearchPreset, 0);
+        return -10;
+    }
+    return r;
+}
+
+// The carriage two inches and the media one and a half inches (both motors) off their zero
+// switches, with the search's synchronisation limit.
+void MoveOffZeroSwitchesDualY(CKeObj &ke, double sync) {
+    const tag_PRINT_PARAM &p = Param();
+    MOV_SetMaxSyncOffset(TruncInt(sync));
+    MOV_EnableYOutput(1, 1);
+    ke.MoveCarriage(0, 0, TruncInt(p.xDpi * 2), 0);
+    MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 1.5), 0, 1);
+}
+
+// Once both axes stand off their switches, the counters re-based from their zero-switch reset
+// (the carriage's with its origin offset) and the carriage sent home. -12 when the media motors
+// lost their synchronisation, -18 when the carriage stands further from home than three inches
+// and its origin offset; 0 when the operator cancelled.
+std::optional<int> RebaseDualY(CKeObj &ke, const OperatorCancel &cancel) {
+    const tag_PRINT_PARAM &p = Param();
+    if (!WaitCarriage(60000, cancel)) return 0;
+    MOV_WaitUntilYStop();
+    Sleep(500);
+    MOV_EnablePosCntResetByZero(0, 0);
+    if (MOV_QuerySyncError()) return -12;
+    const INT32 x = MOV_GetXPosition() + p.xOriginOffset + kHomeAfterZero;
+    MOV_SetXPosition(x);
+    MOV_SetYPosition(MOV_GetYPosition() + kYRebase, MOV_GetZPosition() + kYRebase);
+    if (std::llabs(INT64{kHome} - x) > p.xDpi * 3 + p.xOriginOffset) return -18;
+    ke.MoveCarriage(1, 0, kHome - x, 0);
+    MOV_WaitUntilYStop();
+    Sleep(500);
+    SYS_EnableYLimitFun(1);
+    if (MOV_QuerySyncError()) return -12;
+    return std::nullopt;
+}
+
+// The media back onto its zero switches (until the first of them, within a minute of
+// `offStart`), then the motor that stands further back driven alone onto its own switch, so both
+// motors stand square. -19 when they stand more than a synchronisation limit apart; 0 when the
+// operator cancelled.
+std::optional<int> SquareMediaOnZeroSwitches(double scale, double sync, ULONGLONG offStart,
+                                             const OperatorCancel &cancel) {
+    MOV_MoveY(1, 0, TruncInt((MOV_GetYPosition() - kYBase) / scale), 0, 1);
+    while (!MOV_GetYZeroSignal() && !MOV_GetZZeroSignal() && YRuns()) {
+        if (cancel.Requested()) return 0;
+        if (GetTickCount64() - offStart >= 60000) break;
+        Sleep(kPollMs);
+    }
+    MOV_StopYMove(1);
+    const INT32 y = MOV_GetYPosition(), z = MOV_GetZPosition();
+    if (std::abs(y - z) > sync) return -19;
+    if (y != z) {
+        const bool yBehind = y > z;
+        MOV_EnableYOutput(yBehind ? 1 : 0, yBehind ? 0 : 1);
+        MOV_MoveY(1, 0, TruncInt(std::abs(y - z) / scale), 0, 1);
+        DWORD (*zero)() = yBehind ? MOV_GetYZeroSignal : MOV_GetZZeroSignal;
+        while (YRuns() && !MOV_QuerySyncError() && !zero() && !cancel.Requested())
+            Sleep(kPollMs);
+        MOV_StopYMove(1);
+    }
+    return std::nullopt;
+}
+
+// ---- The flatbed origin with one media motor (ResetMecOrigin) ----
+
+// The detector raised, the carriage 4000 dots and the media 40000 units away from their
+// switches, each stopped at its positive limit (20 s at most). -4 / -6 with both limits of the
+// carriage / the media active; 0 when the operator cancelled.
+std::optional<int> LeaveSwitchesSingleY(CKeObj &ke, const OperatorCancel &cancel) {
+    ke.CMH_SetDetectorPos(0);
+    if (!MOV_GetXPosiLmt()) ke.MoveCarriage(0, 0, 4000, 0);
+    if (!MOV_GetYPosiLmt()) MOV_MoveY(0, 0, 40000, 0, 1);
+    const ULONGLONG start = GetTickCount64();
+    while (XRuns() || YRuns()) {
+        if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
+        if (MOV_GetYPosiLmt()) MOV_StopYMove(1);
+        if (cancel.Requested()) {
+            MOV_StopAll(0);
+            return 0;
+        }
+        if (GetTickCount64() - start >= 20000) {
+            MOV_StopAll(1);
+            break;
+        }
+        Sleep(kPollMs);
+    }
+    if (MOV_GetXPosiLmt() && MOV_GetXNegaLmt()) return -4;
+    if (MOV_GetYPosiLmt() && MOV_GetYNegaLmt()) return -6;
+    return std::nullopt;
+}
+
+// One poll of the media's search on one motor: stopped at its negative limit or its zero switch
+// (seen); -7 / -8 (every axis stopped) when it does not move / runs the wrong way.
+int PollMediaSingleY(Stall &stall, bool &seen) {
+    if (MOV_GetYNegaLmt() || MOV_GetYZeroSignal()) {
+        MOV_StopYMove(0);
+        seen = MOV_GetYZeroSignal() != 0;
+    } else if (YRuns()) {
+        if (const int s = stall.Check(MOV_GetYPosition(), 100, 200)) {
+            MOV_StopAll(1);
+            return s == -1 ? -7 : -8;
+        }
+    }
+    return 0;
+}
+
+// The counters preset and reset by the zero switches, then the carriage's and the media's search
+// (up to ten minutes). -9 when the axes stand without both switches (stopped, the media counter
+// preset again), else the search's ending codes.
+std::optional<int> SearchZeroSwitchesSingleY(CKeObj &ke, const OperatorCancel &cancel) {
+    const tag_PRINT_PARAM &p = Param();
+    MOV_SetXPosition(kHalfHome);
+    MOV_SetYPosition(kYSearchPreset, 0);
+    MOV_SetAxisPresetValue(kHome, kYBase);
+    MOV_SetAxisPresetValue(kHome, kYBase);
+    MOV_EnablePosCntResetByZero(1, 1);
+    Sleep(200);
+    Stall xStall(MOV_GetXPosition(), true), yStall(MOV_GetYPosition(), false);
+    ke.MoveCarriage(1, 0, p.xTravel + 1000, 0);
+    MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
+    const int r = SearchZeroSwitches(
+        cancel, {600000, true}, [&](bool &seen) { return CarriageSearchPoll(xStall, seen, true); },
+        [&](bool &seen) { return PollMediaSingleY(yStall, seen); });
+    if (r == kSwitchesSeen) return std::nullopt;
+    if (r == kSearchStood) {
+        MOV_StopAll(1);
+        MOV_SetYPosition(kYSearchPreset, 0);
+        return -9;
+    }
+    return r;
+}
+
+// The carriage and the media two inches off their zero switches (20 s at most), the counters
+// re-based from their zero-switch reset (the carriage's with its origin offset), then the
+// carriage home and the media to its zero. -19 when the carriage's zero switch still reads
+// active or the media stands further out than the move limit, -18 when the carriage stands
+// further from home than three inches; 0 when the operator cancelled.
+std::optional<int> RebaseSingleY(CKeObj &ke, const OperatorCancel &cancel) {
+    const tag_PRINT_PARAM &p = Param();
+    ke.MoveCarriage(0, 0, TruncInt(p.xDpi * 2), 0);
+    MOV_MoveY(0, 0, TruncInt(p.yDpi * 2 * 48), 0, 1);
+    const ULONGLONG start = GetTickCount64();
+    int after = 0;
+    while (after < 3 && GetTickCount64() - start < 20000) {
+        if (cancel.Requested()) return 0;
+        if (!XRuns() && !YRuns()) ++after;
+        Sleep(kPollMs);
+    }
+    MOV_EnablePosCntResetByZero(0, 0);
+    MOV_StopAll(0);
+    if (Twice(MOV_GetXZeroSignal)) return -19;
+    const INT32 x = MOV_GetXPosition() + p.xOriginOffset + kHomeAfterZero;
+    MOV_SetXPosition(x);
+    MOV_SetYPosition(MOV_GetYPosition() + kYRebase, MOV_GetZPosition() + kYRebase);
+    if (std::llabs(INT64{kHome} - x) > p.xDpi * 3) return -18;
+    ke.MoveCarriage(1, 0, kHome - x, 0);
+    const INT32 o = MOV_GetYPosition() - kYBase;
+    if (std::abs(o) > kYMoveLimit) {
+        MOV_StopAll(1);
+        return -19;
+    }
+    double scale = 0;
+    if (YScale(&scale) && scale > 0) MOV_MoveY(1, 0, TruncInt(o / scale), 0, 1);
+    return std::nullopt;
+}
+
 } // namespace
 
-int CKeObj::SetCardInitedResult(int value) { return SYS_SetInitedFlag(value); }
+int CKeObj::SetCardInitedResult(int value) {
+    return SYS_SetInitedFlag(value);
+}
 
 void CKeObj::RequestCancel() {
     m_cancelRequests = m_cancelRequests + 1;
@@ -140,188 +526,20 @@ int CKeObj::ResetCarriage() {
 }
 
 int CKeObj::ResetUvOrigin() {
-    const tag_PRINT_PARAM &p = Param();
     const OperatorCancel cancel(*this);
     if (int r = Prepare()) return r;
     MOV_EnablePosCntResetByZero(0, 0);
-    if (m_rollModeEnable) {
-        SYS_SetRollWorkMode(0);
-        Sleep(1000);
-        ktx::Device().rollOrFlatMode = 0;
-        if (MOV_GetRollDubleAxisIsReady() != 3) return -1001;
-    }
+    if (m_rollModeEnable && !LeaveRollWorking()) return -1001;
     const double sync = SyncLimit();
     double scale = 0;
     const bool scaled = YScale(&scale);
-
-    // Leave the switches.
-    MOV_EnableYOutput(1, 1);
-    if (!MOV_GetXPosiLmt()) MoveCarriage(0, 0, TruncInt(p.xDpi * 3), 0);
-    MOV_SetYPosition(kYBase, 0);
-    const INT32 syncStart = MOV_QuerySyncOffset();
-    MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 2), 0, 1);
-    Sleep(100);
-    const ULONGLONG leaveStart = GetTickCount64();
-    while (XRuns() || YRuns()) {
-        if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
-        if (cancel.Requested()) {
-            MOV_StopAll(0);
-            return 0;
-        }
-        if (GetTickCount64() - leaveStart >= 50000) {
-            MOV_StopAll(1);
-            break;
-        }
-        if (std::abs(MOV_QuerySyncOffset() - syncStart) > 3 * sync) {
-            MOV_StopYMove(1);
-            return -14;
-        }
-        Sleep(kPollMs);
-    }
-    if (MOV_GetXPosiLmt() && MOV_GetXNegaLmt()) {
-        MOV_StopAll(1);
-        return -4;
-    }
-    if (MOV_GetXZeroSignal()) {
-        MOV_StopAll(1);
-        return -2;
-    }
-
-    // Search the zero switches.
-    MOV_SetXPosition(kHalfHome);
-    MOV_SetYPosition(0x100000, 0);
-    MOV_SetAxisPresetValue(kHome, kYBase);
-    MOV_SetAxisPresetValue(kHome, kYBase);
-    MOV_EnablePosCntResetByZero(1, 1);
-    Sleep(200);
-    const INT32 x0 = MOV_GetXPosition(), y0 = MOV_GetYPosition(), z0 = MOV_GetZPosition();
-    SetYSyncMaxoff();
-    MoveCarriage(1, 0, 2 * p.xTravel, 0);
-    MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
-    SYS_EnableYLimitFun(1);
-    Stall xStall(x0, true), yStall(y0, false), zStall(z0, false);
-    bool xFound = false, yFound = false;
-    bool yOut = true, zOut = true; // the Y motors still driven
-    INT32 yAtTrip = 0, zAtTrip = 0;
-    const ULONGLONG searchStart = GetTickCount64();
-    while (!(xFound && yFound) && (XRuns() || YRuns())) {
-        if (!xFound) {
-            if (MOV_GetXNegaLmt()) MOV_StopXMove(0);
-            if (MOV_GetXZeroSignal()) {
-                MOV_StopXMove(0);
-                xFound = true;
-            } else if (XRuns()) {
-                switch (xStall.Check(MOV_GetXPosition(), 30, 30)) {
-                case -1:
-                    MOV_StopAll(0);
-                    return -2;
-                case -2:
-                    MOV_StopAll(1);
-                    return -3;
-                default:
-                    break;
-                }
-            }
-        }
-        if (!yFound) {
-            const bool yz = MOV_GetYZeroSignal() != 0, zz = MOV_GetZZeroSignal() != 0;
-            const INT32 y = MOV_GetYPosition(), z = MOV_GetZPosition();
-            if (yz && zz) {
-                MOV_StopYMove(1);
-                yFound = true;
-            } else if (YRuns()) {
-                const double skew = std::abs(static_cast<double>(MOV_QuerySyncOffset()) - (y0 - z0));
-                if (skew > 3 * sync) {
-                    Sleep(1);
-                    const double again =
-                        std::abs(static_cast<double>(MOV_QuerySyncOffset()) - (y0 - z0));
-                    if (again > 3 * sync && MOV_GetYPosition() != kZeroReset &&
-                        MOV_GetZPosition() != kZeroReset) {
-                        MOV_StopAll(1);
-                        return -15;
-                    }
-                }
-                if ((!yOut && std::abs(z - zAtTrip) > 3 * sync) ||
-                    (!zOut && std::abs(y - yAtTrip) > 3 * sync)) {
-                    MOV_StopAll(1);
-                    return -13;
-                }
-                if (yz && yOut && zOut) {
-                    MOV_EnableYOutput(0, 1);
-                    yOut = false;
-                    zAtTrip = z;
-                } else if (zz && yOut && zOut) {
-                    MOV_EnableYOutput(1, 0);
-                    zOut = false;
-                    yAtTrip = y;
-                }
-                const int ys = yOut ? yStall.Check(y, 50, 200) : 0;
-                const int zs = zOut ? zStall.Check(z, 50, 200) : 0;
-                if (ys || zs) {
-                    MOV_StopAll(1);
-                    if (ys) return ys == -1 ? -7 : -8;
-                    return zs == -1 ? -16 : -17;
-                }
-            }
-        }
-        if (GetTickCount64() - searchStart >= 3000000) {
-            MOV_StopAll(1);
-            MOV_SetXPosition(kHalfHome);
-            MOV_SetYPosition(kYSearchPreset, 0);
-            return -9;
-        }
-        if (cancel.Requested()) {
-            MOV_StopAll(0);
-            return 0;
-        }
-        Sleep(kPollMs);
-    }
-    if (!(xFound && yFound)) {
-        MOV_SetYPosition(kYSearchPreset, 0);
-        return -10;
-    }
-
-    // Off the switches, then re-base.
-    MOV_SetMaxSyncOffset(TruncInt(sync));
-    MOV_EnableYOutput(1, 1);
-    MoveCarriage(0, 0, TruncInt(p.xDpi * 2), 0);
-    MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 1.5), 0, 1);
+    if (const auto end = LeaveSwitchesDualY(*this, sync, cancel)) return *end;
+    if (const auto end = SearchZeroSwitchesDualY(*this, sync, cancel)) return *end;
+    MoveOffZeroSwitchesDualY(*this, sync);
     const ULONGLONG offStart = GetTickCount64();
-    if (!WaitCarriage(60000, cancel)) return 0;
-    MOV_WaitUntilYStop();
-    Sleep(500);
-    MOV_EnablePosCntResetByZero(0, 0);
-    if (MOV_QuerySyncError()) return -12;
-    const INT32 x = MOV_GetXPosition() + p.xOriginOffset + kHomeAfterZero;
-    MOV_SetXPosition(x);
-    MOV_SetYPosition(MOV_GetYPosition() + kYRebase, MOV_GetZPosition() + kYRebase);
-    if (std::llabs(INT64{kHome} - x) > p.xDpi * 3 + p.xOriginOffset) return -18;
-    MoveCarriage(1, 0, kHome - x, 0);
-    MOV_WaitUntilYStop();
-    Sleep(500);
-    SYS_EnableYLimitFun(1);
-    if (MOV_QuerySyncError()) return -12;
-
-    // Square the media axis on its zero switches.
+    if (const auto end = RebaseDualY(*this, cancel)) return *end;
     if (scaled && !(MOV_GetYZeroSignal() && MOV_GetZZeroSignal())) {
-        MOV_MoveY(1, 0, TruncInt((MOV_GetYPosition() - kYBase) / scale), 0, 1);
-        while (!MOV_GetYZeroSignal() && !MOV_GetZZeroSignal() && YRuns()) {
-            if (cancel.Requested()) return 0;
-            if (GetTickCount64() - offStart >= 60000) break;
-            Sleep(kPollMs);
-        }
-        MOV_StopYMove(1);
-        const INT32 y = MOV_GetYPosition(), z = MOV_GetZPosition();
-        if (std::abs(y - z) > sync) return -19;
-        if (y != z) {
-            const bool yBehind = y > z;
-            MOV_EnableYOutput(yBehind ? 1 : 0, yBehind ? 0 : 1);
-            MOV_MoveY(1, 0, TruncInt(std::abs(y - z) / scale), 0, 1);
-            DWORD (*zero)() = yBehind ? MOV_GetYZeroSignal : MOV_GetZZeroSignal;
-            while (YRuns() && !MOV_QuerySyncError() && !zero() && !cancel.Requested())
-                Sleep(kPollMs);
-            MOV_StopYMove(1);
-        }
+        if (const auto end = SquareMediaOnZeroSwitches(scale, sync, offStart, cancel)) return *end;
     }
     MOV_EnableYOutput(1, 1);
     SYS_SetPHBPower(1, 3);
@@ -334,7 +552,6 @@ int CKeObj::ResetUvOrigin() {
 }
 
 int CKeObj::ResetMecOrigin() {
-    const tag_PRINT_PARAM &p = Param();
     const OperatorCancel cancel(*this);
     IMG_SetPrintState(0, 3);
     FlashOff();
@@ -346,99 +563,9 @@ int CKeObj::ResetMecOrigin() {
     MOV_EnablePosCntResetByZero(1, 1);
     MOV_EnableYOutput(1, SingleYDrive() ? 0 : 1);
     if (MOV_GetCrashStopState()) return -5;
-
-    // Leave the switches.
-    CMH_SetDetectorPos(0);
-    if (!MOV_GetXPosiLmt()) MoveCarriage(0, 0, 4000, 0);
-    if (!MOV_GetYPosiLmt()) MOV_MoveY(0, 0, 40000, 0, 1);
-    const ULONGLONG leaveStart = GetTickCount64();
-    while (XRuns() || YRuns()) {
-        if (MOV_GetXPosiLmt()) MOV_StopXMove(1);
-        if (MOV_GetYPosiLmt()) MOV_StopYMove(1);
-        if (cancel.Requested()) {
-            MOV_StopAll(0);
-            return 0;
-        }
-        if (GetTickCount64() - leaveStart >= 20000) {
-            MOV_StopAll(1);
-            break;
-        }
-        Sleep(kPollMs);
-    }
-    if (MOV_GetXPosiLmt() && MOV_GetXNegaLmt()) return -4;
-    if (MOV_GetYPosiLmt() && MOV_GetYNegaLmt()) return -6;
-
-    // Search the zero switches.
-    MOV_SetXPosition(kHalfHome);
-    MOV_SetYPosition(kYSearchPreset, 0);
-    MOV_SetAxisPresetValue(kHome, kYBase);
-    MOV_SetAxisPresetValue(kHome, kYBase);
-    MOV_EnablePosCntResetByZero(1, 1);
-    Sleep(200);
-    Stall xStall(MOV_GetXPosition(), true), yStall(MOV_GetYPosition(), false);
-    MoveCarriage(1, 0, p.xTravel + 1000, 0);
-    MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
-    bool xFound = false, yFound = false;
-    const ULONGLONG searchStart = GetTickCount64();
-    while (!(xFound && yFound)) {
-        if (!xFound) {
-            if (const int r = CarriageSearchPoll(xStall, xFound, true)) return r;
-        }
-        if (!yFound) {
-            if (MOV_GetYNegaLmt() || MOV_GetYZeroSignal()) {
-                MOV_StopYMove(0);
-                yFound = MOV_GetYZeroSignal() != 0;
-            } else if (YRuns()) {
-                if (const int s = yStall.Check(MOV_GetYPosition(), 100, 200)) {
-                    MOV_StopAll(1);
-                    return s == -1 ? -7 : -8;
-                }
-            }
-        }
-        if (!XRuns() && !YRuns()) break;
-        if (GetTickCount64() - searchStart >= 600000) {
-            MOV_StopAll(1);
-            MOV_SetXPosition(kHalfHome);
-            MOV_SetYPosition(kYSearchPreset, 0);
-            return -9;
-        }
-        if (cancel.Requested()) {
-            MOV_StopAll(0);
-            return 0;
-        }
-        Sleep(kPollMs);
-    }
-    if (!(xFound && yFound)) {
-        MOV_StopAll(1);
-        MOV_SetYPosition(kYSearchPreset, 0);
-        return -9;
-    }
-
-    // Off the switches, re-base, home.
-    MoveCarriage(0, 0, TruncInt(p.xDpi * 2), 0);
-    MOV_MoveY(0, 0, TruncInt(p.yDpi * 2 * 48), 0, 1);
-    const ULONGLONG offStart = GetTickCount64();
-    int after = 0;
-    while (after < 3 && GetTickCount64() - offStart < 20000) {
-        if (cancel.Requested()) return 0;
-        if (!XRuns() && !YRuns()) ++after;
-        Sleep(kPollMs);
-    }
-    MOV_EnablePosCntResetByZero(0, 0);
-    MOV_StopAll(0);
-    if (Twice(MOV_GetXZeroSignal)) return -19;
-    const INT32 x = MOV_GetXPosition() + p.xOriginOffset + kHomeAfterZero;
-    MOV_SetXPosition(x);
-    MOV_SetYPosition(MOV_GetYPosition() + kYRebase, MOV_GetZPosition() + kYRebase);
-    if (std::llabs(INT64{kHome} - x) > p.xDpi * 3) return -18;
-    MoveCarriage(1, 0, kHome - x, 0);
-    const INT32 o = MOV_GetYPosition() - kYBase;
-    if (std::abs(o) > kYMoveLimit) {
-        MOV_StopAll(1);
-        return -19;
-    }
-    double scale = 0;
-    if (YScale(&scale) && scale > 0) MOV_MoveY(1, 0, TruncInt(o / scale), 0, 1);
+    if (const auto end = LeaveSwitchesSingleY(*this, cancel)) return *end;
+    if (const auto end = SearchZeroSwitchesSingleY(*this, cancel)) return *end;
+    if (const auto end = RebaseSingleY(*this, cancel)) return *end;
     m_originFound = 1;
     MOV_EnablePosCntResetByZero(0, 0);
     SYS_SetPHBPower(1, 3);
