@@ -169,9 +169,119 @@ int DownloadCardPath(const WaveRequest &r, const tag_GHWAVECFG &config, bool) {
     return refused ? kWaveWordsRefused : kWaveOk;
 }
 
+namespace {
+
+// The driver board a head's table goes to, and what its words depend on.
+struct DriverTarget {
+    int card, driver, type, model;
+};
+
+// Head j selected on the driver board and, for the driver types that take one, its voltage sent.
+bool SelectDriverHead(const DriverTarget &t, int j, double v) {
+    const DWORD head = static_cast<DWORD>(j) & 3;
+    if (In(t.type, {3, 4, 12, 13})) return DriverSend(t.card, t.driver, 0xCF000000u | head);
+    if (In(t.type, {6, 10})) return true;
+    return DriverSend(t.card, t.driver, 0xC1000000u | head << 4) &&
+           DriverSend(t.card, t.driver, 0x8E000000u | VoltageFields(v));
+}
+
+// The gray mask word of pulse k: the driver types that take it per step number list the pulses
+// whose gray mask has bit k; the others take the pulse's own mask, inverted.
+DWORD PulseGrayMask(int type, const tag_GHCOLORWAVE &wave, int k) {
+    if (!In(type, {3, 4, 5, 6, 10, 12})) return ~wave.pulse[k].grayMask & 0xFF;
+    DWORD mask = 0;
+    for (int n = 0; n < kGhPulses; ++n)
+        if (wave.pulse[n].grayMask & (1u << k)) mask |= 1u << n;
+    return mask;
+}
+
+// Every pulse's steps of head j (selected) at voltage v, starting from `level`: a step word sent
+// where the cache holds another value, then the pulse's gray mask. A step without time is a
+// filler of 0.1 µs that the pulse's closing step gives back. The head's table into `entries`.
+// False when a word was refused or a compact table's step number does not fit.
+bool SendDriverHeadSteps(const DriverTarget &t, const tag_GHCOLORWAVE &wave, int j, double v,
+                         double level, bool compact, DWORD *entries) {
+    WaveCaches &caches = Caches();
+    const int steps = compact ? 16 : 8;
+    const double base = wave.baseVoltage;
+    const bool quarters = In(t.type, {4, 5, 6});
+    const DWORD cls = In(t.type, {3, 4, 5, 6, 10, 12, 13}) ? 0x8A : 0x8F;
+    bool refused = false;
+    for (int k = 0; k < kGhPulses; ++k) {
+        const tag_GHPULSE &pulse = wave.pulse[k];
+        double filler = 0;
+        for (int s = 0; s < steps; ++s) {
+            double time, target;
+            if (compact) {
+                time = GhPulseCompactTime(pulse, s) / 10.0;
+                target = v * GhPulseCompactRatio(pulse, s) / 1000.0;
+            } else {
+                time = pulse.time[s];
+                target = v * pulse.ratio[s];
+            }
+            const bool fill = !(time > 0);
+            if (fill) {
+                time = 0.1;
+                filler += 0.1;
+            }
+            const bool closing = s == steps - 1;
+            double slope = 0;
+            if (closing) {
+                time = std::max(time - filler, 0.1);
+                if (time > 0.3) time -= t.model == 5 ? 0.025 : 0.175;
+            } else if (!fill) {
+                slope = (target - level) / time * (t.type == 1 ? 1.0 : 22.0 / base);
+            }
+            if (!fill) level = target;
+            const int number = steps * k + s;
+            // The step number has six bits: a compact table's later pulses do not fit.
+            if (number >= kWaveSteps) {
+                refused = true;
+                continue;
+            }
+            const DWORD value = StepValue(slope, time, quarters, closing && t.model == 10 ? 20 : 2);
+            int32_t &cached = caches.Step(t.card, t.driver, j, number);
+            if (cached != static_cast<int32_t>(value)) {
+                if (DriverSend(t.card, t.driver, StepWord(cls, number, value)))
+                    cached = static_cast<int32_t>(value);
+                else
+                    refused = true;
+            }
+            entries[number] = value;
+        }
+        const DWORD maskClass = In(t.type, {3, 4, 5, 6, 10}) ? 0x8D000800u : 0x91000800u;
+        refused |=
+            !DriverSend(t.card, t.driver,
+                        maskClass | static_cast<DWORD>(k) << 8 | PulseGrayMask(t.type, wave, k));
+    }
+    return !refused;
+}
+
+// The driver board's CRC of head j's table against the table sent.
+bool DriverHeadCrcMatches(const DriverTarget &t, int j, const DWORD *entries) {
+    const int card = t.card, d = t.driver, type = t.type;
+    const DWORD head = static_cast<DWORD>(j) & 3;
+    return CrcMatches(TableCrc(entries, kWaveSteps), [&](DWORD *crc) {
+        bool ok;
+        if (In(type, {6, 10}))
+            ok = DriverSend(card, d, 0x0E000003);
+        else if (In(type, {3, 4, 5, 12}))
+            ok = DriverSend(card, d, 0xCF000000u | head) && DriverSend(card, d, 0x0E000003);
+        else
+            ok = DriverSend(card, d, 0xC1000000u | head << 4) && DriverSend(card, d, 0x12000003);
+        if (!ok) return false;
+        Sleep(10);
+        if (type == 1 || type == 2)
+            return DriverInfo(card, d, 21, crc) && DriverSend(card, d, 0x12000000);
+        return DriverInfo(card, d, 14, crc);
+    });
+}
+
+} // namespace
+
 int DownloadDriverPath(const WaveRequest &r, const tag_GHWAVECFG &config, bool compact) {
     const HwConfig hw = Config();
-    const int card = r.card, d = r.driver, type = hw.driverType;
+    const int card = r.card, d = r.driver;
     if (!DriverSettings(card, d, true)) return kWaveBracketRefused;
     auto close = [&](int result) {
         DriverSettings(card, d, false);
@@ -185,107 +295,26 @@ int DownloadDriverPath(const WaveRequest &r, const tag_GHWAVECFG &config, bool c
         grayWord = 0x490;
     }
     if (!GraySetup(card, d, g, table.pulseCount, grayWord)) return close(kWaveGrayRefused);
-    const int steps = compact ? 16 : 8;
     if (compact && !(r.options & kWaveOptCompactAllowed)) return close(kWaveCompactNotAllowed);
     const tag_GHCOLORWAVE &wave = table.color[ColourIndex(r.colour)];
     const double base = wave.baseVoltage;
     if (!(base >= 1)) return close(kWaveBaseVoltage); // NaN too
 
-    WaveCaches &caches = Caches();
+    const DriverTarget target{card, d, hw.driverType, hw.model};
     DWORD entries[4][kWaveSteps] = {};
     bool refused = false;
-    const int heads = DriverHeads(r.options, type);
-    const bool selectOnly = In(type, {3, 4, 12, 13});
-    const bool noVoltage = In(type, {6, 10});
+    const int heads = DriverHeads(r.options, hw.driverType);
     for (int j = 0; j < 4; ++j) {
         if (!(heads & (1 << j))) continue;
         const double v = HeadVoltage(r.voltages, j, base);
-        const DWORD head = static_cast<DWORD>(j) & 3;
-        bool ok = true;
-        if (selectOnly)
-            ok = DriverSend(card, d, 0xCF000000u | head);
-        else if (!noVoltage)
-            ok = DriverSend(card, d, 0xC1000000u | head << 4) &&
-                 DriverSend(card, d, 0x8E000000u | VoltageFields(v));
-        if (!ok) return close(kWaveVoltageRefused);
-        double level = (config.startOptions & 1) ? 0 : (config.startOptions & 4) ? v / 2 : v;
-        const bool quarters = In(type, {4, 5, 6});
-        const DWORD cls = In(type, {3, 4, 5, 6, 10, 12, 13}) ? 0x8A : 0x8F;
-        for (int k = 0; k < kGhPulses; ++k) {
-            const tag_GHPULSE &pulse = wave.pulse[k];
-            double filler = 0;
-            for (int s = 0; s < steps; ++s) {
-                double t, target;
-                if (compact) {
-                    t = GhPulseCompactTime(pulse, s) / 10.0;
-                    target = v * GhPulseCompactRatio(pulse, s) / 1000.0;
-                } else {
-                    t = pulse.time[s];
-                    target = v * pulse.ratio[s];
-                }
-                const bool fill = !(t > 0);
-                if (fill) {
-                    t = 0.1;
-                    filler += 0.1;
-                }
-                const bool closing = s == steps - 1;
-                double slope = 0;
-                if (closing) {
-                    t = std::max(t - filler, 0.1);
-                    if (t > 0.3) t -= hw.model == 5 ? 0.025 : 0.175;
-                } else if (!fill) {
-                    slope = (target - level) / t * (type == 1 ? 1.0 : 22.0 / base);
-                }
-                if (!fill) level = target;
-                const int number = steps * k + s;
-                // The step number has six bits: a compact table's later pulses do not fit.
-                if (number >= kWaveSteps) {
-                    refused = true;
-                    continue;
-                }
-                const DWORD value =
-                    StepValue(slope, t, quarters, closing && hw.model == 10 ? 20 : 2);
-                int32_t &cached = caches.Step(card, d, j, number);
-                if (cached != static_cast<int32_t>(value)) {
-                    if (DriverSend(card, d, StepWord(cls, number, value)))
-                        cached = static_cast<int32_t>(value);
-                    else
-                        refused = true;
-                }
-                entries[j][number] = value;
-            }
-            DWORD mask;
-            if (In(type, {3, 4, 5, 6, 10, 12})) {
-                mask = 0;
-                for (int n = 0; n < kGhPulses; ++n)
-                    if (wave.pulse[n].grayMask & (1u << k)) mask |= 1u << n;
-            } else {
-                mask = ~pulse.grayMask & 0xFF;
-            }
-            const DWORD maskClass = In(type, {3, 4, 5, 6, 10}) ? 0x8D000800u : 0x91000800u;
-            refused |= !DriverSend(card, d, maskClass | static_cast<DWORD>(k) << 8 | mask);
-        }
+        if (!SelectDriverHead(target, j, v)) return close(kWaveVoltageRefused);
+        const double level = (config.startOptions & 1) ? 0 : (config.startOptions & 4) ? v / 2 : v;
+        refused |= !SendDriverHeadSteps(target, wave, j, v, level, compact, entries[j]);
     }
     for (int j = 0; j < 4; ++j) {
         if (!(heads & (1 << j))) continue;
-        const DWORD head = static_cast<DWORD>(j) & 3;
-        const bool same = CrcMatches(TableCrc(entries[j], kWaveSteps), [&](DWORD *crc) {
-            bool ok;
-            if (In(type, {6, 10}))
-                ok = DriverSend(card, d, 0x0E000003);
-            else if (In(type, {3, 4, 5, 12}))
-                ok = DriverSend(card, d, 0xCF000000u | head) && DriverSend(card, d, 0x0E000003);
-            else
-                ok =
-                    DriverSend(card, d, 0xC1000000u | head << 4) && DriverSend(card, d, 0x12000003);
-            if (!ok) return false;
-            Sleep(10);
-            if (type == 1 || type == 2)
-                return DriverInfo(card, d, 21, crc) && DriverSend(card, d, 0x12000000);
-            return DriverInfo(card, d, 14, crc);
-        });
-        if (!same) {
-            caches.ForgetHead(card, d, j);
+        if (!DriverHeadCrcMatches(target, j, entries[j])) {
+            Caches().ForgetHead(card, d, j); // the next download sends it all again
             return close(kWaveCrcDiffers);
         }
     }
