@@ -211,7 +211,7 @@ int CKeObj::CMH_AutoDetected(int *abort, int raiseFull) {
         return fail(-6);
     };
 
-    // 1. Raise the heads first.
+    // Raise the heads first.
     const INT32 start = Encoder();
     const bool raise = (p.axisFlags & 0x80000000u) != 0;
     if (raise) {
@@ -240,7 +240,7 @@ int CKeObj::CMH_AutoDetected(int *abort, int raiseFull) {
         if (raiseFull && std::abs(Encoder() - kHeadZero) > kZeroTolerance) return fail(-3);
     }
 
-    // 2. The carriage to the measuring position, on machines that move it.
+    // The carriage to the measuring position, on machines that move it.
     if (p.machineKind != ktx::kMachineFlatbed && p.machineKind != ktx::kMachineRoll) {
         if (raise && Encoder() == start && start != kHeadZero) return fail(-9);
         if (!CheckCapingHeightIsSecurity(0)) return fail(-10);
@@ -254,7 +254,7 @@ int CKeObj::CMH_AutoDetected(int *abort, int raiseFull) {
         }
     }
 
-    // 3. Down with the lowered detector until it touches the media.
+    // Down with the lowered detector until it touches the media.
     return MeasureDescent(kDescentPolls, abort);
 }
 

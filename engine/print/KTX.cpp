@@ -69,24 +69,23 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
                      tag_PrintHeadOpt *headCfg) {
     tag_PRINT_PARAM &p = Param();
     const char *dir = folder ? folder : "";
-    // 1.
+    // The board's hardware configuration from the parameters.
     SYS_SetHwConfig(p.mainCardType, p.cardType, p.driverType, p.headType,
                     static_cast<INT>(GetAppCtlflag()), static_cast<INT>(p.axisFlags));
-    // 2. - 4.
+    // The ink card module's path, the print data processor's set-up and the waveform file's path.
     InkCard().path.Format("%s\\extdll\\QZ_RFID.dll", dir);
     m_dataProc.SetWriteDataCallBack(&CKTX::_WritePrintData);
     m_dataProc.InitModule(const_cast<char *>(dir), appThreadId);
     m_dataProc.EnableDoublePrt(p.machineKind != ktx::kMachineFlatbed ? 1 : 0);
     m_waveFilePath.Format("%s\\KMAwave.kmw", dir);
-    // 5.
     SetUpTestPrints(dir, headCfg);
-    // 6.
+    // A board that is not loaded ends the set-up with its device-loaded result.
     const int loaded = SYS_DevIsLoaded();
     if (loaded < 0) return loaded;
-    // 7. The device controller does not read the path; it is handed over all the same.
+    // The FPGA file: the device controller does not read the path; it is handed over all the same.
     CString fpga;
     fpga.Format(SYS_QueryUsbVersion() == 334 ? "%s\\fpga_v14e.dll" : "%s\\fpga.dll", dir);
-    // 8. One platen-detect thread: a second set-up keeps the running one, which a single wake
+    // One platen-detect thread: a second set-up keeps the running one, which a single wake
     // of its auto-reset event ends.
     m_platenRun = 0;
     if (m_platenThread.exchange(1) == 0) {
@@ -97,14 +96,15 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
         }
     }
     LoadInkCardModule();
-    // 9.
+    // The device controller's start-up; the USB 3 option follows the board's link.
     const int result = InitKTX(fpga, initFlag);
     if (m_usb3)
         p.machineOptions |= kOptUsb3;
     else
         p.machineOptions &= ~kOptUsb3;
     if (result < 0) return result;
-    // 10.
+    // The head voltages confirmed, then the heads' work mode, the move cards, the data processor's
+    // parameters and the heads' span in Y.
     if (!CheckPhVoltageIsOk()) return KTX_INIT_VOLTAGE_REFUSED;
     m_phVoltageConfirmed = 1;
     SYS_SetPhWorkMode(0, 0);
@@ -141,9 +141,10 @@ void CKTX::SetMsgHandle(HWND window, UINT32 threadId, KtxCallback callback) {
 
 int CKTX::SetPrintParameter(tag_PRINT_PARAM *param, int flag) {
     tag_PRINT_PARAM &p = Param();
-    // 1. The caller's ink volume table stays the live one.
+    // The caller's ink volume table stays the live one.
     if (param && param != &p) ktx::TakeInPrintParam(p, param, sizeof(*param), param->inkVolTable);
-    // 2.
+    // What follows from the parameters: the channels per print card, the head-height scale and
+    // the option bits.
     m_channelsPerCard = p.channelCount / (p.printCardCount >= 1 ? p.printCardCount : 1);
     UpdateHeadHeightScale();
     if (p.unknown34908 != 0)
@@ -158,14 +159,15 @@ int CKTX::SetPrintParameter(tag_PRINT_PARAM *param, int flag) {
     // the application's own copy keeps them.
     std::memset(p.bidirCorrection1Bit, 0, sizeof(p.bidirCorrection1Bit));
     std::memset(p.bidirCorrectionMultiBit, 0, sizeof(p.bidirCorrectionMultiBit));
-    // 3. - 4.
+    // A running task's data processor takes the parameters, else the dual-Y synchronisation
+    // limit is set from them; then the motion configuration.
     if (m_taskActive)
         m_dataProc.UpdateParam(-1);
     else
         SetYSyncMaxoff();
     UpdateMovConfig();
     if (m_deviceInitialised && flag == 0) UpdateMovConfig();
-    // 5.
+    // Tenths of a millimetre per Y encoder count, for the printer information record.
     const double scale = p.yEncoderScale;
     if (scale * 48.0 * p.yDpi > 0) Info().derivedYScale = float(254.0 / (scale * 48.0 * p.yDpi));
     return 1;

@@ -61,15 +61,16 @@ double CPrintMove::StepFactor(int step, bool printing) {
 
 int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     const tag_PRINT_PARAM &p = Param();
-    // 1.
+    // The speed: the task's own media speed at level 4 when it has one.
     const int level = m_modeSettings ? m_ySpeedLevel : p.ySpeedLevel;
     int speed = level == 4 && m_yScaled && m_ySpeed > 0 ? m_ySpeed : 3;
-    // 2.
+    // A deferred step is only added up.
     if (defer) {
         m_deferredStep += step;
         return 1;
     }
-    // 3.
+    // The steps deferred so far join this one; a sum over ten inches moves with the emergency
+    // stop valid, at a lower speed.
     if (m_deferredStep != 0) {
         step += m_deferredStep;
         m_deferredStep = 0;
@@ -82,13 +83,12 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
         MOV_EnableYEmgValid(0, 1);
         m_yEmergency = 0;
     }
-    // 4.
     if (step == 0) return 1;
     m_lastStep = step;
     ktx::SharedStore(ktx::PrinterInfo().mediaStep, step);
-    // 5. The correction factor.
+    // The correction factor.
     const double factor = StepFactor(step, m_printing != 0);
-    // 6. A pending media shift.
+    // A pending media shift.
     const int shift = m_mediaShift.exchange(0);
     if (shift != 0) {
         const int sum = step + shift;
@@ -99,15 +99,15 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
             step = sum;
         }
     }
-    // 7.
+    // The pass before printed.
     if (WaitPassPrintedResult(stop) != 0) return 0;
     if (step == 0) return 1;
-    // 8.
+    // The last media move ended.
     while (MOV_YIsMoving(nullptr, nullptr)) {
         if (*stop) return 0;
         Sleep(5);
     }
-    // 9. The move (direction 0, wait 0, option 1: the device's board-move mode).
+    // The move (direction 0, wait 0, option 1: the device's board-move mode).
     const int distance = static_cast<int>(step * factor);
     for (int tries = 0;; ++tries) {
         if (*stop) return 0;
@@ -122,7 +122,7 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     m_stepSum += step;
     m_stepUnderWay = step;
     CalcDecelDistance(speed, MOV_GetLastYPluseIns());
-    // 10. Skew compensation.
+    // Skew compensation.
     const float skew = m_skew;
     if (p.skewCompensation != 0 && skew != 0.0f && p.yDpi > 0) {
         const double dots = std::trunc(m_stepSum * double(skew) / (double(p.yDpi) * 48));

@@ -424,26 +424,26 @@ void CKTX::DoPrintPause() {
     const tag_PRINT_PARAM &p = Param();
     tag_Printer_Info &info = Info();
     if (m_stop) return;
-    // 1.
+    // The carriage stands, the pass printed, printing off.
     MOV_WaitUntilXStop();
     m_move.SetUvLampDoor(0);
     m_move.WaitPassPrinted(&m_stop);
     Sleep(100);
     IMG_SetPrintState(0, 3);
     Sleep(300);
-    // 2.
+    // A media fault holds the pause until it is cleared.
     while (m_mediaException && !m_stop)
         Sleep(100);
     if (!m_paused || m_stop) return;
-    // 3.
+    // The carriage parked at home, flashing while it waits.
     m_move.MoveCarriageTo(ktx::kCarriageHome, 1, 1);
     SYS_SetPrtOutFlag(0);
     if (p.flashFrequency > 0 && CarriageConfirmedHome()) IdleFlash(1);
-    // 4.
+    // Paused and reported; the UV lamps to power mode 0.
     ktx::SharedStore(info.printStatus, ktx::kPrintPaused);
     SendMsgToUp(KTXN_TASK_STATE, 2);
     UV_SetPowerMode(0);
-    // 5. Heads the operator capped while the print was parked are uncapped before it goes on.
+    // Heads the operator capped while the print was parked are uncapped before it goes on.
     // When the caps do not come off, the print stays parked without a report, as the application
     // still sees it: the next Continue tries again, a stop ends the run.
     for (;;) {
@@ -465,7 +465,8 @@ void CKTX::DoPrintPause() {
         // A stop that came before the gate was closed again finds it closed: it is seen here.
         if (m_stop) return;
     }
-    // 6.
+    // Printing again: idle flashing off, a high flash at home where the machine has one, the UV
+    // lamps to power mode 1, the run marked resumed and reported.
     ktx::SharedStore(info.printStatus, ktx::kPrintPrinting);
     IdleFlash(0);
     if (m_move.IsCarriageNearHome() && (p.machineOptions & kOptHighFlash)) HighFlash();

@@ -44,11 +44,11 @@ bool WatchMoveHome(double slowFrom) {
 
 int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, int mediaWaitMode) {
     const tag_PRINT_PARAM &p = Param();
-    // 1.
+    // The carriage stands and printing is off.
     MOV_WaitUntilXStop();
     IMG_SetPrintState(0, 3);
     Sleep(100);
-    // 2. Media-wait mode: the media is fed on while the origin sensor sees it. Only a print that
+    // Media-wait mode: the media is fed on while the origin sensor sees it. Only a print that
     // is complete is fed out: a failed run, like a stopped one, leaves the media at the point it
     // resumes from.
     if (mediaWaitMode == 2 && ok && !*stop && m_remainingTransport == 0) {
@@ -59,10 +59,10 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
         }
         if (!SYS_GetBRQOriginState() && !*stop) return 0;
     }
-    // 3.
+    // The curing passes after a complete print.
     if (ok && m_passesStarted > 0 && !(m_taskFlags & 0x2) && !m_skippedLast)
         RunUvPasses(0, distance, stop);
-    // 4. Head type 13 on a roll machine with the cleaner: the carriage waits on the cleaning
+    // Head type 13 on a roll machine with the cleaner: the carriage waits on the cleaning
     // side, curing the window on its way.
     if (p.headType == 13 && p.machineKind == ktx::kMachineRoll && ok &&
         (p.machineOptions & ktx::kOptCleanerInput)) {
@@ -72,7 +72,7 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
         MoveCarriageTo(m_cleanPosition, m_speedLevel, 1);
         SetUvLampDoor(0);
     }
-    // 5. Carriage home: fast to just short of home, slowed down before the end of the travel
+    // Carriage home: fast to just short of home, slowed down before the end of the travel
     // (stopped hard should it pass home), then home at a low speed.
     SetUvLampRange(1, m_windowStart, m_imageStart);
     const int speed = ok ? 3 : 1;
@@ -98,7 +98,7 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
         WatchMoveHome(ktx::kCarriageHome);
         MOV_WaitUntilXStop();
     }
-    // 6.
+    // Idle flashing again, the lamp door shut.
     if (p.flashFrequency > 0)
         IMG_SetFlashPrint(p.flashFrequency, p.flashBurstTime2 / 1000.0f,
                           p.flashBurstTime1 / 1000.0f, 3);

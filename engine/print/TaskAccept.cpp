@@ -100,13 +100,13 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     // The thread of the previous run may still be finishing after its end report.
     m_printThreads.WaitIdle(INFINITE);
 
-    // 1. - 2.
+    // The ink used so far recorded and the last run's marks cleared.
     RecordInkUsage();
     m_platenRun = 0;
     m_pausedTime = 0;
     m_continuation = 0;
     m_capped = 0;
-    // 3.
+    // A task that continues the last one takes back the curing feed first.
     if (ContinuesLastTask(task)) {
         if (m_move.m_cureFeedTotal != 0) {
             m_move.PrintYStep(-m_move.m_cureFeedTotal, 0, &m_stop);
@@ -114,15 +114,14 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
         }
         m_continuation = 1;
     }
-    // 4.
     if (task->labelOn) ComposeLabel(task);
-    // 5. - 6.
+    // The task's direction, media-wait and pass modes.
     m_directionPerLayer = (task->taskFlags & ktx::kTaskToggleDirection) ? 1 : 0;
     m_mediaWaitMode =
         (task->taskFlags & ktx::kTaskMediaDetect) && p.yTransportMode == 2 ? 2 : 0;
     m_taskFeedMode = m_mediaWaitMode;
     if (!p.passMode) p.passModeValue = 0;
-    // 7.
+    // The task noted in the printer information and as the last task.
     ktx::SharedStore(info.lastTaskId, static_cast<INT32>(task->taskId));
     ktx::SharedStore(info.passCounter[0], static_cast<INT32>(task->passCount));
     // A stop or a failure during an extra layer run leaves that run's number in the task: the
@@ -130,7 +129,7 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     const int stoppedRun = task->extraRunCount;
     task->extraRunCount = 0;
     ktx::Print().lastTask = *task;
-    // 8. The data processor's order: white, colour, varnish.
+    // The layers the data processor prints, in its order: white, colour, varnish.
     const int colour = task->layerSelect != 1 && task->layerSelect != 3;
     const int white = task->layerSelect != 2 && task->layerSelect != 4 && task->noWhite == 0;
     // A mode with varnish passes prints the varnish in runs of its own, not with the image.
@@ -142,18 +141,19 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     else
         varnish = ModeWord(task->printMode, ktx::detail::kModeVarnishLevelOffset) != 0;
     m_dataProc.EnableColor(white, colour, varnish);
-    // 9.
+    // The run's counters and the current task.
     m_outputRateTime = 0;
     task->printedArea = 0.0f;
     m_move.SetLayerKind(0);
     ktx::SharedStore(info.currentTask, task);
     m_lastCopy = task->copies < 2 ? 1 : 0;
     if (!m_continuation) m_move.MarkNewJob();
-    // 10.
+    // The outputs: the external notify signal, the lamp door, the external ink timer.
     if (!(p.machineOptions & kOptKeepNotify)) SYS_SetExtNotifySig(0);
     m_move.SetUvLampDoor(0);
     SYS_EnableExtInkTimer(0, static_cast<INT>(p.extInkTime2), static_cast<INT>(p.extInkTime1));
-    // 11.
+    // A resume of a stopped extra layer run starts that run; else the task starts from its
+    // colour run.
     m_resumeRun = 0;
     if ((task->taskFlags & ktx::kTaskResume) && stoppedRun > 0 && task->varnishSource > 0) {
         task->extraRunCount = stoppedRun - 1;
