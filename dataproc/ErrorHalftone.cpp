@@ -4,7 +4,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -23,19 +24,32 @@ constexpr INT32 kFarSquare = 0x7FFFFFFF / 419424;
 constexpr INT32 kFarIncrement = 0x4000;
 static_assert(kFarIncrement >= kFarSquare && kFarIncrement + 2 <= 0x7FFF);
 constexpr int kWarmUpRows = 512;
+// Planes of at least this many pixels run on threads of their own: below it a thread's start
+// costs more than it saves.
+constexpr INT64 kThreadedPixels = INT64(1) << 16;
 
 } // namespace
 
+CErrorHalftone::Plane::Plane(int width)
+    : error(static_cast<size_t>(width), 0),
+      state(static_cast<size_t>(width), DotState{16, 16, 256}),
+      // Room for the leading zeros and whole 8-byte groups past the row's end.
+      fired(static_cast<size_t>(width) + 24, 0), settled(static_cast<size_t>(width) + 2, 0) {}
+
+bool CErrorHalftone::Usable(const tag_HALFTONE_LAYOUT *l) {
+    return l != nullptr && l->width > 0 && l->rows >= 0 && l->planes >= 1 &&
+           l->planes <= kMaxPlanes && l->srcBitsPerPixel >= 8 && l->srcBitsPerPixel % 8 == 0 &&
+           l->planeBitOffset >= 0 && l->planeBitOffset % 8 == 0 &&
+           (l->planes - 1) * (l->planeBitOffset / 8) < l->srcBitsPerPixel / 8 &&
+           l->srcStride >= 0 && l->startBit >= 0 &&
+           (l->outBitsPerPixel == 1 || l->outBitsPerPixel == 2 || l->outBitsPerPixel == 4 ||
+            l->outBitsPerPixel == 8);
+}
+
 CErrorHalftone::CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout) : m_pLayout(pLayout) {
-    const tag_HALFTONE_LAYOUT *l = pLayout;
-    m_valid = l != nullptr && l->width > 0 && l->rows >= 0 && l->planes >= 1 &&
-              l->planes <= kMaxPlanes && l->srcBitsPerPixel >= 8 && l->srcBitsPerPixel % 8 == 0 &&
-              l->planeBitOffset >= 0 && l->planeBitOffset % 8 == 0 &&
-              (l->planes - 1) * (l->planeBitOffset / 8) < l->srcBitsPerPixel / 8 &&
-              l->srcStride >= 0 && l->startBit >= 0 &&
-              (l->outBitsPerPixel == 1 || l->outBitsPerPixel == 2 || l->outBitsPerPixel == 4 ||
-               l->outBitsPerPixel == 8);
+    m_valid = Usable(pLayout);
     if (!m_valid) return;
+    const tag_HALFTONE_LAYOUT *l = pLayout;
     m_rowsDone = l->startRow;
     // Levels are v x 257: the reciprocal 0xFFFF / level of a grey byte is 255 / v.
     for (int v = 1; v < 256; ++v) {
@@ -43,13 +57,18 @@ CErrorHalftone::CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout) : m_pLayout(p
         m_threshold[v] = (kThreshold[level >> 12] - 4096) * 256 +
                          (level < kDistanceLimit ? (0xFFFF / level) * kDistanceGain : 0);
     }
-    for (int p = 0; p < l->planes; ++p) {
-        m_error[p].assign(static_cast<size_t>(l->width), 0);
-        m_state[p].assign(static_cast<size_t>(l->width), DotState{16, 16, 256});
-    }
-    // Room for the leading zeros and whole 8-byte groups past the row's end.
-    m_fired.assign(static_cast<size_t>(l->width) + 24, 0);
-    m_settled.assign(static_cast<size_t>(l->width) + 2, 0);
+    for (int p = 0; p < l->planes; ++p)
+        m_planes.push_back(std::make_unique<Plane>(l->width));
+}
+
+bool CErrorHalftone::NextObject(const tag_HALFTONE_LAYOUT *pLayout) {
+    if (!m_valid || !Usable(pLayout) || pLayout->width != m_pLayout->width ||
+        pLayout->planes != m_pLayout->planes)
+        return false;
+    m_pLayout = pLayout;
+    m_rowsDone = pLayout->startRow;
+    // A halftoner that has not run yet warms up on the first row of this image instead.
+    return true;
 }
 
 bool CErrorHalftone::Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutStride, int nRows) {
@@ -59,34 +78,62 @@ bool CErrorHalftone::Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutS
     const int rows = static_cast<int>(std::min<INT64>(nRows, end - m_rowsDone));
     if (rows <= 0) return false;
 
-    for (int p = 0; p < l.planes; ++p) {
-        BYTE *out = ppOut[p];
-        if (out == nullptr) continue;
-        const BYTE *src = pSource + p * (l.planeBitOffset / 8);
-        auto row = [&](const BYTE *from) {
-            m_forward[p] = !m_forward[p];
-            const bool packed = l.srcBitsPerPixel == 8;
-            if (m_forward[p]) {
-                packed ? HalftoneRow<true, true>(from, p) : HalftoneRow<true, false>(from, p);
-                SpreadErrors<true>(p);
-            } else {
-                packed ? HalftoneRow<false, true>(from, p) : HalftoneRow<false, false>(from, p);
-                SpreadErrors<false>(p);
+    const bool warmUp = !m_warm;
+    auto plane = [&](int p) {
+        RunPlane(*m_planes[size_t(p)], pSource + p * (l.planeBitOffset / 8), ppOut[p], nOutStride,
+                 rows, warmUp);
+    };
+    std::vector<int> used;
+    for (int p = 0; p < l.planes; ++p)
+        if (ppOut[p] != nullptr) used.push_back(p);
+    const INT64 pixels = static_cast<INT64>(rows + (warmUp ? kWarmUpRows : 0)) * l.width;
+    if (used.size() > 1 && pixels >= kThreadedPixels) {
+        // Every plane but the first on a thread of its own; a plane whose thread cannot start
+        // runs here.
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < used.size(); ++i) {
+            try {
+                threads.emplace_back(plane, used[i]);
+            } catch (const std::system_error &) {
+                plane(used[i]);
             }
-        };
-        // The warm-up rows' output would be overwritten by the first real row: not written.
-        if (m_rowsDone == l.startRow)
-            for (int i = 0; i < kWarmUpRows; ++i)
-                row(src);
-        for (int r = 0; r < rows; ++r) {
-            row(src);
-            EmitRow(out);
-            src += l.srcStride;
-            out += nOutStride;
         }
+        plane(used[0]);
+        for (std::thread &t : threads)
+            t.join();
+    } else {
+        for (int p : used)
+            plane(p);
     }
+    m_warm = true;
     m_rowsDone += rows;
     return true;
+}
+
+void CErrorHalftone::RunPlane(Plane &plane, const BYTE *src, BYTE *out, unsigned outStride,
+                              int rows, bool warmUp) {
+    const tag_HALFTONE_LAYOUT &l = *m_pLayout;
+    auto row = [&](const BYTE *from) {
+        plane.forward = !plane.forward;
+        const bool packed = l.srcBitsPerPixel == 8;
+        if (plane.forward) {
+            packed ? HalftoneRow<true, true>(from, plane) : HalftoneRow<true, false>(from, plane);
+            SpreadErrors<true>(plane);
+        } else {
+            packed ? HalftoneRow<false, true>(from, plane) : HalftoneRow<false, false>(from, plane);
+            SpreadErrors<false>(plane);
+        }
+    };
+    // The warm-up rows' output would be overwritten by the first real row: not written.
+    if (warmUp)
+        for (int i = 0; i < kWarmUpRows; ++i)
+            row(src);
+    for (int r = 0; r < rows; ++r) {
+        row(src);
+        EmitRow(plane, out);
+        src += l.srcStride;
+        out += outStride;
+    }
 }
 
 // A pixel fires when its level plus the errors it received passes the threshold: the level's
@@ -99,7 +146,7 @@ bool CErrorHalftone::Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutS
 // bulk of most images, have a loop of their own without the distance state; the errors for the
 // row below are spread after the row, in a loop without a chain.
 template <bool Forward, bool Packed>
-void CErrorHalftone::HalftoneRow(const BYTE *src, int plane) {
+void CErrorHalftone::HalftoneRow(const BYTE *src, Plane &plane) const {
     const tag_HALFTONE_LAYOUT &l = *m_pLayout;
     constexpr ptrdiff_t kDir = Forward ? 1 : -1;
     const ptrdiff_t pixelBytes = Packed ? 1 : l.srcBitsPerPixel / 8;
@@ -115,30 +162,29 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, int plane) {
     constexpr DotState kAtDot{1, 1, 0};
     constexpr UINT64 kAtDotBits = std::bit_cast<UINT64>(kAtDot);
 
-    const INT32 *const error = m_error[plane].data();
-    DotState *const state = m_state[plane].data();
-    INT32 *const settled = m_settled.data() + 1;
-    BYTE *const fired = m_fired.data() + l.startBit % 8;
+    const INT32 *const threshold = m_threshold;
+    const INT32 *const error = plane.error.data();
+    DotState *const state = plane.state.data();
+    INT32 *const settled = plane.settled.data() + 1;
+    BYTE *const fired = plane.fired.data() + l.startBit % 8;
     const ptrdiff_t end = Forward ? l.width : -1;
     ptrdiff_t c = Forward ? 0 : l.width - 1;
 
     INT32 sq = kFarSquare, inc = 1, vinc = 1;
     // Each pixel above grey 0 takes the next noise value.
-    const INT32 *const noiseFirst = m_noise.Ahead(static_cast<size_t>(l.width));
+    const INT32 *const noiseFirst = plane.noise.Ahead(static_cast<size_t>(l.width));
     const INT32 *noise = noiseFirst;
     // A pixel's error: 7/16 of the previous pixel's error + its level + what the row above left
-    // it. The previous pixel's 7/16 is taken before its dot (ahead), and its dot's share
-    // (dotAhead) comes off the rest, so that the compare runs beside the multiply and shift rather
-    // than after them; both 0 for the row's first pixel. Masks rather than branches: dots come at
-    // random.
+    // it. In a run of dark pixels the previous pixel's 7/16 is taken before its dot (ahead), and
+    // its dot's share (dotAhead) comes off the rest, so that the compare runs beside the multiply
+    // and shift rather than after them; both 0 for the row's first pixel.
     INT32 ahead = 0, dotAhead = 0;
-    // The pixel's error, its dot (all ones when e > t, else 0) and its settled error. The sign
-    // of t - e is the compare, in 64 bits where t can be anything (light pixels, grey 0) and in
-    // 32 where both are far from the ends of the range (dark pixels).
-    auto settle = [&](size_t v, INT32 t, auto wide) {
+    // A dark pixel's error, its dot (all ones when e > t, else 0) and its settled error. Masks
+    // rather than branches: dark dots come at random. The sign of t - e is the compare: both are
+    // far from the ends of the range.
+    auto settle = [&](size_t v, INT32 t) {
         const INT32 e = ahead + ((static_cast<INT32>(v) * 65792 + error[c]) - dotAhead);
-        const INT32 dot =
-            wide ? static_cast<INT32>((static_cast<INT64>(t) - e) >> 63) : (t - e) >> 31;
+        const INT32 dot = (t - e) >> 31;
         dotAhead = dot & kDotAhead;
         ahead = (7 * e) >> 4;
         fired[c] = static_cast<BYTE>(dot & 1);
@@ -150,36 +196,54 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, int plane) {
         size_t v = src[c * pixelBytes];
         if (v >= kNear) {
             do {
-                const INT32 t = m_threshold[v] + *noise++;
-                settle(v, t, std::false_type{});
+                const INT32 t = threshold[v] + *noise++;
+                settle(v, t);
                 std::memcpy(&state[c], &kAtDotBits, sizeof kAtDotBits);
                 c += kDir;
             } while (c != end && (v = src[c * pixelBytes]) >= kNear);
             sq = 0;
             inc = 1;
             vinc = 1;
-            continue;
+            if (c == end) break;
         }
-        INT32 t = 0x7FFFFFFF; // grey 0 never fires; the distance state stands still
-        if (v != 0) {
-            const DotState above = state[c];
-            const INT32 a = std::min(above.sq + above.vinc, kFarSquare);
-            const INT32 along = Forward ? sq + inc : sq - inc + 2;
-            const INT32 nearer = (along - a) >> 31; // all ones when along < a, else 0
-            sq = std::min(along, a);
-            inc = above.inc + ((inc + 2 * static_cast<INT32>(kDir) - above.inc) & nearer);
-            const INT32 below = std::min(above.vinc + 2, kFarIncrement);
-            vinc = below + ((vinc - below) & nearer);
-            t = m_threshold[v] + *noise++ - sq * kDistanceGain;
-        }
-        const INT32 dot = settle(v, t, std::true_type{}), none = ~dot;
-        sq &= none;
-        inc = (inc & none) - dot;
-        vinc = (vinc & none) - dot;
-        state[c] = DotState{static_cast<INT16>(inc), static_cast<INT16>(vinc), sq};
-        c += kDir;
+        // A run of light pixels. They fire seldom (a quarter of them at most), so a branch on the
+        // dot lets the processor go on with the next pixel before the compare is done, where
+        // masks would make every pixel wait for the one before. The error passed ahead carries
+        // its dot's share already (aheadNet), which keeps one value fewer in the loop.
+        INT32 aheadNet = ahead - dotAhead;
+        do {
+            const INT32 e = aheadNet + (static_cast<INT32>(v) * 65792 + error[c]);
+            aheadNet = (7 * e) >> 4;
+            INT32 after = e;
+            BYTE fire = 0;
+            if (v != 0) { // grey 0 never fires; the distance state stands still
+                const DotState above = state[c];
+                const INT32 a = std::min(above.sq + above.vinc, kFarSquare);
+                const INT32 along = Forward ? sq + inc : sq - inc + 2;
+                const INT32 nearer = (along - a) >> 31; // all ones when along < a, else 0
+                sq = std::min(along, a);
+                inc = above.inc + ((inc + 2 * static_cast<INT32>(kDir) - above.inc) & nearer);
+                const INT32 below = std::min(above.vinc + 2, kFarIncrement);
+                vinc = below + ((vinc - below) & nearer);
+                const INT32 t = threshold[v] + *noise++ - sq * kDistanceGain;
+                if (__builtin_expect(e > t, 0)) {
+                    aheadNet -= kDotAhead;
+                    after = e - kDot;
+                    fire = 1;
+                    sq = 0;
+                    inc = 1;
+                    vinc = 1;
+                }
+            }
+            fired[c] = fire;
+            settled[c] = after;
+            state[c] = DotState{static_cast<INT16>(inc), static_cast<INT16>(vinc), sq};
+            c += kDir;
+        } while (c != end && (v = src[c * pixelBytes]) < kNear);
+        ahead = aheadNet;
+        dotAhead = 0;
     }
-    m_noise.Take(static_cast<size_t>(noise - noiseFirst));
+    plane.noise.Take(static_cast<size_t>(noise - noiseFirst));
 }
 
 namespace {
@@ -205,10 +269,10 @@ __attribute__((target("avx2"))) void SpreadAvx2(INT32 *__restrict error,
 // above it, 1/16 of the one before that and 3/16 of the one after. The row's first pixel keeps half
 // of its error below (3/16 + 5/16: the spare entry before it holds 3 x its error) and its last
 // nothing from beyond.
-template <bool Forward> void CErrorHalftone::SpreadErrors(int plane) {
+template <bool Forward> void CErrorHalftone::SpreadErrors(Plane &plane) const {
     const int width = m_pLayout->width;
-    INT32 *const error = m_error[plane].data();
-    INT32 *const settled = m_settled.data() + 1;
+    INT32 *const error = plane.error.data();
+    INT32 *const settled = plane.settled.data() + 1;
     constexpr int kDir = Forward ? 1 : -1;
     const int first = Forward ? 0 : width - 1;
     settled[first - kDir] = 3 * settled[first];
@@ -219,10 +283,10 @@ template <bool Forward> void CErrorHalftone::SpreadErrors(int plane) {
     Spread<kDir>(error, settled, width);
 }
 
-void CErrorHalftone::EmitRow(BYTE *out) const {
+void CErrorHalftone::EmitRow(const Plane &plane, BYTE *out) const {
     const tag_HALFTONE_LAYOUT &l = *m_pLayout;
     const int width = l.width;
-    const BYTE *fired = m_fired.data();
+    const BYTE *fired = plane.fired.data();
     if (l.outBitsPerPixel == 1) {
         // Eight pixels' bytes (0 or 1) become one output byte, the first pixel in the top bit.
         const int lead = l.startBit % 8;

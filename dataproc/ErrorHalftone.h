@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // The caller's description of the grey source and the 1-bit output.
@@ -46,8 +47,16 @@ public:
     // Halftones the next nRows rows (clipped to the layout's rows) of every plane whose output
     // pointer is not null; outputs advance by nOutStride bytes per row. The first call runs the
     // first row many times unwritten so that the errors and dot spacing have settled before the
-    // first real row. False when the layout is unusable or no rows are left.
+    // first real row. Each plane has its own errors, dot spacing and noise, so a plane's dots are
+    // those a halftoner of that plane alone makes; large images run their planes on threads of
+    // their own. False when the layout is unusable or no rows are left.
     virtual bool Run(const BYTE *pSource, BYTE *const *ppOut, unsigned nOutStride, int nRows);
+
+    // Takes the next image of the same job: with the same width and planes the settled errors, dot
+    // spacing and noise carry on into it, so it needs no warm-up rows. False, and nothing
+    // changes, when the layout is unusable or its width or planes differ (a new halftoner serves
+    // that image). The layout must outlive the halftoner.
+    bool NextObject(const tag_HALFTONE_LAYOUT *pLayout);
 
 private:
     // The distance of a pixel to its nearest earlier dot, kept incrementally: horizontal and
@@ -62,13 +71,29 @@ private:
     };
     static_assert(sizeof(DotState) == 8);
 
-    // One row of a plane in the given direction; each pixel's dot goes to m_fired and its error,
-    // after the dot, to m_settled. Packed: one byte a source pixel.
-    template <bool Forward, bool Packed> void HalftoneRow(const BYTE *src, int plane);
+    // Everything one plane carries from row to row, and its row scratch.
+    struct Plane {
+        explicit Plane(int width);
+        bool forward = false;
+        tarnix::HalftoneNoise noise{0x2545F491u};
+        std::vector<INT32> error;
+        std::vector<DotState> state;
+        std::vector<BYTE> fired;    // a byte per pixel, after (start bit mod 8) leading zeros
+        std::vector<INT32> settled; // the row's errors after their dots, a spare entry each side
+    };
+
+    static bool Usable(const tag_HALFTONE_LAYOUT *l);
+    // Rows of one plane: the warm-up when asked, then `rows` rows into `out`.
+    void RunPlane(Plane &plane, const BYTE *src, BYTE *out, unsigned outStride, int rows,
+                  bool warmUp);
+    // One row of a plane in its direction; each pixel's dot goes to the plane's fired bytes and its
+    // error, after the dot, to its settled errors. Packed: one byte a source pixel.
+    template <bool Forward, bool Packed> void HalftoneRow(const BYTE *src, Plane &plane) const;
     // The settled errors of the row just halftoned, spread into the plane's error row for the next.
-    template <bool Forward> void SpreadErrors(int plane);
-    // The row's dots from m_fired into the output row, keeping the bits outside the row.
-    void EmitRow(BYTE *out) const;
+    template <bool Forward> void SpreadErrors(Plane &plane) const;
+    // The row's dots from the plane's fired bytes into the output row, keeping the bits outside the
+    // row.
+    void EmitRow(const Plane &plane, BYTE *out) const;
 
     const tag_HALFTONE_LAYOUT *m_pLayout;
     // The threshold falls by the weight for each fired neighbour (left and above); 0: no effect.
@@ -76,14 +101,10 @@ private:
     static constexpr INT32 kDistanceGain = 419424;
     static constexpr INT32 kDistanceLimit = 0x3FFF; // levels below it use distance modulation
     bool m_valid = false;
-    bool m_forward[kMaxPlanes] = {};
+    bool m_warm = false; // the first call has run (its warm-up with it)
     INT32 m_rowsDone = 0;
-    tarnix::HalftoneNoise m_noise{0x2545F491u}; // the object's own: threads do not share it
-    std::vector<INT32> m_error[kMaxPlanes];
-    std::vector<DotState> m_state[kMaxPlanes];
     // Per grey byte v: the base threshold of its level, plus for levels below the distance limit
     // the reciprocal term of the distance modulation x the gain.
     INT32 m_threshold[256] = {};
-    std::vector<BYTE> m_fired;    // a byte per pixel, after (start bit mod 8) leading zeros
-    std::vector<INT32> m_settled; // the row's errors after their dots, with a spare entry each side
+    std::vector<std::unique_ptr<Plane>> m_planes; // the object's own: threads do not share them
 };

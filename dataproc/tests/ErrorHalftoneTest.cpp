@@ -247,4 +247,66 @@ TEST(ErrorHalftone, NoiseMadeAheadIsThePlainSequence) {
     }
 }
 
+// A job's planes run at once, on threads of their own when the image is large: each plane gets
+// the very bits a halftoner of that plane alone gives it, and keeps its density.
+TEST(ErrorHalftone, PlanesAtOnceGiveEachPlaneItsOwnDots) {
+    const int width = 256, rows = 300, planes = 8;
+    const BYTE greys[planes] = {0, 16, 48, 96, 128, 160, 224, 255};
+    tag_HALFTONE_LAYOUT all = Layout(width, rows, planes);
+    std::vector<BYTE> source(static_cast<size_t>(all.srcStride) * rows);
+    unsigned x = 99;
+    for (size_t i = 0; i < source.size(); ++i) {
+        x = x * 1103515245u + 12345u;
+        const int g = greys[i % planes];
+        source[i] = g == 0 || g == 255 ? BYTE(g) : BYTE(g + int((x >> 16) % 7) - 3);
+    }
+    const unsigned stride = width / 8;
+    std::vector<std::vector<BYTE>> together(planes, std::vector<BYTE>(stride * rows));
+    BYTE *outputs[planes];
+    for (int p = 0; p < planes; ++p)
+        outputs[p] = together[size_t(p)].data();
+    CErrorHalftone halftone(&all);
+    ASSERT_TRUE(halftone.Run(source.data(), outputs, stride, rows));
+    for (int p = 0; p < planes; ++p) {
+        SCOPED_TRACE(p);
+        // The same plane alone: a one-plane layout reading that plane's byte of every pixel.
+        tag_HALFTONE_LAYOUT one = all;
+        one.planes = 1;
+        std::vector<BYTE> alone(stride * rows);
+        BYTE *output[1] = {alone.data()};
+        CErrorHalftone single(&one);
+        ASSERT_TRUE(single.Run(source.data() + p, output, stride, rows));
+        EXPECT_EQ(together[size_t(p)], alone);
+        EXPECT_NEAR(Share(alone), greys[p] / 255.0, 0.004);
+    }
+}
+
+// The next image of a job carries on from the errors and dot spacing of the one before, as if
+// both were one image; an image of another width is refused and changes nothing.
+TEST(ErrorHalftone, TheNextObjectCarriesOnWhereTheLastEnded) {
+    const int width = 70, rows = 24;
+    std::vector<BYTE> source(static_cast<size_t>(width) * 2 * rows);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = BYTE((i * 37 + i / 70 * 11) % 200);
+    const unsigned stride = (width + 7) / 8;
+    std::vector<BYTE> whole(stride * 2 * rows), parts(stride * 2 * rows);
+    {
+        tag_HALFTONE_LAYOUT l = Layout(width, 2 * rows);
+        CErrorHalftone halftone(&l);
+        BYTE *out[1] = {whole.data()};
+        ASSERT_TRUE(halftone.Run(source.data(), out, stride, 2 * rows));
+    }
+    tag_HALFTONE_LAYOUT first = Layout(width, rows), second = Layout(width, rows),
+                        wider = Layout(width + 1, rows);
+    CErrorHalftone halftone(&first);
+    BYTE *out[1] = {parts.data()};
+    ASSERT_TRUE(halftone.Run(source.data(), out, stride, rows));
+    EXPECT_FALSE(halftone.Run(source.data(), out, stride, 1)); // the first image is done
+    EXPECT_FALSE(halftone.NextObject(&wider));
+    ASSERT_TRUE(halftone.NextObject(&second));
+    out[0] += stride * rows;
+    ASSERT_TRUE(halftone.Run(source.data() + size_t(width) * rows, out, stride, rows));
+    EXPECT_EQ(parts, whole);
+}
+
 } // namespace
