@@ -1,11 +1,15 @@
 // Image download of a large pass to the simulated board, beside a plain memory copy of the same
-// buffer in the same run: the difference is the host side's overhead (arming, the worker thread,
-// the USB layer and the simulated board's own copy into its image memory).
+// buffer in the same run: the difference is the host side's overhead (arming, the download
+// worker, the USB layer and the simulated board's own copy into its image memory). The first
+// download into the board's fresh image memory is timed apart; the benchmark times the steady
+// state, passes downloaded again and again to the same address as a job's passes are.
+#include "bench/Report.h"
 #include "device/ombel/DeviceApi.h"
 #include "sim/SimBackend.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +21,8 @@ namespace {
 constexpr size_t kPass = 64u << 20;
 constexpr UINT kAddress = 0x10000000;
 
+double g_firstSeconds = 0;
+
 std::vector<BYTE> &Pass() {
     static std::vector<BYTE> pass = [] {
         std::vector<BYTE> v(kPass);
@@ -25,6 +31,13 @@ std::vector<BYTE> &Pass() {
         return v;
     }();
     return pass;
+}
+
+bool Download(std::vector<BYTE> &pass) {
+    if (IMG_WriteImgData(pass.data(), static_cast<INT>(pass.size()), kAddress) != 1) return false;
+    while (!IMG_WriteIsOver())
+        std::this_thread::yield();
+    return IMG_CheckLastWdIsOk() == 1;
 }
 
 void BM_DownloadToSimulatedBoard(benchmark::State &state) {
@@ -38,14 +51,11 @@ void BM_DownloadToSimulatedBoard(benchmark::State &state) {
         return;
     }
     std::vector<BYTE> &pass = Pass();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool first = Download(pass);
+    g_firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (auto _ : state) {
-        if (IMG_WriteImgData(pass.data(), static_cast<INT>(pass.size()), kAddress) != 1) {
-            state.SkipWithError("download refused");
-            break;
-        }
-        while (!IMG_WriteIsOver())
-            std::this_thread::yield();
-        if (IMG_CheckLastWdIsOk() != 1) {
+        if (!first || !Download(pass)) {
             state.SkipWithError("download failed");
             break;
         }
@@ -69,4 +79,23 @@ void BM_PlainMemoryCopy(benchmark::State &state) {
 
 BENCHMARK(BM_DownloadToSimulatedBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainMemoryCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::Collector runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    const double download =
+        runs.Counter("BM_DownloadToSimulatedBoard/real_time", "bytes_per_second");
+    const double copy = runs.Counter("BM_PlainMemoryCopy/real_time", "bytes_per_second");
+    const double steady = bench::Ratio(download, copy);
+    bench::Result("image download, steady state",
+                  bench::Format("%.2f of memcpy (%.0f MB/s)", steady, download / 1e6),
+                  ">= 0.9 of memcpy", steady >= 0.9);
+    const double first = g_firstSeconds > 0 ? double(kPass) / g_firstSeconds : 0;
+    bench::Result(
+        "image download, first into fresh board memory",
+        bench::Format("%.2f of memcpy (%.0f MB/s)", bench::Ratio(first, copy), first / 1e6), "-",
+        -1);
+    benchmark::Shutdown();
+    return 0;
+}

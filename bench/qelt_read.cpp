@@ -1,6 +1,9 @@
-// Reading a raster print file line by line through the image source, beside a plain read(2) of
-// the same file and a plain mapping of it in the same run. The file is made in a temporary folder;
-// its size in MiB comes from QELT_BENCH_MIB (default 256).
+// Reading a raster print file line by line through the image source, beside plain read(2) of the
+// same file in the same run: read(2) of one line at a time and read(2) of 1 MiB blocks. Two
+// files: wide lines (16384 pixels of 2 bits in 8 planes, 32 KiB a line) and narrow lines (1024
+// pixels of 2 bits in 4 planes, 1 KiB a line). The files are made in a temporary folder; the size
+// of each in MiB comes from QELT_BENCH_MIB (default 256).
+#include "bench/Report.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RasterFileWriter.h"
 #include "imgsrc/RdvFile.h"
@@ -8,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,141 +21,167 @@
 
 namespace {
 
-constexpr int kWidth = 16384; // pixels, 2 bits: 4096 bytes per row
 constexpr int kBits = 2;
-constexpr int kPlanes = 8; // 32 KiB per line
+constexpr int kHeader = 48;
+constexpr size_t kBlock = 1 << 20;
 
-struct Fixture {
-    std::string folder;
-    std::string image;
+struct Image {
+    Image(const char *n, int w, int p) : name(n), width(w), planes(p) {}
+    const char *name;
+    int width; // pixels
+    int planes;
+    std::string path;
     int lines = 0;
     int rowBytes = 0;
+    size_t LineBytes() const { return size_t(rowBytes) * size_t(planes); }
 };
 
-Fixture g_fixture;
+std::string g_folder;
+Image g_images[2] = {{"wide", 16384, 8}, {"narrow", 1024, 4}};
 
-bool MakeFixture() {
-    const char *mib = std::getenv("QELT_BENCH_MIB");
-    const long long size = (mib != nullptr ? std::atoll(mib) : 256) * 1024 * 1024;
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/qelt-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return false;
-    g_fixture.folder = pattern;
-    std::filesystem::create_directories(g_fixture.folder + "/Driver/RIP");
-
+bool WriteRipType() {
+    std::filesystem::create_directories(g_folder + "/Driver/RIP");
     tag_RIPITEM item{};
     item.signature = PRT_FILE_SIGNATURE;
-    item.headerSize = 48;
+    item.headerSize = kHeader;
     std::strcpy(item.name, "Raster print file");
     std::strcpy(item.extName, "prt");
-    if (!qelt::WriteBytesToFile((g_fixture.folder + "/Driver/RIP/prt.rdv").c_str(),
-                                qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0)))
-        return false;
+    return qelt::WriteBytesToFile((g_folder + "/Driver/RIP/prt.rdv").c_str(),
+                                  qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
+}
 
-    g_fixture.image = g_fixture.folder + "/bench.prt";
+bool MakeImage(Image &image, long long size) {
+    image.path = g_folder + "/" + image.name + ".prt";
+    image.rowBytes = (image.width * kBits + 7) / 8;
+    image.lines = int(size / static_cast<long long>(image.LineBytes()));
     qelt::RasterFileWriter writer;
-    const int rowBytes = (kWidth * kBits + 7) / 8;
-    g_fixture.rowBytes = rowBytes;
-    g_fixture.lines = static_cast<int>(size / (rowBytes * kPlanes));
-    if (g_fixture.lines < 1 ||
-        !writer.Create(g_fixture.image.c_str(), kWidth, g_fixture.lines, kPlanes, kBits, 720, 720))
+    if (image.lines < 1 ||
+        !writer.Create(image.path.c_str(), image.width, image.lines, image.planes, kBits, 720, 720))
         return false;
-    std::vector<BYTE> line(static_cast<size_t>(rowBytes) * kPlanes);
-    for (int y = 0; y < g_fixture.lines; ++y) {
+    std::vector<BYTE> line(image.LineBytes());
+    for (int y = 0; y < image.lines; ++y) {
         std::memset(line.data(), y & 0xFF, line.size());
         if (!writer.WriteLine(line.data())) return false;
     }
     return writer.Close() == TRUE;
 }
 
-void SetBytes(benchmark::State &state) {
-    state.SetBytesProcessed(state.iterations() * int64_t{g_fixture.lines} * g_fixture.rowBytes *
-                            kPlanes);
+bool MakeFixture() {
+    const char *mib = std::getenv("QELT_BENCH_MIB");
+    const long long size = (mib != nullptr ? std::atoll(mib) : 256) * 1024 * 1024;
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/qelt-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    g_folder = pattern;
+    return WriteRipType() && MakeImage(g_images[0], size) && MakeImage(g_images[1], size);
 }
 
-void BM_GetLineDataAllPlanes(benchmark::State &state) {
+void SetBytes(benchmark::State &state, const Image &image) {
+    state.SetBytesProcessed(state.iterations() * int64_t{image.lines} * int64_t(image.LineBytes()));
+}
+
+// The image source, all planes of a line at once.
+void BM_GetLineData(benchmark::State &state) {
+    const Image &image = g_images[state.range(0)];
     CImgDataSrc source;
-    source.Init(g_fixture.folder.c_str());
-    std::vector<unsigned char> line(static_cast<size_t>(g_fixture.rowBytes) * kPlanes);
+    source.Init(g_folder.c_str());
+    std::vector<unsigned char> line(image.LineBytes());
     for (auto _ : state) {
-        if (!source.OpenImg(g_fixture.image.c_str(), 1)) {
+        if (!source.OpenImg(image.path.c_str(), 1)) {
             state.SkipWithError("open failed");
             return;
         }
-        for (int y = 0; y < g_fixture.lines; ++y)
+        for (int y = 0; y < image.lines; ++y)
             benchmark::DoNotOptimize(source.GetLineData(line.data(), y, -1, 0));
         source.Close();
     }
-    SetBytes(state);
+    SetBytes(state, image);
 }
 
+// The image source, one plane at a time (the same line is read once and handed out per plane).
 void BM_GetLineDataPlaneByPlane(benchmark::State &state) {
+    const Image &image = g_images[state.range(0)];
     CImgDataSrc source;
-    source.Init(g_fixture.folder.c_str());
-    std::vector<unsigned char> row(static_cast<size_t>(g_fixture.rowBytes));
+    source.Init(g_folder.c_str());
+    std::vector<unsigned char> row(size_t(image.rowBytes));
     for (auto _ : state) {
-        if (!source.OpenImg(g_fixture.image.c_str(), 1)) {
+        if (!source.OpenImg(image.path.c_str(), 1)) {
             state.SkipWithError("open failed");
             return;
         }
-        for (int y = 0; y < g_fixture.lines; ++y)
-            for (int p = 0; p < kPlanes; ++p)
+        for (int y = 0; y < image.lines; ++y)
+            for (int p = 0; p < image.planes; ++p)
                 benchmark::DoNotOptimize(source.GetLineData(row.data(), y, p, 0));
         source.Close();
     }
-    SetBytes(state);
+    SetBytes(state, image);
 }
 
-void BM_PlainRead(benchmark::State &state) {
-    std::vector<char> line(static_cast<size_t>(g_fixture.rowBytes) * kPlanes);
+// Plain read(2) of the file's data in pieces of the given size.
+void ReadInPieces(benchmark::State &state, const Image &image, size_t piece) {
+    std::vector<char> buffer(piece);
+    const size_t total = image.LineBytes() * size_t(image.lines);
     for (auto _ : state) {
-        const int fd = ::open(g_fixture.image.c_str(), O_RDONLY);
+        const int fd = ::open(image.path.c_str(), O_RDONLY);
         if (fd < 0) {
             state.SkipWithError("open failed");
             return;
         }
-        ::lseek(fd, 48, SEEK_SET);
-        for (int y = 0; y < g_fixture.lines; ++y)
-            benchmark::DoNotOptimize(::read(fd, line.data(), line.size()));
+        ::lseek(fd, kHeader, SEEK_SET);
+        for (size_t done = 0; done < total;) {
+            const ssize_t n = ::read(fd, buffer.data(), std::min(piece, total - done));
+            if (n <= 0) break;
+            benchmark::DoNotOptimize(buffer.data());
+            done += size_t(n);
+        }
         ::close(fd);
     }
-    SetBytes(state);
+    SetBytes(state, image);
 }
 
-// The ceiling of any reader that maps the file: a plain mapping copied out line by line.
-void BM_PlainMapping(benchmark::State &state) {
-    std::vector<char> line(static_cast<size_t>(g_fixture.rowBytes) * kPlanes);
-    for (auto _ : state) {
-        const int fd = ::open(g_fixture.image.c_str(), O_RDONLY);
-        const size_t size = 48 + line.size() * static_cast<size_t>(g_fixture.lines);
-        void *view = fd < 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-        if (view == MAP_FAILED) {
-            state.SkipWithError("mapping failed");
-            return;
-        }
-        const char *at = static_cast<const char *>(view) + 48;
-        for (int y = 0; y < g_fixture.lines; ++y, at += line.size()) {
-            std::memcpy(line.data(), at, line.size());
-            benchmark::DoNotOptimize(line.data());
-        }
-        ::munmap(view, size);
-        ::close(fd);
-    }
-    SetBytes(state);
+void BM_PlainReadLines(benchmark::State &state) {
+    const Image &image = g_images[state.range(0)];
+    ReadInPieces(state, image, image.LineBytes());
 }
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainMapping)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetLineDataAllPlanes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetLineDataPlaneByPlane)->Unit(benchmark::kMillisecond);
+void BM_PlainReadBlocks(benchmark::State &state) {
+    ReadInPieces(state, g_images[state.range(0)], kBlock);
+}
+
+BENCHMARK(BM_PlainReadLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLineData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLineDataPlaneByPlane)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void Report(const bench::Collector &runs) {
+    using bench::Format;
+    auto rate = [&](const char *name, int arg) {
+        return runs.Counter(std::string(name) + "/" + std::to_string(arg), "bytes_per_second");
+    };
+    const double wide = bench::Ratio(rate("BM_GetLineData", 0), rate("BM_PlainReadLines", 0));
+    bench::Result("image source, 32 KiB lines",
+                  Format("%.2f of read(2) of the same lines (%.0f MB/s)", wide,
+                         rate("BM_GetLineData", 0) / 1e6),
+                  "-", -1);
+    const double narrow = bench::Ratio(rate("BM_GetLineData", 1), rate("BM_PlainReadBlocks", 1));
+    bench::Result("image source, 1 KiB lines",
+                  Format("%.2f of read(2) in 1 MiB blocks (%.0f MB/s; read(2) of 1 KiB lines %.2f)",
+                         narrow, rate("BM_GetLineData", 1) / 1e6,
+                         bench::Ratio(rate("BM_PlainReadLines", 1), rate("BM_PlainReadBlocks", 1))),
+                  ">= 0.8 of read(2) in 1 MiB blocks", narrow >= 0.8);
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     const bool ready = MakeFixture();
-    if (ready) benchmark::RunSpecifiedBenchmarks();
+    bench::Collector runs;
+    if (ready) {
+        benchmark::RunSpecifiedBenchmarks(&runs);
+        Report(runs);
+    }
     benchmark::Shutdown();
     std::error_code ignored;
-    if (!g_fixture.folder.empty()) std::filesystem::remove_all(g_fixture.folder, ignored);
+    if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ignored);
     return ready ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 //
 // TARNIX_BENCH_LINES sets the image's lines (default 2400, a job of 9 passes), TARNIX_BENCH_BITS
 // its bits per pixel (1 or 2).
+#include "bench/Report.h"
 #include "dataproc/PrintDataProc.h"
 #include "dataproc/RowConvert.h"
 #include "dataproc/detail/ProcAccess.h"
@@ -194,4 +195,24 @@ BENCHMARK(BM_PrintJob)
 BENCHMARK(BM_ConvertChannel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMemoryCopy)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::Collector runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    using bench::Format;
+    const double copy = runs.Counter("BM_PlainMemoryCopy", "bytes_per_second");
+    const double convert = runs.Counter("BM_ConvertChannel", "bytes_per_second");
+    bench::Result("Tarnix conversion, one channel one thread",
+                  Format("%.2f GB/s = %.3f of memcpy", convert / 1e9, bench::Ratio(convert, copy)),
+                  ">= 2 GB/s per core", convert >= 2e9);
+    for (const char *threads : {"1", "2"}) {
+        const std::string name = std::string("BM_PrintJob/threads:") + threads + "/manual_time";
+        const double job = runs.Counter(name, "bytes_per_second");
+        bench::Result(std::string("Tarnix passes, ") + threads + " convert thread(s)",
+                      Format("%.0f MB/s of pass data = %.3f of memcpy (job start %.2f s)",
+                             job / 1e6, bench::Ratio(job, copy), runs.Counter(name, "start_s")),
+                      "-", -1);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

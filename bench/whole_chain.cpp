@@ -1,24 +1,26 @@
-// A realistic job through the whole system on the simulated printer: a raster print file 1 m wide
-// at 720 x 1200 dpi with 8 colour planes, printed in 8 passes by the print manager (task
-// acceptance and print thread), the print data processing, Vodrak, Ombel, the USB layer and the
-// simulated board, on a machine of 4 heads of 1280 nozzles (4 rows of 320) that print 2 colours
-// each (2 rows a colour, 16 print channels). The platform clock is stepped, so the machine's own
-// time (moves, sweeps, board transfers) costs no real time: what is measured is the host's work.
+// Realistic jobs through the whole system on the simulated printer: a raster print file printed by
+// the print manager (task acceptance and print thread), the print data processing, Vodrak, Ombel,
+// the USB layer and the simulated board. The platform clock is stepped, so the machine's own time
+// (moves, sweeps, board transfers) costs no real time: what is measured is the host's work.
 //
-// Reported, for the one job:
-// - MB/s of pass data handed to the download (host-side throughput over the whole run);
-// - where the print thread's time goes: processing (the data processing preparing passes),
-//   write (handing a pass to the download, which first waits for the previous pass's download:
-//   the downloads run on the device library's own thread beside the rest), waits (everything
-//   else: media steps, sweeps, the machine's answers, the simulated board's firing); the job
-//   start (task acceptance to the first pass prepared) apart;
-// - after the job, in the same run: the same passes downloaded alone, one after the other, to
-//   the simulated board (the download's own MB/s), and a plain memory copy of the same bytes.
-// The board's media canvas only counts the drops (a 1 m canvas would not fit in memory); their
-// count over the raster's set bits is reported as a check that the whole job was printed.
+// Two machines:
+// - 1 m: a raster 1 m wide at 720 x 1200 dpi with 8 colour planes, printed in 8 passes by 4 heads
+//   of 1280 nozzles (4 rows of 320) that print 2 colours each (2 rows a colour, 16 print
+//   channels), the heads 2 cm apart across the carriage. The job runs twice on the same machine:
+//   the second shows what the first left allocated for the next.
+// - 3.2 m: a raster 3.2 m wide at 1200 x 1200 dpi, 8 colour planes of 2 bits, printed in 2 passes
+//   by heads of 2 rows of 160 nozzles at 600 dpi a colour; an inch of lines shows its memory and
+//   its start.
 //
-// WHOLE_CHAIN_LINES sets the image's lines (default 9600: 20 cm), WHOLE_CHAIN_BITS its bits per
-// pixel (1 or 2, default 1).
+// Reported for each job: the raster's MB/s on the host's own time (the job's time without the
+// simulated board's firing onto its canvas) beside a plain memory copy of the raster's bytes in
+// the same run; the time from handing the task over to the first pass handed to the download;
+// the peak resident memory while the job ran; the drops fired over the raster's set bits (1 when
+// every dot was printed once; the count is taken after the job, outside its time).
+//
+// WHOLE_CHAIN_LINES sets the 1 m image's lines (default 9600: 20 cm), WHOLE_CHAIN_BITS its bits
+// per pixel (1 or 2, default 1); WHOLE_CHAIN_WIDE_LINES the 3.2 m image's lines (default 1200).
+#include "bench/Report.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -28,19 +30,40 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kColours = 8, kHeads = 4, kHeadRows = 4, kHeadNozzles = 1280;
-constexpr int kRowsPerColour = kHeadRows * kHeads / kColours; // 2
-constexpr int kColumnBits = kHeadNozzles / kHeadRows;         // 320 nozzles a row
-constexpr int kWidth = 28346;                                 // 1 m at 720 dpi
-constexpr int kPasses = 8;
+constexpr int kColours = 8, kHeads = 4;
 
-int EnvInt(const char *name, int fallback) {
-    const char *v = std::getenv(name);
-    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+// A machine and the job it prints.
+struct Case {
+    const char *name;
+    int width; // pixels
+    int xDpi, yDpi;
+    int bits;
+    int passes;
+    int headDpi;    // nozzle pitch along the media (the machine's Y resolution)
+    int columnBits; // nozzles a row
+    int rowsPerColour;
+    int lines;
+};
+
+Case WideMachine() {
+    Case c{"3.2 m, 1200 dpi, 8 colours, 2 bits", 151181, 1200, 1200, 2, 2, 600, 160, 2, 1200};
+    if (const char *v = std::getenv("WHOLE_CHAIN_WIDE_LINES"); v && std::atoi(v) > 0)
+        c.lines = std::atoi(v);
+    return c;
+}
+
+Case MetreMachine() {
+    Case c{"1 m, 8 colours, 8 passes", 28346, 720, 1200, 1, 8, 150, 320, 2, 9600};
+    if (const char *v = std::getenv("WHOLE_CHAIN_LINES"); v && std::atoi(v) > 0)
+        c.lines = std::atoi(v);
+    if (const char *v = std::getenv("WHOLE_CHAIN_BITS"); v && std::atoi(v) == 2) c.bits = 2;
+    return c;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -54,13 +77,17 @@ BYTE RasterByte(int line, int plane, int i) {
     return BYTE((line * 31 + plane * 7 + i * 13) & 0x5B);
 }
 
+int RowBytes(const Case &c) {
+    return (c.width * c.bits + 7) / 8;
+}
+
 // The drops the job asks for: every set bit of the raster inside the image's width.
-UINT64 RasterDots(int lines, int bits) {
-    const int rowBytes = (kWidth * bits + 7) / 8;
-    const int tailBits = kWidth * bits % 8;
+UINT64 RasterDots(const Case &c) {
+    const int rowBytes = RowBytes(c);
+    const int tailBits = c.width * c.bits % 8;
     const BYTE tail = tailBits ? BYTE(0xFF << (8 - tailBits)) : BYTE(0xFF);
     UINT64 dots = 0;
-    for (int line = 0; line < lines; ++line)
+    for (int line = 0; line < c.lines; ++line)
         for (int plane = 0; plane < kColours; ++plane)
             for (int i = 0; i < rowBytes; ++i)
                 dots += UINT64(std::popcount(
@@ -68,13 +95,23 @@ UINT64 RasterDots(int lines, int bits) {
     return dots;
 }
 
-// What the print thread spent where; written on the print thread only, read after the job.
+// The peak resident memory starts again from what the process holds now.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return bench::PeakRssMiB();
+}
+
+// What one job's passes cost; written on the print thread only, read after the job.
 struct Spent {
-    Clock::time_point taskStart, lastPrepared, writeEnd;
+    Clock::time_point taskStart, firstWrite;
     bool wrote = false;
-    double start = 0, processing = 0, write = 0; // seconds
     UINT64 bytes = 0;
-    std::vector<unsigned> lengths; // of every pass handed over
     unsigned largest = 0;
 };
 
@@ -86,34 +123,25 @@ Spent &Times() {
 // A pass handed to the board through the print manager's own write function.
 int TimedWrite(int bank, unsigned char *data, unsigned length) {
     Spent &s = Times();
-    const auto t0 = Clock::now();
-    const int written = CKTX::_WritePrintData(bank, data, length);
-    s.writeEnd = Clock::now();
+    if (!s.wrote) s.firstWrite = Clock::now();
     s.wrote = true;
-    s.write += Seconds(s.writeEnd - t0);
     s.bytes += length;
-    s.lengths.push_back(length);
     s.largest = std::max(s.largest, length);
-    return written;
+    return CKTX::_WritePrintData(bank, data, length);
 }
 
-// A pass prepared: the preparation ran since the write at the start of the same call (the first
-// pass since the task was handed over).
-int PassPrepared(tag_PASSIMG_DES *, int *) {
-    Spent &s = Times();
-    const auto now = Clock::now();
-    if (s.wrote)
-        s.processing += Seconds(now - s.writeEnd);
-    else if (s.lastPrepared == Clock::time_point{})
-        s.start = Seconds(now - s.taskStart);
-    s.wrote = false;
-    s.lastPrepared = now;
-    return 0;
-}
+// The figures of one job.
+struct Job {
+    bool printed = false;
+    double wall = 0, firing = 0, firstPass = 0, peakMiB = 0;
+    double rasterMB = 0, passMB = 0;
+    double dropsPerDot = 0;
+};
 
 // The print manager's test machine as the job's printer, run outside a test.
 class ChainRun : public ktx::test::PrintRun {
 public:
+    explicit ChainRun(const Case &c) : m_case(c) {}
     void TestBody() override {}
 
     bool Start() {
@@ -121,126 +149,172 @@ public:
         if (HasFailure()) return false;
         board->GetMachine().KeepCanvasCells(false);
         ktx.m_dataProc.SetWriteDataCallBack(TimedWrite);
-        ktx.m_dataProc.SetStartPassCallBack(PassPrepared);
         return true;
     }
 
     void End() { TearDown(); }
 
-    // Prints the job; false when it was refused or failed.
-    bool Print(int lines, int bits) {
-        path = folder.Raster("chain.prt", kWidth, lines, kColours, bits, 720, 1200, RasterByte);
-        if (path.empty()) return false;
+    // Prints the job once more; its figures, printed false when it was refused or failed.
+    Job Print(int taskId) {
+        Job job;
+        const Case &c = m_case;
+        if (path.empty()) {
+            path = folder.Raster("chain.prt", c.width, c.lines, kColours, c.bits, c.xDpi, c.yDpi,
+                                 RasterByte);
+            if (path.empty()) return job;
+        }
         TaskOf(path);
-        task.passCount = kPasses;
-        task.imageInfo[2] = 1200;
-        task.yResolution = 1200 / kPasses; // the lines of one pass
-        task.taskFlags = 0;
+        task.taskId = taskId;
+        task.passCount = UINT32(c.passes);
+        task.xResolution = c.xDpi;
+        task.imageInfo[1] = c.xDpi;
+        task.imageInfo[2] = c.yDpi;
+        task.yResolution = c.yDpi / c.passes; // the lines of one pass
+        task.taskFlags = ktx::kTaskNoReplay;
+        messages.clear();
+        const ULONGLONG dropsBefore = board->GetMachine().TotalDrops();
+        const double firingBefore = board->GetMachine().FiringSeconds();
+        ResetPeakMemory();
         Times() = Spent{};
         Times().taskStart = Clock::now();
-        if (ktx.PrintTask(&task) <= 0) return false;
+        if (ktx.PrintTask(&task) <= 0) return job;
         RunUntilEnd(24 * 3600 * 1000);
-        wall = Seconds(Clock::now() - Times().taskStart);
-        return ktx.GetLastError() == 0 && !HasFailure();
-    }
-
-    double wall = 0; // seconds from handing the task over to its end
-
-    ULONGLONG Drops() { return board->GetMachine().TotalDrops(); }
-
-    // Seconds to download passes of the given lengths alone, one after the other, through the
-    // print manager's write function to the board's two banks, until the last is in memory.
-    double DownloadAlone(const std::vector<unsigned> &lengths) {
-        const unsigned largest =
-            lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-        std::vector<BYTE> pass(largest, 0x5B);
-        const auto t0 = Clock::now();
-        int bank = 0;
-        for (unsigned length : lengths) {
-            if (!CKTX::_WritePrintData(bank, pass.data(), length)) return -1;
-            bank ^= 1;
-        }
-        CKTX::WaitWriteDataOver(1);
-        return Seconds(Clock::now() - t0);
+        const Spent &s = Times();
+        job.wall = Seconds(Clock::now() - s.taskStart);
+        job.peakMiB = PeakMemoryMiB();
+        job.firing = board->GetMachine().FiringSeconds() - firingBefore;
+        job.firstPass = s.wrote ? Seconds(s.firstWrite - s.taskStart) : 0;
+        job.passMB = double(s.bytes) / 1e6;
+        job.rasterMB = double(RowBytes(c)) * kColours * c.lines / 1e6;
+        job.printed = ktx.GetLastError() == 0 && !HasFailure() && s.wrote;
+        job.dropsPerDot = double(board->GetMachine().TotalDrops() - dropsBefore) /
+                          double(std::max<UINT64>(RasterDots(c), 1));
+        return job;
     }
 
 protected:
-    // 8 colours of 2 rows of 320 nozzles at 150 dpi (each colour the half of one of 4 heads, the
-    // heads 2 cm apart across the carriage), 2 bits per nozzle when the job has them.
+    // Colours of `rowsPerColour` rows of `columnBits` nozzles, two colours a head, the heads 2 cm
+    // apart across the carriage; the machine's X resolution is the raster's.
     void Machine(tag_PRINT_PARAM &p) override {
+        const Case &c = m_case;
         ktx::test::RollMachine(p);
-        p.yDpi = 150;
+        p.xDpi = c.xDpi;
+        p.yDpi = c.headDpi;
         p.colourCount = kColours;
         p.headsPerColour = 1;
-        p.rowsPerHead = kRowsPerColour;
-        p.nozzlesPerRow = kRowsPerColour * kColumnBits;
-        p.channelColumnBits = kColumnBits;
+        p.rowsPerHead = c.rowsPerColour;
+        p.nozzlesPerRow = c.rowsPerColour * c.columnBits;
+        p.channelColumnBits = c.columnBits;
         auto &map = p.channelMap;
         std::fill_n(&map[0][0][0], sizeof map / sizeof map[0][0][0], ktx::kChannelUnset);
-        for (int c = 0; c < kColours; ++c) {
-            p.colourFlags[c] = 1;
-            const int headX = 567 * (c / (kColours / kHeads));
-            for (int r = 0; r < kRowsPerColour; ++r) {
-                const int channel = kRowsPerColour * c + r;
-                map[c][0][r] = channel;
+        const int headApart = c.xDpi * 2 / 2.54 + 0.5;
+        for (int colour = 0; colour < kColours; ++colour) {
+            p.colourFlags[colour] = 1;
+            const int headX = headApart * (colour / (kColours / kHeads));
+            for (int r = 0; r < c.rowsPerColour; ++r) {
+                const int channel = c.rowsPerColour * colour + r;
+                map[colour][0][r] = channel;
                 p.channelValue[channel] = 1;
-                p.rowXOffset[c][0][r][0] = headX + 12 * r;
-                p.rowXOffset[c][0][r][1] = headX + 12 * r;
+                p.rowXOffset[colour][0][r][0] = headX + 12 * r;
+                p.rowXOffset[colour][0][r][1] = headX + 12 * r;
             }
         }
-        p.channelCount = kColours * kRowsPerColour;
+        p.channelCount = kColours * c.rowsPerColour;
+        // The carriage travels across the widest image with room to spare.
+        p.xTravel = std::max(p.xTravel, 2 * c.width);
+        p.carriageWindowWidth = std::max(p.carriageWindowWidth, 2 * c.width);
     }
+
+private:
+    Case m_case;
 };
 
-void BM_WholeChain(benchmark::State &state) {
-    const int lines = EnvInt("WHOLE_CHAIN_LINES", 9600);
-    const int bits = EnvInt("WHOLE_CHAIN_BITS", 1) == 2 ? 2 : 1;
+// Seconds to copy `bytes` plainly, in pieces of `piece` bytes.
+double CopySeconds(double bytes, size_t piece) {
+    std::vector<BYTE> from(piece, 0x5B), to(piece);
+    std::memcpy(to.data(), from.data(), piece); // the pages of both are made before the clock
+    const auto t0 = Clock::now();
+    for (double left = bytes; left > 0;) {
+        const size_t n = size_t(std::min<double>(left, double(piece)));
+        std::memcpy(to.data(), from.data(), n);
+        benchmark::ClobberMemory();
+        left -= double(n);
+    }
+    return Seconds(Clock::now() - t0);
+}
+
+std::vector<std::pair<std::string, Job>> g_jobs;
+
+void SetCounters(benchmark::State &state, const Job &job) {
+    const double host = job.wall - job.firing;
+    state.counters["raster_MB/s"] = host > 0 ? job.rasterMB / host : 0;
+    state.counters["pass_MB/s"] = host > 0 ? job.passMB / host : 0;
+    state.counters["firing_s"] = job.firing;
+    state.counters["first_pass_s"] = job.firstPass;
+    state.counters["peak_MiB"] = job.peakMiB;
+    state.counters["drops/dot"] = job.dropsPerDot;
+}
+
+void RunCase(benchmark::State &state, const Case &c, int jobs) {
     for (auto _ : state) {
-        ChainRun run;
+        ChainRun run(c);
         if (!run.Start()) {
             state.SkipWithError("the simulated printer did not start");
             break;
         }
-        const bool printed = run.Print(lines, bits);
-        const double wall = run.wall;
-        const ULONGLONG drops = run.Drops();
-        const double download = printed ? run.DownloadAlone(Times().lengths) : 0;
+        for (int n = 0; n < jobs; ++n) {
+            const Job job = run.Print(70 + n);
+            if (!job.printed) {
+                state.SkipWithError("the job did not print");
+                break;
+            }
+            g_jobs.emplace_back(std::string(c.name) + (n ? ", next job" : ""), job);
+            state.SetIterationTime(job.wall);
+            SetCounters(state, job);
+        }
         run.End();
-        if (!printed) {
-            state.SkipWithError("the job did not print");
-            break;
-        }
-        state.SetIterationTime(wall);
-        const Spent &s = Times();
-        // The same number of bytes copied plainly, a pass at a time.
-        std::vector<BYTE> from(s.largest, 0x5B), to(s.largest);
-        const auto c0 = Clock::now();
-        for (UINT64 left = s.bytes; left > 0;) {
-            const size_t n = size_t(std::min<UINT64>(left, s.largest));
-            std::memcpy(to.data(), from.data(), n);
-            benchmark::ClobberMemory();
-            left -= n;
-        }
-        const double copy = Seconds(Clock::now() - c0);
-        const double mb = double(s.bytes) / 1e6;
-        const double passes = double(s.lengths.size());
-        state.counters["passes"] = passes;
-        state.counters["MB_pass"] = passes > 0 ? mb / passes : 0.0;
-        state.counters["MB/s"] = mb / wall;
-        state.counters["start_s"] = s.start;
-        state.counters["process_s"] = s.processing;
-        state.counters["write_s"] = s.write;
-        state.counters["wait_s"] = wall - s.start - s.processing - s.write;
-        state.counters["download_MB/s"] = download > 0 ? mb / download : 0.0;
-        state.counters["memcpy_MB/s"] = copy > 0 ? mb / copy : 0.0;
-        // 1 when every dot of the raster was fired once (2-bit pixels fire a drop per set bit).
-        state.counters["drops/dot"] = double(drops) / double(RasterDots(lines, bits));
-        state.SetBytesProcessed(int64_t(s.bytes));
+    }
+}
+
+void BM_WholeChainMetre(benchmark::State &state) {
+    RunCase(state, MetreMachine(), 2);
+}
+
+void BM_WholeChainWide(benchmark::State &state) {
+    RunCase(state, WideMachine(), 1);
+}
+
+BENCHMARK(BM_WholeChainMetre)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeChainWide)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void Report() {
+    using bench::Format;
+    for (const auto &[name, job] : g_jobs) {
+        const double host = job.wall - job.firing;
+        const double copy = CopySeconds(job.rasterMB * 1e6, 64u << 20);
+        const double rate = host > 0 ? job.rasterMB / host : 0;
+        const double ratio = bench::Ratio(rate, copy > 0 ? job.rasterMB / copy : 0);
+        const bool metre = name.rfind("1 m", 0) == 0;
+        bench::Result("whole chain, " + name,
+                      Format("raster %.0f MB/s on the host's time = %.4f of memcpy", rate, ratio) +
+                          Format(" (%.1f s, firing %.1f s apart; drops/dot %.3f)", host, job.firing,
+                                 job.dropsPerDot),
+                      metre ? ">= 0.1 of memcpy" : "-", metre ? ratio >= 0.1 : -1);
+        bench::Result("first pass, " + name, Format("%.2f s after the task's start", job.firstPass),
+                      metre ? "<= 0.25 s" : "-", metre ? job.firstPass <= 0.25 : -1);
+        const bool wide = !metre;
+        bench::Result("peak memory, " + name, Format("%.0f MiB", job.peakMiB),
+                      wide ? "<= 1 GiB" : "-", wide ? job.peakMiB <= 1024 : -1);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_WholeChain)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::Collector runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    Report();
+    benchmark::Shutdown();
+    return 0;
+}

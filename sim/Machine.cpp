@@ -3,6 +3,7 @@
 #include "device/protocol/BoardProtocol.h"
 #include "platform/Clock.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace boardsim {
@@ -81,8 +82,11 @@ void Machine::Advance() {
     if (now <= advanced_) return;
     const Axis &media = axes_[1];
     auto mediaAt = [&media](ULONGLONG t) { return static_cast<LONG>(media.Encoder(t)); };
+    const auto firing = std::chrono::steady_clock::now();
     for (PrintChannel &channel : channels_)
         channel.Sweep(board_, axes_[0], printEncoderOffset_, advanced_, now, mediaAt, canvas_);
+    firingSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - firing).count();
     sensor_.Track(axes_[0], advanced_, now);
     cleaning_.Track(axes_[0], advanced_, now);
     rollClip_.Track(axes_[2], axes_[0], cleaning_.CleanerOn(), now);
@@ -563,6 +567,11 @@ ULONGLONG Machine::TotalDrops() {
     Guard guard(board_.Mutex());
     Advance();
     return canvas_.TotalDrops();
+}
+
+double Machine::FiringSeconds() {
+    Guard guard(board_.Mutex());
+    return firingSeconds_;
 }
 
 std::vector<CanvasPass> Machine::CanvasPasses() {

@@ -129,6 +129,9 @@ public:
     std::vector<Dot> CanvasDots();
     DWORD DropsAt(const Dot &cell);
     ULONGLONG TotalDrops();
+    // Real seconds the print channels spent firing onto the canvas, for benchmarks that set the
+    // host's own time apart from the simulated board's.
+    double FiringSeconds();
     std::vector<CanvasPass> CanvasPasses();
     void ClearCanvas();
 
@@ -162,6 +165,7 @@ private:
     std::array<PrintChannel, 2> channels_{PrintChannel(0), PrintChannel(1)};
     LONGLONG printEncoderOffset_ = 0; // print encoder minus the carriage's mechanical position
     ULONGLONG advanced_ = 0;          // clock time the machine has caught up with
+    double firingSeconds_ = 0;        // real time spent firing onto the canvas
     DWORD system_ = 0, motion_ = 0, motion2_ = 0; // last writes, for edges
     DWORD logicInputs_ = 0;
     BYTE triggerCount_ = 0;
