@@ -43,7 +43,11 @@ size_t ImageMemory::Write(ULONGLONG address, const BYTE *data, size_t length) {
         size_t offset = static_cast<size_t>(at % kPage);
         size_t n = std::min(length - done, kPage - offset);
         std::unique_ptr<BYTE[]> &p = pages_[page];
-        if (!p) p = std::make_unique<BYTE[]>(kPage); // value-initialised: zeros
+        // A new page that the write covers whole is not cleared first; one it covers in part is,
+        // so that the rest reads 0 as memory never written does.
+        if (!p)
+            p = n == kPage ? std::make_unique_for_overwrite<BYTE[]>(kPage)
+                           : std::make_unique<BYTE[]>(kPage);
         std::memcpy(p.get() + offset, data + done, n);
         done += n;
     }

@@ -108,6 +108,11 @@ int OpenWithFirmware(const std::vector<BYTE> *firmware) {
         RegRead(kRegCounters, &counters); // read once; the value is not used
     }
     m.opened = result;
+    // The download worker lives as long as the device is open.
+    if (CurrentDevice())
+        StartDownloadWorker();
+    else
+        StopDownloadWorker();
     return result;
 }
 
@@ -159,6 +164,7 @@ int LoadFpgaFile(const char *path, size_t bufferSize, bool scrambled) {
 }
 
 void CloseDevice() {
+    StopDownloadWorker();
     Guard guard(Mod().deviceLock);
     CloseLocked();
 }

@@ -1,5 +1,6 @@
-// Image-memory download: arming the board's image memory, the bulk transfer of a pass on a worker
-// thread, completion, abort, and the board's checksum of image memory.
+// Image-memory download: arming the board's image memory, the bulk transfer of a pass on the
+// download worker (one thread for the life of an open device, woken for each pass), completion,
+// abort, and the board's checksum of image memory.
 #include "device/ombel/DeviceApi.h"
 #include "device/ombel/detail/DownloadTrace.h"
 #include "device/ombel/detail/Module.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace ombel {
@@ -28,11 +30,17 @@ DWORD Low32(const void *p) {
     return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p));
 }
 
-DWORD WINAPI Worker(LPVOID) {
-    Download &d = State();
+// Sends the pass the download state names, in pieces, until it is sent, a transfer fails, the
+// time limit passes, an abort is asked for or the worker is being ended (`ending`: no piece
+// starts then); then the download is over.
+void Transfer(Download &d, const std::atomic<bool> &ending) {
     const DWORD start = GetTickCount();
     BYTE *const buffer = d.buffer.load();
     while (d.remaining > 0) {
+        if (ending) {
+            d.lastOk = 0;
+            break;
+        }
         const size_t piece = std::min<size_t>(d.remaining, kPieceLimit);
         size_t moved = 0;
         plat::UsbStatus status =
@@ -60,25 +68,74 @@ DWORD WINAPI Worker(LPVOID) {
     }
     Guard guard(Mod().downloadLock);
     d.buffer = nullptr;
-    return 0;
 }
 
 } // namespace
 
-// Stops a running download and waits for its worker, when the library goes away.
-void UnloadImageDownload() {
+// A worker's own wake-up and end request: a worker that is being ended keeps them while a new
+// one may already run.
+struct DownloadWorker {
+    HANDLE thread = nullptr;
+    HANDLE wake = nullptr; // auto-reset: a pass to send, or the end
+    std::atomic<bool> quit{false};
+};
+
+namespace {
+
+DWORD WINAPI WorkerMain(LPVOID parameter) {
+    auto *self = static_cast<DownloadWorker *>(parameter);
     Download &d = State();
-    d.abort = true;
-    HANDLE thread;
+    for (;;) {
+        WaitForSingleObject(self->wake, INFINITE);
+        // A pass handed over is always ended, also when the end request came with it.
+        if (d.buffer.load()) Transfer(d, self->quit);
+        if (self->quit) break;
+    }
+    return 0;
+}
+
+// Under the download lock.
+bool StartLocked(Download &d) {
+    if (d.worker) return true;
+    auto worker = std::make_unique<DownloadWorker>();
+    worker->wake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    if (worker->wake)
+        worker->thread = CreateThread(nullptr, 0, &WorkerMain, worker.get(), 0, nullptr);
+    if (!worker->thread) {
+        if (worker->wake) CloseHandle(worker->wake);
+        return false;
+    }
+    d.worker = worker.release();
+    return true;
+}
+
+} // namespace
+
+bool StartDownloadWorker() {
+    Guard guard(Mod().downloadLock);
+    return StartLocked(State());
+}
+
+void StopDownloadWorker() {
+    Download &d = State();
+    DownloadWorker *worker;
+    bool running;
     {
         Guard guard(Mod().downloadLock);
-        thread = d.thread;
-        d.thread = nullptr;
+        worker = d.worker;
+        d.worker = nullptr;
+        running = d.buffer.load() != nullptr;
+        if (running) d.abort = true;
     }
-    if (thread) {
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-    }
+    if (!worker) return;
+    // A transfer in flight ends at once; the worker then sees the end request.
+    if (running) BulkAbort();
+    worker->quit = true;
+    SetEvent(worker->wake);
+    WaitForSingleObject(worker->thread, INFINITE);
+    CloseHandle(worker->thread);
+    CloseHandle(worker->wake);
+    delete worker;
 }
 
 } // namespace ombel
@@ -132,14 +189,13 @@ INT IMG_WriteImgData(void *buffer, INT length, UINT address) {
         // A stale abort is cleared here, before the worker exists: cleared by the worker itself,
         // an abort arriving between this call and the worker's first step would be lost.
         d.abort = false;
-        if (d.thread)
-            CloseHandle(d.thread); // the previous worker has ended (its buffer was cleared)
-        d.thread = CreateThread(nullptr, 0, &Worker, nullptr, 0, nullptr);
-        if (!d.thread) {
+        // The device's worker sends it (started here when it could not start at the open).
+        if (!StartLocked(d)) {
             WriteDownloadTrace(kTraceThreadStart, unit, cut, 0);
             d.buffer = nullptr;
             return 0;
         }
+        SetEvent(d.worker->wake);
     }
     return 1;
 }

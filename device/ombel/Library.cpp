@@ -4,15 +4,13 @@
 
 namespace ombel {
 
-void UnloadImageDownload();
-
 namespace {
 
 struct Library {
     Module module;
     ~Library() {
-        // A download still running would touch the board and this library's code after unload.
-        UnloadImageDownload();
+        // The close ends the download worker first: a download still running would touch the
+        // board and this library's code after unload.
         CloseDevice();
         UnloadExtMotion();
     }

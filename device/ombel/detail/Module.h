@@ -21,6 +21,8 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 constexpr size_t kTransferBufferSize = 4096;
 
+struct DownloadWorker;
+
 // The image download state. The worker reads it without the download lock, so every field that
 // both sides touch is atomic.
 struct Download {
@@ -30,7 +32,9 @@ struct Download {
     std::atomic<int> lastOk{1};
     std::atomic<bool> abort{false};
     std::atomic<int> failures{0}; // failed bulk transfers since the last good one
-    HANDLE thread = nullptr;      // the last worker (under the download lock)
+    // The one worker thread that runs every download while a device is open (under the download
+    // lock; null while none runs).
+    DownloadWorker *worker = nullptr;
 };
 
 // The hardware configuration that selects the word formats of cards and head-driver boards; set
@@ -115,8 +119,13 @@ HANDLE CurrentDevice();
 void BulkAbort();
 void BulkReset();
 
-// Closes the device, under the device lock.
+// Closes the device, under the device lock, after the download worker has ended.
 void CloseDevice();
+// The download worker: started when a device has been opened (nothing happens when it runs
+// already), ended when the device closes or the library goes; a download running then is
+// aborted first. Neither is called with the device lock held.
+bool StartDownloadWorker();
+void StopDownloadWorker();
 
 // The FPGA data load of `length` bytes; 1 or 0.
 int FpgaDataLoad(const BYTE *data, size_t length);

@@ -257,3 +257,49 @@ TEST_F(OmbelTest, MemoryChecksumFailures) {
     std::vector<BYTE> zeros(0x10000, 0);
     EXPECT_EQ(IMG_CalDataCrc(zeros.data(), 0x10000), IMG_GetMemDataCrc(0, 0x10000));
 }
+
+// An abort with no download running returns at once, and so does one after a download ended; the
+// abort left behind does not cut the next download short.
+TEST_F(OmbelTest, AbortBeforeAndAfterADownloadLeavesTheNextOneGood) {
+    auto board = OpenRunningBoard();
+    std::vector<BYTE> pass = Pattern(0x50000, 18);
+    for (const char *when : {"before", "after"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(1, IMG_AbortWriteData());
+        ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), 0x600000));
+        WaitOver();
+        EXPECT_EQ(1, IMG_CheckLastWdIsOk());
+        EXPECT_EQ(pass, board->ReadMemory(0x600000, pass.size()));
+        pass = Pattern(pass.size(), 19);
+    }
+    EXPECT_TRUE(TraceLines().empty());
+}
+
+// One worker sends every download while a device is open and ends with its close; the next device
+// opened gets a worker of its own. A close while a transfer is held aborts it and returns.
+TEST_F(OmbelTest, EachOpenDeviceSendsItsDownloadsOnOneWorker) {
+    std::vector<BYTE> pass = Pattern(0x30000, 20);
+    for (int device = 0; device < 2; ++device) {
+        SCOPED_TRACE(device);
+        auto board = OpenRunningBoard();
+        const ombel::DownloadWorker *worker = ombel::Mod().download.worker;
+        ASSERT_NE(nullptr, worker);
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), 0x10000 * UINT(n)));
+            WaitOver();
+            EXPECT_EQ(1, IMG_CheckLastWdIsOk());
+            EXPECT_EQ(worker, ombel::Mod().download.worker);
+        }
+        EXPECT_EQ(pass, board->ReadMemory(0x20000, pass.size()));
+        plat::SetTimeScale(1); // the held transfer must not time out before the close
+        board->HoldBulk(true);
+        ASSERT_EQ(1, IMG_WriteImgData(pass.data(), INT(pass.size()), 0));
+        EXPECT_EQ(1, SYS_CloseDevice());
+        EXPECT_EQ(nullptr, ombel::Mod().download.worker);
+        EXPECT_EQ(1, IMG_WriteIsOver());
+        EXPECT_EQ(0, IMG_CheckLastWdIsOk()); // cut short by the close
+        board->HoldBulk(false);
+        boardsim::UninstallSimulator();
+        plat::SetTimeScale(1000);
+    }
+}
