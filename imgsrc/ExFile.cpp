@@ -1,6 +1,14 @@
 #include "imgsrc/ExFile.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Blocks start on page boundaries of the file.
+constexpr INT64 kPage = 4096;
+
+} // namespace
 
 CExFile::~CExFile() {
     Close(0);
@@ -10,61 +18,63 @@ int CExFile::Open(const char *path, int forward) {
     Close(0);
     if (path == nullptr || !m_file.Open(path)) return 0;
     m_fileSize = static_cast<INT64>(m_file.Size());
-    const INT64 first = std::min(m_fileSize, kWindowSize);
-    if (first <= 0 || !m_file.Map(0, static_cast<size_t>(first))) {
+    if (m_fileSize <= 0) {
         Close(0);
         return 0;
     }
-    m_base = m_file.View();
-    m_windowStart = 0;
-    m_windowLength = static_cast<UINT32>(first);
     m_position = 0;
-    m_failedMappings = 0;
+    m_failedReads = 0;
     m_forward = forward;
     m_path = path;
     return 1;
 }
 
-bool CExFile::MoveWindow(INT64 position) {
-    const INT64 granule = static_cast<INT64>(plat::MappedFile::kGranularity);
-    INT64 start;
-    if (m_forward)
-        start = position / granule * granule;
-    else
-        start = position <= kBackwardReach ? 0 : (position - kBackwardReach) / granule * granule;
-    const INT64 length = std::min(kWindowSize, m_fileSize - start);
-    m_base = nullptr;
-    m_windowLength = 0;
-    if (m_file.IsOpen() && length > 0 &&
-        m_file.Map(static_cast<uint64_t>(start), static_cast<size_t>(length))) {
-        m_base = m_file.View();
-        m_windowStart = start;
-        m_windowLength = static_cast<UINT32>(length);
-        return true;
-    }
-    if (++m_failedMappings >= kMapFailuresBeforeReopen) {
-        // The mapping keeps failing: start over on the same file; the caller retries the read.
-        const CString path = m_path;
-        const int forward = m_forward;
-        const INT64 resumeAt = m_position;
-        if (Open(path, forward)) m_position = resumeAt;
-    }
-    return false;
+bool CExFile::FillBlock(INT64 position, int count) {
+    m_blockLength = 0;
+    INT64 start = m_forward ? position : position + count - kBlockSize;
+    start = std::max<INT64>(start, 0) / kPage * kPage;
+    const INT64 length = std::min<INT64>(kBlockSize, m_fileSize - start);
+    if (m_block.size() < size_t(kBlockSize)) m_block.resize(size_t(kBlockSize));
+    const size_t got = m_file.ReadAt(uint64_t(start), m_block.data(), size_t(length));
+    // The file is shorter now than the bytes asked for.
+    if (INT64(got) < position + count - start) return false;
+    m_blockStart = start;
+    m_blockLength = int(got);
+    return true;
+}
+
+void CExFile::Fail() {
+    const INT64 position = m_position;
+    Close(0);
+    m_position = position;
 }
 
 int CExFile::Read(char *destination, int length) {
     if (destination == nullptr || length <= 0 || m_position < 0 || m_position >= m_fileSize)
         return 0;
-    const INT64 windowEnd = m_windowStart + m_windowLength;
-    const bool outside = m_base == nullptr || m_position < m_windowStart ||
-                         (m_position + length > windowEnd && windowEnd < m_fileSize);
-    if (outside && !MoveWindow(m_position)) return 0;
-    const INT64 available = m_windowStart + m_windowLength - m_position;
-    const int count = static_cast<int>(std::min<INT64>(length, available));
-    if (count <= 0) return 0;
-    if (!m_file.Copy(static_cast<uint64_t>(m_position), destination, static_cast<size_t>(count))) {
-        // The file shrank under the mapping or could not be read: give up this reader's window.
-        Close(0);
+    if (!m_file.IsOpen()) {
+        // The file was given up: start over on the same path after the fifth failed read; the
+        // caller retries the read.
+        if (++m_failedReads >= kFailuresBeforeReopen) {
+            const CString path = m_path;
+            const int forward = m_forward;
+            const INT64 resumeAt = m_position;
+            if (Open(path, forward)) m_position = resumeAt;
+        }
+        return 0;
+    }
+    const int count = int(std::min<INT64>(length, m_fileSize - m_position));
+    if (count < kNarrowRead) {
+        const bool held = m_blockLength > 0 && m_position >= m_blockStart &&
+                          m_position + count <= m_blockStart + m_blockLength;
+        if (!held && !FillBlock(m_position, count)) {
+            Fail();
+            return 0;
+        }
+        std::memcpy(destination, m_block.data() + (m_position - m_blockStart), size_t(count));
+    } else if (m_file.ReadAt(uint64_t(m_position), destination, size_t(count)) != size_t(count)) {
+        // The file shrank under the reader or could not be read.
+        Fail();
         return 0;
     }
     m_position += count;
@@ -90,7 +100,6 @@ INT64 CExFile::Seek(INT64 offset, int origin) {
 
 void CExFile::Close(int /*state*/) {
     m_file.Close();
-    m_base = nullptr;
-    m_windowLength = 0;
-    m_windowStart = 0;
+    m_blockLength = 0;
+    m_blockStart = 0;
 }

@@ -183,18 +183,28 @@ BOOL MappedFile::Copy(uint64_t pos, void *dst, size_t count) const {
     // the speed of a plain read. Touching the view's pages instead costs a page fault per few
     // pages (several times a read on some machines) and a signal guard for a shrunk file; here
     // a file that is shorter now simply reads short.
+    if (ReadAt(pos, dst, count) != count) {
+        SetLastError(ERROR_HANDLE_EOF);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+size_t MappedFile::ReadAt(uint64_t pos, void *dst, size_t count) const {
+    if (m_fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
     auto *to = static_cast<char *>(dst);
     size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(m_fd, to + done, count - done, static_cast<off_t>(pos + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            SetLastError(ERROR_HANDLE_EOF);
-            return FALSE;
-        }
+        if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    return TRUE;
+    if (done < count) SetLastError(ERROR_HANDLE_EOF);
+    return done;
 }
 
 } // namespace plat

@@ -63,6 +63,10 @@ public:
     // touched). FALSE with ERROR_HANDLE_EOF when the bytes lie past the file's end, also when
     // the file shrank under the window; ERROR_INVALID_PARAMETER when they are outside the window.
     BOOL Copy(uint64_t pos, void *dst, size_t count) const;
+    // Reads up to count bytes at file position pos into dst, from the file itself, with or
+    // without a window: the bytes read, fewer than asked at the file's end (0 past it or when
+    // not open, with ERROR_HANDLE_EOF or ERROR_INVALID_HANDLE).
+    size_t ReadAt(uint64_t pos, void *dst, size_t count) const;
 
 private:
     int m_fd = -1;

@@ -26,33 +26,43 @@ bool MakeSparseFile(const std::string &path, INT64 size, const std::vector<INT64
 
 } // namespace
 
-TEST(ExFile, WindowsMoveOnSixtyFourKiBBoundaries) {
+// Narrow reads come out of a block read ahead: walking forward it starts at the read (on a page
+// boundary), walking backward it ends with it, so that the lines before stay in it. A wide read
+// goes straight to the file and leaves the block alone. Every read delivers the file's bytes.
+TEST(ExFile, NarrowReadsComeFromABlockInTheDirectionOfTheWalk) {
     TempFolder folder;
     const std::string path = folder / "big.prt";
-    const INT64 crossing = 256 * kMiB - 100 * 1024 - 10; // 255.9 MiB, a read crosses 256 MiB
-    ASSERT_TRUE(MakeSparseFile(path, 300 * kMiB, {crossing, 200 * kMiB}));
+    const INT64 crossing = 3 * kMiB - 100; // a 1 KiB read there crosses the end of a block
+    ASSERT_TRUE(MakeSparseFile(path, 8 * kMiB, {crossing, 5 * kMiB, 6 * kMiB + 4095}));
+    std::vector<char> buffer(256 * 1024);
 
     CExFile forward;
     ASSERT_EQ(forward.Open(path.c_str(), 1), 1);
-    EXPECT_EQ(forward.GetSize(), 300 * kMiB);
-    EXPECT_EQ(forward.WindowStart(), 0);
-    EXPECT_EQ(forward.WindowLength(), UINT32(256 * kMiB));
-    std::vector<char> buffer(256 * 1024);
-    ASSERT_EQ(forward.Seek(crossing, 0), crossing);
-    ASSERT_EQ(forward.Read(buffer.data(), static_cast<int>(buffer.size())), int(buffer.size()));
+    EXPECT_EQ(forward.GetSize(), 8 * kMiB);
+    ASSERT_EQ(forward.Seek(2 * kMiB + 10, 0), 2 * kMiB + 10);
+    ASSERT_EQ(forward.Read(buffer.data(), 1024), 1024);
+    EXPECT_EQ(forward.BlockStart(), 2 * kMiB);
+    EXPECT_EQ(forward.BlockLength(), CExFile::kBlockSize);
+    forward.Seek(crossing, 0);
+    ASSERT_EQ(forward.Read(buffer.data(), 1024), 1024);
     EXPECT_EQ(static_cast<BYTE>(buffer[0]), crossing % 251);
-    EXPECT_EQ(forward.WindowStart(), crossing / 65536 * 65536);
-    EXPECT_EQ(forward.WindowStart() + forward.WindowLength(), 300 * kMiB);
+    EXPECT_EQ(forward.BlockStart(), crossing / 4096 * 4096);
+    const INT64 block = forward.BlockStart();
+    forward.Seek(5 * kMiB, 0);
+    ASSERT_EQ(forward.Read(buffer.data(), int(buffer.size())), int(buffer.size())); // wide
+    EXPECT_EQ(static_cast<BYTE>(buffer[0]), (5 * kMiB) % 251);
+    EXPECT_EQ(forward.BlockStart(), block);
 
     CExFile backward;
     ASSERT_EQ(backward.Open(path.c_str(), 0), 1);
-    ASSERT_EQ(backward.Seek(200 * kMiB, 0), 200 * kMiB);
-    // A read that runs past the first window [0, 256 MiB) moves it back by 128 MiB.
-    buffer.resize(56 * kMiB + 1);
-    ASSERT_EQ(backward.Read(buffer.data(), 56 * kMiB + 1), 56 * kMiB + 1);
-    EXPECT_EQ(static_cast<BYTE>(buffer[0]), (200 * kMiB) % 251);
-    EXPECT_EQ(backward.WindowStart(), 72 * kMiB);
-    EXPECT_EQ(backward.WindowLength(), UINT32(228 * kMiB));
+    backward.Seek(6 * kMiB + 4095, 0);
+    ASSERT_EQ(backward.Read(buffer.data(), 1), 1);
+    EXPECT_EQ(static_cast<BYTE>(buffer[0]), (6 * kMiB + 4095) % 251);
+    EXPECT_EQ(backward.BlockStart(), 5 * kMiB + 4096);
+    EXPECT_EQ(backward.BlockLength(), CExFile::kBlockSize);
+    backward.Seek(5 * kMiB + 8192, 0); // before the read, inside the block
+    ASSERT_EQ(backward.Read(buffer.data(), 1024), 1024);
+    EXPECT_EQ(backward.BlockStart(), 5 * kMiB + 4096);
 }
 
 TEST(ExFile, SeekOriginsAndTheEndOfTheFile) {
@@ -78,7 +88,7 @@ TEST(ExFile, SeekOriginsAndTheEndOfTheFile) {
     EXPECT_EQ(none.Open((folder / "empty.prt").c_str(), 1), 0);
 }
 
-TEST(ExFile, FileShortenedUnderTheWindowFailsTheReadInsteadOfCrashing) {
+TEST(ExFile, FileShortenedUnderTheReaderFailsTheReadInsteadOfCrashing) {
     TempFolder folder;
     const std::string path = folder / "shrinking.prt";
     ASSERT_TRUE(MakeSparseFile(path, 4 * kMiB, {3 * kMiB}));
@@ -89,9 +99,30 @@ TEST(ExFile, FileShortenedUnderTheWindowFailsTheReadInsteadOfCrashing) {
     file.Seek(3 * kMiB, 0);
     EXPECT_EQ(file.Read(buffer.data(), 1024), 0);
     file.Seek(100, 0);
-    // The reader gave up its window; the next reads map again (reopening after five failures).
+    // The reader gave up the file; the next reads open it again (after five failures).
     int got = 0;
     for (int attempt = 0; attempt < 6 && got == 0; ++attempt)
         got = file.Read(buffer.data(), 1024);
     EXPECT_EQ(got, 1024);
+}
+
+// A file shortened in the middle of the block a narrow read needs: the block reads short, the
+// lines before the new end are read, the line that crosses it fails as a wide one does.
+TEST(ExFile, FileShortenedMidBlockReadsTheLinesBeforeItsEnd) {
+    TempFolder folder;
+    const std::string path = folder / "shrinking.prt";
+    ASSERT_TRUE(MakeSparseFile(path, 4 * kMiB, {kMiB + 100, kMiB + kMiB / 2 - 1024}));
+    CExFile file;
+    ASSERT_EQ(file.Open(path.c_str(), 1), 1);
+    ASSERT_EQ(::truncate(path.c_str(), kMiB + kMiB / 2), 0);
+    std::vector<char> line(1024);
+    file.Seek(kMiB + 100, 0);
+    ASSERT_EQ(file.Read(line.data(), 1024), 1024);
+    EXPECT_EQ(static_cast<BYTE>(line[0]), (kMiB + 100) % 251);
+    EXPECT_EQ(file.BlockLength(), kMiB / 2);
+    file.Seek(kMiB + kMiB / 2 - 1024, 0); // the last whole line before the new end
+    ASSERT_EQ(file.Read(line.data(), 1024), 1024);
+    EXPECT_EQ(static_cast<BYTE>(line[0]), (kMiB + kMiB / 2 - 1024) % 251);
+    EXPECT_EQ(file.Read(line.data(), 1024), 0); // crosses the new end
+    EXPECT_EQ(file.BlockLength(), 0);
 }
