@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -52,6 +54,98 @@ inline void Transpose16x16(const __m128i r[16], __m128i c[16]) {
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARNIX_AVX2 1
+// The word converter's heavy steps on processors with AVX2, chosen at run time.
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Transpose16x16 in both 128-bit lanes at once.
+__attribute__((target("avx2"))) inline void Transpose16x16Lanes(const __m256i r[16],
+                                                                __m256i c[16]) {
+    __m256i a[16], b[16];
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm256_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        a[i + 8] = _mm256_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        b[i] = _mm256_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
+        b[i + 4] = _mm256_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
+        b[i + 8] = _mm256_unpacklo_epi16(a[8 + 2 * i], a[8 + 2 * i + 1]);
+        b[i + 12] = _mm256_unpackhi_epi16(a[8 + 2 * i], a[8 + 2 * i + 1]);
+    }
+    for (int q = 0; q < 4; ++q) {
+        const __m256i x0 = _mm256_unpacklo_epi32(b[4 * q], b[4 * q + 1]);
+        const __m256i x1 = _mm256_unpackhi_epi32(b[4 * q], b[4 * q + 1]);
+        const __m256i y0 = _mm256_unpacklo_epi32(b[4 * q + 2], b[4 * q + 3]);
+        const __m256i y1 = _mm256_unpackhi_epi32(b[4 * q + 2], b[4 * q + 3]);
+        c[4 * q] = _mm256_unpacklo_epi64(x0, y0);
+        c[4 * q + 1] = _mm256_unpackhi_epi64(x0, y0);
+        c[4 * q + 2] = _mm256_unpacklo_epi64(x1, y1);
+        c[4 * q + 3] = _mm256_unpackhi_epi64(x1, y1);
+    }
+}
+
+// The tile of 16 source bytes at `at` (avail of them in the lines) of 32 lines at a time: lines
+// 32h .. 32h + 15 in the low lanes, the next 16 in the high ones, so that one movemask gives the
+// stream bit of all 32 lines. Returns the 16-line groups done (pairs of them).
+__attribute__((target("avx2"))) int TransposeTilePairsAvx2(const BYTE *const *taken, int at,
+                                                           int avail, int groups, BYTE *planes) {
+    const int pairs = groups / 4;
+    for (int h = 0; h < pairs; ++h) {
+        __m256i r[16], c[16];
+        for (int k = 0; k < 16; ++k) {
+            const BYTE *lo = taken[32 * h + k] + at, *hi = taken[32 * h + 16 + k] + at;
+            __m128i a, b;
+            if (avail == 16) {
+                a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lo));
+                b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hi));
+            } else {
+                alignas(16) BYTE part[2][16] = {};
+                std::memcpy(part[0], lo, size_t(avail));
+                std::memcpy(part[1], hi, size_t(avail));
+                a = _mm_load_si128(reinterpret_cast<const __m128i *>(part[0]));
+                b = _mm_load_si128(reinterpret_cast<const __m128i *>(part[1]));
+            }
+            r[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+        }
+        Transpose16x16Lanes(r, c);
+        for (int j = 0; j < 16; ++j)
+            for (int b = 0; b < 8; ++b) {
+                const UINT32 m = UINT32(_mm256_movemask_epi8(_mm256_slli_epi64(c[j], b)));
+                std::memcpy(planes + size_t(8 * j + b) * groups + 4 * h, &m, 4);
+            }
+    }
+    return 2 * pairs;
+}
+
+// Bit t of each 16-bit lane's low byte moved to bit 2t.
+__attribute__((target("avx2"))) inline __m256i SpreadBitsAvx2(__m256i x) {
+    x = _mm256_and_si256(_mm256_or_si256(x, _mm256_slli_epi16(x, 4)), _mm256_set1_epi16(0x0F0F));
+    x = _mm256_and_si256(_mm256_or_si256(x, _mm256_slli_epi16(x, 2)), _mm256_set1_epi16(0x3333));
+    return _mm256_and_si256(_mm256_or_si256(x, _mm256_slli_epi16(x, 1)), _mm256_set1_epi16(0x5555));
+}
+
+// The 2-bit column: the nozzle bits of two stream bits spread apart and interleaved, sixteen
+// groups at a time. Returns the groups done.
+__attribute__((target("avx2"))) int InterleaveTwoAvx2(const BYTE *p0, const BYTE *p1, int groups,
+                                                      BYTE *dst) {
+    int g = 0;
+    for (; g + 16 <= groups; g += 16) {
+        const __m256i a =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p0 + g)));
+        const __m256i b =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p1 + g)));
+        const __m256i v =
+            _mm256_or_si256(SpreadBitsAvx2(a), _mm256_slli_epi16(SpreadBitsAvx2(b), 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + 2 * g), v);
+    }
+    return g;
+}
+#endif
+
 // Adds the ink counts of whole 64-bit words (the counts the 16-bit tables give): set bits with
 // one bit per pixel, else the 2-bit fields equal to 2, 1 and 3. Built twice where the compiler
 // can, once for processors with a popcount instruction, chosen when the library loads. Not under
@@ -59,22 +153,123 @@ inline void Transpose16x16(const __m128i r[16], __m128i c[16]) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
-void CountInkWords(const BYTE *data, int words, int bits, INT64 count[4]) {
+void CountInkScalar(const BYTE *data, int words, int bits, INT64 count[4]) {
     constexpr UINT64 kLow = 0x5555555555555555ULL;
+    // Counted in locals: the data may alias the counts, which would make every word wait for the
+    // store of the one before.
+    INT64 ones = 0, one = 0, two = 0, three = 0;
     for (int i = 0; i < words; ++i) {
         UINT64 w;
         std::memcpy(&w, data + 8 * size_t(i), 8);
         if (!w) continue;
         if (bits < 2) {
-            count[0] += __builtin_popcountll(w);
+            ones += __builtin_popcountll(w);
         } else {
             const UINT64 hi = (w >> 1) & kLow, lo = w & kLow;
             const int both = __builtin_popcountll(hi & lo);
-            count[1] += __builtin_popcountll(hi) - both;
-            count[2] += __builtin_popcountll(lo) - both;
-            count[3] += both;
+            one += __builtin_popcountll(hi) - both;
+            two += __builtin_popcountll(lo) - both;
+            three += both;
         }
     }
+    count[0] += ones;
+    count[1] += one;
+    count[2] += two;
+    count[3] += three;
+}
+
+// The counts of the word converter's 1- and 2-bit columns, taken from the column's bit planes
+// before they are interleaved: p0 holds the first bit of every nozzle's pixel (the low bit of its
+// field in the column), p1, for 2 bits a pixel, the second. The same counts as CountInkScalar over
+// the interleaved column. Built twice as CountInkScalar is.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void CountInkPlanes(const BYTE *p0, const BYTE *p1, int bytes, INT64 count[4]) {
+    INT64 first = 0, second = 0, both = 0;
+    auto add = [&](UINT64 a, UINT64 b) {
+        first += __builtin_popcountll(a);
+        second += __builtin_popcountll(b);
+        both += __builtin_popcountll(a & b);
+    };
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        UINT64 a, b = 0;
+        std::memcpy(&a, p0 + i, 8);
+        if (p1) std::memcpy(&b, p1 + i, 8);
+        add(a, b);
+    }
+    if (i < bytes) {
+        UINT64 a = 0, b = 0;
+        std::memcpy(&a, p0 + i, size_t(bytes - i));
+        if (p1) std::memcpy(&b, p1 + i, size_t(bytes - i));
+        add(a, b);
+    }
+    if (!p1) {
+        count[0] += first;
+        return;
+    }
+    count[1] += second - both;
+    count[2] += first - both;
+    count[3] += both;
+}
+
+#if defined(TARNIX_AVX2)
+// Bytes' set bits, a nibble at a time from a table.
+__attribute__((target("avx2"))) inline __m256i BitsPerByteAvx2(__m256i v) {
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1,
+                                           2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    return _mm256_add_epi8(
+        _mm256_shuffle_epi8(table, _mm256_and_si256(v, nibble)),
+        _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+}
+
+// CountInkScalar four words at a time; returns the words done.
+__attribute__((target("avx2"))) int CountInkAvx2(const BYTE *data, int words, int bits,
+                                                 INT64 count[4]) {
+    const __m256i zero = _mm256_setzero_si256(), low = _mm256_set1_epi8(0x55);
+    __m256i first = zero, second = zero, both = zero;
+    int i = 0;
+    for (; i + 4 <= words; i += 4) {
+        const __m256i w =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + 8 * size_t(i)));
+        if (bits < 2) {
+            first = _mm256_add_epi64(first, _mm256_sad_epu8(BitsPerByteAvx2(w), zero));
+            continue;
+        }
+        const __m256i hi = _mm256_and_si256(_mm256_srli_epi64(w, 1), low),
+                      lo = _mm256_and_si256(w, low);
+        first = _mm256_add_epi64(first, _mm256_sad_epu8(BitsPerByteAvx2(lo), zero));
+        second = _mm256_add_epi64(second, _mm256_sad_epu8(BitsPerByteAvx2(hi), zero));
+        both = _mm256_add_epi64(both,
+                                _mm256_sad_epu8(BitsPerByteAvx2(_mm256_and_si256(hi, lo)), zero));
+    }
+    alignas(32) INT64 lanes[3][4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[0]), first);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[1]), second);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[2]), both);
+    INT64 sums[3];
+    for (int k = 0; k < 3; ++k)
+        sums[k] = lanes[k][0] + lanes[k][1] + lanes[k][2] + lanes[k][3];
+    if (bits < 2) {
+        count[0] += sums[0];
+    } else {
+        count[1] += sums[1] - sums[2];
+        count[2] += sums[0] - sums[2];
+        count[3] += sums[2];
+    }
+    return i;
+}
+#endif
+
+// Ink counts of whole 64-bit words: long runs four words at a time where the processor has AVX2.
+void CountInkWords(const BYTE *data, int words, int bits, INT64 count[4]) {
+    int done = 0;
+#if defined(TARNIX_AVX2)
+    if (words >= 8 && HasAvx2()) done = CountInkAvx2(data, words, bits, count);
+#endif
+    CountInkScalar(data + 8 * size_t(done), words - done, bits, count);
 }
 
 // Bit t of a byte moved to bit 2t (spread2) or 4t (spread4).
@@ -204,10 +399,17 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
     if (listed)
         for (int k = 0; k < lineCount; ++k)
             taken[k] = lines + size_t(reverseLines ? lineCount - 1 - k : k) * lineBytes;
+#if defined(TARNIX_AVX2)
+    const bool avx2 = HasAvx2() && !job.noAvx2;
+#endif
     auto transposeTile16 = [&](int t) {
         const int at = t * 16;
         const int avail = std::min(16, lineBytes - at);
-        for (int g = 0; g < groups / 2; ++g) {
+        int first = 0;
+#if defined(TARNIX_AVX2)
+        if (avx2 && listed) first = TransposeTilePairsAvx2(taken, at, avail, groups, planes);
+#endif
+        for (int g = first; g < groups / 2; ++g) {
             __m128i r[16], c[16];
             for (int k = 0; k < 16; ++k) {
                 const int line = reverseLines ? lineCount - 1 - (16 * g + k) : 16 * g + k;
@@ -290,6 +492,9 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
                 x = _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 2)), m2);
                 return _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 1)), m1);
             };
+#if defined(TARNIX_AVX2)
+            if (avx2) g = InterleaveTwoAvx2(p0, p1, groups, dst);
+#endif
             for (; g + 8 <= groups; g += 8) {
                 const __m128i a = _mm_unpacklo_epi8(
                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0 + g)), zero);
@@ -324,7 +529,9 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
             break;
         }
         if (bpc > used) std::memset(dst + used, 0, size_t(bpc - used));
-        if (ink) {
+        if (ink && bits <= 2) {
+            CountInkPlanes(p0, bits == 2 ? p0 + groups : nullptr, groups, ink);
+        } else if (ink) {
             CountInkWords(dst, used / 8, bits, ink);
             if (used % 8) {
                 BYTE tail[8] = {};

@@ -33,6 +33,9 @@ struct ConvertJob {
     bool trim = false;  // scan the output for the columns with data
     const int *slotMap = nullptr; // byte converter: nozzle position of every input line
     int slotMapSize = 0;
+    // The word converter uses AVX2 where the processor has it; set, it converts as on a processor
+    // without (the same bytes: tests check both ways on any machine).
+    bool noAvx2 = false;
 };
 
 // The column range of a pass, updated by both convert threads at once.

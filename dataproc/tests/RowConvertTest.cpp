@@ -61,48 +61,54 @@ TEST(RowConvert, TheWordConverterPutsEveryNozzleBitWhereTheCardExpectsIt) {
         {2, 40, 99, 2, 1, true, false},   {2, 40, 99, 2, 1, false, true},
         {1, 320, 300, 1, 0, false, true}, {2, 48, 64, 2, 0, false, false},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "bits " << c.bits << " lines " << c.lines << " width "
-                                        << c.width << " step " << c.xStep << " start "
-                                        << c.xStart << (c.forward ? " forward" : " reverse")
-                                        << (c.reverse ? " reversed lines" : ""));
-        ConvertJob job;
-        job.width = c.width;
-        job.bits = c.bits;
-        job.xStep = c.xStep;
-        job.xStart = c.xStart;
-        job.bytesPerColumn = c.lines * c.bits / 8 + 4; // a column longer than its nozzles
-        job.maxColumns = ConvertedColumns(job);
-        const int lineBytes = (c.width * c.bits + 31) / 32 * 4;
-        const auto lines = Lines(lineBytes, c.lines, unsigned(c.lines * 7 + c.bits));
-        // Written into a wider stride, as into a pass buffer, over stale bytes.
-        const int stride = job.bytesPerColumn + 12;
-        std::vector<BYTE> out(size_t(stride) * job.maxColumns, 0xEE);
-        std::vector<BYTE> scratch;
-        int first = 1 << 20, last = -1;
-        INT64 ink[4] = {};
-        ConvertWords(job, lines.data(), lineBytes, c.lines, c.forward, c.reverse, out.data(),
-                     stride, ColumnRange{&first, &last}, scratch, ink);
-        const auto want = Expected(job, lines, lineBytes, c.lines, c.forward, c.reverse, stride);
-        for (int i = 0; i < job.maxColumns; ++i) {
-            ASSERT_EQ(0, std::memcmp(out.data() + size_t(i) * stride,
-                                     want.data() + size_t(i) * stride, size_t(job.bytesPerColumn)))
-                << "column " << i;
-            ASSERT_EQ(out[size_t(i) * stride + size_t(job.bytesPerColumn)], 0xEE)
-                << "the next channel's bytes were touched";
+    // Each case with the processor's widest vectors and as on one without AVX2.
+    for (const bool noAvx2 : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(
+                testing::Message()
+                << "bits " << c.bits << " lines " << c.lines << " width " << c.width << " step "
+                << c.xStep << " start " << c.xStart << (c.forward ? " forward" : " reverse")
+                << (c.reverse ? " reversed lines" : "") << (noAvx2 ? " without AVX2" : ""));
+            ConvertJob job;
+            job.noAvx2 = noAvx2;
+            job.width = c.width;
+            job.bits = c.bits;
+            job.xStep = c.xStep;
+            job.xStart = c.xStart;
+            job.bytesPerColumn = c.lines * c.bits / 8 + 4; // a column longer than its nozzles
+            job.maxColumns = ConvertedColumns(job);
+            const int lineBytes = (c.width * c.bits + 31) / 32 * 4;
+            const auto lines = Lines(lineBytes, c.lines, unsigned(c.lines * 7 + c.bits));
+            // Written into a wider stride, as into a pass buffer, over stale bytes.
+            const int stride = job.bytesPerColumn + 12;
+            std::vector<BYTE> out(size_t(stride) * job.maxColumns, 0xEE);
+            std::vector<BYTE> scratch;
+            int first = 1 << 20, last = -1;
+            INT64 ink[4] = {};
+            ConvertWords(job, lines.data(), lineBytes, c.lines, c.forward, c.reverse, out.data(),
+                         stride, ColumnRange{&first, &last}, scratch, ink);
+            const auto want =
+                Expected(job, lines, lineBytes, c.lines, c.forward, c.reverse, stride);
+            for (int i = 0; i < job.maxColumns; ++i) {
+                ASSERT_EQ(0,
+                          std::memcmp(out.data() + size_t(i) * stride,
+                                      want.data() + size_t(i) * stride, size_t(job.bytesPerColumn)))
+                    << "column " << i;
+                ASSERT_EQ(out[size_t(i) * stride + size_t(job.bytesPerColumn)], 0xEE)
+                    << "the next channel's bytes were touched";
+            }
+            EXPECT_EQ(first, 0);
+            EXPECT_EQ(last, job.maxColumns);
+            // The counts taken on the way are the ink count of the columns.
+            const int weights[4] = {7, 7, 14, 21};
+            float whole = 0;
+            for (int i = 0; i < job.maxColumns; ++i)
+                whole +=
+                    InkUsage(want.data() + size_t(i) * stride, job.bytesPerColumn, c.bits, weights);
+            if (c.bits <= 2) {
+                EXPECT_NEAR(InkWeighted(ink, weights), whole, 1e-3);
+            }
         }
-        EXPECT_EQ(first, 0);
-        EXPECT_EQ(last, job.maxColumns);
-        // The counts taken on the way are the ink count of the columns.
-        const int weights[4] = {7, 7, 14, 21};
-        float whole = 0;
-        for (int i = 0; i < job.maxColumns; ++i)
-            whole += InkUsage(want.data() + size_t(i) * stride, job.bytesPerColumn, c.bits,
-                              weights);
-        if (c.bits <= 2) {
-            EXPECT_NEAR(InkWeighted(ink, weights), whole, 1e-3);
-        }
-    }
 }
 
 TEST(RowConvert, TooFewOrUnevenLinesConvertNothing) {
@@ -280,6 +286,15 @@ TEST(RowConvert, InkCountsWeighDropsBySize) {
     EXPECT_NEAR(InkUsage(grey, 4, 2, weights), (7 + 14 + 21) / 1e6, 1e-9);
     EXPECT_EQ(InkUsage(grey, 3, 2, weights), 0.0f);
     EXPECT_EQ(InkUsage(nullptr, 8, 1, weights), 0.0f);
+    // A long run is counted four words at a time where the processor has AVX2: the same counts
+    // as its pieces of one word, which are counted a word at a time.
+    const auto run = Lines(4096, 1, 77);
+    for (int bits : {1, 2}) {
+        double pieces = 0;
+        for (size_t at = 0; at < run.size(); at += 8)
+            pieces += InkUsage(run.data() + at, 8, bits, weights);
+        EXPECT_NEAR(InkUsage(run.data(), int(run.size()), bits, weights), pieces, 1e-6) << bits;
+    }
     EXPECT_EQ(ValidBitCount(one, 8), 10);
     EXPECT_FLOAT_EQ(ValidBitRate(one, 8), 10.0f / 64);
 }
