@@ -209,10 +209,11 @@ TEST_F(OmbelTest, AbortEndsTheDownloadAfterThePieceInFlight) {
 
 TEST_F(OmbelTest, ADownloadCutShortByTheTimeLimitIsNotGood) {
     // Slow transfers that each take part of the pass: after 20 s the worker gives up.
-    auto board = OpenRunningBoard();
     // On the stepped clock the worker's pieces end at exact machine times, however slowly the
-    // machine runs the threads in between.
+    // machine runs the threads in between. The clock steps from before the open, so that the
+    // download worker (started by the open) is one of the threads it waits for.
     plat::SteppedClock stepped;
+    auto board = OpenRunningBoard();
     board->SetBulkShort(0x10000);
     board->SetBulkDelay(4000);
     std::vector<BYTE> pass(0x100000, 0x77);
