@@ -67,7 +67,11 @@ DWORD Machine::Inputs(DWORD stored) {
     return (stored & ~driven) | active;
 }
 
+// The card the host drives the carriage motor through: the one its last motor word came to.
+// Before any, register 0's signal-source bit tells; that bit is also timer 1's enable, which the
+// start-up sets for the ink pump, so the words decide once they come.
 int Machine::CarriageCard() const {
+    if (motorCard_ >= 0) return motorCard_;
     return (board_.Stored(kRegSystem) & kSysCarriageSignalSource) ? 1 : 0;
 }
 
@@ -513,6 +517,10 @@ bool Machine::CardWord(int card, int cardType, DWORD word) {
         cleaning_.CarriageOutputsWritten(word & kOutputWordMask);
         return head_.Installed();
     }
+    if (cls == WordClass(kMotorWordFactor) || cls == WordClass(kMotorWordSpeed) ||
+        cls == WordClass(kMotorWordPulses) || cls == WordClass(kMotorWordControl) ||
+        cls == WordClass(kMotorWordPosition))
+        motorCard_ = card;
     if (card != CarriageCard()) return false;
     return head_.Word(cardType, word, Now());
 }

@@ -171,6 +171,7 @@ private:
     BYTE triggerCount_ = 0;
     bool syncError_ = false;
     DWORD zeroResetValue_ = 0x10000;
+    int motorCard_ = -1; // the card of the last carriage motor word, -1 before any
     MediaCanvas canvas_;
     Uart uart_;
 };

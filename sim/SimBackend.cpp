@@ -1,6 +1,8 @@
 #include "sim/SimBackend.h"
 
+#include "platform/Path.h"
 #include "platform/usb/RamDownload.h"
+#include "sim/MachineFile.h"
 
 namespace boardsim {
 
@@ -48,10 +50,21 @@ private:
     const plat::UsbDeviceInfo info_;
 };
 
+// The board a program gets: in its boot loader, as after power-up, with the machine of the
+// machine file in the program folder behind it (a bare board when there is none).
+std::shared_ptr<Board> ProgramBoard() {
+    MachineDescription machine;
+    const bool described = ReadMachineFile(plat::ProgramFolder() + "/" + kMachineFileName, machine);
+    BoardOptions options;
+    if (described) options.speed = machine.speed;
+    auto board = std::make_shared<Board>(options);
+    if (described) BuildMachine(*board, machine);
+    return board;
+}
+
 // Registers the "sim" backend when the library is loaded, so that ZIRA_USB=sim finds it.
 const bool registered = [] {
-    plat::UsbRegisterBackend(
-        "sim", [] { return std::make_shared<SimBackend>(std::make_shared<Board>()); });
+    plat::UsbRegisterBackend("sim", [] { return std::make_shared<SimBackend>(ProgramBoard()); });
     return true;
 }();
 

@@ -118,3 +118,23 @@ TEST_F(VodrakTest, HeadHeightMotorFindsItsZeroAndTheDetectorStopsItAtTheMedia) {
     EXPECT_FALSE(board->GetMachine().HeadHeightRunning());
     EXPECT_EQ(0x8000u + 8310, MCA_GetCarVmPos());
 }
+
+// The ink pump's timer (timer 1, whose enable bit is also the carriage card's signal-source bit)
+// leaves the carriage motor on the card the host drives it through.
+TEST_F(VodrakTest, HeadHeightMotorStaysOnItsCardWithTheInkPumpTimerOn) {
+    Machine(6, 1, 10, 0x1);
+    boardsim::HeadHeightMechanics h;
+    h.position = 0x8000 + 5000;
+    h.upperLimit = 0x8000 - 300;
+    h.zeroFrom = 0x8000 - 300;
+    h.zeroTo = 0x8000;
+    board->GetMachine().SetHeadHeight(h);
+    const vodrak::AxisRecord r = Record();
+    ASSERT_EQ(1, MOV_UpdateConfig(&r, 720));
+    ASSERT_EQ(1, MOV_EnableRun(1));
+    ASSERT_EQ(1, SYS_SetInkCyclePump(128, 1000, 2000));
+    ASSERT_EQ(1, MCA_CarVmMov(1, 2000, 10000));
+    EXPECT_TRUE(MCA_GetCarVmLmtState() & 0x800);
+    ASSERT_TRUE(WaitStopped(3, 10000));
+    EXPECT_EQ(0x8000 - 300, board->GetMachine().HeadHeightPosition());
+}
