@@ -1,0 +1,17 @@
+// Numbered texts of the language module, with the application's own text when the module (or
+// the number) is missing, and the one substitution the numbered texts take.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/WinTypes.h"
+
+namespace zira {
+
+// String `id` of the resource chain, or `fallback` when no module has it.
+ZIRA_EXPORT CString LoadAppString(UINT id, const char *fallback);
+
+// The text with its first "%d" replaced by the number (a text from a module is never used as a
+// printf format: any other "%" stays as it is).
+ZIRA_EXPORT CString FormatNumber(const CString &text, long long number);
+
+} // namespace zira

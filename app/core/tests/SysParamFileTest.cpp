@@ -1,0 +1,157 @@
+// "sysparam.cfg" and its twin: which file is taken, how a damaged pair is kept, what is written.
+#include "app/core/ConfigChecksums.h"
+#include "app/core/SysParamFile.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace zira;
+
+namespace {
+
+// A record the file side marks by its X resolution.
+std::unique_ptr<tag_PRINT_PARAM> Record(float xDpi) {
+    auto p = std::make_unique<tag_PRINT_PARAM>();
+    std::memset(p.get(), 0, sizeof *p);
+    p->xDpi = xDpi;
+    p->channelMap[0][0][0] = 5;
+    return p;
+}
+
+// The file image of a record, with its checksum.
+std::vector<BYTE> Image(float xDpi) {
+    auto p = Record(xDpi);
+    std::vector<BYTE> image(kSysParamFileSize);
+    ktx::PrintParamFileImage(*p, image.data());
+    const UINT64 sum = ParamChecksum(image.data(), kSysParamChecksumAt);
+    std::memcpy(image.data() + kSysParamChecksumAt, &sum, 8);
+    return image;
+}
+
+std::string Str(const std::vector<BYTE> &b) {
+    return std::string(b.begin(), b.end());
+}
+
+} // namespace
+
+TEST(SysParamFile, WhichFileIsTaken) {
+    std::vector<BYTE> badSum = Image(300);
+    badSum[100] ^= 1;
+    std::vector<BYTE> early(Image(300));
+    early.resize(kSysParamEarlierA);
+    std::vector<BYTE> early2(Image(300));
+    early2.resize(kSysParamEarlierB);
+    std::vector<BYTE> longer = Image(300);
+    longer.push_back(0); // 132121 bytes: summed over 132113, normally wrong
+    std::vector<BYTE> zero(kSysParamFileSize, 0);
+    const UINT64 marker = kParamChecksumMarker; // a record of sum 0 carries the marker
+    std::memcpy(zero.data() + kSysParamChecksumAt, &marker, 8);
+    struct Case {
+        const char *name;
+        std::vector<BYTE> main, twin;
+        float xDpi; // of the record afterwards: 100 current, 300 the file, 600 the twin
+        bool valid, earlier;
+    };
+    const Case cases[] = {
+        {"valid", Image(300), Image(600), 300, true, false},
+        {"131288 bytes: earlier layout", early, Image(600), 300, true, true},
+        {"132120 bytes: earlier layout", early2, Image(600), 300, true, true},
+        {"132121 bytes: the twin", longer, Image(600), 600, true, false},
+        {"wrong sum: the twin", badSum, Image(600), 600, true, false},
+        {"the marker is never accepted", zero, zero, 100, false, false},
+        {"10 bytes: the twin", std::vector<BYTE>(10, 1), Image(600), 600, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::test::TempFolder folder;
+        const std::string path = folder.Write("sysparam.cfg", Str(c.main));
+        folder.Write("sysparam.cfg.dat", Str(c.twin));
+        auto record = Record(100);
+        tag_InkJetVolTbl table;
+        const SysParamRead r = ReadSysParamFiles(path, *record, &table);
+        EXPECT_EQ(c.valid, r.valid);
+        EXPECT_EQ(c.earlier, r.earlierLayout);
+        EXPECT_EQ(c.xDpi, record->xDpi);
+        EXPECT_EQ(r.valid ? &table : nullptr, record->inkVolTable);
+    }
+}
+
+TEST(SysParamFile, EarlierLayoutKeepsTheBytesBeyondIt) {
+    plat::test::TempFolder folder;
+    std::vector<BYTE> early = Image(300);
+    early.resize(kSysParamEarlierA);
+    const std::string path = folder.Write("sysparam.cfg", Str(early));
+    auto record = Record(100);
+    record->kmFireWave[0] = 0x5A; // at 131488, beyond the layout
+    tag_InkJetVolTbl table;
+    ASSERT_TRUE(ReadSysParamFiles(path, *record, &table).valid);
+    EXPECT_EQ(0x5A, record->kmFireWave[0]);
+    EXPECT_EQ(5, record->channelMap[0][0][0]);
+}
+
+// Neither file valid: the record stays as it was and both files are kept beside the ones the
+// session writes at exit.
+TEST(SysParamFile, ADamagedPairIsKeptAndNotUsed) {
+    plat::test::TempFolder folder;
+    std::vector<BYTE> bad = Image(300);
+    bad[5000] ^= 0x10;
+    std::vector<BYTE> badTwin = Image(600);
+    badTwin.resize(1000);
+    const std::string path = folder.Write("sysparam.cfg", Str(bad));
+    folder.Write("sysparam.cfg.dat", Str(badTwin));
+    auto record = Record(100);
+    record->channelMap[1][0][0] = 9;
+    const auto before = std::make_unique<tag_PRINT_PARAM>(*record);
+    tag_InkJetVolTbl table;
+    EXPECT_FALSE(ReadSysParamFiles(path, *record, &table).valid);
+    EXPECT_EQ(0, std::memcmp(before.get(), record.get(), sizeof *record));
+    EXPECT_EQ(Str(bad), plat::test::TempFolder::Read(path + ".bad"));
+    EXPECT_EQ(Str(badTwin), plat::test::TempFolder::Read(path + ".dat.bad"));
+
+    // A missing pair is no damaged pair: nothing to keep.
+    plat::test::TempFolder empty;
+    EXPECT_FALSE(ReadSysParamFiles(empty / "sysparam.cfg", *record, &table).valid);
+    EXPECT_EQ(0u, empty.Count());
+}
+
+// A pointer stored in the file is never taken in; the file carries 0 there.
+TEST(SysParamFile, WrittenPairReadsBackWithTheLivePointer) {
+    plat::test::TempFolder folder;
+    auto record = Record(360);
+    tag_InkJetVolTbl live, other;
+    record->inkVolTable = &other;
+    const std::string path = folder / "sysparam.cfg";
+    ASSERT_TRUE(WriteSysParamFiles(path, *record, folder / "kmwave.wdt"));
+    EXPECT_NE(0u, record->fileChecksum);
+    const std::string main = plat::test::TempFolder::Read(path);
+    ASSERT_EQ(kSysParamFileSize, main.size());
+    EXPECT_EQ(main, plat::test::TempFolder::Read(path + ".dat"));
+    UINT64 stored = 1;
+    std::memcpy(&stored, main.data() + ktx::kInkVolTableOffset, 8);
+    EXPECT_EQ(0u, stored);
+    const std::string km = plat::test::TempFolder::Read(folder / "kmwave.wdt");
+    ASSERT_EQ(kKmWaveSize + 4, km.size());
+    UINT32 kmSum;
+    std::memcpy(&kmSum, km.data() + kKmWaveSize, 4);
+    EXPECT_EQ(ParamChecksum(km.data(), kKmWaveSize), kmSum);
+
+    auto back = Record(100);
+    back->inkVolTable = &other;
+    ASSERT_TRUE(ReadSysParamFiles(path, *back, &live).valid);
+    EXPECT_EQ(360.0f, back->xDpi);
+    EXPECT_EQ(&live, back->inkVolTable);
+}
+
+TEST(SysParamFile, ARecordWhoseChecksumIsTheMarkerIsNotWritten) {
+    plat::test::TempFolder folder;
+    const std::string path = folder.Write("sysparam.cfg", "previous");
+    auto zero = Record(0);
+    zero->channelMap[0][0][0] = 0; // every byte 0: the sum is 0
+    EXPECT_FALSE(WriteSysParamFiles(path, *zero, ""));
+    EXPECT_EQ("previous", plat::test::TempFolder::Read(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".dat"));
+}
