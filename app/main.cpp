@@ -1,13 +1,51 @@
-// ZIRA, the printer control application. Until its application object is built it shows an empty
-// skinned window: on a screen until the operator closes it; without one it is made and closed.
-#include "platform/ui/WinApp.h"
+// ZIRA, the printer control application: the application object starts up, runs its main window
+// and does its exit work. Until the main window exists, the printer's start-up runs before a
+// plain skinned window (on a screen, until the operator closes it); without a screen it runs
+// alone and the program ends after it. The start-up's lines go to the standard output.
+#include "app/core/AppStrings.h"
+#include "app/core/DeviceStart.h"
+#include "app/core/ZIRAApp.h"
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
 #include "skinui/QZDialogEx.h"
 
+#include <cstdio>
+#include <vector>
+
 namespace {
 
-class CEmptyWindow : public CQZDialogEx {
+// The start-up list on the standard output.
+class ConsoleLines : public zira::StartupSink {
+public:
+    int BeginStep(UINT textId) override {
+        m_texts.push_back(zira::LoadAppString(textId, Fallback(textId)));
+        return static_cast<int>(m_texts.size() - 1);
+    }
+    void EndStep(int line, int state) override {
+        std::printf("ZIRA: %s: %s\n", m_texts[size_t(line)].GetString(),
+                    state == zira::kStepDone ? "done" : "failed");
+        std::fflush(stdout);
+    }
+    void AddAlert(const CString &text) override {
+        std::printf("ZIRA: %s\n", text.GetString());
+        std::fflush(stdout);
+    }
+
+private:
+    static const char *Fallback(UINT id) {
+        switch (id) {
+        case 125:
+            return "Connecting the printer";
+        case 51601:
+            return "Loading the configuration";
+        default:
+            return "Initialising the printer";
+        }
+    }
+    std::vector<CString> m_texts;
+};
+
+class CPlainWindow : public CQZDialogEx {
 public:
     BOOL OnInitDialog() override {
         SetIconText(nullptr, "ZIRA", 0xFFFFFF);
@@ -15,32 +53,33 @@ public:
     }
 };
 
-class CEmptyWindowApp : public CWinApp {
+class CZIRAProgram : public CZIRAApp {
 public:
-    BOOL InitInstance() override {
+    void RunMainWindow() override {
+        ConsoleLines lines;
+        const int error = zira::RunDeviceStart(*this, &lines);
+        std::printf("ZIRA: %s\n", error == 0 ? "printer initialised" : "printer not initialised");
+        std::fflush(stdout);
+        if (!plat::ui::DisplayRunning()) return;
         plat::ui::DialogTemplate window;
         window.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
         window.cx = 400;
         window.cy = 250;
         window.caption = "ZIRA";
-        CEmptyWindow dialog;
-        if (plat::ui::DisplayRunning()) {
-            if (dialog.InitModalIndirect(&window)) dialog.DoModal();
-        } else if (dialog.CreateIndirect(&window)) {
-            dialog.DestroyWindow();
-        }
-        return FALSE; // no message loop after the window: the program ends
+        CPlainWindow dialog;
+        if (dialog.InitModalIndirect(&window)) dialog.DoModal();
     }
 };
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
     // On a screen the program's questions and messages are dialogs of their own.
     if (plat::ui::StartDisplay()) plat::ui::InstallMessageBoxDialog();
     int code = 0;
     {
-        CEmptyWindowApp app;
+        CZIRAProgram app;
+        app.SetArguments(argc, argv);
         code = AfxWinMain();
     }
     plat::ui::StopDisplay();

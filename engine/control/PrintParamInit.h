@@ -9,7 +9,7 @@ namespace ktx {
 // Zeroes the record and gives it the load-time defaults: scalar settings, the distance tables
 // derived from the resolutions, the per-colour tables, the Ricoh waveform block and the channel
 // maps. Later changes of the resolutions do not recompute the derived distances.
-void InitPrintParamDefaults(tag_PRINT_PARAM &p);
+ZIRA_EXPORT void InitPrintParamDefaults(tag_PRINT_PARAM &p);
 
 // Takes a record in from a file image or from another owner: copies min(length, 132128) bytes
 // over `dst` (bytes beyond a shorter image keep what `dst` held) and then sets the ink volume

@@ -1,0 +1,196 @@
+// The configuration files the application reads at start and writes at exit.
+#include "app/core/ZIRAApp.h"
+
+#include "app/core/ConfigChecksums.h"
+#include "app/core/FileBytes.h"
+#include "app/core/HeadConfigApply.h"
+#include "app/core/InkJetVolFile.h"
+#include "app/core/SysParamFile.h"
+#include "imgsrc/ImgDataSrc.h"
+#include "app/core/LibraryFolder.h"
+#include "platform/Path.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A field of the record by its offset, for the bytes the record keeps for the application.
+template <class T> void PutAt(tag_PRINT_PARAM &p, size_t at, T value) {
+    std::memcpy(reinterpret_cast<BYTE *>(&p) + at, &value, sizeof value);
+}
+
+// A number times a factor, truncated; a product that is no number or beyond 32 bits gives 0.
+INT32 Times(INT32 number, FLOAT factor) {
+    const double v = static_cast<double>(number) * factor;
+    return v > -2147483648.0 && v < 2147483648.0 ? static_cast<INT32>(v) : 0;
+}
+
+} // namespace
+
+int CZIRAApp::LoadConfigFiles() {
+    int warnings = 0;
+    // 1., 2.
+    const BOOL loaded = LoadSysParam(&m_param);
+    if (!loaded) warnings |= zira::kWarnSysParam;
+    if (!ApplyHeadConfig(loaded ? FALSE : TRUE)) warnings |= zira::kWarnHeadConfig;
+    // 3. - 6.
+    UpdateDerivedOffsets(0, 1);
+    if (!BuildFileFilter()) warnings |= zira::kWarnFileFilter;
+    if (!m_errorTexts.Load(ProgramFile("INFODES.edl").c_str())) warnings |= zira::kWarnErrorTexts;
+    if (!LoadInkConfigAtStart()) warnings |= zira::kWarnInkConfig;
+    // 7. The libraries of the "Medium" folder.
+    const CString medium = (ProgramFile("Medium") + "\\").c_str();
+    ModeInkNames inks;
+    for (int i = 0; i < zira::kInkNames && i < static_cast<int>(inks.size()); ++i)
+        if (m_inkNames[size_t(i)].present)
+            inks[size_t(i)] = std::string(
+                m_inkNames[size_t(i)].name,
+                strnlen(m_inkNames[size_t(i)].name, sizeof m_inkNames[size_t(i)].name));
+    m_mediumMan.LoadAll(medium);
+    m_layoutMan.LoadAll(medium);
+    m_prtModeMan.SetInkNames(inks);
+    m_prtModeMan.LoadAll(medium);
+    // 8.
+    const CString rip = GetProfileString("PRINTER", "RIPPM", "DEFAULT");
+    tag_PRTMODE_PARAM *mode = m_prtModeMan.FindByName(rip);
+    m_ripPrintMode = mode ? mode : &m_defMode;
+    return warnings;
+}
+
+BOOL CZIRAApp::LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
+    tag_PRINT_PARAM &p = record ? *record : m_param;
+    const std::string file = path ? std::string(path) : ProgramFile("sysparam.cfg");
+    // 1., 2. Only a valid file replaces the record.
+    const zira::SysParamRead read = zira::ReadSysParamFiles(file, p, &m_inkJetVolTbl);
+    // 3.
+    if (read.earlierLayout) {
+        p.options2 |= 0x20000000u;
+        if (p.machineKind == ktx::kMachineFlatbed || p.machineKind == ktx::kMachineRoll)
+            p.originMode = 2;
+    }
+    // 4.
+    LoadInkJetVolTbl();
+    p.inkVolTable = &m_inkJetVolTbl;
+    // 5.
+    p.headAngle = 0.0f;
+    p.uvWaitAfterPass = 0;
+    PutAt(p, ktx::kInkCurveEnableOffset, INT32{0});
+    if (p.leftAccelDistance < 0 || INT64{p.leftAccelDistance} > 5 * INT64{p.rightAccelDistance})
+        p.leftAccelDistance = p.rightAccelDistance;
+    p.headRepeatCount = 1;
+    // 6.
+    ApplyOemOverrides(p);
+    // 7.
+    m_paramsLoaded = 1;
+    if (!(p.idleCapTime >= 100.0f)) p.idleCapTime = 100.0f;
+    // 8.
+    LoadKmWaveTable();
+    return read.valid ? TRUE : FALSE;
+}
+
+void CZIRAApp::ApplyOemOverrides(tag_PRINT_PARAM &p) {
+    auto n = [this](int index) { return m_oem.GetNumValue(index); };
+    p.specialAxis1Speed = static_cast<FLOAT>(n(oem::kClnScpSpd));                    // a
+    p.specialAxis1Scale = static_cast<FLOAT>(n(oem::kClnScpPlsFactor));              // b
+    p.headGroupSpacing = static_cast<FLOAT>(n(oem::kClnScraperWidth)) / 10;          // c
+    p.specialAxis4Speed = static_cast<FLOAT>(n(oem::kClnLifterSpd));                 // d
+    p.specialAxis4Scale = static_cast<FLOAT>(n(oem::kClnLifterPlsFactor));           // e
+    p.specialAxis3Speed = n(oem::kUVShadePlateSpd);                                  // f
+    p.specialAxis3Distance = n(oem::kUVShadePlatePluseLength);                       // g
+    PutAt(p, 57732, static_cast<FLOAT>(n(oem::kPurgeInkSatckRange)) / 10);           // h
+    p.specialAxisSpeed[0] = Times(n(oem::kClnSCAcc), p.specialAxis1Scale);           // i
+    // j: the cap pulse factor as the file gave it (step n below replaces it).
+    p.specialAxisSpeed[1] = Times(n(oem::kCapLifterAcc), p.specialAxis2Scale);
+    p.specialAxisSpeed[2] = n(oem::kUVPlateAcc);                                     // k
+    p.specialAxisSpeed[3] = Times(n(oem::kClnLifterAcc), p.specialAxis4Scale);       // l
+    p.extInkTimer1 = n(oem::kInkTimer);                                              // m
+    p.extInkTimer2 = n(oem::kInkPumpVT);
+    p.specialAxis2Speed = static_cast<FLOAT>(n(oem::kCapMovSpd));                    // n
+    p.specialAxis2Scale = static_cast<FLOAT>(n(oem::kCapPlsFactor));
+    p.axisFlags = (p.axisFlags & ~0xF00000u) | ((UINT32(n(oem::kMIOCFG)) & 0xFu) << 20); // o
+    p.vcomPassState = n(oem::kDrvRefreshMask);                                       // p
+    m_cycleMode = n(oem::kMultiTaskCycle);                                           // q
+}
+
+BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
+    tag_PRINT_PARAM &p = record ? *record : m_param;
+    const std::string file = path ? std::string(path) : ProgramFile("sysparam.cfg");
+    if (!m_paramsLoaded) {
+        // Nothing is written before the parameters were read: only the checksum is stored.
+        std::vector<BYTE> image(zira::kSysParamFileSize);
+        ktx::PrintParamFileImage(p, image.data());
+        p.fileChecksum = zira::ParamChecksum(image.data(), zira::kSysParamChecksumAt);
+        return FALSE;
+    }
+    const std::string km = p.headType == 13 ? ProgramFile("kmwave.wdt") : std::string();
+    return zira::WriteSysParamFiles(file, p, km) ? TRUE : FALSE;
+}
+
+BOOL CZIRAApp::ApplyHeadConfig(BOOL applyDefaults) {
+    if (!m_headCfgMan.LoadFromFile(ProgramFile("PCS.pcm").c_str())) return FALSE;
+    const zira::HeadConfigFlags flags = zira::ApplyHeadConfigTo(
+        m_param, *m_headCfgMan.GetHeader(), m_headCfgMan.GetCurHeadOpt(), applyDefaults != FALSE,
+        m_oem.GetNumValue(oem::kHotQuick), m_calibPattern);
+    m_rollCapable = flags.rollCapable ? 1 : 0;
+    m_thicknessCheckBefore = flags.thicknessCheckBefore ? 1 : 0;
+    m_ktx.EnableRollMode(m_rollCapable);
+    for (CImgDataSrc *source : m_imageSource)
+        if (source) source->SetSystemEncDPI(m_param.xDpi);
+    return TRUE;
+}
+
+BOOL CZIRAApp::LoadInkConfigAtStart() {
+    if (m_param.headType != 2) return TRUE;
+    if (!m_inkCfgMan.ScanFolder((ProgramFile("INKCFG") + "\\").c_str())) return FALSE;
+    const CString name = GetProfileString("PRINTER", "InkCfg", "Default.ifg");
+    if (name.IsEmpty()) return TRUE;
+    return m_inkCfgMan.LoadInkCfg(name, &m_param.inkConfig) ? TRUE : FALSE;
+}
+
+BOOL CZIRAApp::LoadKmWaveTable() {
+    if (m_param.headType != 13) return TRUE;
+    // The first table file of the folder, in byte order of the names.
+    std::vector<std::string> names;
+    if (!zira::ListFiles(plat::ResolvePath(ProgramFile("PhCfg").c_str()).c_str(), "*.wdt", names) ||
+        names.empty())
+        return FALSE;
+    const std::string path = ProgramFile("PhCfg\\") + names.front();
+    constexpr size_t kTable = sizeof m_param.kmFireWave;
+    std::vector<BYTE> bytes;
+    if (!zira::ReadFileHead(path.c_str(), bytes, kTable + 4, nullptr) ||
+        bytes.size() != kTable + 4)
+        return FALSE;
+    UINT32 stored;
+    std::memcpy(&stored, bytes.data() + kTable, 4);
+    if (stored != WaveTableChecksum(bytes.data(), kTable)) return FALSE;
+    std::memcpy(m_param.kmFireWave, bytes.data(), kTable);
+    // Two 16-bit settings of the table widened into its own words.
+    const BYTE *p = reinterpret_cast<const BYTE *>(&m_param);
+    WORD a, b;
+    std::memcpy(&a, p + 131544, 2);
+    std::memcpy(&b, p + 131580, 2);
+    PutAt(m_param, 131492, UINT32{a});
+    PutAt(m_param, 131496, UINT32{b});
+    m_kmWaveName = CString("N:") + names.front().c_str();
+    UINT32 grayLevels;
+    std::memcpy(&grayLevels, p + 131524, 4);
+    m_param.grayLevelCount = grayLevels;
+    return TRUE;
+}
+
+void CZIRAApp::LoadInkNameTable(LPCTSTR path) {
+    zira::LoadInkNameTable(path, m_inkNames);
+}
+
+BOOL CZIRAApp::LoadInkJetVolTbl(LPCTSTR path) {
+    const std::string file = path ? std::string(path) : ProgramFile("inkjetctl.dat");
+    if (!zira::ReadInkJetVolFile(file, m_inkJetVolTbl)) return FALSE;
+    m_inkJetVolValid = 1;
+    return TRUE;
+}
+
+BOOL CZIRAApp::SaveInkJetVolTbl(LPCTSTR path) {
+    const std::string file = path ? std::string(path) : ProgramFile("inkjetctl.dat");
+    return zira::WriteInkJetVolFile(file, m_inkJetVolTbl) ? TRUE : FALSE;
+}

@@ -1,0 +1,173 @@
+// The application's start-up and exit work.
+#include "app/core/ZIRAApp.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/DeviceStart.h"
+#include "app/core/UsageRecord.h"
+#include "imgsrc/ImgDataSrc.h"
+#include "platform/Handle.h"
+#include "platform/MessageBox.h"
+#include "platform/Module.h"
+#include "platform/NamedMutex.h"
+#include "platform/Path.h"
+#include "platform/Time.h"
+#include "platform/ui/res/ResourceChain.h"
+#include "platform/ui/res/ScrambledModule.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+BOOL CZIRAApp::InitInstance() {
+    if (!StartUp()) return FALSE;
+    // 17. The main window runs modally; the printer's start-up runs from it.
+    RunMainWindow();
+    // 18.
+    SaveAtExit();
+    return FALSE; // the main window has ended: no message loop follows
+}
+
+BOOL CZIRAApp::StartUp() {
+    // 1. Nothing to initialise for the automation bus, which is joined later (its absence never
+    // stops the start).
+    // 2.
+    SetRegistryKey(zira::kProfileKey);
+    // 3. A start by the automation bus is no normal start.
+    m_normalStart = 1;
+    for (const std::string &arg : m_arguments)
+        if (arg == "--automation") m_normalStart = 0;
+    // 4. The two locks live as long as the application object.
+    // 5.
+    if (m_strProgramFolder.IsEmpty()) m_strProgramFolder = plat::ProgramFolder().c_str();
+    // 6.
+    m_inkCfgTextPath =
+        m_strProgramFolder + "\\InkCfg\\" + GetProfileString("PRINTER", "XPhCfg", "") + ".txt";
+    // 7. The start goes on without the module.
+    LoadLanguagePlugin();
+    // 8.
+    if (!CheckSingleInstance()) {
+        m_secondInstance = true;
+        AfxMessageBox(zira::LoadAppString(51670, "ZIRA is already running."), MB_OK);
+        return FALSE;
+    }
+    // 9.
+    for (int i = 0; i < 2; ++i) {
+        m_imageSource[i] = new CImgDataSrc();
+        m_imageSource[i]->Init(m_strProgramFolder.GetString());
+        m_imageLease[i].SetSource(m_imageSource[i]);
+    }
+    // 10.
+    m_oem.LoadOemIni(ProgramFile("oem\\printer.ini").c_str());
+    LoadInkNameTable(ProgramFile("globalink.tbl").c_str());
+    ApplyHeadConfig(FALSE);
+    m_machineKind = static_cast<INT32>(m_headCfgMan.GetHeader()->machineType);
+    // 11.
+    m_ktx.SetMsgHandle(nullptr, m_nThreadID, nullptr);
+    // 12.
+    m_nextTaskId = GetProfileInt("PRINTER", "LastTaskID", 0);
+    m_fontName = GetProfileString("Option", "FontName", "Arial");
+    m_uiUnit = static_cast<INT32>(GetProfileInt("PRINTER", "UiUnit", 0));
+    m_defaultGray = static_cast<INT32>(GetProfileInt("PRINTER", "DefaultGray", 1));
+    SetHotFolder(GetProfileString("PRINTER", "HotDir", "D:\\RIP"));
+    m_whiteSrcIndex = static_cast<INT32>(GetProfileInt("PRINTER", "WhiteSrcIndex", 0));
+    m_varnishSrcIndex = static_cast<INT32>(GetProfileInt("PRINTER", "VarnishSrcIndex", 0));
+    // 13.
+    ChooseWaveformFile();
+    // 14.
+    m_msgTitle = m_oem.GetStrValue(oem::kMsgTitle);
+    // 15.
+    if (!FindUsageRecordPath()) m_usagePath = ProgramFile("global_usage.dat").c_str();
+    if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo()) LoadUsageRecord(ktx::UsageRecord(*info));
+    // 16. A run that did not end through the main window's close forgets the last folder.
+    if (GetProfileInt("PRINTER", "RunFlag", 1) != 0) WriteProfileString("PRINTER", "BrowseDir", "");
+    WriteProfileInt("PRINTER", "RunFlag", 1);
+    return TRUE;
+}
+
+void CZIRAApp::RunMainWindow() {
+    zira::RunDeviceStart(*this, m_startupSink);
+}
+
+int CZIRAApp::ExitInstance() {
+    CWinApp::ExitInstance();
+    // A second instance ends with a code of its own.
+    return m_secondInstance ? 1 : 0;
+}
+
+void CZIRAApp::SaveAtExit() {
+    if (m_usageLoaded)
+        if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo())
+            SaveUsageRecord(ktx::UsageRecord(*info));
+    WriteProfileInt("PRINTER", "WhiteSrcIndex", m_whiteSrcIndex);
+    WriteProfileInt("PRINTER", "VarnishSrcIndex", m_varnishSrcIndex);
+    if (m_printerInitialised && m_ktx.DeviceIsConnected())
+        WriteProfileInt("Option", "RollMode", m_ktx.GetRollMode() ? 1 : 0);
+    SaveSysParam();
+    if (m_inkJetVolValid) SaveInkJetVolTbl();
+    if (m_langModule) {
+        plat::res::FreeResourceModule(m_langModule);
+        m_langModule = nullptr;
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_imageLease[i].SetSource(nullptr);
+        delete m_imageSource[i];
+        m_imageSource[i] = nullptr;
+    }
+}
+
+BOOL CZIRAApp::CheckSingleInstance() {
+    if (m_instanceMutex) return TRUE;
+    HANDLE mutex = CreateMutex(nullptr, TRUE, zira::kInstanceMutex);
+    if (!mutex) return TRUE; // no lock file can be made: nothing tells of another instance
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return FALSE;
+    }
+    m_instanceMutex = mutex;
+    return TRUE;
+}
+
+BOOL CZIRAApp::LoadLanguagePlugin() {
+    if (m_langModule) return TRUE;
+    HMODULE module = plat::res::LoadScrambledModule(ProgramFile("Orvatel.dll").c_str());
+    if (!module) return FALSE;
+    if (auto getId = reinterpret_cast<INT (*)()>(GetProcAddress(module, "GetLanguageID")))
+        m_languageId = getId();
+    m_langModule = module;
+    return TRUE;
+}
+
+BOOL CZIRAApp::FindUsageRecordPath() {
+    // The user's data folder stands for the shell's common favourites.
+    std::string base;
+    if (const char *data = std::getenv("XDG_DATA_HOME"); data && *data)
+        base = data;
+    else if (const char *home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        return FALSE;
+    const std::string folder = base + "/" + zira::kProfileKey;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error)) return FALSE;
+    m_usagePath = (folder + "/QZUSAGE.dat").c_str();
+    return TRUE;
+}
+
+BOOL CZIRAApp::LoadUsageRecord(BYTE *block) {
+    const bool valid = zira::ReadUsageRecord(m_usagePath.GetString(), block);
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    zira::PrepareUsageBlock(block, valid, today, m_param.colourSelector, m_param.colourCount);
+    m_usageLoaded = 1;
+    return valid ? TRUE : FALSE;
+}
+
+BOOL CZIRAApp::SaveUsageRecord(BYTE *block) {
+    if (!block) {
+        tag_Printer_Info *info = m_ktx.GetCurPrinterInfo();
+        if (!info) return TRUE;
+        block = ktx::UsageRecord(*info);
+    }
+    zira::WriteUsageRecord(m_usagePath.GetString(), block);
+    return TRUE;
+}

@@ -1,0 +1,76 @@
+#include "app/core/DeviceStart.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/ZIRAApp.h"
+
+namespace zira {
+
+namespace {
+
+// Start-up line texts the language module may lack.
+const char *Fallback(UINT id) {
+    switch (id) {
+    case 125:
+        return "Connecting the printer";
+    case 51601:
+        return "Loading the configuration";
+    case 51609:
+        return "Initialising the printer";
+    case 51610:
+        return "Initialisation failed";
+    default:
+        return "Configuration warning";
+    }
+}
+
+class Steps {
+public:
+    explicit Steps(StartupSink *sink) : m_sink(sink) {}
+    int Begin(UINT id) { return m_sink ? m_sink->BeginStep(id) : -1; }
+    void End(int line, bool ok) {
+        if (m_sink) m_sink->EndStep(line, ok ? kStepDone : kStepFailed);
+    }
+    void Alert(const CString &text) {
+        if (m_sink) m_sink->AddAlert(text);
+    }
+
+private:
+    StartupSink *m_sink;
+};
+
+} // namespace
+
+int RunDeviceStart(CZIRAApp &app, StartupSink *sink) {
+    Steps steps(sink);
+    // Connection and the device parameter block.
+    int line = steps.Begin(125);
+    const CString folder = app.m_strProgramFolder + "/";
+    const int connected =
+        app.m_ktx.ConnectDevice(nullptr, 0, folder, static_cast<unsigned>(app.m_param.mainCardType));
+    if (connected) app.m_deviceBlockLoaded = app.m_ktx.LoadParamFromDevice(&app.m_deviceBlock);
+    steps.End(line, connected != 0);
+    // The configuration files, each warning a line of its own.
+    line = steps.Begin(51601);
+    const int warnings = app.LoadConfigFiles();
+    steps.End(line, warnings <= 0);
+    for (int bit = 0; bit < 6; ++bit)
+        if (warnings & (1 << bit))
+            steps.Alert(LoadAppString(kConfigWarningText[bit], Fallback(kConfigWarningText[bit])));
+    // The parameters to the print manager, then the printer.
+    app.ApplyPrintParameter(1, 1);
+    line = steps.Begin(51609);
+    const int error = app.InitPrinterDevice(1);
+    steps.End(line, error == 0);
+    if (error != 0) {
+        CString title, description;
+        app.m_errorTexts.GetErrorText(error, title, description);
+        CString text;
+        text.Format("%s Error:%d %s", LoadAppString(51610, Fallback(51610)).GetString(), error,
+                    title.GetString());
+        steps.Alert(text);
+        app.m_ktx.SetErrorOutput(1);
+    }
+    return error;
+}
+
+} // namespace zira

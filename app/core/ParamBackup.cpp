@@ -1,0 +1,80 @@
+// The parameter backup (".cbk"): the printer parameters, the whole head configuration file and
+// the byte sum of both. A backup is checked whole before anything changes; the head
+// configuration is put in place first (the one it replaces kept as "PCS.pcm.bak"), then the
+// parameters.
+#include "app/core/ZIRAApp.h"
+
+#include "app/core/FileBytes.h"
+#include "app/core/SysParamFile.h"
+#include "editors/common/Checksum.h"
+#include "platform/AtomicFile.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A head configuration file: its first word and header at least.
+constexpr size_t kMinHeadConfig = 4 + sizeof(tag_PrintHeadCfg);
+// No backup of a real machine comes near this.
+constexpr size_t kMaxBackup = 64u << 20;
+// The media measurement words that a backup never replaces.
+constexpr size_t kMediaAt = 176, kMediaBytes = 16;
+
+} // namespace
+
+int CZIRAApp::SaveParamBackup(LPCTSTR path) {
+    std::vector<BYTE> headConfig;
+    if (!zira::ReadFileBytes(ProgramFile("PCS.pcm").c_str(), headConfig, kMaxBackup)) {
+        ShowStatusMessage(0, 401);
+        return 401;
+    }
+    std::vector<BYTE> image(zira::kSysParamFileSize);
+    ktx::PrintParamFileImage(m_param, image.data());
+    image.insert(image.end(), headConfig.begin(), headConfig.end());
+    const UINT32 sum = editcommon::ByteSum(image.data(), image.size());
+    image.resize(image.size() + 4);
+    std::memcpy(image.data() + image.size() - 4, &sum, 4);
+    if (!plat::WriteFileAtomically(path, image.data(), image.size())) {
+        ShowStatusMessage(0, 402);
+        return 402;
+    }
+    return 0;
+}
+
+int CZIRAApp::LoadParamBackup(LPCTSTR path) {
+    auto refuse = [this] {
+        ShowStatusMessage(0, 403);
+        return 403;
+    };
+    std::vector<BYTE> file;
+    if (!zira::ReadFileBytes(path, file, kMaxBackup) ||
+        file.size() < zira::kSysParamFileSize + kMinHeadConfig + 4)
+        return refuse();
+    const size_t end = file.size() - 4;
+    UINT32 stored;
+    std::memcpy(&stored, file.data() + end, 4);
+    if (stored != editcommon::ByteSum(file.data(), end)) return refuse();
+    // The head configuration must be one the application reads.
+    const BYTE *headConfig = file.data() + zira::kSysParamFileSize;
+    const size_t headBytes = end - zira::kSysParamFileSize;
+    {
+        zira::CTELQOager check;
+        if (!check.LoadFromData(headConfig, headBytes)) return refuse();
+    }
+    const std::string pcs = ProgramFile("PCS.pcm");
+    std::vector<BYTE> previous;
+    if (zira::ReadFileBytes(pcs.c_str(), previous, kMaxBackup) &&
+        !plat::WriteFileAtomically((pcs + ".bak").c_str(), previous.data(), previous.size()))
+        return refuse();
+    if (!plat::WriteFileAtomically(pcs.c_str(), headConfig, headBytes)) return refuse();
+    BYTE media[kMediaBytes];
+    std::memcpy(media, reinterpret_cast<const BYTE *>(&m_param) + kMediaAt, kMediaBytes);
+    ktx::TakeInPrintParam(m_param, file.data(), zira::kSysParamFileSize, &m_inkJetVolTbl);
+    std::memcpy(reinterpret_cast<BYTE *>(&m_param) + kMediaAt, media, kMediaBytes);
+    if (ApplyHeadConfig(FALSE))
+        m_machineKind = static_cast<INT32>(m_headCfgMan.GetHeader()->machineType);
+    ApplyPrintParameter(0, 1);
+    if (m_windowLink) m_windowLink->RefreshParameterViews();
+    return 0;
+}

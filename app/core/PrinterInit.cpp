@@ -1,0 +1,125 @@
+// The printer's initialisation at start-up and the head height around it.
+#include "app/core/ZIRAApp.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/LoginMark.h"
+#include "engine/control/PrinterInfo.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+// Head types whose waveform the application hands to the print manager itself.
+bool LoadsWaveform(INT32 type) {
+    switch (type) {
+    case 10:
+    case 14:
+    case 16:
+    case 17:
+    case 18:
+    case 23:
+    case 24:
+    case 26:
+    case 28:
+    case 29:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int CZIRAApp::InitPrinterDevice(int flag) {
+    // 1.
+    int r = m_ktx.Initialize(m_strProgramFolder, m_nThreadID, flag, m_headCfgMan.GetCurHeadOpt());
+    if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo())
+        m_deviceTypeWord = info->words.deviceType;
+    LoadWaveformFile(m_waveFilePath);
+    // 2.
+    if (r < 0) {
+        m_retryAllowed = r != -13 ? 1 : 0;
+        return r == -13 ? 5 : 110 - r;
+    }
+    // 3.
+    SetLoginMark(zira::BuildLoginMark(m_deviceBlock));
+    // 4.
+    if (LoadsWaveform(m_param.headType)) {
+        if (!ReloadHeadWaveform(m_waveFilePath)) return 1190;
+        if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter()) live->ricohWave = m_param.ricohWave;
+        if (!m_ktx.SetPhGrayMode(2, 0, 0)) return 1191;
+        if (m_windowLink) m_windowLink->SetWaveInfo(m_waveName);
+    }
+    const UINT32 options = m_param.machineOptions;
+    const bool headHeightUnit = (options & ktx::kOptHeadHeightModule) != 0;
+    if (flag) {
+        // 5a.
+        if (!headHeightUnit)
+            m_headHeightKnown = 1;
+        else if (!HomeHeadHeightOnFirstPowerOn())
+            return 93;
+        // 5b.
+        r = m_ktx.ResetCarriage();
+        m_idleTick = GetTickCount();
+        if (r < 0) return 120 - r;
+        // 5c.
+        if (m_param.options2 & 0x2000) m_ktx.ShoveInk(nullptr, 0);
+        // 5d.
+        if (m_param.machineKind == ktx::kMachineRoll && m_ktx.IsFirstPowerOn())
+            if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter()) m_param.xTravel = live->xTravel;
+        // 5e.
+        if (headHeightUnit) {
+            if (m_headHeightKnown)
+                MoveHeadToPrintHeight();
+            else if (m_ktx.IsFirstPowerOn())
+                m_ktx.CMH_SetPosVal(static_cast<int>(GetProfileInt("Option", "LastCMHPos", 32768)));
+        }
+        // 5f.
+        m_refreshRequest = 1;
+        m_printerInitialised = 1;
+        // 5g.
+        if (m_rollCapable && m_param.machineKind == ktx::kMachineFlatbed) {
+            const int mode = static_cast<int>(GetProfileInt("Option", "RollMode", 0));
+            if (mode != 0 && m_ktx.SetRollOrFlatMode(mode) && m_windowLink)
+                m_windowLink->SyncRollModeButton();
+        }
+        // 5h.
+        if (m_param.machineKind != ktx::kMachineFlatbed && (m_param.options2 & 0xC00)) {
+            r = m_ktx.CheckYEncDev();
+            if (r < 0) return 130 - r;
+        }
+    } else {
+        // 6.
+        m_ktx.DoPrintHeadCaping(1, nullptr);
+        m_refreshRequest = 1;
+        m_printerInitialised = 1;
+    }
+    return 0;
+}
+
+BOOL CZIRAApp::HomeHeadHeightOnFirstPowerOn() {
+    const bool first =
+        m_ktx.IsFirstPowerOn() || (m_param.machineOptions & ktx::kOptCappingStation) != 0;
+    m_firstPowerOnHoming = 0;
+    if (!first && AfxMessageBox(zira::LoadAppString(51814, "Move the heads to their zero?"),
+                                MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return TRUE;
+    if (m_windowLink) m_windowLink->EnableMainWindow();
+    m_firstPowerOnHoming = 1;
+    zira::DeviceOperation op;
+    op.code = 2;
+    op.textId = 51748;
+    const zira::DeviceOperationResult done = RunDeviceOperation(op);
+    if (done.result == 0) return FALSE;
+    if (done.stopFlag == 0) m_headHeightKnown = 1;
+    return TRUE;
+}
+
+BOOL CZIRAApp::MoveHeadToPrintHeight() {
+    Sleep(100);
+    zira::DeviceOperation op;
+    op.code = 3;
+    op.textId = 51747;
+    RunDeviceOperation(op);
+    return TRUE;
+}

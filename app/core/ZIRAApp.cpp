@@ -1,0 +1,115 @@
+#include "app/core/ZIRAApp.h"
+
+#include "app/core/BuiltInPrintMode.h"
+#include "app/core/InkJetVolFile.h"
+#include "imgsrc/ImgDataSrc.h"
+#include "platform/Clock.h"
+#include "platform/Handle.h"
+
+#include <cstring>
+
+
+BEGIN_MESSAGE_MAP(CZIRAApp, CWinApp)
+ON_THREAD_MESSAGE(WM_KTX_NOTIFY, OnKtxEvent)
+END_MESSAGE_MAP()
+
+CZIRAApp::CZIRAApp() : m_waveName("ricoh_phcfg"), m_idleTick(GetTickCount()), m_fontName("Arial") {
+    zira::InitBuiltInPrintMode(m_defMode);
+    m_ripPrintMode = &m_defMode;
+    zira::InitInkJetVolTable(m_inkJetVolTbl);
+    // The engine's load-time defaults until a parameter file is read: a start without a valid
+    // file works on them with the head configuration applied.
+    ktx::InitPrintParamDefaults(m_param);
+    m_param.inkVolTable = &m_inkJetVolTbl;
+    std::memset(&m_printRecord, 0, sizeof m_printRecord);
+    std::memset(&m_deviceBlock, 0, sizeof m_deviceBlock);
+}
+
+CZIRAApp::~CZIRAApp() {
+    for (CImgDataSrc *&source : m_imageSource) {
+        delete source;
+        source = nullptr;
+    }
+    if (m_instanceMutex) CloseHandle(m_instanceMutex);
+}
+
+CZIRAApp *CZIRAApp::Current() {
+    return dynamic_cast<CZIRAApp *>(AfxGetApp());
+}
+
+void CZIRAApp::CommitTaskID(UINT32 id) {
+    m_nextTaskId = id + 1;
+    WriteProfileInt("PRINTER", "LastTaskID", static_cast<int>(id + 1));
+}
+
+void CZIRAApp::ShowStatusMessage(int level, int code, LPCTSTR text) {
+    if (m_windowLink) m_windowLink->AddStatusMessage(level, code, text);
+}
+
+void CZIRAApp::RefreshOriginDisplay(int mask) {
+    if (m_windowLink) m_windowLink->RefreshOriginDisplay(mask);
+}
+
+void CZIRAApp::UpdateMaintStepValue() {
+    if (m_windowLink) m_windowLink->UpdateMaintStepValue(m_param.yAccelFactor);
+}
+
+BOOL CZIRAApp::BuildFileFilter() {
+    if (!m_imageSource[0]) return FALSE;
+    CString filter = "All Support File|*.*|";
+    CRipManager *rips = CImgDataSrc::GetRipMan();
+    const int count = rips ? rips->GetRipItemCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const tag_RIPITEM *item = rips->GetRipItemByIndex(i);
+        if (!item) continue;
+        filter += CString(item->name, static_cast<int>(strnlen(item->name, sizeof item->name)));
+        filter += "|*.";
+        filter += CString(item->extName,
+                          static_cast<int>(strnlen(item->extName, sizeof item->extName)));
+        filter += "|";
+    }
+    filter += "|";
+    m_fileFilter = filter;
+    return TRUE;
+}
+
+void CZIRAApp::OnKtxEvent(WPARAM, LPARAM) {
+    // The engine messages drive the job queue, the status panel, the records and the report of
+    // the print control; the handling stands here once those exist.
+}
+
+zira::DeviceOperationResult CZIRAApp::RunDeviceOperation(const zira::DeviceOperation &operation) {
+    if (m_windowLink) return m_windowLink->RunDeviceOperation(operation);
+    return zira::RunDeviceOperationHere(m_ktx, operation, m_deviceOpLock, m_deviceOpRunning);
+}
+
+CImgDataSrc *CZIRAApp::ImageSource(int index) const {
+    return index == 0 || index == 1 ? m_imageSource[index] : nullptr;
+}
+
+CString CZIRAApp::LoginMark() const {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    return m_loginMark;
+}
+
+void CZIRAApp::SetLoginMark(const CString &mark) {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    m_loginMark = mark;
+}
+
+CString CZIRAApp::HotFolder() const {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    return m_hotFolder;
+}
+
+void CZIRAApp::SetHotFolder(const CString &folder) {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    m_hotFolder = folder;
+}
+
+std::string CZIRAApp::ProgramFile(const char *name) const {
+    std::string path = std::string(m_strProgramFolder.GetString()) + "/" + name;
+    for (char &c : path)
+        if (c == '\\') c = '/';
+    return path;
+}

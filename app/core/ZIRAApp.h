@@ -1,0 +1,269 @@
+// The application object of ZIRA: one for the process, the owner of everything that outlives a
+// window: the master printer parameters, the print manager, the data libraries, the two image
+// sources, the state of the running task, the locks, the language module and the settings. Windows
+// and worker threads reach it through CZIRAApp::Current().
+//
+// Threads: the application thread runs InitInstance, the engine messages and every window; the
+// device-start thread initialises the printer; the status poll and the workers read the flags.
+// Every flag or counter that more than one thread reads is atomic. The print lock guards the
+// acceptance of a task against the periodic refresh, the idle capping and the maintenance actions
+// (DeviceActionGuard); the device-operation lock is held by each long device operation. When both
+// are taken, the print lock comes first.
+#pragma once
+
+#include "app/core/AppWindowLink.h"
+#include "app/core/CalibPatternSettings.h"
+#include "app/core/DeviceActionGuard.h"
+#include "app/core/DeviceOperation.h"
+#include "app/core/ERMan.h"
+#include "app/core/ImageSourceLease.h"
+#include "app/core/InkFMan.h"
+#include "app/core/InkNameTable.h"
+#include "app/core/MediumlMan.h"
+#include "app/core/OemInfoVector.h"
+#include "app/core/PrintRecord.h"
+#include "app/core/PrtLayOutlMan.h"
+#include "app/core/PrtModeMan.h"
+#include "app/core/TELQOager.h"
+#include "engine/control/InkJetVolTbl.h"
+#include "engine/control/PrintParam.h"
+#include "engine/print/EpromData.h"
+#include "engine/print/KTX.h"
+#include "platform/String.h"
+#include "platform/Sync.h"
+#include "platform/ui/WinApp.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CImgDataSrc;
+namespace zira {
+class StartupSink;
+}
+
+// The warning bits of LoadConfigFiles.
+namespace zira {
+inline constexpr int kWarnSysParam = 1;    // neither parameter file was valid
+inline constexpr int kWarnHeadConfig = 2;  // "PCS.pcm" missing or unreadable
+inline constexpr int kWarnFileFilter = 4;  // no first image source
+inline constexpr int kWarnErrorTexts = 8;  // "INFODES.edl" (and its twin) not read
+inline constexpr int kWarnInkConfig = 32;  // the ink configuration at start
+// The profile key of the application.
+inline constexpr char kProfileKey[] = "VEK";
+// The single-instance mutex.
+inline constexpr char kInstanceMutex[] = "#DORAVEN.TELK#";
+} // namespace zira
+
+class ZIRA_EXPORT CZIRAApp : public CWinApp {
+public:
+    CZIRAApp();
+    ~CZIRAApp() override;
+    CZIRAApp(const CZIRAApp &) = delete;
+    CZIRAApp &operator=(const CZIRAApp &) = delete;
+
+    // The application object of the process (null before it is made).
+    static CZIRAApp *Current();
+
+    // ---- Start-up and exit ----
+    // The start-up (StartUp), the main window run modally (RunMainWindow), the exit work
+    // (SaveAtExit); FALSE always, as no message loop follows the main window.
+    BOOL InitInstance() override;
+    // 1 for a second instance, else 0.
+    int ExitInstance() override;
+    // The program's arguments ("--automation": started by the automation bus).
+    void SetArguments(int argc, char **argv) { m_arguments.assign(argv, argv + argc); }
+    // Everything before the main window: profile, language module, single instance, image
+    // sources, OEM settings, ink names, head configuration, settings, waveform file, usage
+    // record, run flag. FALSE for a second instance.
+    BOOL StartUp();
+    // The main window, run modally; the printer's start-up runs from it. Without a main window
+    // the start-up runs here.
+    virtual void RunMainWindow();
+    BOOL CheckSingleInstance();
+    BOOL LoadLanguagePlugin();
+    // The work after the main window ended: records and settings saved, modules freed.
+    void SaveAtExit();
+
+    // ---- Task ids, status and displays ----
+    UINT32 GetNextTaskID() const { return m_nextTaskId; }
+    void CommitTaskID(UINT32 id);
+    void ShowStatusMessage(int level, int code, LPCTSTR text = nullptr);
+    void RefreshOriginDisplay(int mask);
+    void UpdateMaintStepValue();
+    BOOL BuildFileFilter();
+
+    // ---- Configuration files ----
+    // The OR of the zira::kWarn bits.
+    int LoadConfigFiles();
+    BOOL LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path = nullptr);
+    // TRUE when the files were written (the parameters were loaded and their checksum is not
+    // the marker).
+    BOOL SaveSysParam(tag_PRINT_PARAM *record = nullptr, LPCTSTR path = nullptr);
+    // The parameter backup: 0, or the status code shown (401 "PCS.pcm" not readable, 402 the
+    // file not written; 403 a file refused, nothing changed).
+    int SaveParamBackup(LPCTSTR path);
+    int LoadParamBackup(LPCTSTR path);
+    BOOL ApplyHeadConfig(BOOL applyDefaults);
+    // The head waveform file and its name, by the head type.
+    void ChooseWaveformFile();
+    BOOL LoadWaveformFile(LPCTSTR path);
+    BOOL ReloadHeadWaveform(LPCTSTR path = nullptr);
+    BOOL LoadInkConfigAtStart();
+    BOOL LoadKmWaveTable();
+    BOOL FindUsageRecordPath();
+    BOOL LoadUsageRecord(BYTE *block);
+    BOOL SaveUsageRecord(BYTE *block = nullptr);
+    void LoadInkNameTable(LPCTSTR path);
+    // "inkjetctl.dat" (default path in the program folder).
+    BOOL LoadInkJetVolTbl(LPCTSTR path = nullptr);
+    BOOL SaveInkJetVolTbl(LPCTSTR path = nullptr);
+    // The ink jet volume table was edited: it is saved at exit.
+    void InkJetVolTableEdited() { m_inkJetVolValid = 1; }
+
+    // ---- Print parameters and printer start ----
+    int ApplyPrintParameter(int flag, int recompute);
+    INT32 UpdateDerivedOffsets(int grey, int recompute);
+    BOOL SetPrintSpeed(int level);
+    BOOL SetUniDirection(int selection);
+    BOOL IsPassCountEnabled(int passes) const;
+    int PassToStepIndex(int passes) const { return passes - 1; }
+    // 0, or the error number the start-up shows.
+    int InitPrinterDevice(int flag);
+    BOOL HomeHeadHeightOnFirstPowerOn();
+    BOOL MoveHeadToPrintHeight();
+    // A long device operation: through the main window's wait dialog, or here without one.
+    zira::DeviceOperationResult RunDeviceOperation(const zira::DeviceOperation &operation);
+
+    // ---- Engine messages (WM_KTX_NOTIFY on the application thread) ----
+    virtual void OnKtxEvent(WPARAM code, LPARAM value);
+
+    // ---- Seams of the main window and the workers ----
+    void SetWindowLink(zira::AppWindowLink *link) { m_windowLink = link; }
+    // Where the start-up run without a main window tells its steps (null: nowhere).
+    void SetStartupSink(zira::StartupSink *sink) { m_startupSink = sink; }
+    zira::AppWindowLink *WindowLink() const { return m_windowLink; }
+    // The guard of a maintenance action (refused while a task prints or starts).
+    zira::DeviceActionGuard GuardDeviceAction() {
+        return zira::DeviceActionGuard(m_printLock, m_printing, m_startingTask);
+    }
+    CImgDataSrc *ImageSource(int index) const;
+    zira::ImageSourceLease &ImageSourceTurn(int index) { return m_imageLease[index & 1]; }
+    // The login mark (empty until the printer was initialised).
+    CString LoginMark() const;
+    CString HotFolder() const;
+    // A path in the program folder.
+    std::string ProgramFile(const char *name) const;
+
+    // ---- Paths ----
+    CString m_strProgramFolder; // without a trailing separator
+    CString m_inkCfgTextPath;
+    CString m_waveFilePath;
+    CString m_waveName;
+    CString m_usagePath;
+
+    // ---- Data managers, in this order ----
+    CPrtModeMan m_prtModeMan;
+    CMediumlMan m_mediumMan;
+    CPrtLayOutlMan m_layoutMan;
+    zira::CTELQOager m_headCfgMan;
+    CInkFMan m_inkCfgMan;
+    CERMan m_errorTexts;
+    COemInfoVector m_oem;
+    zira::InkNameTable m_inkNames{};
+
+    // ---- Built-in print mode and the RIP print mode ----
+    tag_PRTMODE_PARAM m_defMode;
+    tag_PRTMODE_PARAM *m_ripPrintMode;
+
+    // ---- Ink jet volume table and the master printer parameters ----
+    tag_InkJetVolTbl m_inkJetVolTbl;
+    tag_PRINT_PARAM m_param;
+
+    // ---- Print manager ----
+    CKTX m_ktx;
+
+    // ---- Print state ----
+    std::atomic<tag_PRINT_TASKITEM *> m_currentTask{nullptr};
+    std::atomic<INT32> m_currentSourceKind{0};
+    std::atomic<INT32> m_totalPasses{0};
+    std::atomic<INT32> m_passesPrinted{0};
+    std::atomic<INT32> m_printing{0};
+    std::atomic<INT32> m_paused{0};
+    std::atomic<INT32> m_stopQueue{0};
+    std::atomic<INT32> m_greyLevel{0};
+    std::atomic<INT32> m_startingTask{0};
+    std::atomic<INT32> m_inEngineEvent{0};
+    std::atomic<DWORD> m_idleTick;
+    std::atomic<UINT32> m_nextTaskId{0};
+    std::atomic<INT32> m_ripCallStarted{0};
+    std::atomic<INT32> m_stepCalIndex{0};
+    tag_PRINT_RECORD m_printRecord;
+
+    // ---- Device state ----
+    std::atomic<INT32> m_printerInitialised{0};
+    std::atomic<INT32> m_retryAllowed{1};
+    std::atomic<INT32> m_headHeightKnown{0};
+    std::atomic<INT32> m_firstPowerOnHoming{0};
+    std::atomic<INT32> m_rollCapable{0};
+    std::atomic<INT32> m_waveformLoaded{0};
+    std::atomic<INT32> m_paramsLoaded{0};
+    std::atomic<INT32> m_deviceOpRunning{0};
+    std::atomic<INT32> m_normalStart{1};
+    std::atomic<INT32> m_thicknessCheckBefore{0};
+    std::atomic<INT32> m_refreshRequest{0};
+    // Kept for the process: the machine kind of the head configuration at start and the device
+    // type word of the printer information after initialisation.
+    INT32 m_machineKind = 0;
+    std::atomic<UINT32> m_deviceTypeWord{0};
+    // The device parameter block read at start-up, and whether it loaded.
+    tag_EPROM_DATA m_deviceBlock;
+    std::atomic<INT32> m_deviceBlockLoaded{0};
+    // The OEM cycle mode of the job list (MultiTaskCycle).
+    std::atomic<INT32> m_cycleMode{0};
+    // What is saved at exit only once it was read (or edited).
+    std::atomic<INT32> m_usageLoaded{0};
+    std::atomic<INT32> m_inkJetVolValid{0};
+    // The Konica Minolta wave table's display name ("N:" and its file).
+    CString m_kmWaveName;
+    zira::CalibPatternSettings m_calibPattern;
+
+    // ---- Locks ----
+    CCriticalSection m_printLock;
+    CCriticalSection m_deviceOpLock;
+
+    // ---- Language ----
+    HMODULE m_langModule = nullptr;
+    INT32 m_languageId = 2;
+
+    // ---- User settings ----
+    CString m_fontName;
+    INT32 m_uiUnit = 0;
+    INT32 m_defaultGray = 1;
+    INT32 m_whiteSrcIndex = 0;
+    INT32 m_varnishSrcIndex = 0;
+    CString m_fileFilter;
+    // The title of the operator's message boxes (the OEM MsgTitle).
+    CString m_msgTitle{"ZIRA"};
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void SetLoginMark(const CString &mark);
+    void SetHotFolder(const CString &folder);
+    void ApplyOemOverrides(tag_PRINT_PARAM &p);
+    // The exit work's settings: image source indexes and the roll mode.
+    void SaveExitSettings();
+
+    CImgDataSrc *m_imageSource[2] = {nullptr, nullptr};
+    zira::ImageSourceLease m_imageLease[2];
+    std::vector<std::string> m_arguments;
+    HANDLE m_instanceMutex = nullptr;
+    bool m_secondInstance = false;
+    zira::AppWindowLink *m_windowLink = nullptr;
+    zira::StartupSink *m_startupSink = nullptr;
+    mutable std::mutex m_textLock; // the login mark and the hot folder
+    CString m_loginMark;
+    CString m_hotFolder;
+};

@@ -1,0 +1,408 @@
+#include "app/machine/DefaultMachine.h"
+
+#include "app/core/BuiltInPrintMode.h"
+#include "app/core/CalibPatternSettings.h"
+#include "app/core/HeadConfigApply.h"
+#include "app/core/MediumlMan.h"
+#include "app/core/PrtLayOutlMan.h"
+#include "app/core/PrtModeMan.h"
+#include "app/core/SysParamFile.h"
+#include "app/core/TELQOager.h"
+#include "editors/common/EnvelopeFile.h"
+#include "editors/common/InkConfig.h"
+#include "editors/common/RhdatFile.h"
+#include "editors/common/TELQOager.h"
+#include "editors/common/VarnoxCipher.h"
+#include "editors/common/WaveConfig.h"
+#include "platform/AtomicFile.h"
+#include "platform/Profile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace zira::machine {
+
+namespace {
+
+constexpr int kColours = 5; // C, M, Y, K, white
+constexpr int kRows = 4;
+constexpr int kNozzlesPerRow = 32;
+constexpr int kChannels = kColours * kRows;
+// Where the rows of a head fire, in columns at 720 dpi.
+constexpr int kRowColumn[kRows] = {0, 2, 5, 7};
+constexpr const char *kColourNames[kColours] = {"C", "M", "Y", "K", "W"};
+constexpr COLORREF kColourRefs[kColours] = {0xFFFF00, 0xFF00FF, 0x00FFFF, 0x000000, 0xF0F0F0};
+// The pass counts the machine offers.
+constexpr int kPassCounts[] = {1, 2, 4, 8};
+
+// Micrometres of a count of columns at 720 dpi, rounded.
+UINT32 ColumnsToUm(int columns) {
+    return static_cast<UINT32>(columns * 25400.0 / 720.0 + 0.5);
+}
+
+} // namespace
+
+void HeadConfiguration(::CTELQOager &configuration) {
+    tag_PrintHeadCfg &h = *configuration.GetHeader();
+    h.version = headcfg::kVersionWritten;
+    h.encoderDpi = 720.0f;
+    h.controlGroups = 1;
+    h.maxFireFrequency = 20000;
+    h.totalControlGroups = kChannels;
+    plat::CopyToFixedField(h.comment, sizeof h.comment, "Simulated UV flatbed");
+    for (int c = 0; c < headcfg::kColorTanks; ++c) h.colorTank[c] = static_cast<UINT32>(c);
+    // The head-height unit and the capping station.
+    h.options = headcfg::kOptEnableCarriageLift | headcfg::kOptCappingValid;
+    h.calibrationDpi = 720.0f;
+    h.headType = 10;
+    h.applicationTypeId = 0;
+    h.calibrationRowsUnit = 1;
+    h.machineType = 1;
+    h.grayFireFrequency = 25000;
+    h.inkSupplyCount = kColours;
+    h.encoderSource = 0;
+    h.usbCardType = 6;
+    h.printerCardType = 6;
+    h.driverCardType = 1;
+
+    tag_PrintHeadOpt &r = *configuration.AddConfig("Default");
+    r.headDpi = 600.0f;
+    for (int p = 0; p < headcfg::kPassRows; ++p) r.passRow[p] = 0;
+    for (int passes : kPassCounts)
+        r.passRow[passes - 1] = (static_cast<UINT32>(passes) << 8) | headcfg::kPassRowSupported;
+    r.colorCount = kColours;
+    r.groupCount = 1;
+    r.jetsPerGroup = kRows * kNozzlesPerRow;
+    r.splitCount = kRows;
+    r.reserved212 = 0;
+    r.dataLines = kNozzlesPerRow;
+    r.dataLineOffset = 0;
+    for (auto &colour : r.channel)
+        for (auto &group : colour)
+            for (UINT32 &split : group) split = headcfg::kChannels;
+    const int widest = kRowColumn[kRows - 1];
+    for (int c = 0; c < kColours; ++c) {
+        for (int s = 0; s < kRows; ++s) {
+            const int channel = c * kRows + s;
+            r.channel[c][0][s] = static_cast<UINT32>(channel);
+            r.channelInUse[channel] = 1;
+            const INT32 forward = static_cast<INT32>(ColumnsToUm(kRowColumn[s]));
+            const INT32 backward = static_cast<INT32>(ColumnsToUm(widest - kRowColumn[s]));
+            r.xOffset[c][0][s][0] = r.xOffset2[c][0][s][0] = forward;
+            r.xOffset[c][0][s][1] = r.xOffset2[c][0][s][1] = backward;
+        }
+        plat::CopyToFixedField(r.colorName[c], sizeof r.colorName[c], kColourNames[c]);
+        r.colorRef[c] = kColourRefs[c];
+        r.colorKind[c] = c == 4 ? headcfg::kKindWhite : headcfg::kKindColor;
+        r.colorGid[c] = static_cast<BYTE>(c);
+        r.dataIndex[c] = static_cast<BYTE>(c);
+    }
+    r.spotColorCount = 1;
+    r.jetRate = 1;
+    for (int s = 0; s < kRows; ++s) r.rowXPos[s] = static_cast<FLOAT>(kRowColumn[s] * 25.4 / 720);
+}
+
+bool Parameters(tag_PRINT_PARAM &p, const std::string &headConfigFile) {
+    ktx::InitPrintParamDefaults(p);
+    // The head configuration as the application reads it from its file.
+    zira::CTELQOager reader;
+    if (!reader.LoadFromFile(headConfigFile.c_str())) return false;
+    CalibPatternSettings calib;
+    ApplyHeadConfigTo(p, *reader.GetHeader(), reader.GetCurHeadOpt(), true, 0, calib);
+
+    // Motion: 100 inches of carriage travel, a table of 1000 mm, one pulse per dot.
+    p.ySyncMaxOffset = 1.0f;
+    p.xTravel = 72000;
+    p.xOriginOffset = 500;
+    p.wipeXPos = 10.0f;
+    // Carriage speeds by level (dots per second), each reached and left within the acceleration
+    // room at either end of a pass (1 m/s2 over 3000 dots); table speeds in media units per second.
+    const INT32 xSpeeds[ktx::kSpeedLevels] = {4000, 6000, 8000, 10000, 12000};
+    for (int i = 0; i < ktx::kSpeedLevels; ++i) {
+        p.xDistance[i] = xSpeeds[i];
+        p.yDistance[i] = 100000 * (i + 1);
+    }
+    p.xAccelFactor = 1.0f;
+    p.yAccelFactor = 1.0f;
+    p.axisTail108 = 1.0f;
+    p.axisFlags = 0x2 | 0x4; // the table motor turns the other way; its limit switches swapped
+    p.yEncoderScale = 1.0f;
+    p.mediaDistance = ktx::MmToYUnits(1000, p.yDpi);
+    p.xAccelDistance = 1000; // mm: read as the carriage's acceleration, mm/s2
+    p.rightAccelDistance = 3000;
+    p.leftAccelDistance = 3000;
+    // The table's print area starts 150 mm from the carriage home: room to accelerate beyond it.
+    p.mediaOriginX = 150.0f;
+    // Head height: 100 steps a millimetre over 50 mm, the table 40 mm below the zero.
+    p.headHeightStepsPerMm = 100;
+    p.headHeightTravel = 50;
+    p.headHeightSpeed = 20;
+    p.headHeightReference = 40;
+    p.mediaThickness = 2;
+    p.printGap = 2;
+    p.detectorGapLimit = 5;
+    p.capHeightOffset = 5;
+    p.cappingXPos = 2000;
+    p.cleaningPos = 3000;
+    // Idle flash at 500 Hz in bursts, a 3 s high flash at 8 kHz, a 2 s ink push.
+    p.flashFrequency = 500;
+    p.flashBurstTime1 = 100;
+    p.flashBurstTime2 = 300;
+    p.highFlashFrequency = 8000;
+    p.flashJetTimeLimit = 3000;
+    p.inkPushTime = 2000;
+    // The Ricoh boards: pulse width, head voltages and temperatures.
+    p.pulseWidthArg1 = 5;
+    p.pulseWidthArg2 = 6;
+    p.upperVoltageLimit = 30.0f;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        p.voltageA[ch] = 20.0f;
+        p.temperatureSetPoint[ch] = 40.0f;
+    }
+    p.idleCapTime = 300.0f;
+    return true;
+}
+
+boardsim::MachineDescription Board(const tag_PRINT_PARAM &p) {
+    boardsim::MachineDescription m;
+    m.speed = plat::UsbSpeed::Super;
+    m.cardType = p.cardType;
+    m.driverType = p.driverType;
+    m.linkedCards = (1u << std::max(p.printCardCount, 1)) - 1;
+    m.drivers = (p.channelCount + 3) / 4; // four channels a head-driver board
+    // The carriage: its positions rise towards home; the zero switch lies the home offset beyond
+    // home, the negative limit just behind it, the positive limit at the far end of the travel.
+    m.hasAxis = {true, true, true};
+    boardsim::AxisMechanics &x = m.axis[0];
+    x.countsPerPulse = 1.0 / p.xAccelFactor;
+    x.position = kXHome - p.xTravel / 2;
+    x.zeroFrom = kXHome + p.xOriginOffset;
+    x.zeroTo = x.zeroFrom + 1000;
+    x.highLimit = x.zeroFrom + 1500;
+    x.lowLimit = kXHome - p.xTravel - 500;
+    // The table (two motors): its zero switch at kYZero, the negative limit just below it.
+    boardsim::AxisMechanics &y = m.axis[1];
+    y.countsPerPulse = p.yEncoderScale / p.yAccelFactor;
+    y.position = kYZero + 50000;
+    y.zeroFrom = kYZero;
+    y.zeroTo = kYZero + 3000;
+    y.lowLimit = kYZero - 500;
+    y.highLimit = kYZero + p.mediaDistance + 10000;
+    m.axis[2] = y;
+    // The heads' zero switch at the top, the upper limit 20 counts above it, the media surface
+    // (reference less thickness) below it.
+    const double steps = p.headHeightStepsPerMm;
+    m.hasHeadHeight = true;
+    m.headHeight.position = kHeadTop + 1000;
+    m.headHeight.zeroFrom = kHeadTop - 40;
+    m.headHeight.zeroTo = kHeadTop;
+    m.headHeight.upperLimit = kHeadTop - 20;
+    m.headHeight.lowerLimit = kHeadTop + static_cast<LONGLONG>(p.headHeightTravel * steps);
+    m.headHeight.media =
+        kHeadTop + static_cast<LONGLONG>((p.headHeightReference - p.mediaThickness) * steps);
+    m.hasCapping = true;
+    // A sheet of 500 mm across the table, 300 mm from home.
+    m.hasMedia = true;
+    m.mediaFrom = kXHome - ktx::MmToDots(800, p.xDpi);
+    m.mediaTo = kXHome - ktx::MmToDots(300, p.xDpi);
+    return m;
+}
+
+namespace {
+
+struct Writer {
+    std::string folder;
+    std::string *error;
+    bool ok = true;
+
+    std::string Path(const std::string &name) const { return folder + "/" + name; }
+    void Fail(const std::string &what) {
+        if (ok && error) *error = what;
+        ok = false;
+    }
+    void Text(const std::string &name, const std::string &text) {
+        if (!plat::WriteFileAtomically(Path(name).c_str(), text)) Fail(name);
+    }
+};
+
+// The error texts of every code the application shows: the printer's start-up, the print
+// manager's refusals and failures, the backups and the machine's alarms.
+std::string ErrorTexts() {
+    std::ostringstream o;
+    o << "# Error texts of the printer control: code \"title\" \"description\"\n";
+    auto line = [&](int code, const std::string &title, const std::string &description) {
+        o << code << " \"" << title << "\" \"" << description << "\"\n";
+    };
+    line(1, "Waiting for the media", "The printer waits for the external ready signal.");
+    line(5, "Head voltage not confirmed", "Check the head voltages and start again.");
+    for (int r = 1; r <= 12; ++r)
+        line(110 + r, "Printer start-up failed (" + std::to_string(-r) + ")",
+             "The board or its print cards did not start; check the cables and the power.");
+    for (int r = 1; r <= 14; ++r)
+        line(120 + r, "Origin not found (" + std::to_string(-r) + ")",
+             "The carriage or the table did not reach its home switch.");
+    for (int r = 1; r <= 5; ++r)
+        line(130 + r, "Y encoder check failed (" + std::to_string(-r) + ")",
+             "The media encoder did not count as the media moved.");
+    line(1121, "Roll axes not ready", "The roll axes did not report ready.");
+    line(93, "Head height not homed", "The head-height unit did not reach its zero.");
+    line(1190, "Waveform file not loaded", "The head waveform file is missing or damaged.");
+    line(1191, "Grey mode not set", "The head boards refused the waveform.");
+    line(100, "Speed too high", "The job cannot print at this speed level.");
+    for (int r = 1; r <= 40; ++r)
+        line(r, "Print task refused (" + std::to_string(-r) + ")",
+             "The print manager did not accept the task.");
+    for (int e = 0; e <= 40; ++e)
+        line(300 + e, "Print stopped (" + std::to_string(-e) + ")",
+             "The print manager stopped the task.");
+    for (int n = 0; n <= 9; ++n)
+        line(350 + n, "Print alarm " + std::to_string(n), "The print manager reported an alarm.");
+    for (int r = 1; r <= 9; ++r)
+        line(60 + r, "Media not measured (" + std::to_string(-r) + ")",
+             "The media sensor found no media edge.");
+    line(401, "Head configuration not readable", "PCS.pcm could not be read.");
+    line(402, "Backup not written", "The backup file could not be created.");
+    line(403, "Backup refused", "The backup file is damaged or not of this machine.");
+    line(1999, "Head over temperature", "A head is too hot; printing stopped.");
+    return o.str();
+}
+
+std::string InkNames() {
+    std::ostringstream o;
+    o << "; index name colour\n";
+    for (int c = 0; c < kColours; ++c) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "0x%06X", static_cast<unsigned>(kColourRefs[c]));
+        o << c << " " << kColourNames[c] << " " << colour << "\n";
+    }
+    return o.str();
+}
+
+void WriteOem(Writer &w) {
+    const std::string ini = w.Path("oem/printer.ini");
+    std::error_code ec;
+    std::filesystem::create_directories(w.Path("oem"), ec);
+    const char *const values[][3] = {
+        {"VEK", "AppTitle", "ZIRA Printer Control"},
+        {"VEK", "AppDes", "Simulated UV flatbed"},
+        {"VEK", "MachType", "UV flatbed (simulated)"},
+        {"VEK", "MsgTitle", "ZIRA"},
+        {"VEK", "InkCfg", "Default"},
+        {"UIOPT", "TitleFont", "Arial"},
+        {"OEMSET", "CapTimer", "120000"},
+        {"OEMSET", "MultiTaskCycle", "0"},
+        {"CLNSET", "CapMovSpd", "3"},
+        {"CLNSET", "CapPlsFactor", "1000"},
+    };
+    for (const auto &v : values)
+        if (!WritePrivateProfileString(v[0], v[1], v[2], ini.c_str())) w.Fail("oem/printer.ini");
+}
+
+void WriteWaveform(Writer &w, const std::string &cipherModule) {
+    auto body = std::make_unique<tag_GHWAVECFG>();
+    FillWaveConfigDefaults(*body);
+    plat::CopyToFixedField(body->name, sizeof body->name, "ricoh_phcfg");
+    body->checksum = WaveConfigChecksum(*body);
+    editcommon::VarnoxCipher::SetModuleName(cipherModule);
+    editcommon::VarnoxCipher cipher;
+    const INT32 random[6] = {0x2A1B3C, 11, 22, 33, 44, 55};
+    const tag_ENCFILEHEAD head = editcommon::MakeRhdatHeader(0, random);
+    std::vector<BYTE> image;
+    if (!editcommon::BuildEnvelopeImage(cipher, head, body.get(), sizeof *body, image) ||
+        !plat::WriteFileAtomically(w.Path("ricoh_phcfg.rhdat").c_str(), image.data(),
+                                   image.size()))
+        w.Fail("ricoh_phcfg.rhdat (cipher module " + cipherModule + ")");
+}
+
+void WriteInkConfig(Writer &w) {
+    std::error_code ec;
+    std::filesystem::create_directories(w.Path("INKCFG"), ec);
+    InkConfigRecord record;
+    inkcfg::InitNew(record);
+    record.channelCount = kColours;
+    inkcfg::PrepareForWrite(record);
+    if (!plat::WriteFileAtomically(w.Path("INKCFG/Default.ifg").c_str(), &record, sizeof record))
+        w.Fail("INKCFG/Default.ifg");
+}
+
+// Three print modes, two media and two layouts in the "Medium" folder.
+void WriteLibraries(Writer &w, const tag_PRINT_PARAM &p) {
+    const std::string medium = w.Path("Medium");
+    std::error_code ec;
+    std::filesystem::create_directories(medium, ec);
+    const CString folder = (medium + "/").c_str();
+
+    CPrtModeMan modes;
+    modes.LoadAll(folder);
+    const struct {
+        const char *name;
+        INT32 passes;
+    } kModes[] = {{"DEFAULT", 2}, {"FAST", 1}, {"FINE", 4}};
+    for (const auto &m : kModes) {
+        if (modes.Exists(m.name)) continue;
+        PrtModePtr mode = NewPrtMode();
+        InitBuiltInPrintMode(*mode);
+        std::memcpy(reinterpret_cast<BYTE *>(mode.get()) + 12, &m.passes, 4);
+        if (!modes.Add(mode, m.name)) w.Fail(std::string("Medium/") + m.name + ".pmc");
+    }
+
+    CMediumlMan media;
+    media.LoadAll(folder);
+    for (const char *name : {"PVC", "Acrylic"}) {
+        if (media.Exists(name)) continue;
+        auto record = std::make_unique<tag_Medium_Property>();
+        std::memset(record.get(), 0, sizeof *record);
+        for (FLOAT &f : record->stepFactor) f = 1.0f;
+        std::memcpy(&record->stepWord, &p.yEncoderScale, 4);
+        record->baseStepFactor = p.yAccelFactor;
+        std::memcpy(record->headY, p.calibrationHeadY, sizeof record->headY);
+        std::memcpy(record->channelX, p.channelXOffset, sizeof record->channelX);
+        std::memcpy(record->grayChannelX, p.grayChannelXOffset, sizeof record->grayChannelX);
+        std::memcpy(record->grayBidir, p.grayBidirCorrection, sizeof record->grayBidir);
+        std::memcpy(record->bidir, p.xPassValue, sizeof record->bidir);
+        if (!media.Add(record.get(), name)) w.Fail(std::string("Medium/") + name + ".mat");
+    }
+
+    CPrtLayOutlMan layouts;
+    layouts.LoadAll(folder);
+    const UINT32 single[9] = {1, 7, 0, 0, 0, 0, 0, 0, 0};
+    const UINT32 whiteUnder[9] = {2, 7, 7, 0, 0, 0, 0, 0, 0};
+    if (!layouts.Exists("Single") && !layouts.Add(single, "Single")) w.Fail("Medium/Single.lay");
+    if (!layouts.Exists("WhiteUnder") && !layouts.Add(whiteUnder, "WhiteUnder"))
+        w.Fail("Medium/WhiteUnder.lay");
+}
+
+} // namespace
+
+bool WriteDefinition(const std::string &folder, const std::string &cipherModule,
+                     std::string *error) {
+    Writer w{folder, error};
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+
+    ::CTELQOager configuration;
+    HeadConfiguration(configuration);
+    if (!configuration.SaveFile(w.Path("PCS.pcm").c_str())) w.Fail("PCS.pcm");
+
+    auto p = std::make_unique<tag_PRINT_PARAM>();
+    if (!Parameters(*p, w.Path("PCS.pcm")) ||
+        !WriteSysParamFiles(w.Path("sysparam.cfg"), *p, std::string()))
+        w.Fail("sysparam.cfg");
+
+    WriteWaveform(w, cipherModule);
+    w.Text("globalink.tbl", InkNames());
+    w.Text("INFODES.txt", ErrorTexts());
+    WriteOem(w);
+    WriteInkConfig(w);
+    WriteLibraries(w, *p);
+    if (!boardsim::WriteMachineFile(w.Path(boardsim::kMachineFileName), Board(*p)))
+        w.Fail(boardsim::kMachineFileName);
+    return w.ok;
+}
+
+} // namespace zira::machine

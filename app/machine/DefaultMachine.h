@@ -1,0 +1,41 @@
+// The default machine of the simulated printer: a UV flatbed of five Ricoh heads (C, M, Y, K and
+// white, four rows of 32 nozzles each) on one print card, with a head-height unit, a capping
+// station and a media sensor. Its definition is the set of files the application finds in its
+// program folder (parameters, head configuration, waveform, ink names, error texts, OEM settings,
+// ink configuration, print modes, media and layouts), written by the application's and the
+// editors' own writers, and the machine file that gives the simulated board the same machine.
+#pragma once
+
+#include "editors/common/PrintHeadCfg.h"
+#include "engine/control/PrintParam.h"
+#include "sim/MachineFile.h"
+
+#include <string>
+
+class CTELQOager;
+
+namespace zira::machine {
+
+// The head configuration: header and its one record, as the head configuration editor keeps them.
+void HeadConfiguration(::CTELQOager &configuration);
+
+// The printer parameters: the engine's defaults, the head configuration of the file applied with
+// its defaults as the application applies it, then the machine's motion, head height, flash and
+// voltage settings. False when the head configuration file cannot be read.
+bool Parameters(tag_PRINT_PARAM &p, const std::string &headConfigFile);
+
+// The simulated board's machine for the parameters.
+boardsim::MachineDescription Board(const tag_PRINT_PARAM &p);
+
+// Writes the whole definition into the folder (created when missing). `cipherModule` is the path
+// of the cipher module that enciphers the waveform file. False, with what failed in `error`,
+// when a file cannot be written.
+bool WriteDefinition(const std::string &folder, const std::string &cipherModule,
+                     std::string *error);
+
+// Mechanical positions of the simulated machine (encoder counts).
+inline constexpr LONGLONG kXHome = 1000000;  // the carriage at its home
+inline constexpr LONGLONG kYZero = 100000;   // the table's zero switch
+inline constexpr LONGLONG kHeadTop = 0x8000; // the head-height zero switch's lower edge
+
+} // namespace zira::machine

@@ -1,0 +1,143 @@
+// The application object on the simulated printer: a private program folder holding the default
+// machine's definition, the board with the machine its machine file describes installed
+// in-process behind the real Vodrak, Ombel and USB layer, the profile, data and lock folders of a
+// user of its own, and the platform clock stepped (machine time passes as the test thread sleeps).
+#pragma once
+
+#include "app/core/ZIRAApp.h"
+#include "app/machine/DefaultMachine.h"
+#include "dataproc/tests/LayerFixture.h"
+#include "device/vodrak/LegacyDeviceApi.h"
+#include "engine/control/KtxGlobals.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+#include "sim/Board.h"
+#include "sim/Machine.h"
+#include "sim/MachineFile.h"
+#include "sim/PrintCards.h"
+#include "sim/SimBackend.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace zira::test {
+
+// The user's folders of a test (profile, data, lock files and drive D) under one temporary folder.
+class UserFolders {
+public:
+    UserFolders() {
+        for (const char *name : {"config", "data", "run", "D"})
+            std::filesystem::create_directories(m_home / name);
+        Set("XDG_CONFIG_HOME", "config");
+        Set("XDG_DATA_HOME", "data");
+        Set("XDG_RUNTIME_DIR", "run");
+        Set("ZIRA_DRIVE_D", "D");
+    }
+    ~UserFolders() {
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                                 "ZIRA_DRIVE_D"})
+            unsetenv(name);
+    }
+    std::string Path(const char *name) const { return m_home / name; }
+
+private:
+    void Set(const char *variable, const char *name) {
+        setenv(variable, (m_home / name).c_str(), 1);
+    }
+    plat::test::TempFolder m_home;
+};
+
+// A program folder with the default machine's definition (the cipher module beside the tests).
+inline bool WriteMachine(const std::string &folder) {
+    std::string error;
+    const bool ok = machine::WriteDefinition(folder, plat::ProgramFolder() + "/Varnox.dll", &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+}
+
+// The application object on a program folder with the default machine, no board.
+class AppInFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_user = std::make_unique<UserFolders>();
+        ASSERT_TRUE(WriteMachine(folder.Path()));
+        plat::MessageBoxQueue::Clear();
+        app = std::make_unique<CZIRAApp>();
+        app->m_strProgramFolder = folder.Path().c_str();
+    }
+    void TearDown() override {
+        app.reset();
+        plat::MessageBoxQueue::Clear();
+        m_user.reset();
+    }
+    const UserFolders &User() const { return *m_user; }
+
+    tarnix::test::LayerFolder folder;
+    std::unique_ptr<CZIRAApp> app;
+
+private:
+    std::unique_ptr<UserFolders> m_user;
+};
+
+class AppOnSim : public ::testing::Test {
+public:
+    void SetUp() override {
+        m_user = std::make_unique<UserFolders>();
+        ASSERT_TRUE(WriteMachine(folder.Path()));
+        plat::MessageBoxQueue::Clear();
+        m_clock = std::make_unique<plat::SteppedClock>();
+        InitKtxGlobals();
+        ktx::Device().bankMask = 0;
+        ktx::Device().linkedDrivers = 0;
+        ktx::Device().rollOrFlatMode = 0;
+        ASSERT_TRUE(boardsim::ReadMachineFile(folder / boardsim::kMachineFileName, machine));
+    }
+
+    void TearDown() override {
+        app.reset();
+        SYS_DestoryDevice();
+        boardsim::UninstallSimulator();
+        board.reset();
+        cards.reset();
+        m_clock.reset();
+        InitKtxGlobals();
+        plat::MessageBoxQueue::Clear();
+        m_user.reset();
+    }
+
+    // The board with the machine, as it stands once powered up and its firmware running.
+    void InstallBoard() {
+        boardsim::BoardOptions o;
+        o.startInBootLoader = false;
+        o.fpgaConfigured = true;
+        o.speed = machine.speed;
+        board = boardsim::InstallSimulator(o);
+        cards = boardsim::BuildMachine(*board, machine);
+    }
+
+    // The application object on the program folder, started up to its main window.
+    void StartApp() {
+        app = std::make_unique<CZIRAApp>();
+        app->m_strProgramFolder = folder.Path().c_str();
+        ASSERT_TRUE(app->StartUp());
+    }
+
+    // The program folder; its RIP folder knows the raster print file.
+    tarnix::test::LayerFolder folder;
+    boardsim::MachineDescription machine;
+    std::shared_ptr<boardsim::Board> board;
+    std::shared_ptr<boardsim::PrintCards> cards;
+    std::unique_ptr<CZIRAApp> app;
+
+private:
+    std::unique_ptr<UserFolders> m_user;
+    std::unique_ptr<plat::SteppedClock> m_clock;
+};
+
+} // namespace zira::test

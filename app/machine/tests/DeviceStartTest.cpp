@@ -1,0 +1,161 @@
+// The printer's start-up sequence on the simulated printer with the default machine.
+#include "app/core/AppStrings.h"
+#include "app/core/DeviceStart.h"
+#include "app/core/SysParamFile.h"
+#include "editors/common/TELQOager.h"
+#include "app/machine/tests/AppFixture.h"
+#include "engine/print/PrintTaskItem.h"
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <vector>
+
+using zira::test::AppOnSim;
+
+namespace {
+
+// The start-up list as a test sees it.
+class Lines : public zira::StartupSink {
+public:
+    int BeginStep(UINT id) override {
+        steps.push_back({id, zira::kStepRunning});
+        return static_cast<int>(steps.size() - 1);
+    }
+    void EndStep(int line, int state) override { steps[size_t(line)].second = state; }
+    void AddAlert(const CString &text) override { alerts.push_back(text.GetString()); }
+    std::vector<std::pair<UINT, int>> steps;
+    std::vector<std::string> alerts;
+};
+
+void Damage(const std::string &path) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1000);
+    f.put('\x5A');
+}
+
+} // namespace
+
+// Connect, configuration, parameters, initialisation: every step done, the printer initialised,
+// and the print manager takes a print task.
+TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
+    InstallBoard();
+    StartApp();
+    Lines lines;
+    EXPECT_EQ(0, zira::RunDeviceStart(*app, &lines));
+    for (const std::string &a : lines.alerts) ADD_FAILURE() << a;
+    EXPECT_EQ(1, app->m_printerInitialised.load());
+    EXPECT_EQ(1, app->m_headHeightKnown.load());
+    EXPECT_EQ(1, app->m_deviceBlockLoaded.load() + 1); // an empty board has no stored block
+    ASSERT_EQ((std::vector<std::pair<UINT, int>>{
+                  {125, zira::kStepDone}, {51601, zira::kStepDone}, {51609, zira::kStepDone}}),
+              lines.steps);
+    EXPECT_STREQ("DEFAULT", PrtModeName(*app->m_ripPrintMode).c_str());
+
+    const std::string raster = folder.Raster("job.prt", 64, 40, 5, 1, 720, 600);
+    ASSERT_FALSE(raster.empty());
+    tag_PRINT_TASKITEM task{};
+    task.taskId = app->GetNextTaskID();
+    task.layerValuesFromTask = 1;
+    task.layerCount = 1;
+    task.layers[0].sourceKind = 1;
+    std::snprintf(task.layers[0].path, sizeof task.layers[0].path, "%s", raster.c_str());
+    task.copiesAcross = task.copiesAlong = 1.0f;
+    task.scale1140 = task.scale1144 = 1.0f;
+    task.passCount = 1;
+    task.xResolution = 720;
+    task.yResolution = 600;
+    task.imageInfo[1] = 720;
+    task.imageInfo[2] = 600;
+    task.frequencyLimit = 1000000;
+    task.copies = 1;
+    task.taskFlags = ktx::kTaskNoReplay;
+    std::snprintf(task.taskName, sizeof task.taskName, "job");
+    EXPECT_GT(app->m_ktx.PrintTask(&task), 0);
+    app->m_ktx.StopPrint();
+}
+
+// A damaged parameter file gives way to its twin: the start is as with a sound file.
+TEST_F(AppOnSim, ADamagedParameterFileStartsFromItsTwin) {
+    Damage(folder / "sysparam.cfg");
+    InstallBoard();
+    StartApp();
+    Lines lines;
+    EXPECT_EQ(0, zira::RunDeviceStart(*app, &lines));
+    EXPECT_TRUE(lines.alerts.empty());
+    EXPECT_EQ(1, app->m_printerInitialised.load());
+}
+
+// Both parameter files damaged: the start goes on with the constructed parameters and the head
+// configuration, tells warning 1 and keeps both files beside the ones the session will write. The
+// constructed parameters know nothing of the machine's head-height unit, so the heads are not
+// moved on made-up settings: the initialisation stops at their homing with its error.
+TEST_F(AppOnSim, ADamagedParameterPairIsToldAndKept) {
+    Damage(folder / "sysparam.cfg");
+    Damage(folder / "sysparam.cfg.dat");
+    const std::string damaged = plat::test::TempFolder::Read(folder / "sysparam.cfg");
+    InstallBoard();
+    StartApp();
+    Lines lines;
+    EXPECT_EQ(93, zira::RunDeviceStart(*app, &lines));
+    ASSERT_EQ(3u, lines.steps.size());
+    EXPECT_EQ(zira::kStepFailed, lines.steps[1].second);
+    ASSERT_EQ(2u, lines.alerts.size());
+    EXPECT_EQ(zira::LoadAppString(51602, "Configuration warning"), lines.alerts[0].c_str());
+    EXPECT_NE(std::string::npos, lines.alerts[1].find("Error:93"));
+    EXPECT_EQ(damaged, plat::test::TempFolder::Read(folder / "sysparam.cfg.bad"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "sysparam.cfg.dat.bad"));
+    EXPECT_EQ(1, app->m_paramsLoaded.load()); // the session's parameters are saved at exit
+}
+
+// A fault of the machine and the error number the start-up shows for it.
+TEST_F(AppOnSim, InitialisationFaultsGiveTheirNumbers) {
+    struct Case {
+        const char *name;
+        std::function<void(AppOnSim &)> before; // before the start-up (board not yet there)
+        int error;
+        int initialised = 0; // the media encoder is checked after the printer counts as started
+    };
+    const Case cases[] = {
+        {"no board", [](AppOnSim &) {}, 110 - -1},
+        {"the carriage stalls before its home",
+         [](AppOnSim &t) {
+             t.InstallBoard();
+             t.board->GetMachine().StallAxis(0, true);
+         },
+         120 - -2},
+        {"the media encoder does not count",
+         [](AppOnSim &t) {
+             // A roll machine that checks its media encoder at the start.
+             ::CTELQOager configuration;
+             ASSERT_TRUE(configuration.LoadFile((t.folder / "PCS.pcm").c_str()));
+             configuration.GetHeader()->machineType = ktx::kMachineRoll;
+             ASSERT_TRUE(configuration.SaveFile((t.folder / "PCS.pcm").c_str()));
+             auto p = std::make_unique<tag_PRINT_PARAM>();
+             ASSERT_TRUE(zira::ReadSysParamFiles(t.folder / "sysparam.cfg", *p, nullptr).valid);
+             p->machineKind = ktx::kMachineRoll;
+             p->options2 |= 0x400;
+             ASSERT_TRUE(zira::WriteSysParamFiles(t.folder / "sysparam.cfg", *p, ""));
+             t.InstallBoard();
+             t.board->GetMachine().StallAxis(1, true);
+             t.board->GetMachine().StallAxis(2, true);
+         },
+         130 - -1, 1},
+        {"a damaged waveform file",
+         [](AppOnSim &t) {
+             Damage(t.folder / "ricoh_phcfg.rhdat");
+             t.InstallBoard();
+         },
+         1190},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before(*this);
+        StartApp();
+        Lines lines;
+        EXPECT_EQ(c.error, zira::RunDeviceStart(*app, &lines));
+        EXPECT_EQ(c.initialised, app->m_printerInitialised.load());
+        TearDown();
+        SetUp();
+    }
+}
