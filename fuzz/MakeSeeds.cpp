@@ -1,8 +1,13 @@
 // Writes the seed files of the harnesses whose formats carry checksums or enciphered bodies, with
 // the readers' own writers: fuzz_seeds <corpus folder>. The other seeds are written by hand.
+#include "app/core/ConfigChecksums.h"
+#include "app/core/KmWaveTable.h"
 #include "app/core/MediumlMan.h"
+#include "app/core/AppHelpers.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/PrtModeMan.h"
+#include "app/core/SysParamFile.h"
+#include "app/core/UsageRecord.h"
 #include "editors/common/InkConfig.h"
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
@@ -19,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,6 +166,39 @@ int main(int argc, char **argv) {
                              "Feed_distance(um)=500,500,1000\r\nNumber_Of_Colors=3\r\n"
                              "MASK_FILE\r\nC=m.msk\r\nk=m.msk\r\nW=none.msk\r\n";
     Put("fuzz_mode_desc", "fine.txt", std::vector<BYTE>(desc.begin(), desc.end()));
+
+    // The application's configuration files, by its writers.
+    auto param = std::make_unique<tag_PRINT_PARAM>();
+    ktx::InitPrintParamDefaults(*param);
+    const std::string sysparam = work + "/sysparam.cfg";
+    if (zira::WriteSysParamFiles(sysparam, *param, "")) {
+        const std::vector<BYTE> cfg = ReadAll(sysparam);
+        Put("fuzz_sysparam", "main.cfg", With(0, cfg));
+        Put("fuzz_sysparam", "twin.cfg", With(1, cfg));
+        std::vector<BYTE> early(cfg.begin(), cfg.begin() + zira::kSysParamEarlierA);
+        Put("fuzz_sysparam", "early.cfg", With(0, early));
+        std::vector<BYTE> backup = cfg;
+        const std::vector<BYTE> head = ReadAll(pcm);
+        backup.insert(backup.end(), head.begin(), head.end());
+        const UINT32 sum = ComputeByteSum(backup.data(), backup.size());
+        backup.insert(backup.end(), reinterpret_cast<const BYTE *>(&sum),
+                      reinterpret_cast<const BYTE *>(&sum) + 4);
+        Put("fuzz_param_backup", "machine.cbk", backup);
+    }
+    std::vector<BYTE> usage(zira::kUsageBlockSize, 0);
+    usage[1860] = 0xE9; // 2025-06-01
+    usage[1861] = 0x07;
+    usage[1862] = 6;
+    usage[1863] = 1;
+    const std::string record = work + "/QZUSAGE.dat";
+    if (zira::WriteUsageRecord(record, usage.data()))
+        Put("fuzz_usage_record", "usage.dat", ReadAll(record));
+    std::vector<BYTE> km(zira::kKmWaveTableSize);
+    for (size_t i = 0; i < km.size(); ++i) km[i] = static_cast<BYTE>(i * 7);
+    const UINT32 kmSum = WaveTableChecksum(km.data(), km.size());
+    km.insert(km.end(), reinterpret_cast<const BYTE *>(&kmSum),
+              reinterpret_cast<const BYTE *>(&kmSum) + 4);
+    Put("fuzz_km_wave_table", "table.wdt", km);
 
     const std::string script = work + "/seed.rc";
     std::ofstream(script) << kScript;

@@ -5,6 +5,7 @@
 #include "app/core/FileBytes.h"
 #include "app/core/HeadConfigApply.h"
 #include "app/core/InkJetVolFile.h"
+#include "app/core/KmWaveTable.h"
 #include "app/core/SysParamFile.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "app/core/LibraryFolder.h"
@@ -156,15 +157,11 @@ BOOL CZIRAApp::LoadKmWaveTable() {
         names.empty())
         return FALSE;
     const std::string path = ProgramFile("PhCfg\\") + names.front();
-    constexpr size_t kTable = sizeof m_param.kmFireWave;
     std::vector<BYTE> bytes;
-    if (!zira::ReadFileHead(path.c_str(), bytes, kTable + 4, nullptr) ||
-        bytes.size() != kTable + 4)
+    static_assert(sizeof m_param.kmFireWave == zira::kKmWaveTableSize);
+    if (!zira::ReadFileHead(path.c_str(), bytes, zira::kKmWaveTableSize + 4, nullptr) ||
+        !zira::ReadKmWaveTable(bytes.data(), bytes.size(), m_param.kmFireWave))
         return FALSE;
-    UINT32 stored;
-    std::memcpy(&stored, bytes.data() + kTable, 4);
-    if (stored != WaveTableChecksum(bytes.data(), kTable)) return FALSE;
-    std::memcpy(m_param.kmFireWave, bytes.data(), kTable);
     // Two 16-bit settings of the table widened into its own words.
     const BYTE *p = reinterpret_cast<const BYTE *>(&m_param);
     WORD a, b;

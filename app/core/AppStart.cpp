@@ -46,7 +46,7 @@ BOOL CZIRAApp::StartUp() {
     // 8.
     if (!CheckSingleInstance()) {
         m_secondInstance = true;
-        AfxMessageBox(zira::LoadAppString(51670, "ZIRA is already running."), MB_OK);
+        AfxMessageBox(zira::LoadAppString(51670, zira::text::kAlreadyRunning), MB_OK);
         return FALSE;
     }
     // 9.

@@ -4,6 +4,7 @@
 // addend of their file kind. Every writer and reader of a file kind uses the value here.
 #pragma once
 
+#include "app/core/TELQOager.h"
 #include "editors/common/WaveFileKeys.h"
 #include "platform/WinTypes.h"
 
@@ -11,16 +12,18 @@
 
 namespace zira {
 
-// The parameter checksum that stands for a byte sum of 0.
-inline constexpr UINT32 kParamChecksumMarker = 0x5A5AA5A5u;
+// The parameter checksum (the head configuration reader's) and the value that stands for a byte
+// sum of 0.
+inline constexpr UINT32 kParamChecksumMarker = CTELQOager::kZeroSumMarker;
 // The fixed addends. The data-file sum is the one of the enciphered waveform bodies, so that a
 // waveform file written by the waveform editor passes the application's test as well.
 inline constexpr UINT32 kUsageRecordAddend = 0x20170412u;
 inline constexpr UINT32 kDataFileAddend = static_cast<UINT32>(wavefile::kChecksumAddend);
 inline constexpr UINT32 kWaveTableAddend = 0x20150623u;
 
-// The byte sum with the marker in place of 0.
-ZIRA_EXPORT UINT32 ParamChecksum(const void *data, size_t length);
+inline UINT32 ParamChecksum(const void *data, size_t length) {
+    return CTELQOager::CheckSum(data, length);
+}
 
 } // namespace zira
 

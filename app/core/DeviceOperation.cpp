@@ -61,7 +61,7 @@ DeviceOperationResult RunDeviceOperationHere(CKeObj &device, const DeviceOperati
     running = 0;
     deviceLock.Unlock();
     if (r.result == 0 && op.code >= 2) {
-        AfxMessageBox(LoadAppString(51787, "The machine refused the operation."), MB_OK);
+        AfxMessageBox(LoadAppString(51787, text::kOperationRefused), MB_OK);
     } else if (r.result < 0) {
         CString text;
         text.Format(op.code == 1 ? "Failed to Detect Thickness.ErrorCode=%d" : "ErrorCode=%d",

@@ -157,7 +157,7 @@ void CERMan::ParseText(const char *text, size_t size) {
 }
 
 CString CERMan::UnknownCodeText(INT32 code) {
-    return zira::FormatNumber(zira::LoadAppString(51611, "Unknown error %d"), code);
+    return zira::FormatNumber(zira::LoadAppString(51611, zira::text::kUnknownCode), code);
 }
 
 BOOL CERMan::GetErrorText(INT32 code, CString &title, CString &description) const {

@@ -6,7 +6,7 @@
 
 #include "app/core/FileBytes.h"
 #include "app/core/SysParamFile.h"
-#include "editors/common/Checksum.h"
+#include "app/core/AppHelpers.h"
 #include "platform/AtomicFile.h"
 
 #include <cstring>
@@ -23,6 +23,21 @@ constexpr size_t kMediaAt = 176, kMediaBytes = 16;
 
 } // namespace
 
+namespace zira {
+
+bool CheckParamBackup(const BYTE *data, size_t size) {
+    if (size < kSysParamFileSize + kMinHeadConfig + 4) return false;
+    const size_t end = size - 4;
+    UINT32 stored;
+    std::memcpy(&stored, data + end, 4);
+    if (stored != ComputeByteSum(data, end)) return false;
+    // The head configuration must be one the application reads.
+    CTELQOager check;
+    return check.LoadFromData(data + kSysParamFileSize, end - kSysParamFileSize) != 0;
+}
+
+} // namespace zira
+
 int CZIRAApp::SaveParamBackup(LPCTSTR path) {
     std::vector<BYTE> headConfig;
     if (!zira::ReadFileBytes(ProgramFile("PCS.pcm").c_str(), headConfig, kMaxBackup)) {
@@ -32,7 +47,7 @@ int CZIRAApp::SaveParamBackup(LPCTSTR path) {
     std::vector<BYTE> image(zira::kSysParamFileSize);
     ktx::PrintParamFileImage(m_param, image.data());
     image.insert(image.end(), headConfig.begin(), headConfig.end());
-    const UINT32 sum = editcommon::ByteSum(image.data(), image.size());
+    const UINT32 sum = ComputeByteSum(image.data(), image.size());
     image.resize(image.size() + 4);
     std::memcpy(image.data() + image.size() - 4, &sum, 4);
     if (!plat::WriteFileAtomically(path, image.data(), image.size())) {
@@ -49,19 +64,10 @@ int CZIRAApp::LoadParamBackup(LPCTSTR path) {
     };
     std::vector<BYTE> file;
     if (!zira::ReadFileBytes(path, file, kMaxBackup) ||
-        file.size() < zira::kSysParamFileSize + kMinHeadConfig + 4)
+        !zira::CheckParamBackup(file.data(), file.size()))
         return refuse();
-    const size_t end = file.size() - 4;
-    UINT32 stored;
-    std::memcpy(&stored, file.data() + end, 4);
-    if (stored != editcommon::ByteSum(file.data(), end)) return refuse();
-    // The head configuration must be one the application reads.
     const BYTE *headConfig = file.data() + zira::kSysParamFileSize;
-    const size_t headBytes = end - zira::kSysParamFileSize;
-    {
-        zira::CTELQOager check;
-        if (!check.LoadFromData(headConfig, headBytes)) return refuse();
-    }
+    const size_t headBytes = file.size() - 4 - zira::kSysParamFileSize;
     const std::string pcs = ProgramFile("PCS.pcm");
     std::vector<BYTE> previous;
     if (zira::ReadFileBytes(pcs.c_str(), previous, kMaxBackup) &&

@@ -101,7 +101,7 @@ BOOL CZIRAApp::HomeHeadHeightOnFirstPowerOn() {
     const bool first =
         m_ktx.IsFirstPowerOn() || (m_param.machineOptions & ktx::kOptCappingStation) != 0;
     m_firstPowerOnHoming = 0;
-    if (!first && AfxMessageBox(zira::LoadAppString(51814, "Move the heads to their zero?"),
+    if (!first && AfxMessageBox(zira::LoadAppString(51814, zira::text::kHomeHeadHeight),
                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
         return TRUE;
     if (m_windowLink) m_windowLink->EnableMainWindow();

@@ -47,4 +47,8 @@ ZIRA_EXPORT SysParamRead ReadSysParamFiles(const std::string &path, tag_PRINT_PA
 ZIRA_EXPORT bool WriteSysParamFiles(const std::string &path, tag_PRINT_PARAM &record,
                         const std::string &kmWavePath);
 
+// A parameter backup (".cbk") the application takes: the parameter record, a head configuration
+// its reader reads, and the byte sum of both in the last four bytes.
+ZIRA_EXPORT bool CheckParamBackup(const BYTE *data, size_t size);
+
 } // namespace zira

@@ -13,14 +13,8 @@ namespace {
 
 bool ReadOne(const std::string &path, BYTE *block) {
     std::vector<BYTE> bytes;
-    if (!ReadFileHead(path.c_str(), bytes, kUsageFileSize, nullptr) ||
-        bytes.size() != kUsageFileSize)
-        return false;
-    UINT32 stored;
-    std::memcpy(&stored, bytes.data() + kUsageBlockSize, 4);
-    if (stored != UsageRecordChecksum(bytes.data(), kUsageBlockSize)) return false;
-    std::memcpy(block, bytes.data(), kUsageBlockSize);
-    return true;
+    return ReadFileHead(path.c_str(), bytes, kUsageFileSize, nullptr) &&
+           ReadUsageImage(bytes.data(), bytes.size(), block);
 }
 
 void PutDate(BYTE *block, size_t at, const SYSTEMTIME &day) {
@@ -35,6 +29,15 @@ void Clear(BYTE *block, size_t at, size_t bytes = usage::kCounterBytes) {
 }
 
 } // namespace
+
+bool ReadUsageImage(const BYTE *data, size_t size, BYTE *block) {
+    if (size < kUsageFileSize) return false;
+    UINT32 stored;
+    std::memcpy(&stored, data + kUsageBlockSize, 4);
+    if (stored != UsageRecordChecksum(data, kUsageBlockSize)) return false;
+    std::memcpy(block, data, kUsageBlockSize);
+    return true;
+}
 
 bool ReadUsageRecord(const std::string &path, BYTE *block) {
     return ReadOne(path, block) || ReadOne(path + ".bak", block);

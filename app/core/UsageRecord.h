@@ -27,6 +27,10 @@ inline constexpr size_t kDayCounters = 2200;     // cleared when the day changes
 inline constexpr size_t kCounterBytes = 64;
 } // namespace usage
 
+// The block of a record file's bytes: true with the block filled when they hold a whole block
+// with its checksum (bytes beyond are not read).
+ZIRA_EXPORT bool ReadUsageImage(const BYTE *data, size_t size, BYTE *block);
+
 // Reads the block of the record file, or of its ".bak" twin when the file does not hold a whole
 // block with its checksum: true with the block filled; false (block untouched) when neither does.
 ZIRA_EXPORT bool ReadUsageRecord(const std::string &path, BYTE *block);

@@ -1,5 +1,6 @@
 // The application object: its constructed records, the start-up's settings and task ids, the
 // file filter and the language module.
+#include "app/core/AppStrings.h"
 #include "app/core/InkJetVolFile.h"
 #include "app/machine/tests/AppFixture.h"
 #include "platform/Profile.h"
@@ -117,6 +118,22 @@ TEST_F(AppInFolder, FileFilterOfTheRipTypes) {
     EXPECT_STREQ(want, app->m_fileFilter);
     EXPECT_NE(-1, app->m_fileFilter.Find("Other RIP|*.oth|"));
     EXPECT_NE(-1, app->m_fileFilter.Find("Raster print file|*.prt|"));
+}
+
+// The language module of the program folder: loaded from its scrambled file (the running file is
+// never rewritten), its language id and texts in use.
+TEST_F(AppInFolder, LanguageModule) {
+    const std::string module = folder / "Orvatel.dll";
+    std::filesystem::copy_file(plat::ProgramFolder() + "/Orvatel.dll", module);
+    const std::string stored = plat::test::TempFolder::Read(module);
+    app->m_languageId = 0;
+    ASSERT_TRUE(app->LoadLanguagePlugin());
+    EXPECT_NE(nullptr, app->m_langModule);
+    EXPECT_EQ(2, app->m_languageId);
+    EXPECT_FALSE(zira::LoadAppString(51622, "").IsEmpty());
+    EXPECT_EQ(stored, plat::test::TempFolder::Read(module));
+    app->SaveAtExit(); // frees it
+    EXPECT_EQ(nullptr, app->m_langModule);
 }
 
 // Without the language module in the program folder the start goes on, with the language id of
