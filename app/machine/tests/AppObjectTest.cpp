@@ -60,6 +60,7 @@ TEST_F(AppInFolder, StartUpSettingsAndTaskIds) {
     EXPECT_EQ(0, app->m_whiteSrcIndex);
     EXPECT_EQ(0, app->m_varnishSrcIndex);
     EXPECT_EQ(1, app->m_normalStart.load());
+    EXPECT_STREQ("", app->LoginMark()); // until the printer is initialised
     EXPECT_EQ(1, app->m_machineKind); // of the head configuration
     EXPECT_STREQ((folder.Path() + "/ricoh_phcfg.rhdat").c_str(), app->m_waveFilePath);
     app->CommitTaskID(41);
@@ -69,6 +70,15 @@ TEST_F(AppInFolder, StartUpSettingsAndTaskIds) {
     // The profile lies under the key VEK.
     EXPECT_EQ(User().Path("config") + "/VEK/" + app->m_pszAppName + ".ini",
               plat::TheAppProfile().FilePath());
+}
+
+// A start by the automation bus is no normal start.
+TEST_F(AppInFolder, AutomationStart) {
+    char program[] = "ZIRA", automation[] = "--automation";
+    char *argv[] = {program, automation};
+    app->SetArguments(2, argv);
+    ASSERT_TRUE(app->StartUp());
+    EXPECT_EQ(0, app->m_normalStart.load());
 }
 
 TEST_F(AppInFolder, RunFlagClearsTheBrowsedFolderAfterAnUnendedRun) {

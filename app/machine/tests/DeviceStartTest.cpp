@@ -1,6 +1,7 @@
 // The printer's start-up sequence on the simulated printer with the default machine.
 #include "app/core/AppStrings.h"
 #include "app/core/DeviceStart.h"
+#include "app/core/LoginMark.h"
 #include "app/core/SysParamFile.h"
 #include "editors/common/TELQOager.h"
 #include "app/machine/tests/AppFixture.h"
@@ -51,6 +52,12 @@ TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
                   {125, zira::kStepDone}, {51601, zira::kStepDone}, {51609, zira::kStepDone}}),
               lines.steps);
     EXPECT_STREQ("DEFAULT", PrtModeName(*app->m_ripPrintMode).c_str());
+    // The login mark of the device: the store date and the CRC's low 20 bits of its block.
+    EXPECT_STREQ(zira::BuildLoginMark(app->m_deviceBlock), app->LoginMark());
+    char mark[32];
+    std::snprintf(mark, sizeof mark, "%d-%d", static_cast<int>(app->m_deviceBlock.date),
+                  static_cast<int>(app->m_deviceBlock.crc & 0xFFFFF));
+    EXPECT_STREQ(mark, app->LoginMark());
 
     const std::string raster = folder.Raster("job.prt", 64, 40, 5, 1, 720, 600);
     ASSERT_FALSE(raster.empty());
