@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     else
         texts.LoadBinary(data + 1, size - 1);
     CString title, description;
-    for (const CERMan::Entry &e : texts.Entries()) texts.GetErrorText(e.code, title, description);
+    for (const CERMan::Entry &e : texts.Entries())
+        texts.GetErrorText(e.code, title, description);
     return 0;
 }

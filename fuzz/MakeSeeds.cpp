@@ -194,7 +194,8 @@ int main(int argc, char **argv) {
     if (zira::WriteUsageRecord(record, usage.data()))
         Put("fuzz_usage_record", "usage.dat", ReadAll(record));
     std::vector<BYTE> km(zira::kKmWaveTableSize);
-    for (size_t i = 0; i < km.size(); ++i) km[i] = static_cast<BYTE>(i * 7);
+    for (size_t i = 0; i < km.size(); ++i)
+        km[i] = static_cast<BYTE>(i * 7);
     const UINT32 kmSum = WaveTableChecksum(km.data(), km.size());
     km.insert(km.end(), reinterpret_cast<const BYTE *>(&kmSum),
               reinterpret_cast<const BYTE *>(&kmSum) + 4);

@@ -6,7 +6,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string path = fuzz::WriteInput(data, size, "printer.ini");
     COemInfoVector oem;
     oem.LoadOemIni(path.c_str());
-    for (int i = 0; i <= oem::kNumCount; ++i) oem.GetNumValue(i);
-    for (int i = 0; i <= oem::kStrCount; ++i) oem.GetStrValue(i);
+    for (int i = 0; i <= oem::kNumCount; ++i)
+        oem.GetNumValue(i);
+    for (int i = 0; i <= oem::kStrCount; ++i)
+        oem.GetStrValue(i);
     return 0;
 }

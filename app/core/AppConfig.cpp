@@ -45,9 +45,9 @@ int CZIRAApp::LoadConfigFiles() {
     ModeInkNames inks;
     for (int i = 0; i < zira::kInkNames && i < static_cast<int>(inks.size()); ++i)
         if (m_inkNames[size_t(i)].present)
-            inks[size_t(i)] = std::string(
-                m_inkNames[size_t(i)].name,
-                strnlen(m_inkNames[size_t(i)].name, sizeof m_inkNames[size_t(i)].name));
+            inks[size_t(i)] =
+                std::string(m_inkNames[size_t(i)].name,
+                            strnlen(m_inkNames[size_t(i)].name, sizeof m_inkNames[size_t(i)].name));
     m_mediumMan.LoadAll(medium);
     m_layoutMan.LoadAll(medium);
     m_prtModeMan.SetInkNames(inks);
@@ -92,26 +92,26 @@ BOOL CZIRAApp::LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
 
 void CZIRAApp::ApplyOemOverrides(tag_PRINT_PARAM &p) {
     auto n = [this](int index) { return m_oem.GetNumValue(index); };
-    p.specialAxis1Speed = static_cast<FLOAT>(n(oem::kClnScpSpd));                    // a
-    p.specialAxis1Scale = static_cast<FLOAT>(n(oem::kClnScpPlsFactor));              // b
-    p.headGroupSpacing = static_cast<FLOAT>(n(oem::kClnScraperWidth)) / 10;          // c
-    p.specialAxis4Speed = static_cast<FLOAT>(n(oem::kClnLifterSpd));                 // d
-    p.specialAxis4Scale = static_cast<FLOAT>(n(oem::kClnLifterPlsFactor));           // e
-    p.specialAxis3Speed = n(oem::kUVShadePlateSpd);                                  // f
-    p.specialAxis3Distance = n(oem::kUVShadePlatePluseLength);                       // g
-    PutAt(p, 57732, static_cast<FLOAT>(n(oem::kPurgeInkSatckRange)) / 10);           // h
-    p.specialAxisSpeed[0] = Times(n(oem::kClnSCAcc), p.specialAxis1Scale);           // i
+    p.specialAxis1Speed = static_cast<FLOAT>(n(oem::kClnScpSpd));           // a
+    p.specialAxis1Scale = static_cast<FLOAT>(n(oem::kClnScpPlsFactor));     // b
+    p.headGroupSpacing = static_cast<FLOAT>(n(oem::kClnScraperWidth)) / 10; // c
+    p.specialAxis4Speed = static_cast<FLOAT>(n(oem::kClnLifterSpd));        // d
+    p.specialAxis4Scale = static_cast<FLOAT>(n(oem::kClnLifterPlsFactor));  // e
+    p.specialAxis3Speed = n(oem::kUVShadePlateSpd);                         // f
+    p.specialAxis3Distance = n(oem::kUVShadePlatePluseLength);              // g
+    PutAt(p, 57732, static_cast<FLOAT>(n(oem::kPurgeInkSatckRange)) / 10);  // h
+    p.specialAxisSpeed[0] = Times(n(oem::kClnSCAcc), p.specialAxis1Scale);  // i
     // j: the cap pulse factor as the file gave it (step n below replaces it).
     p.specialAxisSpeed[1] = Times(n(oem::kCapLifterAcc), p.specialAxis2Scale);
-    p.specialAxisSpeed[2] = n(oem::kUVPlateAcc);                                     // k
-    p.specialAxisSpeed[3] = Times(n(oem::kClnLifterAcc), p.specialAxis4Scale);       // l
-    p.extInkTimer1 = n(oem::kInkTimer);                                              // m
+    p.specialAxisSpeed[2] = n(oem::kUVPlateAcc);                               // k
+    p.specialAxisSpeed[3] = Times(n(oem::kClnLifterAcc), p.specialAxis4Scale); // l
+    p.extInkTimer1 = n(oem::kInkTimer);                                        // m
     p.extInkTimer2 = n(oem::kInkPumpVT);
-    p.specialAxis2Speed = static_cast<FLOAT>(n(oem::kCapMovSpd));                    // n
+    p.specialAxis2Speed = static_cast<FLOAT>(n(oem::kCapMovSpd)); // n
     p.specialAxis2Scale = static_cast<FLOAT>(n(oem::kCapPlsFactor));
     p.axisFlags = (p.axisFlags & ~0xF00000u) | ((UINT32(n(oem::kMIOCFG)) & 0xFu) << 20); // o
-    p.vcomPassState = n(oem::kDrvRefreshMask);                                       // p
-    m_cycleMode = n(oem::kMultiTaskCycle);                                           // q
+    p.vcomPassState = n(oem::kDrvRefreshMask);                                           // p
+    m_cycleMode = n(oem::kMultiTaskCycle);                                               // q
 }
 
 BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {

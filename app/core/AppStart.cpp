@@ -76,7 +76,8 @@ BOOL CZIRAApp::StartUp() {
     m_msgTitle = m_oem.GetStrValue(oem::kMsgTitle);
     // 15.
     if (!FindUsageRecordPath()) m_usagePath = ProgramFile("global_usage.dat").c_str();
-    if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo()) LoadUsageRecord(ktx::UsageRecord(*info));
+    if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo())
+        LoadUsageRecord(ktx::UsageRecord(*info));
     // 16. A run that did not end through the main window's close forgets the last folder.
     if (GetProfileInt("PRINTER", "RunFlag", 1) != 0) WriteProfileString("PRINTER", "BrowseDir", "");
     WriteProfileInt("PRINTER", "RunFlag", 1);

@@ -10,10 +10,10 @@ namespace zira {
 // The application's own texts of the numbered strings it shows, for a language module that lacks
 // them.
 namespace text {
-inline constexpr char kAlreadyRunning[] = "ZIRA is already running.";       // 51670
-inline constexpr char kHomeHeadHeight[] = "Move the heads to their zero?";  // 51814
+inline constexpr char kAlreadyRunning[] = "ZIRA is already running.";             // 51670
+inline constexpr char kHomeHeadHeight[] = "Move the heads to their zero?";        // 51814
 inline constexpr char kOperationRefused[] = "The machine refused the operation."; // 51787
-inline constexpr char kUnknownCode[] = "Unknown error %d";                  // 51611
+inline constexpr char kUnknownCode[] = "Unknown error %d";                        // 51611
 } // namespace text
 
 // String `id` of the resource chain, or `fallback` when no module has it.

@@ -12,7 +12,7 @@ namespace zira {
 
 struct CalibPatternSettings {
     std::array<UINT32, 10> labels{51662, 51663, 51665, 51664, 51820, 51821, 51822, 51823, 136, 138};
-    INT32 groupDivisor = 1; // at least 1
+    INT32 groupDivisor = 1;  // at least 1
     FLOAT resolution = 0.0f; // of the calibration pages: the head configuration's, at least 500
 };
 

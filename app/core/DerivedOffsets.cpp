@@ -36,7 +36,8 @@ INT32 ComputeDerivedOffsets(tag_PRINT_PARAM &p, int grey, int recompute) {
             for (int c = 0; c < channels; ++c) {
                 const INT32 k = channelOf(h, g, c);
                 if (!named(k)) continue;
-                for (int j = 0; j < 2; ++j) least[j] = std::min(least[j], table[level][k][j]);
+                for (int j = 0; j < 2; ++j)
+                    least[j] = std::min(least[j], table[level][k][j]);
             }
         }
     const INT32 sum = Wrap(INT64{least[0]} + least[1]);

@@ -13,13 +13,13 @@ class CCriticalSection;
 namespace zira {
 
 struct DeviceOperation {
-    INT32 code = 0;     // 1..12; 0 runs nothing
-    UINT textId = 0;    // the wait text
-    INT32 detectOption = 0;  // 1: 0 passes 1 to the detection
-    UINT32 argument = 0;     // 2: 0 passes 1; 9 and 12: head or channel mask
-    INT32 targetX = 0;       // 4
-    INT32 targetY = 0;       // 4
-    FLOAT moveDistance = 0;  // 5: mm
+    INT32 code = 0;         // 1..12; 0 runs nothing
+    UINT textId = 0;        // the wait text
+    INT32 detectOption = 0; // 1: 0 passes 1 to the detection
+    UINT32 argument = 0;    // 2: 0 passes 1; 9 and 12: head or channel mask
+    INT32 targetX = 0;      // 4
+    INT32 targetY = 0;      // 4
+    FLOAT moveDistance = 0; // 5: mm
 };
 
 struct DeviceOperationResult {
@@ -34,8 +34,9 @@ ZIRA_EXPORT INT32 CallDeviceOperation(CKeObj &device, const DeviceOperation &ope
 // An operation run on the calling thread without a dialog: under the device-operation lock with
 // the running flag set, nobody to stop it. A refusal (result 0 of codes 2 to 12) and a failure
 // (negative) are told to the operator as the wait dialog tells them.
-ZIRA_EXPORT DeviceOperationResult RunDeviceOperationHere(CKeObj &device, const DeviceOperation &operation,
-                                             CCriticalSection &deviceLock,
-                                             std::atomic<INT32> &running);
+ZIRA_EXPORT DeviceOperationResult RunDeviceOperationHere(CKeObj &device,
+                                                         const DeviceOperation &operation,
+                                                         CCriticalSection &deviceLock,
+                                                         std::atomic<INT32> &running);
 
 } // namespace zira

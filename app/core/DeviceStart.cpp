@@ -45,8 +45,8 @@ int RunDeviceStart(CZIRAApp &app, StartupSink *sink) {
     // Connection and the device parameter block.
     int line = steps.Begin(125);
     const CString folder = app.m_strProgramFolder + "/";
-    const int connected =
-        app.m_ktx.ConnectDevice(nullptr, 0, folder, static_cast<unsigned>(app.m_param.mainCardType));
+    const int connected = app.m_ktx.ConnectDevice(nullptr, 0, folder,
+                                                  static_cast<unsigned>(app.m_param.mainCardType));
     if (connected) app.m_deviceBlockLoaded = app.m_ktx.LoadParamFromDevice(&app.m_deviceBlock);
     steps.End(line, connected != 0);
     // The configuration files, each warning a line of its own.

@@ -122,7 +122,8 @@ void CERMan::ParseText(const char *text, size_t size) {
     size_t begin = 0;
     while (begin < size) {
         size_t end = begin;
-        while (end < size && text[end] != '\n') ++end;
+        while (end < size && text[end] != '\n')
+            ++end;
         CString line(std::string(text + begin, end - begin));
         begin = end + 1;
         line.Trim();

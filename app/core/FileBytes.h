@@ -15,6 +15,7 @@ ZIRA_EXPORT bool ReadFileBytes(LPCTSTR path, std::vector<BYTE> &out, size_t limi
 
 // Reads at most `limit` bytes from the start of the file, and its whole length; false when it
 // cannot be opened or read.
-ZIRA_EXPORT bool ReadFileHead(LPCTSTR path, std::vector<BYTE> &out, size_t limit, ULONGLONG *length);
+ZIRA_EXPORT bool ReadFileHead(LPCTSTR path, std::vector<BYTE> &out, size_t limit,
+                              ULONGLONG *length);
 
 } // namespace zira

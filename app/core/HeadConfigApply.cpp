@@ -43,9 +43,8 @@ HeadConfigFlags ApplyHeadConfigTo(tag_PRINT_PARAM &p, const tag_PrintHeadCfg &h,
     p.headType = static_cast<INT32>(h.headType);
     p.machineKind = static_cast<INT32>(h.machineType);
     p.yTransportMode = static_cast<INT32>(h.applicationTypeId);
-    p.printCardCount = (h.controlGroups >= 2 && h.controlGroups <= 4)
-                           ? static_cast<INT32>(h.controlGroups)
-                           : 1;
+    p.printCardCount =
+        (h.controlGroups >= 2 && h.controlGroups <= 4) ? static_cast<INT32>(h.controlGroups) : 1;
     p.headOption = Bit<INT32>(opt, headcfg::kOptHomeInRightSide);
     flags.headReverse = p.headOption != 0;
     flags.rollCapable = (opt & headcfg::kOptSupportRollAndFlatBed) != 0;
@@ -81,7 +80,8 @@ HeadConfigFlags ApplyHeadConfigTo(tag_PRINT_PARAM &p, const tag_PrintHeadCfg &h,
         const INT32 channels = static_cast<INT32>(r->splitCount);
         calib.groupDivisor = std::max<INT32>(1, std::min(calib.groupDivisor, channels));
         if (channels / calib.groupDivisor >= 2) {
-            for (int i = 0; i < 4; ++i) calib.labels[size_t(i)] = 51519u + UINT32(i);
+            for (int i = 0; i < 4; ++i)
+                calib.labels[size_t(i)] = 51519u + UINT32(i);
         } else {
             calib.labels[0] = 132;
         }

@@ -12,7 +12,7 @@ namespace zira {
 
 // What the head configuration says about the machine beyond the record.
 struct HeadConfigFlags {
-    bool rollCapable = false;         // the machine prints on rolls and on the flatbed
+    bool rollCapable = false;          // the machine prints on rolls and on the flatbed
     bool thicknessCheckBefore = false; // the media thickness is checked before a nozzle print
     bool headReverse = false;
 };
@@ -22,7 +22,7 @@ struct HeadConfigFlags {
 // calibration settings; the record's jet rate is held to 1..2 in both. `hotQuick` is the OEM
 // HotQuick number. Channel map entries outside 0..255 name no channel and are skipped.
 ZIRA_EXPORT HeadConfigFlags ApplyHeadConfigTo(tag_PRINT_PARAM &p, const tag_PrintHeadCfg &h,
-                                  tag_PrintHeadOpt *r, bool applyDefaults, INT32 hotQuick,
-                                  CalibPatternSettings &calib);
+                                              tag_PrintHeadOpt *r, bool applyDefaults,
+                                              INT32 hotQuick, CalibPatternSettings &calib);
 
 } // namespace zira

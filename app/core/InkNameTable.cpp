@@ -99,7 +99,8 @@ void ParseInkNameTable(const char *text, size_t size, InkNameTable &table) {
     size_t begin = 0;
     while (begin < size) {
         size_t end = begin;
-        while (end < size && text[end] != '\n') ++end;
+        while (end < size && text[end] != '\n')
+            ++end;
         ParseLine(CString(std::string(text + begin, end - begin)), table);
         begin = end + 1;
     }

@@ -70,7 +70,7 @@ const NumberKey kNumbers[oem::kNumCount] = {
 };
 
 const char *const kColourKeys[oem::kColours] = {"CLR1", "CLR2", "CLR3", "CLR4",
-                                                 "CLR5", "CLR6", "CLR7", "CLR8"};
+                                                "CLR5", "CLR6", "CLR7", "CLR8"};
 const COLORREF kColourDefaults[oem::kColours] = {0xEFAE00, 0x8C00EC, 0x00F2FF, 0,
                                                  0xF6CF6D, 0xC19AF4, 0xFFFFFF, 0xC0C0C0};
 
@@ -85,24 +85,28 @@ CString ReadText(const char *section, const char *key, const char *fallback, LPC
 } // namespace
 
 COemInfoVector::COemInfoVector() {
-    for (const TextKey &t : kTexts) m_strings.emplace_back(t.fallback);
-    for (const NumberKey &n : kNumbers) m_numbers.push_back(n.fallback);
-    for (int i = 0; i < oem::kColours; ++i) m_colours[size_t(i)] = kColourDefaults[i];
+    for (const TextKey &t : kTexts)
+        m_strings.emplace_back(t.fallback);
+    for (const NumberKey &n : kNumbers)
+        m_numbers.push_back(n.fallback);
+    for (int i = 0; i < oem::kColours; ++i)
+        m_colours[size_t(i)] = kColourDefaults[i];
 }
 
 BOOL COemInfoVector::LoadOemIni(LPCTSTR path) {
     m_strings.clear();
     m_numbers.clear();
-    for (const TextKey &t : kTexts) m_strings.push_back(ReadText(t.section, t.key, t.fallback, path));
+    for (const TextKey &t : kTexts)
+        m_strings.push_back(ReadText(t.section, t.key, t.fallback, path));
     // The title colour is kept as a decimal text.
     const CString colour = ReadText("UIOPT", "TitleColor", "1052688", path);
     m_numbers.push_back(static_cast<INT32>(std::strtoll(colour, nullptr, 10)));
     for (int i = 1; i < oem::kNumCount; ++i)
-        m_numbers.push_back(static_cast<INT32>(
-            GetPrivateProfileInt(kNumbers[i].section, kNumbers[i].key, kNumbers[i].fallback, path)));
+        m_numbers.push_back(static_cast<INT32>(GetPrivateProfileInt(
+            kNumbers[i].section, kNumbers[i].key, kNumbers[i].fallback, path)));
     for (int i = 0; i < oem::kColours; ++i)
-        m_colours[size_t(i)] = static_cast<COLORREF>(
-            GetPrivateProfileInt("OEMSET", kColourKeys[i], static_cast<INT>(kColourDefaults[i]), path));
+        m_colours[size_t(i)] = static_cast<COLORREF>(GetPrivateProfileInt(
+            "OEMSET", kColourKeys[i], static_cast<INT>(kColourDefaults[i]), path));
     return TRUE;
 }
 

@@ -46,7 +46,8 @@ int CZIRAApp::InitPrinterDevice(int flag) {
     // 4.
     if (LoadsWaveform(m_param.headType)) {
         if (!ReloadHeadWaveform(m_waveFilePath)) return 1190;
-        if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter()) live->ricohWave = m_param.ricohWave;
+        if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter())
+            live->ricohWave = m_param.ricohWave;
         if (!m_ktx.SetPhGrayMode(2, 0, 0)) return 1191;
         if (m_windowLink) m_windowLink->SetWaveInfo(m_waveName);
     }
@@ -66,7 +67,8 @@ int CZIRAApp::InitPrinterDevice(int flag) {
         if (m_param.options2 & 0x2000) m_ktx.ShoveInk(nullptr, 0);
         // 5d.
         if (m_param.machineKind == ktx::kMachineRoll && m_ktx.IsFirstPowerOn())
-            if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter()) m_param.xTravel = live->xTravel;
+            if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter())
+                m_param.xTravel = live->xTravel;
         // 5e.
         if (headHeightUnit) {
             if (m_headHeightKnown)

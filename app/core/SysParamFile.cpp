@@ -52,7 +52,7 @@ SysParamImage ReadSysParamImage(const BYTE *image, size_t length, bool twin,
         return SysParamImage::EarlierLayout;
     const UINT32 sum = ParamChecksum(bytes, length - 8);
     return sum != kParamChecksumMarker && StoredChecksum(scratch) == sum ? SysParamImage::Valid
-                                                                           : SysParamImage::Invalid;
+                                                                         : SysParamImage::Invalid;
 }
 
 SysParamRead ReadSysParamFiles(const std::string &path, tag_PRINT_PARAM &record,

@@ -28,7 +28,7 @@ enum class SysParamImage { Invalid, Valid, EarlierLayout };
 // Judges the bytes of a parameter file read over `scratch` (which holds the current record):
 // `twin` takes the checksum test alone, the main file also the earlier layouts.
 ZIRA_EXPORT SysParamImage ReadSysParamImage(const BYTE *image, size_t length, bool twin,
-                                tag_PRINT_PARAM &scratch);
+                                            tag_PRINT_PARAM &scratch);
 
 struct SysParamRead {
     bool valid = false;
@@ -39,13 +39,13 @@ struct SysParamRead {
 // ink volume table pointer then points at `table`). Neither valid: `record` unchanged, and each
 // of the two files that exists is kept with ".bad" appended.
 ZIRA_EXPORT SysParamRead ReadSysParamFiles(const std::string &path, tag_PRINT_PARAM &record,
-                               tag_InkJetVolTbl *table);
+                                           tag_InkJetVolTbl *table);
 
 // Stores the parameter checksum at +132120 of the record. Unless it is the marker, writes the
 // record (with 0 for the ink volume table pointer) to the file and its twin, each atomically,
 // and, with a non-empty `kmWavePath`, "kmwave.wdt". False when nothing or not all was written.
 ZIRA_EXPORT bool WriteSysParamFiles(const std::string &path, tag_PRINT_PARAM &record,
-                        const std::string &kmWavePath);
+                                    const std::string &kmWavePath);
 
 // A parameter backup (".cbk") the application takes: the parameter record, a head configuration
 // its reader reads, and the byte sum of both in the last four bytes.

@@ -18,7 +18,7 @@ inline constexpr size_t kUsageFileSize = 2444;
 namespace usage {
 inline constexpr size_t kFirstUseDate = 1860; // uint16 year, uint8 month, uint8 day
 inline constexpr size_t kLastUseDate = 1864;
-inline constexpr size_t kColourMask = 1884; // bit c: colour c is in use
+inline constexpr size_t kColourMask = 1884;      // bit c: colour c is in use
 inline constexpr size_t kTotalCounters = 1924;   // 16 uint32, cleared only with a fresh block
 inline constexpr size_t kSessionCounters = 1988; // cleared at every start
 inline constexpr size_t kSessionExtra = 2100;    // 12 bytes cleared at every start
@@ -38,8 +38,8 @@ ZIRA_EXPORT bool ReadUsageRecord(const std::string &path, BYTE *block);
 // Dates the block and clears its per-session counters (a valid block), or starts it afresh; then
 // marks the colours of the heads (colour byte c of each of `headCount` heads; 16 and above mark
 // colour 0).
-ZIRA_EXPORT void PrepareUsageBlock(BYTE *block, bool valid, const SYSTEMTIME &today, const BYTE *headColours,
-                       int headCount);
+ZIRA_EXPORT void PrepareUsageBlock(BYTE *block, bool valid, const SYSTEMTIME &today,
+                                   const BYTE *headColours, int headCount);
 
 // Writes the block with its checksum to the record file and to its ".bak" twin, each atomically;
 // false when either cannot be written.

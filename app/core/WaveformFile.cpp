@@ -31,7 +31,8 @@ BOOL CZIRAApp::LoadWaveformFile(LPCTSTR path) {
     static_assert(sizeof wave == wavefile::kRhdatBodySize);
     std::memcpy(&wave, body.data(), sizeof wave);
     if (wave.format == 4097)
-        for (FLOAT &t : wave.inkTemperature) t = std::bit_cast<FLOAT>(UINT32{0x07150E07});
+        for (FLOAT &t : wave.inkTemperature)
+            t = std::bit_cast<FLOAT>(UINT32{0x07150E07});
     if (head.marker == wavefile::kMarkerRhdatCompact)
         wave.format |= wavefile::kFormatCompactTables;
     else

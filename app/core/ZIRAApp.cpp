@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-
 BEGIN_MESSAGE_MAP(CZIRAApp, CWinApp)
 ON_THREAD_MESSAGE(WM_KTX_NOTIFY, OnKtxEvent)
 END_MESSAGE_MAP()
@@ -64,8 +63,8 @@ BOOL CZIRAApp::BuildFileFilter() {
         if (!item) continue;
         filter += CString(item->name, static_cast<int>(strnlen(item->name, sizeof item->name)));
         filter += "|*.";
-        filter += CString(item->extName,
-                          static_cast<int>(strnlen(item->extName, sizeof item->extName)));
+        filter +=
+            CString(item->extName, static_cast<int>(strnlen(item->extName, sizeof item->extName)));
         filter += "|";
     }
     filter += "|";

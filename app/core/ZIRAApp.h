@@ -45,11 +45,11 @@ class StartupSink;
 
 // The warning bits of LoadConfigFiles.
 namespace zira {
-inline constexpr int kWarnSysParam = 1;    // neither parameter file was valid
-inline constexpr int kWarnHeadConfig = 2;  // "PCS.pcm" missing or unreadable
-inline constexpr int kWarnFileFilter = 4;  // no first image source
-inline constexpr int kWarnErrorTexts = 8;  // "INFODES.edl" (and its twin) not read
-inline constexpr int kWarnInkConfig = 32;  // the ink configuration at start
+inline constexpr int kWarnSysParam = 1;   // neither parameter file was valid
+inline constexpr int kWarnHeadConfig = 2; // "PCS.pcm" missing or unreadable
+inline constexpr int kWarnFileFilter = 4; // no first image source
+inline constexpr int kWarnErrorTexts = 8; // "INFODES.edl" (and its twin) not read
+inline constexpr int kWarnInkConfig = 32; // the ink configuration at start
 // The profile key of the application.
 inline constexpr char kProfileKey[] = "VEK";
 // The single-instance mutex.

@@ -55,7 +55,8 @@ void HeadConfiguration(::CTELQOager &configuration) {
     h.maxFireFrequency = 20000;
     h.totalControlGroups = kChannels;
     plat::CopyToFixedField(h.comment, sizeof h.comment, "Simulated UV flatbed");
-    for (int c = 0; c < headcfg::kColorTanks; ++c) h.colorTank[c] = static_cast<UINT32>(c);
+    for (int c = 0; c < headcfg::kColorTanks; ++c)
+        h.colorTank[c] = static_cast<UINT32>(c);
     // The head-height unit and the capping station.
     h.options = headcfg::kOptEnableCarriageLift | headcfg::kOptCappingValid;
     h.calibrationDpi = 720.0f;
@@ -72,7 +73,8 @@ void HeadConfiguration(::CTELQOager &configuration) {
 
     tag_PrintHeadOpt &r = *configuration.AddConfig("Default");
     r.headDpi = 600.0f;
-    for (int p = 0; p < headcfg::kPassRows; ++p) r.passRow[p] = 0;
+    for (int p = 0; p < headcfg::kPassRows; ++p)
+        r.passRow[p] = 0;
     for (int passes : kPassCounts)
         r.passRow[passes - 1] = (static_cast<UINT32>(passes) << 8) | headcfg::kPassRowSupported;
     r.colorCount = kColours;
@@ -84,7 +86,8 @@ void HeadConfiguration(::CTELQOager &configuration) {
     r.dataLineOffset = 0;
     for (auto &colour : r.channel)
         for (auto &group : colour)
-            for (UINT32 &split : group) split = headcfg::kChannels;
+            for (UINT32 &split : group)
+                split = headcfg::kChannels;
     const int widest = kRowColumn[kRows - 1];
     for (int c = 0; c < kColours; ++c) {
         for (int s = 0; s < kRows; ++s) {
@@ -104,7 +107,8 @@ void HeadConfiguration(::CTELQOager &configuration) {
     }
     r.spotColorCount = 1;
     r.jetRate = 1;
-    for (int s = 0; s < kRows; ++s) r.rowXPos[s] = static_cast<FLOAT>(kRowColumn[s] * 25.4 / 720);
+    for (int s = 0; s < kRows; ++s)
+        r.rowXPos[s] = static_cast<FLOAT>(kRowColumn[s] * 25.4 / 720);
 }
 
 bool Parameters(tag_PRINT_PARAM &p, const std::string &headConfigFile) {
@@ -314,8 +318,7 @@ void WriteWaveform(Writer &w, const std::string &cipherModule) {
     const tag_ENCFILEHEAD head = editcommon::MakeRhdatHeader(0, random);
     std::vector<BYTE> image;
     if (!editcommon::BuildEnvelopeImage(cipher, head, body.get(), sizeof *body, image) ||
-        !plat::WriteFileAtomically(w.Path("ricoh_phcfg.rhdat").c_str(), image.data(),
-                                   image.size()))
+        !plat::WriteFileAtomically(w.Path("ricoh_phcfg.rhdat").c_str(), image.data(), image.size()))
         w.Fail("ricoh_phcfg.rhdat (cipher module " + cipherModule + ")");
 }
 
@@ -357,7 +360,8 @@ void WriteLibraries(Writer &w, const tag_PRINT_PARAM &p) {
         if (media.Exists(name)) continue;
         auto record = std::make_unique<tag_Medium_Property>();
         std::memset(record.get(), 0, sizeof *record);
-        for (FLOAT &f : record->stepFactor) f = 1.0f;
+        for (FLOAT &f : record->stepFactor)
+            f = 1.0f;
         std::memcpy(&record->stepWord, &p.yEncoderScale, 4);
         record->baseStepFactor = p.yAccelFactor;
         std::memcpy(record->headY, p.calibrationHeadY, sizeof record->headY);

@@ -72,9 +72,7 @@ TEST(DerivedOffsets, ContinuingGroupsKeepWholeStepsToTheFirst) {
 }
 
 TEST(DerivedOffsets, LevelIndexAndNoHeads) {
-    const struct {
-        int speed, level;
-    } levels[] = {{1, 0}, {3, 2}, {4, 2}, {0, 2}, {-3, 2}};
+    const struct { int speed, level; } levels[] = {{1, 0}, {3, 2}, {4, 2}, {0, 2}, {-3, 2}};
     for (const auto &l : levels) {
         auto p = Small();
         p->channelXOffset[l.level][0][0] = 500; // the level's other channels are 0

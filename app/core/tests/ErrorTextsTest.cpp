@@ -13,7 +13,8 @@ namespace {
 struct Archive {
     std::vector<BYTE> bytes;
     void Word(UINT32 v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(BYTE(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(BYTE(v >> (8 * i)));
     }
     void Half(UINT32 v) {
         bytes.push_back(BYTE(v));
@@ -41,7 +42,8 @@ struct Archive {
         bytes.push_back(0xFF);
         Half(0xFFFE);
         bytes.push_back(BYTE(s.size()));
-        for (char16_t c : s) Half(c);
+        for (char16_t c : s)
+            Half(c);
     }
 };
 

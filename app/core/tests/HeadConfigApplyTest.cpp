@@ -71,7 +71,7 @@ TEST(HeadConfigApply, HeaderWords) {
     EXPECT_TRUE(f.rollCapable);
     EXPECT_TRUE(f.thicknessCheckBefore);
     EXPECT_EQ(720.0f, p->xDpi);
-    EXPECT_EQ(0, p->xTravel); // no defaults asked for
+    EXPECT_EQ(0, p->xTravel);      // no defaults asked for
     EXPECT_EQ(6, p->mainCardType); // 3 is raised to 6
     EXPECT_EQ(6, p->cardType);
     EXPECT_EQ(3, p->printCardCount);

@@ -22,10 +22,11 @@ TEST(OemSettings, DefaultsFileValuesAndIndexesPastTheEnd) {
     EXPECT_EQ(0, oem.GetNumValue(38));
     EXPECT_EQ(0, oem.GetNumValue(-1));
 
-    const std::string ini = folder.Write("printer.ini", "[VEK]\nMsgTitle=Our Printer\n"
-                                                        "[UIOPT]\nTitleColor=255\n"
-                                                        "[CLNSET]\nCapMovSpd=7\n"
-                                                        "[OEMSET]\nMultiTaskCycle=1\nCLR4=0x123456\n");
+    const std::string ini =
+        folder.Write("printer.ini", "[VEK]\nMsgTitle=Our Printer\n"
+                                    "[UIOPT]\nTitleColor=255\n"
+                                    "[CLNSET]\nCapMovSpd=7\n"
+                                    "[OEMSET]\nMultiTaskCycle=1\nCLR4=0x123456\n");
     ASSERT_TRUE(oem.LoadOemIni(ini.c_str()));
     EXPECT_EQ("Our Printer", oem.GetStrValue(oem::kMsgTitle));
     EXPECT_EQ(255, oem.GetNumValue(oem::kTitleColor));
@@ -39,9 +40,10 @@ TEST(InkNames, NumberTexts) {
     const struct {
         const char *text;
         UINT32 value;
-    } cases[] = {{"A", 10}, {"12", 12}, {"0x1F", 31}, {"  0xff", 255}, {"", 0},
+    } cases[] = {{"A", 10}, {"12", 12}, {"0x1F", 31},    {"  0xff", 255},     {"", 0},
                  {"7", 7},  {"0X", 0},  {"123abc", 123}, {"0x00FFFF", 0xFFFF}};
-    for (const auto &c : cases) EXPECT_EQ(c.value, ParseNumberText(c.text)) << c.text;
+    for (const auto &c : cases)
+        EXPECT_EQ(c.value, ParseNumberText(c.text)) << c.text;
 }
 
 TEST(InkNames, LinesOfTheTable) {
@@ -72,5 +74,6 @@ TEST(InkNames, LinesOfTheTable) {
     EXPECT_EQ(0, table[2].present);
     EXPECT_EQ(0, table[4].present);
     EXPECT_EQ(30u, std::strlen(table[5].name));
-    for (int i = 6; i < zira::kInkNames; ++i) EXPECT_EQ(0, table[size_t(i)].present) << i;
+    for (int i = 6; i < zira::kInkNames; ++i)
+        EXPECT_EQ(0, table[size_t(i)].present) << i;
 }

@@ -40,8 +40,8 @@ public:
         Set("ZIRA_DRIVE_D", "D");
     }
     ~UserFolders() {
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
-                                 "ZIRA_DRIVE_D"})
+        for (const char *name :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "ZIRA_DRIVE_D"})
             unsetenv(name);
     }
     std::string Path(const char *name) const { return m_home / name; }

@@ -24,12 +24,14 @@ template <class T> T At(const void *record, size_t offset) {
 TEST_F(AppInFolder, ConstructedPrintModeAndInkTable) {
     std::vector<BYTE> mode(sizeof app->m_defMode, 0);
     auto put = [&](size_t at, auto v) { std::memcpy(&mode[at], &v, sizeof v); };
-    for (size_t at : {4, 32, 52, 64, 84, 116}) put(at, INT32{1});
+    for (size_t at : {4, 32, 52, 64, 84, 116})
+        put(at, INT32{1});
     put(16, INT32{65535});
     put(36, 1.0f);
     put(56, 100.0f);
     put(96, 100.0f);
-    for (size_t at = 120; at <= 148; at += 4) put(at, INT32{255});
+    for (size_t at = 120; at <= 148; at += 4)
+        put(at, INT32{255});
     for (size_t i = 0; i < 4; ++i) {
         put(320 + 4 * i, 1.0f);
         put(336 + 4 * i, 100.0f);
@@ -41,7 +43,8 @@ TEST_F(AppInFolder, ConstructedPrintModeAndInkTable) {
     std::vector<BYTE> table(sizeof app->m_inkJetVolTbl, 0);
     std::memcpy(&table[8], "\x01\x00\x00\x00", 4);
     for (size_t entry = 0; entry < 16 * 8; ++entry)
-        for (size_t at : {0, 8, 12}) std::memcpy(&table[12 + entry * 664 + at], "\x00\x00\x80\x3F", 4);
+        for (size_t at : {0, 8, 12})
+            std::memcpy(&table[12 + entry * 664 + at], "\x00\x00\x80\x3F", 4);
     EXPECT_EQ(0, std::memcmp(table.data(), &app->m_inkJetVolTbl, table.size()));
     EXPECT_EQ(&app->m_inkJetVolTbl, app->m_param.inkVolTable);
     EXPECT_EQ(2, app->m_languageId);
@@ -61,7 +64,7 @@ TEST_F(AppInFolder, StartUpSettingsAndTaskIds) {
     EXPECT_EQ(0, app->m_varnishSrcIndex);
     EXPECT_EQ(1, app->m_normalStart.load());
     EXPECT_STREQ("", app->LoginMark()); // until the printer is initialised
-    EXPECT_EQ(1, app->m_machineKind); // of the head configuration
+    EXPECT_EQ(1, app->m_machineKind);   // of the head configuration
     EXPECT_STREQ((folder.Path() + "/ricoh_phcfg.rhdat").c_str(), app->m_waveFilePath);
     app->CommitTaskID(41);
     EXPECT_EQ(42u, app->GetNextTaskID());
@@ -113,8 +116,8 @@ TEST_F(AppInFolder, FileFilterOfTheRipTypes) {
     std::strcpy(item.name, "Other RIP");
     std::strcpy(item.extName, "oth");
     const std::string rdv = folder / "Driver/RIP/oth.rdv";
-    ASSERT_TRUE(qelt::WriteBytesToFile(rdv.c_str(),
-                                       qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0)));
+    ASSERT_TRUE(qelt::WriteBytesToFile(
+        rdv.c_str(), qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0)));
     CRipManager *rips = CImgDataSrc::GetRipMan();
     if (!rips->IsExistSignautre(item.signature)) {
         ASSERT_NE(nullptr, rips->InsertRsp(rdv.c_str(), 1));

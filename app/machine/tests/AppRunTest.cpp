@@ -73,7 +73,9 @@ TEST_F(AppInFolder, SpeedDirectionAndPassCounts) {
     EXPECT_EQ(3, ktx::PrintParam().xSpeedLevel);
     // A running task whose firing capacity is below the level's speed refuses it with code 100.
     struct Strip : zira::AppWindowLink {
-        void AddStatusMessage(int level, int code, LPCTSTR) override { shown.push_back({level, code}); }
+        void AddStatusMessage(int level, int code, LPCTSTR) override {
+            shown.push_back({level, code});
+        }
         void RefreshOriginDisplay(int) override {}
         void UpdateMaintStepValue(FLOAT) override {}
         void RefreshParameterViews() override {}
@@ -159,9 +161,7 @@ TEST_F(AppInFolder, ASecondInstanceTellsAndEnds) {
             if (!second.StartUp() && second.ExitInstance() == 1) {
                 const auto shown = plat::MessageBoxQueue::Shown();
                 const CString text = zira::LoadAppString(51670, zira::text::kAlreadyRunning);
-                code = shown.size() == 1 && shown[0].text == text.GetString()
-                           ? 0
-                           : 11;
+                code = shown.size() == 1 && shown[0].text == text.GetString() ? 0 : 11;
             }
         }
         _exit(code);

@@ -77,25 +77,25 @@ TEST_F(AppInFolder, ParameterLoadFixUpsAndOemOverrides) {
     EXPECT_EQ(0, At<INT32>(*r, ktx::kInkCurveEnableOffset));
     EXPECT_EQ(100, r->leftAccelDistance);
     EXPECT_EQ(1, r->headRepeatCount);
-    EXPECT_EQ(4.0f, r->specialAxis1Speed);                // a
-    EXPECT_EQ(800.0f, r->specialAxis1Scale);              // b
-    EXPECT_EQ(15.0f, r->headGroupSpacing);                // c
-    EXPECT_EQ(6.0f, r->specialAxis4Speed);                // d
-    EXPECT_EQ(500.0f, r->specialAxis4Scale);              // e
-    EXPECT_EQ(1200, r->specialAxis3Speed);                // f
-    EXPECT_EQ(9000, r->specialAxis3Distance);             // g
-    EXPECT_EQ(7.5f, At<FLOAT>(*r, 57732));                // h
-    EXPECT_EQ(3 * 800, r->specialAxisSpeed[0]);           // i
-    EXPECT_EQ(10, r->specialAxisSpeed[1]);                // j: 4 x the file's 2.5
-    EXPECT_EQ(11, r->specialAxisSpeed[2]);                // k
-    EXPECT_EQ(2 * 500, r->specialAxisSpeed[3]);           // l
-    EXPECT_EQ(8, r->extInkTimer1);                        // m
+    EXPECT_EQ(4.0f, r->specialAxis1Speed);      // a
+    EXPECT_EQ(800.0f, r->specialAxis1Scale);    // b
+    EXPECT_EQ(15.0f, r->headGroupSpacing);      // c
+    EXPECT_EQ(6.0f, r->specialAxis4Speed);      // d
+    EXPECT_EQ(500.0f, r->specialAxis4Scale);    // e
+    EXPECT_EQ(1200, r->specialAxis3Speed);      // f
+    EXPECT_EQ(9000, r->specialAxis3Distance);   // g
+    EXPECT_EQ(7.5f, At<FLOAT>(*r, 57732));      // h
+    EXPECT_EQ(3 * 800, r->specialAxisSpeed[0]); // i
+    EXPECT_EQ(10, r->specialAxisSpeed[1]);      // j: 4 x the file's 2.5
+    EXPECT_EQ(11, r->specialAxisSpeed[2]);      // k
+    EXPECT_EQ(2 * 500, r->specialAxisSpeed[3]); // l
+    EXPECT_EQ(8, r->extInkTimer1);              // m
     EXPECT_EQ(9, r->extInkTimer2);
-    EXPECT_EQ(7.0f, r->specialAxis2Speed);                // n
+    EXPECT_EQ(7.0f, r->specialAxis2Speed); // n
     EXPECT_EQ(900.0f, r->specialAxis2Scale);
-    EXPECT_EQ(0xAu, (r->axisFlags >> 20) & 0xF);          // o
-    EXPECT_EQ(3, r->vcomPassState);                       // p
-    EXPECT_EQ(1, app->m_cycleMode.load());                // q
+    EXPECT_EQ(0xAu, (r->axisFlags >> 20) & 0xF); // o
+    EXPECT_EQ(3, r->vcomPassState);              // p
+    EXPECT_EQ(1, app->m_cycleMode.load());       // q
     EXPECT_EQ(100.0f, r->idleCapTime);
     EXPECT_EQ(&app->m_inkJetVolTbl, r->inkVolTable);
 
@@ -186,7 +186,8 @@ TEST_F(AppInFolder, RefusedBackupsChangeNothing) {
     const std::string good = Read(backup);
     auto withSum = [](std::string body) {
         UINT32 sum = 0;
-        for (unsigned char c : body) sum += c;
+        for (unsigned char c : body)
+            sum += c;
         body.append(reinterpret_cast<const char *>(&sum), 4);
         return body;
     };
@@ -238,10 +239,10 @@ TEST_F(AppInFolder, WaveformFileByHeadType) {
     };
     app->SetRegistryKey("VEK");
     app->WriteProfileString("Option", "WaveForm", "site_wave");
-    for (const Case &c : {Case{10, "ricoh_phcfg.rhdat", "site_wave"},
-                          Case{26, "qzphwave.epw", "UNLOAD"}, Case{28, "qzphwave.epw", "UNLOAD"},
-                          Case{29, "qzphwave-I32.epw", "UNLOAD"},
-                          Case{13, "ricoh_phcfg.rhdat", "site_wave"}}) {
+    for (const Case &c :
+         {Case{10, "ricoh_phcfg.rhdat", "site_wave"}, Case{26, "qzphwave.epw", "UNLOAD"},
+          Case{28, "qzphwave.epw", "UNLOAD"}, Case{29, "qzphwave-I32.epw", "UNLOAD"},
+          Case{13, "ricoh_phcfg.rhdat", "site_wave"}}) {
         app->m_param.headType = c.type;
         app->ChooseWaveformFile();
         EXPECT_STREQ((folder / c.file).c_str(), app->m_waveFilePath) << c.type;
@@ -296,7 +297,8 @@ TEST_F(AppInFolder, HeadTypeTables) {
     app->m_param.headType = 13;
     EXPECT_FALSE(app->LoadKmWaveTable());
     std::vector<BYTE> table(144);
-    for (size_t i = 0; i < table.size(); ++i) table[i] = BYTE(i + 1);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = BYTE(i + 1);
     const UINT32 sum = WaveTableChecksum(table.data(), table.size());
     std::string file(table.begin(), table.end());
     file.append(reinterpret_cast<const char *>(&sum), 4);

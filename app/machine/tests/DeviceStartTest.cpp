@@ -44,7 +44,8 @@ TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
     StartApp();
     Lines lines;
     EXPECT_EQ(0, zira::RunDeviceStart(*app, &lines));
-    for (const std::string &a : lines.alerts) ADD_FAILURE() << a;
+    for (const std::string &a : lines.alerts)
+        ADD_FAILURE() << a;
     EXPECT_EQ(1, app->m_printerInitialised.load());
     EXPECT_EQ(1, app->m_headHeightKnown.load());
     EXPECT_EQ(1, app->m_deviceBlockLoaded.load() + 1); // an empty board has no stored block
