@@ -2,7 +2,7 @@
 // for them, and the values a new print mode starts from.
 #pragma once
 
-#include "engine/control/PrtModeParam.h"
+#include "records/PrtModeParam.h"
 
 namespace zira {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/core/TELQOager.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/WaveFileKeys.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // smallest group's, and the sum of the two smallest X offsets.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 namespace zira {
 

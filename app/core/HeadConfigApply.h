@@ -6,7 +6,7 @@
 #include "app/core/CalibPatternSettings.h"
 #include "editors/common/PrintHeadCfg.h"
 #include "editors/common/PrintHeadOpt.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 namespace zira {
 

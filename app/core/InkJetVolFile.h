@@ -2,7 +2,7 @@
 // (the data-file sum of the first 85004 bytes) in its last word.
 #pragma once
 
-#include "engine/control/InkJetVolTbl.h"
+#include "records/InkJetVolTbl.h"
 
 #include <string>
 

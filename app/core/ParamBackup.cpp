@@ -7,6 +7,7 @@
 #include "app/core/FileBytes.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/AppHelpers.h"
+#include "engine/control/PrintParamInit.h"
 #include "platform/AtomicFile.h"
 
 #include <cstring>

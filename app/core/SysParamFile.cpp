@@ -2,6 +2,7 @@
 
 #include "app/core/ConfigChecksums.h"
 #include "app/core/FileBytes.h"
+#include "engine/control/PrintParamInit.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 

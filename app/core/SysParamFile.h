@@ -8,7 +8,7 @@
 // appended, since the session's parameters will be saved over them.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 #include <cstddef>
 #include <string>

@@ -2,8 +2,8 @@
 // file read into the printer parameters.
 #include "app/core/ZIRAApp.h"
 
-#include "editors/common/EnvelopeFile.h"
-#include "editors/common/WaveFileKeys.h"
+#include "formats/EnvelopeFile.h"
+#include "formats/WaveFileKeys.h"
 
 #include <bit>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "app/core/BuiltInPrintMode.h"
 #include "app/core/InkJetVolFile.h"
+#include "engine/control/PrintParamInit.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/Clock.h"
 #include "platform/Handle.h"

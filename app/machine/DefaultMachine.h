@@ -7,7 +7,7 @@
 #pragma once
 
 #include "editors/common/PrintHeadCfg.h"
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 #include "sim/MachineFile.h"
 
 #include <string>

@@ -4,9 +4,9 @@
 #include "app/core/ConfigChecksums.h"
 #include "app/core/SysParamFile.h"
 #include "app/machine/tests/AppFixture.h"
-#include "editors/common/EnvelopeFile.h"
+#include "formats/EnvelopeFile.h"
 #include "editors/common/RhdatFile.h"
-#include "editors/common/VarnoxCipher.h"
+#include "formats/VarnoxCipher.h"
 #include "editors/common/WaveConfig.h"
 #include "platform/AtomicFile.h"
 
