@@ -108,12 +108,28 @@ bool ProcSteps::TakesPart(const JobValues &job, int role) const {
 }
 
 void ProcSteps::FreeSlots() {
+    // The slots' memory stays for the next job.
     for (int ch = 0; ch < kSlotCount; ++ch) {
-        std::vector<BYTE>().swap(m_slotIn[ch]);
-        std::vector<BYTE>().swap(m_slotOut[ch]);
+        m_slots[ch].inBytes = m_slots[ch].outBytes = 0;
         m_direct[ch] = false;
     }
     m_channels.clear();
+}
+
+bool ProcSteps::ReserveSlot(int ch, size_t inBytes, size_t outBytes) {
+    ChannelSlots &slot = m_slots[ch];
+    if (!slot.in.Reserve(inBytes) || !slot.out.Reserve(outBytes)) {
+        slot.in.Release();
+        slot.out.Release();
+        return false;
+    }
+    // Memory kept from the job before holds its bytes; the slots start from zero bytes, as fresh
+    // memory does (the kept pages are already there: clearing them costs no page faults).
+    if (!slot.in.Fresh() && inBytes) std::memset(slot.in.Data(), 0, inBytes);
+    if (!slot.out.Fresh() && outBytes) std::memset(slot.out.Data(), 0, outBytes);
+    slot.inBytes = inBytes;
+    slot.outBytes = outBytes;
+    return true;
 }
 
 void ProcSteps::ReleaseJob(JobValues &job) {
@@ -130,7 +146,7 @@ void ProcSteps::ReleaseJob(JobValues &job) {
     if (m_jobMasks) m_jobMasks->Release();
 }
 
-void ProcSteps::PlanChannels(JobValues &job) {
+bool ProcSteps::PlanChannels(JobValues &job) {
     FreeSlots();
     const tag_PRINT_PARAM &P = *job.pParam;
     const ProcParams &o = m_params;
@@ -201,12 +217,19 @@ void ProcSteps::PlanChannels(JobValues &job) {
     m_rowsPerSlot = std::max({m_linesPerSlot, perChannel, IsKJ(headType) ? kKJNozzles : 0,
                               headType == 22 ? perChannel + 210 : 0}) +
                     m_spareRows + 16;
-    int kjWords = 0;
+    // The slot buffers of every channel; their memory is kept from job to job.
+    size_t outBytes = 0;
     if (IsKJ(headType)) {
         int count = 0;
         KJTable(headType, &count);
-        kjWords = (count * cj.bits + 31) / 32;
+        const int kjWords = (count * cj.bits + 31) / 32;
+        const int kjColumns = cj.width / cj.xStep + cj.kjMaxOffset + 33;
+        outBytes = size_t(kjColumns) * std::max(4 * kjWords, o.nColumnBytes);
+    } else if (!direct && headType != 17) {
+        outBytes = size_t(cj.maxColumns + 1) * std::max(o.nColumnBytes, 4) + 64;
     }
+    const size_t inBytes = size_t(m_rowsPerSlot) * m_lineLen;
+    bool reserved = true;
     bool seen[ktx::kMaxChannels] = {};
     for (int c = 0; c < colours; ++c) {
         int lastHead = -1;
@@ -234,20 +257,13 @@ void ProcSteps::PlanChannels(JobValues &job) {
                 cp.place = std::max(CardChannelPlace(m_groups, cp.channel), 0);
                 cp.offset = size_t(job.adwCardBufOff[cp.card]) + size_t(cp.place) * o.nColumnBytes;
                 m_channels.push_back(cp);
-                m_slotIn[ch].assign(size_t(m_rowsPerSlot) * m_lineLen, 0);
+                reserved = ReserveSlot(int(ch), inBytes, outBytes) && reserved;
                 // A flag per nozzle of the row; KJ rows have more than 1024.
                 m_lineUse[ch].assign(size_t(std::max(1024, perChannel)), 0);
                 m_direct[ch] = direct;
-                if (IsKJ(headType)) {
-                    const int kjColumns = cj.width / cj.xStep + cj.kjMaxOffset + 33;
-                    m_slotOut[ch].assign(size_t(kjColumns) * std::max(4 * kjWords, o.nColumnBytes),
-                                         0);
-                } else if (!direct && headType != 17) {
-                    m_slotOut[ch].assign(
-                        size_t(cj.maxColumns + 1) * std::max(o.nColumnBytes, 4) + 64, 0);
-                }
             }
     }
+    return reserved;
 }
 
 void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d,
@@ -265,7 +281,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
     const int stages = std::max(job.nStageCount, 1);
     const bool spot = (cp.role & 6) && !(cp.role & 1);
     const bool split = job.bHeadGroupSplit;
-    BYTE *in = m_slotIn[cp.channel].data();
+    BYTE *in = m_slots[cp.channel].in.Data();
     const size_t lineLen = size_t(m_lineLen);
     const int y = m_geo.y;
     const int groups = job.bCardGroupsInTurn ? std::max(job.nCardGroups, 1) : 1;
@@ -428,7 +444,7 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
         }
         anyEnabled = true;
         FillSlot(job, cp, n, d, mirrorLayout, shift);
-        slot.pIn = m_slotIn[cp.channel].data();
+        slot.pIn = m_slots[cp.channel].in.Data();
         slot.bReverse = cp.reverse;
         slot.nColour = cp.colour;
         slot.nInkIndex = P.colourSelector[cp.colour] & 15;
@@ -446,12 +462,12 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
                     std::memset(at + size_t(c) * cardBytes, 0, colBytes);
             }
         } else {
-            slot.pOut = m_slotOut[cp.channel].data();
-            slot.nColStride = IsKJ(headType)
-                                  ? int(m_slotOut[cp.channel].size() /
-                                        size_t(m_convert.width / m_convert.xStep +
-                                               m_convert.kjMaxOffset + 33))
-                                  : m_params.nColumnBytes;
+            slot.pOut = m_slots[cp.channel].out.Data();
+            slot.nColStride =
+                IsKJ(headType)
+                    ? int(m_slots[cp.channel].outBytes /
+                          size_t(m_convert.width / m_convert.xStep + m_convert.kjMaxOffset + 33))
+                    : m_params.nColumnBytes;
         }
         if (threads) {
             pool.Submit(cp.channel);

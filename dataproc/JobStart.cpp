@@ -79,7 +79,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     // 3. A new job: nothing of the previous one stays.
     m_bReplaying = 0;
     FreeStoredPasses();
-    FreePassBuffers();
+    FreeJobPassBuffers();
     m_bStore = 0;
     m_nAbort = 0;
     job.ClearJob();
@@ -102,7 +102,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     if (setUp >= 0) setUp = SetUpPassBuffers();
     if (setUp < 0) {
         CloseLayers();
-        FreePassBuffers();
+        FreeJobPassBuffers();
         return JobResultOfParam(setUp);
     }
 
@@ -125,7 +125,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     if (const int masks = m_pSteps->SetUpMasks(job); masks < 0) {
         m_pSteps->ReleaseJob(job);
         CloseLayers();
-        FreePassBuffers();
+        FreeJobPassBuffers();
         return masks;
     }
     R->nXStep = UINT32(job.nXStep);

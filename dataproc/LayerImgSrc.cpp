@@ -1,9 +1,10 @@
 #include "dataproc/LayerImgSrc.h"
 
 #include "dataproc/PassBuffer.h"
-#include "records/PrintParam.h"
+#include "platform/LargeBuffer.h"
 #include "platform/MessageBox.h"
 #include "platform/Thread.h"
+#include "records/PrintParam.h"
 
 #include <algorithm>
 #include <climits>
@@ -352,13 +353,13 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     }
 
     // Memory: the ring must fit beside a reserve for the rest of the system.
-    int usedPlanes = g.planes + (m_setup.nWhiteMode >= 2 ? 1 : 0) + (m_varnishMode == 3 ? 1 : 0);
-    if (m_setup.nWhiteMode == 4) usedPlanes += CWhiteDataSrc::kRowsPerLine - 1;
-    const UINT64 perInch = UINT64(usedPlanes) * UINT64(g.lineBytes) * UINT64(g.yDpi);
+    const UINT64 perInch = RingLineBytes() * UINT64(g.yDpi);
     const UINT64 avail = m_memory ? m_memory() : 0;
     const UINT64 fits = avail > kReservedMemory ? (avail - kReservedMemory) / perInch : 0;
     const double imageInches = double(g.totalLines) / g.yDpi;
-    if (double(fits) < m_ringInches && double(fits) < imageInches + 1) {
+    // The ring's length: the inches asked for, within the bound in bytes.
+    const double ringInches = std::min(double(m_ringInches), double(m_ringBytes) / perInch);
+    if (double(fits) < ringInches && double(fits) < imageInches + 1) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "Memory size is too small! Recommend to replace the larger memory. Also need "
@@ -401,12 +402,17 @@ bool CLayerImgSrc::AllocateRing() {
     INT64 capacity = INT64(m_ringInches) * g.yDpi + (m_ringBottomUp ? kBottomUpExtraLines : 0);
     // A layer shorter than the ring never needs more lines than it has.
     capacity = std::min<INT64>(capacity, INT64(g.totalLines) + m_margin + 1);
+    // The bound in bytes, whatever the inches.
+    capacity = std::min<INT64>(
+        capacity, INT64(std::min<UINT64>(m_ringBytes / RingLineBytes(), UINT64(INT_MAX / 2))));
     capacity = std::max<INT64>(capacity, m_margin + 2);
     m_capacity = int(capacity);
     m_planes.assign(size_t(m_ringPlanes), nullptr);
+    // Each plane a buffer of its own, zero-filled by the system page by page as the reader first
+    // writes it (huge pages where the system offers them).
     auto allocate = [&](int plane) {
         size_t bytes = size_t(m_capacity) * size_t(g.lineBytes) * size_t(PlaneRows(plane));
-        m_planes[size_t(plane)] = new (std::nothrow) BYTE[bytes];
+        m_planes[size_t(plane)] = plat::AllocLarge(bytes);
         return m_planes[size_t(plane)] != nullptr;
     };
     for (int p = 0; p < g.planes; ++p)
@@ -443,7 +449,7 @@ bool CLayerImgSrc::AllocateRing() {
 
 void CLayerImgSrc::FreeRing() {
     for (BYTE *&plane : m_planes) {
-        delete[] plane;
+        plat::FreeLarge(plane);
         plane = nullptr;
     }
     m_planes.clear();
@@ -453,6 +459,26 @@ void CLayerImgSrc::FreeRing() {
     m_capacity = 0;
     m_first = m_available = 0;
     m_heldEnd = 0;
+}
+
+UINT64 CLayerImgSrc::RingLineBytes() const {
+    const int white = m_setup.nWhiteMode;
+    int rows = m_geo.planes + (white >= 2 ? 1 : 0) + (m_varnishMode == 3 ? 1 : 0);
+    if (white == 4) rows += CWhiteDataSrc::kRowsPerLine - 1;
+    if (white == 5 && m_setup.nWhitePerPass == 7) ++rows;
+    return std::max<UINT64>(UINT64(rows) * UINT64(std::max(m_geo.lineBytes, 0)), 1);
+}
+
+int CLayerImgSrc::RingLinesFor(int count, int multiplier) const {
+    if (multiplier > 0) count *= multiplier;
+    const INT64 lines = INT64(std::trunc(count * m_geo.step)) + 1 + m_margin;
+    return int(std::min<INT64>(lines, m_geo.totalLines));
+}
+
+void CLayerImgSrc::LimitRing(int lines, int ahead) {
+    if (!m_open || m_thread) return;
+    m_capacity = std::clamp(INT64(lines) + m_margin, INT64(m_margin) + 2, INT64(m_capacity));
+    m_readAhead = std::max(ahead, 1);
 }
 
 BYTE *CLayerImgSrc::Slot(int plane, int ringLine) const {
@@ -474,6 +500,7 @@ void CLayerImgSrc::StartReader(int startLine) {
     m_first = first;
     m_available = 0;
     m_heldEnd = first;
+    m_askedEnd = first;
     m_needed = 0;
     LeaveCriticalSection(&m_lock);
     m_stop = false;
@@ -497,7 +524,9 @@ void CLayerImgSrc::ReaderLoop() {
     while (!m_stop.load()) {
         EnterCriticalSection(&m_lock);
         const int next = m_first + m_available;
-        const bool full = m_available >= m_capacity - m_margin;
+        // Ahead of the passes by the read-ahead, as far as the ring holds.
+        const bool full =
+            m_available >= m_capacity - m_margin || INT64(next) >= INT64(m_askedEnd) + m_readAhead;
         LeaveCriticalSection(&m_lock);
         if (next >= total) break;
         if (full) {
@@ -558,8 +587,11 @@ int CLayerImgSrc::WaitLines(int first, int count, const std::atomic<int> *abort,
             m_available -= drop;
             m_dropped = true;
         }
+        // The reader keeps ahead of the lines asked for.
+        const bool further = f + c > m_askedEnd;
+        if (further) m_askedEnd = f + c;
         LeaveCriticalSection(&m_lock);
-        if (drop > 0) SetEvent(m_space);
+        if (drop > 0 || further) SetEvent(m_space);
         if (m_status.load() < 0) return m_status.load() - 1;
         if (missing == 0) return c;
         if (m_thread) SetThreadPriority(m_thread, THREAD_PRIORITY_HIGHEST);

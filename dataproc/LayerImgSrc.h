@@ -21,7 +21,9 @@
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -90,6 +92,8 @@ public:
     void SetWhiteLineOffset(int line) { m_whiteLineOffset = line; }
     // Ring capacity in inches of the image's Y resolution; the value + 1 is kept.
     void SetRingLength(int inches) { m_ringInches = (inches > 0 ? inches : 50) + 1; }
+    // The most the ring may take, in bytes over all its planes: a ring of more inches holds fewer.
+    void SetRingByteLimit(UINT64 bytes) { m_ringBytes = std::max<UINT64>(bytes, 1); }
     void SetXStep(int xStep) { m_xStep = xStep > 0 ? xStep : 1; }
     // Free physical memory for the memory check (tests make it small).
     void SetMemorySource(std::function<UINT64()> source) { m_memory = std::move(source); }
@@ -130,6 +134,15 @@ public:
     // Lines the ring holds now, and the most it holds.
     int HeldLines() const;
     int RingLines() const { return m_capacity - m_margin; }
+    // Bytes of a ring line over the planes the ring keeps.
+    UINT64 RingLineBytes() const;
+    // Ring lines that a wait for `count` job lines (times the multiplier when it is positive) must
+    // hold at once.
+    int RingLinesFor(int count, int multiplier) const;
+    // Before the reader starts: holds the ring to at most `lines` lines (never more than it was
+    // made for), and has the reader read no further than `ahead` lines beyond the lines asked for
+    // so far (by default it fills the ring).
+    void LimitRing(int lines, int ahead);
     bool Finished() const { return m_finished.load(); }
     // How often a ring line was handed out as white or varnish.
     int UseCount(int ringLine) const;
@@ -163,6 +176,7 @@ private:
     tarnix::LayerSetup m_setup;
     int m_whiteLineOffset = 0;
     int m_ringInches = 51;
+    UINT64 m_ringBytes = UINT64(256) << 20;
     int m_xStep = 1;
     std::function<UINT64()> m_memory;
     BarCodeDrawer m_barCode;
@@ -207,5 +221,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finished{true};
     std::atomic<int> m_status{0};
-    int m_needed = 0; // lines a waiter still needs
+    int m_needed = 0;   // lines a waiter still needs
+    int m_askedEnd = 0; // the end of the lines asked for so far
+    int m_readAhead = INT_MAX / 2;
 };

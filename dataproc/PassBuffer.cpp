@@ -1,8 +1,9 @@
 #include "dataproc/PassBuffer.h"
 
+#include "platform/LargeBuffer.h"
+
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <unistd.h>
 
 namespace tarnix {
@@ -15,14 +16,17 @@ UINT64 RoundUp(UINT64 value) {
 
 } // namespace
 
-BYTE *AllocPassBuffer(UINT32 size, bool zeroed) {
+BYTE *AllocPassBuffer(UINT32 size) {
     if (size == 0) return nullptr;
-    UINT64 bytes = RoundUp(size) + kSendUnit;
-    return zeroed ? new (std::nothrow) BYTE[bytes]() : new (std::nothrow) BYTE[bytes];
+    return plat::AllocLarge(size_t(RoundUp(size) + kSendUnit));
+}
+
+bool PassBufferHolds(const BYTE *buffer, UINT32 size) {
+    return buffer && plat::LargeSize(buffer) >= size_t(RoundUp(size) + kSendUnit);
 }
 
 void FreePassBuffer(BYTE *&buffer) {
-    delete[] buffer;
+    plat::FreeLarge(buffer);
     buffer = nullptr;
 }
 

@@ -10,9 +10,12 @@ namespace tarnix {
 
 constexpr UINT32 kSendUnit = 0x10000;
 
-// A pass buffer for a pass-buffer size (with the room for the rounding), zeroed unless the caller
-// fills every byte it sends itself; null when the memory is not there.
-BYTE *AllocPassBuffer(UINT32 size, bool zeroed = true);
+// A pass buffer for a pass-buffer size (with the room for the rounding), zero-filled (by the
+// system, page by page as it is first touched: a large one is a mapping of its own, with huge
+// pages where the system offers them); null when the memory is not there.
+BYTE *AllocPassBuffer(UINT32 size);
+// The buffer has room for a pass of that size (with its rounding).
+bool PassBufferHolds(const BYTE *buffer, UINT32 size);
 // Frees a buffer and clears the pointer.
 void FreePassBuffer(BYTE *&buffer);
 

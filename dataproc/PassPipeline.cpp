@@ -9,6 +9,7 @@
 #include "dataproc/PassBuffer.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
+#include "platform/LargeBuffer.h"
 #include "records/PrintParam.h"
 
 #include <cstring>
@@ -95,8 +96,7 @@ int CPrintDataProc::NextBuffer() {
         m_cur.pBuffer = m_pBuffers[m_cur.nBufToggle];
         return 1;
     }
-    // The preparation writes or clears every byte of a pass that is sent.
-    m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize, !m_pSteps->FillsWholePass());
+    m_cur.pBuffer = AllocPassBuffer(m_pJob->nPassBufSize);
     return m_cur.pBuffer ? 1 : kPassNoBuffer;
 }
 
@@ -177,22 +177,33 @@ void CPrintDataProc::NextDirection() {
 
 int CPrintDataProc::SetUpPassBuffers() {
     JobValues &job = *m_pJob;
-    FreePassBuffers();
+    FreeJobPassBuffers();
     m_bStore = 0;
     if (job.nPassBufSize == 0) return kParamNoMemory;
     UINT64 stored = job.nStoredPassSize ? job.nStoredPassSize : job.nPassBufSize;
     UINT64 reserve = UINT64(64) << 20;
-    UINT64 avail = AvailablePhysicalMemory();
+    // The pair of buffers kept from the jobs before is this processor's own, not taken.
+    UINT64 avail = AvailablePhysicalMemory() + UINT64(plat::LargeSize(m_pBuffers[0])) +
+                   UINT64(plat::LargeSize(m_pBuffers[1]));
     if (avail < 3 * stored + reserve) return kParamNoMemory;
     if (job.nPassCount > 0 && job.nPassCount < 9 && !job.bCalibration &&
         avail >= UINT64(job.nPassCount) * stored + reserve)
         m_bStore = 1;
     if (!m_bStore) {
-        m_pBuffers[0] = AllocPassBuffer(job.nPassBufSize);
-        m_pBuffers[1] = AllocPassBuffer(job.nPassBufSize);
-        if (!m_pBuffers[0] || !m_pBuffers[1]) {
-            FreePassBuffers();
-            return kParamNoMemory;
+        // The pair is made once for the machine's pass size and kept for the jobs after; a kept
+        // pair holds what the last job left, which the preparation overwrites (or, when it does
+        // not write every byte it sends, clears here).
+        for (BYTE *&buffer : m_pBuffers) {
+            if (PassBufferHolds(buffer, job.nPassBufSize)) {
+                if (!m_pSteps->FillsWholePass()) std::memset(buffer, 0, job.nPassBufSize);
+                continue;
+            }
+            FreePassBuffer(buffer);
+            buffer = AllocPassBuffer(job.nPassBufSize);
+            if (!buffer) {
+                FreePassBuffers();
+                return kParamNoMemory;
+            }
         }
     }
     std::memset(&m_cur, 0, sizeof m_cur);
@@ -215,14 +226,18 @@ int CPrintDataProc::SetUpPassBuffers() {
     return 0;
 }
 
-void CPrintDataProc::FreePassBuffers() {
-    FreePassBuffer(m_pBuffers[0]);
-    FreePassBuffer(m_pBuffers[1]);
+void CPrintDataProc::FreeJobPassBuffers() {
     FreePassBuffer(m_pUnstored);
     // A storing job's current buffer is its own until it is sent.
     if (m_bStore) FreePassBuffer(m_cur.pBuffer);
     m_cur.pBuffer = nullptr;
     m_cur.pBuffers[0] = m_cur.pBuffers[1] = nullptr;
+}
+
+void CPrintDataProc::FreePassBuffers() {
+    FreeJobPassBuffers();
+    FreePassBuffer(m_pBuffers[0]);
+    FreePassBuffer(m_pBuffers[1]);
 }
 
 void CPrintDataProc::FreeStoredPasses() {
@@ -241,7 +256,7 @@ int CPrintDataProc::StopPrintProc() {
     }
     CloseLayers();
     m_bRunning = 0;
-    FreePassBuffers();
+    FreeJobPassBuffers(); // the pair stays for the next job
     m_sent.pBuffer = nullptr;
     if (m_pMask->Loaded()) m_pMask->ReleaseMask();
     m_pSteps->ReleaseJob(*m_pJob);

@@ -141,6 +141,9 @@ private:
     void SettleStore(int prepared); // whole after the job's last pass, dropped after a failure
     bool SendPass(tag_PASSIMG_DES &des);
     int SetUpPassBuffers();
+    // The job's own pass buffers (stored passes aside); the pipeline's pair is kept.
+    void FreeJobPassBuffers();
+    // Every pass buffer, the pair included.
     void FreePassBuffers();
     void FreeStoredPasses();
     void CloseLayers();

@@ -9,14 +9,36 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace tarnix {
 
+namespace {
+
+// The read-ahead bound of a layer's ring: ZIRA_RING_MIB MiB when set, else the default.
+UINT64 RingBytesSetting() {
+    if (const char *text = std::getenv("ZIRA_RING_MIB")) {
+        char *end = nullptr;
+        const unsigned long long mib = std::strtoull(text, &end, 10);
+        if (end != text && *end == 0 && mib > 0 && mib < (1ull << 30)) return UINT64(mib) << 20;
+    }
+    return ProcSteps::kDefaultRingBytes;
+}
+
+} // namespace
+
 ProcSteps::ProcSteps() {
     SetMasks(nullptr);
+    SetRingByteLimit(RingBytesSetting());
     for (auto &layer : m_layers)
         layer.SetRingLength(kDefaultRingInches);
+}
+
+void ProcSteps::SetRingByteLimit(UINT64 bytes) {
+    for (auto &layer : m_layers)
+        layer.SetRingByteLimit(bytes);
 }
 
 ProcSteps::~ProcSteps() = default;
@@ -240,8 +262,37 @@ int ProcSteps::SetUpMasks(JobValues &job) {
         std::lock_guard<std::mutex> guard(m_change);
         m_geo = g;
     }
-    PlanChannels(job);
+    if (const int ring = SizeRings(job); ring < 0) return ring;
+    if (!PlanChannels(job)) return JobResultOfParam(kParamNoMemory);
     return BuildMasks(job);
+}
+
+int ProcSteps::SizeRings(const JobValues &job) {
+    // Every pass waits for the lines of its window at once: the heads' span and the lead rows. The
+    // rings hold that and the lines of a few passes more, which the readers read ahead of the
+    // lines the passes asked for.
+    constexpr int kPassesAhead = 2;
+    const int multiplier = job.bCardGroupsInTurn ? job.nCardGroups : 0;
+    const int count = LinesToWait(m_geo);
+    const int passes = int(std::min<INT64>(INT64(kPassesAhead) * m_geo.N, INT_MAX / 4));
+    for (int k = 0; k < m_layerCount; ++k) {
+        CLayerImgSrc &layer = m_layers[k];
+        if (!layer.IsOpen()) continue;
+        const int needed = layer.RingLinesFor(count, multiplier);
+        const int ahead = layer.RingLinesFor(passes, multiplier);
+        layer.LimitRing(int(std::min<INT64>(INT64(needed) + ahead, INT_MAX / 4)), ahead);
+        if (needed <= layer.RingLines()) continue;
+        const UINT64 perLine = layer.RingLineBytes();
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "Read-ahead ring too small: the heads need %d lines (%.1f MiB), the ring "
+                      "holds %d lines (%.1f MiB)",
+                      needed, double(needed) * double(perLine) / (1 << 20), layer.RingLines(),
+                      double(layer.RingLines()) * double(perLine) / (1 << 20));
+        MessageBox(nullptr, text, "Warning", MB_OK);
+        return kJobRingTooSmall;
+    }
+    return 0;
 }
 
 // The KJ tail, the colour bars and the over-jet mask; then, without a custom mask, the feather of
@@ -261,7 +312,7 @@ int ProcSteps::BuildMasks(JobValues &job) {
         // The KJ blocks have the columns of the channels' slot output.
         const int kjColumns =
             m_convert.width / std::max(m_convert.xStep, 1) + m_convert.kjMaxOffset + 33;
-        const size_t slot = m_slotOut[m_channels[0].channel].size();
+        const size_t slot = m_slots[m_channels[0].channel].outBytes;
         const int stride = int(slot / size_t(std::max(kjColumns, 1)));
         if (job.nXPartColumns > 0)
             m_kjTail.InitMutliTailDataMask(m_convert, headType, job.nXPartColumns, stride);

@@ -14,6 +14,7 @@
 #include "dataproc/ProcParam.h"
 #include "dataproc/RowConvert.h"
 #include "dataproc/SpotMasks.h"
+#include "platform/LargeBuffer.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,8 @@ public:
     static constexpr float kBarDensity = 50.0f;
     // The ring length of the layers when the job gives none, in inches.
     static constexpr int kDefaultRingInches = 50;
+    // The most a layer's read-ahead ring takes unless ZIRA_RING_MIB says otherwise, in bytes.
+    static constexpr UINT64 kDefaultRingBytes = UINT64(256) << 20;
 
     ProcSteps();
     ~ProcSteps() override;
@@ -90,6 +93,8 @@ public:
     void SetMemorySource(std::function<UINT64()> source);
     // The ring length the layers get at the next job (inches; 0: from the job's heads).
     void SetRingLength(int inches) { m_ringInches = inches; }
+    // The most each layer's ring may take, in bytes, from the next job on.
+    void SetRingByteLimit(UINT64 bytes);
     // The masks the distribution applies (the job's own by default); the steps own them. Masks
     // set from outside are used as they are: the job start builds none.
     void SetMasks(std::unique_ptr<PassMasks> masks);
@@ -104,7 +109,13 @@ public:
     int PassColumns() const { return m_passColumns; }
 
 private:
-    void PlanChannels(JobValues &job);
+    // The channels of the job and their slot buffers; false when the memory for them is not
+    // there.
+    bool PlanChannels(JobValues &job);
+    // Sizes every open layer's ring to the lines a pass waits for and a few passes more: 0, or
+    // kJobRingTooSmall (told to the operator with both sizes) when a ring cannot hold what a
+    // pass waits for.
+    int SizeRings(const JobValues &job);
     // False when a layer split over several passes has no mask (it would print in every pass).
     bool InitSpotProc(JobValues &job);
     int LineBytes(const JobValues &job) const; // bytes of a job line as the slots take it
@@ -145,8 +156,16 @@ private:
     // The job's conversion: settings, channel plans, slot buffers, per-card column bytes.
     ConvertJob m_convert;
     std::vector<ChannelPlan> m_channels;
-    std::vector<BYTE> m_slotIn[kSlotCount];
-    std::vector<BYTE> m_slotOut[kSlotCount];
+    // A channel's input lines and, for the converters that do not write the pass buffer, its
+    // converted columns; the job's share of each.
+    struct ChannelSlots {
+        plat::LargeBuffer in, out;
+        size_t inBytes = 0, outBytes = 0;
+    };
+    // Holds a channel's slot buffers for the job, zero-filled (kept memory reused); false when the
+    // memory is not there.
+    bool ReserveSlot(int ch, size_t inBytes, size_t outBytes);
+    ChannelSlots m_slots[kSlotCount];
     bool m_direct[kSlotCount] = {}; // converted straight into the pass buffer
     std::vector<BYTE> m_scratch[2]; // per convert thread
     std::vector<BYTE> m_skewLine;

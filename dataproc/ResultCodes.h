@@ -30,6 +30,9 @@ inline constexpr int kJobTooWide = -9;
 // custom mask does not fit the first layer's Y resolution.
 inline constexpr int kJobLayersDiffer = -11;
 inline constexpr int kMaskFailed = -12; // a mask the job needs could not be built
+// The lines a pass waits for are more than a layer's read-ahead ring holds within its bound in
+// bytes.
+inline constexpr int kJobRingTooSmall = -13;
 // A parameter set-up failure reaches the job start's caller one lower (-2, -4 .. -10).
 constexpr int JobResultOfParam(int paramResult) {
     return paramResult - 1;

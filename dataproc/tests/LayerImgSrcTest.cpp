@@ -136,30 +136,42 @@ TEST_F(LayerTest, GeometryFollowsTheRecord) {
 // One reader thread against the taking side: thousands of lines through a ring of 200 lines,
 // taken in overlapping windows as the passes take them. Every line must arrive whole, once and
 // in its place.
+// A ring made small by its inches or by its bound in bytes (which holds it to fewer lines than
+// its inches ask for) hands every line over whole.
 TEST_F(LayerTest, ThousandsOfLinesPassASmallRingWhole) {
     const int lines = 6000, planes = 2, rowBytes = 8;
     std::string path = folder.Raster("stress.prt", 64, lines, planes, 1, 100, 100);
     tag_IMGPROCMODE r = LayerRecord(path, 100, 25, 4);
-    layer.SetRingLength(1); // (1 + 1) inches of 100 lines
-    ASSERT_NE(Open(r), nullptr);
-    layer.StartReader(0);
-    int checked = 0;
-    for (int first = 0; first < lines; first += 23) {
-        const int count = std::min(40, lines - first);
-        ASSERT_GT(layer.WaitLines(first, count, nullptr, 0), 0) << first;
-        // Let the reader run ahead as far as it may before the window is read (bounded: a
-        // stalled reader fails the comparison below instead of hanging the test).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (layer.HeldLines() < layer.RingLines() && !layer.Finished() &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        for (int l = first; l < first + count; ++l)
-            for (int p = 0; p < planes; ++p)
-                ASSERT_EQ(Line(l, p, rowBytes), Stored(l, p, rowBytes)) << l << " " << p;
-        checked = first + count;
+    for (const bool byBytes : {false, true}) {
+        SCOPED_TRACE(byBytes ? "bound in bytes" : "inches");
+        if (byBytes) {
+            layer.SetRingLength(50);                         // 51 inches: 5100 lines
+            layer.SetRingByteLimit(150 * planes * rowBytes); // 150 lines
+        } else {
+            layer.SetRingLength(1); // (1 + 1) inches of 100 lines
+        }
+        ASSERT_NE(Open(r), nullptr);
+        EXPECT_LE(layer.RingLines(), byBytes ? 150 : 200);
+        layer.StartReader(0);
+        int checked = 0;
+        for (int first = 0; first < lines; first += 23) {
+            const int count = std::min(40, lines - first);
+            ASSERT_GT(layer.WaitLines(first, count, nullptr, 0), 0) << first;
+            // Let the reader run ahead as far as it may before the window is read (bounded: a
+            // stalled reader fails the comparison below instead of hanging the test).
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (layer.HeldLines() < layer.RingLines() && !layer.Finished() &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            for (int l = first; l < first + count; ++l)
+                for (int p = 0; p < planes; ++p)
+                    ASSERT_EQ(Line(l, p, rowBytes), Stored(l, p, rowBytes)) << l << " " << p;
+            checked = first + count;
+        }
+        EXPECT_EQ(checked, lines);
+        EXPECT_EQ(layer.Status(), 0);
+        layer.Close();
     }
-    EXPECT_EQ(checked, lines);
-    EXPECT_EQ(layer.Status(), 0);
 }
 
 TEST_F(LayerTest, LinesPastTheEndAndBeforeTheRingReadAsZeroLines) {

@@ -4,10 +4,16 @@
 
 #include "dataproc/tests/FakeJob.h"
 #include "dataproc/tests/LayerFixture.h"
+#include "imgsrc/tests/SpoolProducer.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
 
 using namespace tarnix;
 using namespace tarnix::test;
@@ -15,6 +21,22 @@ using namespace tarnix::test;
 namespace {
 
 constexpr UINT64 kPlentyOfMemory = UINT64(64) << 30;
+
+// The passes a job sent, byte for byte, and what happens when the first one leaves.
+struct SentPasses {
+    std::vector<std::vector<BYTE>> bytes;
+    std::function<void()> onFirst;
+};
+SentPasses &Sent() {
+    static SentPasses sent;
+    return sent;
+}
+int CopyingWrite(int, unsigned char *data, unsigned length) {
+    SentPasses &sent = Sent();
+    sent.bytes.emplace_back(data, data + length);
+    if (sent.bytes.size() == 1 && sent.onFirst) sent.onFirst();
+    return 1;
+}
 
 class JobWithLayers : public ::testing::Test {
 protected:
@@ -50,6 +72,26 @@ protected:
         tag_IMGPROCLAYER &layer = r.layer[r.nLayerCount++];
         layer.dwOpenMode = IMGSRC_MODE_FILE;
         std::strncpy(layer.szPath, path.c_str(), sizeof layer.szPath);
+    }
+
+    // Starts a job and runs it to its end (onFirst called when its first pass leaves): the passes
+    // sent. A pass that waits for ever fails the test.
+    std::vector<std::vector<BYTE>> RunJob(tag_IMGPROCMODE r, std::function<void()> onFirst) {
+        const int passes = proc.StartPrintProc(0, &r);
+        EXPECT_GT(passes, 0);
+        Sent() = SentPasses{{}, std::move(onFirst)};
+        auto run = std::async(std::launch::async, [&] {
+            tag_PASSIMG_DES *des = nullptr;
+            int result = 1;
+            for (int n = 0; n <= passes + 1 && result > 0; ++n)
+                result = proc.ProcessPass(unsigned(n), &des);
+            return result;
+        });
+        if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            proc.AbortPrintProc();
+        EXPECT_EQ(run.get(), 0); // the job ends complete
+        proc.StopPrintProc();
+        return std::move(Sent().bytes);
     }
 
     bool AnyLayerOpen() {
@@ -177,6 +219,98 @@ TEST_F(JobWithLayers, FurtherLayersKeepTheCopiesTheFirstLayerTookOver) {
     EXPECT_EQ(second.totalLines, first.totalLines);
     EXPECT_EQ(first.totalLines, 2 * 400 + 2 * first.frameLines);
     proc.StopPrintProc();
+}
+
+// A machine whose heads need more lines at once than a ring within its bound in bytes holds is
+// refused at the job start, and the operator is told both sizes; within the bound the same job
+// starts.
+TEST_F(JobWithLayers, HeadsThatNeedMoreThanTheRingsBoundAreRefused) {
+    plat::MessageBoxQueue::Clear();
+    steps->SetRingByteLimit(21 * 6 * 92); // 21 lines of 6 planes of 92 bytes (whole words)
+    EXPECT_EQ(proc.StartPrintProc(0, &record), kJobRingTooSmall);
+    EXPECT_FALSE(AnyLayerOpen());
+    const auto shown = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Warning");
+    EXPECT_NE(shown[0].text.find("the ring holds 20 lines (0.0 MiB)"), std::string::npos)
+        << shown[0].text;
+    EXPECT_NE(shown[0].text.find("the heads need "), std::string::npos) << shown[0].text;
+    plat::MessageBoxQueue::Clear();
+
+    steps->SetRingByteLimit(ProcSteps::kDefaultRingBytes);
+    tag_IMGPROCMODE again = Record(colour);
+    ASSERT_GT(proc.StartPrintProc(0, &again), 0);
+    EXPECT_LE(UINT64(steps->Layer(0).RingLines()) * steps->Layer(0).RingLineBytes(),
+              ProcSteps::kDefaultRingBytes);
+    proc.StopPrintProc();
+}
+
+// The first pass leaves as soon as its lines are read: a layer fed through the spool with only
+// the first lines of a long image sends it while the ring holds fewer lines than it could, and
+// the job then prints the same passes as from the file.
+TEST_F(JobWithLayers, TheFirstPassLeavesBeforeTheRingIsFull) {
+    const int lines = 6000, lineBytes = 6 * 90, early = 1500;
+    const std::string path = folder.Raster("long.prt", 720, lines, 6);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<BYTE> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    ASSERT_EQ(file.size(), size_t(48) + size_t(lines) * lineBytes);
+    proc.SetWriteDataCallBack(CopyingWrite);
+    const auto fromFile = RunJob(Record(path), nullptr);
+    ASSERT_GT(fromFile.size(), 8u);
+
+    // The spool holds the header and the first lines until the first pass leaves.
+    const size_t sentEarly = 48 + size_t(early) * lineBytes;
+    qelt::test::SpoolProducer producer(SPOOL_RING_SIZE, file.size());
+    ASSERT_TRUE(producer.Ok());
+    ASSERT_TRUE(producer.Write(file.data(), sentEarly));
+    int heldAtFirst = -1, ringLines = 0;
+    tag_IMGPROCMODE spooled = Record("job.prt");
+    spooled.layer[0].dwOpenMode = 0;
+    const auto fromSpool = RunJob(spooled, [&] {
+        heldAtFirst = steps->Layer(0).HeldLines();
+        ringLines = steps->Layer(0).RingLines();
+        EXPECT_TRUE(producer.Write(file.data() + sentEarly, file.size() - sentEarly));
+        producer.Finish();
+    });
+    EXPECT_GT(heldAtFirst, 0);
+    EXPECT_LE(heldAtFirst, early);
+    EXPECT_LT(heldAtFirst, ringLines); // the ring was not full
+    EXPECT_TRUE(fromSpool == fromFile);
+}
+
+// The pass buffers and the channels' slot buffers stay from job to job: a job after a wider one
+// of more planes sends the passes it sends on a processor of its own.
+TEST_F(JobWithLayers, AJobAfterAnotherSendsWhatItSendsAlone) {
+    proc.SetWriteDataCallBack(CopyingWrite);
+    const std::string narrow =
+        folder.Raster("narrow.prt", 200, 300, 3, 1, 360, 360, [](int line, int plane, int i) {
+            return BYTE((line * 5 + plane * 3 + i) | 0x11);
+        });
+    const auto alone = RunJob(Record(narrow), nullptr);
+    ASSERT_FALSE(alone.empty());
+
+    CPrintDataProc second;
+    auto *secondSteps = new ProcSteps;
+    ProcAccess::SetSteps(second, secondSteps);
+    secondSteps->SetMemorySource([] { return kPlentyOfMemory; });
+    second.SetPrintParam(param.get());
+    second.SetWriteDataCallBack(CopyingWrite);
+    for (const std::string &path : {folder.Raster("wide.prt", 1440, 500, 6, 1, 360, 360,
+                                                  [](int, int, int) { return BYTE(0xFF); }),
+                                    narrow}) {
+        tag_IMGPROCMODE r = Record(path);
+        const int passes = second.StartPrintProc(0, &r);
+        ASSERT_GT(passes, 0);
+        Sent() = SentPasses{};
+        tag_PASSIMG_DES *des = nullptr;
+        int result = 1;
+        for (int n = 0; n <= passes + 1 && result > 0; ++n)
+            result = second.ProcessPass(unsigned(n), &des);
+        EXPECT_EQ(result, 0);
+        second.StopPrintProc();
+    }
+    EXPECT_TRUE(Sent().bytes == alone);
 }
 
 } // namespace
