@@ -34,6 +34,152 @@ std::vector<Bits> Halftone(const std::vector<BYTE> &grey, int width, int rows, i
     return out;
 }
 
+using Random = std::minstd_rand;
+
+// A random number below n (0 for n <= 0).
+int Below(Random &random, int n) {
+    return n > 0 ? int(random() % unsigned(n)) : 0;
+}
+
+// Types 0..7: a grey per row, laid out as pixels of one value or none by a running sum, the
+// pixels then displaced a little, halftoned in house into h rows of m bytes.
+std::vector<Bits> GreyRampRows(const FeatherSpec &s, int h, int m, Random &random) {
+    const int type = s.type;
+    const int width = m * 8;
+    std::vector<int> rowGrey(static_cast<size_t>(h));
+    for (int i = 0; i < h; ++i) {
+        const double x = h > 1 ? double(i) / (h - 1) : 1.0;
+        if (type <= 3) {
+            const int g = s.strength < 0.9f ? std::min(127, int(std::trunc((1 - s.strength) * 255)))
+                                            : (type == 3 ? 128 : 85);
+            rowGrey[size_t(i)] = int(g + (255 - 2 * g) * x);
+        } else {
+            int low = type == 7 ? 16 : 8, high = type == 7 ? 239 : 245;
+            if (type == 6) low = 10;
+            if (s.strength < 0.99f) {
+                high = int(std::trunc(s.strength * 255));
+                low = 255 - high;
+            }
+            const double sine = (std::sin(i * 3.1415925 / h - 1.570796) + 1) / 2;
+            rowGrey[size_t(i)] = std::clamp(int(low + (high - low) * sine), 0, 255);
+        }
+    }
+    std::vector<BYTE> grey(size_t(width) * h, 0);
+    for (int i = 0; i < h; ++i) {
+        const int rg = rowGrey[size_t(i)];
+        const int v = type <= 3 ? 230 : (rg >= 128 ? 255 : 220);
+        int sum = Below(random, v);
+        for (int x = 0; x < width; ++x) {
+            sum += rg;
+            if (sum > v) {
+                grey[size_t(i) * width + x] = BYTE(v);
+                sum -= v;
+            }
+        }
+    }
+    // Every pixel takes the one d rows and columns further (types 0..3 only for deep zones).
+    const int reach = type <= 3 ? h / (((h + 2) / 1) * 3) : std::max(2, h / 10);
+    std::vector<BYTE> moved(grey);
+    int prev = -1;
+    for (int i = 0; i < h && reach > 1; ++i)
+        for (int x = 0; x < width; ++x) {
+            int d = Below(random, reach);
+            if (d == prev) ++d;
+            prev = d;
+            const int si = std::min(i + d, h - 1), sx = std::min(x + d, width - 1);
+            moved[size_t(i) * width + x] = grey[size_t(si) * width + sx];
+        }
+    std::vector<Bits> pattern = Halftone(moved, width, h, m);
+    if (type == 7) std::fill(pattern[0].begin(), pattern[0].end(), 0);
+    return pattern;
+}
+
+// Type 8: random vertical runs down to the last row.
+void VerticalRuns(std::vector<Bits> &pattern, int h, int m, Random &random) {
+    const int band = std::min(m, 256);
+    for (int col = 0; col < 8 * band; ++col)
+        for (int r = Below(random, h); r < h; ++r)
+            SetBit(pattern[size_t(r)].data(), col);
+    for (Bits &r : pattern)
+        for (int b = band; b < m; ++b)
+            r[size_t(b)] = r[size_t(b % band)];
+}
+
+// Type 9: a random boundary walking towards random targets, filled below, softened and turned
+// into dots by the grey module (the hard boundary itself without the module).
+void SoftBoundary(std::vector<Bits> &pattern, int h, int m, Random &random) {
+    constexpr int kCols = 2048;
+    std::vector<double> img(size_t(kCols) * h, 0.0);
+    int at = h / 2, target = h / 2 + Below(random, h - h / 2 + 1);
+    for (int x = 0; x < kCols; ++x) {
+        if (at == target) target = h / 2 + Below(random, h - h / 2 + 1);
+        at += at < target ? std::min(2, target - at) : -std::min(2, at - target);
+        for (int r = std::clamp(at, 0, h); r < h; ++r)
+            img[size_t(r) * kCols + x] = 255;
+    }
+    for (int pass = 0; pass < 5; ++pass) {
+        std::vector<double> next = img;
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < kCols; ++x) {
+                if (img[size_t(r) * kCols + x] != 0) continue;
+                double sum = 0;
+                int n = 0;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (!dr && !dx) continue;
+                        const int rr = r + dr, xx = x + dx;
+                        if (rr < 0 || rr >= h || xx < 0 || xx >= kCols) continue;
+                        sum += img[size_t(rr) * kCols + xx];
+                        ++n;
+                    }
+                next[size_t(r) * kCols + x] = n ? sum / n : 0;
+            }
+        img.swap(next);
+    }
+    std::vector<BYTE> grey(img.size());
+    for (size_t i = 0; i < img.size(); ++i)
+        grey[i] = BYTE(255 - std::clamp(int(img[i]), 0, 255));
+    std::unique_ptr<BYTE, FreeTone> dots(QzTempConvert(grey.data(), kCols / 8, kCols, h));
+    for (int r = 0; r < h; ++r)
+        for (int b = 0; b < m; ++b) {
+            const int c = b % (kCols / 8);
+            BYTE v = 0;
+            if (dots) {
+                v = dots.get()[size_t(r) * (kCols / 8) + c];
+            } else {
+                for (int bit = 0; bit < 8; ++bit)
+                    if (img[size_t(r) * kCols + c * 8 + bit] >= 255) v |= BYTE(0x80u >> bit);
+            }
+            pattern[size_t(r)][size_t(b)] = v;
+        }
+}
+
+// The first row of a ramp keeps only the dots its neighbour row lacks, spread evenly.
+void ThinFirstRow(std::vector<Bits> &pattern, int m, Random &random) {
+    Bits &a = pattern[0];
+    const Bits &b = pattern[1];
+    INT64 only = 0, empty = 0;
+    const INT64 bits = INT64(m) * 8;
+    for (INT64 bit = 0; bit < bits; ++bit) {
+        const bool inA = BitAt(a.data(), bit), inB = BitAt(b.data(), bit);
+        if (inA && inB) ClearBit(a.data(), bit);
+        only += inA && !inB;
+        empty += !inA && !inB;
+    }
+    if (empty == 0) return;
+    const double ratio = double(only) / double(empty + only);
+    double sum = Below(random, 100) * ratio / 100;
+    for (INT64 bit = 0; bit < bits; ++bit) {
+        if (BitAt(b.data(), bit)) continue;
+        ClearBit(a.data(), bit);
+        sum += ratio;
+        if (sum >= 1) {
+            SetBit(a.data(), bit);
+            sum -= 1;
+        }
+    }
+}
+
 } // namespace
 
 void Feather::Release() {
@@ -164,121 +310,20 @@ bool Feather::BuildGeneric(const FeatherSpec &spec) {
     const int h = std::max(s.lead, 0), o = std::max(s.total, 0);
     const int f = (1028 / F + 3) / 4 * 4;
     const int m = (f + 128) * C;
-    const int width = m * 8;
     m_colourStep = 0;
     m_rowLen = f * F;
     m_blockRows = o + h;
     if (m_blockRows < 1) return false;
-    std::minstd_rand random(0x5EED + unsigned(s.type));
-    auto rnd = [&](int n) { return n > 0 ? int(random() % unsigned(n)) : 0; };
+    Random random(0x5EED + unsigned(s.type));
 
     std::vector<Bits> pattern(size_t(h), Bits(size_t(m), 0));
     const int type = s.type;
     if (h > 0 && type <= 7) {
-        // A grey per row, laid out as pixels of one value or none by a running sum, the pixels
-        // then displaced a little, halftoned in house.
-        std::vector<int> rowGrey(static_cast<size_t>(h));
-        for (int i = 0; i < h; ++i) {
-            const double x = h > 1 ? double(i) / (h - 1) : 1.0;
-            if (type <= 3) {
-                const int g = s.strength < 0.9f
-                                  ? std::min(127, int(std::trunc((1 - s.strength) * 255)))
-                                  : (type == 3 ? 128 : 85);
-                rowGrey[size_t(i)] = int(g + (255 - 2 * g) * x);
-            } else {
-                int low = type == 7 ? 16 : 8, high = type == 7 ? 239 : 245;
-                if (type == 6) low = 10;
-                if (s.strength < 0.99f) {
-                    high = int(std::trunc(s.strength * 255));
-                    low = 255 - high;
-                }
-                const double sine = (std::sin(i * 3.1415925 / h - 1.570796) + 1) / 2;
-                rowGrey[size_t(i)] = std::clamp(int(low + (high - low) * sine), 0, 255);
-            }
-        }
-        std::vector<BYTE> grey(size_t(width) * h, 0);
-        for (int i = 0; i < h; ++i) {
-            const int rg = rowGrey[size_t(i)];
-            const int v = type <= 3 ? 230 : (rg >= 128 ? 255 : 220);
-            int sum = rnd(v);
-            for (int x = 0; x < width; ++x) {
-                sum += rg;
-                if (sum > v) {
-                    grey[size_t(i) * width + x] = BYTE(v);
-                    sum -= v;
-                }
-            }
-        }
-        // Every pixel takes the one d rows and columns further (types 0..3 only for deep zones).
-        const int reach = type <= 3 ? h / (((h + 2) / 1) * 3) : std::max(2, h / 10);
-        std::vector<BYTE> moved(grey);
-        int prev = -1;
-        for (int i = 0; i < h && reach > 1; ++i)
-            for (int x = 0; x < width; ++x) {
-                int d = rnd(reach);
-                if (d == prev) ++d;
-                prev = d;
-                const int si = std::min(i + d, h - 1), sx = std::min(x + d, width - 1);
-                moved[size_t(i) * width + x] = grey[size_t(si) * width + sx];
-            }
-        pattern = Halftone(moved, width, h, m);
-        if (type == 7) std::fill(pattern[0].begin(), pattern[0].end(), 0);
+        pattern = GreyRampRows(s, h, m, random);
     } else if (h > 0 && type == 8) {
-        // Random vertical runs down to the last row.
-        const int band = std::min(m, 256);
-        for (int col = 0; col < 8 * band; ++col)
-            for (int r = rnd(h); r < h; ++r)
-                SetBit(pattern[size_t(r)].data(), col);
-        for (Bits &r : pattern)
-            for (int b = band; b < m; ++b)
-                r[size_t(b)] = r[size_t(b % band)];
+        VerticalRuns(pattern, h, m, random);
     } else if (h > 0 && type == 9) {
-        // A random boundary walking towards random targets, filled below, softened and turned
-        // into dots by the grey module (the hard boundary itself without the module).
-        constexpr int kCols = 2048;
-        std::vector<double> img(size_t(kCols) * h, 0.0);
-        int at = h / 2, target = h / 2 + rnd(h - h / 2 + 1);
-        for (int x = 0; x < kCols; ++x) {
-            if (at == target) target = h / 2 + rnd(h - h / 2 + 1);
-            at += at < target ? std::min(2, target - at) : -std::min(2, at - target);
-            for (int r = std::clamp(at, 0, h); r < h; ++r)
-                img[size_t(r) * kCols + x] = 255;
-        }
-        for (int pass = 0; pass < 5; ++pass) {
-            std::vector<double> next = img;
-            for (int r = 0; r < h; ++r)
-                for (int x = 0; x < kCols; ++x) {
-                    if (img[size_t(r) * kCols + x] != 0) continue;
-                    double sum = 0;
-                    int n = 0;
-                    for (int dr = -1; dr <= 1; ++dr)
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            if (!dr && !dx) continue;
-                            const int rr = r + dr, xx = x + dx;
-                            if (rr < 0 || rr >= h || xx < 0 || xx >= kCols) continue;
-                            sum += img[size_t(rr) * kCols + xx];
-                            ++n;
-                        }
-                    next[size_t(r) * kCols + x] = n ? sum / n : 0;
-                }
-            img.swap(next);
-        }
-        std::vector<BYTE> grey(img.size());
-        for (size_t i = 0; i < img.size(); ++i)
-            grey[i] = BYTE(255 - std::clamp(int(img[i]), 0, 255));
-        std::unique_ptr<BYTE, FreeTone> dots(QzTempConvert(grey.data(), kCols / 8, kCols, h));
-        for (int r = 0; r < h; ++r)
-            for (int b = 0; b < m; ++b) {
-                const int c = b % (kCols / 8);
-                BYTE v = 0;
-                if (dots) {
-                    v = dots.get()[size_t(r) * (kCols / 8) + c];
-                } else {
-                    for (int bit = 0; bit < 8; ++bit)
-                        if (img[size_t(r) * kCols + c * 8 + bit] >= 255) v |= BYTE(0x80u >> bit);
-                }
-                pattern[size_t(r)][size_t(b)] = v;
-            }
+        SoftBoundary(pattern, h, m, random);
     } else if (h > 0) {
         std::unique_ptr<BYTE, FreeTone> ramp(ShapeRamp(type, m, h, s.strength));
         if (!ramp) {
@@ -295,32 +340,8 @@ bool Feather::BuildGeneric(const FeatherSpec &spec) {
             WidenBits(r.data(), wide.data(), int(wide.size()), q);
             r.swap(wide);
         }
-    // The first row of a ramp keeps only the dots its neighbour row lacks, spread evenly.
-    if (type < 4 && h > 4) {
-        Bits &a = pattern[0];
-        const Bits &b = pattern[1];
-        INT64 only = 0, empty = 0;
-        const INT64 bits = INT64(m) * 8;
-        for (INT64 bit = 0; bit < bits; ++bit) {
-            const bool inA = BitAt(a.data(), bit), inB = BitAt(b.data(), bit);
-            if (inA && inB) ClearBit(a.data(), bit);
-            only += inA && !inB;
-            empty += !inA && !inB;
-        }
-        if (empty > 0) {
-            const double ratio = double(only) / double(empty + only);
-            double sum = rnd(100) * ratio / 100;
-            for (INT64 bit = 0; bit < bits; ++bit) {
-                if (BitAt(b.data(), bit)) continue;
-                ClearBit(a.data(), bit);
-                sum += ratio;
-                if (sum >= 1) {
-                    SetBit(a.data(), bit);
-                    sum -= 1;
-                }
-            }
-        }
-    }
+    if (type < 4 && h > 4) ThinFirstRow(pattern, m, random);
+    // The lead rows, then their complements: the other pass over the zone prints what they leave.
     std::vector<Bits> rows(static_cast<size_t>(o + h));
     for (int i = 0; i < h; ++i) {
         rows[size_t(i)] = pattern[size_t(i)];

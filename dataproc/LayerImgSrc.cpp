@@ -143,24 +143,89 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     const bool bottomUp = (mode & IMGSRC_MODE_BOTTOM_UP) != 0;
     if (!OpenImg(path, mode)) return nullptr;
 
+    // The printed geometry, step by step; a step that refuses the layer closes it.
     const tag_PRT_IMAGE_INFO &info = *GetImageInfo();
+    int width = 0, outWidth = 0;
+    if (!TakeImage(info, R, width)) {
+        Close();
+        return nullptr;
+    }
+    MatchResolutions(info, R, passCount);
+    if (!Crop(info, R, bottomUp, width)) {
+        Close();
+        return nullptr;
+    }
+    PlanYCopies(R);
+    if (!PlanColumns(R) || !LayOutLine(R, outWidth) || !PlanLength(R)) {
+        Close();
+        return nullptr;
+    }
+
+    // Roles of the ring planes: the colour planes, then two white planes and a varnish plane.
+    const int base = std::max(g.planes, m_setup.nHeadColours);
+    m_whitePlane = base;
+    m_varnishPlane = base + 2;
+    m_ringPlanes = base + 4;
+    const int level = m_setup.nVarnishLevel;
+    m_varnishMode = level == 0 ? 0 : level == 3 ? 3 : 1;
+
+    if (!OpenWhite(path, bottomUp) || !CheckMemory()) {
+        Close();
+        return nullptr;
+    }
+
+    m_margin = bottomUp ? kBottomUpMargin : 1;
+    m_ringBottomUp = bottomUp;
+    if (!AllocateRing()) {
+        Close();
+        return nullptr;
+    }
+    try {
+        if (g.frameBytes > 0) BuildFrameTiles();
+    } catch (const std::bad_alloc &) { // no exception leaves the processor
+        Close();
+        return nullptr;
+    }
+    m_open = true;
+    m_finished = false; // until the reader has produced the last line
+
+    // The description with the geometry's words.
+    m_desc = info;
+    m_desc.xDpi = g.xDpi;
+    m_desc.yDpi = g.yDpi;
+    m_desc.bytesPerLine = g.lineBytes;
+    m_desc.lines = g.totalLines;
+    m_desc.width = outWidth;
+    m_desc.planes = g.planes;
+    std::memcpy(m_desc.driverData, &g.outWidth, 4);
+    return &m_desc;
+}
+
+// The stored image as the source describes it, refused when it or the record cannot be printed.
+bool CLayerImgSrc::TakeImage(const tag_PRT_IMAGE_INFO &info, const tag_IMGPROCMODE *R, int &width) {
+    LayerGeometry &g = m_geo;
     g.bits = info.bitsPerPixel;
     g.planes = info.planes;
     g.srcRowBytes = info.bytesPerLine;
     g.srcLines = info.lines;
     g.xDpi = info.xDpi;
     g.yDpi = info.yDpi;
-    int width = info.width;
+    width = info.width;
     const bool goodBits = g.bits == 1 || g.bits == 2 || g.bits == 4 || g.bits == 8;
     const bool goodRecord = R->fXRes > 0 && R->fXRes < 100000 && R->fPassYRes > 0 &&
                             R->fPassYRes < 100000; // false for NaN as well
     if (!goodBits || !goodRecord || g.planes < 1 || g.srcRowBytes < 1 || g.srcLines < 1 ||
         width < 1 || g.yDpi < 1) {
-        Close();
-        return nullptr;
+        return false;
     }
     width = std::min(width, g.srcRowBytes * 8 / g.bits);
 
+    return true;
+}
+
+void CLayerImgSrc::MatchResolutions(const tag_PRT_IMAGE_INFO &info, const tag_IMGPROCMODE *R,
+                                    int passCount) {
+    LayerGeometry &g = m_geo;
     // Resolution match in X: an image at a whole fraction of the job's X resolution is taken at
     // that fraction (the X interleave prints it); ratios outside 1..200 are taken as a match.
     double ratio = g.xDpi > 0 ? R->fXRes / g.xDpi + 0.1 : 0.0;
@@ -191,7 +256,11 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.step - std::floor(g.step) <= 0.2)
         g.step = std::floor(g.step);
     g.linesPerOutput = std::max(1, int(std::trunc(1 / g.step + 0.1)));
+}
 
+bool CLayerImgSrc::Crop(const tag_PRT_IMAGE_INFO &info, const tag_IMGPROCMODE *R, bool bottomUp,
+                        int &width) {
+    LayerGeometry &g = m_geo;
     // Crop: a rectangle in mm from the image's top-left corner.
     g.cropByteOffset = 0;
     g.cropBytes = g.srcRowBytes;
@@ -208,8 +277,7 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         top = std::clamp(top, 0, g.srcLines);
         bottom = std::clamp(bottom, 0, g.srcLines);
         if (right <= left || bottom <= top) { // nothing of the image is left
-            Close();
-            return nullptr;
+            return false;
         }
         g.cropByteOffset = left;
         g.cropBytes = right - left;
@@ -225,12 +293,17 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.imageLines = ToInt(g.cropLines * g.yScaleFactor + kFloatSlack);
     g.imageLines = std::max(g.imageLines, 1);
 
+    return true;
+}
+
+void CLayerImgSrc::PlanYCopies(const tag_IMGPROCMODE *R) {
+    LayerGeometry &g = m_geo;
     // Step-and-repeat copies along Y.
+    const bool copies = (R->dwProcFlags & IPM_PROC_COPIES) != 0;
     g.copyCount = 1;
     g.lastCopyLines = g.imageLines;
     g.copyPeriod = g.imageLines;
     g.yCopies = 1;
-    const bool copies = (R->dwProcFlags & IPM_PROC_COPIES) != 0;
     if (copies && R->fYCopies > 0 && R->fYCopies <= 100000) {
         g.yCopies = R->fYCopies;
         g.gapLines = std::max(0, RecordDots(g.yDpi, R->fYGap));
@@ -240,7 +313,11 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.lastCopyLines = ToInt(g.imageLines * last + kFloatSlack);
         if (g.lastCopyLines < 1) g.lastCopyLines = 1;
     }
+}
 
+bool CLayerImgSrc::PlanColumns(tag_IMGPROCMODE *R) {
+    LayerGeometry &g = m_geo;
+    const bool copies = (R->dwProcFlags & IPM_PROC_COPIES) != 0;
     // The angled-head margin and the frame marks make the layer lay out the X copies and the
     // colour bars itself; otherwise the pass geometry repeats the columns and draws the bars.
     const bool angled = m_setup.fAngledMargin > 0.01f;
@@ -280,8 +357,7 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.leadLines = g.trailLines = g.frameLines;
         m_tickMm = R->fFrame[1];
         if (4 * ((INT64(dots) + 7) / 8) * g.frameLines > kMaxFrameTileBytes) {
-            Close();
-            return nullptr;
+            return false;
         }
     }
     if (angled)
@@ -292,14 +368,18 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         g.shrinkLines = RecordDots(g.yDpi, m_setup.fWhiteEdgeShrink);
     }
 
+    return true;
+}
+
+bool CLayerImgSrc::LayOutLine(const tag_IMGPROCMODE *R, int &outWidth) {
+    LayerGeometry &g = m_geo;
     // The line: margins, frame, bars, the copies.
     const INT64 content = g.xPeriodBytes > 0
                               ? INT64(g.xCopies) * g.xPeriodBytes - g.xGapBytes + g.xPartBytes +
                                     (g.xPartBytes > 0 ? g.xGapBytes : 0)
                               : INT64(g.rowBytes);
     if (content + 2 * (INT64(g.marginBytes) + g.frameBytes + g.barBytes) > kMaxLineBytes) {
-        Close();
-        return nullptr;
+        return false;
     }
     g.contentBytes = int(content);
     g.contentOffset = g.marginBytes + g.frameBytes + (g.barSide != 1 ? g.barBytes : 0);
@@ -307,13 +387,18 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
     const int extraBytes = 2 * (g.marginBytes + g.frameBytes) + barTotal;
     const int usedBytes = extraBytes + g.contentBytes;
     const int contentWidth = g.xPeriodBytes > 0 ? g.contentBytes * 8 / g.bits : g.width;
-    int outWidth = extraBytes * 8 / g.bits + contentWidth;
+    outWidth = extraBytes * 8 / g.bits + contentWidth;
     g.outWidth = 0;
     if (R->fWidthScale > 0.8f && R->fWidthScale < 1.2f && R->fWidthScale != 1.0f) {
         g.outWidth = int(std::trunc(outWidth * double(R->fWidthScale) + kFloatSlack)) & ~1;
     }
     g.lineBytes = RoundUp4(std::max(usedBytes, m_setup.nMinLineLen));
 
+    return true;
+}
+
+bool CLayerImgSrc::PlanLength(const tag_IMGPROCMODE *R) {
+    LayerGeometry &g = m_geo;
     // Label after the image.
     if (R->bLabel && R->nLabelHeight > 0 && R->nLabelHeight <= 1000) {
         g.labelLines = RecordDots(g.yDpi, R->nLabelHeight);
@@ -321,37 +406,36 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
         try {
             BuildLabel(R);
         } catch (const std::bad_alloc &) {
-            Close();
-            return nullptr;
+            return false;
         }
     }
     const INT64 body = INT64(g.copyCount - 1) * g.copyPeriod + g.lastCopyLines;
     const INT64 total = g.leadLines + body +
                         (g.labelRows > 0 ? INT64(g.labelGapLines) + g.labelRows : 0) + g.trailLines;
     if (total > INT_MAX / 2) { // more lines than any media holds
-        Close();
-        return nullptr;
+        return false;
     }
     g.totalLines = int(total);
 
-    // Roles of the ring planes: the colour planes, then two white planes and a varnish plane.
-    const int base = std::max(g.planes, m_setup.nHeadColours);
-    m_whitePlane = base;
-    m_varnishPlane = base + 2;
-    m_ringPlanes = base + 4;
-    const int level = m_setup.nVarnishLevel;
-    m_varnishMode = level == 0 ? 0 : level == 3 ? 3 : 1;
+    return true;
+}
 
+bool CLayerImgSrc::OpenWhite(const char *path, bool bottomUp) {
+    LayerGeometry &g = m_geo;
     if (m_setup.nWhiteMode == 4) {
         std::string white = std::string(path) + ".wbg";
         // The white rows must describe this image: one record per stored line.
         if (!m_white.Open(white.c_str(), g.srcRowBytes, bottomUp ? 4u : 0u) ||
             m_white.Lines() != g.srcLines) {
-            Close();
-            return nullptr;
+            return false;
         }
     }
 
+    return true;
+}
+
+bool CLayerImgSrc::CheckMemory() {
+    LayerGeometry &g = m_geo;
     // Memory: the ring must fit beside a reserve for the rest of the system.
     const UINT64 perInch = RingLineBytes() * UINT64(g.yDpi);
     const UINT64 avail = m_memory ? m_memory() : 0;
@@ -366,35 +450,10 @@ tag_PRT_IMAGE_INFO *CLayerImgSrc::Open(tag_IMGPROCMODE *R, int layer, int passCo
                       "%dInch  Image Data Size Memory",
                       int(fits));
         MessageBox(nullptr, text, "Warning", MB_OK);
-        Close();
-        return nullptr;
+        return false;
     }
 
-    m_margin = bottomUp ? kBottomUpMargin : 1;
-    m_ringBottomUp = bottomUp;
-    if (!AllocateRing()) {
-        Close();
-        return nullptr;
-    }
-    try {
-        if (g.frameBytes > 0) BuildFrameTiles();
-    } catch (const std::bad_alloc &) { // no exception leaves the processor
-        Close();
-        return nullptr;
-    }
-    m_open = true;
-    m_finished = false; // until the reader has produced the last line
-
-    // The description with the geometry's words.
-    m_desc = info;
-    m_desc.xDpi = g.xDpi;
-    m_desc.yDpi = g.yDpi;
-    m_desc.bytesPerLine = g.lineBytes;
-    m_desc.lines = g.totalLines;
-    m_desc.width = outWidth;
-    m_desc.planes = g.planes;
-    std::memcpy(m_desc.driverData, &g.outWidth, 4);
-    return &m_desc;
+    return true;
 }
 
 bool CLayerImgSrc::AllocateRing() {

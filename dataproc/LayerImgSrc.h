@@ -151,6 +151,26 @@ private:
     static DWORD WINAPI ReaderMain(LPVOID self);
     void ReaderLoop();
     void ResetGeometry();
+    // The steps of Open; a step that returns false refuses the layer.
+    // The stored image's words (`width` its pixels), refused when the image or the record's
+    // resolutions cannot be printed.
+    bool TakeImage(const tag_PRT_IMAGE_INFO &info, const tag_IMGPROCMODE *R, int &width);
+    // The X resolution matched to the job's, the Y scale and the reading step.
+    void MatchResolutions(const tag_PRT_IMAGE_INFO &info, const tag_IMGPROCMODE *R, int passCount);
+    // The record's crop rectangle; refused when nothing of the image is left.
+    bool Crop(const tag_PRT_IMAGE_INFO &info, const tag_IMGPROCMODE *R, bool bottomUp, int &width);
+    void PlanYCopies(const tag_IMGPROCMODE *R);
+    // The columns the layer lays out itself (X copies, colour bars, frame marks, the angled-head
+    // margin, the white edge shrink); refused when the frame tiles would be too large.
+    bool PlanColumns(tag_IMGPROCMODE *R);
+    // A ring line's layout and bytes, and the width scale's output width; refused when too wide.
+    bool LayOutLine(const tag_IMGPROCMODE *R, int &outWidth);
+    // The label after the image and the layer's output lines; refused when too many.
+    bool PlanLength(const tag_IMGPROCMODE *R);
+    // The white rows of an image printed with white mode 4, from the file beside it.
+    bool OpenWhite(const char *path, bool bottomUp);
+    // The ring fits beside the memory kept for the rest of the system (else the operator is told).
+    bool CheckMemory();
     bool AllocateRing();
     void FreeRing();
     // Produces output line j into its ring slot; false when the source read fails.

@@ -366,43 +366,41 @@ int ConvertedColumns(const ConvertJob &job) {
     return job.width > start ? (job.width - start + step - 1) / step : 0;
 }
 
-void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
-                  bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
-                  std::vector<BYTE> &scratch, INT64 *ink) {
-    const int bits = job.bits;
-    if (!lines || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return;
-    const int bpc = job.bytesPerColumn;
-    // A column holds at most bytesPerColumn bytes of nozzle bits.
-    if (lineCount * bits / 8 > bpc) lineCount = bpc * 8 / bits / 8 * 8;
-    if (lineCount < 8) return;
-    const int groups = lineCount / 8;
-    const int used = groups * bits; // bytes of a column that carry nozzle bits
-    const int columns = ConvertedColumns(job);
-    const ColumnMap map = MakeMap(job, forward, lineBytes);
+namespace {
 
-    // scratch: for each stream bit of a tile of the lines (8 bytes, or 16 with 16-line groups),
-    // the nozzle bits of every group of 8 lines (line t of a group at bit t).
+// The bit planes of the lines under a tile of their bytes: for each stream bit of the tile (8
+// bytes, or 16 with 16-line groups), the nozzle bits of every group of 8 lines (line t of a group
+// at bit t), in `planes`.
+struct WordTiles {
+    const BYTE *lines;
+    int lineBytes, lineCount;
+    bool reverseLines;
+    int groups;
+    BYTE *planes;
+    bool avx2 = false;
 #if defined(__SSE2__)
-    const int tileShift = lineCount % 16 == 0 ? 7 : 6;
-#else
-    const int tileShift = 6;
-#endif
-    scratch.resize((size_t(1) << tileShift) * groups);
-    BYTE *const planes = scratch.data();
-    const BYTE *rows[8];
-    int tile = -1;
-#if defined(__SSE2__)
-    // The lines in the order they are taken.
+    // The lines in the order they are taken (when there are few enough to list).
     const BYTE *taken[1024];
-    const bool listed = lineCount <= 1024;
-    if (listed)
-        for (int k = 0; k < lineCount; ++k)
-            taken[k] = lines + size_t(reverseLines ? lineCount - 1 - k : k) * lineBytes;
-#if defined(TARNIX_AVX2)
-    const bool avx2 = HasAvx2() && !job.noAvx2;
+    bool listed = false;
 #endif
-    auto transposeTile16 = [&](int t) {
+
+    // Lists the lines in the order they are taken, when there are few enough.
+    void ListLines() {
+#if defined(__SSE2__)
+        listed = lineCount <= 1024;
+        if (listed)
+            for (int k = 0; k < lineCount; ++k)
+                taken[k] = Line(k);
+#endif
+    }
+
+    const BYTE *Line(int k) const {
+        return lines + size_t(reverseLines ? lineCount - 1 - k : k) * lineBytes;
+    }
+
+#if defined(__SSE2__)
+    // Tile t of 16 bytes, 16 lines at a time.
+    void Transpose16(int t) {
         const int at = t * 16;
         const int avail = std::min(16, lineBytes - at);
         int first = 0;
@@ -412,8 +410,7 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
         for (int g = first; g < groups / 2; ++g) {
             __m128i r[16], c[16];
             for (int k = 0; k < 16; ++k) {
-                const int line = reverseLines ? lineCount - 1 - (16 * g + k) : 16 * g + k;
-                const BYTE *p = (listed ? taken[16 * g + k] : lines + size_t(line) * lineBytes) + at;
+                const BYTE *p = (listed ? taken[16 * g + k] : Line(16 * g + k)) + at;
                 if (avail == 16) {
                     r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
                 } else {
@@ -430,32 +427,142 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
                     std::memcpy(planes + size_t(8 * j + b) * groups + 2 * g, &m, 2);
                 }
         }
-    };
+    }
 #endif
-    auto transposeTile = [&](int t) {
+
+    // Tile t of 8 bytes, 8 lines at a time.
+    void Transpose8(int t) {
         const int at = t * 8;
         const int avail = std::min(8, lineBytes - at);
         for (int g = 0; g < groups; ++g) {
             UINT64 w[8];
             for (int r = 0; r < 8; ++r) {
-                const int line = reverseLines ? lineCount - 1 - (8 * g + r) : 8 * g + r;
-                rows[r] = lines + size_t(line) * lineBytes + at;
                 w[r] = 0;
-                std::memcpy(&w[r], rows[r], size_t(avail));
+                std::memcpy(&w[r], Line(8 * g + r) + at, size_t(avail));
             }
             for (int b = 0; b < 8; ++b) {
                 UINT64 x = 0;
                 for (int r = 0; r < 8; ++r)
                     x |= ((w[r] >> (8 * b)) & 0xFF) << (8 * r);
-                x = Transpose8(x);
+                x = tarnix::Transpose8(x);
                 // Byte c of x: bit c (least significant first) of source byte b of every line,
                 // which is stream bit 7 - c of that byte.
                 for (int c = 0; c < 8; ++c)
                     planes[size_t(b * 8 + 7 - c) * groups + g] = BYTE(x >> (8 * c));
             }
         }
-    };
+    }
+};
 
+// Two bit planes interleaved into 2-bit nozzle words.
+void InterleaveTwo(const BYTE *p0, int groups, BYTE *dst, [[maybe_unused]] bool avx2) {
+    const BYTE *p1 = p0 + groups;
+    int g = 0;
+#if defined(__SSE2__)
+    // Eight groups at once: the bits of both stream bits spread apart and interleaved.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m4 = _mm_set1_epi16(0x0F0F), m2 = _mm_set1_epi16(0x3333),
+                  m1 = _mm_set1_epi16(0x5555);
+    auto spread = [&](__m128i x) {
+        x = _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 4)), m4);
+        x = _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 2)), m2);
+        return _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 1)), m1);
+    };
+#if defined(TARNIX_AVX2)
+    if (avx2) g = InterleaveTwoAvx2(p0, p1, groups, dst);
+#endif
+    for (; g + 8 <= groups; g += 8) {
+        const __m128i a =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0 + g)), zero);
+        const __m128i b =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1 + g)), zero);
+        const __m128i v = _mm_or_si128(spread(a), _mm_slli_epi16(spread(b), 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * g), v);
+    }
+#endif
+    for (; g < groups; ++g) {
+        const UINT16 v = UINT16(kSpread.two[p0[g]] | (kSpread.two[p1[g]] << 1));
+        std::memcpy(dst + 2 * g, &v, 2);
+    }
+}
+
+// A column's nozzle words from the bit planes of its stream bits (p0 the first): `used` bytes.
+void WriteColumn(int bits, const BYTE *p0, int groups, int used, BYTE *dst, bool avx2) {
+    switch (bits) {
+    case 1:
+        std::memcpy(dst, p0, size_t(groups));
+        break;
+    case 2:
+        InterleaveTwo(p0, groups, dst, avx2);
+        break;
+    case 4: {
+        const BYTE *p1 = p0 + groups, *p2 = p1 + groups, *p3 = p2 + groups;
+        for (int g = 0; g < groups; ++g) {
+            const UINT32 v = kSpread.four[p0[g]] | (kSpread.four[p1[g]] << 1) |
+                             (kSpread.four[p2[g]] << 2) | (kSpread.four[p3[g]] << 3);
+            std::memcpy(dst + 4 * g, &v, 4);
+        }
+        break;
+    }
+    default: // 8 bits: a byte per nozzle
+        std::memset(dst, 0, size_t(used));
+        for (int g = 0; g < groups; ++g)
+            for (int t = 0; t < 8; ++t)
+                for (int j = 0; j < 8; ++j)
+                    if ((p0[size_t(j) * groups + g] >> t) & 1) dst[8 * g + t] |= BYTE(1u << j);
+        break;
+    }
+}
+
+// The ink of a written column: on the bit planes for 1 and 2 bits, on the words otherwise.
+void CountColumnInk(int bits, const BYTE *p0, int groups, const BYTE *dst, int used, INT64 *ink) {
+    if (bits <= 2) {
+        CountInkPlanes(p0, bits == 2 ? p0 + groups : nullptr, groups, ink);
+        return;
+    }
+    CountInkWords(dst, used / 8, bits, ink);
+    if (used % 8) {
+        BYTE tail[8] = {};
+        std::memcpy(tail, dst + used / 8 * 8, size_t(used % 8));
+        CountInkWords(tail, 1, bits, ink);
+    }
+}
+
+} // namespace
+
+void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
+                  bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
+                  std::vector<BYTE> &scratch, INT64 *ink) {
+    const int bits = job.bits;
+    if (!lines || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return;
+    const int bpc = job.bytesPerColumn;
+    // A column holds at most bytesPerColumn bytes of nozzle bits.
+    if (lineCount * bits / 8 > bpc) lineCount = bpc * 8 / bits / 8 * 8;
+    if (lineCount < 8) return;
+    const int groups = lineCount / 8;
+    const int used = groups * bits; // bytes of a column that carry nozzle bits
+    const int columns = ConvertedColumns(job);
+    const ColumnMap map = MakeMap(job, forward, lineBytes);
+
+#if defined(__SSE2__)
+    const int tileShift = lineCount % 16 == 0 ? 7 : 6;
+#else
+    const int tileShift = 6;
+#endif
+    scratch.resize((size_t(1) << tileShift) * groups);
+    WordTiles tiles;
+    tiles.lines = lines;
+    tiles.lineBytes = lineBytes;
+    tiles.lineCount = lineCount;
+    tiles.reverseLines = reverseLines;
+    tiles.groups = groups;
+    tiles.planes = scratch.data();
+    tiles.ListLines();
+#if defined(TARNIX_AVX2)
+    tiles.avx2 = HasAvx2() && !job.noAvx2;
+#endif
+    int tile = -1;
     int lo = -1, hi = -1;
     for (int i = 0; i < columns; ++i) {
         BYTE *dst = out + size_t(i) * stride;
@@ -469,76 +576,15 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
             tile = s >> tileShift;
 #if defined(__SSE2__)
             if (tileShift == 7)
-                transposeTile16(tile);
+                tiles.Transpose16(tile);
             else
 #endif
-                transposeTile(tile);
+                tiles.Transpose8(tile);
         }
-        const BYTE *p0 = planes + size_t(s & ((1 << tileShift) - 1)) * groups;
-        switch (bits) {
-        case 1:
-            std::memcpy(dst, p0, size_t(groups));
-            break;
-        case 2: {
-            const BYTE *p1 = p0 + groups;
-            int g = 0;
-#if defined(__SSE2__)
-            // Eight groups at once: the bits of both stream bits spread apart and interleaved.
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i m4 = _mm_set1_epi16(0x0F0F), m2 = _mm_set1_epi16(0x3333),
-                          m1 = _mm_set1_epi16(0x5555);
-            auto spread = [&](__m128i x) {
-                x = _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 4)), m4);
-                x = _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 2)), m2);
-                return _mm_and_si128(_mm_or_si128(x, _mm_slli_epi16(x, 1)), m1);
-            };
-#if defined(TARNIX_AVX2)
-            if (avx2) g = InterleaveTwoAvx2(p0, p1, groups, dst);
-#endif
-            for (; g + 8 <= groups; g += 8) {
-                const __m128i a = _mm_unpacklo_epi8(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0 + g)), zero);
-                const __m128i b = _mm_unpacklo_epi8(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1 + g)), zero);
-                const __m128i v = _mm_or_si128(spread(a), _mm_slli_epi16(spread(b), 1));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * g), v);
-            }
-#endif
-            for (; g < groups; ++g) {
-                const UINT16 v = UINT16(kSpread.two[p0[g]] | (kSpread.two[p1[g]] << 1));
-                std::memcpy(dst + 2 * g, &v, 2);
-            }
-            break;
-        }
-        case 4: {
-            const BYTE *p1 = p0 + groups, *p2 = p1 + groups, *p3 = p2 + groups;
-            for (int g = 0; g < groups; ++g) {
-                const UINT32 v = kSpread.four[p0[g]] | (kSpread.four[p1[g]] << 1) |
-                                 (kSpread.four[p2[g]] << 2) | (kSpread.four[p3[g]] << 3);
-                std::memcpy(dst + 4 * g, &v, 4);
-            }
-            break;
-        }
-        default: // 8 bits: a byte per nozzle
-            std::memset(dst, 0, size_t(used));
-            for (int g = 0; g < groups; ++g)
-                for (int t = 0; t < 8; ++t)
-                    for (int j = 0; j < 8; ++j)
-                        if ((p0[size_t(j) * groups + g] >> t) & 1)
-                            dst[8 * g + t] |= BYTE(1u << j);
-            break;
-        }
+        const BYTE *p0 = tiles.planes + size_t(s & ((1 << tileShift) - 1)) * groups;
+        WriteColumn(bits, p0, groups, used, dst, tiles.avx2);
         if (bpc > used) std::memset(dst + used, 0, size_t(bpc - used));
-        if (ink && bits <= 2) {
-            CountInkPlanes(p0, bits == 2 ? p0 + groups : nullptr, groups, ink);
-        } else if (ink) {
-            CountInkWords(dst, used / 8, bits, ink);
-            if (used % 8) {
-                BYTE tail[8] = {};
-                std::memcpy(tail, dst + used / 8 * 8, size_t(used % 8));
-                CountInkWords(tail, 1, bits, ink);
-            }
-        }
+        if (ink) CountColumnInk(bits, p0, groups, dst, used, ink);
         if (job.trim && AnySet(dst, used)) {
             if (lo < 0) lo = i;
             hi = i;
