@@ -73,11 +73,6 @@ BOOL CZIRAApp::BuildFileFilter() {
     return TRUE;
 }
 
-void CZIRAApp::OnKtxEvent(WPARAM, LPARAM) {
-    // The engine messages drive the job queue, the status panel, the records and the report of
-    // the print control; the handling stands here once those exist.
-}
-
 zira::DeviceOperationResult CZIRAApp::RunDeviceOperation(const zira::DeviceOperation &operation) {
     if (m_windowLink) return m_windowLink->RunDeviceOperation(operation);
     return zira::RunDeviceOperationHere(m_ktx, operation, m_deviceOpLock, m_deviceOpRunning);

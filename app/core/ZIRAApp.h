@@ -22,6 +22,7 @@
 #include "app/core/MediumlMan.h"
 #include "app/core/OemInfoVector.h"
 #include "app/core/PrintRecord.h"
+#include "app/core/PrintScreenLink.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/PrtModeMan.h"
 #include "app/core/TELQOager.h"
@@ -136,6 +137,27 @@ public:
     // A long device operation: through the main window's wait dialog, or here without one.
     zira::DeviceOperationResult RunDeviceOperation(const zira::DeviceOperation &operation);
 
+    // ---- Print control ----
+    // Completes the task from the settings and hands it to the print manager: TRUE when it was
+    // accepted. Refused while a task prints or starts, or a device operation runs.
+    BOOL StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion);
+    // Asks the operator, then stops the running task (and with stopQueue the queue after it).
+    BOOL StopPrintTask(BOOL stopQueue);
+    void StartFirstQueuedTask();
+    BOOL AddFileToQueue(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick);
+    void OnTaskStarted();
+    BOOL OnLayerStarted(tag_PRINT_TASKITEM *task);
+    // The operator's Yes/No question of a numbered text: IDYES, IDNO or another end.
+    virtual int AskQuestion(UINT textId);
+    // The result of a task a RIP started, to the report service (sender kind 2; events 0 started,
+    // 1 paused, 2 running again, 3 finished, 4 aborted).
+    virtual BOOL ReportPrintResult(int sender, UINT32 taskId, int event);
+
+    // ---- Media questions and device sequences ----
+    // The media-thickness dialog (moveToStart: it moves the heads to the print start): TRUE only
+    // when the operator ended it with OK; TRUE without asking when there is no main window.
+    BOOL AskMediaThickness(int moveToStart);
+
     // ---- Engine messages (WM_KTX_NOTIFY on the application thread) ----
     virtual void OnKtxEvent(WPARAM code, LPARAM value);
 
@@ -144,6 +166,9 @@ public:
     // Where the start-up run without a main window tells its steps (null: nowhere).
     void SetStartupSink(zira::StartupSink *sink) { m_startupSink = sink; }
     zira::AppWindowLink *WindowLink() const { return m_windowLink; }
+    // The main window's print screen (null: none).
+    void SetPrintScreenLink(zira::PrintScreenLink *link) { m_printScreen = link; }
+    zira::PrintScreenLink *PrintScreen() const { return m_printScreen; }
     // The guard of a maintenance action (refused while a task prints or starts).
     zira::DeviceActionGuard GuardDeviceAction() {
         return zira::DeviceActionGuard(m_printLock, m_printing, m_startingTask);
@@ -199,6 +224,8 @@ public:
     std::atomic<UINT32> m_nextTaskId{0};
     std::atomic<INT32> m_ripCallStarted{0};
     std::atomic<INT32> m_stepCalIndex{0};
+    // The media-thickness answer of the last question (mm).
+    std::atomic<FLOAT> m_thicknessAnswer{0};
     tag_PRINT_RECORD m_printRecord;
 
     // ---- Device state ----
@@ -263,6 +290,20 @@ private:
     bool m_secondInstance = false;
     zira::AppWindowLink *m_windowLink = nullptr;
     zira::StartupSink *m_startupSink = nullptr;
+    zira::PrintScreenLink *m_printScreen = nullptr;
+
+    // The engine messages by code; `task` is the current task when the message came.
+    void OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value);
+    void OnTaskFailedEvent(tag_PRINT_TASKITEM *task);
+    void OnPassEvent(tag_PRINT_TASKITEM *task, int value);
+    // The end of a task: the record's end, passes and areas; with a task its usage counters and
+    // its record.
+    void FinishTaskRecord(tag_PRINT_TASKITEM *task, UINT32 result, bool ended);
+    void StartNextQueuedTask();
+    // The task's row (RIP-call tasks have none).
+    void UpdateRow(tag_PRINT_TASKITEM *task, int state, int value, int force);
+    int PrintedPercent() const;
+    void KeepResumePoint(tag_PRINT_TASKITEM *task, UINT32 state);
     mutable std::mutex m_textLock; // the login mark and the hot folder
     CString m_loginMark;
     CString m_hotFolder;

@@ -1,0 +1,344 @@
+// The print control of the application object: a task completed from the settings and handed to
+// the print manager, stopped, and followed through the engine messages to its end, where its
+// record and the usage counters are written and the next queued task starts.
+#include "app/core/AppStrings.h"
+#include "app/core/MsgBoxDlg.h"
+#include "app/core/TaskUsage.h"
+#include "app/core/ZIRAApp.h"
+#include "engine/control/PrinterInfo.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Time.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Task records carry some settings as the raw words of the parameters.
+UINT32 RawWord(FLOAT value) {
+    UINT32 word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+bool IsRipCallTask(const tag_PRINT_TASKITEM *task) {
+    return task && task->layers[0].sourceKind == 0;
+}
+
+// Restores the in-engine-event flag of an outer message when a nested one ends.
+class EngineEventScope {
+public:
+    explicit EngineEventScope(std::atomic<INT32> &flag) : m_flag(flag), m_outer(flag.exchange(1)) {}
+    ~EngineEventScope() { m_flag = m_outer; }
+    EngineEventScope(const EngineEventScope &) = delete;
+    EngineEventScope &operator=(const EngineEventScope &) = delete;
+
+private:
+    std::atomic<INT32> &m_flag;
+    INT32 m_outer;
+};
+
+} // namespace
+
+int CZIRAApp::AskQuestion(UINT textId) {
+    return ShowMsgBox(textId, MB_YESNO | MB_ICONQUESTION);
+}
+
+BOOL CZIRAApp::ReportPrintResult(int, UINT32, int) {
+    // Tasks from a RIP report to the site's web service once that client is part of the program.
+    return TRUE;
+}
+
+BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) {
+    // A start inside another start's question, or beside a device operation, would hand the print
+    // manager a second task or move the heads under a running operation.
+    if (!task || m_printing || m_startingTask || m_deviceOpRunning) return FALSE;
+    tag_PRINT_PARAM &p = m_param;
+    zira::PrintScreenLink *screen = m_printScreen;
+    m_currentSourceKind = static_cast<INT32>(task->layers[0].sourceKind);
+    if (!(task->taskFlags & ktx::kTaskResume)) {
+        task->frameMark[0] = RawWord(p.purgePassLength);
+        task->frameMark[1] = RawWord(p.frameMarkSetting2);
+        task->frameMark[2] = RawWord(p.frameMarkSetting3);
+        task->startPass = 0;
+        UINT32 flags = task->procFlags & ~(0x4u | 0x30u | 0x40u);
+        if (p.frameMarksOn != 0) flags |= 0x4;
+        if (p.options2 & (1u << 26)) flags |= 0x40;
+        flags |= ((p.options2 >> 6) & 3u) << 4;
+        task->procFlags = flags;
+    }
+    if (!(task->layers[0].sourceKind & 1)) {
+        task->whiteSource = static_cast<UINT32>(m_whiteSrcIndex);
+        task->varnishSource = m_varnishSrcIndex;
+    }
+    p.printOriginX = task->originX;
+    if (p.machineKind == 1 || p.machineKind == 2) p.printOriginY = task->originY;
+    std::memset(task->labelFont, 0, sizeof task->labelFont);
+    std::strncpy(task->labelFont, m_fontName.GetString(), sizeof task->labelFont - 1);
+    task->word1208 = static_cast<UINT32>(static_cast<INT32>(p.value17376));
+    task->word1212 = static_cast<UINT32>(static_cast<INT32>(p.value17372));
+    task->word1192 = 1;
+    if (task->taskFlags & ktx::kTaskSpeedGiven) {
+        int level = static_cast<int>((task->taskFlags >> 17) & 7u);
+        if (screen) level = screen->SelectWorkViewPasses(std::min(level, 3));
+        p.xSpeedLevel = level;
+    }
+    if (screen) screen->UpdateOriginDisplay(3);
+    // Word 9 of the image information: bits per pixel.
+    m_greyLevel = (task->imageInfo[9] >= 2 || (task->taskFlags & ktx::kTaskGrey)) ? 1 : 0;
+    ApplyPrintParameter(0, (task->taskFlags & 0x4000) ? 0 : 1);
+    m_startingTask = 1;
+    if (p.machineOptions & 0x10) {
+        m_thicknessAnswer = 0.0f;
+        if (!skipMediaQuestion && !m_ripCallStarted &&
+            !AskMediaThickness((task->taskFlags & ktx::kTaskMediaDetect) ? 1 : 0)) {
+            m_startingTask = 0;
+            return FALSE;
+        }
+    }
+    m_currentTask = task;
+    GetLocalTime(&m_printRecord.startTime);
+    std::memcpy(&m_printRecord.task, task, sizeof *task);
+    if (screen) screen->EnableJog(0);
+    WriteProfileInt("RePrint", "AppID", p.headType);
+
+    m_printLock.Lock();
+    const int r = m_ktx.PrintTask(task);
+    if (r > 0) {
+        m_totalPasses = r;
+        m_idleTick = GetTickCount();
+        task->queueState = 1;
+        m_passesPrinted = 0;
+        m_stopQueue = 0;
+        m_printing = 1;
+        m_paused = 0;
+        OnTaskStarted();
+        m_printRecord.totalPasses = static_cast<UINT32>(r);
+        m_printLock.Unlock();
+        m_startingTask = 0;
+        return TRUE;
+    }
+    if (r < 0) ShowStatusMessage(0, -r);
+    m_currentTask = nullptr;
+    if (screen) screen->EnableJog(1);
+    m_printing = 0;
+    m_startingTask = 0;
+    m_printLock.Unlock();
+    return FALSE;
+}
+
+BOOL CZIRAApp::StopPrintTask(BOOL stopQueue) {
+    if (AskQuestion(stopQueue ? 51671 : 51621) != IDYES) return FALSE;
+    m_stopQueue = stopQueue ? 1 : 0;
+    m_ktx.StopPrint();
+    return TRUE;
+}
+
+void CZIRAApp::StartFirstQueuedTask() {
+    zira::PrintScreenLink *screen = m_printScreen;
+    if (!screen) return;
+    if (tag_PRINT_TASKITEM *task = screen->GetNextTask(TRUE)) StartPrintTask(task, FALSE);
+}
+
+BOOL CZIRAApp::AddFileToQueue(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) {
+    zira::PrintScreenLink *screen = m_printScreen;
+    if (!screen || !screen->AddTask(path, secondPath, start, quick)) return FALSE;
+    if (start && !m_printing && m_cycleMode == 0) {
+        tag_PRINT_TASKITEM *task = screen->GetNextTask(FALSE);
+        return task ? StartPrintTask(task, FALSE) : FALSE;
+    }
+    return TRUE;
+}
+
+void CZIRAApp::OnTaskStarted() {
+    zira::PrintScreenLink *screen = m_printScreen;
+    if (!screen) return;
+    tag_PRINT_TASKITEM *task = m_currentTask;
+    if (task) screen->ShowTask(task);
+    screen->ClearMessages();
+    m_ktx.SetErrorOutput(0);
+    screen->SetButtonsForPrintStatus(1);
+    screen->ShowTaskStatus(task);
+}
+
+BOOL CZIRAApp::OnLayerStarted(tag_PRINT_TASKITEM *task) {
+    if (!task || task != m_currentTask) return FALSE;
+    m_totalPasses = static_cast<INT32>(task->passTotal);
+    OnTaskStarted();
+    return TRUE;
+}
+
+int CZIRAApp::PrintedPercent() const {
+    const long long total = m_totalPasses;
+    return total > 0 ? static_cast<int>(m_passesPrinted * 100LL / total) : 0;
+}
+
+void CZIRAApp::UpdateRow(tag_PRINT_TASKITEM *task, int state, int value, int force) {
+    if (m_printScreen && task && !IsRipCallTask(task))
+        m_printScreen->UpdateTaskState(task, state, value, force);
+}
+
+void CZIRAApp::KeepResumePoint(tag_PRINT_TASKITEM *task, UINT32 state) {
+    // The print manager keeps the pass each printed pass reached and the media step owed before
+    // it; a resume goes on from there.
+    task->resumeState = state;
+    task->startPass = static_cast<UINT32>(GetProfileInt("RePrint", "LastPass", 0));
+    task->resumeStep = static_cast<UINT32>(GetProfileInt("RePrint", "StepBP", 0));
+}
+
+void CZIRAApp::OnKtxEvent(WPARAM code, LPARAM value) {
+    zira::PrintScreenLink *screen = m_printScreen;
+    if (!screen) return;
+    EngineEventScope scope(m_inEngineEvent);
+    // Messages that open a question may come again from inside it: each works on the task that
+    // was current when it came.
+    tag_PRINT_TASKITEM *task = m_currentTask;
+    const int v = static_cast<int>(value);
+    switch (static_cast<int>(code)) {
+    case KTXN_TASK_STATE:
+        OnTaskStateEvent(task, v);
+        break;
+    case KTXN_PASS:
+        OnPassEvent(task, v);
+        break;
+    case KTXN_Y_ENCODER:
+        ShowStatusMessage(1, 350 + v);
+        break;
+    case KTXN_TASK_FAILED:
+        OnTaskFailedEvent(task);
+        break;
+    case KTXN_LAYER:
+        if (task) {
+            UpdateRow(task, 1, task->extraRunCount, 0);
+            OnLayerStarted(task);
+        }
+        break;
+    case KTXN_EXT_READY:
+        if (v == 1)
+            ShowStatusMessage(1, 1, zira::LoadAppString(131, "Waiting for the ready signal"));
+        else
+            screen->ClearMessages();
+        break;
+    case KTXN_STEP_CAL_DONE:
+        screen->SetButtonsForPrintStatus(0);
+        break;
+    default:
+        break;
+    }
+    if (m_printScreen) m_printScreen->ShowTaskStatus(m_currentTask);
+}
+
+void CZIRAApp::OnPassEvent(tag_PRINT_TASKITEM *task, int value) {
+    m_passesPrinted = value;
+    if (!task) return;
+    FLOAT length = 0;
+    const FLOAT rate = m_ktx.GetCurOutputArea(&length);
+    UpdateRow(task, static_cast<int>(task->queueState), task->extraRunCount, 0);
+    m_printScreen->UpdatePrintProgress(static_cast<int>(task->queueState), value, rate, length,
+                                       m_printScreen->GetPrintSeconds(), 255);
+}
+
+void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
+    zira::PrintScreenLink *screen = m_printScreen;
+    const bool ripCall = IsRipCallTask(task);
+    if (value == 2) {
+        m_paused = 1;
+        if (ripCall) ReportPrintResult(2, task->taskId, 1);
+    } else {
+        if (ripCall && m_paused && value == 1) ReportPrintResult(2, task->taskId, 2);
+        m_paused = 0;
+    }
+    if (task) {
+        task->queueState = static_cast<UINT32>(value);
+        screen->UpdatePrintProgress(value, 0, 0, 0, 0, 1);
+    }
+    if (value != 0) {
+        if (task) UpdateRow(task, static_cast<int>(task->queueState), PrintedPercent(), 0);
+        return;
+    }
+    // The end. A second end message of the same task finds no current task: it only sets the
+    // flags again.
+    if (task) m_currentTask.compare_exchange_strong(task, nullptr);
+    screen->EnableJog(1);
+    UINT32 result = 0;
+    if (!m_stopQueue) {
+        UpdateRow(task, 4, PrintedPercent(), 0);
+    } else {
+        result = 0x1000000;
+        if (task) {
+            KeepResumePoint(task, 1);
+            const bool ask = !ripCall && !(task->taskFlags & ktx::kTaskNoStopQuestion);
+            if (!ask || AskQuestion(51612) == IDYES) {
+                UpdateRow(task, 4, PrintedPercent(), 1);
+                WriteProfileInt("RePrint", "LastPass", 0);
+            } else {
+                UpdateRow(task, 3, PrintedPercent(), 0);
+            }
+        }
+    }
+    if (task) {
+        if (task->taskFlags & ktx::kTaskChart) m_stopQueue = 1;
+        if (ripCall) ReportPrintResult(2, task->taskId, 3);
+    }
+    FinishTaskRecord(task, result, true);
+    if (task && !m_stopQueue) StartNextQueuedTask();
+}
+
+void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
+    zira::PrintScreenLink *screen = m_printScreen;
+    if (task) {
+        m_currentTask.compare_exchange_strong(task, nullptr);
+        task->queueState = 0;
+        KeepResumePoint(task, 2);
+        if (IsRipCallTask(task)) {
+            screen->UpdatePrintProgress(0, 0, 0, 0, 0, 1);
+            ReportPrintResult(2, task->taskId, 4);
+        } else {
+            UpdateRow(task, 3, PrintedPercent(), 0);
+            screen->UpdatePrintProgress(3, 0, 0, 0, 0, 1);
+        }
+    }
+    const int code = 300 - m_ktx.GetLastError();
+    m_paused = 0;
+    FinishTaskRecord(task, static_cast<UINT32>(code) & 0xFFFu, false);
+    // Jogging is allowed again after a failure as after any other end of a task.
+    screen->EnableJog(1);
+    ShowStatusMessage(0, code);
+}
+
+void CZIRAApp::FinishTaskRecord(tag_PRINT_TASKITEM *task, UINT32 result, bool ended) {
+    m_idleTick = GetTickCount();
+    m_currentTask = nullptr;
+    m_printing = 0;
+    if (!task) return;
+    m_printRecord.result = result;
+    GetLocalTime(&m_printRecord.endTime);
+    m_printRecord.passesPrinted = static_cast<UINT32>(m_passesPrinted.load());
+    FLOAT length = 0;
+    const FLOAT area = m_ktx.GetCompletePrintArea(&length);
+    m_printRecord.printedArea = area;
+    m_printRecord.printedLength = length;
+    if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo()) {
+        zira::AddJobUsage(ktx::UsageRecord(*info), area, length, ended);
+        // The counters are kept at once: a session that ends without its exit work keeps them.
+        if (m_usageLoaded) SaveUsageRecord(ktx::UsageRecord(*info));
+    }
+    if (m_printScreen) m_printScreen->AddPrintRecord(m_printRecord);
+}
+
+void CZIRAApp::StartNextQueuedTask() {
+    zira::PrintScreenLink *screen = m_printScreen;
+    if (!screen) return;
+    tag_PRINT_TASKITEM *next = screen->GetNextTask(FALSE);
+    const bool kindOne = m_param.machineKind == 1;
+    if (!next) {
+        if (kindOne && (m_param.options2 & 0x8)) m_ktx.CheckHomePosition(0, 1);
+        return;
+    }
+    if (kindOne && !(m_param.machineOptions & 0x20000) && !m_ktx.IsWorkReady()) {
+        // The wait is a modal dialog: the operator may have started something meanwhile.
+        if (!screen->WaitWorkReady() || m_printing || m_currentTask) return;
+    }
+    StartPrintTask(next, TRUE);
+}

@@ -1,0 +1,541 @@
+// The print control of the application object: a task's start and its refusals, the engine
+// messages from a task's start to its end (row, work view, flags, record, the next queued task),
+// and whole jobs printed from the job list on the simulated printer with the default machine.
+#include "app/core/DeviceStart.h"
+#include "app/core/TaskUsage.h"
+#include "app/core/UsageRecord.h"
+#include "app/machine/tests/AppFixture.h"
+#include "app/machine/tests/PrintScreenFake.h"
+#include "engine/control/PrinterInfo.h"
+
+#include <cstring>
+#include <filesystem>
+
+using zira::test::AppInFolder;
+using zira::test::AppOnSim;
+using zira::test::CAnsweredApp;
+using zira::test::PrintScreenFake;
+using Row = PrintScreenFake::Row;
+
+namespace {
+
+std::unique_ptr<tag_PRINT_TASKITEM> FileTask(const char *name, const std::string &path = "") {
+    auto task = std::make_unique<tag_PRINT_TASKITEM>();
+    std::memset(task.get(), 0, sizeof *task);
+    task->layerValuesFromTask = 1;
+    task->layerCount = 1;
+    task->layers[0].sourceKind = 1;
+    std::snprintf(task->layers[0].path, sizeof task->layers[0].path, "%s", path.c_str());
+    std::snprintf(task->taskName, sizeof task->taskName, "%s", name);
+    task->copiesAcross = task->copiesAlong = 1.0f;
+    task->scale1140 = task->scale1144 = 1.0f;
+    task->passCount = 1;
+    task->copies = 1;
+    return task;
+}
+
+// The application object of a test with the fake main window linked.
+struct Linked {
+    Linked() {
+        app = std::make_unique<CAnsweredApp>();
+        app->SetWindowLink(&screen);
+        app->SetPrintScreenLink(&screen);
+    }
+    ~Linked() {
+        app->SetPrintScreenLink(nullptr);
+        app->SetWindowLink(nullptr);
+    }
+    PrintScreenFake screen;
+    std::unique_ptr<CAnsweredApp> app;
+};
+
+} // namespace
+
+// Refusals leave the task as it was; a start the print manager refuses shows its code and gives
+// the jog back; every setting the start writes is in the task before it is handed over.
+TEST_F(AppInFolder, StartPrintTaskRefusesOrCompletesTheTask) {
+    app.reset();
+    Linked l;
+    CAnsweredApp &a = *l.app;
+    struct Refusal {
+        const char *name;
+        std::atomic<INT32> *flag;
+    };
+    for (const Refusal &r :
+         {Refusal{"printing", &a.m_printing}, Refusal{"starting", &a.m_startingTask},
+          Refusal{"device operation", &a.m_deviceOpRunning}}) {
+        SCOPED_TRACE(r.name);
+        auto task = FileTask("A");
+        const tag_PRINT_TASKITEM before = *task;
+        *r.flag = 1;
+        EXPECT_FALSE(a.StartPrintTask(task.get(), FALSE));
+        *r.flag = 0;
+        EXPECT_EQ(0, std::memcmp(&before, task.get(), sizeof before));
+    }
+    EXPECT_FALSE(a.StartPrintTask(nullptr, FALSE));
+    EXPECT_TRUE(l.screen.calls.empty());
+
+    // A start on the machine's settings; the print manager is not ready (code 3).
+    a.m_param.purgePassLength = 12.5f;
+    a.m_param.frameMarkSetting2 = 3.0f;
+    a.m_param.frameMarksOn = 1;
+    a.m_param.options2 = (1u << 26) | (2u << 6);
+    a.m_param.value17376 = 7.9f;
+    a.m_param.value17372 = 4.2f;
+    a.m_param.machineKind = 2;
+    a.m_param.machineOptions &= ~0x10u;
+    a.m_fontName = "A font name longer than the thirty-one characters of the task";
+    auto task = FileTask("A");
+    task->startPass = 9;
+    task->originX = 40;
+    task->originY = 15;
+    task->taskFlags = ktx::kTaskSpeedGiven | (5u << 17);
+    task->imageInfo[9] = 2;
+    EXPECT_FALSE(a.StartPrintTask(task.get(), FALSE));
+    float mark = 0;
+    std::memcpy(&mark, &task->frameMark[0], sizeof mark);
+    EXPECT_EQ(12.5f, mark);
+    EXPECT_EQ(0u, task->startPass);
+    EXPECT_EQ(0x4u | 0x40u | 0x20u, task->procFlags);
+    EXPECT_EQ(7u, task->word1208);
+    EXPECT_EQ(4u, task->word1212);
+    EXPECT_EQ(1u, task->word1192);
+    EXPECT_EQ(31u, std::strlen(task->labelFont));
+    EXPECT_EQ(40.0f, a.m_param.printOriginX);
+    EXPECT_EQ(15.0f, a.m_param.printOriginY);
+    EXPECT_EQ(3, a.m_param.xSpeedLevel) << "the level is limited with a main window";
+    EXPECT_EQ(1, a.m_greyLevel.load());
+    EXPECT_EQ((std::vector<std::string>{"speed 3", "origin 3", "jog 0", "status 0 3", "jog 1"}),
+              l.screen.calls);
+    EXPECT_EQ(nullptr, a.m_currentTask.load());
+    EXPECT_EQ(0, a.m_printing.load());
+    EXPECT_EQ(0, a.m_startingTask.load());
+    EXPECT_EQ(0, std::memcmp(task.get(), &a.m_printRecord.task, sizeof *task));
+
+    // A resumed task keeps its start pass; the operator refusing the media question ends the
+    // start before anything reaches the print manager.
+    task->taskFlags = ktx::kTaskResume;
+    task->startPass = 9;
+    a.m_param.machineOptions |= 0x10;
+    l.screen.thicknessAnswer = FALSE;
+    l.screen.calls.clear();
+    EXPECT_FALSE(a.StartPrintTask(task.get(), FALSE));
+    EXPECT_EQ(9u, task->startPass);
+    EXPECT_EQ(1u, l.screen.thickness.size());
+    EXPECT_EQ((std::vector<std::string>{"origin 3"}), l.screen.calls);
+    EXPECT_EQ(0, a.m_startingTask.load());
+    // Skipped when asked, and after the first RIP-call task.
+    l.screen.calls.clear();
+    EXPECT_FALSE(a.StartPrintTask(task.get(), TRUE));
+    a.m_ripCallStarted = 1;
+    EXPECT_FALSE(a.StartPrintTask(task.get(), FALSE));
+    EXPECT_EQ(1u, l.screen.thickness.size());
+}
+
+namespace {
+
+enum class Kind { None, File, Rip, Chart, NoQuestion };
+
+struct EventCase {
+    const char *name;
+    Kind kind;
+    int stopQueue;
+    std::vector<std::pair<int, int>> events;
+    std::deque<int> answers;
+    std::vector<Row> rows;
+    std::vector<std::pair<int, int>> reports; // (task id, event)
+    std::vector<UINT> questions;
+    int records;
+    UINT32 result;
+    int printing;
+    int stopQueueAfter;
+    bool nextStarted;
+    UINT32 resumeState = 0;
+};
+
+} // namespace
+
+// Every engine message of a task, by the kind of the task, the stop request and the operator's
+// answer, with the watchdog's messages for no task and a repeated end. Total 4 passes, 1 printed:
+// 25 percent. The job list holds the task and B behind it; the print manager is not ready, so a
+// start of B shows its refusal (code 3).
+TEST_F(AppInFolder, EngineMessagesDriveTheRowsFlagsRecordAndNextTask) {
+    const EventCase cases[] = {
+        {"pause and go on",
+         Kind::File,
+         0,
+         {{0, 2}, {0, 1}},
+         {},
+         {{"A", 2, 25, 0}, {"A", 1, 25, 0}},
+         {},
+         {},
+         0,
+         0,
+         1,
+         0,
+         false},
+        {"pause and go on, RIP call",
+         Kind::Rip,
+         0,
+         {{0, 2}, {0, 1}},
+         {},
+         {},
+         {{7, 1}, {7, 2}},
+         {},
+         0,
+         0,
+         1,
+         0,
+         false},
+        {"pass", Kind::File, 0, {{1, 1}}, {}, {{"A", 1, 0, 0}}, {}, {}, 0, 0, 1, 0, false},
+        {"end", Kind::File, 0, {{0, 0}}, {}, {{"A", 4, 25, 0}}, {}, {}, 1, 0, 0, 0, true},
+        {"end twice",
+         Kind::File,
+         0,
+         {{0, 0}, {0, 0}},
+         {},
+         {{"A", 4, 25, 0}},
+         {},
+         {},
+         1,
+         0,
+         0,
+         0,
+         true},
+        {"stopped, end the job",
+         Kind::File,
+         1,
+         {{0, 0}},
+         {IDYES},
+         {{"A", 4, 25, 1}},
+         {},
+         {51612},
+         1,
+         0x1000000,
+         0,
+         1,
+         false,
+         1},
+        {"stopped, keep the job",
+         Kind::File,
+         1,
+         {{0, 0}},
+         {IDNO},
+         {{"A", 3, 25, 0}},
+         {},
+         {51612},
+         1,
+         0x1000000,
+         0,
+         1,
+         false,
+         1},
+        {"stopped, no question",
+         Kind::NoQuestion,
+         1,
+         {{0, 0}},
+         {},
+         {{"A", 4, 25, 1}},
+         {},
+         {},
+         1,
+         0x1000000,
+         0,
+         1,
+         false,
+         1},
+        {"end, RIP call", Kind::Rip, 0, {{0, 0}}, {}, {}, {{7, 3}}, {}, 1, 0, 0, 0, true},
+        {"chart end stops the queue",
+         Kind::Chart,
+         0,
+         {{0, 0}},
+         {},
+         {{"A", 4, 25, 0}},
+         {},
+         {},
+         1,
+         0,
+         0,
+         1,
+         false},
+        {"failure", Kind::File, 0, {{3, 1}}, {}, {{"A", 3, 25, 0}}, {}, {}, 1, 300, 0, 0, false, 2},
+        {"failure, RIP call", Kind::Rip, 0, {{3, 1}}, {}, {}, {{7, 4}}, {}, 1, 300, 0, 0, false, 2},
+        {"watchdog end, no task", Kind::None, 1, {{0, 0}}, {}, {}, {}, {}, 0, 0, 0, 1, false},
+        {"watchdog pause, no task", Kind::None, 0, {{0, 2}}, {}, {}, {}, {}, 0, 0, 1, 0, false},
+        {"watchdog failure, no task", Kind::None, 0, {{3, 0}}, {}, {}, {}, {}, 0, 0, 0, 0, false},
+    };
+    app.reset();
+    for (const EventCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Linked l;
+        CAnsweredApp &a = *l.app;
+        a.WriteProfileInt("RePrint", "LastPass", 3);
+        a.WriteProfileInt("RePrint", "StepBP", 480);
+        a.m_param.machineOptions &= ~0x10u;
+        auto owned = FileTask("A");
+        owned->taskId = 7;
+        owned->queueState = 1;
+        if (c.kind == Kind::Rip) owned->layers[0].sourceKind = 0;
+        if (c.kind == Kind::Chart) owned->taskFlags |= ktx::kTaskChart;
+        if (c.kind == Kind::NoQuestion) owned->taskFlags |= ktx::kTaskNoStopQuestion;
+        tag_PRINT_TASKITEM *task = owned.get();
+        l.screen.queue.push_back(std::move(owned));
+        l.screen.queue.push_back(FileTask("B"));
+        if (c.kind != Kind::None) a.m_currentTask = task;
+        a.m_printing = 1;
+        a.m_totalPasses = 4;
+        a.m_passesPrinted = 1;
+        a.m_stopQueue = c.stopQueue;
+        a.answers = c.answers;
+        for (auto [code, value] : c.events)
+            a.OnKtxEvent(code, value);
+        EXPECT_EQ(c.rows, l.screen.rows);
+        EXPECT_EQ(c.reports, a.reports);
+        EXPECT_EQ(c.questions, a.questions);
+        ASSERT_EQ(size_t(c.records), l.screen.records.size());
+        if (c.records) {
+            EXPECT_EQ(c.result, l.screen.records[0].result);
+        }
+        EXPECT_EQ(c.printing, a.m_printing.load());
+        EXPECT_EQ(c.stopQueueAfter, a.m_stopQueue.load());
+        EXPECT_EQ(c.nextStarted, l.screen.Called("status 0 3"));
+        EXPECT_EQ(0, a.m_inEngineEvent.load());
+        if (c.printing == 0) {
+            EXPECT_EQ(nullptr, a.m_currentTask.load());
+            EXPECT_EQ(0, a.m_paused.load());
+        }
+        if (c.kind != Kind::None) {
+            EXPECT_EQ(c.resumeState, task->resumeState);
+            if (c.resumeState) {
+                EXPECT_EQ(3u, task->startPass);
+                EXPECT_EQ(480u, task->resumeStep);
+            }
+        }
+        // The job the operator ends gives up its resume point.
+        const bool ended =
+            c.kind == Kind::NoQuestion || (!c.questions.empty() && c.answers.front() == IDYES);
+        EXPECT_EQ(ended ? 0 : 3, int(a.GetProfileInt("RePrint", "LastPass", -1)));
+    }
+}
+
+// Without a main window the messages change nothing; the other codes reach the strip and the
+// buttons.
+TEST_F(AppInFolder, EngineMessagesWithoutAWindowAndTheStripCodes) {
+    app.reset();
+    Linked l;
+    CAnsweredApp &a = *l.app;
+    a.SetPrintScreenLink(nullptr);
+    a.m_printing = 1;
+    a.OnKtxEvent(KTXN_TASK_STATE, 0);
+    EXPECT_EQ(1, a.m_printing.load());
+    a.SetPrintScreenLink(&l.screen);
+    for (auto [code, value] : {std::pair{2, 1}, {6, 1}, {6, 0}, {8, 0}, {7, 9}, {9, 0}})
+        a.OnKtxEvent(code, value);
+    EXPECT_EQ((std::vector<std::string>{"status 1 351", "status 1 1", "clear", "buttons 0"}),
+              l.screen.calls);
+}
+
+// A job's usage: over 2^24 units a single-precision sum would drop a job of one unit.
+TEST(TaskUsage, CountersAddInDoubleAndTruncate) {
+    std::vector<BYTE> block(zira::kUsageBlockSize, 0);
+    const UINT32 big = (1u << 24) + 1;
+    for (size_t at : {zira::usage::kAreaTotal, zira::usage::kLengthCm, zira::usage::kLengthMetres})
+        std::memcpy(&block[at], &big, sizeof big);
+    zira::AddJobUsage(block.data(), 0.25f, 0.5f, true);
+    EXPECT_EQ(big + 25, zira::UsageWord(block.data(), zira::usage::kAreaTotal));
+    EXPECT_EQ(big + 50, zira::UsageWord(block.data(), zira::usage::kLengthCm));
+    EXPECT_EQ(25u, zira::UsageWord(block.data(), zira::usage::kAreaSession));
+    EXPECT_EQ(big, zira::UsageWord(block.data(), zira::usage::kLengthMetres));
+    // A failed job does not count metres.
+    zira::AddJobUsage(block.data(), 1.0f, 2.5f, false);
+    EXPECT_EQ(big, zira::UsageWord(block.data(), zira::usage::kLengthMetres));
+    EXPECT_EQ(big + 300, zira::UsageWord(block.data(), zira::usage::kLengthCm));
+    EXPECT_EQ(300u, zira::UsageWord(block.data(), zira::usage::kLengthSession));
+    EXPECT_EQ(125u, zira::UsageWord(block.data(), zira::usage::kAreaSession));
+}
+
+namespace {
+
+// The default machine started on the simulated printer with the fake main window, and jobs from
+// its job list run to their end with the engine messages handled as the application thread does.
+class PrintOnSim : public AppOnSim {
+protected:
+    static constexpr int kLines = 400;
+    void Start() {
+        InstallBoard();
+        app = std::make_unique<CAnsweredApp>();
+        answered = static_cast<CAnsweredApp *>(app.get());
+        app->m_strProgramFolder = folder.Path().c_str();
+        ASSERT_TRUE(app->StartUp());
+        ASSERT_EQ(0, zira::RunDeviceStart(*app, nullptr));
+        app->SetWindowLink(&screen);
+        app->SetPrintScreenLink(&screen);
+    }
+    void TearDown() override {
+        if (app) {
+            app->m_ktx.StopPrint();
+            app->SetPrintScreenLink(nullptr);
+            app->SetWindowLink(nullptr);
+        }
+        AppOnSim::TearDown();
+    }
+
+    std::unique_ptr<tag_PRINT_TASKITEM> Job(const char *name) {
+        const std::string raster =
+            folder.Raster(std::string(name) + ".prt", 64, kLines, 5, 1, 720, 600);
+        auto task = FileTask(name, raster);
+        task->taskId = app->GetNextTaskID();
+        app->CommitTaskID(task->taskId);
+        task->xResolution = 720;
+        task->yResolution = 600;
+        task->imageInfo[1] = 720;
+        task->imageInfo[2] = 600;
+        task->frequencyLimit = 1000000;
+        task->taskFlags = ktx::kTaskNoReplay;
+        return task;
+    }
+
+    // Handles the engine messages until no task prints (or the limit of machine time); each
+    // message is also given to `each` first.
+    std::vector<std::pair<int, int>> Pump(std::function<void(int, int)> each = {},
+                                          DWORD limitMs = 600000) {
+        std::vector<std::pair<int, int>> got;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < limitMs) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message != WM_KTX_NOTIFY) continue;
+                got.push_back({int(msg.wParam), int(msg.lParam)});
+                if (each) each(int(msg.wParam), int(msg.lParam));
+                app->OnKtxEvent(msg.wParam, msg.lParam);
+            }
+            if (!app->m_printing && app->m_ktx.GetPrintStatus() == ktx::kPrintIdle) return got;
+            Sleep(10);
+        }
+        ADD_FAILURE() << "the print did not end";
+        return got;
+    }
+
+    UINT32 Usage(size_t offset) {
+        return zira::UsageWord(ktx::UsageRecord(*app->m_ktx.GetCurPrinterInfo()), offset);
+    }
+
+    PrintScreenFake screen;
+    CAnsweredApp *answered = nullptr;
+};
+
+} // namespace
+
+// Two jobs from the job list: the first, paused and continued, runs to its end; its row shows
+// each pass and its end, its record and the usage counters are written, and the second starts by
+// itself and runs to its end too.
+TEST_F(PrintOnSim, QueuedJobsPrintOneAfterTheOther) {
+    Start();
+    if (HasFatalFailure()) return;
+    screen.queue.push_back(Job("first"));
+    screen.queue.push_back(Job("second"));
+    const UINT32 areaBefore = Usage(zira::usage::kAreaTotal);
+    const UINT32 cmBefore = Usage(zira::usage::kLengthCm);
+    app->StartFirstQueuedTask();
+    ASSERT_EQ(1, app->m_printing.load());
+    const int total = app->m_totalPasses;
+    ASSERT_GT(total, 1);
+    bool paused = false;
+    const auto got = Pump([&](int code, int value) {
+        if (code == KTXN_PASS && value == 1 && !paused) {
+            paused = true;
+            app->m_ktx.Pause(0);
+        }
+        if (code == KTXN_TASK_STATE && value == 2) app->m_ktx.Continue();
+    });
+    ASSERT_EQ(2u, screen.records.size());
+    for (const tag_PRINT_RECORD &r : screen.records) {
+        EXPECT_EQ(0u, r.result);
+        EXPECT_EQ(r.totalPasses, r.passesPrinted + 1) << "passes count from 0";
+        EXPECT_GT(r.printedLength, 0.0f);
+        EXPECT_GT(r.printedArea, 0.0f);
+    }
+    EXPECT_STREQ("first", screen.records[0].task.taskName);
+    EXPECT_STREQ("second", screen.records[1].task.taskName);
+    EXPECT_TRUE(screen.queue.empty());
+    // The first job's rows: passes, the pause and the way on, and its end.
+    std::vector<int> states;
+    for (const Row &r : screen.rows)
+        if (r.name == "first" && (states.empty() || states.back() != r.state))
+            states.push_back(r.state);
+    EXPECT_EQ((std::vector<int>{1, 2, 1, 4}), states);
+    // The jobs are a few square centimetres: the area counts hundredths of a square metre.
+    EXPECT_EQ(Usage(zira::usage::kAreaTotal), areaBefore);
+    EXPECT_GT(Usage(zira::usage::kLengthCm), cmBefore);
+    // The counters are on disk once each job ended.
+    BYTE stored[zira::kUsageBlockSize];
+    ASSERT_TRUE(zira::ReadUsageRecord(app->m_usagePath.GetString(), stored));
+    EXPECT_EQ(Usage(zira::usage::kLengthCm), zira::UsageWord(stored, zira::usage::kLengthCm));
+    EXPECT_EQ(0, app->m_printing.load());
+    EXPECT_TRUE(screen.Called("buttons 1"));
+}
+
+// The operator stops a job and keeps it: its row stays stopped with the print manager's resume
+// point; started again, it goes on from there to its end, and the record tells both runs.
+TEST_F(PrintOnSim, AStoppedJobResumesFromThePrintManagersPoint) {
+    Start();
+    if (HasFatalFailure()) return;
+    screen.queue.push_back(Job("job"));
+    tag_PRINT_TASKITEM *task = screen.queue.front().get();
+    app->StartFirstQueuedTask();
+    ASSERT_EQ(1, app->m_printing.load());
+    const int total = app->m_totalPasses;
+    answered->answers = {IDYES, IDNO}; // stop the queue; keep the job
+    Pump([&](int code, int value) {
+        if (code == KTXN_PASS && value == 2) app->m_ktx.Pause(0);
+        if (code == KTXN_TASK_STATE && value == 2) {
+            EXPECT_TRUE(app->StopPrintTask(TRUE));
+        }
+    });
+    ASSERT_EQ(1u, screen.records.size());
+    EXPECT_EQ(0x1000000u, screen.records[0].result);
+    EXPECT_EQ(Row({"job", 3, 0, 0}).state, screen.rows.back().state);
+    EXPECT_EQ(1u, task->resumeState);
+    EXPECT_EQ(3u, task->startPass);
+    ASSERT_EQ(1u, screen.queue.size());
+
+    task->taskFlags |= ktx::kTaskResume;
+    ASSERT_TRUE(app->StartPrintTask(task, TRUE));
+    Pump();
+    ASSERT_EQ(2u, screen.records.size());
+    EXPECT_EQ(0u, screen.records[1].result);
+    EXPECT_EQ(UINT32(total - 1), screen.records[1].passesPrinted);
+    EXPECT_TRUE(screen.queue.empty());
+}
+
+// On a machine of kind 1 whose work-ready input is off, the next task waits for the operator's
+// dialog and Cancel leaves it queued; with the machine's bit for it, it starts at once.
+TEST_F(PrintOnSim, TheNextTaskWaitsForWorkReady) {
+    Start();
+    if (HasFatalFailure()) return;
+    board->GetMachine().SetInputs(0);
+    struct Case {
+        UINT32 options;
+        BOOL answer;
+        bool asked, started;
+    };
+    const UINT32 options = app->m_param.machineOptions & ~0x20000u;
+    for (const Case &c : {Case{0, TRUE, true, true}, Case{0, FALSE, true, false},
+                          Case{0x20000, FALSE, false, true}}) {
+        app->m_param.machineKind = 1;
+        app->m_param.machineOptions = options | c.options;
+        screen.workReadyAnswer = c.answer;
+        screen.calls.clear();
+        screen.queue.clear();
+        auto ended = FileTask("A");
+        app->m_currentTask = ended.get();
+        app->m_printing = 1;
+        screen.queue.push_back(std::move(ended));
+        screen.queue.push_back(Job("B"));
+        app->OnKtxEvent(KTXN_TASK_STATE, 0);
+        EXPECT_EQ(c.asked, screen.Called("work ready"));
+        EXPECT_EQ(c.started, screen.Called("jog 0"));
+        app->m_ktx.StopPrint();
+        Pump();
+    }
+}

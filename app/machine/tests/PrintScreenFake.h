@@ -1,0 +1,157 @@
+// The main window as the print control's tests see it: every call it gets written down as a
+// line, a job list of task records, and the operator's answers to its dialogs; and an
+// application object whose Yes/No questions and reports are the test's.
+#pragma once
+
+#include "app/core/ZIRAApp.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zira::test {
+
+class PrintScreenFake : public PrintScreenLink, public AppWindowLink {
+public:
+    // ---- Main window ----
+    void EnableJog(int flag) override { Note("jog " + std::to_string(flag)); }
+    void SetButtonsForPrintStatus(int status) override {
+        Note("buttons " + std::to_string(status));
+    }
+    void ShowTaskStatus(const tag_PRINT_TASKITEM *) override {}
+    void UpdateOriginDisplay(int mask) override { Note("origin " + std::to_string(mask)); }
+    int SelectWorkViewPasses(int level) override {
+        level = level > 3 ? 3 : level;
+        Note("speed " + std::to_string(level));
+        return level;
+    }
+    void ClearMessages() override { Note("clear"); }
+    void AddPrintRecord(const tag_PRINT_RECORD &record) override { records.push_back(record); }
+    void ShowTask(const tag_PRINT_TASKITEM *task) override {
+        Note(std::string("show ") + task->taskName);
+    }
+    void UpdatePrintProgress(int state, int pass, FLOAT, FLOAT, UINT32, int what) override {
+        progress.push_back({state, pass, what});
+    }
+
+    // ---- Job list ----
+    BOOL AddTask(LPCTSTR path, LPCTSTR, BOOL, BOOL) override {
+        if (!addTask) return FALSE;
+        queue.push_back(addTask(path));
+        return TRUE;
+    }
+    BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override {
+        if (!task) return FALSE;
+        queue.push_back(std::unique_ptr<tag_PRINT_TASKITEM>(task));
+        return TRUE;
+    }
+    tag_PRINT_TASKITEM *GetNextTask(BOOL) override {
+        Note("next");
+        return queue.empty() ? nullptr : queue.front().get();
+    }
+    // Finished rows leave the list; the others keep their state.
+    void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override {
+        rows.push_back({task->taskName, state, value, force});
+        if (state == 4)
+            for (auto it = queue.begin(); it != queue.end(); ++it)
+                if (it->get() == task) {
+                    finished.push_back(std::move(*it));
+                    queue.erase(it);
+                    break;
+                }
+    }
+    UINT32 GetPrintSeconds() override { return 0; }
+
+    // ---- Dialogs ----
+    BOOL WaitWorkReady() override {
+        Note("work ready");
+        return workReadyAnswer;
+    }
+    BOOL ShowMediaThickness(MediaThicknessQuestion &q) override {
+        thickness.push_back(q);
+        return thicknessAnswer;
+    }
+    BOOL ShowMaterialInfo(MaterialInfoQuestion &q) override {
+        material.push_back(q);
+        q = materialChange;
+        return materialAnswer;
+    }
+
+    // ---- The rest of the main window ----
+    void AddStatusMessage(int level, int code, LPCTSTR) override {
+        Note("status " + std::to_string(level) + " " + std::to_string(code));
+    }
+    void RefreshOriginDisplay(int) override {}
+    void UpdateMaintStepValue(FLOAT) override {}
+    void RefreshParameterViews() override {}
+    void SyncRollModeButton() override {}
+    void SetWaveInfo(LPCTSTR) override {}
+    void EnableMainWindow() override {}
+    DeviceOperationResult RunDeviceOperation(const DeviceOperation &operation) override {
+        operations.push_back(operation);
+        DeviceOperationResult r;
+        if (!operationResults.empty()) {
+            r = operationResults.front();
+            operationResults.pop_front();
+        } else {
+            r.result = 1;
+        }
+        return r;
+    }
+
+    struct Row {
+        std::string name;
+        int state, value, force;
+        bool operator==(const Row &) const = default;
+    };
+    struct Progress {
+        int state, pass, what;
+        bool operator==(const Progress &) const = default;
+    };
+
+    void Note(const std::string &line) { calls.push_back(line); }
+    bool Called(const std::string &line) const {
+        for (const std::string &c : calls)
+            if (c == line) return true;
+        return false;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<Row> rows;
+    std::vector<Progress> progress;
+    std::vector<tag_PRINT_RECORD> records;
+    std::deque<std::unique_ptr<tag_PRINT_TASKITEM>> queue;
+    std::vector<std::unique_ptr<tag_PRINT_TASKITEM>> finished;
+    std::function<std::unique_ptr<tag_PRINT_TASKITEM>(LPCTSTR)> addTask;
+    BOOL workReadyAnswer = TRUE;
+    BOOL thicknessAnswer = TRUE;
+    BOOL materialAnswer = TRUE;
+    MaterialInfoQuestion materialChange;
+    std::vector<MediaThicknessQuestion> thickness;
+    std::vector<MaterialInfoQuestion> material;
+    std::vector<DeviceOperation> operations;
+    std::deque<DeviceOperationResult> operationResults;
+};
+
+// The application object with the test's answers to its questions and its reports written down.
+class CAnsweredApp : public CZIRAApp {
+public:
+    int AskQuestion(UINT textId) override {
+        questions.push_back(textId);
+        if (answers.empty()) return IDCANCEL;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    BOOL ReportPrintResult(int, UINT32 taskId, int event) override {
+        reports.push_back({static_cast<int>(taskId), event});
+        return TRUE;
+    }
+    std::deque<int> answers;
+    std::vector<UINT> questions;
+    std::vector<std::pair<int, int>> reports;
+};
+
+} // namespace zira::test
