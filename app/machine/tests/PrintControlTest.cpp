@@ -2,6 +2,7 @@
 // messages from a task's start to its end (row, work view, flags, record, the next queued task),
 // and whole jobs printed from the job list on the simulated printer with the default machine.
 #include "app/core/DeviceStart.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/core/TaskUsage.h"
 #include "app/core/UsageRecord.h"
 #include "app/machine/tests/AppFixture.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using zira::test::AppInFolder;
 using zira::test::AppOnSim;
@@ -432,6 +434,8 @@ protected:
 TEST_F(PrintOnSim, QueuedJobsPrintOneAfterTheOther) {
     Start();
     if (HasFatalFailure()) return;
+    std::filesystem::create_directories(folder / "REC");
+    screen.programFolder = folder.Path();
     screen.queue.push_back(Job("first"));
     screen.queue.push_back(Job("second"));
     const UINT32 areaBefore = Usage(zira::usage::kAreaTotal);
@@ -473,6 +477,12 @@ TEST_F(PrintOnSim, QueuedJobsPrintOneAfterTheOther) {
     EXPECT_EQ(Usage(zira::usage::kLengthCm), zira::UsageWord(stored, zira::usage::kLengthCm));
     EXPECT_EQ(0, app->m_printing.load());
     EXPECT_TRUE(screen.Called("buttons 1"));
+    // Both records in the record file, and each raster's finishing time beside it.
+    const std::string file = plat::test::TempFolder::Read(folder / "REC/print_rec.dat");
+    ASSERT_EQ(2 * sizeof(tag_PRINT_RECORD), file.size());
+    EXPECT_EQ(0, std::memcmp(file.data() + sizeof(tag_PRINT_RECORD), &screen.records[1],
+                             sizeof(tag_PRINT_RECORD)));
+    EXPECT_EQ(sizeof(SYSTEMTIME), std::filesystem::file_size(folder / "first.prt.rtk"));
 }
 
 // The operator stops a job and keeps it: its row stays stopped with the print manager's resume
@@ -538,4 +548,34 @@ TEST_F(PrintOnSim, TheNextTaskWaitsForWorkReady) {
         app->m_ktx.StopPrint();
         Pump();
     }
+}
+
+// Records follow each other whole: a torn record at the end is dropped before the next one, a
+// missing folder writes nothing, and only a finished raster job notes its time beside the image.
+TEST(PrintRecordFile, AppendsWholeRecords) {
+    plat::test::TempFolder folder;
+    tag_PRINT_RECORD record{};
+    record.task.layers[0].sourceKind = 1;
+    const std::string image = folder / "image.prt";
+    std::snprintf(record.task.layers[0].path, sizeof record.task.layers[0].path, "%s",
+                  image.c_str());
+    EXPECT_EQ(0, zira::AppendPrintRecord(folder.Path(), record));
+    std::filesystem::create_directories(folder / "REC");
+    const std::string file = folder / "REC/print_rec.dat";
+    {
+        std::ofstream torn(file, std::ios::binary);
+        torn << std::string(sizeof record + 100, 'x');
+    }
+    record.task.taskId = 5;
+    EXPECT_EQ(1, zira::AppendPrintRecord(folder.Path(), record));
+    record.result = 0x1000000;
+    EXPECT_EQ(1, zira::AppendPrintRecord(folder.Path(), record));
+    const std::string bytes = plat::test::TempFolder::Read(file);
+    ASSERT_EQ(3 * sizeof record, bytes.size());
+    tag_PRINT_RECORD second;
+    std::memcpy(&second, bytes.data() + sizeof record, sizeof second);
+    EXPECT_EQ(5u, second.task.taskId);
+    EXPECT_EQ(zira::PrintRecordChecksum(second), second.checksum);
+    EXPECT_NE(0u, second.checksum);
+    EXPECT_EQ(sizeof(SYSTEMTIME), std::filesystem::file_size(image + ".rtk"));
 }

@@ -3,6 +3,7 @@
 // application object whose Yes/No questions and reports are the test's.
 #pragma once
 
+#include "app/core/PrintRecordFile.h"
 #include "app/core/ZIRAApp.h"
 
 #include <deque>
@@ -28,7 +29,10 @@ public:
         return level;
     }
     void ClearMessages() override { Note("clear"); }
-    void AddPrintRecord(const tag_PRINT_RECORD &record) override { records.push_back(record); }
+    void AddPrintRecord(const tag_PRINT_RECORD &record) override {
+        records.push_back(record);
+        if (!programFolder.empty()) AppendPrintRecord(programFolder, records.back());
+    }
     void ShowTask(const tag_PRINT_TASKITEM *task) override {
         Note(std::string("show ") + task->taskName);
     }
@@ -118,6 +122,7 @@ public:
         return false;
     }
 
+    std::string programFolder; // where the records go (none: kept here only)
     std::vector<std::string> calls;
     std::vector<Row> rows;
     std::vector<Progress> progress;
