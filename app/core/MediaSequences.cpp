@@ -1,6 +1,20 @@
-// The media questions and the device sequences of the media: thickness, measurement and the
-// head height over it.
+// The media questions and the device sequences of the media: its thickness asked, measured or
+// detected, and the head height over it.
+#include "app/core/AppHelpers.h"
 #include "app/core/ZIRAApp.h"
+#include "engine/control/PrinterInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// mm to whole dots of a resolution, rounded as the machine's settings are.
+INT32 MmToDots(double mm, double dpi) {
+    return static_cast<INT32>(mm * dpi / 25.4 + 0.45);
+}
+
+} // namespace
 
 BOOL CZIRAApp::AskMediaThickness(int moveToStart) {
     zira::PrintScreenLink *screen = m_printScreen;
@@ -11,4 +25,94 @@ BOOL CZIRAApp::AskMediaThickness(int moveToStart) {
     question.detectionHeight = m_param.detectorDistance;
     question.moveToStart = moveToStart;
     return screen->ShowMediaThickness(question) ? TRUE : FALSE;
+}
+
+BOOL CZIRAApp::MeasureMedia(int withThickness) {
+    tag_PRINT_PARAM &p = m_param;
+    tag_MATERIAL_INFO m{p.carriageWindowLow, p.carriageWindowHigh, p.carriageWindowWidth,
+                        static_cast<INT32>(p.measuredThickness)};
+    // The measurement moves the carriage over the media: one device operation at a time.
+    m_deviceOpLock.Lock();
+    m_deviceOpRunning = 1;
+    const int r = m_ktx.MeasureMaterial(&m, 1, p.xTravel, nullptr);
+    m_deviceOpRunning = 0;
+    m_deviceOpLock.Unlock();
+    if (r < 0) {
+        ShowStatusMessage(0, 60 - r);
+        return FALSE;
+    }
+    zira::PrintScreenLink *screen = m_printScreen;
+    if (!screen) return FALSE;
+    zira::MaterialInfoQuestion q;
+    q.withThickness = withThickness;
+    q.leftEdge = DotsToMmTenths(80000000 - m.nearEdge, p.xDpi);
+    q.width = DotsToMmTenths(m.width, p.xDpi);
+    q.thickness = static_cast<FLOAT>(std::trunc(m.thickness / 10000.0 * 10) / 10);
+    const zira::MaterialInfoQuestion shown = q;
+    if (!screen->ShowMaterialInfo(q)) return FALSE;
+    p.carriageWindowLow = m.farEdge;
+    p.carriageWindowHigh = m.nearEdge;
+    p.carriageWindowWidth = m.width;
+    p.measuredThickness = static_cast<UINT32>(m.thickness);
+    if (q.leftEdge != shown.leftEdge)
+        p.carriageWindowHigh = 80000000 - MmToDots(q.leftEdge, p.xDpi);
+    if (q.width != shown.width) p.carriageWindowWidth = MmToDots(q.width, p.xDpi);
+    if (withThickness) p.measuredThickness = static_cast<UINT32>(q.thickness * 10000);
+    if (m_windowLink) m_windowLink->RefreshParameterViews();
+    return TRUE;
+}
+
+BOOL CZIRAApp::DetectMediaThickness() {
+    tag_PRINT_PARAM &p = m_param;
+    // The thickness is counted in head-height steps per millimetre.
+    if (p.headHeightStepsPerMm == 0) return FALSE;
+    // Each step's operation must have done its work: an aborted, refused (0) or failed detection
+    // leaves the head height as it was.
+    auto run = [&](const zira::DeviceOperation &op, bool negativeFails) {
+        const zira::DeviceOperationResult r = RunDeviceOperation(op);
+        if (r.stopFlag) return false;
+        return negativeFails ? r.result >= 0 : r.result != 0;
+    };
+    zira::DeviceOperation op;
+    if (p.axisFlags & 0x80000000u) {
+        op.code = 2;
+        op.textId = 51748;
+    } else {
+        p.detectorDistance = std::max(p.detectorDistance, 20.0f);
+        op.code = 5;
+        op.textId = 51788;
+        op.moveDistance = p.detectorDistance;
+    }
+    if (!run(op, false)) return FALSE;
+    op = {};
+    op.code = 4;
+    op.textId = 51749;
+    op.targetX = MmToDots(double(p.mediaDetectorOffsetX) + p.printOriginX, p.xDpi);
+    op.targetY = MmToDots(double(p.mediaDetectorOffsetY) + p.printOriginY, p.yDpi) * 48;
+    if (!run(op, false)) return FALSE;
+    op = {};
+    op.code = 1;
+    op.textId = 51746;
+    op.detectOption = 1;
+    if (!run(op, true)) return FALSE;
+    tag_Printer_Info *info = m_ktx.GetCurPrinterInfo();
+    if (!info) return FALSE;
+    const double t = (double(info->headHeightPosition) - 32768) / p.headHeightStepsPerMm;
+    const FLOAT height = static_cast<FLOAT>(double(p.headHeightReference) - p.detectorGapLimit - t);
+    p.mediaThickness = height;
+    if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter()) live->mediaThickness = height;
+    op = {};
+    op.code = 3;
+    op.textId = 51747;
+    return run(op, false) ? TRUE : FALSE;
+}
+
+BOOL CZIRAApp::SetMediaHeadHeight(FLOAT height) {
+    m_param.mediaThickness = height;
+    if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter()) live->mediaThickness = height;
+    if (m_printScreen) m_printScreen->SetHeadHeight(height);
+    zira::DeviceOperation op;
+    op.code = 3;
+    op.textId = 51747;
+    return RunDeviceOperation(op).result != 0 ? TRUE : FALSE;
 }

@@ -222,6 +222,7 @@ void CZIRAApp::OnKtxEvent(WPARAM code, LPARAM value) {
         break;
     case KTXN_STEP_CAL_DONE:
         screen->SetButtonsForPrintStatus(0);
+        OnStepCalibrationDone();
         break;
     default:
         break;

@@ -76,6 +76,8 @@ public:
     virtual BOOL ShowMediaThickness(MediaThicknessQuestion &question) = 0;
     // The measured media: TRUE when it ended with OK.
     virtual BOOL ShowMaterialInfo(MaterialInfoQuestion &question) = 0;
+    // The media-head page shows the head height over the media (mm), when it exists.
+    virtual void SetHeadHeight(FLOAT height) = 0;
 };
 
 } // namespace zira

@@ -4,6 +4,7 @@
 #include "platform/Thread.h"
 #include "platform/ui/WinUser.h"
 
+#include <memory>
 #include <mutex>
 
 namespace zira {
@@ -11,6 +12,7 @@ namespace zira {
 namespace {
 
 constexpr UINT kRunCall = WM_APP + 0x2A1;
+constexpr UINT kRunPosted = WM_APP + 0x2A2;
 constexpr const char *kClassName = "ZiraUiThreadCalls";
 
 struct Binding {
@@ -26,6 +28,12 @@ Binding &TheBinding() {
 LRESULT CALLBACK CallWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunCall) {
         (*reinterpret_cast<const std::function<void()> *>(lParam))();
+        return 1;
+    }
+    if (message == kRunPosted) {
+        std::unique_ptr<std::function<void()>> call(
+            reinterpret_cast<std::function<void()> *>(lParam));
+        (*call)();
         return 1;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -45,6 +53,13 @@ void BindCallingThread(Binding &b) {
     if (b.window) PostMessage(b.window, WM_CLOSE, 0, 0); // its own thread destroys it
     b.window = window;
     b.threadId = GetCurrentThreadId();
+}
+
+// The bound thread's window when that is not the calling thread, else null.
+HWND WindowOfOtherThread() {
+    Binding &b = TheBinding();
+    std::lock_guard<std::mutex> hold(b.lock);
+    return b.window && b.threadId != GetCurrentThreadId() ? b.window : nullptr;
 }
 
 } // namespace
@@ -78,17 +93,24 @@ bool OnUiThread() {
 }
 
 bool CallOnUiThread(const std::function<void()> &call) {
-    HWND window = nullptr;
-    {
-        Binding &b = TheBinding();
-        std::lock_guard<std::mutex> hold(b.lock);
-        if (b.window && b.threadId != GetCurrentThreadId()) window = b.window;
-    }
+    HWND window = WindowOfOtherThread();
     if (!window) {
         call();
         return true;
     }
     return SendMessage(window, kRunCall, 0, reinterpret_cast<LPARAM>(&call)) == 1;
+}
+
+bool PostToUiThread(std::function<void()> call) {
+    HWND window = WindowOfOtherThread();
+    if (!window) {
+        call();
+        return true;
+    }
+    auto posted = std::make_unique<std::function<void()>>(std::move(call));
+    if (!PostMessage(window, kRunPosted, 0, reinterpret_cast<LPARAM>(posted.get()))) return false;
+    posted.release(); // the window's thread runs and frees it
+    return true;
 }
 
 } // namespace zira

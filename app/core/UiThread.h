@@ -26,4 +26,8 @@ ZIRA_EXPORT bool OnUiThread();
 // threads send to it). False when it could not run: the thread's window is gone.
 ZIRA_EXPORT bool CallOnUiThread(const std::function<void()> &call);
 
+// Has call run on the user-interface thread without waiting for it: at once when the caller is
+// that thread or none is bound, else queued there. False when it could not be queued.
+ZIRA_EXPORT bool PostToUiThread(std::function<void()> call);
+
 } // namespace zira

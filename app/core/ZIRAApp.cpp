@@ -26,6 +26,7 @@ CZIRAApp::CZIRAApp() : m_waveName("ricoh_phcfg"), m_idleTick(GetTickCount()), m_
 }
 
 CZIRAApp::~CZIRAApp() {
+    if (m_stepCalThread.joinable()) m_stepCalThread.join();
     for (CImgDataSrc *&source : m_imageSource) {
         delete source;
         source = nullptr;

@@ -37,15 +37,18 @@ inline BYTE StoredByte(int line, int plane, int index) {
 // registry is loaded from it.
 class LayerFolder : public plat::test::TempFolder {
 public:
-    LayerFolder() {
+    LayerFolder() { AddRasterType("prt", "Raster print file"); }
+
+    // Files of another extension read as raster print files too; the registry is loaded again.
+    void AddRasterType(const char *extension, const char *name) const {
         std::string rip = Path() + "/Driver/RIP/";
         std::filesystem::create_directories(rip);
         tag_RIPITEM item{};
         item.signature = PRT_FILE_SIGNATURE;
         item.headerSize = 48;
-        std::strcpy(item.name, "Raster print file");
-        std::strcpy(item.extName, "prt");
-        qelt::WriteBytesToFile((rip + "prt.rdv").c_str(),
+        std::strcpy(item.name, name);
+        std::strcpy(item.extName, extension);
+        qelt::WriteBytesToFile((rip + extension + ".rdv").c_str(),
                                qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
         CImgDataSrc::GetRipMan()->EnumAllRiptype(rip.c_str());
     }

@@ -6,7 +6,7 @@
 #include "app/core/TaskUsage.h"
 #include "app/core/UsageRecord.h"
 #include "app/machine/tests/AppFixture.h"
-#include "app/machine/tests/PrintScreenFake.h"
+#include "app/machine/tests/PrintFixture.h"
 #include "engine/control/PrinterInfo.h"
 
 #include <cstring>
@@ -16,42 +16,11 @@
 using zira::test::AppInFolder;
 using zira::test::AppOnSim;
 using zira::test::CAnsweredApp;
+using zira::test::FileTask;
+using zira::test::Linked;
+using zira::test::PrintOnSim;
 using zira::test::PrintScreenFake;
 using Row = PrintScreenFake::Row;
-
-namespace {
-
-std::unique_ptr<tag_PRINT_TASKITEM> FileTask(const char *name, const std::string &path = "") {
-    auto task = std::make_unique<tag_PRINT_TASKITEM>();
-    std::memset(task.get(), 0, sizeof *task);
-    task->layerValuesFromTask = 1;
-    task->layerCount = 1;
-    task->layers[0].sourceKind = 1;
-    std::snprintf(task->layers[0].path, sizeof task->layers[0].path, "%s", path.c_str());
-    std::snprintf(task->taskName, sizeof task->taskName, "%s", name);
-    task->copiesAcross = task->copiesAlong = 1.0f;
-    task->scale1140 = task->scale1144 = 1.0f;
-    task->passCount = 1;
-    task->copies = 1;
-    return task;
-}
-
-// The application object of a test with the fake main window linked.
-struct Linked {
-    Linked() {
-        app = std::make_unique<CAnsweredApp>();
-        app->SetWindowLink(&screen);
-        app->SetPrintScreenLink(&screen);
-    }
-    ~Linked() {
-        app->SetPrintScreenLink(nullptr);
-        app->SetWindowLink(nullptr);
-    }
-    PrintScreenFake screen;
-    std::unique_ptr<CAnsweredApp> app;
-};
-
-} // namespace
 
 // Refusals leave the task as it was; a start the print manager refuses shows its code and gives
 // the jog back; every setting the start writes is in the task before it is handed over.
@@ -355,78 +324,6 @@ TEST(TaskUsage, CountersAddInDoubleAndTruncate) {
     EXPECT_EQ(300u, zira::UsageWord(block.data(), zira::usage::kLengthSession));
     EXPECT_EQ(125u, zira::UsageWord(block.data(), zira::usage::kAreaSession));
 }
-
-namespace {
-
-// The default machine started on the simulated printer with the fake main window, and jobs from
-// its job list run to their end with the engine messages handled as the application thread does.
-class PrintOnSim : public AppOnSim {
-protected:
-    static constexpr int kLines = 400;
-    void Start() {
-        InstallBoard();
-        app = std::make_unique<CAnsweredApp>();
-        answered = static_cast<CAnsweredApp *>(app.get());
-        app->m_strProgramFolder = folder.Path().c_str();
-        ASSERT_TRUE(app->StartUp());
-        ASSERT_EQ(0, zira::RunDeviceStart(*app, nullptr));
-        app->SetWindowLink(&screen);
-        app->SetPrintScreenLink(&screen);
-    }
-    void TearDown() override {
-        if (app) {
-            app->m_ktx.StopPrint();
-            app->SetPrintScreenLink(nullptr);
-            app->SetWindowLink(nullptr);
-        }
-        AppOnSim::TearDown();
-    }
-
-    std::unique_ptr<tag_PRINT_TASKITEM> Job(const char *name) {
-        const std::string raster =
-            folder.Raster(std::string(name) + ".prt", 64, kLines, 5, 1, 720, 600);
-        auto task = FileTask(name, raster);
-        task->taskId = app->GetNextTaskID();
-        app->CommitTaskID(task->taskId);
-        task->xResolution = 720;
-        task->yResolution = 600;
-        task->imageInfo[1] = 720;
-        task->imageInfo[2] = 600;
-        task->frequencyLimit = 1000000;
-        task->taskFlags = ktx::kTaskNoReplay;
-        return task;
-    }
-
-    // Handles the engine messages until no task prints (or the limit of machine time); each
-    // message is also given to `each` first.
-    std::vector<std::pair<int, int>> Pump(std::function<void(int, int)> each = {},
-                                          DWORD limitMs = 600000) {
-        std::vector<std::pair<int, int>> got;
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < limitMs) {
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message != WM_KTX_NOTIFY) continue;
-                got.push_back({int(msg.wParam), int(msg.lParam)});
-                if (each) each(int(msg.wParam), int(msg.lParam));
-                app->OnKtxEvent(msg.wParam, msg.lParam);
-            }
-            if (!app->m_printing && app->m_ktx.GetPrintStatus() == ktx::kPrintIdle) return got;
-            Sleep(10);
-        }
-        ADD_FAILURE() << "the print did not end";
-        return got;
-    }
-
-    UINT32 Usage(size_t offset) {
-        return zira::UsageWord(ktx::UsageRecord(*app->m_ktx.GetCurPrinterInfo()), offset);
-    }
-
-    PrintScreenFake screen;
-    CAnsweredApp *answered = nullptr;
-};
-
-} // namespace
 
 // Two jobs from the job list: the first, paused and continued, runs to its end; its row shows
 // each pass and its end, its record and the usage counters are written, and the second starts by

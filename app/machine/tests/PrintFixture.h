@@ -1,11 +1,17 @@
-// The main window as the print control's tests see it: every call it gets written down as a
-// line, a job list of task records, and the operator's answers to its dialogs; and an
-// application object whose Yes/No questions and reports are the test's.
+// What the print control's tests share: the main window as they see it (every call it gets
+// written down as a line, a job list of task records, the operator's answers to its dialogs), an
+// application object whose Yes/No questions and reports are the test's, and the default machine
+// started on the simulated printer with jobs run to their end.
 #pragma once
 
 #include "app/core/PrintRecordFile.h"
+#include "app/core/DeviceStart.h"
+#include "app/core/TaskUsage.h"
 #include "app/core/ZIRAApp.h"
+#include "app/machine/tests/AppFixture.h"
+#include "engine/control/PrinterInfo.h"
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -83,6 +89,8 @@ public:
         return materialAnswer;
     }
 
+    void SetHeadHeight(FLOAT height) override { Note("head height " + std::to_string(height)); }
+
     // ---- The rest of the main window ----
     void AddStatusMessage(int level, int code, LPCTSTR) override {
         Note("status " + std::to_string(level) + " " + std::to_string(code));
@@ -157,6 +165,107 @@ public:
     std::deque<int> answers;
     std::vector<UINT> questions;
     std::vector<std::pair<int, int>> reports;
+};
+
+inline std::unique_ptr<tag_PRINT_TASKITEM> FileTask(const char *name,
+                                                    const std::string &path = "") {
+    auto task = std::make_unique<tag_PRINT_TASKITEM>();
+    std::memset(task.get(), 0, sizeof *task);
+    task->layerValuesFromTask = 1;
+    task->layerCount = 1;
+    task->layers[0].sourceKind = 1;
+    std::snprintf(task->layers[0].path, sizeof task->layers[0].path, "%s", path.c_str());
+    std::snprintf(task->taskName, sizeof task->taskName, "%s", name);
+    task->copiesAcross = task->copiesAlong = 1.0f;
+    task->scale1140 = task->scale1144 = 1.0f;
+    task->passCount = 1;
+    task->copies = 1;
+    return task;
+}
+
+// The application object of a test with the fake main window linked.
+struct Linked {
+    Linked() {
+        app = std::make_unique<CAnsweredApp>();
+        app->SetWindowLink(&screen);
+        app->SetPrintScreenLink(&screen);
+    }
+    ~Linked() {
+        app->SetPrintScreenLink(nullptr);
+        app->SetWindowLink(nullptr);
+    }
+    PrintScreenFake screen;
+    std::unique_ptr<CAnsweredApp> app;
+};
+
+// The default machine started on the simulated printer with the fake main window, and jobs from
+// its job list run to their end with the engine messages handled as the application thread does.
+class PrintOnSim : public AppOnSim {
+protected:
+    static constexpr int kLines = 400;
+    void Start() {
+        // The charts are raster print files of their own extension.
+        folder.AddRasterType("adj", "Calibration chart");
+        InstallBoard();
+        app = std::make_unique<CAnsweredApp>();
+        answered = static_cast<CAnsweredApp *>(app.get());
+        app->m_strProgramFolder = folder.Path().c_str();
+        ASSERT_TRUE(app->StartUp());
+        ASSERT_EQ(0, zira::RunDeviceStart(*app, nullptr));
+        app->SetWindowLink(&screen);
+        app->SetPrintScreenLink(&screen);
+    }
+    void TearDown() override {
+        if (app) {
+            app->m_ktx.StopPrint();
+            app->SetPrintScreenLink(nullptr);
+            app->SetWindowLink(nullptr);
+        }
+        AppOnSim::TearDown();
+    }
+
+    std::unique_ptr<tag_PRINT_TASKITEM> Job(const char *name) {
+        const std::string raster =
+            folder.Raster(std::string(name) + ".prt", 64, kLines, 5, 1, 720, 600);
+        auto task = FileTask(name, raster);
+        task->taskId = app->GetNextTaskID();
+        app->CommitTaskID(task->taskId);
+        task->xResolution = 720;
+        task->yResolution = 600;
+        task->imageInfo[1] = 720;
+        task->imageInfo[2] = 600;
+        task->frequencyLimit = 1000000;
+        task->taskFlags = ktx::kTaskNoReplay;
+        return task;
+    }
+
+    // Handles the engine messages until no task prints (or the limit of machine time); each
+    // message is also given to `each` first.
+    std::vector<std::pair<int, int>> Pump(std::function<void(int, int)> each = {},
+                                          DWORD limitMs = 600000) {
+        std::vector<std::pair<int, int>> got;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < limitMs) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message != WM_KTX_NOTIFY) continue;
+                got.push_back({int(msg.wParam), int(msg.lParam)});
+                if (each) each(int(msg.wParam), int(msg.lParam));
+                app->OnKtxEvent(msg.wParam, msg.lParam);
+            }
+            if (!app->m_printing && app->m_ktx.GetPrintStatus() == ktx::kPrintIdle) return got;
+            Sleep(10);
+        }
+        ADD_FAILURE() << "the print did not end";
+        return got;
+    }
+
+    UINT32 Usage(size_t offset) {
+        return zira::UsageWord(ktx::UsageRecord(*app->m_ktx.GetCurPrinterInfo()), offset);
+    }
+
+    PrintScreenFake screen;
+    CAnsweredApp *answered = nullptr;
 };
 
 } // namespace zira::test
