@@ -2,7 +2,7 @@
 // printer's Y resolution, and the task flag words of the charts.
 #pragma once
 
-#include "engine/control/PrintParam.h"
+#include "records/PrintParam.h"
 
 namespace zira {
 
