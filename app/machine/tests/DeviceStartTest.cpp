@@ -81,6 +81,7 @@ TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
     std::snprintf(task.taskName, sizeof task.taskName, "job");
     EXPECT_GT(app->m_ktx.PrintTask(&task), 0);
     app->m_ktx.StopPrint();
+    app.reset(); // the print thread ends before the task it reads goes
 }
 
 // A damaged parameter file gives way to its twin: the start is as with a sound file.
