@@ -187,6 +187,16 @@ void CZIRAApp::KeepResumePoint(tag_PRINT_TASKITEM *task, UINT32 state) {
     task->resumeStep = static_cast<UINT32>(GetProfileInt("RePrint", "StepBP", 0));
 }
 
+BOOL CZIRAApp::TakeResumePoint(tag_PRINT_TASKITEM *task) {
+    if (!task) return FALSE;
+    const int pass = static_cast<int>(GetProfileInt("RePrint", "LastPass", 0));
+    if (pass <= 0 || static_cast<int>(GetProfileInt("RePrint", "AppID", -1)) != m_param.headType)
+        return FALSE;
+    KeepResumePoint(task, 1);
+    task->taskFlags |= ktx::kTaskResume;
+    return TRUE;
+}
+
 void CZIRAApp::OnKtxEvent(WPARAM code, LPARAM value) {
     zira::PrintScreenLink *screen = m_printScreen;
     if (!screen) return;

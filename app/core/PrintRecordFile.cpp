@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Time.h"
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -19,7 +20,8 @@ bool AppendWhole(const std::string &path, const void *bytes, size_t size, size_t
     if (std::filesystem::exists(path, error) &&
         !ReadFileBytes(path.c_str(), image, size_t(1) << 31))
         return false;
-    if (unit) image.resize(image.size() - image.size() % unit);
+    if (unit && image.size() % unit)
+        image.erase(image.end() - static_cast<std::ptrdiff_t>(image.size() % unit), image.end());
     const BYTE *b = static_cast<const BYTE *>(bytes);
     image.insert(image.end(), b, b + size);
     return plat::WriteFileAtomically(path.c_str(), image.data(), image.size()) != FALSE;

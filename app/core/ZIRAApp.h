@@ -147,6 +147,10 @@ public:
     BOOL StopPrintTask(BOOL stopQueue);
     void StartFirstQueuedTask();
     BOOL AddFileToQueue(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick);
+    // A task the program was printing when it ended without its end (a kill, a power cut) goes
+    // on from the print manager's resume point: TRUE with the task made a resume of it, FALSE
+    // when no point is kept (the last job ended, or the printer is another).
+    BOOL TakeResumePoint(tag_PRINT_TASKITEM *task);
     void OnTaskStarted();
     BOOL OnLayerStarted(tag_PRINT_TASKITEM *task);
     // The operator's Yes/No question of a numbered text: IDYES, IDNO or another end.

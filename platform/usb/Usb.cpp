@@ -104,7 +104,9 @@ std::shared_ptr<UsbBackend> UsbGetBackend() {
     BackendState &s = State();
     const char *env = std::getenv("ZIRA_USB");
     std::string name = env && *env ? env : "usb";
-    if (name == "sim") {
+    // "simsock:<path>": the simulated board of another process, reached over a local socket.
+    if (name.rfind("simsock:", 0) == 0) name = "simsock";
+    if (name == "sim" || name == "simsock") {
         bool known;
         {
             std::lock_guard<std::mutex> guard(s.lock);

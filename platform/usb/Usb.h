@@ -5,7 +5,8 @@
 // loader, the firmware download to RAM.
 //
 // The backend is the real bus (libusb) or a simulated board; ZIRA_USB=usb|sim picks one at run
-// time unless a backend has been installed with UsbSetBackend (tests do that).
+// time unless a backend has been installed with UsbSetBackend (tests do that). ZIRA_USB=
+// simsock:<path> reaches a simulated board that another process serves on that local socket.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -1,0 +1,135 @@
+// The application side of the kill tests: a program that starts the application object on the
+// program folder, reaches the board the test serves (ZIRA_USB=simsock:<path>), and prints one job
+// through the print control, telling the test each engine message on its standard output. The
+// job's task is kept in a file beside the program folder, as the job list keeps its queue.
+//
+//   print_child <program folder> <task file> start <raster>   a new job (the task file written)
+//   print_child <program folder> <task file> resume           the job of the task file again,
+//                                                              from the kept resume point
+//   a further argument "pause:<n>" pauses the job after pass n.
+//
+// Exit: 0 the job ended, 1 bad arguments, 2 start-up, 3 printer start, 4 the task refused,
+// 5 no resume point, 6 the job failed.
+#include "app/core/DeviceStart.h"
+#include "app/core/FileBytes.h"
+#include "app/core/ZIRAApp.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ChildApp : public CZIRAApp {
+public:
+    int AskQuestion(UINT) override { return IDYES; }
+};
+
+// The main window as far as one job needs it.
+class Screen : public zira::PrintScreenLink {
+public:
+    void EnableJog(int) override {}
+    void SetButtonsForPrintStatus(int) override {}
+    void ShowTaskStatus(const tag_PRINT_TASKITEM *) override {}
+    void UpdateOriginDisplay(int) override {}
+    int SelectWorkViewPasses(int level) override { return level; }
+    void ClearMessages() override {}
+    void AddPrintRecord(const tag_PRINT_RECORD &) override {}
+    void ShowTask(const tag_PRINT_TASKITEM *) override {}
+    void UpdatePrintProgress(int, int, FLOAT, FLOAT, UINT32, int) override {}
+    BOOL AddTask(LPCTSTR, LPCTSTR, BOOL, BOOL) override { return FALSE; }
+    BOOL AddTaskItem(tag_PRINT_TASKITEM *) override { return FALSE; }
+    tag_PRINT_TASKITEM *GetNextTask(BOOL) override { return nullptr; }
+    void UpdateTaskState(tag_PRINT_TASKITEM *, int state, int, int) override {
+        std::printf("row %d\n", state);
+        std::fflush(stdout);
+    }
+    UINT32 GetPrintSeconds() override { return 0; }
+    BOOL WaitWorkReady() override { return TRUE; }
+    BOOL ShowMediaThickness(zira::MediaThicknessQuestion &) override { return TRUE; }
+    BOOL ShowMaterialInfo(zira::MaterialInfoQuestion &) override { return FALSE; }
+    void SetHeadHeight(FLOAT) override {}
+};
+
+void NewTask(CZIRAApp &app, tag_PRINT_TASKITEM &task, const char *raster) {
+    std::memset(&task, 0, sizeof task);
+    task.taskId = app.GetNextTaskID();
+    app.CommitTaskID(task.taskId);
+    task.layerValuesFromTask = 1;
+    task.layerCount = 1;
+    task.layers[0].sourceKind = 1;
+    std::snprintf(task.layers[0].path, sizeof task.layers[0].path, "%s", raster);
+    std::snprintf(task.taskName, sizeof task.taskName, "killed");
+    task.copiesAcross = task.copiesAlong = 1.0f;
+    task.scale1140 = task.scale1144 = 1.0f;
+    task.passCount = 1;
+    task.copies = 1;
+    task.xResolution = 720;
+    task.yResolution = 600;
+    task.imageInfo[1] = 720;
+    task.imageInfo[2] = 600;
+    task.frequencyLimit = 1000000;
+    task.taskFlags = ktx::kTaskNoReplay;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4) return 1;
+    const std::string mode = argv[3];
+    const bool start = mode == "start";
+    if (start && argc < 5) return 1;
+    int pauseAfter = -1;
+    for (int i = 4; i < argc; ++i)
+        if (std::strncmp(argv[i], "pause:", 6) == 0) pauseAfter = std::atoi(argv[i] + 6);
+
+    ChildApp app;
+    app.m_strProgramFolder = argv[1];
+    if (!app.StartUp()) return 2;
+    if (const int error = zira::RunDeviceStart(app, nullptr)) {
+        std::printf("printer start %d\n", error);
+        return 3;
+    }
+    Screen screen;
+    app.SetPrintScreenLink(&screen);
+
+    tag_PRINT_TASKITEM task;
+    if (start) {
+        NewTask(app, task, argv[4]);
+        if (!plat::WriteFileAtomically(argv[2], &task, sizeof task)) return 1;
+    } else {
+        std::vector<BYTE> bytes;
+        if (!zira::ReadFileBytes(argv[2], bytes, sizeof task) || bytes.size() != sizeof task)
+            return 1;
+        std::memcpy(&task, bytes.data(), sizeof task);
+        task.printMode = nullptr;
+        if (!app.TakeResumePoint(&task)) return 5;
+        std::printf("resume %u %u\n", task.startPass, task.resumeStep);
+    }
+    if (!app.StartPrintTask(&task, TRUE)) return 4;
+    std::printf("started %d\n", app.m_totalPasses.load());
+    std::fflush(stdout);
+    for (;;) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_KTX_NOTIFY) continue;
+            const int code = int(msg.wParam), value = int(msg.lParam);
+            std::printf("message %d %d\n", code, value);
+            std::fflush(stdout);
+            if (code == KTXN_PASS && value == pauseAfter) app.m_ktx.Pause(0);
+            app.OnKtxEvent(msg.wParam, msg.lParam);
+            if (code == KTXN_TASK_FAILED) return 6;
+            if (code == KTXN_TASK_STATE && value == 0) {
+                std::printf("end\n");
+                std::fflush(stdout);
+                app.SetPrintScreenLink(nullptr);
+                return 0;
+            }
+        }
+        Sleep(5);
+    }
+}
