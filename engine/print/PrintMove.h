@@ -179,10 +179,10 @@ public:
     std::atomic<float> m_skew{0.0f};
     int m_maxShiftPerPass = 0;
 
-    // Output figures.
-    float m_printedLength = 0.0f; // m
-    float m_printedArea = 0.0f;   // m2
-    float m_printedAreaNoLead = 0.0f;
+    // Output figures: the print thread writes them per pass, the application reads them.
+    std::atomic<float> m_printedLength{0.0f}; // m
+    std::atomic<float> m_printedArea{0.0f};   // m2
+    std::atomic<float> m_printedAreaNoLead{0.0f};
 
     // Cleaning.
     DWORD m_cleanInterval = 0; // ms
