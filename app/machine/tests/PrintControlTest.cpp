@@ -306,6 +306,33 @@ TEST_F(AppInFolder, EngineMessagesWithoutAWindowAndTheStripCodes) {
               l.screen.calls);
 }
 
+// A file added to the queue starts at once only when asked, nothing prints and the queue does not
+// cycle; without a job list nothing is added.
+TEST_F(AppInFolder, AddFileToQueueStartsRowZeroWhenAsked) {
+    app.reset();
+    struct Case {
+        BOOL start;
+        int printing, cycle;
+        bool started;
+    };
+    for (const Case &c : {Case{TRUE, 0, 0, true}, Case{FALSE, 0, 0, false}, Case{TRUE, 1, 0, false},
+                          Case{TRUE, 0, 1, false}}) {
+        Linked l;
+        CAnsweredApp &a = *l.app;
+        a.m_param.machineOptions &= ~0x10u;
+        l.screen.addTask = [](LPCTSTR path) { return FileTask("added", path); };
+        a.m_printing = c.printing;
+        a.m_cycleMode = c.cycle;
+        // The print manager is not ready: a start shows code 3 and says FALSE.
+        EXPECT_EQ(c.start && !c.printing && !c.cycle ? FALSE : TRUE,
+                  a.AddFileToQueue("a.prt", "", c.start, TRUE));
+        EXPECT_EQ(1u, l.screen.queue.size());
+        EXPECT_EQ(c.started, l.screen.Called("status 0 3"));
+        a.SetPrintScreenLink(nullptr);
+        EXPECT_FALSE(a.AddFileToQueue("a.prt", "", FALSE, TRUE));
+    }
+}
+
 // A job's usage: over 2^24 units a single-precision sum would drop a job of one unit.
 TEST(TaskUsage, CountersAddInDoubleAndTruncate) {
     std::vector<BYTE> block(zira::kUsageBlockSize, 0);
