@@ -31,8 +31,11 @@ int CExFile::Open(const char *path, int forward) {
 
 bool CExFile::FillBlock(INT64 position, int count) {
     m_blockLength = 0;
-    INT64 start = m_forward ? position : position + count - kBlockSize;
-    start = std::max<INT64>(start, 0) / kPage * kPage;
+    // Forward the block starts on the page of the read; backward it starts on the first page
+    // boundary that still lets it reach the read's end.
+    INT64 start = m_forward ? position / kPage * kPage
+                            : (position + count - kBlockSize + kPage - 1) / kPage * kPage;
+    start = std::max<INT64>(start, 0);
     const INT64 length = std::min<INT64>(kBlockSize, m_fileSize - start);
     if (m_block.size() < size_t(kBlockSize)) m_block.resize(size_t(kBlockSize));
     const size_t got = m_file.ReadAt(uint64_t(start), m_block.data(), size_t(length));

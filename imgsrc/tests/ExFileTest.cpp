@@ -63,6 +63,13 @@ TEST(ExFile, NarrowReadsComeFromABlockInTheDirectionOfTheWalk) {
     backward.Seek(5 * kMiB + 8192, 0); // before the read, inside the block
     ASSERT_EQ(backward.Read(buffer.data(), 1024), 1024);
     EXPECT_EQ(backward.BlockStart(), 5 * kMiB + 4096);
+    // A read whose block would start inside a page: the block still reaches the read's end.
+    backward.Seek(3 * kMiB + 100, 0);
+    ASSERT_EQ(backward.Read(buffer.data(), 1024), 1024);
+    EXPECT_EQ(backward.BlockStart(), 2 * kMiB + 4096);
+    backward.Seek(crossing, 0);
+    ASSERT_EQ(backward.Read(buffer.data(), 1), 1);
+    EXPECT_EQ(static_cast<BYTE>(buffer[0]), crossing % 251);
 }
 
 TEST(ExFile, SeekOriginsAndTheEndOfTheFile) {
