@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -130,6 +131,9 @@ protected:
                            "[RICOH]\nLastCfgFile=" + file + "\n");
         else if (!file.empty())
             arguments.push_back(file);
+        // A runtime folder of its own, so that the single-instance lock of one test run never
+        // meets a program of another run on the same machine.
+        const std::string runtime = std::filesystem::path(m_folder.Write("run/.keep", "")).parent_path();
         auto run = std::make_unique<ProgramRun>(
             program.name, arguments,
             std::vector<std::pair<std::string, std::optional<std::string>>>{
@@ -138,6 +142,7 @@ protected:
                 {"ZIRA_DISPLAY", std::nullopt},
                 {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
                 {"XDG_CONFIG_HOME", config},
+                {"XDG_RUNTIME_DIR", runtime},
                 {"ZIRA_DRIVE_D", m_folder / "D"}},
             m_folder / (std::string(program.name) + ".out"));
         EXPECT_TRUE(run->Started()) << program.name;
