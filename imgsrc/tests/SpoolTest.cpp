@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/FileMapping.h"
 #include "platform/MessageBox.h"
+#include "testsupport/MachineLock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,18 @@ BYTE StreamByte(UINT64 i) {
     return static_cast<BYTE>(i * 131 + (i >> 9));
 }
 
-// The spool reader's waits run on the scaled clock: fast in tests.
+// The spool reader's waits run on the scaled clock: fast in tests. The spool's name is
+// machine-wide, so no other test run's spool may exist while a test looks for it.
 class SpoolTest : public ::testing::Test {
 protected:
     void SetUp() override { plat::SetTimeScale(100); }
     void TearDown() override { plat::SetTimeScale(1); }
+    plat::test::MachineLock m_spoolName{"spool"};
 };
 
 class SpoolImageTest : public ImageSourceTest {
 protected:
+    plat::test::MachineLock m_spoolName{"spool"};
     void SetUp() override { plat::SetTimeScale(100); }
     void TearDown() override {
         ImageSourceTest::TearDown();
