@@ -1,0 +1,37 @@
+#include "app/setup/McLifterDlg.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/ZIRAApp.h"
+#include "app/res/SetupMotionRes.h"
+#include "app/setup/GuardedOperation.h"
+#include "platform/ui/DataExchange.h"
+
+IMPLEMENT_DYNAMIC(CMcLifterDlg, CXPDialogEx)
+
+BEGIN_MESSAGE_MAP(CMcLifterDlg, CXPDialogEx)
+ON_BN_CLICKED(IDC_LIFT_UP, OnUp)
+ON_BN_CLICKED(IDC_LIFT_DOWN, OnDown)
+END_MESSAGE_MAP()
+
+CMcLifterDlg::CMcLifterDlg(CZIRAApp &app, CWnd *parent)
+    : CXPDialogEx(IDD_MEDIA_LIFTER, parent), m_app(app) {}
+
+void CMcLifterDlg::DoDataExchange(CDataExchange *dx) {
+    CXPDialogEx::DoDataExchange(dx);
+    DDX_Text(dx, IDC_LIFT_AMOUNT, m_amount);
+    DDV_MinMaxFloat(dx, m_amount, 0.0f, 500.0f);
+}
+
+BOOL CMcLifterDlg::OnInitDialog() {
+    SetIconText(nullptr, zira::LoadAppString(IDS_MEDIA_LIFTER_TITLE, "Media head"), 0xFFFFFF);
+    CXPDialogEx::OnInitDialog();
+    SetBkColor(0xECEBE8);
+    EnableMoveWnd(1);
+    return TRUE;
+}
+
+BOOL CMcLifterDlg::Move(int sign) {
+    if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
+    return zira::RunGuardedOperation(m_app,
+                                     zira::MakeOperation(5, 51788, sign < 0 ? -m_amount : m_amount));
+}

@@ -1,0 +1,156 @@
+#include "app/setup/MeThickDlg.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/MsgBoxDlg.h"
+#include "app/core/ZIRAApp.h"
+#include "app/res/SetupMotionRes.h"
+#include "app/setup/GuardedOperation.h"
+#include "app/setup/HeadHeightFormula.h"
+#include "app/setup/McLifterDlg.h"
+#include "app/setup/MediaPosDlg.h"
+#include "engine/control/PrinterInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CMeThickDlg, CXPDialogEx)
+
+BEGIN_MESSAGE_MAP(CMeThickDlg, CXPDialogEx)
+ON_BN_CLICKED(IDC_THK_LIFTER, OnLifter)
+ON_BN_CLICKED(IDC_THK_SET, OnSet)
+ON_BN_CLICKED(IDC_THK_DETECT, OnDetect)
+ON_BN_CLICKED(IDC_THK_MEASURE, OnMeasure)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kAskHomeFirst = 51814;
+
+} // namespace
+
+CMeThickDlg::CMeThickDlg(CZIRAApp &app, CWnd *parent)
+    : CXPDialogEx(IDD_MEDIA_THICKNESS, parent), m_app(app) {}
+
+void CMeThickDlg::DoDataExchange(CDataExchange *dx) {
+    CXPDialogEx::DoDataExchange(dx);
+    DDX_Text(dx, IDC_THK_HEIGHT, m_height);
+    DDV_MinMaxFloat(dx, m_height, 0.0f, 500.0f);
+    DDX_Text(dx, IDC_THK_GAP, m_gap);
+    DDV_MinMaxFloat(dx, m_gap, 0.0f, 10.0f);
+    DDX_Text(dx, IDC_THK_DETECT_HEIGHT, m_detectHeight);
+}
+
+BOOL CMeThickDlg::OnInitDialog() {
+    SetIconText(nullptr, zira::LoadAppString(IDS_MEDIA_THICKNESS_TITLE, "Media thickness"),
+                0xFFFFFF);
+    CXPDialogEx::OnInitDialog();
+    SetBkColor(0xECEBE8);
+    EnableMoveWnd(1);
+    if (CWnd *lifter = GetDlgItem(IDC_THK_LIFTER))
+        lifter->EnableWindow(m_app.m_machineKind == 1 ? TRUE : FALSE);
+    if (CWnd *detect = GetDlgItem(IDC_THK_DETECT_HEIGHT))
+        detect->EnableWindow((m_app.m_param.axisFlags & 0x80000000u) ? FALSE : TRUE);
+    return TRUE;
+}
+
+INT_PTR CMeThickDlg::RunLifter() {
+    CMcLifterDlg lifter(m_app, this);
+    return lifter.DoModal();
+}
+
+void CMeThickDlg::OpenLifter() {
+    RunLifter();
+}
+
+BOOL CMeThickDlg::SetHeight() {
+    if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
+    zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+    if (!guard) return FALSE;
+    return m_app.SetMediaHeadHeight(m_height);
+}
+
+BOOL CMeThickDlg::Detect() {
+    if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
+    zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+    if (!guard) return FALSE;
+    m_app.m_param.detectorDistance = m_detectHeight;
+    if (tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter())
+        live->detectorDistance = m_detectHeight;
+    if (!m_app.DetectMediaThickness()) {
+        guard.Release();
+        ShowMsgBox(IDS_DETECT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_height = m_app.m_param.mediaThickness;
+    if (GetSafeHwnd()) UpdateData(FALSE);
+    return TRUE;
+}
+
+INT_PTR CMeThickDlg::RunMediaPosition(int yEnabled) {
+    CMediaPosDlg position(m_app, this);
+    position.m_yEnabled = yEnabled;
+    return position.DoModal();
+}
+
+void CMeThickDlg::MoveMediaToDetector() {
+    const tag_PRINT_PARAM &p = m_app.m_param;
+    INT32 highest = 0;
+    for (const auto &colour : p.headYOffset)
+        for (INT32 y : colour)
+            highest = std::max(highest, y);
+    const INT64 dots = ktx::MmToDots(double(p.mediaDetectorOffsetY) + p.mediaOriginY, p.yDpi) -
+                       INT64{p.headRepeatCount} * p.nozzlesPerRow;
+    const INT64 distance = dots * ktx::kYUnitsPerDot - highest;
+    m_app.m_ktx.ManualMove(1, 0, 0, static_cast<unsigned>(std::max<INT64>(distance, 0)), 0, 0);
+}
+
+BOOL CMeThickDlg::Measure() {
+    if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
+    if (m_app.AskQuestion(kAskHomeFirst) == IDYES &&
+        !zira::RunGuardedOperation(m_app, zira::MakeOperation(2, 51748)))
+        return FALSE;
+    const int kind = m_app.m_machineKind;
+    CKTX &ktx = m_app.m_ktx;
+    // Measured on the flat table; the roll mode is given back however the measurement ends.
+    const bool rolled = (kind == 1 || kind == 2) && m_app.m_rollCapable && ktx.GetRollMode();
+    if (rolled) ktx.SetRollOrFlatMode(0);
+    const BOOL done = MeasureSteps();
+    if (rolled) ktx.SetRollOrFlatMode(1);
+    return done;
+}
+
+BOOL CMeThickDlg::MeasureSteps() {
+    const int kind = m_app.m_machineKind;
+    if (kind == 1 || kind == 2) {
+        if (kind == 2 && !m_movedToStart) {
+            if (m_moveToStart) {
+                zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+                if (!guard) return FALSE;
+                MoveMediaToDetector();
+            }
+            m_movedToStart = 1;
+        }
+        if (RunMediaPosition(kind == 2 ? 0 : 1) != IDOK) return FALSE;
+    }
+    tag_PRINT_PARAM &p = m_app.m_param;
+    tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter();
+    p.detectorDistance = m_detectHeight;
+    if (live) live->detectorDistance = m_detectHeight;
+    zira::DeviceOperationResult r;
+    if (!zira::RunGuardedOperation(m_app, zira::MakeOperation(1, 51746), &r)) return FALSE;
+    const tag_Printer_Info *info = m_app.m_ktx.GetCurPrinterInfo();
+    if (r.stopFlag || r.result < 0 || !info || !(p.headHeightStepsPerMm > 0.1f)) return FALSE;
+    const bool second = (p.axisFlags & ktx::kAxisAltHeadHeightScale) != 0;
+    const double mmPerStep =
+        second ? zira::HeadHeightScale(true, p.headHeightStepsPerMm, p.headHeightStepsPerMm2)
+               : 1.0 / p.headHeightStepsPerMm;
+    const FLOAT height =
+        zira::HeightFromCount(p.headHeightReference, p.detectorGapLimit,
+                              static_cast<UINT32>(info->headHeightPosition), mmPerStep);
+    m_height = height;
+    if (GetSafeHwnd()) UpdateData(FALSE);
+    p.mediaThickness = height;
+    if (live) live->mediaThickness = height;
+    return zira::RunGuardedOperation(m_app, zira::MakeOperation(3, 51747));
+}
