@@ -7,7 +7,7 @@ namespace zira {
 
 JogEvent JogEventOf(LPARAM what) {
     return what == STA_BUTTON_RELEASED || what == STA_BUTTON_STOP ? JogEvent::Stop
-                                                                   : JogEvent::Press;
+                                                                  : JogEvent::Press;
 }
 
 BOOL JogHold::Handle(CZIRAApp &app, LPARAM what, const std::function<void()> &start,

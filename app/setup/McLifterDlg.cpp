@@ -32,6 +32,6 @@ BOOL CMcLifterDlg::OnInitDialog() {
 
 BOOL CMcLifterDlg::Move(int sign) {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    return zira::RunGuardedOperation(m_app,
-                                     zira::MakeOperation(5, 51788, sign < 0 ? -m_amount : m_amount));
+    return zira::RunGuardedOperation(
+        m_app, zira::MakeOperation(5, 51788, sign < 0 ? -m_amount : m_amount));
 }

@@ -126,9 +126,12 @@ void CMotionPage::SetYMoveModule(FLOAT value) {
 
 bool CMotionPage::LevelAllows(Level level) const {
     switch (level) {
-    case Level::Always: return true;
-    case Level::Basic: return m_level != 0;
-    case Level::Full: return m_level > 1;
+    case Level::Always:
+        return true;
+    case Level::Basic:
+        return m_level != 0;
+    case Level::Full:
+        return m_level > 1;
     }
     return false;
 }
@@ -139,19 +142,31 @@ void CMotionPage::Refresh() {
         const Field &f = Fields()[i];
         double value = 0;
         switch (f.kind) {
-        case Kind::XWholeMm: value = DotsToMm(ParamWord<INT32>(p, f.offset), p.xDpi); break;
+        case Kind::XWholeMm:
+            value = DotsToMm(ParamWord<INT32>(p, f.offset), p.xDpi);
+            break;
         case Kind::YWholeMm:
             value = DotsToMm(ParamWord<INT32>(p, f.offset) / ktx::kYUnitsPerDot, p.yDpi);
             break;
-        case Kind::XTenths: value = DotsToMmTenths(ParamWord<INT32>(p, f.offset), p.xDpi); break;
-        case Kind::FloatMm: value = ParamWord<FLOAT>(p, f.offset); break;
-        case Kind::IntMm: value = ParamWord<INT32>(p, f.offset); break;
-        case Kind::FloatRaw: value = ParamWord<FLOAT>(p, f.offset); break;
-        case Kind::UIntRaw: value = ParamWord<UINT32>(p, f.offset); break;
+        case Kind::XTenths:
+            value = DotsToMmTenths(ParamWord<INT32>(p, f.offset), p.xDpi);
+            break;
+        case Kind::FloatMm:
+            value = ParamWord<FLOAT>(p, f.offset);
+            break;
+        case Kind::IntMm:
+            value = ParamWord<INT32>(p, f.offset);
+            break;
+        case Kind::FloatRaw:
+            value = ParamWord<FLOAT>(p, f.offset);
+            break;
+        case Kind::UIntRaw:
+            value = ParamWord<UINT32>(p, f.offset);
+            break;
         }
         const bool length = f.kind != Kind::FloatRaw && f.kind != Kind::UIntRaw;
-        FLOAT shown = length ? MmToUiUnit(static_cast<FLOAT>(value), m_unit)
-                             : static_cast<FLOAT>(value);
+        FLOAT shown =
+            length ? MmToUiUnit(static_cast<FLOAT>(value), m_unit) : static_cast<FLOAT>(value);
         // Whole-millimetre fields are shown cut to whole units.
         if (f.kind == Kind::XWholeMm || f.kind == Kind::YWholeMm || f.kind == Kind::IntMm)
             shown = std::trunc(shown);
@@ -176,8 +191,7 @@ void CMotionPage::Apply() {
         const Field &f = Fields()[i];
         if (!LevelAllows(f.level)) continue;
         const FLOAT value = f.whole ? static_cast<FLOAT>(whole[i]) : shown[i];
-        const FLOAT before =
-            f.whole ? static_cast<FLOAT>(m_loadedWhole[i]) : m_loadedShown[i];
+        const FLOAT before = f.whole ? static_cast<FLOAT>(m_loadedWhole[i]) : m_loadedShown[i];
         if (value == before) continue;
         const double mm = UiUnitToMm(value, m_unit);
         switch (f.kind) {
@@ -188,11 +202,21 @@ void CMotionPage::Apply() {
             SetParamWord<INT32>(p, f.offset,
                                 ktx::MmToYUnits(f.whole ? std::trunc(mm) : mm, p.yDpi));
             break;
-        case Kind::XTenths: SetParamWord<INT32>(p, f.offset, ktx::MmToDots(mm, p.xDpi)); break;
-        case Kind::FloatMm: SetParamWord<FLOAT>(p, f.offset, static_cast<FLOAT>(mm)); break;
-        case Kind::IntMm: SetParamWord<INT32>(p, f.offset, static_cast<INT32>(mm)); break;
-        case Kind::FloatRaw: SetParamWord<FLOAT>(p, f.offset, value); break;
-        case Kind::UIntRaw: SetParamWord<UINT32>(p, f.offset, whole[i]); break;
+        case Kind::XTenths:
+            SetParamWord<INT32>(p, f.offset, ktx::MmToDots(mm, p.xDpi));
+            break;
+        case Kind::FloatMm:
+            SetParamWord<FLOAT>(p, f.offset, static_cast<FLOAT>(mm));
+            break;
+        case Kind::IntMm:
+            SetParamWord<INT32>(p, f.offset, static_cast<INT32>(mm));
+            break;
+        case Kind::FloatRaw:
+            SetParamWord<FLOAT>(p, f.offset, value);
+            break;
+        case Kind::UIntRaw:
+            SetParamWord<UINT32>(p, f.offset, whole[i]);
+            break;
         }
     }
     p.axisFlags = (p.axisFlags & ~kFlag6) | (m_flag6 ? kFlag6 : 0);
@@ -238,16 +262,15 @@ BOOL CMotionPage::MeasureModule(bool x) {
     if (!guard) return FALSE;
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
     float ratio = 0;
-    const int ok = x ? m_app.m_ktx.CalculateXMoveModules(&ratio)
-                     : m_app.m_ktx.CalculateYMoveModules(&ratio);
+    const int ok =
+        x ? m_app.m_ktx.CalculateXMoveModules(&ratio) : m_app.m_ktx.CalculateYMoveModules(&ratio);
     guard.Release();
     if (!ok || !(ratio > 0)) {
         m_app.ShowStatusMessage(0, x ? kXModuleFailed : kYModuleFailed);
         return FALSE;
     }
     const tag_PRINT_PARAM &p = m_app.m_param;
-    SetShown(x ? IDC_MOT_XMODULE : IDC_MOT_YMODULE,
-             (x ? p.xAccelFactor : p.yAccelFactor) / ratio);
+    SetShown(x ? IDC_MOT_XMODULE : IDC_MOT_YMODULE, (x ? p.xAccelFactor : p.yAccelFactor) / ratio);
     if (GetSafeHwnd()) UpdateData(FALSE);
     return TRUE;
 }

@@ -20,13 +20,13 @@ class ZIRA_EXPORT CMotionPage : public CQZDialogEx {
 public:
     // How a field is shown and stored.
     enum class Kind {
-        XWholeMm,   // X dots, shown as whole millimetres
-        YWholeMm,   // 1/48 Y dots, shown as whole millimetres of the dot count
-        XTenths,    // X dots, shown in tenths of millimetres
-        FloatMm,    // float millimetres
-        IntMm,      // int32 whole millimetres
-        FloatRaw,   // float, no unit
-        UIntRaw,    // uint32, no unit
+        XWholeMm, // X dots, shown as whole millimetres
+        YWholeMm, // 1/48 Y dots, shown as whole millimetres of the dot count
+        XTenths,  // X dots, shown in tenths of millimetres
+        FloatMm,  // float millimetres
+        IntMm,    // int32 whole millimetres
+        FloatRaw, // float, no unit
+        UIntRaw,  // uint32, no unit
     };
     enum class Level { Always, Basic, Full }; // stored always, from level 1, from level 2
     struct Field {

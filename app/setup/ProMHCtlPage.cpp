@@ -155,9 +155,8 @@ void CProMHCtlPage::SetAccessLevel(int unlocked, int full) {
     for (int id : {IDC_MH_BASE, IDC_MH_JOG_SPEED, IDC_MH_DETECTOR_OFFSET})
         enable(id, unlocked || full);
     enable(IDC_MH_HEIGHT, true);
-    for (int id :
-         {IDC_MH_JOG_DISTANCE, IDC_MH_STEPS, IDC_MH_BIT12, IDC_MH_BIT4, IDC_MH_STEPS2,
-          IDC_MH_USE_STEPS2})
+    for (int id : {IDC_MH_JOG_DISTANCE, IDC_MH_STEPS, IDC_MH_BIT12, IDC_MH_BIT4, IDC_MH_STEPS2,
+                   IDC_MH_USE_STEPS2})
         enable(id, full != 0);
 }
 
@@ -259,10 +258,9 @@ BOOL CProMHCtlPage::DetectHeight() {
     const bool second = Checked(IDC_MH_USE_STEPS2) != 0;
     const double mmPerStep =
         second ? zira::HeadHeightScale(true, steps, Shown(IDC_MH_STEPS2)) : 1.0 / steps;
-    const FLOAT height = zira::HeightFromCount(UiUnitToMm(Shown(IDC_MH_BASE), m_unit),
-                                               UiUnitToMm(Shown(IDC_MH_DETECTOR_OFFSET), m_unit),
-                                               static_cast<UINT32>(info->headHeightPosition),
-                                               mmPerStep);
+    const FLOAT height = zira::HeightFromCount(
+        UiUnitToMm(Shown(IDC_MH_BASE), m_unit), UiUnitToMm(Shown(IDC_MH_DETECTOR_OFFSET), m_unit),
+        static_cast<UINT32>(info->headHeightPosition), mmPerStep);
     p.mediaThickness = height;
     if (live) live->mediaThickness = height;
     SetHeadHeight(height);
@@ -278,11 +276,10 @@ LRESULT CProMHCtlPage::OnJog(WPARAM id, LPARAM what) {
     auto start = [&] {
         // With check 1137 the jog runs the detector offset's distance to the axis's own end.
         if (m_jogFree && GetSafeHwnd()) UpdateData(TRUE);
-        const FLOAT distance = m_jogFree ? Shown(IDC_MH_DETECTOR_OFFSET)
-                                         : Shown(IDC_MH_JOG_DISTANCE);
+        const FLOAT distance =
+            m_jogFree ? Shown(IDC_MH_DETECTOR_OFFSET) : Shown(IDC_MH_JOG_DISTANCE);
         ktx.ManualMove(2, id == 0 ? 1 : 0, static_cast<unsigned>(Shown(IDC_MH_JOG_SPEED)),
-                       static_cast<unsigned>(std::max(UiUnitToMm(distance, m_unit), 0.0f)), 0,
-                       0);
+                       static_cast<unsigned>(std::max(UiUnitToMm(distance, m_unit), 0.0f)), 0, 0);
     };
     auto stop = [&] {
         if (!m_jogFree) ktx.ManualStopMove(0, 0);

@@ -35,27 +35,27 @@ constexpr unsigned kMinSpeed = 10;
 
 const std::array<CSysMovDbgDlg::OptionBit, CSysMovDbgDlg::kOptions> &CSysMovDbgDlg::Options() {
     static const std::array<OptionBit, kOptions> options = {{{1210, 1u << 0},
-                                                          {1211, 1u << 1},
-                                                          {1214, 1u << 2},
-                                                          {1212, 1u << 3},
-                                                          {1227, 1u << 8},
-                                                          {1228, 1u << 9},
-                                                          {1562, 1u << 10},
-                                                          {1229, 1u << 13},
-                                                          {1130, 1u << 15},
-                                                          {1129, 1u << 16},
-                                                          {1567, 1u << 18},
-                                                          {1565, 1u << 19}}};
+                                                             {1211, 1u << 1},
+                                                             {1214, 1u << 2},
+                                                             {1212, 1u << 3},
+                                                             {1227, 1u << 8},
+                                                             {1228, 1u << 9},
+                                                             {1562, 1u << 10},
+                                                             {1229, 1u << 13},
+                                                             {1130, 1u << 15},
+                                                             {1129, 1u << 16},
+                                                             {1567, 1u << 18},
+                                                             {1565, 1u << 19}}};
     return options;
 }
 
 const std::array<CSysMovDbgDlg::Lamp, CSysMovDbgDlg::kLamps> &CSysMovDbgDlg::Lamps() {
     static const std::array<Lamp, kLamps> lamps = {{
-        {1153, 3, false, 0},  {1155, 5, false, 0},  {1154, 4, false, 0},  {1158, 3, false, 1},
-        {1160, 6, false, 1},  {1159, 4, false, 1},  {1163, 0, false, 0},  {1165, 2, false, 0},
-        {1164, 1, false, 0},  {1168, 7, false, 2},  {1170, 9, false, 2},  {1169, 8, false, 2},
-        {1171, 10, false, 0}, {1181, 11, true, 0},  {1182, 12, true, 0},  {1183, 26, true, 0},
-        {1184, 27, true, 0},  {1185, 28, true, 0},  {1186, 29, true, 0},  {1187, 30, true, 0},
+        {1153, 3, false, 0},  {1155, 5, false, 0}, {1154, 4, false, 0}, {1158, 3, false, 1},
+        {1160, 6, false, 1},  {1159, 4, false, 1}, {1163, 0, false, 0}, {1165, 2, false, 0},
+        {1164, 1, false, 0},  {1168, 7, false, 2}, {1170, 9, false, 2}, {1169, 8, false, 2},
+        {1171, 10, false, 0}, {1181, 11, true, 0}, {1182, 12, true, 0}, {1183, 26, true, 0},
+        {1184, 27, true, 0},  {1185, 28, true, 0}, {1186, 29, true, 0}, {1187, 30, true, 0},
         {1188, 31, true, 0},
     }};
     return lamps;
@@ -145,8 +145,9 @@ void CSysMovDbgDlg::Tick() {
         std::snprintf(text, sizeof text, "%d", y2);
         SetDlgItemText(IDC_DBG_Y2_POS, text);
     }
-    std::snprintf(text, sizeof text, "%06d",
-                  static_cast<int>(ktx::kCarriageHome - static_cast<INT64>(ktx.GetCarriagePosition())));
+    std::snprintf(
+        text, sizeof text, "%06d",
+        static_cast<int>(ktx::kCarriageHome - static_cast<INT64>(ktx.GetCarriagePosition())));
     SetDlgItemText(IDC_DBG_X_POS, text);
     if (HasMediaHead()) {
         unsigned position = 0;
@@ -179,9 +180,12 @@ LRESULT CSysMovDbgDlg::OnJog(WPARAM id, LPARAM what) {
     CKTX &ktx = m_app.m_ktx;
     if (zira::JogEventOf(what) == zira::JogEvent::Stop) {
         // A release stops every axis still marked moving (also one whose move ended by itself).
-        m_jog[kX].Handle(m_app, what, [] {}, [&] { ktx.ManualStopMove(1, 0); });
-        m_jog[kY].Handle(m_app, what, [] {}, [&] { ktx.ManualStopMove(2, 0); });
-        m_jog[kHead].Handle(m_app, what, [] {}, [&] { ktx.ManualStopMove(0, 0); });
+        m_jog[kX].Handle(
+            m_app, what, [] {}, [&] { ktx.ManualStopMove(1, 0); });
+        m_jog[kY].Handle(
+            m_app, what, [] {}, [&] { ktx.ManualStopMove(2, 0); });
+        m_jog[kHead].Handle(
+            m_app, what, [] {}, [&] { ktx.ManualStopMove(0, 0); });
         return 0;
     }
     if (id >= kJogs) return 0;
@@ -192,21 +196,21 @@ LRESULT CSysMovDbgDlg::OnJog(WPARAM id, LPARAM what) {
         const unsigned flags = m_yFlags ? 1u : (id <= 1 ? 11u : 7u);
         const unsigned speed = std::max<unsigned>(
             static_cast<unsigned>(std::max(ktx::MmToYUnits(v, p.yDpi), 0)), kMinSpeed);
-        m_jog[kY].Handle(m_app, what,
-                         [&] { ktx.ManualMove(1, direction, speed, kYJogDistance, 0, flags); },
-                         [] {});
+        m_jog[kY].Handle(
+            m_app, what, [&] { ktx.ManualMove(1, direction, speed, kYJogDistance, 0, flags); },
+            [] {});
     } else if (id <= 5) {
         const unsigned speed = std::max<unsigned>(
             static_cast<unsigned>(std::max(ktx::MmToDots(v, p.xDpi), 0)), kMinSpeed);
-        m_jog[kX].Handle(m_app, what,
-                         [&] {
-                             ktx.ManualMove(0, id == 4 ? 1 : 0, speed,
-                                            static_cast<unsigned>(p.xTravel), 0, 1);
-                         },
-                         [] {});
+        m_jog[kX].Handle(
+            m_app, what,
+            [&] {
+                ktx.ManualMove(0, id == 4 ? 1 : 0, speed, static_cast<unsigned>(p.xTravel), 0, 1);
+            },
+            [] {});
     } else {
-        m_jog[kHead].Handle(m_app, what, [&] { ktx.ManualMove(2, direction, 0, 0, 0, 0); },
-                            [] {});
+        m_jog[kHead].Handle(
+            m_app, what, [&] { ktx.ManualMove(2, direction, 0, 0, 0, 0); }, [] {});
     }
     return 0;
 }

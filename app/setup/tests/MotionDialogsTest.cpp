@@ -105,7 +105,7 @@ TEST_F(SetupOnSim, ThicknessMeasureByMachineKind) {
         dialog.m_detectHeight = 30;
         dialog.m_moveToStart = 1;
         ASSERT_TRUE(dialog.Create(IDD_MEDIA_THICKNESS, &host));
-    dialog.ShowWindow(SW_SHOW);
+        dialog.ShowWindow(SW_SHOW);
         answered->answers = {IDNO};
         link->codes.clear();
         p.mediaThickness = 9;

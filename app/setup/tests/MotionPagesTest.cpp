@@ -88,9 +88,8 @@ TEST_F(SetupOnSim, MotionPageAccessLevels) {
     struct State {
         BOOL travelShown, travelEnabled, limitEnabled, moduleEnabled;
     };
-    const State expected[3] = {{FALSE, FALSE, FALSE, FALSE},
-                               {TRUE, FALSE, TRUE, FALSE},
-                               {TRUE, TRUE, TRUE, TRUE}};
+    const State expected[3] = {
+        {FALSE, FALSE, FALSE, FALSE}, {TRUE, FALSE, TRUE, FALSE}, {TRUE, TRUE, TRUE, TRUE}};
     for (int level = 0; level < 3; ++level) {
         page.SetAccessLevel(level);
         EXPECT_EQ(expected[level].travelShown, page.GetDlgItem(IDC_MOT_XTRAVEL)->IsWindowVisible());
@@ -196,9 +195,9 @@ TEST_F(SetupOnSim, MediaHeadPageDetectsTheHeight) {
         Sim().SetHeadHeight(head);
         const LONGLONG encoderOffset =
             LONGLONG{Sim().HeadHeightEncoder()} - Sim().HeadHeightPosition();
-        head.media = 32768 - encoderOffset +
-                     static_cast<LONGLONG>((p.headHeightReference - p.detectorGapLimit -
-                                            thickness) * steps);
+        head.media =
+            32768 - encoderOffset +
+            static_cast<LONGLONG>((p.headHeightReference - p.detectorGapLimit - thickness) * steps);
         Sim().SetHeadHeight(head);
         ASSERT_EQ(encoderOffset, LONGLONG{Sim().HeadHeightEncoder()} - Sim().HeadHeightPosition());
         link->codes.clear();
