@@ -48,6 +48,9 @@ int RunDeviceStart(CZIRAApp &app, StartupSink *sink) {
     const int connected = app.m_ktx.ConnectDevice(nullptr, 0, folder,
                                                   static_cast<unsigned>(app.m_param.mainCardType));
     if (connected) app.m_deviceBlockLoaded = app.m_ktx.LoadParamFromDevice(&app.m_deviceBlock);
+    // The machine's identity for the access codes: the stored block's CRC, kept for the run so
+    // that storing a new block does not change the codes while the program runs.
+    if (app.m_deviceBlockLoaded) app.m_machineId = app.m_deviceBlock.crc;
     steps.End(line, connected != 0);
     // The configuration files, each warning a line of its own.
     line = steps.Begin(51601);

@@ -4,6 +4,7 @@
 #include "app/core/FileBytes.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,13 @@ bool ReadInkJetVolFile(const std::string &path, tag_InkJetVolTbl &table) {
     std::memcpy(&stored, bytes.data() + kSummed, 4);
     if (stored != DataFileChecksum(bytes.data(), kSummed)) return false;
     std::memcpy(&table, bytes.data(), sizeof table);
+    // The counts bound the loops of the editor and the processing: a file from elsewhere may
+    // carry a correct sum over counts no editor wrote.
+    for (auto &colour : table.head)
+        for (ktx::InkVolHead &h : colour) {
+            h.rangeCount = std::clamp<INT32>(h.rangeCount, 0, ktx::kInkVolRanges);
+            h.defectiveJetCount = std::min<UINT32>(h.defectiveJetCount, ktx::kInkVolDefectiveJets);
+        }
     return true;
 }
 

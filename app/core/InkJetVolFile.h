@@ -14,7 +14,8 @@ inline constexpr UINT32 kInkJetVolFormat = 0x1001;
 // entry the volume ratio and both feather ratios 1.0.
 ZIRA_EXPORT void InitInkJetVolTable(tag_InkJetVolTbl &table);
 
-// Replaces the table with the file's when it holds 85008 bytes with their checksum; otherwise
+// Replaces the table with the file's when it holds 85008 bytes with their checksum (whatever its
+// format word; bytes beyond are not read), its range and defect counts held to 0..32; otherwise
 // false and the table keeps what it held.
 ZIRA_EXPORT bool ReadInkJetVolFile(const std::string &path, tag_InkJetVolTbl &table);
 

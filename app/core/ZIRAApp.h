@@ -11,6 +11,7 @@
 // are taken, the print lock comes first.
 #pragma once
 
+#include "app/core/AccessLevel.h"
 #include "app/core/AppWindowLink.h"
 #include "app/core/CalibPatternSettings.h"
 #include "app/core/DeviceActionGuard.h"
@@ -282,6 +283,11 @@ public:
     // The device parameter block read at start-up, and whether it loaded.
     tag_EPROM_DATA m_deviceBlock;
     std::atomic<INT32> m_deviceBlockLoaded{0};
+    // The identity of the connected machine (0 until a device block was read at start); the
+    // access codes use its low 20 bits.
+    std::atomic<UINT32> m_machineId{0};
+    // The operator access level of the run.
+    zira::AccessState m_access;
     // The OEM cycle mode of the job list (MultiTaskCycle).
     std::atomic<INT32> m_cycleMode{0};
     // What is saved at exit only once it was read (or edited).

@@ -303,6 +303,10 @@ void WriteOem(Writer &w) {
         {"OEMSET", "MultiTaskCycle", "0"},
         {"CLNSET", "CapMovSpd", "3"},
         {"CLNSET", "CapPlsFactor", "1000"},
+        // The simulated machine's own access settings (an installation sets its own).
+        {"ACCESS", "FactoryCode", "246813"},
+        {"ACCESS", "ServicePrefix", "SIMSV"},
+        {"ACCESS", "MachineLetter", "S"},
     };
     for (const auto &v : values)
         if (!WritePrivateProfileString(v[0], v[1], v[2], ini.c_str())) w.Fail("oem/printer.ini");

@@ -1,0 +1,20 @@
+// The main window's access commands: the code entry (or the lock when unlocked) and the codes of
+// the connected machine.
+#pragma once
+
+#include "app/setup/AccessCodes.h"
+
+class CWnd;
+class CZIRAApp;
+
+namespace zira {
+
+// The codes of the connected machine: the settings of the OEM settings file, the device type
+// kept at the printer's start and the machine identity.
+ZIRA_EXPORT AccessCodes AppAccessCodes(const CZIRAApp &app);
+
+// Locks at once when a level is open; otherwise asks for a code and opens its level. The level
+// afterwards, for the main window to hand to every page.
+ZIRA_EXPORT int RunOperatorAccess(CWnd *parent, CZIRAApp &app);
+
+} // namespace zira
