@@ -22,10 +22,18 @@ enum AccessLevel : int {
 };
 
 // The rules of the levels, for code that holds only a level (the pages are told the level).
-inline bool IsFullAccess(int level) { return level >= kAccessService; }
-inline bool CanDeleteRecords(int level) { return level >= kAccessMachine; }
-inline bool CanResetTaskNumber(int level) { return level >= kAccessService; }
-inline bool CanStoreDeviceBlock(int level) { return level >= kAccessMachine; }
+inline bool IsFullAccess(int level) {
+    return level >= kAccessService;
+}
+inline bool CanDeleteRecords(int level) {
+    return level >= kAccessMachine;
+}
+inline bool CanResetTaskNumber(int level) {
+    return level >= kAccessService;
+}
+inline bool CanStoreDeviceBlock(int level) {
+    return level >= kAccessMachine;
+}
 
 class AccessState {
 public:

@@ -25,7 +25,9 @@ bool IsValidMachineName(const char *name) {
     return true;
 }
 
-UINT32 StoreOptionsFromParam(UINT32 machineOptions) { return machineOptions & kParamOptionBits; }
+UINT32 StoreOptionsFromParam(UINT32 machineOptions) {
+    return machineOptions & kParamOptionBits;
+}
 
 void FillDeviceBlock(tag_EPROM_DATA &block, const tag_PRINT_PARAM &param,
                      const DeviceStoreValues &values) {
@@ -55,7 +57,9 @@ StoreResult StoreDeviceBlock(CZIRAApp &app, const DeviceStoreValues &values) {
     return StoreResult::kStored;
 }
 
-bool EraseDeviceBlock(CZIRAApp &app) { return app.m_ktx.EarseDeviceStoreCfg() != 0; }
+bool EraseDeviceBlock(CZIRAApp &app) {
+    return app.m_ktx.EarseDeviceStoreCfg() != 0;
+}
 
 CString LastStoreText(const tag_EPROM_DATA &block) {
     char name[sizeof block.machineName + 1] = {};

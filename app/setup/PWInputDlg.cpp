@@ -49,7 +49,9 @@ void CPWInputDlg::ShowExpanded(bool expanded) {
     SetDlgItemText(IDC_PW_EXPAND, expanded ? "<<" : ">>");
 }
 
-void CPWInputDlg::OnExpand() { ShowExpanded(!m_expanded); }
+void CPWInputDlg::OnExpand() {
+    ShowExpanded(!m_expanded);
+}
 
 void CPWInputDlg::OnOK() {
     if (!UpdateData(TRUE)) return;

@@ -28,8 +28,8 @@ struct OptionBox {
     UINT32 bit;
 };
 constexpr OptionBox kBoxes[7] = {
-    {IDC_STORE_OPT_9, 0x200}, {IDC_STORE_OPT_8, 0x100}, {IDC_STORE_OPT_4, 0x10},
-    {IDC_STORE_OPT_10, 0x400}, {IDC_STORE_OPT_6, 0x40}, {IDC_STORE_OPT_1, 0x2},
+    {IDC_STORE_OPT_9, 0x200},  {IDC_STORE_OPT_8, 0x100}, {IDC_STORE_OPT_4, 0x10},
+    {IDC_STORE_OPT_10, 0x400}, {IDC_STORE_OPT_6, 0x40},  {IDC_STORE_OPT_1, 0x2},
     {IDC_STORE_OPT_7, 0x80},
 };
 constexpr int kKinds = 3;
@@ -78,7 +78,8 @@ BOOL CSysOptStoreDlg::OnInitDialog() {
     CString item;
     for (int i = 0; i < kKinds; ++i) {
         item.Format("%d", i);
-        SendDlgItemMessage(IDC_STORE_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.GetString()));
+        SendDlgItemMessage(IDC_STORE_KIND, CB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(item.GetString()));
     }
     for (int i = 0; i < kDrivers; ++i) {
         item.Format("%d", i);

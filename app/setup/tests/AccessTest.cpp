@@ -47,8 +47,8 @@ TEST(AccessCodes, ReadFromTheOemSettingsFile) {
     EXPECT_STREQ("482913", s.factoryCode);
     EXPECT_STREQ("SVKQZ", s.servicePrefix);
     EXPECT_STREQ("M", s.machineLetter);
-    EXPECT_STREQ("", zira::ReadAccessCodeSettings((folder.Path() + "/none.ini").c_str())
-                         .factoryCode);
+    EXPECT_STREQ("",
+                 zira::ReadAccessCodeSettings((folder.Path() + "/none.ini").c_str()).factoryCode);
 }
 
 TEST(AccessCodes, WhatATypedCodeOpens) {
@@ -57,17 +57,14 @@ TEST(AccessCodes, WhatATypedCodeOpens) {
         const char *typed;
         int level;
     } cases[] = {
-        {"SVKQZ007", 2},       {"svkqz007", 2},          {"482913", 1},
-        {"  482913\t", 1},     {"m1f00d", 3},            {"M1F00D", 3},
-        {"SVKQZ008", 0},       {"", 0},                  {"4", 0},
-        {" 4 ", 0},            {"4829131", 0},           {"M1F00", 0},
-        {"M1F00D ", 3},
+        {"SVKQZ007", 2}, {"svkqz007", 2}, {"482913", 1},  {"  482913\t", 1}, {"m1f00d", 3},
+        {"M1F00D", 3},   {"SVKQZ008", 0}, {"", 0},        {"4", 0},          {" 4 ", 0},
+        {"4829131", 0},  {"M1F00", 0},    {"M1F00D ", 3},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.level, zira::CheckAccessCode(codes, c.typed)) << "'" << c.typed << "'";
     // The service code follows the device type: another type refuses the former code.
-    EXPECT_EQ(0,
-              zira::CheckAccessCode(zira::MakeAccessCodes(kSettings, 8, 0x1F00D), "SVKQZ007"));
+    EXPECT_EQ(0, zira::CheckAccessCode(zira::MakeAccessCodes(kSettings, 8, 0x1F00D), "SVKQZ007"));
     // The service code is tried first: a factory code equal to it opens level 2.
     zira::AccessCodes same = codes;
     same.factory = "SVKQZ007";
@@ -188,8 +185,8 @@ TEST_F(PWInputDlgTest, PasswordChangeNeedsEqualFieldsAndACode) {
                 },
                 [&](HWND box) { CloseBox(box, second); },
                 [&](HWND d) {
-                    EXPECT_EQ(0, static_cast<int>(plat::TheAppProfile().GetProfileInt(
-                                     "SEC", "PWD", 0)));
+                    EXPECT_EQ(
+                        0, static_cast<int>(plat::TheAppProfile().GetProfileInt("SEC", "PWD", 0)));
                     Type(d, IDC_PW_CODE, "482913");
                     PostMessage(d, WM_COMMAND, MAKEWPARAM(IDC_PW_CHANGE, BN_CLICKED), 0);
                 }},
@@ -200,7 +197,8 @@ TEST_F(PWInputDlgTest, PasswordChangeNeedsEqualFieldsAndACode) {
     EXPECT_EQ(1, dialog.GetLevel());
     EXPECT_EQ('a' + 'b' + 'c',
               static_cast<int>(plat::TheAppProfile().GetProfileInt("SEC", "PWD", 0)));
-    EXPECT_EQ(-3 + 'a', zira::PasswordSum("\xFD" "a")); // bytes taken as signed
+    EXPECT_EQ(-3 + 'a', zira::PasswordSum("\xFD"
+                                          "a")); // bytes taken as signed
 }
 
 TEST(DeviceBlockStore, MachineNamesThatWouldLeaveTheProgramFolderAreRefused) {
@@ -208,9 +206,9 @@ TEST(DeviceBlockStore, MachineNamesThatWouldLeaveTheProgramFolderAreRefused) {
         const char *name;
         bool valid;
     } cases[] = {
-        {"Line-3 UV", true}, {"a", true},       {"", false},        {"../x", false},
-        {".hidden", false},  {"a/b", false},    {"a\\b", false},    {"tab\there", false},
-        {"机器一号", true},  {"x.bcd", true},   {nullptr, false},
+        {"Line-3 UV", true}, {"a", true},     {"", false},      {"../x", false},
+        {".hidden", false},  {"a/b", false},  {"a\\b", false},  {"tab\there", false},
+        {"机器一号", true},  {"x.bcd", true}, {nullptr, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.valid, zira::IsValidMachineName(c.name)) << (c.name ? c.name : "null");

@@ -148,9 +148,7 @@ TEST_F(DeviceStore, TheDialogNeedsTheStoreCodeForStoreAndErase) {
              PostMessage(d, WM_COMMAND, IDOK, 0);
          },
          closeBox,
-         [&](HWND d) {
-             PostMessage(d, WM_COMMAND, MAKEWPARAM(IDC_STORE_ERASE, BN_CLICKED), 0);
-         },
+         [&](HWND d) { PostMessage(d, WM_COMMAND, MAKEWPARAM(IDC_STORE_ERASE, BN_CLICKED), 0); },
          closeBox,
          [&](HWND d) {
              type(d, IDC_STORE_CODE, " 5a3c7 ");

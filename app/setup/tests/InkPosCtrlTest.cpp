@@ -32,10 +32,10 @@ ON_MESSAGE(zira::kStatusFlagsMessage, OnStatusFlags)
 END_MESSAGE_MAP()
 
 constexpr COLORREF kColours[16] = {
-    RGB(0, 255, 255),   RGB(255, 0, 255),   RGB(255, 255, 0),   RGB(0, 0, 0),
-    RGB(255, 255, 255), RGB(10, 20, 30),    RGB(40, 50, 60),    RGB(70, 80, 90),
-    RGB(1, 1, 1),       RGB(2, 2, 2),       RGB(3, 3, 3),       RGB(4, 4, 4),
-    RGB(5, 5, 5),       RGB(6, 6, 6),       RGB(7, 7, 7),       RGB(8, 8, 8),
+    RGB(0, 255, 255),   RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0),
+    RGB(255, 255, 255), RGB(10, 20, 30),  RGB(40, 50, 60),  RGB(70, 80, 90),
+    RGB(1, 1, 1),       RGB(2, 2, 2),     RGB(3, 3, 3),     RGB(4, 4, 4),
+    RGB(5, 5, 5),       RGB(6, 6, 6),     RGB(7, 7, 7),     RGB(8, 8, 8),
 };
 
 class InkPosCtrlTest : public ::testing::Test {
