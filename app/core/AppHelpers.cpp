@@ -2,6 +2,9 @@
 
 #include "formats/Checksum.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr FLOAT kMmPerInch = 25.4f;
 constexpr FLOAT kMilPerInch = 1000.0f;
@@ -26,3 +29,21 @@ FLOAT UiUnitToMm(FLOAT value, int unit) {
 BOOL AlwaysTrue() {
     return TRUE;
 }
+
+namespace zira {
+
+void TaskNameOf(const char *path, char *name, size_t size) {
+    if (!name || !size) return;
+    std::memset(name, 0, size);
+    if (!path) return;
+    const char *base = path;
+    for (const char *c = path; *c; ++c)
+        if (*c == '\\' || *c == '/') base = c + 1;
+    size_t length = std::strlen(base);
+    if (length > 1)
+        if (const char *dot = std::strchr(base + 1, '.')) length = size_t(dot - base);
+    length = std::min(length, size - 1);
+    std::memcpy(name, base, length);
+}
+
+} // namespace zira

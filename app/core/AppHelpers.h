@@ -18,5 +18,11 @@ ZIRA_EXPORT UINT32 ComputeByteSum(const void *buffer, size_t length);
 ZIRA_EXPORT FLOAT MmToUiUnit(FLOAT mm, int unit);
 ZIRA_EXPORT FLOAT UiUnitToMm(FLOAT value, int unit);
 
+namespace zira {
+// A task's name from its raster's path: the file-name part (after the last separator), cut before
+// the first "." from its second character on, within size - 1 bytes; the rest of name is zeroed.
+ZIRA_EXPORT void TaskNameOf(const char *path, char *name, size_t size);
+} // namespace zira
+
 // 1: the answer of the checks and entry points that cannot fail.
 ZIRA_EXPORT BOOL AlwaysTrue();

@@ -34,20 +34,6 @@ int StatusPrintDirection(int direction, bool reversed) {
 
 namespace {
 
-// The file-name part of a path (after its last separator), cut before the first "." from its
-// second character on.
-void TaskNameOf(const char *path, char *name, size_t size) {
-    const char *base = path;
-    for (const char *c = path; *c; ++c)
-        if (*c == '\\' || *c == '/') base = c + 1;
-    size_t length = std::strlen(base);
-    if (length > 1)
-        if (const char *dot = std::strchr(base + 1, '.')) length = size_t(dot - base);
-    length = std::min(length, size - 1);
-    std::memset(name, 0, size);
-    std::memcpy(name, base, length);
-}
-
 UINT32 RawWord(FLOAT value) {
     UINT32 word = 0;
     std::memcpy(&word, &value, sizeof word);
@@ -86,7 +72,7 @@ BOOL CZIRAApp::BuildTaskFromImage(LPCTSTR path, tag_PRINT_TASKITEM *task, BOOL c
         (info.bitsPerPixel > 1 || chart) ? header->grayFireFrequency : header->maxFireFrequency;
     task->frequencyLimit = static_cast<UINT32>(double(capacity) * p.xDpi / info.xDpi);
     task->rateFactor = 1;
-    TaskNameOf(path, task->taskName, sizeof task->taskName);
+    zira::TaskNameOf(path, task->taskName, sizeof task->taskName);
 
     task->word1192 = 1;
     task->xResolution = p.xDpi;

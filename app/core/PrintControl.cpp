@@ -3,6 +3,7 @@
 // record and the usage counters are written and the next queued task starts.
 #include "app/core/AppStrings.h"
 #include "app/core/MsgBoxDlg.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/core/TaskUsage.h"
 #include "app/core/ZIRAApp.h"
 #include "engine/control/PrinterInfo.h"
@@ -276,7 +277,7 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
     if (!m_stopQueue) {
         UpdateRow(task, 4, PrintedPercent(), 0);
     } else {
-        result = 0x1000000;
+        result = zira::kRecordStopped;
         if (task) {
             KeepResumePoint(task, 1);
             const bool ask = !ripCall && !(task->taskFlags & ktx::kTaskNoStopQuestion);
@@ -312,7 +313,9 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
     }
     const int code = 300 - m_ktx.GetLastError();
     m_paused = 0;
-    FinishTaskRecord(task, static_cast<UINT32>(code) & 0xFFFu, false);
+    // Recorded as failed, not as finished: the raster is not marked printed.
+    FinishTaskRecord(
+        task, zira::kRecordFailed | (static_cast<UINT32>(code) & zira::kRecordCodeMask), false);
     // Jogging is allowed again after a failure as after any other end of a task.
     screen->EnableJog(1);
     ShowStatusMessage(0, code);

@@ -29,6 +29,17 @@ bool AppendWhole(const std::string &path, const void *bytes, size_t size, size_t
 
 } // namespace
 
+RecordResult RecordResultOf(UINT32 result) {
+    if (result & kRecordStopped) return RecordResult::Stopped;
+    if (result & kRecordFailed) return RecordResult::Failed;
+    if (!(result & 0xF000000u) && (result & kRecordCodeMask)) return RecordResult::Failed;
+    return RecordResult::Finished;
+}
+
+std::string PrintRecordPath(const std::string &programFolder) {
+    return programFolder + "/REC/print_rec.dat";
+}
+
 UINT32 PrintRecordChecksum(const tag_PRINT_RECORD &record) {
     const BYTE *b = reinterpret_cast<const BYTE *>(&record);
     UINT32 sum = 0;
@@ -38,13 +49,17 @@ UINT32 PrintRecordChecksum(const tag_PRINT_RECORD &record) {
 }
 
 int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record) {
+    record.task.printMode = nullptr;
     record.checksum = 0;
     record.checksum = PrintRecordChecksum(record);
     const std::string folder = programFolder + "/REC";
     std::error_code error;
+    std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder, error)) return 0;
-    if (!AppendWhole(folder + "/print_rec.dat", &record, sizeof record, sizeof record)) return 0;
-    if (record.task.layers[0].sourceKind == 1 && !(record.result & 0x1000000u)) {
+    if (!AppendWhole(PrintRecordPath(programFolder), &record, sizeof record, sizeof record))
+        return 0;
+    if (record.task.layers[0].sourceKind == 1 &&
+        RecordResultOf(record.result) == RecordResult::Finished) {
         const tag_TASK_LAYER &layer = record.task.layers[0];
         const std::string image(layer.path, strnlen(layer.path, sizeof layer.path));
         SYSTEMTIME now;
@@ -52,6 +67,28 @@ int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record
         if (!image.empty()) AppendWhole(image + ".rtk", &now, sizeof now, sizeof now);
     }
     return 1;
+}
+
+std::vector<tag_PRINT_RECORD> ReadPrintRecords(const BYTE *data, size_t size) {
+    std::vector<tag_PRINT_RECORD> records;
+    for (size_t at = 0; data && size - at >= sizeof(tag_PRINT_RECORD);
+         at += sizeof(tag_PRINT_RECORD)) {
+        tag_PRINT_RECORD record;
+        std::memcpy(&record, data + at, sizeof record);
+        if (PrintRecordChecksum(record) != record.checksum) break;
+        record.task.printMode = nullptr;
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<tag_PRINT_RECORD> LoadPrintRecords(const std::string &programFolder, bool *full) {
+    if (full) *full = false;
+    const std::string path = PrintRecordPath(programFolder);
+    std::vector<BYTE> bytes;
+    if (!ReadFileBytes(path.c_str(), bytes, size_t(1) << 31)) return {};
+    if (full) *full = bytes.size() > kRecordFileFullBytes;
+    return ReadPrintRecords(bytes.data(), bytes.size());
 }
 
 } // namespace zira

@@ -5,16 +5,42 @@
 #include "app/core/PrintRecord.h"
 
 #include <string>
+#include <vector>
 
 namespace zira {
+
+// The result word of a record: 0 finished; kRecordStopped (ended early by the operator);
+// kRecordFailed with the failure code (300 - the engine's error) in the low 12 bits. Records of
+// older programs mark a failure by the low bits alone.
+inline constexpr UINT32 kRecordStopped = 0x1000000;
+inline constexpr UINT32 kRecordFailed = 0x2000000;
+inline constexpr UINT32 kRecordCodeMask = 0xFFF;
+// Above this size the record file is reported as full (writing goes on).
+inline constexpr UINT64 kRecordFileFullBytes = 4u << 20;
+
+enum class RecordResult { Finished, Stopped, Failed };
+ZIRA_EXPORT RecordResult RecordResultOf(UINT32 result);
 
 // The byte sum of bytes 0..2371 of the record.
 ZIRA_EXPORT UINT32 PrintRecordChecksum(const tag_PRINT_RECORD &record);
 
 // Sets the record's checksum and appends it: 1 written, 0 when the record file cannot be written
-// (a missing "REC" folder included; the record is lost and no ".rtk" entry is written). A torn
-// record at the end of the file (a write cut short by an older program) is dropped first, so that
-// every later record stays readable. Each file is replaced whole and atomically.
+// (the record is lost and no ".rtk" entry is written). The "REC" folder is made when missing. The
+// task copy's print-mode pointer is cleared (a pointer means nothing in a file). A torn record at
+// the end of the file (a write cut short by an older program) is dropped first, so that every
+// later record stays readable. Only a finished job's raster gets its ".rtk" entry (that file
+// counts the raster's prints). Each file is replaced whole and atomically.
 ZIRA_EXPORT int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record);
+
+// The records of the file, in order: whole records only, up to the first whose checksum is wrong.
+// Each record's print-mode pointer is cleared. full: whether the file is above
+// kRecordFileFullBytes. A missing file gives none.
+ZIRA_EXPORT std::vector<tag_PRINT_RECORD> LoadPrintRecords(const std::string &programFolder,
+                                                           bool *full = nullptr);
+// The same on the file's bytes.
+ZIRA_EXPORT std::vector<tag_PRINT_RECORD> ReadPrintRecords(const BYTE *data, size_t size);
+
+// The record file of the program folder.
+ZIRA_EXPORT std::string PrintRecordPath(const std::string &programFolder);
 
 } // namespace zira

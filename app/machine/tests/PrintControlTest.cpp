@@ -229,8 +229,34 @@ TEST_F(AppInFolder, EngineMessagesDriveTheRowsFlagsRecordAndNextTask) {
          0,
          1,
          false},
-        {"failure", Kind::File, 0, {{3, 1}}, {}, {{"A", 3, 25, 0}}, {}, {}, 1, 300, 0, 0, false, 2},
-        {"failure, RIP call", Kind::Rip, 0, {{3, 1}}, {}, {}, {{7, 4}}, {}, 1, 300, 0, 0, false, 2},
+        {"failure",
+         Kind::File,
+         0,
+         {{3, 1}},
+         {},
+         {{"A", 3, 25, 0}},
+         {},
+         {},
+         1,
+         0x2000000 | 300,
+         0,
+         0,
+         false,
+         2},
+        {"failure, RIP call",
+         Kind::Rip,
+         0,
+         {{3, 1}},
+         {},
+         {},
+         {{7, 4}},
+         {},
+         1,
+         0x2000000 | 300,
+         0,
+         0,
+         false,
+         2},
         {"watchdog end, no task", Kind::None, 1, {{0, 0}}, {}, {}, {}, {}, 0, 0, 0, 1, false},
         {"watchdog pause, no task", Kind::None, 0, {{0, 2}}, {}, {}, {}, {}, 0, 0, 1, 0, false},
         {"watchdog failure, no task", Kind::None, 0, {{3, 0}}, {}, {}, {}, {}, 0, 0, 0, 0, false},
@@ -483,7 +509,9 @@ TEST(PrintRecordFile, AppendsWholeRecords) {
     const std::string image = folder / "image.prt";
     std::snprintf(record.task.layers[0].path, sizeof record.task.layers[0].path, "%s",
                   image.c_str());
-    EXPECT_EQ(0, zira::AppendPrintRecord(folder.Path(), record));
+    // The folder is made when missing; a program folder that is no folder takes nothing.
+    { std::ofstream notAFolder(folder / "file"); }
+    EXPECT_EQ(0, zira::AppendPrintRecord(folder / "file", record));
     std::filesystem::create_directories(folder / "REC");
     const std::string file = folder / "REC/print_rec.dat";
     {

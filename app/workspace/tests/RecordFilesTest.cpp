@@ -1,0 +1,138 @@
+// The history file and the print records file: what is read back of whole, damaged and odd
+// files, the result kinds and the durations.
+#include "app/core/Duration.h"
+#include "app/core/PrintRecordFile.h"
+#include "app/workspace/HistoryFile.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+std::vector<zira::TaskPtr> Tasks(int n) {
+    std::vector<zira::TaskPtr> tasks;
+    for (int i = 0; i < n; ++i) {
+        auto task = std::make_unique<tag_PRINT_TASKITEM>();
+        std::memset(task.get(), 0, sizeof *task);
+        task->taskId = UINT32(i + 1);
+        task->printMode = reinterpret_cast<tag_PRTMODE_PARAM *>(task.get());
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+TEST(HistoryFile, WholeDamagedAndLongFiles) {
+    std::vector<BYTE> twelve = zira::HistoryBytes(Tasks(12));
+    ASSERT_EQ(12 * 2312 + 4u, twelve.size());
+    std::vector<zira::TaskPtr> read = zira::ReadHistory(twelve.data(), twelve.size());
+    ASSERT_EQ(10u, read.size());
+    EXPECT_EQ(1u, read[0]->taskId);
+    EXPECT_EQ(10u, read[9]->taskId);
+    EXPECT_EQ(nullptr, read[0]->printMode) << "no pointer is trusted or stored";
+    EXPECT_TRUE(zira::ReadHistory(twelve.data(), twelve.size() - 1).empty());
+    twelve[5] ^= 1;
+    EXPECT_TRUE(zira::ReadHistory(twelve.data(), twelve.size()).empty());
+    const std::vector<BYTE> none = zira::HistoryBytes({});
+    EXPECT_EQ(4u, none.size());
+    EXPECT_TRUE(zira::ReadHistory(none.data(), none.size()).empty());
+}
+
+TEST(HistoryFile, SavedIntoAFolderMadeForIt) {
+    plat::test::TempFolder folder;
+    ASSERT_TRUE(zira::SaveHistory(folder.Path(), Tasks(2)));
+    EXPECT_EQ(2u, zira::LoadHistory(folder.Path()).size());
+    ASSERT_TRUE(zira::SaveHistory(folder.Path(), {}));
+    EXPECT_EQ(4u, std::filesystem::file_size(zira::HistoryPath(folder.Path())));
+    EXPECT_TRUE(zira::LoadHistory(folder.Path()).empty());
+}
+
+tag_PRINT_RECORD Record(UINT32 id) {
+    tag_PRINT_RECORD r{};
+    r.task.taskId = id;
+    r.checksum = zira::PrintRecordChecksum(r);
+    return r;
+}
+
+TEST(PrintRecords, WholeRecordsUpToTheFirstBadSum) {
+    std::vector<BYTE> bytes;
+    for (UINT32 i = 1; i <= 5; ++i) {
+        tag_PRINT_RECORD r = Record(i);
+        const BYTE *b = reinterpret_cast<const BYTE *>(&r);
+        bytes.insert(bytes.end(), b, b + sizeof r);
+    }
+    EXPECT_EQ(5u, zira::ReadPrintRecords(bytes.data(), bytes.size()).size());
+    std::vector<BYTE> tail(bytes.begin(), bytes.begin() + 3 * sizeof(tag_PRINT_RECORD));
+    tail.resize(tail.size() + 100, 7);
+    EXPECT_EQ(3u, zira::ReadPrintRecords(tail.data(), tail.size()).size());
+    bytes[sizeof(tag_PRINT_RECORD) + 40] ^= 1;
+    const auto one = zira::ReadPrintRecords(bytes.data(), bytes.size());
+    ASSERT_EQ(1u, one.size());
+    EXPECT_EQ(1u, one[0].task.taskId);
+}
+
+TEST(PrintRecords, ResultKinds) {
+    using zira::RecordResult;
+    struct Case {
+        UINT32 result;
+        RecordResult kind;
+    } cases[] = {{0, RecordResult::Finished},
+                 {0x1000000, RecordResult::Stopped},
+                 {0x2000000 | 289, RecordResult::Failed},
+                 {289, RecordResult::Failed}, // older records: the code alone
+                 {0x2000000, RecordResult::Failed}};
+    for (const Case &c : cases)
+        EXPECT_EQ(c.kind, zira::RecordResultOf(c.result)) << c.result;
+}
+
+// A failed or stopped job leaves no print time beside its raster; a finished one does; a file
+// above 4 MiB is reported full.
+TEST(PrintRecords, OnlyFinishedJobsMarkTheirRaster) {
+    plat::test::TempFolder folder;
+    tag_PRINT_RECORD r{};
+    r.task.layers[0].sourceKind = 1;
+    const std::string raster = folder / "r.prt";
+    std::snprintf(r.task.layers[0].path, sizeof r.task.layers[0].path, "%s", raster.c_str());
+    r.task.printMode = reinterpret_cast<tag_PRTMODE_PARAM *>(&r);
+    for (UINT32 result : {0x2000000u | 289u, 0x1000000u, 289u}) {
+        r.result = result;
+        EXPECT_EQ(1, zira::AppendPrintRecord(folder.Path(), r));
+    }
+    EXPECT_FALSE(std::filesystem::exists(raster + ".rtk"));
+    r.result = 0;
+    EXPECT_EQ(1, zira::AppendPrintRecord(folder.Path(), r));
+    EXPECT_EQ(16u, std::filesystem::file_size(raster + ".rtk"));
+    bool full = true;
+    const auto records = zira::LoadPrintRecords(folder.Path(), &full);
+    ASSERT_EQ(4u, records.size());
+    EXPECT_FALSE(full);
+    EXPECT_EQ(nullptr, records[0].task.printMode);
+    std::filesystem::resize_file(zira::PrintRecordPath(folder.Path()), (4u << 20) + 1);
+    zira::LoadPrintRecords(folder.Path(), &full);
+    EXPECT_TRUE(full);
+}
+
+TEST(Duration, RealCalendar) {
+    auto at = [](WORD y, WORD mo, WORD d, WORD h, WORD mi) {
+        SYSTEMTIME t{};
+        t.wYear = y, t.wMonth = mo, t.wDay = d, t.wHour = h, t.wMinute = mi;
+        return t;
+    };
+    struct Case {
+        SYSTEMTIME start, end;
+        INT64 seconds;
+    } cases[] = {
+        {at(2026, 3, 4, 23, 50), at(2026, 3, 5, 0, 20), 1800},
+        {at(2026, 1, 31, 23, 0), at(2026, 2, 1, 1, 0), 7200},
+        {at(2025, 12, 31, 23, 30), at(2026, 1, 1, 0, 30), 3600},
+        {at(2024, 2, 28, 12, 0), at(2024, 3, 1, 12, 0), 2 * 86400},
+        {at(2026, 1, 1, 0, 30), at(2025, 12, 31, 23, 30), 0},
+        {at(2026, 13, 1, 0, 0), at(2026, 1, 1, 0, 0), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.seconds, zira::ElapsedSeconds(c.start, c.end)) << c.start.wMonth;
+}
+
+} // namespace
