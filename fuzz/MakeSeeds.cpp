@@ -5,9 +5,11 @@
 #include "app/core/MediumlMan.h"
 #include "app/core/AppHelpers.h"
 #include "app/core/PrtLayOutlMan.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/core/PrtModeMan.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/UsageRecord.h"
+#include "app/workspace/HistoryFile.h"
 #include "editors/common/InkConfig.h"
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
@@ -201,6 +203,30 @@ int main(int argc, char **argv) {
     km.insert(km.end(), reinterpret_cast<const BYTE *>(&kmSum),
               reinterpret_cast<const BYTE *>(&kmSum) + 4);
     Put("fuzz_km_wave_table", "table.wdt", km);
+
+    std::vector<zira::TaskPtr> history;
+    for (UINT32 id = 1; id <= 2; ++id) {
+        auto task = std::make_unique<tag_PRINT_TASKITEM>();
+        std::memset(task.get(), 0, sizeof *task);
+        task->taskId = id;
+        task->copiesAcross = task->copiesAlong = 1.5f;
+        task->cropRight = 100;
+        task->cropBottom = 50;
+        history.push_back(std::move(task));
+    }
+    Put("fuzz_records", "history.dat", With(0, zira::HistoryBytes(history)));
+    std::vector<BYTE> records;
+    for (UINT32 result : {0u, zira::kRecordStopped, zira::kRecordFailed | 289u}) {
+        tag_PRINT_RECORD r{};
+        r.task = *history[0];
+        r.result = result;
+        r.startTime = {2026, 12, 1, 31, 23, 50, 0, 0};
+        r.endTime = {2027, 1, 5, 1, 0, 20, 0, 0};
+        r.checksum = zira::PrintRecordChecksum(r);
+        const BYTE *b = reinterpret_cast<const BYTE *>(&r);
+        records.insert(records.end(), b, b + sizeof r);
+    }
+    Put("fuzz_records", "print_rec.dat", With(1, records));
 
     const std::string script = work + "/seed.rc";
     std::ofstream(script) << kScript;
