@@ -9,7 +9,6 @@
 #include "app/core/PrtModeMan.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/UsageRecord.h"
-#include "app/workspace/HistoryFile.h"
 #include "editors/common/InkConfig.h"
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
@@ -204,21 +203,27 @@ int main(int argc, char **argv) {
               reinterpret_cast<const BYTE *>(&kmSum) + 4);
     Put("fuzz_km_wave_table", "table.wdt", km);
 
-    std::vector<zira::TaskPtr> history;
+    // The job history: two tasks and the byte sum of their records.
+    std::vector<tag_PRINT_TASKITEM> history(2);
+    std::vector<BYTE> historyFile;
     for (UINT32 id = 1; id <= 2; ++id) {
-        auto task = std::make_unique<tag_PRINT_TASKITEM>();
-        std::memset(task.get(), 0, sizeof *task);
-        task->taskId = id;
-        task->copiesAcross = task->copiesAlong = 1.5f;
-        task->cropRight = 100;
-        task->cropBottom = 50;
-        history.push_back(std::move(task));
+        tag_PRINT_TASKITEM &task = history[id - 1];
+        std::memset(&task, 0, sizeof task);
+        task.taskId = id;
+        task.copiesAcross = task.copiesAlong = 1.5f;
+        task.cropRight = 100;
+        task.cropBottom = 50;
+        const BYTE *b = reinterpret_cast<const BYTE *>(&task);
+        historyFile.insert(historyFile.end(), b, b + sizeof task);
     }
-    Put("fuzz_records", "history.dat", With(0, zira::HistoryBytes(history)));
+    const UINT32 historySum = ComputeByteSum(historyFile.data(), historyFile.size());
+    historyFile.insert(historyFile.end(), reinterpret_cast<const BYTE *>(&historySum),
+                       reinterpret_cast<const BYTE *>(&historySum) + 4);
+    Put("fuzz_records", "history.dat", With(0, historyFile));
     std::vector<BYTE> records;
     for (UINT32 result : {0u, zira::kRecordStopped, zira::kRecordFailed | 289u}) {
         tag_PRINT_RECORD r{};
-        r.task = *history[0];
+        r.task = history[0];
         r.result = result;
         r.startTime = {2026, 12, 1, 31, 23, 50, 0, 0};
         r.endTime = {2027, 1, 5, 1, 0, 20, 0, 0};

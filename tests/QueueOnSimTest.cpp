@@ -2,8 +2,7 @@
 // the job queue, is started by the application's print control on the real print manager and
 // leaves its record, its print time and a history entry that survives a restart. The queue is
 // the workspace's, behind the main window the print control talks to.
-#include "app/machine/tests/PrintFixture.h"
-#include "app/workspace/JobQueue.h"
+#include "tests/QueueFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,69 +12,10 @@ namespace zira::test {
 
 namespace {
 
-// The main window with the workspace's job queue as its job list.
-class QueueScreen : public PrintScreenFake {
-public:
-    BOOL AddTask(LPCTSTR path, LPCTSTR second, BOOL start, BOOL quick) override {
-        return jobs->AddTask(path, second, start, quick);
-    }
-    BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override { return jobs->AddTaskItem(task); }
-    tag_PRINT_TASKITEM *GetNextTask(BOOL restart) override { return jobs->GetNextTask(restart); }
-    void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override {
-        rows.push_back({task->taskName, state, task->copies, force});
-        jobs->UpdateTaskState(task, state, value, force);
-    }
-    UINT32 GetPrintSeconds() override { return jobs->GetPrintSeconds(); }
-    std::unique_ptr<JobQueue> jobs;
-};
-
-class QueueOnSim : public PrintOnSim {
-protected:
-    void StartQueue() {
-        Start();
-        if (HasFatalFailure()) return;
-        queue.programFolder = folder.Path();
-        queue.jobs = std::make_unique<JobQueue>(app.get(), folder.Path(), false);
-        // The operator's print dialog: the job's copies; the fast start of the test machine.
-        queue.jobs->printDialog = [this](tag_PRINT_TASKITEM &task, bool) {
-            task.copies = copies;
-            task.taskFlags |= ktx::kTaskNoReplay;
-            dialogs.push_back(task.taskName);
-            return true;
-        };
-        app->SetWindowLink(&queue);
-        app->SetPrintScreenLink(&queue);
-    }
-    void TearDown() override {
-        if (app) {
-            app->m_ktx.StopPrint();
-            app->SetPrintScreenLink(nullptr);
-        }
-        PrintOnSim::TearDown();
-        queue.jobs.reset();
-    }
-    std::string Raster(const char *name) {
-        return folder.Raster(std::string(name) + ".prt", 64, kLines, 5, 1, 720, 600);
-    }
-    // The states the rows of a task went through, repeats merged.
-    std::vector<int> States(const std::string &name) const {
-        std::vector<int> states;
-        for (const PrintScreenFake::Row &r : queue.rows)
-            if (r.name == name && (states.empty() || states.back() != r.state))
-                states.push_back(r.state);
-        return states;
-    }
-
-    QueueScreen queue;
-    int copies = 1;
-    std::vector<std::string> dialogs;
-};
-
 TEST_F(QueueOnSim, ARasterFilePrintsFromTheQueueIntoTheRecordsAndTheHistory) {
     StartQueue();
     if (HasFatalFailure()) return;
     const std::string raster = Raster("road");
-    // Another file waits behind it: it is added without a start.
     ASSERT_TRUE(app->AddFileToQueue(raster.c_str(), nullptr, TRUE, FALSE));
     ASSERT_EQ(1, app->m_printing.load());
     EXPECT_EQ((std::vector<std::string>{"road"}), dialogs);

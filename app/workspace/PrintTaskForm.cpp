@@ -128,6 +128,8 @@ RasterRefusal NewTaskFromFile(CZIRAApp &app, const char *path, const char *secon
     t.bottomUp = last.bottomUp;
     t.mediaCheckArg = last.mediaCheck;
     t.reverseStart = last.reverseStart;
+    t.whiteSource = last.whiteSource;
+    t.varnishSource = static_cast<INT32>(last.varnishSource);
     TakeImageFacts(app, facts, t);
     t.passCount = 1;
     result = std::move(task);
