@@ -43,12 +43,13 @@ CFrameWnd::~CFrameWnd() {
 BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT &rect,
                        CWnd *parent, LPCTSTR, DWORD exStyle, CCreateContext *context) {
     m_strTitle = title;
-    int x = rect.left, y = rect.top, width = rect.right - rect.left,
+    // CW_USEDEFAULT in the left edge: the default place and size (the edges then hold no size).
+    int x = 0, y = 0, width = 800, height = 600;
+    if (rect.left != CW_USEDEFAULT) {
+        x = rect.left;
+        y = rect.top;
+        width = rect.right - rect.left;
         height = rect.bottom - rect.top;
-    if (rect.left == CW_USEDEFAULT) {
-        x = y = 0;
-        width = 800;
-        height = 600;
     }
     return CreateEx(exStyle, className, title, style, x, y, width, height,
                     parent ? parent->m_hWnd : nullptr, nullptr, context);
