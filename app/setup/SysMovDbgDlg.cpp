@@ -4,7 +4,6 @@
 #include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/ctrl/mfc/ComboBox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,10 +100,8 @@ BOOL CSysMovDbgDlg::OnInitDialog() {
         enable(1180, false);
     }
     if (CWnd *combo = GetDlgItem(IDC_DBG_SPEED2)) combo->ShowWindow(SW_HIDE);
-    if (auto *speeds = static_cast<CComboBox *>(GetDlgItem(IDC_DBG_SPEED))) {
-        for (const char *s : {"5", "10", "20", "50", "100", "200"})
-            speeds->AddString(s);
-    }
+    for (const char *s : {"5", "10", "20", "50", "100", "200"})
+        SendDlgItemMessage(IDC_DBG_SPEED, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     if (CWnd *size = GetDlgItem(IDC_DBG_SIZE)) {
         GetWindowRect(&m_full);
         CRect button;
@@ -225,10 +222,14 @@ BOOL CSysMovDbgDlg::Save() {
 }
 
 void CSysMovDbgDlg::OnSpeedSelected() {
-    auto *speeds = static_cast<CComboBox *>(GetDlgItem(IDC_DBG_SPEED));
-    if (!speeds) return;
-    const int at = speeds->GetCurSel();
-    if (at >= 0) speeds->GetLBText(at, m_speedText);
+    const LRESULT at = SendDlgItemMessage(IDC_DBG_SPEED, CB_GETCURSEL, 0, 0);
+    char text[32] = {};
+    if (at < 0 || SendDlgItemMessage(IDC_DBG_SPEED, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0) >=
+                      static_cast<LRESULT>(sizeof text))
+        return;
+    SendDlgItemMessage(IDC_DBG_SPEED, CB_GETLBTEXT, static_cast<WPARAM>(at),
+                       reinterpret_cast<LPARAM>(text));
+    m_speedText = text;
 }
 
 void CSysMovDbgDlg::OnTakeData() {

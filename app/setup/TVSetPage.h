@@ -1,0 +1,54 @@
+// CTVSetPage: the maintenance view's page of the head voltages, temperature set points and pulse
+// widths: the grid of set values per head, the ink configuration, and the head drivers' voltage
+// adjustment. Nothing reaches the machine before Apply.
+#pragma once
+
+#include "app/setup/TVPlayCtrl.h"
+#include "platform/ui/Dialog.h"
+
+#include <vector>
+
+class CZIRAApp;
+
+class ZIRA_EXPORT CTVSetPage : public CDialog {
+    DECLARE_DYNAMIC(CTVSetPage)
+public:
+    explicit CTVSetPage(CZIRAApp &app, CWnd *parent = nullptr);
+
+    // The grid from the application's parameters and head configuration.
+    void LoadData();
+    void SetAccessLevel(int level);
+    // Apply: the chosen ink configuration, then what the grid changed, to the parameters and the
+    // head drivers. A refused voltage update keeps its flag and Apply stays enabled.
+    void OnApply();
+    void ToggleVolAdj();
+    BOOL ApplyEnabled() const;
+    CTVPlayCtrl &Grid() { return m_grid; }
+    int VolAdjOff() const { return m_volAdjOff; }
+    // The ink configuration chosen in the combo (index into the manager's names).
+    void SelectInkConfig(int index);
+    int AppliedInkConfig() const { return m_appliedInk; }
+
+    BOOL OnInitDialog() override;
+    LRESULT OnValueChanged(WPARAM, LPARAM);
+    LRESULT OnHeadSelect(WPARAM, LPARAM);
+    void OnInkSelected();
+    void OnSetSelected();
+    void OnApplyClicked() { OnApply(); }
+    void OnVolAdjClicked() { ToggleVolAdj(); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void EnableApply(bool on);
+    // The ink configuration: FALSE (nothing changed, the failure told) when it does not load.
+    BOOL ApplyInkConfig();
+
+    CZIRAApp &m_app;
+    std::vector<UINT32> m_block;
+    CTVPlayCtrl m_grid;
+    int m_level = 0;
+    int m_appliedInk = -1;
+    int m_chosenInk = -1;
+    int m_volAdjOff = 0;
+    bool m_applyEnabled = false;
+};
