@@ -30,7 +30,6 @@ using zira::ParamWord;
 using zira::SetParamWord;
 
 constexpr UINT32 kFlag6 = 0x40;
-constexpr size_t kFlagWord = 100;
 constexpr size_t kOffset34908 = 34908;
 // Codes of the message strip for a failed move-module measurement.
 constexpr int kXModuleFailed = 260;

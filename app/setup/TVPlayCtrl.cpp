@@ -356,8 +356,8 @@ void CTVPlayCtrl::OnPaint() {
             CRect cell(col * kCellWidth, r * kCellHeight, (col + 1) * kCellWidth,
                        (r + 1) * kCellHeight);
             if (r == 0) {
-                std::snprintf(text, sizeof text, col == 0 ? "" : "PH%d",
-                              col == 0 ? 0 : m_heads[col - 1] + 1);
+                text[0] = '\0';
+                if (col > 0) std::snprintf(text, sizeof text, "PH%d", m_heads[col - 1] + 1);
                 dc.SetTextColor(col > 0 && m_heads[col - 1] == m_highlight ? RGB(250, 0, 0) : 0);
             } else {
                 int row = r - 1;
