@@ -34,3 +34,9 @@
 #define IDS_STORE_FAILED 51755
 #define IDS_STORE_DONE 51757
 #define IDS_STORE_BAD_NAME 51758
+
+// The ink estimate dialog.
+#define IDD_INK_ESTIMATE 193
+#define IDC_INK_PROGRESS 1132
+#define IDC_INK_CHART 1134
+#define IDS_INK_BAD_DEPTH 51759
