@@ -38,7 +38,9 @@ int InkChartLevels(int bitsPerPixel) {
     }
 }
 
-std::string InkEstimateCachePath(const std::string &imagePath) { return imagePath + "ivl"; }
+std::string InkEstimateCachePath(const std::string &imagePath) {
+    return imagePath + "ivl";
+}
 
 bool ReadInkEstimateCache(const std::string &path, tag_INK_ESTIMATE &estimate) {
     std::vector<BYTE> bytes;
@@ -74,9 +76,8 @@ InkCountEnd CountInk(CImgDataSrc &source, const char *imagePath, const std::atom
         counts.planes = info.planes < kInkPlanes ? info.planes : kInkPlanes;
         counts.bitsPerPixel = bits;
         counts.pixels = static_cast<UINT64>(info.lines) * static_cast<UINT64>(info.width);
-        std::vector<BYTE> line(static_cast<size_t>(info.bytesPerLine) *
-                                   static_cast<size_t>(info.planes) +
-                               4096);
+        std::vector<BYTE> line(
+            static_cast<size_t>(info.bytesPerLine) * static_cast<size_t>(info.planes) + 4096);
         for (int l = 0; l < info.lines && end == InkCountEnd::kCounted; ++l) {
             if (!source.GetLineData(line.data(), l, -1, 0)) {
                 end = InkCountEnd::kNotOpened;

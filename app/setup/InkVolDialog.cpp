@@ -26,7 +26,9 @@ CInkVolDialog::CInkVolDialog(ImageSourceLease &lease, CWnd *parent)
         c = RGB(0x80, 0x80, 0x80);
 }
 
-CInkVolDialog::~CInkVolDialog() { StopEstimate(); }
+CInkVolDialog::~CInkVolDialog() {
+    StopEstimate();
+}
 
 void CInkVolDialog::SetImage(const std::string &path, const COLORREF *colours) {
     m_path = path;
@@ -91,13 +93,13 @@ void CInkVolDialog::Worker() {
         ImageSourceHold hold(m_lease, &m_cancel, kLeaseWaitMs);
         if (hold) {
             HWND self = m_self;
-            end = CountInk(*hold.Source(), m_path.c_str(), m_cancel,
-                           [&](int percent) {
-                               if (!m_cancel.load())
-                                   ::PostMessage(self, kInkVolProgressMessage, kInkVolProgress,
-                                                 percent);
-                           },
-                           *counts);
+            end = CountInk(
+                *hold.Source(), m_path.c_str(), m_cancel,
+                [&](int percent) {
+                    if (!m_cancel.load())
+                        ::PostMessage(self, kInkVolProgressMessage, kInkVolProgress, percent);
+                },
+                *counts);
         } else if (m_cancel.load()) {
             end = InkCountEnd::kCancelled;
         }

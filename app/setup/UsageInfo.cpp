@@ -31,8 +31,7 @@ INT64 DaysOf(int y, int m, int d) {
 }
 
 INT64 SecondsOf(const SYSTEMTIME &t) {
-    return DaysOf(t.wYear, t.wMonth, t.wDay) * 86400 + t.wHour * 3600 + t.wMinute * 60 +
-           t.wSecond;
+    return DaysOf(t.wYear, t.wMonth, t.wDay) * 86400 + t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
 }
 
 } // namespace
@@ -44,8 +43,7 @@ std::vector<InkUsageRow> InkUsageRows(const BYTE *block, const InkNameTable &nam
         if (!(mask & (1u << c))) continue;
         const size_t entry = kEntry + kEntrySize * static_cast<size_t>(c);
         InkUsageRow row;
-        row.cells[0].Format("%d-%d", static_cast<int>(At<UINT16>(block, entry + kEntryNumber)),
-                            c);
+        row.cells[0].Format("%d-%d", static_cast<int>(At<UINT16>(block, entry + kEntryNumber)), c);
         char own[kEntrySize - kEntryName + 1] = {};
         std::memcpy(own, block + entry + kEntryName, kEntrySize - kEntryName);
         const tag_InkNameEntry &ink = names[static_cast<size_t>(c)];
@@ -95,9 +93,9 @@ RecordRow PrintRecordRow(int index, const tag_PRINT_RECORD &r, const CString res
     char name[sizeof r.task.taskName + 1] = {};
     std::memcpy(name, r.task.taskName, sizeof r.task.taskName);
     row.cells[1] = name;
-    row.cells[2].Format("%02d-%d-%d %02d:%02d", r.startTime.wYear > 2000 ? r.startTime.wYear - 2000 : 0,
-                        r.startTime.wMonth, r.startTime.wDay, r.startTime.wHour,
-                        r.startTime.wMinute);
+    row.cells[2].Format("%02d-%d-%d %02d:%02d",
+                        r.startTime.wYear > 2000 ? r.startTime.wYear - 2000 : 0, r.startTime.wMonth,
+                        r.startTime.wDay, r.startTime.wHour, r.startTime.wMinute);
     row.cells[3] = DurationText(RecordSeconds(r.startTime, r.endTime));
     // A record without passes has printed nothing of them: 0 %.
     const int percent =

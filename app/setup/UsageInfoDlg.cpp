@@ -36,10 +36,14 @@ BOOL CUsageInfoDlg::OnInitDialog() {
     const struct {
         UINT text;
         int width;
-    } inkColumns[] = {{IDS_USAGE_CHANNEL, 70}, {IDS_USAGE_COLOUR, 80},       {IDS_USAGE_TOTAL, 100},
-                      {IDS_USAGE_SINCE_START, 120}, {IDS_USAGE_MONTH, 120}, {IDS_USAGE_FOURTH, 150}},
-      recordColumns[] = {{IDS_RECORD_NUMBER, 60},   {IDS_RECORD_NAME, 100},  {IDS_RECORD_START, 100},
-                         {IDS_RECORD_DURATION, 80}, {IDS_RECORD_RESULT, 400}};
+    } inkColumns[] = {{IDS_USAGE_CHANNEL, 70}, {IDS_USAGE_COLOUR, 80},
+                      {IDS_USAGE_TOTAL, 100},  {IDS_USAGE_SINCE_START, 120},
+                      {IDS_USAGE_MONTH, 120},  {IDS_USAGE_FOURTH, 150}},
+      recordColumns[] = {{IDS_RECORD_NUMBER, 60},
+                         {IDS_RECORD_NAME, 100},
+                         {IDS_RECORD_START, 100},
+                         {IDS_RECORD_DURATION, 80},
+                         {IDS_RECORD_RESULT, 400}};
     int i = 0;
     for (const auto &c : inkColumns)
         m_inks.InsertColumn(i++, LoadText(c.text), LVCFMT_LEFT, c.width);

@@ -8,6 +8,7 @@
 #include "app/setup/UsageInfo.h"
 #include "app/setup/UsageInfoDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/TestKit.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -155,10 +156,7 @@ TEST(UsageInfo, TheDialogShowsACopyAndTheRecordsBeforeADamagedOne) {
                               EXPECT_EQ(3, dialog.InkRowCount());
                               EXPECT_FALSE(dialog.RecordsLoaded());
                               coretest::Picture(d, "setup_usage_inks");
-                              CheckRadioButton(d, IDC_USAGE_SHOW_INKS, IDC_USAGE_SHOW_RECORDS,
-                                               IDC_USAGE_SHOW_RECORDS);
-                              SendMessage(d, WM_COMMAND,
-                                          MAKEWPARAM(IDC_USAGE_SHOW_RECORDS, BN_CLICKED), 0);
+                              EXPECT_TRUE(plat::ui::test::Click(d, IDC_USAGE_SHOW_RECORDS));
                           },
                           [&](HWND d) {
                               EXPECT_TRUE(dialog.RecordsLoaded());

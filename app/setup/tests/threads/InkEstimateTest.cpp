@@ -73,8 +73,8 @@ TEST_F(InkEstimateTest, CountsByDepthWithLevelsAndVolume) {
     zira::InkCounts counts;
     std::vector<int> progress;
     ASSERT_EQ(zira::InkCountEnd::kCounted,
-              zira::CountInk(source, two.c_str(), cancel, [&](int pc) { progress.push_back(pc); },
-                             counts));
+              zira::CountInk(
+                  source, two.c_str(), cancel, [&](int pc) { progress.push_back(pc); }, counts));
     EXPECT_EQ(4, counts.planes);
     EXPECT_EQ(1000000u, counts.pixels);
     EXPECT_EQ(1000000u, counts.count[0][2]);
@@ -99,9 +99,7 @@ TEST_F(InkEstimateTest, CountsByDepthWithLevelsAndVolume) {
     EXPECT_EQ(0u, counts.count[0][0]);
 
     // Levels of the chart by depth: 4 planes give 4 bars of one level, or 12 of three.
-    const struct {
-        int bits, levels;
-    } depths[] = {{1, 1}, {2, 3}, {4, 7}, {8, 0}, {3, 0}};
+    const struct { int bits, levels; } depths[] = {{1, 1}, {2, 3}, {4, 7}, {8, 0}, {3, 0}};
     for (const auto &d : depths) {
         EXPECT_EQ(d.levels, zira::InkChartLevels(d.bits)) << d.bits;
         CInkChartCtl chart;
@@ -127,9 +125,8 @@ TEST_F(InkEstimateTest, CountsByDepthWithLevelsAndVolume) {
 }
 
 TEST_F(InkEstimateTest, TheDialogCountsOnceThenShowsTheCacheUntilItIsDamaged) {
-    const std::string image = Raster("job.prt", 200, 300, 5, 2, [](int p) -> BYTE {
-        return p == 4 ? 0x55 : 0xAA;
-    });
+    const std::string image =
+        Raster("job.prt", 200, 300, 5, 2, [](int p) -> BYTE { return p == 4 ? 0x55 : 0xAA; });
     const std::string cache = zira::InkEstimateCachePath(image);
     ASSERT_EQ(image + "ivl", cache);
     COLORREF colours[16] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0),
