@@ -12,3 +12,6 @@
 #define IDC_REPORT_NEWER 1197
 #define IDC_REPORT_SWITCH 1198
 #define IDC_REPORT_DELETE 1199
+
+// The job preview: the picture shown when a file or task has no preview.
+#define IDB_NO_PREVIEW 153

@@ -501,6 +501,17 @@ def main():
         glyph(p, kind, 2, 2, 28, NAVY)
         save_ico("jog_%s_%d.ico" % (kind, ident), p)
 
+    # The job preview's placeholder: a framed picture (mountain and sun) in pale grey.
+    none = Picture(96, 72, WHITE)
+    none.frame(0, 0, 96, 72, LIGHT_GREY)
+    none.frame(24, 16, 72, 52, GREY, 2)
+    none.disc(36, 27, 4, LIGHT_GREY)
+    for y in range(30, 50):
+        for x in range(26, 70):
+            if y >= 50 - (x - 26) * 0.9 and y >= 50 - (70 - x) * 0.9:
+                none.put(x, y, LIGHT_GREY)
+    save_bmp("no_preview_153.bmp", none)
+
 
 if __name__ == "__main__":
     main()

@@ -1,0 +1,95 @@
+#include "app/workspace/TaskPreview.h"
+
+#include "platform/ui/gdi/DC.h"
+#include "records/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zira {
+
+namespace {
+
+// Preview pixels of mm millimetres on a side of pixels that shows sizeMm (0 when the image's
+// size is unknown).
+float Share(float pixels, float mm, float sizeMm) {
+    return sizeMm > 0 ? pixels * mm / sizeMm : 0.0f;
+}
+
+} // namespace
+
+TaskPreviewLayout LayTaskPreview(const tag_PRINT_TASKITEM &task, int bw, int bh, bool twoLayers) {
+    TaskPreviewLayout layout;
+    const float widthMm = ktx::DotsToMmTenths(task.imageInfo[5], task.imageInfo[1]);
+    const float heightMm = ktx::DotsToMmTenths(task.imageInfo[4], task.imageInfo[2]);
+    const float fw = static_cast<float>(bw), fh = static_cast<float>(bh);
+    layout.source = CRect(0, 0, bw, bh);
+    if (task.procFlags & 2) {
+        CRect crop;
+        crop.right = static_cast<int>(fw - Share(fw, task.cropLeft, widthMm));
+        crop.bottom = static_cast<int>(fh - Share(fh, task.cropTop, heightMm));
+        crop.left = crop.right - static_cast<int>(Share(fw, task.cropRight - task.cropLeft, widthMm));
+        crop.top = crop.bottom - static_cast<int>(Share(fh, task.cropBottom - task.cropTop, heightMm));
+        // A crop beyond the image shows what lies inside it.
+        crop.IntersectRect(&crop, CRect(0, 0, bw, bh));
+        layout.source = crop;
+    }
+    const int cw = layout.source.Width(), ch = layout.source.Height();
+    if (task.procFlags & 1) {
+        layout.gapX = static_cast<int>(Share(fw, task.copyGapX, widthMm));
+        layout.gapY = static_cast<int>(Share(fh, task.copyGapY, heightMm));
+        // Copies are counted from 0 up; a negative or absurd count shows one copy.
+        layout.across = task.copiesAcross > 0 && task.copiesAcross < 10000 ? task.copiesAcross : 1;
+        layout.along = task.copiesAlong > 0 && task.copiesAlong < 100000 ? task.copiesAlong : 1;
+    }
+    const float nx = layout.across, ny = layout.along;
+    int w = static_cast<int>((std::trunc(nx + 0.99f) - 1) * layout.gapX + cw * nx);
+    int h = static_cast<int>((std::trunc(ny + 0.9999f) - 1) * layout.gapY + ch * ny);
+    if (h > kTaskPreviewMaxRows) {
+        layout.gapX = layout.gapY = 0;
+        layout.across = layout.along = 1;
+        w = cw;
+        h = ch;
+    }
+    if (twoLayers) {
+        layout.secondOffset = w;
+        w *= 2;
+    }
+    layout.width = w;
+    layout.height = h;
+    return layout;
+}
+
+void DrawTaskTiles(CDC &target, CDC &source, const TaskPreviewLayout &layout, int offset,
+                   double scale) {
+    const CRect &src = layout.source;
+    const int cw = src.Width(), ch = src.Height();
+    if (cw <= 0 || ch <= 0) return;
+    auto put = [&](int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        x += offset;
+        if (scale >= 1.0) {
+            target.BitBlt(x, y, w, h, &source, src.left, src.top, SRCCOPY);
+            return;
+        }
+        const int tx = static_cast<int>(x * scale), ty = static_cast<int>(y * scale);
+        const int tw = std::max(1, static_cast<int>((x + w) * scale) - tx);
+        const int th = std::max(1, static_cast<int>((y + h) * scale) - ty);
+        target.StretchBlt(tx, ty, tw, th, &source, src.left, src.top, w, h, SRCCOPY);
+    };
+    const int wholeX = static_cast<int>(layout.across), wholeY = static_cast<int>(layout.along);
+    const int stepX = cw + layout.gapX, stepY = ch + layout.gapY;
+    const int partY = static_cast<int>((layout.along - wholeY) * ch);
+    const float restX = layout.across - wholeX;
+    for (int i = 0; i < wholeX; ++i) {
+        for (int j = 0; j < wholeY; ++j) put(stepX * i, stepY * j, cw, ch);
+        if (partY > 0) put(stepX * i, stepY * wholeY, cw, partY);
+    }
+    if (restX > 0.1f) {
+        const int partX = static_cast<int>(restX * cw);
+        for (int j = 0; j < wholeY; ++j) put(stepX * wholeX, stepY * j, partX, ch);
+        if (partY > 0) put(stepX * wholeX, stepY * wholeY, partX, partY);
+    }
+}
+
+} // namespace zira

@@ -1,0 +1,171 @@
+// The job preview: task compositions from real previews, the progress line, the selection, and
+// its picture.
+#include "app/core/tests/CoreTestSupport.h"
+#include "app/workspace/PicScreen.h"
+#include "app/workspace/PreviewFile.h"
+#include "app/workspace/TaskPreview.h"
+#include "app/workspace/tests/RasterFixtures.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+CSize SizeOf(HBITMAP bitmap) {
+    BITMAP b{};
+    GetObject(bitmap, sizeof b, &b);
+    return CSize(b.bmWidth, b.bmHeight);
+}
+
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+    HDC probe = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(probe, bitmap);
+    const COLORREF c = GetPixel(probe, x, y);
+    SelectObject(probe, old);
+    DeleteDC(probe);
+    return c;
+}
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// Rasters of 3200 x 1600 dots at 254 dpi (320 x 160 mm) inked all over: previews of 200 x 100
+// pixels, 1.6 mm a pixel.
+class PicScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::ui::InstallComposition();
+        coretest::MakeHost(host, 320, 220);
+        ASSERT_TRUE(screen.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 310, 210), &host, 1057));
+        screen.SetBkColor(kWhite);
+        screen.SetImageSource(&images.lease);
+        for (const char *name : {"first.prt", "second.prt"}) {
+            const std::string image = folder / name;
+            ASSERT_TRUE(wstest::WriteRaster(image, 3200, 1600, 4, 1, 254, 254,
+                                            [](int, int plane, unsigned char *row, int bytes) {
+                                                if (plane == 0) std::memset(row, 0xFF, bytes);
+                                            }));
+            ASSERT_EQ(GeneratePreviewFile(nullptr, image.c_str(), (image + ".pvw2").c_str(),
+                                          nullptr, 5, &images.lease),
+                      PREVIEW_DONE);
+        }
+    }
+    void TearDown() override { host.DestroyWindow(); }
+
+    tag_PRINT_TASKITEM Task() const {
+        tag_PRINT_TASKITEM task{};
+        task.layerCount = 1;
+        task.layers[0].sourceKind = 1;
+        std::strcpy(task.layers[0].path, (folder / "first.prt").c_str());
+        std::strcpy(task.layers[1].path, (folder / "second.prt").c_str());
+        task.imageInfo[1] = task.imageInfo[2] = 254;
+        task.imageInfo[4] = 1600;
+        task.imageInfo[5] = 3200;
+        return task;
+    }
+
+    plat::test::TempFolder folder;
+    wstest::LeasedSource images;
+    CDialog host;
+    CPicScreen screen;
+};
+
+TEST_F(PicScreenTest, TaskCompositions) {
+    const struct {
+        const char *what;
+        UINT32 flags, layers;
+        float across, along, cropLeft, cropTop, cropRight, cropBottom;
+        int width, height;
+        int inkedX, whiteX; // x of an inked and of an empty column at mid-height, -1 none
+    } cases[] = {
+        {"whole picture", 0, 1, 1, 1, 0, 0, 0, 0, 200, 100, 199, -1},
+        // Cropped 20..180 mm wide and 16..96 mm tall: 100 x 50 pixels of the bitmap.
+        {"crop", 2, 1, 1, 1, 32, 16, 192, 96, 100, 50, 99, -1},
+        // 2.5 copies of 100 pixels with 10-pixel gaps: two copies and half of a third.
+        {"2.5 across", 3, 1, 2.5f, 1, 0, 0, 160, 160, 270, 100, 265, 105},
+        // 2.05: the width counts the 0.05, but no partial column is drawn.
+        {"2.05 across", 3, 1, 2.05f, 1, 0, 0, 160, 160, 225, 100, 205, 222},
+        // 400 copies along would be 40000 rows: one copy.
+        {"too long", 3, 1, 1, 400, 0, 0, 160, 160, 100, 100, 50, -1},
+        {"second layer", 0, 2, 1, 1, 0, 0, 0, 0, 400, 100, 250, -1},
+        // 20 x 10 copies (2190 x 1090) are drawn at the control's size at once.
+        {"many copies", 3, 1, 20, 10, 0, 0, 160, 160, 300, 149, -1, -1},
+    };
+    for (const auto &c : cases) {
+        tag_PRINT_TASKITEM task = Task();
+        task.procFlags = c.flags;
+        task.layerCount = c.layers;
+        task.copiesAcross = c.across;
+        task.copiesAlong = c.along;
+        task.copyGapX = task.copyGapY = 16;
+        task.cropLeft = c.cropLeft;
+        task.cropTop = c.cropTop;
+        task.cropRight = c.cropRight;
+        task.cropBottom = c.cropBottom;
+        ASSERT_EQ(screen.ShowTaskPreview(&task), 1) << c.what;
+        const CSize size = SizeOf(screen.GetPicture());
+        EXPECT_EQ(size, CSize(c.width, c.height)) << c.what;
+        if (c.inkedX >= 0) {
+            EXPECT_NE(PixelOf(screen.GetPicture(), c.inkedX, c.height / 2), kWhite) << c.what;
+        }
+        if (c.whiteX >= 0) {
+            EXPECT_EQ(PixelOf(screen.GetPicture(), c.whiteX, c.height / 2), kWhite) << c.what;
+        }
+    }
+    // A first layer without a preview: the placeholder.
+    tag_PRINT_TASKITEM task = Task();
+    std::strcpy(task.layers[0].path, (folder / "none.prt").c_str());
+    EXPECT_EQ(screen.ShowTaskPreview(&task), 0);
+    EXPECT_TRUE(screen.IsPlaceholder());
+    EXPECT_NE(screen.GetPicture(), nullptr);
+}
+
+TEST_F(PicScreenTest, ProgressLineAndSelection) {
+    tag_PRINT_TASKITEM task = Task();
+    ASSERT_EQ(screen.ShowTaskPreview(&task), 1);
+    plat::ui::test::PumpUntilIdle();
+    // 300 x 200 client: the 200 x 100 preview is drawn 1.5 times as large, centred.
+    ASSERT_EQ(screen.GetPictureRect(), CRect(0, 24, 300, 174));
+    const struct {
+        float fraction;
+        int y;
+    } lines[] = {{0, 173}, {0.5f, 98}, {1.5f, 98}, {1, 23}, {-1, -1}};
+    for (const auto &l : lines) {
+        screen.DrawProgressLine(l.fraction);
+        EXPECT_EQ(screen.GetLineY(), l.y) << l.fraction;
+    }
+    task.reverseStart = 1;
+    ASSERT_EQ(screen.ShowTaskPreview(&task), 1);
+    screen.DrawProgressLine(0);
+    EXPECT_EQ(screen.GetLineY(), 23);
+    screen.DrawProgressLine(-1);
+    EXPECT_EQ(screen.GetLineY(), -1);
+
+    // The left quarter and top half of the image lie at the picture's right and bottom.
+    screen.SetSelection(CRect(0, 0, 800, 800), 3200, 1600);
+    EXPECT_EQ(screen.GetSelection(), CRect(225, 99, 300, 174));
+}
+
+TEST_F(PicScreenTest, Pictured) {
+    tag_PRINT_TASKITEM task = Task();
+    task.procFlags = 3;
+    task.copiesAcross = 2.5f;
+    task.copiesAlong = 1.5f;
+    task.copyGapX = task.copyGapY = 16;
+    task.cropRight = 160;
+    task.cropBottom = 80;
+    ASSERT_EQ(screen.ShowTaskPreview(&task), 1);
+    screen.DrawProgressLine(0.4f);
+    screen.SetSelection(CRect(100, 100, 1600, 700), 3200, 1600);
+    plat::ui::test::PumpUntilIdle();
+    coretest::Picture(host.m_hWnd, "zira-pic-screen-task");
+    screen.ShowNoImage();
+    plat::ui::test::PumpUntilIdle();
+    coretest::Picture(host.m_hWnd, "zira-pic-screen-placeholder");
+}
+
+} // namespace
