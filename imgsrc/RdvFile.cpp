@@ -1,5 +1,6 @@
 #include "imgsrc/RdvFile.h"
 
+#include "imgsrc/PrtImageInfo.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
 
@@ -105,6 +106,16 @@ BOOL WriteBytesToFile(const char *path, const std::vector<BYTE> &bytes) {
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     return written && closed ? TRUE : FALSE;
+}
+
+BOOL WriteRasterPrintType(const std::string &ripFolder) {
+    tag_RIPITEM item{};
+    item.signature = PRT_FILE_SIGNATURE;
+    item.headerSize = 48;
+    std::strcpy(item.name, "Raster print file");
+    std::strcpy(item.extName, "prt");
+    return WriteBytesToFile((ripFolder + "prt.rdv").c_str(),
+                            BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
 }
 
 } // namespace qelt

@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace qelt {
@@ -31,5 +32,10 @@ ZIRA_EXPORT void UpdateRipDescriptionChecksum(std::vector<BYTE> &stored);
 
 // Writes bytes to a file (path of the system); FALSE when it cannot be written.
 ZIRA_EXPORT BOOL WriteBytesToFile(const char *path, const std::vector<BYTE> &bytes);
+
+// Writes "prt.rdv", the description of the system's own raster print file (extension "prt",
+// 48-byte header), into a RIP folder (ending with a separator), for a program folder made by a
+// test, a benchmark or a tool. FALSE when it cannot be written.
+ZIRA_EXPORT BOOL WriteRasterPrintType(const std::string &ripFolder);
 
 } // namespace qelt

@@ -51,9 +51,9 @@ struct CPicScreen::Worker {
     static DWORD WINAPI Run(LPVOID parameter) {
         Worker *worker = static_cast<Worker *>(parameter);
         std::shared_ptr<Worker> keep = std::move(worker->self);
-        GeneratePreviewFile(worker->window, worker->imagePath.c_str(),
-                            worker->previewPath.c_str(), &worker->stop,
-                            IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP, worker->source);
+        GeneratePreviewFile(worker->window, worker->imagePath.c_str(), worker->previewPath.c_str(),
+                            &worker->stop, IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP,
+                            worker->source);
         return 0;
     }
 };
@@ -222,8 +222,8 @@ int CPicScreen::ShowTaskPreview(const tag_PRINT_TASKITEM *task) {
         return 0;
     }
     const CSize size = BitmapSize(firstPreview);
-    const zira::TaskPreviewLayout layout = zira::LayTaskPreview(
-        *task, size.cx, size.cy, secondPreview.m_hObject != nullptr);
+    const zira::TaskPreviewLayout layout =
+        zira::LayTaskPreview(*task, size.cx, size.cy, secondPreview.m_hObject != nullptr);
     if (layout.width <= 0 || layout.height <= 0) {
         ShowNoImage();
         return 0;

@@ -34,7 +34,8 @@ void Put16(BYTE *at, UINT16 value) {
 }
 
 void Put32(BYTE *at, UINT32 value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<BYTE>(value >> (8 * i));
 }
 
 UINT32 PixelsPerMetre(int dpi) {
@@ -96,11 +97,13 @@ void PreviewLevels(int depth, BYTE levels[256]) {
     for (int v = 0; v < 256; ++v) {
         int sum = 0;
         if (depth == 2) {
-            for (int shift = 0; shift < 8; shift += 2) sum += (v >> shift) & 3;
+            for (int shift = 0; shift < 8; shift += 2)
+                sum += (v >> shift) & 3;
         } else if (depth == 4) {
             sum = (v & 15) + (v >> 4);
         } else {
-            for (int bit = 0; bit < 8; ++bit) sum += (v >> bit) & 1;
+            for (int bit = 0; bit < 8; ++bit)
+                sum += (v >> bit) & 1;
         }
         levels[v] = static_cast<BYTE>(sum);
     }
@@ -114,26 +117,25 @@ bool PreviewSize(const tag_PRT_IMAGE_INFO &info, PreviewGeometry &geometry) {
     const float side = static_cast<float>(kPreviewMaxSide);
     float s = std::max({1.0f, static_cast<float>(w0) / side, h0 / side});
     float r = static_cast<float>(info.yDpi) * s / static_cast<float>(info.xDpi);
-    int w = static_cast<int>(static_cast<float>(w0) / s);
-    int h = static_cast<int>(h0 / r);
-    if (h > kPreviewMaxSide) {
+    float h = std::trunc(h0 / r);
+    if (h > side) {
         // A lower Y resolution stretches the lines: shrink both sides until the height fits.
-        const float f = static_cast<float>(h) / side;
+        const float f = h / side;
         s *= f;
         r *= f;
-        w = static_cast<int>(static_cast<float>(w0) / s);
-        h = std::min(static_cast<int>(h0 / r), kPreviewMaxSide);
+        h = std::min(std::trunc(h0 / r), side);
     }
-    if (w <= 0 || h <= 0) return false;
-    geometry = PreviewGeometry{w, h, s, r};
+    const int w = static_cast<int>(static_cast<float>(w0) / s);
+    const int rows = static_cast<int>(h);
+    if (w <= 0 || rows <= 0) return false;
+    geometry = PreviewGeometry{w, rows, s, r};
     return true;
 }
 
 } // namespace zira
 
 int GeneratePreviewFile(HWND window, const char *imagePath, const char *previewPath,
-                        std::atomic<int> *stop, unsigned openMode,
-                        zira::ImageSourceLease *source) {
+                        std::atomic<int> *stop, unsigned openMode, zira::ImageSourceLease *source) {
     using namespace zira;
     if (previewPath == nullptr || *previewPath == '\0') return PREVIEW_DONE;
     auto stopped = [stop] { return stop != nullptr && stop->load() != 0; };

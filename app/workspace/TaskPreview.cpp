@@ -28,8 +28,10 @@ TaskPreviewLayout LayTaskPreview(const tag_PRINT_TASKITEM &task, int bw, int bh,
         CRect crop;
         crop.right = static_cast<int>(fw - Share(fw, task.cropLeft, widthMm));
         crop.bottom = static_cast<int>(fh - Share(fh, task.cropTop, heightMm));
-        crop.left = crop.right - static_cast<int>(Share(fw, task.cropRight - task.cropLeft, widthMm));
-        crop.top = crop.bottom - static_cast<int>(Share(fh, task.cropBottom - task.cropTop, heightMm));
+        crop.left =
+            crop.right - static_cast<int>(Share(fw, task.cropRight - task.cropLeft, widthMm));
+        crop.top =
+            crop.bottom - static_cast<int>(Share(fh, task.cropBottom - task.cropTop, heightMm));
         // A crop beyond the image shows what lies inside it.
         crop.IntersectRect(&crop, CRect(0, 0, bw, bh));
         layout.source = crop;
@@ -82,12 +84,14 @@ void DrawTaskTiles(CDC &target, CDC &source, const TaskPreviewLayout &layout, in
     const int partY = static_cast<int>((layout.along - wholeY) * ch);
     const float restX = layout.across - wholeX;
     for (int i = 0; i < wholeX; ++i) {
-        for (int j = 0; j < wholeY; ++j) put(stepX * i, stepY * j, cw, ch);
+        for (int j = 0; j < wholeY; ++j)
+            put(stepX * i, stepY * j, cw, ch);
         if (partY > 0) put(stepX * i, stepY * wholeY, cw, partY);
     }
     if (restX > 0.1f) {
         const int partX = static_cast<int>(restX * cw);
-        for (int j = 0; j < wholeY; ++j) put(stepX * wholeX, stepY * j, partX, ch);
+        for (int j = 0; j < wholeY; ++j)
+            put(stepX * wholeX, stepY * j, partX, ch);
         if (partY > 0) put(stepX * wholeX, stepY * wholeY, partX, partY);
     }
 }

@@ -55,9 +55,9 @@ protected:
 
     int Generate(const std::string &image, const std::string &preview,
                  std::atomic<int> *stop = nullptr) {
-        const int result = GeneratePreviewFile(window.m_hWnd, image.c_str(), preview.c_str(), stop,
-                                               IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP,
-                                               &images.lease);
+        const int result =
+            GeneratePreviewFile(window.m_hWnd, image.c_str(), preview.c_str(), stop,
+                                IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP, &images.lease);
         plat::ui::test::PumpUntilIdle();
         return result;
     }
@@ -97,7 +97,8 @@ TEST(PreviewGeometry, SidesFollowTheResolutionsAndStayWithin640) {
 
 TEST(PreviewGeometry, DepthsAndInkLevels) {
     const std::pair<int, int> depths[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {8, 4}};
-    for (const auto &[bits, depth] : depths) EXPECT_EQ(zira::PreviewDepth(bits), depth) << bits;
+    for (const auto &[bits, depth] : depths)
+        EXPECT_EQ(zira::PreviewDepth(bits), depth) << bits;
     const struct {
         int depth, byte, level;
     } levels[] = {{2, 0xFF, 12}, {2, 0x1B, 6}, {4, 0xFF, 30}, {4, 0x21, 3},
@@ -139,8 +140,7 @@ TEST_F(PreviewFile, PixelsAndHeaderOfAKnownImage) {
     const std::vector<unsigned char> expected = {253, 252, 224, 118, 117, 89,  0, 0,
                                                  253, 252, 224, 253, 252, 224, 0, 0};
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(window.reports,
-              (std::vector<Report>{{0, 0}, {1, 0}, {1, 50}, {0, 1}}));
+    EXPECT_EQ(window.reports, (std::vector<Report>{{0, 0}, {1, 0}, {1, 50}, {0, 1}}));
 }
 
 // The stop flag is found set after the third row: the full header, three rows, "ended".
@@ -163,8 +163,7 @@ TEST_F(PreviewFile, AStopKeepsTheHeaderAndTheRowsMade) {
     const std::vector<unsigned char> file = ReadAll(preview);
     ASSERT_EQ(file.size(), 54u + 3 * 4);
     EXPECT_EQ(Word(file, 22), 10u);
-    EXPECT_EQ(window.reports,
-              (std::vector<Report>{{0, 0}, {1, 0}, {1, 10}, {1, 20}, {0, 1}}));
+    EXPECT_EQ(window.reports, (std::vector<Report>{{0, 0}, {1, 0}, {1, 10}, {1, 20}, {0, 1}}));
 }
 
 TEST_F(PreviewFile, DamagedRastersAndUnwritablePreviewsAreRefused) {
@@ -196,9 +195,9 @@ TEST_F(PreviewFile, DamagedRastersAndUnwritablePreviewsAreRefused) {
             std::filesystem::resize_file(image, std::filesystem::file_size(image) - c.cut);
         window.reports.clear();
         EXPECT_EQ(Generate(image, preview), c.result) << c.what;
-        const std::vector<Report> expected =
-            c.result == PREVIEW_NOT_CREATED ? std::vector<Report>{{0, 0}, c.report}
-                                            : std::vector<Report>{c.report};
+        const std::vector<Report> expected = c.result == PREVIEW_NOT_CREATED
+                                                 ? std::vector<Report>{{0, 0}, c.report}
+                                                 : std::vector<Report>{c.report};
         EXPECT_EQ(window.reports, expected) << c.what;
         EXPECT_FALSE(std::filesystem::exists(preview)) << c.what;
     }

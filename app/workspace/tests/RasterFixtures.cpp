@@ -16,13 +16,7 @@ const std::string &ProgramFolder() {
     static const std::string path = [] {
         const std::string root = folder.Path();
         std::filesystem::create_directories(root + "/Driver/RIP");
-        tag_RIPITEM item{};
-        item.signature = PRT_FILE_SIGNATURE;
-        item.headerSize = 48;
-        std::strcpy(item.name, "Raster print file");
-        std::strcpy(item.extName, "prt");
-        qelt::WriteBytesToFile((root + "/Driver/RIP/prt.rdv").c_str(),
-                               qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
+        qelt::WriteRasterPrintType(root + "/Driver/RIP/");
         return root;
     }();
     return path;
@@ -42,7 +36,8 @@ bool WriteRaster(const std::string &path, int width, int lines, int planes, int 
     for (int y = 0; y < lines; ++y) {
         std::fill(line.begin(), line.end(), 0);
         if (fill)
-            for (int p = 0; p < planes; ++p) fill(y, p, line.data() + p * bytes, bytes);
+            for (int p = 0; p < planes; ++p)
+                fill(y, p, line.data() + p * bytes, bytes);
         if (!writer.WriteLine(line.data())) return false;
     }
     return writer.Close() == TRUE;
@@ -51,8 +46,8 @@ bool WriteRaster(const std::string &path, int width, int lines, int planes, int 
 bool PatchWord(const std::string &path, long offset, int value) {
     FILE *file = std::fopen(path.c_str(), "r+b");
     if (file == nullptr) return false;
-    const bool done = std::fseek(file, offset, SEEK_SET) == 0 &&
-                      std::fwrite(&value, 4, 1, file) == 1;
+    const bool done =
+        std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(&value, 4, 1, file) == 1;
     return std::fclose(file) == 0 && done;
 }
 

@@ -23,10 +23,9 @@ struct LeasedSource {
 
 // Writes a raster print file of lines lines; fill(line, plane, row) fills each plane's row of a
 // line (zero when none). False when it could not be written.
-bool WriteRaster(const std::string &path, int width, int lines, int planes, int bitsPerPixel,
-                 int xDpi, int yDpi,
-                 const std::function<void(int line, int plane, unsigned char *row, int bytes)>
-                     &fill = nullptr);
+bool WriteRaster(
+    const std::string &path, int width, int lines, int planes, int bitsPerPixel, int xDpi, int yDpi,
+    const std::function<void(int line, int plane, unsigned char *row, int bytes)> &fill = nullptr);
 
 // Overwrites the 4-byte header word at offset of a raster file.
 bool PatchWord(const std::string &path, long offset, int value);

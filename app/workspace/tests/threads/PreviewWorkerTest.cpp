@@ -28,7 +28,8 @@ protected:
     void TearDown() override { host.DestroyWindow(); }
 
     void Create(CPicScreen &control) {
-        ASSERT_TRUE(control.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 310, 210), &host, 1057));
+        ASSERT_TRUE(
+            control.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 310, 210), &host, 1057));
         control.SetImageSource(&images.lease);
     }
     std::string Raster(const std::string &name, int width, int lines) {
