@@ -247,8 +247,9 @@ DWORD Board::ReadRegisterLocked(WORD reg) {
     default:
         break;
     }
-    for (const Handler &h : handlers_)
-        if (reg >= h.first && reg <= h.last) return h.handler->OnRead(*this, reg, registers_[reg]);
+    for (auto h = handlers_.rbegin(); h != handlers_.rend(); ++h)
+        if (reg >= h->first && reg <= h->last)
+            return h->handler->OnRead(*this, reg, registers_[reg]);
     return registers_[reg];
 }
 

@@ -157,6 +157,8 @@ public:
     std::recursive_mutex &Mutex() const { return lock_; }
 
     // --- Extension: behaviour of further registers ----------------------------------------------
+    // Every handler of a register sees its writes; its reads are answered by the handler added
+    // last (which may ask the one it covers, e.g. the machine, and change the answer).
     void AddRegisterHandler(WORD first, WORD last, std::shared_ptr<RegisterHandler> handler);
     // Plain register storage, for handlers (the lock is held while they run).
     DWORD Stored(WORD reg) const { return registers_[reg]; }

@@ -190,13 +190,16 @@ boardsim::MachineDescription Board(const tag_PRINT_PARAM &p) {
     x.zeroTo = x.zeroFrom + 1000;
     x.highLimit = x.zeroFrom + 1500;
     x.lowLimit = kXHome - p.xTravel - 500;
-    // The table (two motors): its zero switch at kYZero, the negative limit just below it.
+    // The table (two motors): its zero switch ends 3000 counts above kYZero, the negative limit
+    // just below it. The homing enters the switch from above and counts from that edge; its length
+    // below lets a search that polls every 10 ms of machine time see it although the host runs
+    // late by a tenth of a second of real time (the table crosses 3000 counts in 30 ms).
     boardsim::AxisMechanics &y = m.axis[1];
     y.countsPerPulse = p.yEncoderScale / p.yAccelFactor;
     y.position = kYZero + 50000;
-    y.zeroFrom = kYZero;
+    y.zeroFrom = kYZero - 20000;
     y.zeroTo = kYZero + 3000;
-    y.lowLimit = kYZero - 500;
+    y.lowLimit = y.zeroFrom - 500;
     y.highLimit = kYZero + p.mediaDistance + 10000;
     m.axis[2] = y;
     // The heads' zero switch at the top, the upper limit 20 counts above it, the media surface

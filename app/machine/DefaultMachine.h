@@ -35,7 +35,7 @@ bool WriteDefinition(const std::string &folder, const std::string &cipherModule,
 
 // Mechanical positions of the simulated machine (encoder counts).
 inline constexpr LONGLONG kXHome = 1000000;  // the carriage at its home
-inline constexpr LONGLONG kYZero = 100000;   // the table's zero switch
+inline constexpr LONGLONG kYZero = 100000;   // the table's zero switch (3000 counts below its top)
 inline constexpr LONGLONG kHeadTop = 0x8000; // the head-height zero switch's lower edge
 
 } // namespace zira::machine

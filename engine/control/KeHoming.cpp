@@ -245,7 +245,12 @@ public:
         : m_startOffset(y0 - z0), m_sync(sync), m_yStall(y0, false), m_zStall(z0, false) {}
 
     int Poll(bool &seen) {
-        const bool yz = MOV_GetYZeroSignal() != 0, zz = MOV_GetZZeroSignal() != 0;
+        bool yz = MOV_GetYZeroSignal() != 0;
+        const bool zz = MOV_GetZZeroSignal() != 0;
+        // The switches are read one after the other: motors running square reach them together,
+        // and the first switch tripping between the two reads must not make its motor look
+        // behind (it would run on alone for a poll and leave the media askew).
+        if (zz && !yz) yz = MOV_GetYZeroSignal() != 0;
         const INT32 y = MOV_GetYPosition(), z = MOV_GetZPosition();
         if (yz && zz) {
             MOV_StopYMove(1);

@@ -34,6 +34,38 @@ TEST_F(Homing, FlatbedFindsTheOriginOfCarriageAndBothMediaMotors) {
     EXPECT_TRUE(MOV_GetZZeroSignal());
 }
 
+// Both media motors reach their zero switches at once, but the two switches are read one after
+// the other and the first read comes a moment too early: it sees only the second motor's switch.
+// The search must not take the first motor for one that lags: driven on alone for a poll it would
+// leave the media askew by more than the synchronisation limit.
+TEST_F(Homing, MotorsReachingTheirSwitchesBetweenTwoReadsStaySquare) {
+    class FirstSightSplit : public boardsim::RegisterHandler {
+    public:
+        DWORD OnRead(boardsim::Board &board, WORD reg, DWORD stored) override {
+            DWORD value = board.GetMachine().OnRead(board, reg, stored);
+            constexpr DWORD shift = boardproto::kSwitchStateShift;
+            constexpr DWORD first = boardproto::kSwitchZero1 << shift;
+            constexpr DWORD both = first | boardproto::kSwitchZero2 << shift;
+            if (!split && (value & both) == both) {
+                split = true;
+                value &= ~first;
+            }
+            return value;
+        }
+        bool split = false;
+    };
+    P().ySyncMaxOffset = 0.5f; // below what the media runs in a poll
+    Start();
+    // The carriage finds its switch long before the media: the media's reads are the only ones.
+    M().SetAxis(0, Mech(0, kXHome));
+    auto split = std::make_shared<FirstSightSplit>();
+    board->AddRegisterHandler(boardproto::kRegLogicState, boardproto::kRegLogicState, split);
+    ASSERT_EQ(1, ke.ResetCarriage());
+    EXPECT_TRUE(split->split);
+    EXPECT_EQ(0x80000, MOV_GetYPosition());
+    EXPECT_EQ(0x80000, MOV_GetZPosition());
+}
+
 TEST_F(Homing, OneInjectedFaultPerCode) {
     struct Case {
         const char *fault;
