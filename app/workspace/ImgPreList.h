@@ -1,0 +1,167 @@
+// CImgPreList: the thumbnail list of the print screen's browser. One cell per raster file of the
+// folder the tree chose (its facts read on the user-interface thread through the first image
+// source), with previews made in the background by the renderer on the second image source; the
+// operator selects, sorts, refreshes, deletes into "Del/" and queues files from it.
+#pragma once
+
+#include "app/workspace/ListFiles.h"
+#include "app/workspace/PicItem.h"
+#include "platform/ui/ctrl/mfc/ProgressCtrl.h"
+#include "platform/ui/docview/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zira {
+class ImageSourceLease;
+}
+
+// Reports of the renderer to its list, posted: a cell's preview starts (wParam the cell's id), a
+// cell is done (wParam the id, lParam the generator's result), the run ended.
+#define WM_LIST_CELL_START (WM_APP + 0x471)
+#define WM_LIST_CELL_DONE (WM_APP + 0x472)
+#define WM_LIST_RENDER_END (WM_APP + 0x473)
+
+// Commands of the list's context menu.
+#define ID_LIST_PRINT 32770
+#define ID_LIST_ADD_TO_QUEUE 32789
+#define ID_LIST_REFRESH 32817
+#define ID_LIST_RELOAD_PREVIEWS 32773
+#define ID_LIST_VIEW_FILTER 32819
+#define ID_LIST_SORT_DATE 32822
+#define ID_LIST_SORT_NAME 32829
+#define ID_LIST_SORT_SIZE 32828
+#define ID_LIST_ASCENDING 32823
+#define ID_LIST_DESCENDING 32827
+#define ID_LIST_DELETE 32774
+#define ID_LIST_PROPERTIES 32775
+#define ID_LIST_STOP_RENDERING 32807
+
+namespace zira {
+// How long a folder load waits for the list's turn at the first image source.
+inline constexpr DWORD kListInfoTurnWaitMs = 5000;
+// The typed text of the type-ahead starts anew this long after its first key.
+inline constexpr DWORD kTypeAheadMs = 2000;
+inline constexpr size_t kTypeAheadMax = 259;
+// The failure icon of a cell whose preview could not be made.
+inline constexpr UINT kFailureIconId = 135;
+} // namespace zira
+
+class ZIRA_EXPORT CImgPreList : public CView {
+    DECLARE_DYNCREATE(CImgPreList)
+public:
+    CImgPreList();
+    ~CImgPreList() override;
+
+    // The image sources (the application's unless set) and the program folder of the filter file
+    // and the logo (the application's unless set).
+    void SetImageSources(zira::ImageSourceLease *first, zira::ImageSourceLease *second) {
+        m_first = first;
+        m_second = second;
+    }
+    void SetProgramFolder(const CString &folder) { m_programFolder = folder; }
+
+    // Loads the background logo and the filter file, then the folder of PRINTER/BrowseDir.
+    void Init();
+    // Shows the raster files of a folder and starts the renderer: FALSE when refused (a
+    // renderer that does not stop, no image source or no RIP type, an empty folder path); the
+    // list is then unchanged.
+    BOOL LoadFolder(LPCTSTR folder);
+    int AddFolderFiles(const CString &folder, const std::string &extensions);
+    CPicItem *AddFile(LPCTSTR path);
+    void StopRendering();
+    void SortItems(UINT key);
+    void RecalcLayout();
+    void SetScrollOffset(int offset);
+    void MoveSelection(int delta, int from);
+    void TypeAhead(UINT key);
+    void DeleteSelected();
+    void DeselectAll();
+    void RedrawItem(CPicItem *cell);
+
+    const std::vector<std::unique_ptr<CPicItem>> &Cells() const { return m_cells; }
+    const CString &Folder() const { return m_folder; }
+    BOOL IsBusy() const { return m_busy; }
+    int Columns() const { return m_columns; }
+    int ScrollOffset() const { return m_scrollOffset; }
+    int ScrollExtent() const { return m_extent; }
+    zira::ImgViewFilter &Filter() { return m_filter; }
+    void SetKeywords(std::vector<std::string> keywords) { m_keywords = std::move(keywords); }
+    CPicItem *RenderingCell() const { return m_rendering; }
+    CProgressCtrl *ProgressBar() const { return m_progress.get(); }
+    // The last status message of the list (files a deletion left where they were).
+    const CString &StatusText() const { return m_status; }
+    // Waits (serving messages) until the renderer ended: false after timeoutMs.
+    bool WaitRenderer(DWORD timeoutMs);
+
+    void OnDraw(CDC *dc) override;
+    void OnInitialUpdate() override;
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+
+    int OnCreate(LPCREATESTRUCT cs);
+    BOOL OnEraseBkgnd(CDC *dc);
+    void OnSize(UINT type, int cx, int cy);
+    void OnVScroll(UINT code, UINT position, CScrollBar *bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnDestroy();
+    LRESULT OnPreviewProgress(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellStart(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRenderEnd(WPARAM wParam, LPARAM lParam);
+    void OnPrint();
+    void OnAddToQueue();
+    void OnRefresh();
+    void OnReloadPreviews();
+    void OnSortDate();
+    void OnSortName();
+    void OnSortSize();
+    void OnAscending();
+    void OnDescending();
+    void OnDelete();
+    void OnStopRendering();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Renderer;
+
+    zira::ImageSourceLease *FirstSource() const;
+    zira::ImageSourceLease *SecondSource() const;
+    CString ProgramFolder() const;
+    void ClearCells();
+    void StartRenderer();
+    // Stops the renderer and waits for its end (bounded): false when it is still running.
+    bool StopRenderer();
+    void EndRenderer();
+    CPicItem *CellById(UINT id) const;
+    CPicItem *CellAt(CPoint point) const;
+    void SortBy(UINT key);
+    void PlaceProgress();
+
+    std::vector<std::unique_ptr<CPicItem>> m_cells;
+    std::vector<std::string> m_nameKeys;
+    std::vector<std::string> m_keywords;
+    CString m_folder;
+    zira::ImgViewFilter m_filter{};
+    CFont m_font;
+    HICON m_failureIcon = nullptr;
+    HBITMAP m_background = nullptr;
+    int m_scrollOffset = 0;
+    int m_extent = 0;
+    int m_columns = 0;
+    BOOL m_busy = FALSE;
+    CPicItem *m_rendering = nullptr;
+    CPicItem *m_anchor = nullptr;
+    std::unique_ptr<CProgressCtrl> m_progress;
+    std::shared_ptr<Renderer> m_renderer;
+    UINT m_nextId = 1;
+    std::string m_typed;
+    DWORD m_typedAt = 0;
+    zira::ImageSourceLease *m_first = nullptr;
+    zira::ImageSourceLease *m_second = nullptr;
+    CString m_programFolder;
+    CString m_status;
+};
