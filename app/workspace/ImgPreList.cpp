@@ -27,8 +27,7 @@ constexpr UINT kDeleteQuestion = 51548;
 constexpr char kDeleteQuestionText[] = "Delete the selected files?";
 
 bool EqualNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -89,9 +88,9 @@ struct CImgPreList::Renderer {
         for (const Job &job : r->jobs) {
             if (r->stop.load()) break;
             ::PostMessage(r->window, WM_LIST_CELL_START, job.id, 0);
-            const int result = GeneratePreviewFile(
-                r->window, job.path.c_str(), job.previewPath.c_str(), &r->stop,
-                IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP, r->source);
+            const int result =
+                GeneratePreviewFile(r->window, job.path.c_str(), job.previewPath.c_str(), &r->stop,
+                                    IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP, r->source);
             // A stopped preview is not finished: the cell stays pending.
             if (result == PREVIEW_DONE && r->stop.load()) break;
             ::PostMessage(r->window, WM_LIST_CELL_DONE, job.id, result);
@@ -163,15 +162,19 @@ BOOL CImgPreList::PreCreateWindow(CREATESTRUCT &cs) {
     return CView::PreCreateWindow(cs);
 }
 
-int CImgPreList::OnCreate(LPCREATESTRUCT cs) { return CView::OnCreate(cs); }
+int CImgPreList::OnCreate(LPCREATESTRUCT cs) {
+    return CView::OnCreate(cs);
+}
 
-void CImgPreList::OnInitialUpdate() { Init(); }
+void CImgPreList::OnInitialUpdate() {
+    Init();
+}
 
 void CImgPreList::Init() {
     const CString program = ProgramFolder();
     if (m_background) DeleteObject(m_background);
-    m_background = static_cast<HBITMAP>(LoadImage(nullptr, program + "/oem/logo.jsg", IMAGE_BITMAP,
-                                                  0, 0, LR_LOADFROMFILE));
+    m_background = static_cast<HBITMAP>(
+        LoadImage(nullptr, program + "/oem/logo.jsg", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     m_filter = zira::ReadImgViewFilter(program + "/LogFile/filter.ini");
     if (!m_hWnd) return;
     ShowScrollBar(m_hWnd, SB_VERT, TRUE);
@@ -203,8 +206,8 @@ BOOL CImgPreList::LoadFolder(LPCTSTR folder) {
     std::string extensions;
     for (int i = 0; i < types; ++i)
         if (const tag_RIPITEM *item = rips->GetRipItemByIndex(i))
-            extensions += "." + std::string(item->extName, strnlen(item->extName,
-                                                                   sizeof item->extName));
+            extensions +=
+                "." + std::string(item->extName, strnlen(item->extName, sizeof item->extName));
     // The facts are read on this thread: its turn at the first source for the whole folder.
     zira::ImageSourceHold hold(*first, nullptr, zira::kListInfoTurnWaitMs);
     if (!hold) return FALSE;
@@ -275,8 +278,8 @@ void CImgPreList::StartRenderer() {
         return;
     }
     renderer->self = renderer;
-    renderer->thread = CreateThread(nullptr, 0, &Renderer::Run, renderer.get(), CREATE_SUSPENDED,
-                                    nullptr);
+    renderer->thread =
+        CreateThread(nullptr, 0, &Renderer::Run, renderer.get(), CREATE_SUSPENDED, nullptr);
     if (renderer->thread == nullptr) {
         renderer->self.reset();
         m_busy = FALSE;
@@ -285,7 +288,7 @@ void CImgPreList::StartRenderer() {
     // Previews give way to a job that prints.
     const CZIRAApp *app = CZIRAApp::Current();
     SetThreadPriority(renderer->thread, app && app->m_printing.load() ? THREAD_PRIORITY_LOWEST
-                                                                       : THREAD_PRIORITY_NORMAL);
+                                                                      : THREAD_PRIORITY_NORMAL);
     m_renderer = renderer;
     m_busy = TRUE;
     ResumeThread(renderer->thread);
@@ -403,15 +406,16 @@ void CImgPreList::SortBy(UINT key) {
     m_filter.sortKey = key;
 }
 
-void CImgPreList::SortItems(UINT key) { SortBy(key); }
+void CImgPreList::SortItems(UINT key) {
+    SortBy(key);
+}
 
 void CImgPreList::RecalcLayout() {
     if (!m_hWnd) return;
     CRect client;
     GetClientRect(&client);
-    const zira::ListLayout layout = zira::LayOutCells(static_cast<int>(m_cells.size()),
-                                                      client.Width(), client.Height(),
-                                                      m_scrollOffset);
+    const zira::ListLayout layout = zira::LayOutCells(
+        static_cast<int>(m_cells.size()), client.Width(), client.Height(), m_scrollOffset);
     if (layout.columns < 1) return;
     m_columns = layout.columns;
     m_extent = layout.extent;
@@ -440,7 +444,9 @@ void CImgPreList::SetScrollOffset(int offset) {
     RecalcLayout();
 }
 
-BOOL CImgPreList::OnEraseBkgnd(CDC *) { return TRUE; }
+BOOL CImgPreList::OnEraseBkgnd(CDC *) {
+    return TRUE;
+}
 
 void CImgPreList::OnDraw(CDC *dc) {
     CRect client;
@@ -712,8 +718,12 @@ void CImgPreList::OnDescending() {
     SortItems(m_filter.sortKey);
     RecalcLayout();
 }
-void CImgPreList::OnDelete() { DeleteSelected(); }
-void CImgPreList::OnStopRendering() { StopRendering(); }
+void CImgPreList::OnDelete() {
+    DeleteSelected();
+}
+void CImgPreList::OnStopRendering() {
+    StopRendering();
+}
 
 void CImgPreList::OnDestroy() {
     StopRenderer();

@@ -100,7 +100,9 @@ CString CellInfoText(const CString &fileName, const tag_PRT_IMAGE_INFO &info,
 CPicItem::CPicItem(HWND owner, UINT id, HFONT font, HICON failureIcon)
     : m_id(id), m_owner(owner), m_font(font), m_failureIcon(failureIcon) {}
 
-CPicItem::~CPicItem() { ReleaseThumbnail(); }
+CPicItem::~CPicItem() {
+    ReleaseThumbnail();
+}
 
 void CPicItem::ReleaseThumbnail() {
     if (m_thumbnail) DeleteObject(m_thumbnail);
@@ -118,8 +120,8 @@ BOOL CPicItem::LoadInfo(LPCTSTR path, CImgDataSrc *source) {
         m_imageInfo = cache.info;
         m_ripItem = zira::CachedRipItem(cache);
     } else {
-        if (source == nullptr || !source->OpenImg(static_cast<const char *>(m_path),
-                                                  IMGSRC_MODE_FILE))
+        if (source == nullptr ||
+            !source->OpenImg(static_cast<const char *>(m_path), IMGSRC_MODE_FILE))
             return FALSE;
         m_dataSize = source->GetDataSize();
         m_imageInfo = *source->GetImageInfo();
@@ -144,8 +146,8 @@ BOOL CPicItem::LoadInfo(LPCTSTR path, CImgDataSrc *source) {
         return FALSE;
     const std::string name = FileNameOf(m_path);
     m_infoText = zira::CellInfoText(name.c_str(), m_imageInfo, m_fileTime);
-    m_ripName = CString(m_ripItem.name,
-                        static_cast<int>(strnlen(m_ripItem.name, sizeof m_ripItem.name)));
+    m_ripName =
+        CString(m_ripItem.name, static_cast<int>(strnlen(m_ripItem.name, sizeof m_ripItem.name)));
     m_infoText += m_ripName;
     m_label = zira::CellLabel(name).c_str();
     m_nameKey = zira::NameKey(static_cast<const char *>(m_label), m_imageInfo.imageType);
@@ -162,9 +164,9 @@ BOOL CPicItem::LoadThumbBitmap() {
     if (preview == nullptr) return FALSE;
     BITMAP b{};
     GetObject(preview, sizeof b, &b);
-    const float f = std::min(static_cast<float>(zira::kThumbWidth) / static_cast<float>(b.bmWidth),
-                             static_cast<float>(zira::kThumbHeight) /
-                                 static_cast<float>(b.bmHeight));
+    const float f =
+        std::min(static_cast<float>(zira::kThumbWidth) / static_cast<float>(b.bmWidth),
+                 static_cast<float>(zira::kThumbHeight) / static_cast<float>(b.bmHeight));
     const int w = static_cast<int>(static_cast<float>(b.bmWidth) * f);
     const int h = static_cast<int>(static_cast<float>(b.bmHeight) * f);
     if (b.bmWidth <= 0 || b.bmHeight <= 0 || w <= 0 || h <= 0) {

@@ -5,6 +5,7 @@
 #include "app/workspace/ImgPreList.h"
 #include "app/workspace/PreviewFile.h"
 #include "app/workspace/tests/RasterFixtures.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "testsupport/TempFolder.h"
@@ -28,8 +29,8 @@ protected:
         list = new CImgPreList; // a view deletes itself with its window
         list->SetImageSources(&first.lease, &second.lease);
         list->SetProgramFolder(program.Path().c_str());
-        ASSERT_TRUE(list->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 360),
-                                 &host, 1));
+        ASSERT_TRUE(
+            list->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 360), &host, 1));
     }
     void TearDown() override { host.DestroyWindow(); }
 
@@ -169,6 +170,31 @@ TEST_F(ThumbnailList, UsedWhileItsRendererRuns) {
     ASSERT_TRUE(list->WaitRenderer(60000));
     for (const auto &cell : list->Cells())
         EXPECT_TRUE(cell->m_failed);
+}
+
+} // namespace
+
+namespace {
+
+// The typed text starts anew 2 s after its first key, however short the pauses between keys.
+TEST_F(ThumbnailList, TypeAheadStartsAnewTwoSecondsAfterItsFirstKey) {
+    for (const char *name : {"c.prt", "b.prt", "ab.prt"})
+        list->AddFile(Raster(name).c_str());
+    plat::SteppedClock clock;
+    auto selected = [this] {
+        std::string names;
+        for (const auto &cell : list->Cells())
+            if (cell->m_selected) names += cell->m_nameKey;
+        return names;
+    };
+    list->TypeAhead('A');
+    EXPECT_EQ("ab", selected());
+    Sleep(1500);
+    list->TypeAhead('B'); // "AB", not "B"
+    EXPECT_EQ("ab", selected());
+    Sleep(1000);
+    list->TypeAhead('C'); // 2.5 s after the first key: "C" alone
+    EXPECT_EQ("c", selected());
 }
 
 } // namespace
