@@ -1,0 +1,54 @@
+// CFloderView: the folder tree of the print screen's browser. The file system from "/" down,
+// hidden folders included, each folder's sub-folders read when it is first expanded (and again
+// after it was collapsed). Choosing a folder shows its raster files in the thumbnail list; the
+// folder the list shows stays drop-highlighted.
+#pragma once
+
+#include "platform/ui/docview/TreeView.h"
+#include "platform/ui/gdi/ImageList.h"
+
+#include <string>
+
+class CImgPreList;
+
+class ZIRA_EXPORT CFloderView : public CTreeView {
+    DECLARE_DYNCREATE(CFloderView)
+public:
+    CFloderView();
+    ~CFloderView() override;
+
+    // The list that shows the chosen folder (the top view sets it).
+    void SetPreList(CImgPreList *list) { m_list = list; }
+    // Fills the tree with the root and its folders, then selects PRINTER/BrowseDir (the list is
+    // not loaded meanwhile: it loads that folder itself).
+    BOOL FillTree();
+    // Selects and drop-highlights the item of a folder path: TRUE when found. The path matches
+    // exactly, or ignoring case when that gives a single folder at each level.
+    BOOL SelectPath(LPCTSTR path);
+    // The child of parent (expanded first) on the way to path, searched on below: null when none.
+    HTREEITEM FindPathItem(HTREEITEM parent, const std::string &path);
+    // The folder of an item ("/" for the root).
+    std::string ItemPath(HTREEITEM item) const;
+    HTREEITEM MarkedItem() const { return m_marked; }
+    BOOL IsInitialising() const { return m_initialising; }
+
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+    void OnInitialUpdate() override;
+
+    void OnGetDispInfo(NMHDR *header, LRESULT *result);
+    void OnItemExpanding(NMHDR *header, LRESULT *result);
+    void OnSelChanged(NMHDR *header, LRESULT *result);
+    void OnDeleteItem(NMHDR *header, LRESULT *result);
+    BOOL OnSetCursor(CWnd *wnd, UINT hitTest, UINT message);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct FolderItem;
+    void InsertChildren(HTREEITEM parent, const std::string &folder);
+    void MakeImages();
+
+    CImageList m_images;
+    HTREEITEM m_marked = nullptr;
+    BOOL m_initialising = TRUE;
+    CImgPreList *m_list = nullptr;
+};

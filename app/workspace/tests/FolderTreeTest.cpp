@@ -1,0 +1,105 @@
+// The folder tree on a temporary folder: hidden folders and links listed, a folder's path found
+// on separator boundaries (exactly, or ignoring case when alone), the first fill not loading the
+// list, and the drop highlight following only a folder the list accepted.
+#include "app/core/tests/CoreTestSupport.h"
+#include "app/workspace/FloderView.h"
+#include "app/workspace/ImgPreList.h"
+#include "app/workspace/tests/RasterFixtures.h"
+#include "platform/ui/TestKit.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FolderTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *sub : {"RIP", "RIPX", "RIP Jobs/a", ".hidden", "Jobs/b"})
+            fs::create_directories(fs::path(folder.Path()) / sub);
+        fs::create_directory_symlink(fs::path(folder.Path()) / "RIPX", fs::path(folder.Path()) / "link");
+        coretest::MakeHost(host, 640, 400);
+        tree = new CFloderView;
+        list = new CImgPreList;
+        ASSERT_TRUE(tree->Create(nullptr, "", 0, CRect(0, 0, 300, 400), &host, 1));
+        list->SetImageSources(&first.lease, &second.lease);
+        ASSERT_TRUE(list->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(300, 0, 640, 400),
+                                 &host, 2));
+        tree->SetPreList(list);
+    }
+    void TearDown() override { host.DestroyWindow(); }
+
+    std::string Path(const char *sub) const { return (fs::path(folder.Path()) / sub).string(); }
+    std::vector<std::string> Children(const std::string &path) {
+        HTREEITEM item = tree->FindPathItem(tree->GetTreeCtrl().GetRootItem(), path);
+        std::vector<std::string> names;
+        if (item == nullptr) return names;
+        tree->GetTreeCtrl().Expand(item, TVE_EXPAND);
+        CTreeCtrl &t = tree->GetTreeCtrl();
+        for (HTREEITEM c = t.GetChildItem(item); c; c = t.GetNextSiblingItem(c))
+            names.push_back(fs::path(tree->ItemPath(c)).filename());
+        return names;
+    }
+
+    plat::test::TempFolder folder;
+    wstest::LeasedSource first, second;
+    CDialog host;
+    CFloderView *tree = nullptr;
+    CImgPreList *list = nullptr;
+};
+
+TEST_F(FolderTree, FindsFoldersOnSeparatorBoundaries) {
+    ASSERT_TRUE(tree->FillTree());
+    EXPECT_FALSE(tree->IsInitialising());
+    // Hidden folders and links among the folders; children read as a folder opens.
+    EXPECT_EQ(Children(folder.Path()),
+              (std::vector<std::string>{".hidden", "Jobs", "RIP", "RIP Jobs", "RIPX", "link"}));
+    const struct {
+        const char *searched;
+        const char *found; // null: not found
+    } cases[] = {
+        {"RIP", "RIP"},
+        {"RIPX", "RIPX"},                 // not below "RIP"
+        {"RIP Jobs/a", "RIP Jobs/a"},     // not below "RIP" either
+        {"rip jobs/A", "RIP Jobs/a"},     // case only, a single candidate at each level
+        {"jobs/B/", "Jobs/b"},            // a trailing '/'
+        {"RIP/missing", nullptr},         // a folder below one that exists
+        {"missing", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.searched);
+        HTREEITEM item = tree->FindPathItem(tree->GetTreeCtrl().GetRootItem(), Path(c.searched));
+        EXPECT_EQ(c.found ? Path(c.found) : std::string(), tree->ItemPath(item));
+    }
+    // Two folders differing only in case: a case-only match is refused.
+    fs::create_directory(Path("jobs"));
+    tree->FillTree();
+    EXPECT_EQ(nullptr, tree->FindPathItem(tree->GetTreeCtrl().GetRootItem(), Path("JOBS")));
+    EXPECT_NE(nullptr, tree->FindPathItem(tree->GetTreeCtrl().GetRootItem(), Path("Jobs")));
+}
+
+TEST_F(FolderTree, HighlightFollowsOnlyAFolderTheListAccepted) {
+    ASSERT_TRUE(tree->FillTree());
+    // The first fill's selection does not load the list.
+    EXPECT_TRUE(list->Folder().IsEmpty());
+    CTreeCtrl &t = tree->GetTreeCtrl();
+    ASSERT_TRUE(tree->SelectPath(Path("RIP").c_str()));
+    EXPECT_EQ(Path("RIP") + "/", static_cast<const char *>(list->Folder()));
+    EXPECT_EQ(Path("RIP"), tree->ItemPath(t.GetDropHilightItem()));
+    // A list without an image source refuses every folder: the highlight stays.
+    list->SetImageSources(nullptr, nullptr);
+    ASSERT_TRUE(tree->SelectPath(Path("RIPX").c_str()));
+    EXPECT_EQ(Path("RIPX"), tree->ItemPath(tree->MarkedItem()));
+    EXPECT_EQ(Path("RIP"), tree->ItemPath(t.GetDropHilightItem()));
+    EXPECT_FALSE(tree->SelectPath(Path("missing").c_str()));
+    plat::ui::test::PumpUntilIdle();
+    coretest::Picture(host.m_hWnd, "zira-folder-tree");
+}
+
+} // namespace
