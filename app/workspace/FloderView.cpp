@@ -32,8 +32,7 @@ std::string Trimmed(const std::string &path) {
 }
 
 bool EqualNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -49,8 +48,7 @@ bool OnTheWay(const std::string &folder, const std::string &searched, bool noCas
 
 bool HasSubFolder(const fs::path &folder) {
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code kind;
         if (it->is_directory(kind)) return true;
     }
@@ -109,12 +107,13 @@ CFloderView::CFloderView() = default;
 CFloderView::~CFloderView() = default;
 
 BOOL CFloderView::PreCreateWindow(CREATESTRUCT &cs) {
-    cs.style |= WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
-                TVS_LINESATROOT;
+    cs.style |= WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT;
     return CTreeView::PreCreateWindow(cs);
 }
 
-void CFloderView::OnInitialUpdate() { FillTree(); }
+void CFloderView::OnInitialUpdate() {
+    FillTree();
+}
 
 BOOL CFloderView::OnSetCursor(CWnd *, UINT, UINT) {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -169,8 +168,7 @@ std::string CFloderView::ItemPath(HTREEITEM item) const {
 void CFloderView::InsertChildren(HTREEITEM parent, const std::string &folder) {
     std::vector<std::pair<std::string, bool>> folders;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code kind;
         if (!it->is_directory(kind)) continue;
         folders.emplace_back(it->path().filename().string(), it->is_symlink(kind));

@@ -23,14 +23,15 @@ protected:
     void SetUp() override {
         for (const char *sub : {"RIP", "RIPX", "RIP Jobs/a", ".hidden", "Jobs/b"})
             fs::create_directories(fs::path(folder.Path()) / sub);
-        fs::create_directory_symlink(fs::path(folder.Path()) / "RIPX", fs::path(folder.Path()) / "link");
+        fs::create_directory_symlink(fs::path(folder.Path()) / "RIPX",
+                                     fs::path(folder.Path()) / "link");
         coretest::MakeHost(host, 640, 400);
         tree = new CFloderView;
         list = new CImgPreList;
         ASSERT_TRUE(tree->Create(nullptr, "", 0, CRect(0, 0, 300, 400), &host, 1));
         list->SetImageSources(&first.lease, &second.lease);
-        ASSERT_TRUE(list->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(300, 0, 640, 400),
-                                 &host, 2));
+        ASSERT_TRUE(
+            list->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(300, 0, 640, 400), &host, 2));
         tree->SetPreList(list);
     }
     void TearDown() override { host.DestroyWindow(); }
@@ -65,11 +66,11 @@ TEST_F(FolderTree, FindsFoldersOnSeparatorBoundaries) {
         const char *found; // null: not found
     } cases[] = {
         {"RIP", "RIP"},
-        {"RIPX", "RIPX"},                 // not below "RIP"
-        {"RIP Jobs/a", "RIP Jobs/a"},     // not below "RIP" either
-        {"rip jobs/A", "RIP Jobs/a"},     // case only, a single candidate at each level
-        {"jobs/B/", "Jobs/b"},            // a trailing '/'
-        {"RIP/missing", nullptr},         // a folder below one that exists
+        {"RIPX", "RIPX"},             // not below "RIP"
+        {"RIP Jobs/a", "RIP Jobs/a"}, // not below "RIP" either
+        {"rip jobs/A", "RIP Jobs/a"}, // case only, a single candidate at each level
+        {"jobs/B/", "Jobs/b"},        // a trailing '/'
+        {"RIP/missing", nullptr},     // a folder below one that exists
         {"missing", nullptr},
     };
     for (const auto &c : cases) {
