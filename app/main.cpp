@@ -1,13 +1,13 @@
 // ZIRA, the printer control application: the application object starts up, runs its main window
-// and does its exit work. Until the main window exists, the printer's start-up runs before a
-// plain skinned window (on a screen, until the operator closes it); without a screen it runs
-// alone and the program ends after it. The start-up's lines go to the standard output.
+// and does its exit work. On a screen the main window runs the printer's start-up and stays until
+// the operator ends the program; without a screen the start-up runs alone, its lines go to the
+// standard output, and the program ends after it.
 #include "app/core/AppStrings.h"
 #include "app/core/DeviceStart.h"
 #include "app/core/ZIRAApp.h"
+#include "app/core/ZIRADlg.h"
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
-#include "skinui/QZDialogEx.h"
 
 #include <cstdio>
 #include <vector>
@@ -45,29 +45,20 @@ private:
     std::vector<CString> m_texts;
 };
 
-class CPlainWindow : public CQZDialogEx {
-public:
-    BOOL OnInitDialog() override {
-        SetIconText(nullptr, "ZIRA", 0xFFFFFF);
-        return CQZDialogEx::OnInitDialog();
-    }
-};
-
 class CZIRAProgram : public CZIRAApp {
 public:
     void RunMainWindow() override {
-        ConsoleLines lines;
-        const int error = zira::RunDeviceStart(*this, &lines);
-        std::printf("ZIRA: %s\n", error == 0 ? "printer initialised" : "printer not initialised");
-        std::fflush(stdout);
-        if (!plat::ui::DisplayRunning()) return;
-        plat::ui::DialogTemplate window;
-        window.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
-        window.cx = 400;
-        window.cy = 250;
-        window.caption = "ZIRA";
-        CPlainWindow dialog;
-        if (dialog.InitModalIndirect(&window)) dialog.DoModal();
+        if (!plat::ui::DisplayRunning()) {
+            // Without a screen the start-up runs alone and the program ends after it.
+            ConsoleLines lines;
+            const int error = zira::RunDeviceStart(*this, &lines);
+            std::printf("ZIRA: %s\n",
+                        error == 0 ? "printer initialised" : "printer not initialised");
+            std::fflush(stdout);
+            return;
+        }
+        CZIRADlg window;
+        window.DoModal();
     }
 };
 

@@ -10,6 +10,8 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowDC.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <mutex>
 
@@ -257,7 +259,22 @@ void BindApplicationThread() {
 
 } // namespace
 
+namespace {
+std::atomic<zira::MsgBoxPresenter> g_presenter{nullptr};
+} // namespace
+
+void zira::SetMsgBoxPresenter(MsgBoxPresenter presenter) {
+    g_presenter = presenter;
+}
+
+int zira::QueuedMsgBox(const char *text, const char *title, UINT flags) {
+    return ::MessageBox(nullptr, text, title, flags);
+}
+
 int ShowMsgBoxText(const char *title, const char *text, UINT flags) {
+    if (zira::MsgBoxPresenter presenter = g_presenter.load())
+        if (const int answer = presenter(text ? text : "", title ? title : "", flags))
+            return answer;
     BindApplicationThread();
     int answer = -1;
     const bool ran = zira::CallOnUiThread([&] {
@@ -268,6 +285,9 @@ int ShowMsgBoxText(const char *title, const char *text, UINT flags) {
 }
 
 int ShowMsgBox(UINT stringId, UINT flags) {
+    if (zira::MsgBoxPresenter presenter = g_presenter.load())
+        if (const int answer = presenter(zira::LoadText(stringId), zira::MsgBoxTitle(), flags))
+            return answer;
     BindApplicationThread();
     int answer = -1;
     const bool ran = zira::CallOnUiThread([&] {

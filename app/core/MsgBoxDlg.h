@@ -62,6 +62,14 @@ namespace zira {
 ZIRA_EXPORT void SetMsgBoxTitle(const char *title);
 ZIRA_EXPORT CString MsgBoxTitle();
 
+// Who answers the skinned boxes instead of the operator: a test routes them to the platform's
+// box queue (QueuedMsgBox), which records them and answers from its queue. A
+// presenter returning 0 leaves the box to be shown.
+typedef int (*MsgBoxPresenter)(const char *text, const char *title, UINT flags);
+ZIRA_EXPORT void SetMsgBoxPresenter(MsgBoxPresenter presenter);
+// The presenter that sends every skinned box to the platform's box queue.
+ZIRA_EXPORT int QueuedMsgBox(const char *text, const char *title, UINT flags);
+
 } // namespace zira
 
 // The text of string stringId under the message title.

@@ -1,0 +1,103 @@
+#include "app/core/CleanOptDlg.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/ZIRAApp.h"
+#include "app/res/MainRes.h"
+#include "platform/ui/DataExchange.h"
+
+#include <cstring>
+
+const UINT CCleanOptDlg::kHeadControls[kHeads] = {
+    IDC_CLEAN_HEAD1,  IDC_CLEAN_HEAD2,  IDC_CLEAN_HEAD3,  IDC_CLEAN_HEAD4,
+    IDC_CLEAN_HEAD5,  IDC_CLEAN_HEAD6,  IDC_CLEAN_HEAD7,  IDC_CLEAN_HEAD8,
+    IDC_CLEAN_HEAD9,  IDC_CLEAN_HEAD10, IDC_CLEAN_HEAD11, IDC_CLEAN_HEAD12,
+    IDC_CLEAN_HEAD13, IDC_CLEAN_HEAD14, IDC_CLEAN_HEAD15, IDC_CLEAN_HEAD16};
+
+IMPLEMENT_DYNAMIC(CCleanOptDlg, CXPDialogEx)
+
+BEGIN_MESSAGE_MAP(CCleanOptDlg, CXPDialogEx)
+END_MESSAGE_MAP()
+
+CCleanOptDlg::CCleanOptDlg(CWnd *parent) : CXPDialogEx(IDD_CLEAN_OPT, parent) {}
+
+CZIRAApp &CCleanOptDlg::App() const {
+    return m_app ? *m_app : *CZIRAApp::Current();
+}
+
+void CCleanOptDlg::DoDataExchange(CDataExchange *dx) {
+    CXPDialogEx::DoDataExchange(dx);
+    DDX_Text(dx, IDC_CLEAN_VALUE1, firstValue);
+    DDX_Text(dx, IDC_CLEAN_VALUE2, secondValue);
+    DDX_Text(dx, IDC_CLEAN_VALUE3, thirdValue);
+    int all = allHeads;
+    DDX_Check(dx, IDC_CLEAN_ALL, all);
+    allHeads = all;
+    for (int i = 0; i < kHeads; ++i) {
+        int checked = headSelected[i];
+        DDX_Check(dx, static_cast<int>(kHeadControls[i]), checked);
+        headSelected[i] = checked;
+    }
+}
+
+BOOL CCleanOptDlg::OnInitDialog() {
+    SetIconText(nullptr, zira::LoadAppString(IDS_CLEAN_OPT_TITLE, "Ink shove"), 0xFFFFFF);
+    CXPDialogEx::OnInitDialog();
+    CZIRAApp &app = App();
+    if (const tag_PrintHeadOpt *opt = app.m_headCfgMan.GetCurHeadOpt()) {
+        int count = app.m_param.colourCount;
+        if (count < 0) count = 0;
+        if (count > kHeads) count = kHeads;
+        for (int i = 0; i < kHeads; ++i) {
+            CWnd *box = GetDlgItem(static_cast<int>(kHeadControls[i]));
+            if (!box) continue;
+            if (i < count) {
+                char name[17] = {};
+                std::memcpy(name, opt->colorName[i], 16);
+                box->SetWindowText(name);
+                box->ShowWindow(SW_SHOW);
+            } else {
+                box->ShowWindow(SW_HIDE);
+            }
+        }
+        headCount = count;
+    } else {
+        // Without a head configuration the template's ten boxes stand as they are.
+        for (int i = 10; i < kHeads; ++i)
+            if (CWnd *box = GetDlgItem(static_cast<int>(kHeadControls[i])))
+                box->ShowWindow(SW_HIDE);
+    }
+    return TRUE;
+}
+
+BOOL CCleanOptDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (id == IDC_CLEAN_SCRAPER) {
+        App().m_ktx.DoScrapHead(nullptr);
+        return TRUE;
+    }
+    if (id == IDC_CLEAN_ALL) {
+        OnAllHeads();
+        return TRUE;
+    }
+    for (UINT control : kHeadControls)
+        if (id == control) {
+            UpdateData(TRUE);
+            return TRUE;
+        }
+    return CXPDialogEx::OnCommand(wParam, lParam);
+}
+
+void CCleanOptDlg::OnAllHeads() {
+    UpdateData(TRUE);
+    for (int i = 0; i < headCount && i < kHeads; ++i)
+        headSelected[i] = allHeads;
+    UpdateData(FALSE);
+    Invalidate();
+}
+
+UINT32 CCleanOptDlg::HeadMask() const {
+    UINT32 mask = 0;
+    for (int i = 0; i < headCount && i < kHeads; ++i)
+        if (headSelected[i]) mask |= 1u << i;
+    return mask;
+}

@@ -1,0 +1,37 @@
+// CCleanOptDlg: the ink-shove options: three values (push time, pressure, wait time), a check box
+// per head of the head configuration (up to 16) and one for all heads, and the scraper run.
+#pragma once
+
+#include "app/core/XPDialogEx.h"
+
+class CZIRAApp;
+
+class ZIRA_EXPORT CCleanOptDlg : public CXPDialogEx {
+    DECLARE_DYNAMIC(CCleanOptDlg)
+public:
+    static constexpr int kHeads = 16;
+    // The check box of each head, in head order.
+    static const UINT kHeadControls[kHeads];
+
+    explicit CCleanOptDlg(CWnd *parent = nullptr);
+    void SetApp(CZIRAApp &app) { m_app = &app; }
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange *dx) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnAllHeads();
+    // The selected heads as a mask: bit i - 1 for head i.
+    UINT32 HeadMask() const;
+
+    INT32 headCount = 8;
+    FLOAT firstValue = 3.0f;
+    FLOAT secondValue = 100.0f;
+    FLOAT thirdValue = 1.0f;
+    INT32 allHeads = 0;
+    INT32 headSelected[kHeads] = {};
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CZIRAApp &App() const;
+    CZIRAApp *m_app = nullptr;
+};

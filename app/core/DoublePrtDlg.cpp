@@ -1,0 +1,159 @@
+#include "app/core/DoublePrtDlg.h"
+
+#include "app/core/ZIRAApp.h"
+#include "app/res/MainRes.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(CDoublePrtDlg, CDialog)
+
+BEGIN_MESSAGE_MAP(CDoublePrtDlg, CDialog)
+ON_WM_TIMER()
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+namespace {
+
+// A control's text as a number, or false when it is none.
+bool ReadFloat(CWnd &dialog, UINT id, float &value) {
+    CString text;
+    dialog.GetDlgItemText(static_cast<int>(id), text);
+    const char *begin = text.GetString();
+    char *end = nullptr;
+    const float v = std::strtof(begin, &end);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == begin || !end || *end != 0 || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+void StoreFloat(UINT32 &word, float value) {
+    std::memcpy(&word, &value, sizeof word);
+}
+
+} // namespace
+
+CDoublePrtDlg::CDoublePrtDlg(CWnd *parent) : CDialog(IDD_DOUBLE_PRT, parent) {}
+
+CZIRAApp &CDoublePrtDlg::App() const {
+    return m_app ? *m_app : *CZIRAApp::Current();
+}
+
+void CDoublePrtDlg::DoDataExchange(CDataExchange *dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_SHIFT_STEP_A, stepA);
+    DDX_Text(dx, IDC_SHIFT_STEP_B, stepB);
+    DDX_Text(dx, IDC_SHIFT_X, xShift);
+    DDX_Text(dx, IDC_SHIFT_Y_A, yShiftA);
+    DDX_Text(dx, IDC_SHIFT_Y_B, yShiftB);
+    DDX_Text(dx, IDC_SHIFT_Y, yShift);
+    DDX_Text(dx, IDC_SHIFT_VALUE_C, valueC);
+    DDX_Text(dx, IDC_SHIFT_VALUE_D, valueD);
+    DDX_Text(dx, IDC_SHIFT_VALUE_E, valueE);
+    DDX_Text(dx, IDC_SHIFT_VALUE_F, valueF);
+}
+
+BOOL CDoublePrtDlg::OnInitDialog() {
+    m_filling = true;
+    CDialog::OnInitDialog();
+    m_filling = false;
+    SetTimer(kTimer, 1000, nullptr);
+    return TRUE;
+}
+
+BOOL CDoublePrtDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    const UINT notice = HIWORD(wParam);
+    if (notice == EN_CHANGE) {
+        if (!m_filling) ValueChanged(id);
+        return TRUE;
+    }
+    if (notice == BN_CLICKED || notice == 0) {
+        switch (id) {
+        case IDC_SHIFT_PAUSE:
+            UpdateData(TRUE);
+            App().m_ktx.Pause(0);
+            return TRUE;
+        case IDC_SHIFT:
+            Shift(0.0f);
+            return TRUE;
+        case IDC_SHIFT_CENTRED:
+            Shift(1.0f);
+            return TRUE;
+        case IDCANCEL:
+        case IDOK:
+            ShowWindow(SW_HIDE);
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CDoublePrtDlg::ValueChanged(UINT id) {
+    float v = 0;
+    if (id == IDC_SHIFT_Y) {
+        if (!ReadFloat(*this, id, v)) return;
+        CString text;
+        GetDlgItemText(IDC_SHIFT_Y, text);
+        m_filling = true;
+        SetDlgItemText(IDC_SHIFT_Y_A, text);
+        SetDlgItemText(IDC_SHIFT_Y_B, text);
+        m_filling = false;
+        yShift = yShiftA = yShiftB = v;
+        return;
+    }
+    if (!m_param) return;
+    switch (id) {
+    case IDC_SHIFT_VALUE_C:
+        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[2], valueC = v);
+        break;
+    case IDC_SHIFT_VALUE_D:
+        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[3], valueD = v);
+        break;
+    case IDC_SHIFT_VALUE_E:
+        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[0], valueE = v);
+        break;
+    case IDC_SHIFT_VALUE_F:
+        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[1], valueF = v);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDoublePrtDlg::Shift(float centre) {
+    if (!UpdateData(TRUE)) return;
+    CZIRAApp &app = App();
+    tag_PRINT_PARAM *p = m_param ? m_param : &app.m_param;
+    p->maxXShiftPerPass = stepA;
+    p->doubleImageMaxShift = stepB;
+    app.ApplyPrintParameter(0, 1);
+    app.m_ktx.ChangePrtPosition(xShift, yShiftA, yShiftB, centre, 0);
+    app.m_ktx.Continue();
+    for (UINT id : {UINT(IDC_SHIFT), UINT(IDC_SHIFT_CENTRED)})
+        if (CWnd *button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(FALSE);
+    m_adjusting = 1;
+    xShift = yShiftA = yShiftB = 0;
+    m_filling = true;
+    UpdateData(FALSE);
+    m_filling = false;
+}
+
+void CDoublePrtDlg::OnTimer(UINT_PTR id) {
+    if (id != kTimer || !m_adjusting) return;
+    if (App().m_ktx.IsImgPrtPosIsAdjusting() != 0) return;
+    for (UINT control : {UINT(IDC_SHIFT), UINT(IDC_SHIFT_CENTRED)})
+        if (CWnd *button = GetDlgItem(static_cast<int>(control))) button->EnableWindow(TRUE);
+    m_adjusting = 0;
+}
+
+void CDoublePrtDlg::OnClose() {
+    ShowWindow(SW_HIDE);
+}

@@ -1,0 +1,78 @@
+// The views and windows that the main window shows but other parts of the application make: the
+// print options view, the print screen frame (folder tree, thumbnails, work view, job list), the
+// maintenance view with its pages, the ink position control, the report window and the dialogs
+// the main window opens for them. The program registers its set (SetMainViews); until a part
+// exists, the plain set stands in: plain windows that say what they are, and dialogs that answer
+// as an operator who closed them would.
+#pragma once
+
+#include "app/core/MsgCtrl.h"
+#include "platform/String.h"
+#include "platform/ui/Wnd.h"
+
+struct tag_PRINT_RECORD;
+
+namespace zira {
+
+class ZIRA_EXPORT MainViews {
+public:
+    virtual ~MainViews();
+
+    // Views of the work area (children of the main window, not yet visible). Each is made once.
+    virtual CWnd *CreatePrintOptView(CWnd *parent, const CRect &area);
+    virtual CWnd *CreateWorkView(CWnd *parent, const CRect &area);
+    virtual CWnd *CreateMaintView(CWnd *parent, const CRect &area);
+    // The print screen's upper pane: 1 folder tree and thumbnails, 2 the work view.
+    virtual void ShowWorkPane(CWnd *workView, int pane);
+    // The ink position control (id 118) with its channel count; its own size.
+    virtual CWnd *CreateInkControl(CWnd *parent, int channels, const CPoint &bottomRight);
+    // Bits 16..23 of the input word that changed, with the new word.
+    virtual void SetInkStates(CWnd *inkControl, UINT32 changedBits, UINT32 inputWord);
+    virtual void RestartInkBlink(CWnd *inkControl);
+
+    // What the views show for the main window.
+    virtual void SetAccessLevel(int level);
+    virtual void SetDisplayUnit(int unit, const char *caption);
+    virtual void ShowOrigin(int mask, float x, float y);
+    virtual void SelectPasses(int passes);
+    virtual void ReloadParameterFields();
+    virtual void InvalidateCalibrationPage();
+    virtual void UpdateStepValue(float factor);
+    virtual void SetWaveInfo(const char *name);
+    // The maintenance view's pages the status handling feeds.
+    virtual bool MediaHeadPageVisible();
+    virtual void ShowMediaHeadState(unsigned state, unsigned position);
+    virtual bool VoltagePageVisible();
+    virtual void RefreshVoltagePage();
+
+    // The report window above the message strip: mode 1 messages, 0 print records.
+    virtual CWnd *ShowReport(CWnd *parent, int mode, const CRect &place, int deleteAllowed);
+    virtual bool ReportVisible();
+    virtual void ReportShowMessage(const MessageRecord *record);
+    virtual void AddPrintRecord(const tag_PRINT_RECORD &record);
+    virtual void SetReportAccessLevel(int level);
+
+    // The job list's history (recent prints): names oldest first, and a reprint of one.
+    virtual int HistoryCount();
+    virtual CString HistoryTaskName(int index);
+    virtual void ReprintHistoryTask(int index);
+
+    // Dialogs: the operator access dialog (the new level), the motion test, the usage
+    // statistics, the print-pause dialog of a print-signal exception (IDOK or another answer),
+    // the device block writer, and whether the access state allows resetting the task number.
+    virtual int RunAccessDialog(CWnd *parent, int level);
+    virtual void RunMotionTest(CWnd *parent);
+    virtual void RunUsageDialog(CWnd *parent);
+    virtual int RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord);
+    virtual void RunDeviceBlockWriter(CWnd *parent);
+    virtual bool TaskIdResetAllowed(int level);
+
+    // Destroys what it made (the main window's end).
+    virtual void DestroyAll();
+};
+
+// The set in use (the plain set until the program registers its own; null restores it).
+ZIRA_EXPORT MainViews &Views();
+ZIRA_EXPORT void SetMainViews(MainViews *views);
+
+} // namespace zira

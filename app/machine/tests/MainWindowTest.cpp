@@ -1,0 +1,156 @@
+// The main window on the simulated printer: its start-up list, its ready state and its pictures.
+#include "app/core/AppStrings.h"
+#include "app/core/MainMessages.h"
+#include "app/machine/tests/MainWindowFixture.h"
+#include "app/res/MainRes.h"
+
+using zira::test::MainWindowOnSim;
+
+namespace {
+
+struct Line {
+    CString text;
+    UINT32 kind;
+    UINT32 state;
+    bool inProgress;
+};
+
+Line LineOf(CZIRADlg &window, int i) {
+    const tag_FSINFODATA d = window.StartupList().GetLine(i);
+    return {CString(d.text), d.kind, d.resultState, d.inProgress != 0};
+}
+
+} // namespace
+
+// The start-up on the default machine: the header, then connection, configuration and
+// initialisation, each done; the window is ready, the idle buttons are enabled.
+TEST_F(MainWindowOnSim, StartUpListsEachStepAndEndsReady) {
+    StartToReady();
+    ASSERT_EQ(4, window->StartupList().GetCount());
+    EXPECT_EQ(0u, LineOf(*window, 0).kind);
+    const UINT steps[3] = {IDS_STARTUP_CONNECT, IDS_STARTUP_CONFIG, IDS_STARTUP_INIT};
+    for (int i = 0; i < 3; ++i) {
+        const Line line = LineOf(*window, i + 1);
+        EXPECT_EQ(zira::LoadAppString(steps[i], ""), line.text) << i;
+        EXPECT_EQ(3u, line.kind);
+        EXPECT_EQ(4u, line.state) << i;
+        EXPECT_FALSE(line.inProgress);
+    }
+    EXPECT_EQ(0, window->IsStartingUp());
+    EXPECT_EQ(1, window->IsConnected());
+    EXPECT_TRUE(::IsWindowEnabled(Hwnd()));
+    EXPECT_TRUE(window->ToolButton(zira::kIdPrint)->IsWindowEnabled());
+    EXPECT_FALSE(window->ToolButton(zira::kIdStop)->IsWindowEnabled());
+    EXPECT_TRUE(window->ToolButton(zira::kIdHome)->IsWindowEnabled());
+    ASSERT_NE(nullptr, window->RunInfo());
+    ASSERT_NE(nullptr, window->PositionDisplay(0));
+    coretest::Picture(Hwnd(), "zira-main-ready");
+}
+
+// Without a board the connection fails, the start goes on, and the initialisation's error is a
+// red line with the alarm output on.
+TEST_F(MainWindowOnSim, WithoutABoardTheConnectLineFailsAndTheErrorIsRed) {
+    StartApp();
+    Open();
+    coretest::Picture(Hwnd(), "zira-main-opened");
+    window->RunDeviceStartSteps();
+    plat::ui::test::PumpUntilIdle();
+    const int count = window->StartupList().GetCount();
+    ASSERT_GE(count, 5);
+    EXPECT_EQ(1u, LineOf(*window, 1).state); // the connection
+    EXPECT_EQ(1u, LineOf(*window, 3).state); // the initialisation
+    const Line error = LineOf(*window, count - 1);
+    EXPECT_EQ(1u, error.kind);
+    EXPECT_NE(-1, error.text.Find("Error:"));
+    EXPECT_EQ(0, window->IsConnected());
+    coretest::Picture(Hwnd(), "zira-main-startup-failed");
+}
+
+// The status poll's messages: position displays, the alarm text of the input word alternating
+// with an empty line, the print buttons following the print status.
+TEST_F(MainWindowOnSim, StatusMessagesShowPositionsAlarmsAndButtons) {
+    StartToReady();
+    ASSERT_FLOAT_EQ(600.0f, app->m_param.yDpi);
+    window->m_carriagePos = 80000000 - 1234;
+    window->m_yPos = 48 * 600;
+    window->m_y2Pos = 48 * 1200;
+    window->m_carriageParked = 0;
+    window->m_inputWord = 0x0C | 0x10; // bit 4 set: an alarm
+    window->SendMessage(WM_STATUS_FLAGS, 15, 0);
+    EXPECT_STREQ("00001234        ", window->PositionDisplay(0)->GetDigits());
+    EXPECT_STREQ("00254        ", window->PositionDisplay(1)->GetDigits());
+    if (window->PositionDisplay(2) && window->PositionDisplay(2)->IsWindowVisible())
+        EXPECT_STREQ("00508        ", window->PositionDisplay(2)->GetDigits());
+    const CString alarm = zira::LoadAppString(IDS_ALARM_INPUT4, "");
+    EXPECT_EQ(alarm, window->RunInfo()->GetText(1));
+    coretest::Picture(Hwnd(), "zira-main-status");
+    window->SendMessage(WM_STATUS_FLAGS, 1, 0);
+    EXPECT_EQ(CString(), window->RunInfo()->GetText(1));
+    window->SendMessage(WM_STATUS_FLAGS, 1, 0);
+    EXPECT_EQ(alarm, window->RunInfo()->GetText(1));
+
+    // The print buttons by print status, over the buttons the machine has.
+    struct Case {
+        int status;
+        bool idleButtons, stop;
+    };
+    for (const Case c : {Case{1, false, true}, Case{2, true, true}, Case{0, true, false}}) {
+        window->m_printStatus = c.status;
+        window->SendMessage(WM_STATUS_FLAGS, zira::kStatusPrint, 0);
+        for (UINT id :
+             {13003u, 13004u, 13005u, 13006u, 13008u, 13010u, 13011u, 13009u, 13015u, 13017u})
+            if (CSkinBtn *b = window->ToolButton(id))
+                EXPECT_EQ(c.idleButtons, b->IsWindowEnabled() != FALSE)
+                    << id << " status " << c.status;
+        EXPECT_EQ(c.stop, window->ToolButton(zira::kIdStop)->IsWindowEnabled() != FALSE);
+        EXPECT_TRUE(window->ToolButton(zira::kIdPrint)->IsWindowEnabled());
+        if (CSkinBtn *measure = window->ToolButton(zira::kIdMeasure))
+            EXPECT_EQ(c.status == 0 && app->m_machineKind != 1,
+                      measure->IsWindowEnabled() != FALSE);
+        if (c.status == 1) coretest::Picture(Hwnd(), "zira-main-printing");
+    }
+}
+
+// The exit: refused during the start-up and while printing, asked otherwise; Yes stops the poll
+// and the network receiver, clears the run flag, and the shutdown brings the machine to rest
+// (the heads capped on a machine with a capping station), then the window ends.
+TEST_F(MainWindowOnSim, ExitIsRefusedAskedAndShutsTheMachineDown) {
+    InstallBoard();
+    StartApp();
+    Open();
+    EXPECT_EQ(0, window->RequestExit()); // starting up: nothing asked
+    EXPECT_EQ(0u, plat::MessageBoxQueue::Shown().size());
+    window->RunDeviceStartSteps();
+    plat::ui::test::PumpUntilIdle();
+    app->m_printing = 1;
+    plat::ui::test::AnswerMessageBoxes({IDOK});
+    EXPECT_EQ(0, window->RequestExit());
+    app->m_printing = 0;
+    plat::ui::test::AnswerMessageBoxes({IDNO});
+    EXPECT_EQ(0, window->RequestExit());
+    EXPECT_EQ(1, window->m_pollRunning.load());
+    plat::ui::test::AnswerMessageBoxes({IDYES});
+    EXPECT_EQ(1, window->RequestExit());
+    EXPECT_EQ(0, window->m_pollRunning.load());
+    EXPECT_EQ(0, window->m_netRunning.load());
+    EXPECT_EQ(0, static_cast<int>(app->GetProfileInt("PRINTER", "RunFlag", 1)));
+    EXPECT_FALSE(::IsWindowEnabled(Hwnd()));
+    const auto shown = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ(zira::LoadAppString(IDS_EXIT_WHILE_PRINTING, ""), shown[0].text.c_str());
+    EXPECT_EQ(zira::LoadAppString(IDS_ASK_EXIT, ""), shown[1].text.c_str());
+
+    // The shutdown: the capping question (the heads are not capped after the start), Yes.
+    ASSERT_TRUE(zira::MachineFunctions() & zira::kFnCapping);
+    ASSERT_EQ(0, app->m_ktx.GetCappingState());
+    plat::ui::test::AnswerMessageBoxes({IDYES});
+    window->RunShutdownSteps();
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(zira::LoadAppString(IDS_ASK_CAP_AT_EXIT, ""),
+              plat::MessageBoxQueue::Shown().back().text.c_str());
+    EXPECT_NE(0, app->m_ktx.GetCappingState());
+    EXPECT_EQ(1, window->ExitPictureMode());
+    const int lines = window->StartupList().GetCount();
+    EXPECT_EQ(zira::LoadAppString(IDS_SHUTDOWN_DONE, ""),
+              CString(window->StartupList().GetLine(lines - 1).text));
+}
