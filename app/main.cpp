@@ -6,10 +6,12 @@
 #include "app/core/DeviceStart.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
+#include "platform/ui/display/Composition.h"
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -45,6 +47,22 @@ private:
     std::vector<CString> m_texts;
 };
 
+// The main window of the program: it tells the end of the start-up on the standard output and,
+// when ZIRA_SCREENSHOT names a file, saves its picture there once it is ready.
+class CProgramWindow : public CZIRADlg {
+public:
+    void OnStartupEnded(bool ready) override {
+        if (ready) {
+            UpdateWindow();
+            if (const char *file = std::getenv("ZIRA_SCREENSHOT"); file && *file)
+                std::printf("ZIRA: screenshot %s%s\n", file,
+                            plat::ui::SaveWindowAsPng(GetSafeHwnd(), file) ? "" : " not written");
+        }
+        std::printf("ZIRA: %s\n", ready ? "ready" : "printer not initialised");
+        std::fflush(stdout);
+    }
+};
+
 class CZIRAProgram : public CZIRAApp {
 public:
     void RunMainWindow() override {
@@ -57,7 +75,7 @@ public:
             std::fflush(stdout);
             return;
         }
-        CZIRADlg window;
+        CProgramWindow window;
         window.DoModal();
     }
 };

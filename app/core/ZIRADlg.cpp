@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
+#include "platform/Sync.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ImageResources.h"
 
@@ -110,14 +111,17 @@ CZIRADlg::CZIRADlg(CWnd *parent) : CQZDialogEx(IDD, parent) {
     m_connectionIcons.Create(IDB_CONNECTION, 45, 0, RGB(255, 0, 255));
     m_font.CreatePointFont(120, "Arial");
     m_windowIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    m_alarmWake = ::CreateEvent(nullptr, FALSE, FALSE, nullptr);
 }
 
 CZIRADlg::~CZIRADlg() {
     // The workers end with the window; none may outlive the object they were handed.
     m_alarmStop = 1;
+    WakeAlarm();
     m_pollRunning = 0;
     for (HANDLE *thread : {&m_startThread, &m_pollThread, &m_alarmThread, &m_shutdownThread})
         StopThread(*thread, INFINITE);
+    if (m_alarmWake) ::CloseHandle(m_alarmWake);
     if (App().WindowLink() == this) App().SetWindowLink(nullptr);
 }
 
@@ -459,6 +463,7 @@ void CZIRADlg::DestroyChildViews() {
 
 void CZIRADlg::OnDestroy() {
     m_alarmStop = 1;
+    WakeAlarm();
     KillTimer(kJogTimer);
     DestroyChildViews();
     StopThread(m_alarmThread, 1000);

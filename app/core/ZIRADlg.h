@@ -140,10 +140,15 @@ public:
     void RunDeviceStartSteps();
     void RunShutdownSteps();
     void RunAlarm();
+    // Wakes the alarm thread (an alarm began, or the thread is to end).
+    void WakeAlarm();
     void RunStatusPoll();
     // One cycle of the status poll after its first wait: the messages it sends and its watchdog;
     // false when it only asked for a reconnection.
     bool PollCycle(zira::PollCycleState &state);
+
+    // The end of the start-up: ready (the views exist and the poll runs) or not (the window ends).
+    virtual void OnStartupEnded(bool ready);
 
     // ---- Jog ----
     unsigned ReadJogKeys();
@@ -279,6 +284,7 @@ private:
     HANDLE m_pollThread = nullptr;
     HANDLE m_alarmThread = nullptr;
     HANDLE m_shutdownThread = nullptr;
+    HANDLE m_alarmWake = nullptr;
 
     zira::StatusMemory m_status;
 };

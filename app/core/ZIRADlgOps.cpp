@@ -212,6 +212,7 @@ void CZIRADlg::ShowInkFullWarning(UINT32 mask) {
     AddStatusMessage(3, 1, text);
     m_beepMask = mask;
     m_beeping = 1;
+    WakeAlarm();
 }
 
 void CZIRADlg::SetAlarmOutput(int on) {

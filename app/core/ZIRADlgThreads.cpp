@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "engine/print/PrintTaskItem.h"
+#include "platform/Sync.h"
 #include "platform/Time.h"
 #include "platform/ui/WindowDC.h"
 
@@ -98,6 +99,7 @@ LRESULT CZIRADlg::OnStartupProgress(WPARAM code, LPARAM value) {
     switch (code) {
     case kStartupDone:
         if (!CheckPrinterInitResult()) {
+            OnStartupEnded(false);
             EndDialog(IDOK);
             return 0;
         }
@@ -109,6 +111,7 @@ LRESULT CZIRADlg::OnStartupProgress(WPARAM code, LPARAM value) {
         SetTimer(kJogTimer, 200, nullptr);
         m_startingUp = 0;
         SetButtonsForPrintStatus(0);
+        OnStartupEnded(true);
         break;
     case kShutdownDone:
         if (!m_startingUp) EndShutdown();
@@ -122,6 +125,8 @@ LRESULT CZIRADlg::OnStartupProgress(WPARAM code, LPARAM value) {
     }
     return 0;
 }
+
+void CZIRADlg::OnStartupEnded(bool) {}
 
 void CZIRADlg::StartStatusPoll() {
     m_pollRunning = 1;
@@ -166,6 +171,7 @@ bool CZIRADlg::PollCycle(PollCycleState &s) {
     const UINT32 input = connected ? ktx.GetInputDevState() : 0;
     m_inputWord = input;
     m_inkAlarmInput = (p.options2 & 0x20) && connected ? ((input >> 1) & 1) : 0;
+    if (m_inkAlarmInput) WakeAlarm();
     const UINT32 position = ktx.GetCarriagePosition();
     m_carriagePos = position;
     m_carriageParked =
@@ -215,12 +221,21 @@ DWORD WINAPI CZIRADlg::AlarmThread(LPVOID window) {
     return 0;
 }
 
+void CZIRADlg::WakeAlarm() {
+    if (m_alarmWake) ::SetEvent(m_alarmWake);
+}
+
 void CZIRADlg::RunAlarm() {
     ToneSink &sink = m_toneSink ? *m_toneSink : Speaker();
     MessageBeepTone(sink);
     const auto running = [this] { return m_alarmStop == 0; };
     int phase = 0;
     while (running()) {
+        // Nothing to sound: the thread sleeps until an alarm begins or it is to end.
+        if (!m_inkAlarmInput && !m_beeping) {
+            ::WaitForSingleObject(m_alarmWake, INFINITE);
+            continue;
+        }
         if (m_inkAlarmInput) {
             const int hertz = phase == 0 ? 1000 : 3000;
             const DWORD length = phase == 0 ? 300 : 600;

@@ -106,9 +106,18 @@ public:
         board.reset();
         cards.reset();
         m_clock.reset();
+        if (m_scaled) plat::SetTimeScale(1);
         InitKtxGlobals();
         plat::MessageBoxQueue::Clear();
         m_user.reset();
+    }
+
+    // Real time, scaled, in place of the stepped clock: for modal dialogs, whose loops and timers
+    // wait on the clock without moving it.
+    void UseScaledTime(double scale) {
+        m_clock.reset();
+        plat::SetTimeScale(scale);
+        m_scaled = true;
     }
 
     // The board with the machine, as it stands once powered up and its firmware running.
@@ -138,6 +147,7 @@ public:
 private:
     std::unique_ptr<UserFolders> m_user;
     std::unique_ptr<plat::SteppedClock> m_clock;
+    bool m_scaled = false;
 };
 
 } // namespace zira::test
