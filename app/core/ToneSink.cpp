@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -36,9 +38,24 @@ public:
     }
 
 private:
+    // A sound server's socket or a sound card: without either there is nothing to open (and
+    // the sound library would only complain on the error output).
+    static bool AnyAudio() {
+        std::error_code e;
+        if (std::filesystem::exists("/dev/snd", e)) return true;
+        const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime) return false;
+        const std::filesystem::path r(runtime);
+        return std::filesystem::exists(r / "pulse" / "native", e) ||
+               std::filesystem::exists(r / "pipewire-0", e);
+    }
     bool Open() {
         if (m_device) return true;
         if (m_failed) return false;
+        if (!AnyAudio()) {
+            m_failed = true;
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             m_failed = true;
             return false;
