@@ -3,6 +3,11 @@
 #include "app/core/MainMessages.h"
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/MainRes.h"
+#include "editors/common/PrintHeadOpt.h"
+#include "platform/Thread.h"
+#include "platform/ui/ctrl/Menu.h"
+
+#include <vector>
 
 using zira::test::MainWindowOnSim;
 
@@ -79,8 +84,9 @@ TEST_F(MainWindowOnSim, StatusMessagesShowPositionsAlarmsAndButtons) {
     window->SendMessage(WM_STATUS_FLAGS, 15, 0);
     EXPECT_STREQ("00001234        ", window->PositionDisplay(0)->GetDigits());
     EXPECT_STREQ("00254        ", window->PositionDisplay(1)->GetDigits());
-    if (window->PositionDisplay(2) && window->PositionDisplay(2)->IsWindowVisible())
+    if (window->PositionDisplay(2) && window->PositionDisplay(2)->IsWindowVisible()) {
         EXPECT_STREQ("00508        ", window->PositionDisplay(2)->GetDigits());
+    }
     const CString alarm = zira::LoadAppString(IDS_ALARM_INPUT4, "");
     EXPECT_EQ(alarm, window->RunInfo()->GetText(1));
     coretest::Picture(Hwnd(), "zira-main-status");
@@ -153,4 +159,80 @@ TEST_F(MainWindowOnSim, ExitIsRefusedAskedAndShutsTheMachineDown) {
     const int lines = window->StartupList().GetCount();
     EXPECT_EQ(zira::LoadAppString(IDS_SHUTDOWN_DONE, ""),
               CString(window->StartupList().GetLine(lines - 1).text));
+}
+
+// The system menu as prepared for the button: the access item's text, greying by access level
+// and print state, the step-chart items from the head configuration, the recent prints.
+TEST_F(MainWindowOnSim, SystemMenuIsPreparedByLevelPrintStateAndHeads) {
+    StartToReady();
+    const tag_PrintHeadOpt *opt = app->m_headCfgMan.GetCurHeadOpt();
+    ASSERT_NE(nullptr, opt);
+    std::vector<UINT> steps;
+    for (int i = 0; i < 24; ++i)
+        if (opt->passRow[i] & 1) steps.push_back(19801 + UINT(i));
+    ASSERT_FALSE(steps.empty());
+    for (const bool printing : {false, true}) {
+        SCOPED_TRACE(printing);
+        app->m_printing = printing ? 1 : 0;
+        HMENU popup = window->PrepareSystemMenu();
+        ASSERT_NE(nullptr, popup);
+        char text[128] = {};
+        ::GetMenuString(popup, ID_ACCESS_LEVEL, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_EQ(zira::LoadAppString(IDS_MENU_ACCESS, ""), CString(text));
+        const auto greyed = [&](HMENU menu, UINT id) {
+            return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+        };
+        EXPECT_EQ(printing, greyed(popup, ID_SYSTEM_RESET));
+        EXPECT_EQ(printing, greyed(popup, ID_LOAD_PARAMETERS));
+        EXPECT_TRUE(greyed(popup, ID_WRITE_DEVICE_BLOCK)); // level 0
+        HMENU charts = ::GetSubMenu(popup, 6);
+        ASSERT_NE(nullptr, charts);
+        EXPECT_EQ(printing, greyed(charts, ID_NOZZLE_STATUS));
+        HMENU stepMenu = ::GetSubMenu(charts, 2);
+        ASSERT_NE(nullptr, stepMenu);
+        ASSERT_EQ(int(steps.size()), ::GetMenuItemCount(stepMenu));
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i], ::GetMenuItemID(stepMenu, int(i)));
+            EXPECT_EQ(printing, greyed(stepMenu, steps[i]));
+        }
+        EXPECT_EQ(0u, ::GetMenuState(stepMenu, ID_STEP_PLACEHOLDER, MF_BYCOMMAND) + 1); // deleted
+        HMENU recent = ::GetSubMenu(popup, 5);
+        ASSERT_NE(nullptr, recent);
+        EXPECT_EQ(0, ::GetMenuItemCount(recent));
+        EXPECT_TRUE((::GetMenuState(popup, 5, MF_BYPOSITION) & MF_GRAYED) != 0);
+        ::DestroyMenu(popup);
+    }
+    app->m_printing = 0;
+}
+
+// Ink full: the named channels in the strip at level 3 and one tone per channel; exactly 256 is
+// "Ink Full!" at 1800 Hz. The alarm thread's tones, on the stepped clock.
+TEST_F(MainWindowOnSim, InkFullNamesTheChannelsAndSoundsTheirTones) {
+    StartToReady();
+    window->ShowInkFullWarning(0b101);
+    const CString text = window->Strip().GetMessageText();
+    EXPECT_NE(-1, text.Find(zira::LoadAppString(IDS_INK_C, "")));
+    EXPECT_NE(-1, text.Find(zira::LoadAppString(IDS_INK_Y, "")));
+    EXPECT_EQ(3u, window->Strip().GetLevel());
+    const auto sounded = [&] {
+        window->m_alarmStop = 0;
+        HANDLE alarm = ::CreateThread(nullptr, 0, CZIRADlg::AlarmThread, window.get(), 0, nullptr);
+        ::Sleep(1100); // one cycle: the beep, then the mask's tones
+        window->m_alarmStop = 1;
+        window->WakeAlarm();
+        ::WaitForSingleObject(alarm, INFINITE);
+        ::CloseHandle(alarm);
+    };
+    sounded();
+    auto heard = tones.Tones();
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(200, heard[1].first);
+    EXPECT_EQ(600, heard[2].first);
+    window->ShowInkFullWarning(256);
+    EXPECT_NE(-1, window->Strip().GetMessageText().Find("Ink Full!"));
+    const size_t before = tones.Tones().size();
+    sounded();
+    heard = tones.Tones();
+    ASSERT_GT(heard.size(), before + 1);
+    EXPECT_EQ(1800, heard[before + 1].first);
 }
