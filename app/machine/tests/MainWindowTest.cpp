@@ -105,14 +105,16 @@ TEST_F(MainWindowOnSim, StatusMessagesShowPositionsAlarmsAndButtons) {
         window->SendMessage(WM_STATUS_FLAGS, zira::kStatusPrint, 0);
         for (UINT id :
              {13003u, 13004u, 13005u, 13006u, 13008u, 13010u, 13011u, 13009u, 13015u, 13017u})
-            if (CSkinBtn *b = window->ToolButton(id))
+            if (CSkinBtn *b = window->ToolButton(id)) {
                 EXPECT_EQ(c.idleButtons, b->IsWindowEnabled() != FALSE)
                     << id << " status " << c.status;
+            }
         EXPECT_EQ(c.stop, window->ToolButton(zira::kIdStop)->IsWindowEnabled() != FALSE);
         EXPECT_TRUE(window->ToolButton(zira::kIdPrint)->IsWindowEnabled());
-        if (CSkinBtn *measure = window->ToolButton(zira::kIdMeasure))
+        if (CSkinBtn *measure = window->ToolButton(zira::kIdMeasure)) {
             EXPECT_EQ(c.status == 0 && app->m_machineKind != 1,
                       measure->IsWindowEnabled() != FALSE);
+        }
         if (c.status == 1) coretest::Picture(Hwnd(), "zira-main-printing");
     }
 }
