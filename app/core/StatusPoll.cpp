@@ -2,8 +2,8 @@
 
 #include "app/core/AppStrings.h"
 #include "app/res/MainRes.h"
-#include "engine/control/PrintParam.h"
-#include "engine/control/Units.h"
+#include "records/PrintParam.h"
+#include "records/Units.h"
 
 namespace zira {
 

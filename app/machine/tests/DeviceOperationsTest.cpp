@@ -56,7 +56,9 @@ TEST(DeviceOperationMessages, ByCodeAndResult) {
         bool refusal = false;
         const CString text = zira::DeviceOperationMessage(c.code, c.result, &refusal);
         EXPECT_EQ(c.refusal, refusal) << c.code << " " << c.result;
-        if (c.text) EXPECT_STREQ(c.text, text) << c.code << " " << c.result;
+        if (c.text) {
+            EXPECT_STREQ(c.text, text) << c.code << " " << c.result;
+        }
     }
 }
 
