@@ -91,6 +91,8 @@ struct Program {
     bool fileByProfile;
 };
 
+const Program kZira = {"ZIRA", "", nullptr, false};
+
 const Program kPrograms[] = {
     {"TELQO", ".pcm", WriteTelqoFile, false},
     {"Pelvor", ".ifg", WritePelvorFile, false},
@@ -123,7 +125,9 @@ protected:
     }
 
     // Starts the program on the screen, with the file when one is given.
-    std::unique_ptr<ProgramRun> Start(const Program &program, const std::string &file = "") {
+    std::unique_ptr<ProgramRun> Start(
+        const Program &program, const std::string &file = "",
+        const std::vector<std::pair<std::string, std::optional<std::string>>> &more = {}) {
         const std::string config = m_folder / "config";
         std::vector<std::string> arguments;
         if (!file.empty() && program.fileByProfile)
@@ -133,18 +137,19 @@ protected:
             arguments.push_back(file);
         // A runtime folder of its own, so that the single-instance lock of one test run never
         // meets a program of another run on the same machine.
-        const std::string runtime = std::filesystem::path(m_folder.Write("run/.keep", "")).parent_path();
-        auto run = std::make_unique<ProgramRun>(
-            program.name, arguments,
-            std::vector<std::pair<std::string, std::optional<std::string>>>{
-                {"DISPLAY", m_server.Display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"ZIRA_DISPLAY", std::nullopt},
-                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
-                {"XDG_CONFIG_HOME", config},
-                {"XDG_RUNTIME_DIR", runtime},
-                {"ZIRA_DRIVE_D", m_folder / "D"}},
-            m_folder / (std::string(program.name) + ".out"));
+        const std::string runtime =
+            std::filesystem::path(m_folder.Write("run/.keep", "")).parent_path();
+        std::vector<std::pair<std::string, std::optional<std::string>>> environment{
+                 {"DISPLAY", m_server.Display()},
+                 {"WAYLAND_DISPLAY", std::nullopt},
+                 {"ZIRA_DISPLAY", std::nullopt},
+                 {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+                 {"XDG_CONFIG_HOME", config},
+                 {"XDG_RUNTIME_DIR", runtime},
+                 {"ZIRA_DRIVE_D", m_folder / "D"}};
+        environment.insert(environment.end(), more.begin(), more.end());
+        auto run = std::make_unique<ProgramRun>(program.name, arguments, environment,
+                                                m_folder / (std::string(program.name) + ".out"));
         EXPECT_TRUE(run->Started()) << program.name;
         return run;
     }
@@ -193,6 +198,25 @@ protected:
     bool MainTitleHas(ProgramRun &run, const std::string &text) const {
         auto main = Main(run);
         return main && main->title.find(text) != std::string::npos;
+    }
+
+    // Closes ZIRA by its main window's close button and answers each question that follows (the
+    // exit, the capping of the heads) with Enter (Yes); its exit status.
+    std::optional<int> CloseZiraAndWait(ProgramRun &run) {
+        auto main = Main(run);
+        if (!main) return std::nullopt;
+        m_screen->Close(main->id);
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        unsigned long answered = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto status = run.WaitForExit(std::chrono::milliseconds(100))) return status;
+            for (const ScreenWindowInfo &w : Windows(run))
+                if (w.id != main->id && w.id != answered && m_screen->FocusedWindow() == w.id) {
+                    m_screen->TypeKey(XK_Return);
+                    answered = w.id;
+                }
+        }
+        return std::nullopt;
     }
 
     // Closes the program by its main window's close button; its exit status.
@@ -287,12 +311,30 @@ TEST_F(Programs, TelqoTakesItsShortcutsWithoutAClickFirst) {
 TEST_F(Programs, EveryProgramClosedByItsUserEndsWithStatusZero) {
     // With the sanitizers' options of the tests: a leak or an error report ends a program with
     // another status.
-    for (const char *name : {"TELQO", "Pelvor", "Vamu", "ZIRA"}) {
+    for (const char *name : {"TELQO", "Pelvor", "Vamu"}) {
         SCOPED_TRACE(name);
         auto run = Start(Program{name, "", nullptr, false});
         ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Main(*run)); })) << Seen(*run);
         EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
     }
+    // ZIRA (here without a printer) takes the close once its start-up has ended, and asks first.
+    auto run = Start(kZira);
+    ASSERT_TRUE(WaitFor([&] { return run->Output().find("ZIRA: ") != std::string::npos; }))
+        << Seen(*run);
+    EXPECT_EQ(CloseZiraAndWait(*run), std::optional<int>(0)) << Seen(*run);
+}
+
+// ZIRA on the simulated printer: the start-up reaches the ready state, the main window's picture
+// is saved, and its close ends it after the question.
+TEST_F(Programs, ZiraOnTheSimulatedPrinterReachesReadyAndEnds) {
+    const std::string picture = m_folder / "zira-ready.png";
+    auto run = Start(kZira, "", {{"ZIRA_USB", "sim"}, {"ZIRA_SCREENSHOT", picture}});
+    ASSERT_TRUE(WaitFor([&] { return run->Output().find("ZIRA: ready") != std::string::npos; }))
+        << Seen(*run);
+    EXPECT_NE(std::string::npos, run->Output().find("ZIRA: screenshot " + picture + "\n"))
+        << Seen(*run);
+    EXPECT_GT(std::filesystem::file_size(picture), 10000u);
+    EXPECT_EQ(CloseZiraAndWait(*run), std::optional<int>(0)) << Seen(*run);
 }
 
 TEST_F(Programs, AProgramLeftAloneUsesNoProcessorTime) {
