@@ -125,9 +125,9 @@ protected:
     }
 
     // Starts the program on the screen, with the file when one is given.
-    std::unique_ptr<ProgramRun> Start(
-        const Program &program, const std::string &file = "",
-        const std::vector<std::pair<std::string, std::optional<std::string>>> &more = {}) {
+    std::unique_ptr<ProgramRun>
+    Start(const Program &program, const std::string &file = "",
+          const std::vector<std::pair<std::string, std::optional<std::string>>> &more = {}) {
         const std::string config = m_folder / "config";
         std::vector<std::string> arguments;
         if (!file.empty() && program.fileByProfile)
@@ -140,13 +140,13 @@ protected:
         const std::string runtime =
             std::filesystem::path(m_folder.Write("run/.keep", "")).parent_path();
         std::vector<std::pair<std::string, std::optional<std::string>>> environment{
-                 {"DISPLAY", m_server.Display()},
-                 {"WAYLAND_DISPLAY", std::nullopt},
-                 {"ZIRA_DISPLAY", std::nullopt},
-                 {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
-                 {"XDG_CONFIG_HOME", config},
-                 {"XDG_RUNTIME_DIR", runtime},
-                 {"ZIRA_DRIVE_D", m_folder / "D"}};
+            {"DISPLAY", m_server.Display()},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"ZIRA_DISPLAY", std::nullopt},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+            {"XDG_CONFIG_HOME", config},
+            {"XDG_RUNTIME_DIR", runtime},
+            {"ZIRA_DRIVE_D", m_folder / "D"}};
         environment.insert(environment.end(), more.begin(), more.end());
         auto run = std::make_unique<ProgramRun>(program.name, arguments, environment,
                                                 m_folder / (std::string(program.name) + ".out"));
