@@ -1,6 +1,7 @@
 // The main window on the simulated printer: its start-up list, its ready state and its pictures.
 #include "app/core/AppStrings.h"
 #include "app/core/MainMessages.h"
+#include "skinui/SkinTab.h"
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/MainRes.h"
 #include "editors/common/PrintHeadOpt.h"
@@ -237,4 +238,42 @@ TEST_F(MainWindowOnSim, InkFullNamesTheChannelsAndSoundsTheirTones) {
     heard = tones.Tones();
     ASSERT_GT(heard.size(), before + 1);
     EXPECT_EQ(1800, heard[before + 1].first);
+}
+
+// Initialisation refused for the head voltages (-13): the start-up ends the window at once after
+// emptying the ink configuration; nothing of the ready state is made.
+TEST_F(MainWindowOnSim, AVoltageRefusalEndsTheWindowAfterEmptyingTheInkConfiguration) {
+    StartApp();
+    Open();
+    app->WriteProfileString("PRINTER", "InkCfg", "Default");
+    app->m_retryAllowed = 0; // as InitPrinterDevice leaves it after Initialize's -13
+    window->SendMessage(WM_STARTUP_PROGRESS, zira::kStartupDone, 0);
+    EXPECT_STREQ("", app->GetProfileString("PRINTER", "InkCfg", "unset"));
+    EXPECT_EQ(1, window->IsStartingUp());
+    EXPECT_EQ(nullptr, window->RunInfo());
+}
+
+// The tabs: the same tab again does nothing; the exit tab asks like the close button but keeps the
+// automation object, which the close releases.
+TEST_F(MainWindowOnSim, TabsSwitchViewsAndTheExitTabKeepsTheAutomationObject) {
+    StartToReady();
+    EXPECT_EQ(1, window->HasAutomationProxy());
+    window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
+    CWnd *maintenance = window->CurrentView();
+    ASSERT_NE(nullptr, maintenance);
+    EXPECT_TRUE(maintenance->IsWindowVisible());
+    window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
+    EXPECT_EQ(maintenance, window->CurrentView());
+    window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 2);
+    EXPECT_FALSE(maintenance->IsWindowVisible());
+    EXPECT_EQ(2, window->CurrentTab());
+    coretest::Picture(Hwnd(), "zira-main-work-view");
+    plat::ui::test::AnswerMessageBoxes({IDNO});
+    window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 4);
+    EXPECT_EQ(1, window->HasAutomationProxy());
+    EXPECT_EQ(1, window->m_pollRunning.load());
+    plat::ui::test::AnswerMessageBoxes({IDYES});
+    window->SendMessage(WM_CLOSE);
+    EXPECT_EQ(0, window->HasAutomationProxy());
+    EXPECT_EQ(0, window->m_pollRunning.load());
 }
