@@ -235,6 +235,8 @@ private:
     void StatusEmergency();
     void StatusSignalCheck();
     int CapStateImage() const;
+    // The roll/flat button's mode, text and option bit.
+    void ShowRollMode(int mode);
 
     CZIRAApp *m_app = nullptr;
     zira::ToneSink *m_toneSink = nullptr;

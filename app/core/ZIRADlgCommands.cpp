@@ -201,15 +201,7 @@ void CZIRADlg::OnCleanOrRoll() {
         RunDeviceOperation(op);
         return;
     }
-    m_rollMode ^= 1;
-    // Roll clears the option bit, flat sets it (SyncRollModeButton keeps the same rule).
-    if (m_rollMode == 1)
-        app.m_param.options2 &= ~0x10000000u;
-    else
-        app.m_param.options2 |= 0x10000000u;
-    if (CSkinBtn *b = ToolButton(kIdClean))
-        b->SetButtonText(LoadAppString(m_rollMode ? IDS_BUTTON_ROLL : IDS_BUTTON_FLAT, ""), &m_font,
-                         CPoint(0, 38), DT_CENTER | DT_SINGLELINE);
+    ShowRollMode(m_rollMode ^ 1);
     if (app.m_ktx.SetRollOrFlatMode(m_rollMode) == 0 && m_rollMode == 1)
         ShowMsgBoxText("ERROR", "Failed to move to print position", MB_ICONHAND);
 }

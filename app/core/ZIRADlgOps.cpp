@@ -14,6 +14,7 @@
 #include "platform/ui/WindowDC.h"
 
 #include <algorithm>
+#include <atomic>
 
 using namespace zira;
 
@@ -244,12 +245,18 @@ void CZIRADlg::SyncRollModeButton() {
     CZIRAApp &app = App();
     const int mode = app.m_ktx.GetRollMode() ? 1 : 0;
     if (mode == m_rollMode) return;
+    ShowRollMode(mode);
+}
+
+void CZIRADlg::ShowRollMode(int mode) {
     m_rollMode = mode;
-    // One rule for the option bit: roll clears it, flat sets it.
+    // One rule for the option bit: roll clears it, flat sets it. The status poll reads the word
+    // meanwhile, so it changes atomically.
+    std::atomic_ref<UINT32> options(App().m_param.options2);
     if (mode == 1)
-        app.m_param.options2 &= ~0x10000000u;
+        options.fetch_and(~0x10000000u);
     else
-        app.m_param.options2 |= 0x10000000u;
+        options.fetch_or(0x10000000u);
     if (CSkinBtn *b = ToolButton(kIdClean))
         b->SetButtonText(LoadAppString(mode ? IDS_BUTTON_ROLL : IDS_BUTTON_FLAT, ""), &m_font,
                          CPoint(0, 38), DT_CENTER | DT_SINGLELINE);

@@ -16,6 +16,7 @@
 #include "platform/Time.h"
 #include "platform/ui/WindowDC.h"
 
+#include <atomic>
 #include <cmath>
 
 using namespace zira;
@@ -170,7 +171,8 @@ bool CZIRADlg::PollCycle(PollCycleState &s) {
     const int connected = m_connected;
     const UINT32 input = connected ? ktx.GetInputDevState() : 0;
     m_inputWord = input;
-    m_inkAlarmInput = (p.options2 & 0x20) && connected ? ((input >> 1) & 1) : 0;
+    const UINT32 options = std::atomic_ref<UINT32>(app.m_param.options2).load();
+    m_inkAlarmInput = (options & 0x20) && connected ? ((input >> 1) & 1) : 0;
     if (m_inkAlarmInput) WakeAlarm();
     const UINT32 position = ktx.GetCarriagePosition();
     m_carriagePos = position;
