@@ -1,5 +1,6 @@
 #include "app/core/MainViews.h"
 
+#include "app/core/PlainJobList.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ctrl/mfc/Button.h"
 
@@ -125,12 +126,51 @@ bool MainViews::TaskIdResetAllowed(int level) {
     return level > 0;
 }
 
+void MainViews::ShowTask(CWnd *, const tag_PRINT_TASKITEM *) {}
+void MainViews::UpdatePrintProgress(CWnd *, int, int, FLOAT, FLOAT, UINT32, int) {}
+
+BOOL MainViews::AddTask(CZIRAApp &app, LPCTSTR path, LPCTSTR, BOOL, BOOL) {
+    return PlainJobs().AddFile(app, path);
+}
+
+BOOL MainViews::AddTaskItem(tag_PRINT_TASKITEM *task) {
+    return PlainJobs().Add(task);
+}
+
+tag_PRINT_TASKITEM *MainViews::GetNextTask(BOOL restart) {
+    return PlainJobs().Next(restart);
+}
+
+void MainViews::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int) {
+    PlainJobs().SetState(task, state, value);
+}
+
+UINT32 MainViews::GetPrintSeconds() {
+    return PlainJobs().PrintSeconds();
+}
+
+BOOL MainViews::RunWorkReadyDialog(CWnd *) {
+    return FALSE; // closed: the task stays queued
+}
+
+// Without the media dialogs the values stand as asked (or as measured): the job still starts.
+BOOL MainViews::RunMediaThicknessDialog(CWnd *, MediaThicknessQuestion &) {
+    return TRUE;
+}
+
+BOOL MainViews::RunMaterialInfoDialog(CWnd *, MaterialInfoQuestion &) {
+    return TRUE;
+}
+
+void MainViews::SetHeadHeight(FLOAT) {}
+
 void MainViews::DestroyAll() {
     PlainState &s = Plain();
     for (auto &w : s.windows)
         if (w->GetSafeHwnd()) w->DestroyWindow();
     s.windows.clear();
     s.report = nullptr;
+    PlainJobs().Clear();
 }
 
 MainViews &Views() {

@@ -2,15 +2,25 @@
 // print options view, the print screen frame (folder tree, thumbnails, work view, job list), the
 // maintenance view with its pages, the ink position control, the report window and the dialogs
 // the main window opens for them. The program registers its set (SetMainViews); until a part
-// exists, the plain set stands in: plain windows that say what they are, and dialogs that answer
-// as an operator who closed them would.
+// exists, the plain set stands in: plain windows that say what they are, dialogs that answer as
+// an operator who closed them would, and a plain job list in memory (PlainJobList.h).
+//
+// How a part plugs in: derive from MainViews, override only the calls of its own views (the
+// others keep the plain behaviour of the base), and register one object for the process before
+// the main window is made (SetMainViews(&set); SetMainViews(nullptr) before the set goes). Every
+// call comes on the main window's thread. The main window passes itself as `parent` and the views
+// it got from the Create calls back as `view` arguments; a part's set may also keep its own.
+// The calls are stable: new ones are added with a plain body, existing ones keep their meaning.
 #pragma once
 
 #include "app/core/MsgCtrl.h"
+#include "app/core/PrintScreenLink.h"
 #include "platform/String.h"
 #include "platform/ui/Wnd.h"
 
+class CZIRAApp;
 struct tag_PRINT_RECORD;
+struct tag_PRINT_TASKITEM;
 
 namespace zira {
 
@@ -49,6 +59,7 @@ public:
     virtual CWnd *ShowReport(CWnd *parent, int mode, const CRect &place, int deleteAllowed);
     virtual bool ReportVisible();
     virtual void ReportShowMessage(const MessageRecord *record);
+    // A job's record, already in the print record file (the main window wrote it): shown only.
     virtual void AddPrintRecord(const tag_PRINT_RECORD &record);
     virtual void SetReportAccessLevel(int level);
 
@@ -66,6 +77,30 @@ public:
     virtual int RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord);
     virtual void RunDeviceBlockWriter(CWnd *parent);
     virtual bool TaskIdResetAllowed(int level);
+
+    // ---- The print screen during a task (the print control's calls through the main window) ----
+    // The work view shows the task that starts, then its progress (what: bit 0 the state, bit 1
+    // the figures).
+    virtual void ShowTask(CWnd *workView, const tag_PRINT_TASKITEM *task);
+    virtual void UpdatePrintProgress(CWnd *workView, int state, int pass, FLOAT rate, FLOAT length,
+                                     UINT32 seconds, int what);
+    // The job list: a file added (print dialog, or quick with the last job's settings; TRUE when
+    // a row was added), a task record appended as a row that then owns it, the task to start next
+    // (restart: row 0; null: none), a row's state (0 waiting, 1 printing, 2 paused, 3 stopped, 4
+    // finished: the row goes and its record is freed, with force even with copies left; a task
+    // that is no row changes nothing), and the printed time of the running job in seconds.
+    virtual BOOL AddTask(CZIRAApp &app, LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick);
+    virtual BOOL AddTaskItem(tag_PRINT_TASKITEM *task);
+    virtual tag_PRINT_TASKITEM *GetNextTask(BOOL restart);
+    virtual void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force);
+    virtual UINT32 GetPrintSeconds();
+    // The operator's dialogs of a task: the wait for the machine's work-ready input (TRUE when it
+    // came), the media thickness and the measured media (TRUE when ended with OK; what the
+    // operator changed comes back in the question), and the head height on the media-head page.
+    virtual BOOL RunWorkReadyDialog(CWnd *parent);
+    virtual BOOL RunMediaThicknessDialog(CWnd *parent, MediaThicknessQuestion &question);
+    virtual BOOL RunMaterialInfoDialog(CWnd *parent, MaterialInfoQuestion &question);
+    virtual void SetHeadHeight(FLOAT height);
 
     // Destroys what it made (the main window's end).
     virtual void DestroyAll();

@@ -270,8 +270,10 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
         return;
     }
     // The end. A second end message of the same task finds no current task: it only sets the
-    // flags again.
+    // flags again. A finished row goes with its record: what the end needs of it is read first.
     if (task) m_currentTask.compare_exchange_strong(task, nullptr);
+    const bool chart = task && (task->taskFlags & ktx::kTaskChart);
+    const UINT32 taskId = task ? task->taskId : 0;
     screen->EnableJog(1);
     UINT32 result = 0;
     if (!m_stopQueue) {
@@ -289,10 +291,8 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
             }
         }
     }
-    if (task) {
-        if (task->taskFlags & ktx::kTaskChart) m_stopQueue = 1;
-        if (ripCall) ReportPrintResult(2, task->taskId, 3);
-    }
+    if (chart) m_stopQueue = 1;
+    if (task && ripCall) ReportPrintResult(2, taskId, 3);
     FinishTaskRecord(task, result, true);
     if (task && !m_stopQueue) StartNextQueuedTask();
 }

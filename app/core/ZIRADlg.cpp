@@ -122,7 +122,14 @@ CZIRADlg::~CZIRADlg() {
     for (HANDLE *thread : {&m_startThread, &m_pollThread, &m_alarmThread, &m_shutdownThread})
         StopThread(*thread, INFINITE);
     if (m_alarmWake) ::CloseHandle(m_alarmWake);
-    if (App().WindowLink() == this) App().SetWindowLink(nullptr);
+    Unlink();
+}
+
+void CZIRADlg::Unlink() {
+    CZIRAApp &app = App();
+    if (app.PrintScreen() == static_cast<zira::PrintScreenLink *>(this))
+        app.SetPrintScreenLink(nullptr);
+    if (app.WindowLink() == this) app.SetWindowLink(nullptr);
 }
 
 CZIRAApp &CZIRADlg::App() const {
@@ -152,6 +159,9 @@ CRect CZIRADlg::WorkArea() {
 BOOL CZIRADlg::OnInitDialog() {
     CZIRAApp &app = App();
     app.SetWindowLink(this);
+    // The print control reaches the print buttons, the job list and the work view through the
+    // window from now on, before the views exist: a job may be queued during the start-up.
+    app.SetPrintScreenLink(this);
     BindUiThread();
     SetMsgBoxTitle(app.m_msgTitle);
     SetErrorTitleSource(ErrorTitle);
@@ -465,9 +475,10 @@ void CZIRADlg::OnDestroy() {
     m_alarmStop = 1;
     WakeAlarm();
     KillTimer(kJogTimer);
+    // No engine message reaches the window once its views and job list go.
+    Unlink();
     DestroyChildViews();
     StopThread(m_alarmThread, 1000);
-    if (App().WindowLink() == this) App().SetWindowLink(nullptr);
     CQZDialogEx::OnDestroy();
 }
 

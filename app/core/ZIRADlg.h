@@ -13,6 +13,7 @@
 #include "app/core/DigtalLED.h"
 #include "app/core/FSInfoPlay.h"
 #include "app/core/MsgCtrl.h"
+#include "app/core/PrintScreenLink.h"
 #include "app/core/RunInfoCtrl.h"
 #include "app/core/StatusPoll.h"
 #include "platform/Thread.h"
@@ -70,7 +71,9 @@ inline constexpr UINT kToolOrder[kToolButtons] = {13013, 13014, 13007, 13008, 13
                                                   13010, 13003, 13004, 13011, 13005, 13006};
 } // namespace zira
 
-class ZIRA_EXPORT CZIRADlg : public CQZDialogEx, public zira::AppWindowLink {
+class ZIRA_EXPORT CZIRADlg : public CQZDialogEx,
+                             public zira::AppWindowLink,
+                             public zira::PrintScreenLink {
     DECLARE_DYNAMIC(CZIRADlg)
 public:
     enum { IDD = 103 };
@@ -91,16 +94,32 @@ public:
     void EnableMainWindow() override;
     zira::DeviceOperationResult RunDeviceOperation(const zira::DeviceOperation &operation) override;
 
+    // ---- What the print control asks of the main window (the print screen) ----
+    void EnableJog(int flag) override;
+    void SetButtonsForPrintStatus(int status) override;
+    void ShowTaskStatus(const tag_PRINT_TASKITEM *task) override;
+    void UpdateOriginDisplay(int mask) override;
+    int SelectWorkViewPasses(int passes) override;
+    void ClearMessages() override;
+    // Into the print record file of the program folder and the report window.
+    void AddPrintRecord(const tag_PRINT_RECORD &record) override;
+    // The work view, the job list and the task's dialogs are the registered views' (MainViews).
+    void ShowTask(const tag_PRINT_TASKITEM *task) override;
+    void UpdatePrintProgress(int state, int pass, FLOAT rate, FLOAT length, UINT32 seconds,
+                             int what) override;
+    BOOL AddTask(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) override;
+    BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override;
+    tag_PRINT_TASKITEM *GetNextTask(BOOL restart) override;
+    void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override;
+    UINT32 GetPrintSeconds() override;
+    BOOL WaitWorkReady() override;
+    BOOL ShowMediaThickness(zira::MediaThicknessQuestion &question) override;
+    BOOL ShowMaterialInfo(zira::MaterialInfoQuestion &question) override;
+    void SetHeadHeight(FLOAT height) override;
+
     // ---- Operations of the window for the rest of the application ----
-    void ShowTaskStatus(const tag_PRINT_TASKITEM *task);
     void SetRunInfoText(int line, const char *text, int colour);
-    void SetButtonsForPrintStatus(int status);
-    void EnableJog(int flag);
-    int SelectWorkViewPasses(int passes);
-    void UpdateOriginDisplay(int mask);
     void SetAccessLevel(int level);
-    int AddPrintRecord(const tag_PRINT_RECORD &record);
-    void ClearMessages();
     int CreateWorkView();
     void CreateStatusWidgets();
     void SetConnected(int connected);
@@ -201,6 +220,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The application's links to the window removed (its end).
+    void Unlink();
     void MakeToolButtons();
     void PlaceControls(const CRect &work);
     void DrawConnection(CDC &dc, const CRect &work);

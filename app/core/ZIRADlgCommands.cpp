@@ -7,7 +7,7 @@
 #include "app/core/MainMessages.h"
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
-#include "app/core/PrintControlCalls.h"
+#include "app/core/RipCallTask.h"
 #include "app/core/StaButton.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
@@ -15,7 +15,6 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "editors/common/PrintHeadOpt.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/ctrl/Menu.h"
 #include "platform/ui/dlgs/FileDialog.h"
 
@@ -51,10 +50,10 @@ void CZIRADlg::OnCommandId(UINT id) {
         OnPrintButton();
         return;
     case kIdStop:
-        StopPrintTask(app, TRUE);
+        app.StopPrintTask(TRUE);
         return;
     case kIdMeasure:
-        MeasureMedia(app, 1);
+        app.MeasureMedia(1);
         return;
     case kIdFlash:
         ktx.SetFlashPrint(ktx.GetFlashPrintState() ? 0 : 1);
@@ -85,7 +84,7 @@ void CZIRADlg::OnCommandId(UINT id) {
         OnSystemMenu();
         return;
     case kIdStartQueue:
-        StartFirstQueuedTask(app);
+        app.StartFirstQueuedTask();
         return;
     case kIdStrip:
         OnReportWindow(1);
@@ -118,10 +117,10 @@ void CZIRADlg::OnCommandId(UINT id) {
         OnSystemReset();
         return;
     case ID_PARALLELISM_CHART:
-        PrintParallelismChart(app, 0, -1, 0);
+        app.PrintParallelismChart(0, -1, 0);
         return;
     case ID_NOZZLE_STATUS:
-        PrintHeadStatus(app, 0, -1, 0);
+        app.PrintHeadStatus(0, -1, 0);
         return;
     case ID_READ_DEVICE_BLOCK:
         OnReadDeviceBlock();
@@ -134,12 +133,12 @@ void CZIRADlg::OnCommandId(UINT id) {
         ktx.ManualStopMove(3, 1);
         return;
     case ID_COLOR_CHART:
-        PrintColorCalibChart(app, -1, 1, 0, 0);
+        app.PrintColorCalibChart(-1, 1, 0, 0);
         return;
     case ID_BIDIR_LOW:
     case ID_BIDIR_MID:
     case ID_BIDIR_HIGH:
-        PrintBidirChart(app, static_cast<int>(id - ID_BIDIR_LOW + 1), 0, 0);
+        app.PrintBidirChart(static_cast<int>(id - ID_BIDIR_LOW + 1), 0, 0);
         return;
     case ID_UNIT_MM:
     case ID_UNIT_INCH:
@@ -154,7 +153,7 @@ void CZIRADlg::OnCommandId(UINT id) {
         break;
     }
     if (id >= 19800 && id <= 19824) {
-        if (!app.m_printing) PrintStepChart(app, static_cast<int>(id - 19800));
+        if (!app.m_printing) app.PrintStepChart(static_cast<int>(id - 19800));
     } else if (id >= ID_RECENT_PRINT_FIRST && id <= ID_RECENT_PRINT_FIRST + 10) {
         OnRecentPrint(static_cast<int>(id - ID_RECENT_PRINT_FIRST));
     }
@@ -169,7 +168,7 @@ void CZIRADlg::OnPrintButton() {
             app.m_ktx.Pause(0);
         return;
     }
-    StartFirstQueuedTask(app);
+    app.StartFirstQueuedTask();
 }
 
 void CZIRADlg::OnShove() {

@@ -4,6 +4,7 @@
 #include "app/core/MainMessages.h"
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/core/ToneSink.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
@@ -132,9 +133,55 @@ void CZIRADlg::SetAccessLevel(int level) {
     Views().SetReportAccessLevel(level);
 }
 
-int CZIRADlg::AddPrintRecord(const tag_PRINT_RECORD &record) {
-    Views().AddPrintRecord(record);
-    return 1;
+void CZIRADlg::AddPrintRecord(const tag_PRINT_RECORD &record) {
+    tag_PRINT_RECORD written = record; // the file's copy carries its checksum
+    AppendPrintRecord(App().m_strProgramFolder.GetString(), written);
+    Views().AddPrintRecord(written);
+}
+
+void CZIRADlg::ShowTask(const tag_PRINT_TASKITEM *task) {
+    Views().ShowTask(m_workView, task);
+}
+
+void CZIRADlg::UpdatePrintProgress(int state, int pass, FLOAT rate, FLOAT length, UINT32 seconds,
+                                   int what) {
+    Views().UpdatePrintProgress(m_workView, state, pass, rate, length, seconds, what);
+}
+
+BOOL CZIRADlg::AddTask(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) {
+    return Views().AddTask(App(), path, secondPath, start, quick);
+}
+
+BOOL CZIRADlg::AddTaskItem(tag_PRINT_TASKITEM *task) {
+    return Views().AddTaskItem(task);
+}
+
+tag_PRINT_TASKITEM *CZIRADlg::GetNextTask(BOOL restart) {
+    return Views().GetNextTask(restart);
+}
+
+void CZIRADlg::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {
+    Views().UpdateTaskState(task, state, value, force);
+}
+
+UINT32 CZIRADlg::GetPrintSeconds() {
+    return Views().GetPrintSeconds();
+}
+
+BOOL CZIRADlg::WaitWorkReady() {
+    return Views().RunWorkReadyDialog(this);
+}
+
+BOOL CZIRADlg::ShowMediaThickness(MediaThicknessQuestion &question) {
+    return Views().RunMediaThicknessDialog(this, question);
+}
+
+BOOL CZIRADlg::ShowMaterialInfo(MaterialInfoQuestion &question) {
+    return Views().RunMaterialInfoDialog(this, question);
+}
+
+void CZIRADlg::SetHeadHeight(FLOAT height) {
+    Views().SetHeadHeight(height);
 }
 
 void CZIRADlg::CreateStatusWidgets() {

@@ -4,7 +4,6 @@
 #include "app/core/DeviceStart.h"
 #include "app/core/MainMessages.h"
 #include "app/core/MsgBoxDlg.h"
-#include "app/core/PrintControlCalls.h"
 #include "app/core/ToneSink.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
@@ -209,7 +208,7 @@ bool CZIRADlg::PollCycle(PollCycleState &s) {
     const DWORD elapsed = now - s.lastRefresh;
     if (elapsed <= 2000 || (status == 1 && elapsed <= 5000)) return true;
     if (m_voltagePageVisible) {
-        s.refreshOk = RefreshVtData(app) ? 1 : 0;
+        s.refreshOk = app.RefreshVtData() ? 1 : 0;
         SendMessage(WM_STATUS_FLAGS, kStatusVoltage, s.refreshOk ? 0 : 1);
     }
     s.lastRefresh = now;

@@ -21,7 +21,7 @@ class DeviceOperations : public MainWindowOnSim {
 protected:
     void SetUp() override {
         MainWindowOnSim::SetUp();
-        UseScaledTime(50);
+        UseScaledTime(10);
         StartToReady();
         plat::MessageBoxQueue::Clear();
     }

@@ -1,0 +1,62 @@
+#include "app/core/PlainJobList.h"
+
+#include "app/core/ZIRAApp.h"
+#include "platform/Clock.h"
+
+#include <cstring>
+
+namespace zira {
+
+BOOL PlainJobList::AddFile(CZIRAApp &app, LPCTSTR path) {
+    auto task = std::make_unique<tag_PRINT_TASKITEM>();
+    if (!app.BuildTaskFromImage(path, task.get(), FALSE)) return FALSE;
+    app.CommitTaskID(task->taskId);
+    return Add(task.release());
+}
+
+BOOL PlainJobList::Add(tag_PRINT_TASKITEM *task) {
+    if (!task) return FALSE;
+    Row row;
+    row.task.reset(task);
+    m_rows.push_back(std::move(row));
+    return TRUE;
+}
+
+tag_PRINT_TASKITEM *PlainJobList::Next(BOOL restart) {
+    if (m_rows.empty()) return nullptr;
+    if (restart) return m_rows.front().task.get();
+    for (Row &row : m_rows)
+        if (row.state == 0) return row.task.get();
+    return nullptr;
+}
+
+void PlainJobList::SetState(tag_PRINT_TASKITEM *task, int state, int value) {
+    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+        if (it->task.get() != task) continue;
+        if (state == 4) {
+            m_rows.erase(it);
+            return;
+        }
+        if (state == 1 && !it->started) {
+            it->started = true;
+            it->startTick = GetTickCount();
+        }
+        it->state = state;
+        it->value = value;
+        return;
+    }
+}
+
+UINT32 PlainJobList::PrintSeconds() const {
+    for (const Row &row : m_rows)
+        if (row.started && (row.state == 1 || row.state == 2))
+            return (GetTickCount() - row.startTick) / 1000;
+    return 0;
+}
+
+PlainJobList &PlainJobs() {
+    static PlainJobList list;
+    return list;
+}
+
+} // namespace zira
