@@ -10,6 +10,8 @@ namespace zira {
 BOOL PlainJobList::AddFile(CZIRAApp &app, LPCTSTR path) {
     auto task = std::make_unique<tag_PRINT_TASKITEM>();
     if (!app.BuildTaskFromImage(path, task.get(), FALSE)) return FALSE;
+    // One pass over each band, as a job without a print mode of its own prints.
+    task->passCount = 1;
     app.CommitTaskID(task->taskId);
     return Add(task.release());
 }

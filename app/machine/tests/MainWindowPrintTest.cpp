@@ -1,0 +1,166 @@
+// Printing from the main window on the simulated printer: a raster file queued in the job list is
+// started, paused, continued and stopped from the print buttons, while the engine messages reach
+// the window through the application object as they do in the program.
+#include "app/core/AppStrings.h"
+#include "app/core/MainViews.h"
+#include "app/core/PlainJobList.h"
+#include "app/core/TaskUsage.h"
+#include "app/core/UsageRecord.h"
+#include "app/machine/tests/MainWindowFixture.h"
+#include "app/res/MainRes.h"
+#include "engine/control/PrinterInfo.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using zira::test::MainWindowOnSim;
+
+namespace {
+
+// The views of another part as the program registers them: here only the work-ready dialog,
+// answered OK; every other call keeps the plain set's behaviour.
+class WorkReadyAnswered : public zira::MainViews {
+public:
+    BOOL RunWorkReadyDialog(CWnd *) override {
+        ++asked;
+        return TRUE;
+    }
+    int asked = 0;
+};
+
+class MainWindowPrints : public MainWindowOnSim {
+protected:
+    void SetUp() override {
+        MainWindowOnSim::SetUp();
+        StartToReady();
+        std::filesystem::create_directories(folder / "REC");
+    }
+    void TearDown() override {
+        if (app) app->m_ktx.StopPrint();
+        MainWindowOnSim::TearDown();
+        zira::SetMainViews(nullptr);
+    }
+
+    WorkReadyAnswered views; // registered by the tests that need it
+    std::string Raster(const char *name) {
+        return folder.Raster(std::string(name) + ".prt", 64, 400, 5, 1, 720, 600);
+    }
+    void Press(UINT id) { window->SendMessage(WM_COMMAND, id, 0); }
+    bool Enabled(UINT id) { return window->ToolButton(id)->IsWindowEnabled() != 0; }
+    CString RunLine() { return window->RunInfo()->GetText(0); }
+    UINT32 Usage(size_t offset) {
+        return zira::UsageWord(ktx::UsageRecord(*app->m_ktx.GetCurPrinterInfo()), offset);
+    }
+
+    // The application thread's loop until no task prints: the engine messages go to the
+    // application object (and then to `each`), the rest to their windows.
+    void Pump(const std::function<void(int, int)> &each = {}) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 600000) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
+                    app->OnKtxEvent(msg.wParam, msg.lParam);
+                    if (each) each(int(msg.wParam), int(msg.lParam));
+                    continue;
+                }
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            if (!app->m_printing && app->m_ktx.GetPrintStatus() == ktx::kPrintIdle) return;
+            Sleep(10);
+        }
+        ADD_FAILURE() << "the print did not end";
+    }
+};
+
+} // namespace
+
+// A file added to the queue waits for the print button; the button prints it, pauses and
+// continues it; the run-information line and the buttons follow; at its end the row goes, the
+// record is in the record file and the usage counters grew.
+TEST_F(MainWindowPrints, TheQueuedFilePrintsPausesAndContinuesFromThePrintButton) {
+    ASSERT_EQ(app->PrintScreen(), static_cast<zira::PrintScreenLink *>(window.get()));
+    ASSERT_TRUE(app->AddFileToQueue(Raster("job").c_str(), nullptr, FALSE, TRUE));
+    zira::PlainJobList &jobs = zira::PlainJobs();
+    ASSERT_EQ(1, jobs.Count());
+    EXPECT_STREQ("job", jobs.Task(0)->taskName);
+    EXPECT_EQ(0, app->m_printing.load()) << "added, not started";
+    const UINT32 cmBefore = Usage(zira::usage::kLengthCm);
+
+    Press(zira::kIdPrint);
+    ASSERT_EQ(1, app->m_printing.load());
+    EXPECT_TRUE(Enabled(zira::kIdStop));
+    EXPECT_FALSE(Enabled(zira::kIdHome));
+    const CString printing = zira::LoadAppString(IDS_TASK_PRINTING, "Printing");
+    EXPECT_NE(-1, RunLine().Find(printing)) << RunLine().GetString();
+
+    std::vector<int> states;
+    bool paused = false;
+    CString pausedLine;
+    Pump([&](int code, int value) {
+        if (code == KTXN_PASS && value == 1 && !paused) {
+            paused = true;
+            Press(zira::kIdPrint); // pause
+        }
+        if (code == KTXN_TASK_STATE) {
+            states.push_back(value);
+            if (value == 2) {
+                pausedLine = RunLine();
+                Press(zira::kIdPrint); // continue
+            }
+        }
+    });
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), states);
+    EXPECT_NE(-1, pausedLine.Find(zira::LoadAppString(IDS_TASK_PAUSED, "Paused")))
+        << pausedLine.GetString();
+    EXPECT_EQ(0, jobs.Count());
+    EXPECT_EQ(0, app->m_printing.load());
+    // The buttons follow the printer's status, as the status poll reads it.
+    zira::PollCycleState poll;
+    window->PollCycle(poll);
+    EXPECT_FALSE(Enabled(zira::kIdStop));
+    EXPECT_TRUE(Enabled(zira::kIdHome));
+    EXPECT_EQ(-1, RunLine().Find(printing));
+    EXPECT_GT(Usage(zira::usage::kLengthCm), cmBefore);
+    EXPECT_EQ(sizeof(tag_PRINT_RECORD),
+              std::filesystem::file_size(folder / "REC/print_rec.dat"));
+}
+
+// The stop button asks whether the queue stops, then whether the job is dropped: kept, its row
+// stays stopped with its resume point and the next row waits, as the queue was stopped. The print
+// button starts the kept job again; at its end the next row starts by itself once the machine
+// (of kind 1, its work-ready input off) was confirmed ready in the registered views' dialog.
+TEST_F(MainWindowPrints, TheStopButtonKeepsTheJobAndThePrintButtonGoesOn) {
+    zira::SetMainViews(&views);
+    ASSERT_EQ(1, app->m_param.machineKind);
+    ASSERT_TRUE(app->AddFileToQueue(Raster("first").c_str(), nullptr, FALSE, TRUE));
+    ASSERT_TRUE(app->AddFileToQueue(Raster("second").c_str(), nullptr, FALSE, TRUE));
+    zira::PlainJobList &jobs = zira::PlainJobs();
+    Press(zira::kIdPrint);
+    ASSERT_EQ(1, app->m_printing.load());
+    bool stopped = false;
+    Pump([&](int code, int value) {
+        if (code == KTXN_PASS && value == 1 && !stopped) {
+            stopped = true;
+            plat::ui::test::AnswerMessageBoxes({IDYES, IDNO}); // stop the queue; keep the job
+            Press(zira::kIdStop);
+        }
+    });
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(2, jobs.Count());
+    EXPECT_EQ(3, jobs.State(0));
+    EXPECT_EQ(0, jobs.State(1));
+    EXPECT_LT(0u, jobs.Task(0)->startPass) << "the resume point is kept";
+
+    Press(zira::kIdPrint);
+    ASSERT_EQ(1, app->m_printing.load());
+    Pump();
+    // The kept job ended; the second then started by itself and ended too.
+    EXPECT_EQ(1, views.asked);
+    EXPECT_EQ(0, jobs.Count());
+    EXPECT_EQ(3 * sizeof(tag_PRINT_RECORD),
+              std::filesystem::file_size(folder / "REC/print_rec.dat"));
+}
