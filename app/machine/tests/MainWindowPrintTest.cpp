@@ -125,8 +125,7 @@ TEST_F(MainWindowPrints, TheQueuedFilePrintsPausesAndContinuesFromThePrintButton
     EXPECT_TRUE(Enabled(zira::kIdHome));
     EXPECT_EQ(-1, RunLine().Find(printing));
     EXPECT_GT(Usage(zira::usage::kLengthCm), cmBefore);
-    EXPECT_EQ(sizeof(tag_PRINT_RECORD),
-              std::filesystem::file_size(folder / "REC/print_rec.dat"));
+    EXPECT_EQ(sizeof(tag_PRINT_RECORD), std::filesystem::file_size(folder / "REC/print_rec.dat"));
 }
 
 // The stop button asks whether the queue stops, then whether the job is dropped: kept, its row
