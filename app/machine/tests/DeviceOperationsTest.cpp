@@ -1,5 +1,7 @@
 // The long device operations behind their wait dialog, and the dialogs around them, on the
-// simulated printer in scaled real time (a modal loop waits on the clock without moving it).
+// simulated printer in scaled real time (a modal loop waits on the clock without moving it). The
+// start-up before them runs on the stepped clock: its homing, in scaled time, could miss the
+// origin on a loaded machine, and every capping after it was refused.
 #include "app/core/AppStrings.h"
 #include "app/core/AysnExeDlg.h"
 #include "app/core/CarEmgProcDlg.h"
@@ -21,8 +23,9 @@ class DeviceOperations : public MainWindowOnSim {
 protected:
     void SetUp() override {
         MainWindowOnSim::SetUp();
-        UseScaledTime(10);
         StartToReady();
+        ASSERT_NE(0, app->m_printerInitialised.load());
+        UseScaledTime(10);
         plat::MessageBoxQueue::Clear();
     }
     zira::DeviceOperationResult Run(int code, UINT text = 0) {

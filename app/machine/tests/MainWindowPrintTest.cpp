@@ -103,12 +103,14 @@ TEST_F(MainWindowPrints, TheQueuedFilePrintsPausesAndContinuesFromThePrintButton
     Pump([&](int code, int value) {
         if (code == KTXN_PASS && value == 1 && !paused) {
             paused = true;
+            coretest::Picture(Hwnd(), "zira-main-printing-job");
             Press(zira::kIdPrint); // pause
         }
         if (code == KTXN_TASK_STATE) {
             states.push_back(value);
             if (value == 2) {
                 pausedLine = RunLine();
+                coretest::Picture(Hwnd(), "zira-main-paused-job");
                 Press(zira::kIdPrint); // continue
             }
         }
