@@ -140,12 +140,9 @@ protected:
         const std::string runtime =
             std::filesystem::path(m_folder.Write("run/.keep", "")).parent_path();
         std::vector<std::pair<std::string, std::optional<std::string>>> environment{
-            {"DISPLAY", m_server.Display()},
-            {"WAYLAND_DISPLAY", std::nullopt},
-            {"ZIRA_DISPLAY", std::nullopt},
-            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
-            {"XDG_CONFIG_HOME", config},
-            {"XDG_RUNTIME_DIR", runtime},
+            {"DISPLAY", m_server.Display()}, {"WAYLAND_DISPLAY", std::nullopt},
+            {"ZIRA_DISPLAY", std::nullopt},  {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+            {"XDG_CONFIG_HOME", config},     {"XDG_RUNTIME_DIR", runtime},
             {"ZIRA_DRIVE_D", m_folder / "D"}};
         environment.insert(environment.end(), more.begin(), more.end());
         auto run = std::make_unique<ProgramRun>(program.name, arguments, environment,
