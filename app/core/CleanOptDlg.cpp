@@ -7,11 +7,19 @@
 
 #include <cstring>
 
-const UINT CCleanOptDlg::kHeadControls[kHeads] = {
+namespace {
+
+const UINT kHeadControls[CCleanOptDlg::kHeads] = {
     IDC_CLEAN_HEAD1,  IDC_CLEAN_HEAD2,  IDC_CLEAN_HEAD3,  IDC_CLEAN_HEAD4,
     IDC_CLEAN_HEAD5,  IDC_CLEAN_HEAD6,  IDC_CLEAN_HEAD7,  IDC_CLEAN_HEAD8,
     IDC_CLEAN_HEAD9,  IDC_CLEAN_HEAD10, IDC_CLEAN_HEAD11, IDC_CLEAN_HEAD12,
     IDC_CLEAN_HEAD13, IDC_CLEAN_HEAD14, IDC_CLEAN_HEAD15, IDC_CLEAN_HEAD16};
+
+} // namespace
+
+UINT CCleanOptDlg::HeadControl(int index) {
+    return index >= 0 && index < kHeads ? kHeadControls[index] : 0;
+}
 
 IMPLEMENT_DYNAMIC(CCleanOptDlg, CXPDialogEx)
 

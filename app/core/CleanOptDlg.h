@@ -10,8 +10,9 @@ class ZIRA_EXPORT CCleanOptDlg : public CXPDialogEx {
     DECLARE_DYNAMIC(CCleanOptDlg)
 public:
     static constexpr int kHeads = 16;
-    // The check box of each head, in head order.
-    static const UINT kHeadControls[kHeads];
+    // The check box of head index 0..kHeads-1. (A function, not a table: the test programs that
+    // link the core's objects beside its library would hold a second copy of the table.)
+    static UINT HeadControl(int index);
 
     explicit CCleanOptDlg(CWnd *parent = nullptr);
     void SetApp(CZIRAApp &app) { m_app = &app; }

@@ -125,7 +125,7 @@ TEST_F(DeviceOperations, InkShoveOptionsFollowTheHeads) {
     coretest::WithDialog({[&](HWND) {
                              HWND d = dialog.GetSafeHwnd();
                              for (int i = 0; i < CCleanOptDlg::kHeads; ++i) {
-                                 HWND box = ::GetDlgItem(d, int(CCleanOptDlg::kHeadControls[i]));
+                                 HWND box = ::GetDlgItem(d, int(CCleanOptDlg::HeadControl(i)));
                                  const bool shown =
                                      (::GetWindowLong(box, GWL_STYLE) & WS_VISIBLE) != 0;
                                  EXPECT_EQ(i < heads, shown) << i;
