@@ -111,6 +111,7 @@ ON_WM_MOUSEWHEEL()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_KEYDOWN()
+ON_WM_CONTEXTMENU()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_PREVIEW_PROGRESS, OnPreviewProgress)
 ON_MESSAGE(WM_LIST_CELL_START, OnCellStart)
@@ -616,6 +617,81 @@ void CImgPreList::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         break;
     }
     CView::OnKeyDown(key, repeat, flags);
+}
+
+BOOL CImgPreList::LoadContextMenu(CMenu &menu) const {
+    if (menu.LoadMenu(IDR_LIST_MENU) && menu.GetSubMenu(0) != nullptr) return TRUE;
+    if (menu.m_hMenu) menu.DestroyMenu();
+    // The program's own menu, for a language module without one.
+    CMenu popup, sortBy, order;
+    if (!menu.CreateMenu() || !popup.CreatePopupMenu() || !sortBy.CreatePopupMenu() ||
+        !order.CreatePopupMenu())
+        return FALSE;
+    popup.AppendMenu(MF_STRING, ID_LIST_PRINT, "打印");
+    popup.AppendMenu(MF_STRING, ID_LIST_ADD_TO_QUEUE, "添加到打印队列");
+    popup.AppendMenu(MF_STRING, ID_LIST_REFRESH, "刷新");
+    popup.AppendMenu(MF_STRING, ID_LIST_RELOAD_PREVIEWS, "重载预视");
+    popup.AppendMenu(MF_STRING, ID_LIST_VIEW_FILTER, "视图过滤");
+    popup.AppendMenu(MF_STRING, ID_LIST_DELETE, "删除");
+    popup.AppendMenu(MF_STRING, ID_LIST_PROPERTIES, "文件属性");
+    sortBy.AppendMenu(MF_STRING, ID_LIST_SORT_DATE, "修改日期");
+    sortBy.AppendMenu(MF_STRING, ID_LIST_SORT_NAME, "文件名");
+    sortBy.AppendMenu(MF_STRING, ID_LIST_SORT_SIZE, "文件大小");
+    order.AppendMenu(MF_STRING, ID_LIST_ASCENDING, "升序");
+    order.AppendMenu(MF_STRING, ID_LIST_DESCENDING, "降序");
+    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sortBy.Detach()), "排序方式");
+    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(order.Detach()), "排序规则");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), "IMGLIST");
+    return TRUE;
+}
+
+void CImgPreList::PrepareMenu(CMenu &popup) const {
+    const auto selected = std::count_if(m_cells.begin(), m_cells.end(),
+                                        [](const auto &c) { return c->m_selected != 0; });
+    auto grey = [&popup](UINT id, bool off) {
+        popup.EnableMenuItem(id, MF_BYCOMMAND | (off ? MF_GRAYED : MF_ENABLED));
+    };
+    for (UINT id : {ID_LIST_PRINT, ID_LIST_DELETE, ID_LIST_RELOAD_PREVIEWS, ID_LIST_PROPERTIES,
+                    ID_LIST_ADD_TO_QUEUE})
+        grey(id, selected == 0);
+    if (selected >= 2) grey(ID_LIST_PROPERTIES, true);
+    if (m_busy) {
+        for (UINT id : {ID_LIST_DELETE, ID_LIST_RELOAD_PREVIEWS, ID_LIST_REFRESH})
+            grey(id, true);
+    } else {
+        grey(ID_LIST_STOP_RENDERING, true);
+    }
+    if (CMenu *sortBy = popup.GetSubMenu(7)) {
+        const UINT keys[] = {ID_LIST_SORT_DATE, ID_LIST_SORT_NAME, ID_LIST_SORT_SIZE};
+        for (UINT k = 0; k < 3; ++k)
+            sortBy->CheckMenuItem(keys[k], MF_BYCOMMAND |
+                                               (m_filter.sortKey == k ? MF_CHECKED : MF_UNCHECKED));
+    }
+    if (CMenu *order = popup.GetSubMenu(8)) {
+        order->CheckMenuItem(ID_LIST_ASCENDING,
+                             MF_BYCOMMAND | (m_filter.sortAscending ? MF_CHECKED : MF_UNCHECKED));
+        order->CheckMenuItem(ID_LIST_DESCENDING,
+                             MF_BYCOMMAND | (m_filter.sortAscending ? MF_UNCHECKED : MF_CHECKED));
+    }
+}
+
+void CImgPreList::OnContextMenu(CWnd *, CPoint point) {
+    CPoint client = point;
+    ScreenToClient(&client);
+    if (CPicItem *cell = CellAt(client); cell && !cell->m_selected) {
+        // Ctrl keeps the selection as it is: no menu for a cell outside it.
+        if (GetKeyState(VK_CONTROL) & 0x8000) return;
+        DeselectAll();
+        cell->m_selected = 1;
+        RedrawItem(cell);
+        m_anchor = cell;
+    }
+    m_menuPoint = client;
+    CMenu menu;
+    if (!LoadContextMenu(menu)) return;
+    CMenu *popup = menu.GetSubMenu(0);
+    PrepareMenu(*popup);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, point.x, point.y, this);
 }
 
 void CImgPreList::DeleteSelected() {

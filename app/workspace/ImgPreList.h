@@ -6,6 +6,7 @@
 
 #include "app/workspace/ListFiles.h"
 #include "app/workspace/PicItem.h"
+#include "platform/ui/ctrl/mfc/Menu.h"
 #include "platform/ui/ctrl/mfc/ProgressCtrl.h"
 #include "platform/ui/docview/View.h"
 
@@ -37,6 +38,7 @@ class ImageSourceLease;
 #define ID_LIST_DELETE 32774
 #define ID_LIST_PROPERTIES 32775
 #define ID_LIST_STOP_RENDERING 32807
+#define IDR_LIST_MENU 142
 
 namespace zira {
 // How long a folder load waits for the list's turn at the first image source.
@@ -79,6 +81,11 @@ public:
     void DeleteSelected();
     void DeselectAll();
     void RedrawItem(CPicItem *cell);
+    // The list's context menu (popup "IMGLIST" of menu 142 from the resource chain, else the
+    // program's own), and its items greyed and checked for the selection, the renderer and the
+    // sort settings.
+    BOOL LoadContextMenu(CMenu &menu) const;
+    void PrepareMenu(CMenu &popup) const;
 
     const std::vector<std::unique_ptr<CPicItem>> &Cells() const { return m_cells; }
     const CString &Folder() const { return m_folder; }
@@ -107,6 +114,7 @@ public:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnContextMenu(CWnd *wnd, CPoint point);
     void OnDestroy();
     LRESULT OnPreviewProgress(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellStart(WPARAM wParam, LPARAM lParam);
@@ -164,4 +172,5 @@ private:
     zira::ImageSourceLease *m_second = nullptr;
     CString m_programFolder;
     CString m_status;
+    CPoint m_menuPoint{0, 0};
 };

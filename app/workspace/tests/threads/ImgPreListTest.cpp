@@ -198,3 +198,50 @@ TEST_F(ThumbnailList, TypeAheadStartsAnewTwoSecondsAfterItsFirstKey) {
 }
 
 } // namespace
+
+namespace {
+
+// The context menu's items: greyed by the selection and the renderer, checked by the sort.
+TEST_F(ThumbnailList, MenuFollowsTheSelectionTheRendererAndTheSort) {
+    for (const char *name : {"a.prt", "b.prt"})
+        Raster(name);
+    auto state = [this](bool busy) {
+        CMenu menu;
+        EXPECT_TRUE(list->LoadContextMenu(menu));
+        CMenu *popup = menu.GetSubMenu(0);
+        list->PrepareMenu(*popup);
+        std::string grey;
+        for (UINT id : {ID_LIST_PRINT, ID_LIST_ADD_TO_QUEUE, ID_LIST_REFRESH,
+                        ID_LIST_RELOAD_PREVIEWS, ID_LIST_DELETE, ID_LIST_PROPERTIES})
+            grey += (popup->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) ? 'g' : '-';
+        std::string checks;
+        for (UINT id : {ID_LIST_SORT_DATE, ID_LIST_SORT_NAME, ID_LIST_SORT_SIZE})
+            checks +=
+                (popup->GetSubMenu(7)->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) ? 'x' : '-';
+        checks += (popup->GetSubMenu(8)->GetMenuState(ID_LIST_ASCENDING, MF_BYCOMMAND) & MF_CHECKED)
+                      ? 'A'
+                      : 'D';
+        EXPECT_EQ(busy, list->IsBusy());
+        return grey + " " + checks;
+    };
+    {
+        zira::ImageSourceHold held(second.lease, nullptr, 0); // the renderer waits: busy
+        ASSERT_TRUE(list->LoadFolder(folder.Path().c_str()));
+        // print, add, refresh, reload, delete, properties
+        EXPECT_EQ("gggggg x--D", state(true));
+        list->Cells()[0]->m_selected = 1;
+        EXPECT_EQ("--ggg- x--D", state(true));
+        list->StopRendering();
+        ASSERT_TRUE(list->WaitRenderer(60000));
+    }
+    list->Cells()[0]->m_selected = 0;
+    EXPECT_EQ("gg-ggg x--D", state(false));
+    list->Cells()[0]->m_selected = 1;
+    EXPECT_EQ("------ x--D", state(false));
+    list->Cells()[1]->m_selected = 1;
+    list->Filter().sortAscending = 1;
+    list->SortItems(2);
+    EXPECT_EQ("-----g --xA", state(false));
+}
+
+} // namespace
