@@ -132,6 +132,8 @@ TEST(InkJetVolFile, AKilledSaveLeavesTheOldOrTheNewTable) {
     zira::InitInkJetVolTable(*old);
     ASSERT_TRUE(zira::WriteInkJetVolFile(path, *old));
     auto fresh = Edited();
+    // The save stamps the table's format word and sum: the table as the child saves it.
+    ASSERT_TRUE(zira::WriteInkJetVolFile(folder.Path() + "/stamped.dat", *fresh));
     for (int attempt = 0; attempt < 20; ++attempt) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
