@@ -1,0 +1,310 @@
+#include "app/workspace/PTListView.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/ZIRAApp.h"
+#include "platform/MessageBox.h"
+#include "app/res/MainRes.h"
+#include "app/workspace/RPrintDialog.h"
+#include "platform/ui/ctrl/mfc/Menu.h"
+#include "platform/ui/dlgs/FileDialog.h"
+#include "platform/ui/dnd/DropFiles.h"
+
+IMPLEMENT_DYNCREATE(CPTListView, CListView)
+
+BEGIN_MESSAGE_MAP(CPTListView, CListView)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_WM_KEYDOWN()
+ON_NOTIFY_REFLECT(NM_RCLICK, OnRClick)
+ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+END_MESSAGE_MAP()
+
+namespace {
+
+struct Column {
+    UINT title;
+    const char *fallback;
+    int width;
+};
+constexpr Column kColumns[zira::JobQueue::kColumns] = {
+    {51523, "No.", 80},   {51524, "Name", 120},  {51525, "Size", 200},  {51526, "Passes", 80},
+    {51527, "State", 80}, {51530, "Copies", 80}, {51528, "Added", 100}, {51529, "Time", 100},
+};
+constexpr UINT kTextResume = 51555;
+constexpr int kListPopup = 1;
+
+} // namespace
+
+CPTListView::CPTListView() = default;
+
+CPTListView::~CPTListView() = default;
+
+CZIRAApp &CPTListView::App() const {
+    return m_app ? *m_app : *CZIRAApp::Current();
+}
+
+int CPTListView::OnCreate(LPCREATESTRUCT cs) {
+    if (CListView::OnCreate(cs) == -1) return -1;
+    CZIRAApp &app = App();
+    m_queue = std::make_unique<zira::JobQueue>(
+        &app, std::string(app.m_strProgramFolder.GetString()), app.m_cycleMode != 0);
+    m_queue->SetEditedTask(&m_editedTask);
+    m_queue->printDialog = [this](tag_PRINT_TASKITEM &task, bool start) {
+        return RunPrintDialog(task, start);
+    };
+    m_queue->onChange = [this] { Refresh(); };
+    CListCtrl &list = GetListCtrl();
+    ModifyStyle(LVS_TYPEMASK, LVS_REPORT);
+    list.SetTextColor(RGB(0, 0, 255));
+    m_font.CreatePointFont(90, "Tahoma");
+    SetFont(&m_font);
+    for (int i = 0; i < zira::JobQueue::kColumns; ++i)
+        list.InsertColumn(i, zira::LoadAppString(kColumns[i].title, kColumns[i].fallback),
+                          LVCFMT_LEFT, kColumns[i].width);
+    list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
+    SetTimer(kClockTimer, 1000, nullptr);
+    DragAcceptFiles(m_hWnd, TRUE);
+    return 0;
+}
+
+void CPTListView::OnDestroy() {
+    KillTimer(kClockTimer);
+    GetListCtrl().DeleteAllItems();
+    m_queue.reset();
+    CListView::OnDestroy();
+}
+
+void CPTListView::Refresh() {
+    if (!m_hWnd || !m_queue) return;
+    CListCtrl &list = GetListCtrl();
+    while (list.GetItemCount() > m_queue->Count())
+        list.DeleteItem(list.GetItemCount() - 1);
+    for (int row = 0; row < m_queue->Count(); ++row) {
+        if (row >= list.GetItemCount())
+            list.InsertItem(row, m_queue->Text(row, 0).c_str(), m_queue->Image(row));
+        else
+            list.SetItem(row, 0, LVIF_TEXT | LVIF_IMAGE, m_queue->Text(row, 0).c_str(),
+                         m_queue->Image(row), 0, 0, 0);
+        for (int column = 1; column < zira::JobQueue::kColumns; ++column)
+            list.SetItemText(row, column, m_queue->Text(row, column).c_str());
+    }
+    const int current = m_queue->CurrentRow();
+    if (current >= 0) list.SetHotItem(current);
+    Invalidate();
+}
+
+CString CPTListView::CellText(int row, int column) const {
+    CString text = GetListCtrl().GetItemText(row, column);
+    return text;
+}
+
+bool CPTListView::RunPrintDialog(tag_PRINT_TASKITEM &task, bool start) {
+    CRPrintDialog dialog(this, &App());
+    dialog.InitFromNewTask(&task);
+    dialog.SetStartIndication(start);
+    return dialog.DoModal() == IDOK;
+}
+
+BOOL CPTListView::AddTask(LPCTSTR path, LPCTSTR second, BOOL start, BOOL quick) {
+    return m_queue && m_queue->AddTask(path, second, start != 0, quick != 0) ? TRUE : FALSE;
+}
+
+BOOL CPTListView::AddTaskItem(tag_PRINT_TASKITEM *task) {
+    return m_queue && m_queue->AddTaskItem(task) ? TRUE : FALSE;
+}
+
+tag_PRINT_TASKITEM *CPTListView::GetNextTask(BOOL restart) {
+    return m_queue ? m_queue->GetNextTask(restart != 0) : nullptr;
+}
+
+void CPTListView::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {
+    if (m_queue) m_queue->UpdateTaskState(task, state, value, force);
+}
+
+UINT32 CPTListView::GetPrintSeconds() const {
+    return m_queue ? m_queue->GetPrintSeconds() : 0;
+}
+
+int CPTListView::HasTasks() const {
+    return !m_hWnd || !m_queue || m_queue->HasTasks() ? 1 : 0;
+}
+
+void CPTListView::OnTimer(UINT_PTR id) {
+    if (id == kClockTimer && m_queue) {
+        m_queue->OnClockTick();
+        return;
+    }
+    CListView::OnTimer(id);
+}
+
+std::vector<int> CPTListView::Selection() const {
+    std::vector<int> rows;
+    const CListCtrl &list = GetListCtrl();
+    for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = list.GetNextItem(row, LVNI_SELECTED))
+        rows.push_back(row);
+    if (rows.empty() && m_selected >= 0) rows.push_back(m_selected);
+    // The row last clicked leads.
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] == m_selected) std::swap(rows[0], rows[i]);
+    return rows;
+}
+
+void CPTListView::SelectRow(int row) {
+    m_selected = row;
+    CListCtrl &list = GetListCtrl();
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        list.SetItemState(i, i == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
+}
+
+bool CPTListView::EnginePrinting() const {
+    return App().m_ktx.GetPrintStatus() != 0;
+}
+
+zira::QueueMenuState CPTListView::MenuState() const {
+    return m_queue ? m_queue->MenuFor(Selection(), EnginePrinting()) : zira::QueueMenuState{};
+}
+
+void CPTListView::OnRClick(NMHDR *, LRESULT *result) {
+    *result = 0;
+    CPoint point;
+    GetCursorPos(&point);
+    CPoint client = point;
+    ScreenToClient(&client);
+    m_selected = GetListCtrl().HitTest(client);
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_POPUP_MENUS)) return;
+    CMenu *popup = menu.GetSubMenu(kListPopup);
+    if (!popup) return;
+    const zira::QueueMenuState m = MenuState();
+    const struct {
+        UINT id;
+        bool on;
+    } items[] = {{ID_START_PRINT, m.start},    {ID_REPRINT, m.reprint},
+                 {ID_END_TASK, m.endTask},     {ID_STOP_QUEUE, m.stopQueue},
+                 {ID_DELETE_TASK, m.remove},   {ID_PRIORITY_UP, m.up},
+                 {ID_PRIORITY_FIRST, m.top},   {ID_PRIORITY_DOWN, m.down},
+                 {ID_PRIORITY_LAST, m.bottom}, {ID_TASK_PROPERTIES, m.properties}};
+    for (const auto &item : items)
+        popup->EnableMenuItem(item.id, MF_BYCOMMAND | (item.on ? MF_ENABLED : MF_GRAYED));
+    if (m.resumeText)
+        popup->ModifyMenu(ID_START_PRINT, MF_BYCOMMAND | MF_STRING, ID_START_PRINT,
+                          zira::LoadAppString(kTextResume, "Resume"));
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CPTListView::OnDblClick(NMHDR *, LRESULT *result) {
+    *result = 0;
+    CPoint point;
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    const int row = GetListCtrl().HitTest(point);
+    if (row < 0) return;
+    m_selected = row;
+    ShowProperties();
+}
+
+void CPTListView::OnCustomDraw(NMHDR *header, LRESULT *result) {
+    auto *draw = reinterpret_cast<NMLVCUSTOMDRAW *>(header);
+    *result = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *result = CDRF_NOTIFYITEMDRAW;
+        return;
+    }
+    if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT || !m_queue) return;
+    if (static_cast<int>(draw->nmcd.dwItemSpec) != m_queue->CurrentRow()) return;
+    if (m_queue->ClockState() == 1) draw->clrText = RGB(0, 150, 0);
+    if (m_queue->ClockState() == 2) draw->clrText = RGB(225, 100, 0);
+}
+
+void CPTListView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
+    if (ch == VK_DELETE) RunCommand(ID_DELETE_TASK);
+    CListView::OnKeyDown(ch, repeat, flags);
+}
+
+LRESULT CPTListView::OnDropFiles(WPARAM wParam, LPARAM) {
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::string> files;
+    for (UINT i = 0; i < count; ++i) {
+        char path[1024] = {};
+        if (DragQueryFile(drop, i, path, sizeof path)) files.emplace_back(path);
+    }
+    DragFinish(drop);
+    for (const std::string &file : files)
+        AddTask(file.c_str(), nullptr, FALSE, FALSE);
+    return 0;
+}
+
+BOOL CPTListView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (id >= ID_OPEN_FILES && id <= ID_PRIORITY_FIRST) {
+        RunCommand(id);
+        return TRUE;
+    }
+    return CListView::OnCommand(wParam, lParam);
+}
+
+void CPTListView::RunCommand(UINT id) {
+    if (!m_queue) return;
+    switch (id) {
+    case ID_OPEN_FILES: {
+        CFileDialog dialog(TRUE, "*.pr*", nullptr,
+                           OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ALLOWMULTISELECT,
+                           App().m_fileFilter.GetString(), this);
+        if (dialog.DoModal() != IDOK) return;
+        POSITION position = dialog.GetStartPosition();
+        while (position) {
+            const CString path = dialog.GetNextPathName(position);
+            AddTask(path.GetString(), nullptr, FALSE, FALSE);
+        }
+        return;
+    }
+    case ID_START_PRINT:
+        m_queue->StartRow0(m_selected);
+        return;
+    case ID_REPRINT:
+        m_queue->ReprintRow0(m_selected, EnginePrinting());
+        return;
+    case ID_END_TASK:
+        App().StopPrintTask(FALSE);
+        return;
+    case ID_STOP_QUEUE:
+        App().StopPrintTask(TRUE);
+        return;
+    case ID_DELETE_TASK:
+        m_queue->DeleteRows(Selection());
+        m_selected = -1;
+        return;
+    case ID_PRIORITY_UP:
+    case ID_PRIORITY_DOWN:
+    case ID_PRIORITY_LAST:
+    case ID_PRIORITY_FIRST:
+        if (m_selected >= 0) SelectRow(m_queue->Move(m_selected, id));
+        return;
+    case ID_TASK_PROPERTIES:
+        ShowProperties();
+        return;
+    default:
+        return;
+    }
+}
+
+INT_PTR CPTListView::ShowProperties() {
+    tag_PRINT_TASKITEM *task = m_queue ? m_queue->TaskAt(m_selected) : nullptr;
+    if (!task) return IDCANCEL;
+    CRPrintDialog dialog(this, &App());
+    dialog.InitFromTask(task);
+    // The queue clears this when the task leaves while the dialog is open.
+    m_editedTask = task;
+    m_queue->SetEditedTask(dialog.TaskSlot());
+    const INT_PTR result = dialog.DoModal();
+    m_queue->SetEditedTask(&m_editedTask);
+    m_editedTask = nullptr;
+    // Engine messages may have moved or removed rows meanwhile: the row is found by its task.
+    if (result == IDOK && dialog.Task() && m_queue->RowOf(dialog.Task()) >= 0) Refresh();
+    return result;
+}

@@ -1,0 +1,72 @@
+// CPTListView: the job list, the lower pane of the print screen: the job queue's rows in a report
+// list of eight columns, its context menu, the printing clock (timer 101), files dropped from
+// outside, and the print dialog for added files and a row's properties. The main window hands
+// the print control's calls of the job list to it.
+#pragma once
+
+#include "app/workspace/JobQueue.h"
+#include "platform/ui/docview/ListView.h"
+
+#include <memory>
+#include <vector>
+
+class CZIRAApp;
+class CRPrintDialog;
+
+class ZIRA_EXPORT CPTListView : public CListView {
+    DECLARE_DYNCREATE(CPTListView)
+public:
+    CPTListView();
+    ~CPTListView() override;
+
+    // Before the window is made: the application (null: the running one).
+    void SetApp(CZIRAApp *app) { m_app = app; }
+    zira::JobQueue &Queue() { return *m_queue; }
+
+    // ---- The print control's side ----
+    BOOL AddTask(LPCTSTR path, LPCTSTR second, BOOL start, BOOL quick);
+    BOOL AddTaskItem(tag_PRINT_TASKITEM *task);
+    tag_PRINT_TASKITEM *GetNextTask(BOOL restart);
+    void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force);
+    UINT32 GetPrintSeconds() const;
+    int HasTasks() const;
+
+    // ---- The operator's side ----
+    int SelectedRow() const { return m_selected; }
+    void SelectRow(int row);
+    // The context menu's state for the selection (also what the menu shows).
+    zira::QueueMenuState MenuState() const;
+    // Runs a command of the context menu on the selection.
+    void RunCommand(UINT id);
+    // The properties dialog of the selected row: IDOK when it wrote the task.
+    INT_PTR ShowProperties();
+
+    // Text of a cell as the list shows it.
+    CString CellText(int row, int column) const;
+    static constexpr UINT_PTR kClockTimer = 101;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    void OnRClick(NMHDR *header, LRESULT *result);
+    void OnDblClick(NMHDR *header, LRESULT *result);
+    void OnCustomDraw(NMHDR *header, LRESULT *result);
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CZIRAApp &App() const;
+    void Refresh();
+    std::vector<int> Selection() const;
+    bool EnginePrinting() const;
+    bool RunPrintDialog(tag_PRINT_TASKITEM &task, bool start);
+
+    CZIRAApp *m_app = nullptr;
+    std::unique_ptr<zira::JobQueue> m_queue;
+    int m_selected = -1;
+    tag_PRINT_TASKITEM *m_editedTask = nullptr; // the task an open properties dialog edits
+    CFont m_font;
+};

@@ -1,0 +1,715 @@
+#include "app/workspace/RPrintDialog.h"
+
+#include "app/core/AppHelpers.h"
+#include "app/core/AppStrings.h"
+#include "app/core/MsgBoxDlg.h"
+#include "app/core/PrtModeMan.h"
+#include "app/core/ZIRAApp.h"
+#include "imgsrc/ImgDataSrc.h"
+#include "imgsrc/RipManager.h"
+#include "app/res/WorkspaceRes.h"
+#include "app/workspace/PrtSizeSetDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/dlgs/FileDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CRPrintDialog, CXPDialogEx)
+
+namespace {
+
+constexpr UINT kTextInfo = 51456;
+constexpr UINT kTextCropOutside = 51457;
+constexpr UINT kTextTooWide = 51458;
+constexpr UINT kTextAdd = 51462;
+constexpr UINT kTextSpeed1 = 51551;
+constexpr UINT kTextSpeed2 = 51550;
+constexpr UINT kTextSpeed3 = 51549;
+constexpr UINT kTextSpeedRefused = 51552;
+constexpr UINT kTextDiscardResume = 51556;
+constexpr UINT kTextCaption = 51557;
+constexpr UINT kTextLayoutEditor = 51803;
+constexpr UINT kTextOtherMachine = 51808;
+constexpr UINT kTextLayerMismatch = 51932;
+constexpr UINT kTextNoMode = 137;
+constexpr UINT32 kSpeedBits = 7u << 17;
+
+const tag_PRT_IMAGE_INFO &InfoOf(const tag_PRINT_TASKITEM &task) {
+    static_assert(sizeof task.imageInfo <= sizeof(tag_PRT_IMAGE_INFO));
+    return *reinterpret_cast<const tag_PRT_IMAGE_INFO *>(task.imageInfo);
+}
+
+} // namespace
+
+CRPrintDialog::CRPrintDialog(CWnd *parent, CZIRAApp *app)
+    : CXPDialogEx(IDD_PRINT_DIALOG, parent), m_app(app) {}
+
+CRPrintDialog::~CRPrintDialog() {
+    if (m_owned) delete m_task;
+}
+
+CZIRAApp &CRPrintDialog::App() const {
+    return m_app ? *m_app : *CZIRAApp::Current();
+}
+
+const tag_PRINT_PARAM &CRPrintDialog::Param() const {
+    return m_param ? *m_param : App().m_param;
+}
+
+int CRPrintDialog::MachineKind() const {
+    return Param().machineKind;
+}
+
+zira::TaskPtr CRPrintDialog::ReleaseTask() {
+    if (!m_owned || !m_task) return nullptr;
+    m_owned = false;
+    zira::TaskPtr task(m_task);
+    m_task = nullptr;
+    return task;
+}
+
+int CRPrintDialog::InitFromFile(const char *path, const char *second,
+                                const tag_PRINT_PARAM *param) {
+    m_param = param;
+    zira::TaskPtr task;
+    m_refusal = zira::NewTaskFromFile(App(), path, second, Param(), task);
+    if (m_refusal != zira::RasterRefusal::None) return 0;
+    zira::RasterFacts facts;
+    zira::ReadRasterFacts(App(), path, facts);
+    m_ripName = facts.ripName;
+    if (m_owned) delete m_task;
+    m_task = task.release();
+    m_owned = true;
+    m_new = true;
+    m_taskId = m_task->taskId;
+    const zira::LastUsedValues &last = zira::LastUsed();
+    m_whiteSource = static_cast<int>(last.whiteSource);
+    m_varnishSource = static_cast<int>(last.varnishSource);
+    m_mediaDetect = static_cast<int>(last.mediaDetection);
+    m_option1117 = static_cast<int>(last.option1117);
+    LoadFromTask();
+    m_crop = m_copiesOn = 0;
+    return 1;
+}
+
+int CRPrintDialog::InitFromTask(tag_PRINT_TASKITEM *task) {
+    if (!task) return 0;
+    const tag_PRT_IMAGE_INFO &info = InfoOf(*task);
+    if (info.xDpi <= 0 || info.yDpi <= 0) {
+        m_refusal = zira::RasterRefusal::NoResolution;
+        return 0;
+    }
+    if (m_owned) delete m_task;
+    m_task = task;
+    m_owned = false;
+    m_new = false;
+    m_taskId = task->taskId;
+    m_whiteSource = static_cast<int>(task->whiteSource);
+    m_varnishSource = task->varnishSource;
+    m_mediaDetect = (task->taskFlags & ktx::kTaskMediaDetect) ? 1 : 0;
+    m_option1117 = static_cast<int>(task->block1220[0]);
+    LoadFromTask();
+    CRipManager *rips = CImgDataSrc::GetRipMan();
+    const tag_RIPITEM *rip = rips ? rips->GetRipItemBySignature(info.imageType) : nullptr;
+    if (rip) m_ripName.assign(rip->name, strnlen(rip->name, sizeof rip->name));
+    return rip ? 1 : 0;
+}
+
+int CRPrintDialog::InitFromNewTask(tag_PRINT_TASKITEM *task) {
+    const int result = InitFromTask(task);
+    m_new = m_task != nullptr;
+    return result;
+}
+
+void CRPrintDialog::LoadFromTask() {
+    const tag_PRINT_TASKITEM &t = *m_task;
+    const tag_PRT_IMAGE_INFO &info = InfoOf(t);
+    m_unit = App().m_uiUnit;
+    m_imageW = DotsToMmTenths(info.width, info.xDpi);
+    m_imageH = DotsToMmTenths(info.lines, info.yDpi);
+    m_yRatio = Param().yDpi > 0 ? static_cast<FLOAT>(info.yDpi) / Param().yDpi : 0;
+    m_name = CString(std::string(t.taskName, strnlen(t.taskName, sizeof t.taskName)).c_str());
+    m_jobCopies = t.copies;
+    m_reverse = static_cast<int>(t.reverseStart);
+    m_label = static_cast<int>(t.labelOn);
+    m_mirror = static_cast<int>(t.mirror);
+    m_bottomUp = static_cast<int>(t.bottomUp);
+    m_noWhite = static_cast<int>(t.noWhite);
+    m_mediaCheck = static_cast<int>(t.mediaCheckArg);
+    m_dirPerCopy = (t.taskFlags & ktx::kTaskToggleDirection) ? 1 : 0;
+    m_originX = FromMm(t.originX);
+    m_originY = FromMm(t.originY);
+    m_crop = (t.procFlags & 2) ? 1 : 0;
+    m_copiesOn = (t.procFlags & 1) ? 1 : 0;
+    m_speedOverride = (t.taskFlags & ktx::kTaskSpeedGiven) ? 1 : 0;
+    m_speedLevel = static_cast<int>((t.taskFlags >> 17) & 7u);
+    const zira::CropFields crop = zira::ReadCrop(t, m_imageW);
+    m_cropW = FromMm(crop.width);
+    m_cropH = FromMm(crop.height);
+    m_offAcross = FromMm(crop.offsetAcross);
+    m_offAlong = FromMm(crop.offsetAlong);
+    m_copiesAcross = t.copiesAcross;
+    m_copiesAlong = t.copiesAlong;
+    m_gapX = FromMm(t.copyGapX);
+    m_gapY = FromMm(t.copyGapY);
+}
+
+FLOAT CRPrintDialog::ToMm(float value) const {
+    return UiUnitToMm(value, m_unit);
+}
+
+float CRPrintDialog::FromMm(FLOAT mm) const {
+    return MmToUiUnit(mm, m_unit);
+}
+
+int CRPrintDialog::Combo(int id, UINT message, WPARAM w, LPARAM l) const {
+    CWnd *combo = GetDlgItem(id);
+    return combo ? static_cast<int>(combo->SendMessage(message, w, l)) : -1;
+}
+
+LRESULT CRPrintDialog::ItemData(int id, int index) const {
+    CWnd *combo = GetDlgItem(id);
+    return combo ? combo->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)) : 0;
+}
+
+void CRPrintDialog::Enable(int id, bool enable) {
+    if (CWnd *item = GetDlgItem(id)) item->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CRPrintDialog::Show(int id, bool show) {
+    if (CWnd *item = GetDlgItem(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CRPrintDialog::DoDataExchange(CDataExchange *dx) {
+    CXPDialogEx::DoDataExchange(dx);
+    DDX_Text(dx, IDC_PD_NAME, m_name);
+    DDX_Check(dx, IDC_PD_CROP, m_crop);
+    DDX_Text(dx, IDC_PD_OFF_ACROSS, m_offAcross);
+    DDX_Text(dx, IDC_PD_OFF_ALONG, m_offAlong);
+    DDX_Text(dx, IDC_PD_CROP_W, m_cropW);
+    DDX_Text(dx, IDC_PD_CROP_H, m_cropH);
+    DDX_Check(dx, IDC_PD_COPIES_ON, m_copiesOn);
+    DDX_Text(dx, IDC_PD_COPIES_ACROSS, m_copiesAcross);
+    DDX_Text(dx, IDC_PD_COPIES_ALONG, m_copiesAlong);
+    DDX_Text(dx, IDC_PD_GAP_X, m_gapX);
+    DDX_Text(dx, IDC_PD_GAP_Y, m_gapY);
+    DDX_Check(dx, IDC_PD_SPEED_OVERRIDE, m_speedOverride);
+    DDX_Text(dx, IDC_PD_JOB_COPIES, m_jobCopies);
+    DDX_Check(dx, IDC_PD_REVERSE, m_reverse);
+    DDX_Check(dx, IDC_PD_DIR_PER_COPY, m_dirPerCopy);
+    DDX_Check(dx, IDC_PD_MEDIA_DETECT, m_mediaDetect);
+    DDX_Check(dx, IDC_PD_OPTION_1117, m_option1117);
+    DDX_Text(dx, IDC_PD_ORIGIN_X, m_originX);
+    DDX_Text(dx, IDC_PD_ORIGIN_Y, m_originY);
+    DDX_Check(dx, IDC_PD_LABEL, m_label);
+    DDX_Check(dx, IDC_PD_MIRROR, m_mirror);
+    DDX_Check(dx, IDC_PD_BOTTOM_UP, m_bottomUp);
+    DDX_Check(dx, IDC_PD_NO_WHITE, m_noWhite);
+    DDX_Check(dx, IDC_PD_MEDIA_CHECK, m_mediaCheck);
+    DDX_CBIndex(dx, IDC_PD_WHITE, m_whiteSource);
+    DDX_CBIndex(dx, IDC_PD_VARNISH, m_varnishSource);
+}
+
+BOOL CRPrintDialog::OnInitDialog() {
+    SetIconText(nullptr, zira::LoadAppString(kTextCaption, "Print"), 0xFFFFFF);
+    CXPDialogEx::OnInitDialog();
+    if (!m_task) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    const tag_PRINT_PARAM &p = Param();
+    if (!(p.yDpi > 0)) {
+        // Every pass count divides by the machine's Y resolution.
+        App().ShowStatusMessage(0, 79, "Y resolution 0");
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    for (int i = 0; i <= 10; ++i) {
+        CString item;
+        item.Format("%d", i);
+        Combo(IDC_PD_WHITE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.GetString()));
+        if (i <= 5)
+            Combo(IDC_PD_VARNISH, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.GetString()));
+    }
+    const int kind = MachineKind();
+    if (kind != 1) m_reverse = m_dirPerCopy = 0;
+    if (kind == 1) {
+        Show(IDC_PD_DIR_PER_COPY, true);
+        Show(IDC_PD_MEDIA_DETECT, false);
+        Show(IDC_PD_OPTION_1117, false);
+    } else if (kind == 2) {
+        Show(IDC_PD_MEDIA_DETECT, true);
+        Show(IDC_PD_OPTION_1117, true);
+        Enable(IDC_PD_REVERSE, true);
+        Show(IDC_PD_DIR_PER_COPY, false);
+    } else {
+        Show(IDC_PD_DIR_PER_COPY, false);
+        Show(IDC_PD_REVERSE, false);
+        Show(IDC_PD_MEDIA_DETECT, false);
+        Show(IDC_PD_OPTION_1117, true);
+        SetDlgItemText(IDC_PD_MACHINE_TEXT,
+                       zira::LoadAppString(kTextOtherMachine, "Machine without media options"));
+    }
+    if (m_mediaDetect) m_option1117 = 0;
+    Enable(IDC_PD_ORIGIN_Y, kind == 2 && m_mediaDetect);
+    Enable(IDC_PD_OPTION_1117, !(kind == 2 && m_mediaDetect));
+    m_whiteCapable = p.spotGroupCount != 0;
+    if (!m_whiteCapable) {
+        m_whiteSource = m_varnishSource = 0;
+        Enable(IDC_PD_LAYOUT, false);
+        Enable(IDC_PD_WHITE, false);
+        Enable(IDC_PD_VARNISH, false);
+    }
+    FillLayouts();
+    FillModes();
+    FillSpeeds();
+    UpdateSpeedLevels(false);
+    if (m_start == false || App().m_cycleMode)
+        SetDlgItemText(IDOK, zira::LoadAppString(kTextAdd, "Add"));
+    if (m_task->queueState != 0) Enable(IDOK, false);
+    if (m_task->layers[0].sourceKind != 1) {
+        m_crop = m_copiesOn = 0;
+        Enable(IDC_PD_CROP, false);
+        Enable(IDC_PD_COPIES_ON, false);
+    }
+    // The white layer and the ink estimate come with their own dialogs.
+    Enable(IDC_PD_WHITE_LAYER, false);
+    Enable(IDC_PD_INK_ESTIMATE, false);
+    const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
+    const int levels = info.bitsPerPixel <= 1 ? 2 : info.bitsPerPixel <= 3 ? 4 : 8;
+    CString text;
+    text.Format(zira::LoadAppString(kTextInfo, "Size: %d x %d mm\r\nResolution: %d x %d dpi\r\n"
+                                               "Colours: %d, levels: %d\r\nType: %s")
+                    .GetString(),
+                DotsToMm(info.width, info.xDpi), DotsToMm(info.lines, info.yDpi), info.xDpi,
+                info.yDpi, info.planes, levels, m_ripName.c_str());
+    SetDlgItemText(IDC_PD_INFO, text);
+    ShowLayerPaths();
+    UpdateData(FALSE);
+    EnablePlacement();
+    CenterWindow();
+    return TRUE;
+}
+
+void CRPrintDialog::FillLayouts() {
+    Combo(IDC_PD_LAYOUT, CB_RESETCONTENT);
+    CPrtLayOutlMan &layouts = App().m_layoutMan;
+    int selected = 0;
+    for (int i = 0; i < layouts.GetRecordCount(); ++i) {
+        const tag_PrtLayoutItem *item = layouts.GetRecordPtr(i);
+        const std::string name(item->name, strnlen(item->name, sizeof item->name));
+        const int index =
+            Combo(IDC_PD_LAYOUT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        Combo(IDC_PD_LAYOUT, CB_SETITEMDATA, static_cast<WPARAM>(index),
+              reinterpret_cast<LPARAM>(item));
+        const UINT32 rows = std::min<UINT32>(item->words[0], zira::kLayoutWords - 1);
+        if (m_whiteCapable && item->words[0] == m_task->layerValues[0] &&
+            std::equal(item->words + 1, item->words + 1 + rows, m_task->layerValues + 1))
+            selected = index;
+    }
+    Combo(
+        IDC_PD_LAYOUT, CB_ADDSTRING, 0,
+        reinterpret_cast<LPARAM>(zira::LoadAppString(kTextLayoutEditor, "Layouts...").GetString()));
+    // The editor of the layout library comes with its own dialog.
+    Combo(IDC_PD_LAYOUT, CB_SETCURSEL, static_cast<WPARAM>(selected));
+}
+
+void CRPrintDialog::FillModes() {
+    Combo(IDC_PD_MODE, CB_RESETCONTENT);
+    CPrtModeMan &modes = App().m_prtModeMan;
+    const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
+    const zira::LastUsedValues &last = zira::LastUsed();
+    const tag_PRTMODE_PARAM *wanted = m_task->printMode;
+    if (!wanted && m_new && last.modeId) wanted = modes.FindById(last.modeId);
+    if (!wanted && m_new && !last.modeId) {
+        const CString name = AfxGetApp()
+                                 ? AfxGetApp()->GetProfileString("PRINTER", "PrtMode", "DEFAULT")
+                                 : CString("DEFAULT");
+        for (int i = 0; i < modes.GetCount() && !wanted; ++i)
+            if (strcasecmp(PrtModeName(*modes.GetAt(i)).c_str(), name.GetString()) == 0)
+                wanted = modes.GetAt(i);
+        if (wanted) zira::LastUsed().modeId = PrtModeId(*wanted);
+    }
+    int selected = -1;
+    for (int i = 0; i < modes.GetCount(); ++i) {
+        tag_PRTMODE_PARAM *mode = modes.GetAt(i);
+        const tag_PRTMODE_DESC *desc = mode->customMask;
+        if (desc && desc->yDpi != info.yDpi) continue;
+        CString text;
+        text.Format("%s-%uP%s", PrtModeName(*mode).c_str(),
+                    zira::ModePassCount(*mode, m_yRatio, info.xDpi), desc ? "*" : "");
+        const int index =
+            Combo(IDC_PD_MODE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+        Combo(IDC_PD_MODE, CB_SETITEMDATA, static_cast<WPARAM>(index),
+              reinterpret_cast<LPARAM>(mode));
+        if (mode == wanted) selected = index;
+    }
+    if (selected < 0 && m_new && Combo(IDC_PD_MODE, CB_GETCOUNT) > 0) selected = 0;
+    Combo(IDC_PD_MODE, CB_SETCURSEL, static_cast<WPARAM>(selected));
+}
+
+void CRPrintDialog::FillSpeeds() {
+    Combo(IDC_PD_SPEED, CB_RESETCONTENT);
+    const UINT texts[] = {kTextSpeed1, kTextSpeed2, kTextSpeed3};
+    const char *fallback[] = {"Low", "Middle", "High"};
+    for (int i = 0; i < 3; ++i)
+        Combo(IDC_PD_SPEED, CB_ADDSTRING, 0,
+              reinterpret_cast<LPARAM>(zira::LoadAppString(texts[i], fallback[i]).GetString()));
+}
+
+tag_PRTMODE_PARAM *CRPrintDialog::SelectedMode() const {
+    const int index = Combo(IDC_PD_MODE, CB_GETCURSEL);
+    if (index < 0) return nullptr;
+    return reinterpret_cast<tag_PRTMODE_PARAM *>(ItemData(IDC_PD_MODE, index));
+}
+
+int CRPrintDialog::SelectedLevel() const {
+    const int index = Combo(IDC_PD_SPEED, CB_GETCURSEL);
+    return index < 0 ? 1 : std::min(index, m_allowedLevels - 1) + 1;
+}
+
+void CRPrintDialog::UpdateSpeedLevels(bool fromMode) {
+    const tag_PRINT_PARAM &p = Param();
+    tag_PRTMODE_PARAM *mode = SelectedMode();
+    const int f = zira::ModeXFactor(mode, InfoOf(*m_task).xDpi);
+    m_allowedLevels = zira::AllowedSpeedLevels(m_task->frequencyLimit, f, p);
+    const INT32 fixed = mode ? zira::ModeWord(*mode, 24) : 0;
+    if (fixed >= 1) {
+        m_speedOverride = 1;
+        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
+        Enable(IDC_PD_SPEED_OVERRIDE, false);
+        if (fixed <= 3) {
+            Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(fixed - 1));
+            if (fromMode) Enable(IDC_PD_SPEED, false);
+        }
+        return;
+    }
+    Enable(IDC_PD_SPEED, true);
+    Enable(IDC_PD_SPEED_OVERRIDE, true);
+    int level = m_speedOverride ? m_speedLevel : p.xSpeedLevel;
+    if (fromMode) level = SelectedLevel();
+    level = std::clamp(level, 1, 3);
+    if (level > m_allowedLevels) {
+        if (!fromMode) ShowMessage(kTextSpeedRefused, MB_OK | MB_ICONWARNING);
+        level = m_allowedLevels;
+        m_speedOverride = 1;
+        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
+        Enable(IDC_PD_SPEED_OVERRIDE, false);
+    }
+    Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(level - 1));
+    if (m_allowedLevels < 3 || (fromMode && p.xSpeedLevel > m_allowedLevels)) {
+        m_speedOverride = 1;
+        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
+        Enable(IDC_PD_SPEED_OVERRIDE, false);
+    }
+}
+
+void CRPrintDialog::OnModeChanged() {
+    if (!SelectedMode()) {
+        Enable(IDC_PD_SPEED_OVERRIDE, true);
+        Enable(IDC_PD_SPEED, true);
+        return;
+    }
+    UpdateSpeedLevels(true);
+}
+
+void CRPrintDialog::OnSpeedChanged() {
+    m_speedChanged = true;
+    const int index = Combo(IDC_PD_SPEED, CB_GETCURSEL);
+    if (index >= m_allowedLevels) {
+        Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(m_allowedLevels - 1));
+        m_speedOverride = 1;
+        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
+        Enable(IDC_PD_SPEED_OVERRIDE, false);
+    }
+}
+
+void CRPrintDialog::EnablePlacement() {
+    const bool crop = IsDlgButtonChecked(IDC_PD_CROP) != 0;
+    const bool copies = IsDlgButtonChecked(IDC_PD_COPIES_ON) != 0;
+    for (int id : {IDC_PD_OFF_ACROSS, IDC_PD_OFF_ALONG, IDC_PD_CROP_W, IDC_PD_CROP_H})
+        Enable(id, crop);
+    for (int id : {IDC_PD_COPIES_ACROSS, IDC_PD_COPIES_ALONG, IDC_PD_GAP_X, IDC_PD_GAP_Y})
+        Enable(id, copies);
+}
+
+void CRPrintDialog::ShowLayerPaths() {
+    const int ids[] = {IDC_PD_LAYER1, IDC_PD_LAYER2, IDC_PD_LAYER3};
+    for (UINT i = 0; i < 3; ++i) {
+        const bool set = m_task && i < m_task->layerCount;
+        const tag_TASK_LAYER &layer = m_task->layers[i];
+        SetDlgItemText(ids[i],
+                       set ? std::string(layer.path, strnlen(layer.path, sizeof layer.path)).c_str()
+                           : "");
+    }
+}
+
+int CRPrintDialog::ShowMessage(UINT textId, UINT flags) {
+    if (textId == kTextLayerMismatch)
+        return ::MessageBox(m_hWnd, zira::LoadAppString(textId, "The layers differ").GetString(),
+                            "", flags);
+    return ShowMsgBox(textId, flags);
+}
+
+std::string CRPrintDialog::ChooseRasterFile() {
+    CFileDialog dialog(TRUE, "*.pr*", nullptr, OFN_HIDEREADONLY | OFN_EXPLORER,
+                       App().m_fileFilter.GetString(), this);
+    if (dialog.DoModal() != IDOK) return {};
+    return std::string(dialog.GetPathName().GetString());
+}
+
+void CRPrintDialog::SetLayer(int layer) {
+    if (!m_task) return;
+    // A third layer stands on a second one.
+    if (layer == 3 && m_task->layerCount < 2) return;
+    const std::string path = ChooseRasterFile();
+    if (path.empty()) return;
+    zira::RasterFacts facts;
+    const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
+    if (zira::ReadRasterFacts(App(), path.c_str(), facts) != zira::RasterRefusal::None ||
+        facts.info.xDpi != info.xDpi || facts.info.yDpi != info.yDpi ||
+        facts.info.bitsPerPixel != info.bitsPerPixel) {
+        ShowMessage(kTextLayerMismatch, MB_OK);
+        return;
+    }
+    tag_TASK_LAYER &target = m_task->layers[layer - 1];
+    target = m_task->layers[0];
+    std::snprintf(target.path, sizeof target.path, "%s", path.c_str());
+    m_task->layerCount = std::max<UINT32>(m_task->layerCount, static_cast<UINT32>(layer));
+    ShowLayerPaths();
+}
+
+void CRPrintDialog::ClearLayer(int layer) {
+    if (!m_task) return;
+    if (layer == 2 && m_task->layerCount > 1) m_task->layerCount = 1;
+    // Clearing the third layer keeps a second one; a fourth (automation's) stays untouched.
+    if (layer == 3 && m_task->layerCount == 3) m_task->layerCount = 2;
+    ShowLayerPaths();
+}
+
+void CRPrintDialog::OnPreviewSelect(const zira::PixelRect &drawn, const zira::PixelRect &dragged) {
+    zira::CropFields crop;
+    if (!zira::CropFromSelection(drawn, dragged, m_imageW, m_imageH, crop)) return;
+    UpdateData(TRUE);
+    m_cropW = FromMm(crop.width);
+    m_cropH = FromMm(crop.height);
+    m_offAcross = FromMm(crop.offsetAcross);
+    m_offAlong = FromMm(crop.offsetAlong);
+    UpdateData(FALSE);
+}
+
+BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    switch (id) {
+    case IDC_PD_CROP:
+    case IDC_PD_COPIES_ON:
+        EnablePlacement();
+        return TRUE;
+    case IDC_PD_LAYER2_SET:
+        SetLayer(2);
+        return TRUE;
+    case IDC_PD_LAYER3_SET:
+        SetLayer(3);
+        return TRUE;
+    case IDC_PD_LAYER2_CLEAR:
+        ClearLayer(2);
+        return TRUE;
+    case IDC_PD_LAYER3_CLEAR:
+        ClearLayer(3);
+        return TRUE;
+    case IDC_PD_MEDIA_DETECT: {
+        const bool on = IsDlgButtonChecked(IDC_PD_MEDIA_DETECT) != 0;
+        Enable(IDC_PD_ORIGIN_Y, on);
+        Enable(IDC_PD_OPTION_1117, !on);
+        if (on) CheckDlgButton(IDC_PD_OPTION_1117, 0);
+        return TRUE;
+    }
+    case IDC_PD_PRINT_SIZE: {
+        UpdateData(TRUE);
+        CPrtSizeSetDlg size(this);
+        size.m_originX = m_originX;
+        if (size.DoModal() != IDOK) return TRUE;
+        m_originX = size.m_originX;
+        const zira::PrintSizeFit fit = zira::FitPrintSize(
+            DotsToMm(InfoOf(*m_task).width, InfoOf(*m_task).xDpi),
+            DotsToMm(InfoOf(*m_task).lines, InfoOf(*m_task).yDpi), size.m_width, size.m_height);
+        m_crop = fit.crop;
+        m_copiesOn = fit.copies;
+        m_cropW = fit.cropWidth;
+        m_cropH = fit.cropHeight;
+        m_copiesAcross = fit.copiesAcross;
+        m_copiesAlong = fit.copiesAlong;
+        m_gapX = 0;
+        m_offAcross = 0;
+        UpdateData(FALSE);
+        EnablePlacement();
+        return TRUE;
+    }
+    default:
+        break;
+    }
+    if (code == CBN_SELCHANGE && id == IDC_PD_MODE) {
+        OnModeChanged();
+        return TRUE;
+    }
+    if (code == CBN_SELCHANGE && id == IDC_PD_SPEED) {
+        OnSpeedChanged();
+        return TRUE;
+    }
+    return CXPDialogEx::OnCommand(wParam, lParam);
+}
+
+void CRPrintDialog::OnOK() {
+    // A task the queue detached while the dialog was open (its job finished) gets nothing.
+    if (!m_task) {
+        Enable(IDOK, false);
+        return;
+    }
+    if (!UpdateData(TRUE)) return;
+    tag_PRINT_TASKITEM &t = *m_task;
+    const tag_PRINT_PARAM &p = Param();
+    if (t.resumeState) {
+        if (ShowMessage(kTextDiscardResume, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+        t.resumeState = 0;
+    }
+    const float imageW = FromMm(m_imageW), imageH = FromMm(m_imageH);
+    if (m_crop &&
+        (m_offAcross + m_cropW > imageW + 1e-4f || m_offAlong + m_cropH > imageH + 1e-4f)) {
+        ShowMessage(kTextCropOutside, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (!m_copiesOn) m_copiesAcross = m_copiesAlong = 1;
+    if (!m_crop) {
+        m_cropW = imageW;
+        m_cropH = imageH;
+        m_offAcross = m_offAlong = 0;
+    }
+    const FLOAT width = m_copiesAcross * ToMm(m_cropW) + (m_copiesAcross - 1) * ToMm(m_gapX);
+    if (std::floor(width * p.xDpi / 25.4f + 0.45f) > static_cast<FLOAT>(p.carriageWindowWidth)) {
+        ShowMessage(kTextTooWide, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (t.queueState != 0) {
+        Enable(IDOK, false);
+        return;
+    }
+    tag_PRTMODE_PARAM *mode = SelectedMode();
+    if (!mode) {
+        // Checked before anything is written: the task stays as it was.
+        ShowMessage(kTextNoMode, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    t.noWhite = static_cast<UINT32>(m_noWhite);
+    t.bottomUp = static_cast<UINT32>(m_bottomUp);
+    t.mirror = static_cast<UINT32>(m_mirror);
+    t.scale1140 = t.scale1144 = 1.0f;
+    t.word1208 = t.word1212 = 0;
+    t.procFlags = p.frameMarksOn ? 4u : 0u;
+    if (m_copiesOn) {
+        t.procFlags |= 1;
+        t.copiesAcross = std::max(1.0f, m_copiesAcross);
+        t.copiesAlong = m_copiesAlong;
+        t.copyGapX = ToMm(m_gapX);
+        t.copyGapY = ToMm(m_gapY);
+    } else {
+        t.copiesAcross = t.copiesAlong = 1.0f;
+        t.copyGapX = t.copyGapY = 0;
+    }
+    if (m_crop) {
+        t.procFlags |= 2;
+        zira::WriteCrop({ToMm(m_offAcross), ToMm(m_offAlong), ToMm(m_cropW), ToMm(m_cropH)},
+                        m_imageW, t);
+    } else {
+        t.cropLeft = t.cropTop = 0;
+        t.cropRight = m_imageW;
+        t.cropBottom = m_imageH;
+    }
+    const BYTE flags8 = *(reinterpret_cast<const BYTE *>(mode) + 8);
+    t.printMode = mode;
+    t.uvMode = (flags8 & 0x0C) ? 1 : 0;
+    t.word2092 = (static_cast<UINT32>(zira::ModeWord(*mode, 8)) >> 4) & 1u;
+    t.varnishPasses = static_cast<UINT32>(zira::ModeWord(*mode, 88));
+    t.curePasses = static_cast<UINT32>(zira::ModeWord(*mode, 92));
+    if (CWinApp *app = AfxGetApp())
+        app->WriteProfileString("PRINTER", "PrtMode", PrtModeName(*mode).c_str());
+    zira::LastUsedValues &last = zira::LastUsed();
+    last.modeId = PrtModeId(*mode);
+    t.layerValues[0] = 1;
+    std::fill(t.layerValues + 1, t.layerValues + ktx::kLayerValues, 255u);
+    const int layout = Combo(IDC_PD_LAYOUT, CB_GETCURSEL);
+    if (layout > 0 && layout < Combo(IDC_PD_LAYOUT, CB_GETCOUNT) - 1) {
+        const auto *item =
+            reinterpret_cast<const tag_PrtLayoutItem *>(ItemData(IDC_PD_LAYOUT, layout));
+        std::memcpy(t.layerValues, item->words, sizeof t.layerValues);
+        std::memcpy(last.layout, item->words, sizeof last.layout);
+        last.hasLayout = true;
+    }
+    t.whiteSource = static_cast<UINT32>(m_whiteSource);
+    t.varnishSource = m_varnishSource;
+    t.labelOn = static_cast<UINT32>(m_label);
+    t.mediaCheckArg = static_cast<UINT32>(m_mediaCheck);
+    t.word1300 = 1;
+    const tag_PRT_IMAGE_INFO &info = InfoOf(t);
+    t.passCount = zira::ModePassCount(*mode, m_yRatio, info.xDpi);
+    if (!m_label) t.word1212 = 0;
+    t.originY = ToMm(m_originY);
+    t.originX = ToMm(m_originX);
+    t.word1192 = 1;
+    std::memset(t.labelInfo, 0, sizeof t.labelInfo);
+    std::memset(t.labelText, 0, sizeof t.labelText);
+    std::memset(t.taskName, 0, sizeof t.taskName);
+    std::snprintf(t.taskName, sizeof t.taskName, "%s", m_name.GetString());
+    const int kind = MachineKind();
+    if (kind == 1) {
+        t.block1220[0] = static_cast<UINT32>(m_dirPerCopy);
+        t.taskFlags = (t.taskFlags & ~ktx::kTaskToggleDirection) |
+                      (m_dirPerCopy ? ktx::kTaskToggleDirection : 0u);
+    } else {
+        t.taskFlags &= ~ktx::kTaskToggleDirection;
+        if (!m_mediaDetect) {
+            t.block1220[0] = static_cast<UINT32>(m_option1117);
+            std::memcpy(&t.block1220[1], reinterpret_cast<const BYTE *>(&p) + 140, 4);
+            std::memcpy(&t.block1220[2], reinterpret_cast<const BYTE *>(&p) + 144, 4);
+            std::memcpy(&t.block1220[3], reinterpret_cast<const BYTE *>(&p) + 136, 4);
+            std::memcpy(&t.block1220[4], reinterpret_cast<const BYTE *>(&p) + 132, 4);
+        }
+    }
+    t.reverseStart = (kind == 1 || kind == 2) ? static_cast<UINT32>(m_reverse) : 0u;
+    t.copies = m_jobCopies;
+    if (kind == 2)
+        t.taskFlags =
+            (t.taskFlags & ~ktx::kTaskMediaDetect) | (m_mediaDetect ? ktx::kTaskMediaDetect : 0u);
+    if (m_speedOverride) {
+        const bool keepAutomatic = m_speedLevel == 4 && !m_speedChanged;
+        const UINT32 level = keepAutomatic ? 4u : static_cast<UINT32>(SelectedLevel());
+        t.taskFlags = (t.taskFlags & ~kSpeedBits) | (level << 17) | ktx::kTaskSpeedGiven;
+    } else {
+        t.taskFlags &= ~ktx::kTaskSpeedGiven;
+    }
+    // The machine's Y resolution is taken only now: a cancelled edit changes nothing.
+    t.yResolution = p.yDpi;
+    last.label = t.labelOn;
+    last.mirror = t.mirror;
+    last.bottomUp = t.bottomUp;
+    last.mediaCheck = t.mediaCheckArg;
+    last.reverseStart = t.reverseStart;
+    last.mediaDetection = static_cast<UINT32>(m_mediaDetect);
+    last.option1117 = static_cast<UINT32>(m_option1117);
+    last.whiteSource = t.whiteSource;
+    last.varnishSource = static_cast<UINT32>(t.varnishSource);
+    EndDialog(IDOK);
+}
+
+void CRPrintDialog::OnCancel() {
+    if (m_owned) {
+        delete m_task;
+        m_owned = false;
+    }
+    m_task = nullptr;
+    CXPDialogEx::OnCancel();
+}

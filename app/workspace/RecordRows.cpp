@@ -1,0 +1,68 @@
+#include "app/workspace/RecordRows.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/Duration.h"
+#include "app/core/PrintRecordFile.h"
+#include "app/workspace/TaskSize.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace zira {
+
+namespace {
+
+constexpr UINT kTextFinished = 51768;
+constexpr UINT kTextFailed = 51769;
+constexpr UINT kTextStopped = 51770;
+
+int PercentPrinted(const tag_PRINT_RECORD &record) {
+    if (record.totalPasses == 0) return 0;
+    return static_cast<int>(UINT64{record.passesPrinted} * 100 / record.totalPasses);
+}
+
+} // namespace
+
+std::string RecordResultText(const tag_PRINT_RECORD &record) {
+    char text[160];
+    switch (RecordResultOf(record.result)) {
+    case RecordResult::Stopped:
+        std::snprintf(text, sizeof text, LoadAppString(kTextStopped, "Stopped at %d%%").GetString(),
+                      PercentPrinted(record));
+        return text;
+    case RecordResult::Failed:
+        std::snprintf(text, sizeof text,
+                      LoadAppString(kTextFailed, "Failed at %d%% (%d)").GetString(),
+                      PercentPrinted(record), static_cast<int>(record.result & kRecordCodeMask));
+        return text;
+    case RecordResult::Finished:
+    default:
+        return std::string(LoadAppString(kTextFinished, "Finished").GetString());
+    }
+}
+
+std::array<std::string, kRecordColumns> RecordRowTexts(const tag_PRINT_RECORD &record) {
+    std::array<std::string, kRecordColumns> texts;
+    char text[160];
+    const tag_PRINT_TASKITEM &task = record.task;
+    std::snprintf(text, sizeof text, "%u", task.taskId);
+    texts[0] = text;
+    texts[1].assign(task.taskName, strnlen(task.taskName, sizeof task.taskName));
+    const TaskPrintSize size = PrintSizeOf(task);
+    std::snprintf(text, sizeof text, "W:%0.1fmm H:%0.1fmm [%0.2fsq.m] %uP", double(size.width),
+                  double(size.height), double(size.area), task.passCount);
+    texts[2] = text;
+    const SYSTEMTIME &start = record.startTime;
+    const int year = start.wYear > 2000 ? start.wYear - 2000 : 0;
+    std::snprintf(text, sizeof text, "%02d-%d-%d %02d:%02d", year, start.wMonth, start.wDay,
+                  start.wHour, start.wMinute);
+    texts[3] = text;
+    const INT64 seconds = ElapsedSeconds(record.startTime, record.endTime);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    texts[4] = text;
+    texts[5] = RecordResultText(record);
+    return texts;
+}
+
+} // namespace zira

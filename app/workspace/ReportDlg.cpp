@@ -1,0 +1,195 @@
+#include "app/workspace/ReportDlg.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/ERMan.h"
+#include "app/core/MsgBoxDlg.h"
+#include "app/core/PrintRecordFile.h"
+#include "app/core/ZIRAApp.h"
+#include "platform/MessageBox.h"
+#include "app/res/WorkspaceRes.h"
+#include "app/workspace/RecordRows.h"
+
+#include <filesystem>
+
+IMPLEMENT_DYNAMIC(CReportDlg, CGInfoDlgEx)
+
+BEGIN_MESSAGE_MAP(CReportDlg, CGInfoDlgEx)
+ON_WM_PAINT()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kListId = 1300;
+constexpr UINT kTextToMessages = 51764;
+constexpr UINT kTextToRecords = 51765;
+constexpr UINT kTextMessage = 51653;
+
+struct Column {
+    UINT title;
+    const char *fallback;
+    int width;
+};
+constexpr Column kColumns[zira::kRecordColumns] = {
+    {51523, "No.", 60},    {51524, "Name", 120}, {51525, "Size", 300},
+    {51766, "Start", 120}, {51529, "Time", 100}, {51767, "Result", 100},
+};
+
+} // namespace
+
+CReportDlg::CReportDlg(CWnd *parent, std::string programFolder)
+    : CGInfoDlgEx(IDD_REPORT, parent), m_folder(std::move(programFolder)) {}
+
+CReportDlg::~CReportDlg() = default;
+
+BOOL CReportDlg::OnInitDialog() {
+    SetBkColor(RGB(220, 220, 220));
+    CGInfoDlgEx::OnInitDialog();
+    m_font.CreatePointFont(100, "Arial");
+    SetFont(&m_font);
+    CreateList();
+    SetShowMode(0);
+    if (m_full) ShowMsgBoxText(nullptr, "Log File is Full!", MB_OK | MB_ICONWARNING);
+    return TRUE;
+}
+
+CRect CReportDlg::ListRect() const {
+    CRect client;
+    GetClientRect(&client);
+    return CRect(client.left + 10, client.top + 10, client.right - 120, client.bottom - 20);
+}
+
+void CReportDlg::CreateList() {
+    if (m_list) return;
+    m_list = std::make_unique<CListCtrl>();
+    m_list->Create(WS_CHILD | WS_BORDER | LVS_REPORT, ListRect(), this, kListId);
+    m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
+    m_list->SetFont(&m_font);
+    if (CHeaderCtrl *header = m_list->GetHeaderCtrl()) m_header.SubclassWindow(header->m_hWnd);
+    for (int i = 0; i < zira::kRecordColumns; ++i)
+        m_list->InsertColumn(i, zira::LoadAppString(kColumns[i].title, kColumns[i].fallback),
+                             LVCFMT_LEFT, kColumns[i].width);
+    LoadRecords();
+}
+
+void CReportDlg::LoadRecords() {
+    for (const tag_PRINT_RECORD &record : zira::LoadPrintRecords(m_folder, &m_full))
+        AddRecordItem(record);
+}
+
+void CReportDlg::AddRecordItem(const tag_PRINT_RECORD &record) {
+    if (!m_list) return;
+    const auto texts = zira::RecordRowTexts(record);
+    const int row = m_list->InsertItem(m_list->GetItemCount(), texts[0].c_str());
+    for (int i = 1; i < zira::kRecordColumns; ++i)
+        m_list->SetItemText(row, i, texts[size_t(i)].c_str());
+}
+
+void CReportDlg::SetShowMode(int mode) {
+    m_mode = mode ? 1 : 0;
+    const bool detail = m_mode == 1;
+    if (m_list) m_list->ShowWindow(detail ? SW_HIDE : SW_SHOW);
+    SetDlgItemText(IDC_REPORT_SWITCH, detail ? zira::LoadAppString(kTextToRecords, "Records")
+                                             : zira::LoadAppString(kTextToMessages, "Messages"));
+    for (int id : {IDC_REPORT_TEXT, IDC_REPORT_LABEL1, IDC_REPORT_LABEL2, IDC_REPORT_TIME,
+                   IDC_REPORT_CODE, IDC_REPORT_NEWER})
+        if (CWnd *item = GetDlgItem(id)) item->ShowWindow(detail ? SW_SHOW : SW_HIDE);
+    if (CWnd *older = GetDlgItem(IDC_REPORT_OLDER)) older->EnableWindow(detail);
+    if (CWnd *remove = GetDlgItem(IDC_REPORT_DELETE))
+        remove->ShowWindow(detail ? SW_HIDE : SW_SHOW);
+    Invalidate();
+}
+
+void CReportDlg::EnableDeleteLog(BOOL enable) {
+    if (CWnd *remove = GetDlgItem(IDC_REPORT_DELETE)) remove->EnableWindow(enable);
+}
+
+void CReportDlg::ShowMsgInfo(const zira::MessageRecord *message) {
+    m_message = message;
+    if (CWnd *older = GetDlgItem(IDC_REPORT_OLDER))
+        older->EnableWindow(message && message->previous ? TRUE : FALSE);
+    if (CWnd *newer = GetDlgItem(IDC_REPORT_NEWER))
+        newer->EnableWindow(message && message->next ? TRUE : FALSE);
+    if (!message) {
+        SetDlgItemText(IDC_REPORT_CODE, "");
+        SetDlgItemText(IDC_REPORT_TIME, "");
+        SetDlgItemText(IDC_REPORT_TEXT, "");
+        return;
+    }
+    CString text;
+    text.Format("%d", message->code);
+    SetDlgItemText(IDC_REPORT_CODE, text);
+    text.Format("%02d:%02d:%02d", message->time.wHour, message->time.wMinute,
+                message->time.wSecond);
+    SetDlgItemText(IDC_REPORT_TIME, text);
+    CString title, description;
+    if (CZIRAApp *app = CZIRAApp::Current())
+        app->m_errorTexts.GetErrorText(message->code, title, description);
+    text.Format(zira::LoadAppString(kTextMessage, "%s\r\n%s").GetString(), title.GetString(),
+                description.GetString());
+    SetDlgItemText(IDC_REPORT_TEXT, text);
+}
+
+BOOL CReportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case IDC_REPORT_OLDER:
+        if (m_message && m_message->previous) ShowMsgInfo(m_message->previous);
+        return TRUE;
+    case IDC_REPORT_NEWER:
+        if (m_message && m_message->next) ShowMsgInfo(m_message->next);
+        return TRUE;
+    case IDC_REPORT_SWITCH:
+        if (!m_list) {
+            CreateList();
+            SetShowMode(0);
+        } else {
+            SetShowMode(m_list->IsWindowVisible() ? 1 : 0);
+        }
+        return TRUE;
+    case IDC_REPORT_DELETE: {
+        std::error_code error;
+        std::filesystem::remove(zira::PrintRecordPath(m_folder), error);
+        if (m_list) m_list->DeleteAllItems();
+        return TRUE;
+    }
+    default:
+        return CGInfoDlgEx::OnCommand(wParam, lParam);
+    }
+}
+
+void CReportDlg::OnCancel() {
+    // A modeless window: it ends as a dialog's Cancel does, without a modal loop to leave.
+    DestroyWindow();
+}
+
+void CReportDlg::Layout() {
+    CRect client;
+    GetClientRect(&client);
+    const int x = client.Width() - 100;
+    const struct {
+        int id, y;
+    } places[] = {{IDC_REPORT_OLDER, 15},
+                  {IDC_REPORT_NEWER, 45},
+                  {IDC_REPORT_DELETE, 45},
+                  {IDC_REPORT_SWITCH, 75},
+                  {IDCANCEL, 105}};
+    for (const auto &p : places)
+        if (CWnd *item = GetDlgItem(p.id)) item->MoveWindow(x, p.y, 80, 25);
+    if (CWnd *text = GetDlgItem(IDC_REPORT_TEXT))
+        text->MoveWindow(14, 40, client.Width() - 134, 90);
+    if (m_list) m_list->MoveWindow(ListRect());
+}
+
+void CReportDlg::OnPaint() {
+    Layout();
+    CGInfoDlgEx::OnPaint();
+}
+
+void CReportDlg::OnDestroy() {
+    if (m_list) {
+        m_list->DeleteAllItems();
+        m_list->DestroyWindow();
+        m_list.reset();
+    }
+    CGInfoDlgEx::OnDestroy();
+}

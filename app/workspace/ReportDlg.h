@@ -1,0 +1,52 @@
+// CReportDlg: the report window above the message strip, modeless: the print records as a list
+// (mode 0) or one message of the message strip in detail (mode 1).
+#pragma once
+
+#include "app/core/MsgCtrl.h"
+#include "app/core/PrintRecord.h"
+#include "app/core/XPDialogEx.h"
+#include "platform/ui/ctrl/mfc/ListCtrl.h"
+#include "skinui/QZHeaderCtrlEx.h"
+
+#include <memory>
+#include <string>
+
+class ZIRA_EXPORT CReportDlg : public CGInfoDlgEx {
+    DECLARE_DYNAMIC(CReportDlg)
+public:
+    // programFolder: whose "REC/print_rec.dat" is listed.
+    CReportDlg(CWnd *parent, std::string programFolder);
+    ~CReportDlg() override;
+
+    BOOL OnInitDialog() override;
+    void SetShowMode(int mode);
+    int ShowMode() const { return m_mode; }
+    void EnableDeleteLog(BOOL enable);
+    void ShowMsgInfo(const zira::MessageRecord *message);
+    void AddRecordItem(const tag_PRINT_RECORD &record);
+    // The record list (null until it was made).
+    CListCtrl *List() const { return m_list.get(); }
+    bool Full() const { return m_full; }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnCancel() override;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateList();
+    void LoadRecords();
+    void Layout();
+    CRect ListRect() const;
+
+    std::string m_folder;
+    std::unique_ptr<CListCtrl> m_list;
+    CQZHeaderCtrlEx m_header;
+    CFont m_font;
+    const zira::MessageRecord *m_message = nullptr;
+    bool m_full = false;
+    int m_mode = 0;
+};

@@ -1,0 +1,419 @@
+// The print workspace's dialogs on the application started on the simulated printer: the print
+// dialog (its refusals, its checks on OK, what it writes, its layers), the print size, the
+// wait for the work-ready input, the pause prompt and the report window, each also saved as a
+// picture into the folder ZIRA_PNG names.
+#include "app/core/PrintRecordFile.h"
+#include "app/core/tests/CoreTestSupport.h"
+#include "app/res/WorkspaceRes.h"
+#include "app/workspace/PTListView.h"
+#include "app/workspace/PrtSizeSetDlg.h"
+#include "app/workspace/RPrintDialog.h"
+#include "app/workspace/ReportDlg.h"
+#include "app/workspace/WkRdyDlg.h"
+#include "editors/common/tests/EditorTestKit.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/TestKit.h"
+#include "tests/QueueFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace zira::test {
+
+namespace {
+
+void Text(HWND dialog, int id, const char *text) {
+    SetDlgItemText(dialog, id, text);
+}
+
+// The print dialog with the operator's answers to its messages and its file choices.
+class AnsweredDialog : public CRPrintDialog {
+public:
+    using CRPrintDialog::CRPrintDialog;
+    int ShowMessage(UINT textId, UINT) override {
+        messages.push_back(textId);
+        return answer;
+    }
+    std::string ChooseRasterFile() override { return chosen; }
+    std::vector<UINT> messages;
+    int answer = IDOK;
+    std::string chosen;
+};
+
+class PrintDialogOnSim : public QueueOnSim {};
+
+// A file added to the queue through the print dialog, where the operator asks for two copies,
+// prints twice; the dialog is the picture "print-dialog".
+TEST_F(PrintDialogOnSim, AFileAddedThroughThePrintDialogPrints) {
+    StartQueue();
+    if (HasFatalFailure()) return;
+    queue.jobs->printDialog = [this](tag_PRINT_TASKITEM &task, bool start) {
+        AnsweredDialog dialog(nullptr, app.get());
+        dialog.InitFromNewTask(&task);
+        dialog.SetStartIndication(start);
+        INT_PTR result = 0;
+        editortest::WithDialog({[](HWND d) { coretest::Picture(d, "print-dialog"); },
+                                [](HWND d) { Text(d, IDC_PD_JOB_COPIES, "2"); },
+                                [](HWND d) { plat::ui::test::Click(d, IDOK); }},
+                               [&] { result = dialog.DoModal(); });
+        EXPECT_TRUE(dialog.messages.empty());
+        task.taskFlags |= ktx::kTaskNoReplay;
+        return result == IDOK;
+    };
+    ASSERT_TRUE(app->AddFileToQueue(Raster("dialog").c_str(), nullptr, TRUE, FALSE));
+    ASSERT_EQ(1, app->m_printing.load());
+    const tag_PRINT_TASKITEM *task = queue.jobs->TaskAt(0);
+    ASSERT_TRUE(task);
+    EXPECT_TRUE(task->printMode) << "a print mode is chosen for a new file";
+    EXPECT_GT(task->passCount, 0u);
+    Pump();
+    EXPECT_EQ(2u, queue.records.size());
+    EXPECT_EQ(0, queue.jobs->Count());
+}
+
+TEST_F(PrintDialogOnSim, RefusesRastersItCannotPrint) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string good = folder.Raster("good.prt", 64, 40, 4, 1, 720, 600);
+    const std::string shortData = folder.Raster("short.prt", 64, 40, 4, 1, 720, 600);
+    std::filesystem::resize_file(shortData, std::filesystem::file_size(shortData) - 10);
+    const std::string noDpi = folder.Raster("nodpi.prt", 64, 40, 4, 1, 0, 600);
+    const std::string unknown = folder / "unknown.prt";
+    {
+        std::ofstream file(unknown, std::ios::binary);
+        file << std::string(4096, '\x5a');
+    }
+    struct Case {
+        std::string path;
+        zira::RasterRefusal refusal;
+    } cases[] = {{good, RasterRefusal::None},
+                 {folder / "missing.prt", RasterRefusal::NotOpened},
+                 {shortData, RasterRefusal::ShortData},
+                 {noDpi, RasterRefusal::NoResolution},
+                 {unknown, RasterRefusal::NotOpened}};
+    for (const Case &c : cases) {
+        CRPrintDialog dialog(nullptr, app.get());
+        EXPECT_EQ(c.refusal == RasterRefusal::None ? 1 : 0,
+                  dialog.InitFromFile(c.path.c_str(), nullptr, nullptr))
+            << c.path;
+        EXPECT_EQ(c.refusal, dialog.Refusal()) << c.path;
+        EXPECT_EQ(c.refusal == RasterRefusal::None, dialog.Task() != nullptr);
+    }
+    // A second layer of another resolution is dropped; of the same, taken.
+    const std::string other = folder.Raster("other.prt", 64, 40, 4, 1, 360, 600);
+    CRPrintDialog dialog(nullptr, app.get());
+    ASSERT_EQ(1, dialog.InitFromFile(good.c_str(), other.c_str(), nullptr));
+    EXPECT_EQ(1u, dialog.Task()->layerCount);
+    const std::string same = folder.Raster("same.prt", 32, 20, 4, 1, 720, 600);
+    ASSERT_EQ(1, dialog.InitFromFile(good.c_str(), same.c_str(), nullptr));
+    EXPECT_EQ(2u, dialog.Task()->layerCount);
+    EXPECT_STREQ("good", dialog.Task()->taskName);
+    EXPECT_EQ(app->GetNextTaskID(), dialog.Task()->taskId);
+    EXPECT_EQ(0x8000u, dialog.Task()->taskFlags & 0xFFFFu);
+    EXPECT_EQ(1, dialog.Task()->copies);
+    EXPECT_EQ(1u, dialog.Task()->layerValues[0]);
+    EXPECT_EQ(255u, dialog.Task()->layerValues[8]);
+    EXPECT_FLOAT_EQ(ktx::DotsToMmTenths(64, 720), dialog.Task()->cropRight);
+}
+
+// OK checks the area against the image and the media, then writes; a refused OK leaves the
+// dialog open and the task as it was.
+TEST_F(PrintDialogOnSim, OkChecksTheAreaAndWritesTheTask) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string raster = folder.Raster("ok.prt", 720, 600, 4, 1, 720, 600); // 25.4 mm
+    struct Case {
+        const char *name;
+        std::function<void(HWND, AnsweredDialog &)> edit;
+        std::vector<UINT> messages;
+        bool ok;
+    } cases[] = {
+        {"crop within the image",
+         [](HWND d, AnsweredDialog &) {
+             CheckDlgButton(d, IDC_PD_CROP, 1);
+             Text(d, IDC_PD_OFF_ACROSS, "5");
+             Text(d, IDC_PD_OFF_ALONG, "2");
+             Text(d, IDC_PD_CROP_W, "10");
+             Text(d, IDC_PD_CROP_H, "12");
+         },
+         {},
+         true},
+        {"crop outside the image",
+         [](HWND d, AnsweredDialog &) {
+             CheckDlgButton(d, IDC_PD_CROP, 1);
+             Text(d, IDC_PD_OFF_ACROSS, "20");
+             Text(d, IDC_PD_CROP_W, "10");
+         },
+         {51457},
+         false},
+        {"wider than the media",
+         [](HWND d, AnsweredDialog &) {
+             CheckDlgButton(d, IDC_PD_COPIES_ON, 1);
+             Text(d, IDC_PD_COPIES_ACROSS, "1000");
+         },
+         {51458},
+         false},
+        {"no print mode",
+         [](HWND d, AnsweredDialog &) {
+             SendDlgItemMessage(d, IDC_PD_MODE, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+         },
+         {137},
+         false},
+        {"the task left the queue",
+         [](HWND, AnsweredDialog &dialog) { *dialog.TaskSlot() = nullptr; },
+         {},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CRPrintDialog made(nullptr, app.get());
+        ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+        tag_PRINT_TASKITEM task = *made.Task();
+        task.yResolution = 300;
+        const tag_PRINT_TASKITEM before = task;
+        AnsweredDialog dialog(nullptr, app.get());
+        dialog.InitFromNewTask(&task);
+        INT_PTR result = 0;
+        bool okEnabled = true;
+        editortest::WithDialog({[&](HWND d) { c.edit(d, dialog); },
+                                [](HWND d) { plat::ui::test::Click(d, IDOK); },
+                                [&](HWND d) {
+                                    okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK));
+                                    plat::ui::test::Click(d, IDCANCEL);
+                                }},
+                               [&] { result = dialog.DoModal(); });
+        EXPECT_EQ(c.messages, dialog.messages);
+        EXPECT_EQ(c.ok ? IDOK : IDCANCEL, result);
+        if (std::string(c.name) == "the task left the queue") {
+            EXPECT_FALSE(okEnabled);
+        }
+        if (!c.ok) {
+            EXPECT_EQ(0, std::memcmp(&before, &task, sizeof task)) << "nothing written";
+            continue;
+        }
+        EXPECT_EQ(2u, task.procFlags & 3u);
+        // The offset across counts from the right edge of the 25.4 mm image.
+        EXPECT_NEAR(25.4f - 15.0f, task.cropLeft, 0.01);
+        EXPECT_NEAR(25.4f - 5.0f, task.cropRight, 0.01);
+        EXPECT_NEAR(2.0f, task.cropTop, 0.01);
+        EXPECT_NEAR(14.0f, task.cropBottom, 0.01);
+        EXPECT_EQ(app->m_param.yDpi, task.yResolution) << "taken on OK";
+    }
+}
+
+TEST_F(PrintDialogOnSim, EditingKeepsTheTaskUntilOk) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string raster = folder.Raster("edit.prt", 64, 40, 4, 1, 720, 600);
+    CRPrintDialog made(nullptr, app.get());
+    ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+    tag_PRINT_TASKITEM task = *made.Task();
+    task.yResolution = 300;
+    task.resumeState = 1;
+    task.printMode = app->m_prtModeMan.GetCount() ? app->m_prtModeMan.GetAt(0) : nullptr;
+    ASSERT_TRUE(task.printMode);
+    // Cancel: nothing changes, not even the Y resolution.
+    {
+        AnsweredDialog dialog(nullptr, app.get());
+        ASSERT_EQ(1, dialog.InitFromTask(&task));
+        editortest::WithDialog({[](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
+                               [&] { dialog.DoModal(); });
+        EXPECT_EQ(300.0f, task.yResolution);
+        EXPECT_EQ(1u, task.resumeState);
+    }
+    // OK on a stopped job: asked first; Cancel keeps the dialog; OK discards the resume point.
+    for (int answer : {IDCANCEL, IDOK}) {
+        AnsweredDialog dialog(nullptr, app.get());
+        dialog.answer = answer;
+        ASSERT_EQ(1, dialog.InitFromTask(&task));
+        INT_PTR result = 0;
+        editortest::WithDialog({[](HWND d) { plat::ui::test::Click(d, IDOK); },
+                                [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
+                               [&] { result = dialog.DoModal(); });
+        EXPECT_EQ(std::vector<UINT>{51556}, dialog.messages);
+        EXPECT_EQ(answer, static_cast<int>(result));
+        EXPECT_EQ(answer == IDOK ? 0u : 1u, task.resumeState);
+    }
+    // A printing task: OK is disabled.
+    task.queueState = 1;
+    AnsweredDialog dialog(nullptr, app.get());
+    dialog.InitFromTask(&task);
+    bool okEnabled = true;
+    editortest::WithDialog({[&](HWND d) {
+                               okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK));
+                               plat::ui::test::Click(d, IDCANCEL);
+                           }},
+                           [&] { dialog.DoModal(); });
+    EXPECT_FALSE(okEnabled);
+}
+
+// Layer 3 stands on layer 2; a layer of another resolution is refused (51932); clearing layer 3
+// keeps layer 2.
+TEST_F(PrintDialogOnSim, LayerButtons) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string base = folder.Raster("base.prt", 64, 40, 4, 1, 720, 600);
+    const std::string same = folder.Raster("same.prt", 64, 40, 4, 1, 720, 600);
+    const std::string finer = folder.Raster("finer.prt", 64, 40, 4, 1, 360, 600);
+    AnsweredDialog dialog(nullptr, app.get());
+    ASSERT_EQ(1, dialog.InitFromFile(base.c_str(), nullptr, nullptr));
+    std::vector<UINT> counts;
+    auto press = [&](int id, const std::string &chosen) {
+        return [&, id, chosen](HWND d) {
+            dialog.chosen = chosen;
+            SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+            counts.push_back(dialog.Task()->layerCount);
+        };
+    };
+    editortest::WithDialog({press(IDC_PD_LAYER3_SET, same), press(IDC_PD_LAYER2_SET, finer),
+                            press(IDC_PD_LAYER2_SET, same), press(IDC_PD_LAYER3_SET, same),
+                            press(IDC_PD_LAYER3_CLEAR, ""), press(IDC_PD_LAYER3_SET, same),
+                            press(IDC_PD_LAYER2_CLEAR, ""),
+                            [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
+                           [&] { dialog.DoModal(); });
+    EXPECT_EQ((std::vector<UINT>{1, 1, 2, 3, 2, 3, 1}), counts);
+    EXPECT_EQ(std::vector<UINT>{51932}, dialog.messages);
+}
+
+// The print size: the wanted width and height become copies and a crop; both are kept in the
+// profile in tenths of a millimetre.
+TEST_F(PrintDialogOnSim, PrintSizeDialog) {
+    Start();
+    if (HasFatalFailure()) return;
+    CPrtSizeSetDlg size(nullptr);
+    size.m_originX = 12.5f;
+    INT_PTR result = 0;
+    editortest::WithDialog({[](HWND d) { coretest::Picture(d, "print-size-dialog"); },
+                            [](HWND d) {
+                                Text(d, IDC_SIZE_WIDTH, "2000");
+                                Text(d, IDC_SIZE_HEIGHT, "1234.56");
+                                plat::ui::test::Click(d, IDOK);
+                            }},
+                           [&] { result = size.DoModal(); });
+    ASSERT_EQ(IDOK, result);
+    EXPECT_FLOAT_EQ(2000.0f, size.m_width);
+    EXPECT_EQ(20000u, app->GetProfileInt("Option", "PrtWidth", 0));
+    EXPECT_EQ(12345u, app->GetProfileInt("Option", "PrtHeight", 0));
+    EXPECT_FLOAT_EQ(12.5f, size.m_originX);
+}
+
+TEST_F(PrintDialogOnSim, WaitReadyEndsWhenTheInputRises) {
+    Start();
+    if (HasFatalFailure()) return;
+    app->m_param.machineKind = 1;
+    board->GetMachine().SetInputs(0);
+    CWkRdyDlg wait(nullptr, app.get());
+    INT_PTR result = 0;
+    int ticksSeen = 0;
+    editortest::WithDialog({[&](HWND d) {
+                               // Two ticks without the input, the wait text drawn.
+                               editortest::PumpUntil([&] { return wait.Count() >= 2; },
+                                                     std::chrono::steady_clock::now() +
+                                                         std::chrono::seconds(30));
+                               ticksSeen = wait.Count();
+                               coretest::Picture(d, "wait-ready-dialog");
+                               board->GetMachine().SetInputs(1u << 8);
+                           }},
+                           [&] { result = wait.DoModal(); });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_GE(ticksSeen, 2);
+    CPrtPauseProcDlg pause(nullptr);
+    pause.m_exception = 0x12AB;
+    std::string caption;
+    editortest::WithDialog({[&](HWND d) {
+                               char text[128] = {};
+                               GetWindowText(d, text, sizeof text);
+                               caption = text;
+                               coretest::Picture(d, "pause-dialog");
+                               plat::ui::test::Click(d, IDC_PAUSE_END);
+                           }},
+                           [&] { result = pause.DoModal(); });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_NE(std::string::npos, caption.find("[000012AB]")) << caption;
+}
+
+// The report window lists the record file's records (stopped, failed and finished jobs as such)
+// and shows a message in detail; both modes are pictures.
+TEST_F(PrintDialogOnSim, ReportWindowInBothModes) {
+    Start();
+    if (HasFatalFailure()) return;
+    for (UINT32 result : {0u, kRecordStopped, kRecordFailed | 289u}) {
+        tag_PRINT_RECORD r{};
+        r.task.taskId = 7;
+        std::snprintf(r.task.taskName, sizeof r.task.taskName, "job");
+        r.task.cropRight = 100;
+        r.task.cropBottom = 50;
+        r.task.copiesAcross = r.task.copiesAlong = 1;
+        r.task.passCount = 4;
+        r.result = result;
+        r.totalPasses = 120;
+        r.passesPrinted = 30;
+        r.startTime = {2026, 12, 2, 15, 23, 50, 0, 0};
+        r.endTime = {2026, 12, 3, 16, 0, 20, 0, 0};
+        ASSERT_EQ(1, AppendPrintRecord(folder.Path(), r));
+    }
+    CReportDlg report(nullptr, folder.Path());
+    ASSERT_TRUE(report.Create(IDD_REPORT, nullptr));
+    report.SetWindowPos(nullptr, 0, 0, 760, 240, SWP_NOZORDER | SWP_SHOWWINDOW);
+    plat::ui::test::PumpUntilIdle();
+    ASSERT_TRUE(report.List());
+    ASSERT_EQ(3, report.List()->GetItemCount());
+    EXPECT_EQ(CString("00:30:00"), report.List()->GetItemText(0, 4));
+    EXPECT_EQ(CString("26-12-15 23:50"), report.List()->GetItemText(0, 3));
+    coretest::Picture(report.m_hWnd, "report-records");
+    MessageRecord message;
+    message.code = 79;
+    message.time = {2026, 12, 2, 15, 10, 11, 12, 0};
+    report.SetShowMode(1);
+    report.ShowMsgInfo(&message);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_FALSE(report.List()->IsWindowVisible());
+    char code[16] = {};
+    report.GetDlgItemText(IDC_REPORT_CODE, code, sizeof code);
+    EXPECT_STREQ("79", code);
+    coretest::Picture(report.m_hWnd, "report-message");
+    report.DestroyWindow();
+}
+
+// The job list with a printing and a waiting row, the printing one paused: the picture
+// "job-list-printing".
+TEST_F(PrintDialogOnSim, TheJobListShowsTheQueue) {
+    Start();
+    if (HasFatalFailure()) return;
+    CDialog host;
+    plat::ui::DialogTemplate t;
+    t.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
+    t.fontName = "Tahoma";
+    t.pointSize = 9;
+    ASSERT_TRUE(host.CreateIndirect(&t));
+    host.SetWindowPos(nullptr, 0, 0, 860, 160, SWP_NOZORDER | SWP_NOACTIVATE);
+    auto *view = new CPTListView; // the view frees itself with its window
+    view->SetApp(app.get());
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
+                             CRect(0, 0, 860, 160), &host, 0xE900, nullptr));
+    auto first = FileTask("first", folder / "first.prt");
+    first->cropRight = 500;
+    first->cropBottom = 300;
+    tag_PRINT_TASKITEM *running = first.get();
+    ASSERT_TRUE(view->AddTaskItem(first.release()));
+    ASSERT_TRUE(view->AddTaskItem(FileTask("second", folder / "second.prt").release()));
+    view->UpdateTaskState(running, 1, 0, 0);
+    view->UpdateTaskState(running, 2, 0, 0);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(CString("first"), view->CellText(0, 1));
+    EXPECT_EQ(CString("W:500.0mm H:300.0mm (0.15sq.m)"), view->CellText(0, 2));
+    EXPECT_EQ(2, view->Queue().Image(0));
+    coretest::Picture(host.m_hWnd, "job-list-printing");
+    view->UpdateTaskState(running, 4, 0, 0);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(CString("second"), view->CellText(0, 1));
+    EXPECT_EQ(1, view->Queue().HistoryCount());
+    host.DestroyWindow();
+}
+
+} // namespace
+
+} // namespace zira::test
