@@ -61,6 +61,8 @@ DeviceOperationResult RunDeviceOperationDialog(CWnd *parent, CZIRAApp &app,
     dialog.targetX = op.targetX;
     dialog.targetY = op.targetY;
     dialog.moveDistance = op.moveDistance;
+    dialog.material = op.material;
+    dialog.travel = op.travel;
     dialog.DoModal();
     DeviceOperationResult r;
     r.result = dialog.result;
@@ -118,6 +120,8 @@ BOOL CAysnExeDlg::OnInitDialog() {
         m_run->op.targetX = targetX;
         m_run->op.targetY = targetY;
         m_run->op.moveDistance = moveDistance;
+        m_run->op.material = material;
+        m_run->op.travel = travel;
         m_run->notify = m_hWnd;
         m_worker = ::CreateThread(nullptr, 0, zira::DeviceOperationThread,
                                   new std::shared_ptr<zira::DeviceOperationRun>(m_run), 0, nullptr);

@@ -51,6 +51,8 @@ public:
     INT32 targetY = 0;
     INT32 result = 0;
     FLOAT moveDistance = 0;
+    std::shared_ptr<tag_MATERIAL_INFO> material; // the media measurement's record
+    INT32 travel = 0;
     CString waitText;
 
     DECLARE_MESSAGE_MAP()
@@ -69,7 +71,7 @@ namespace zira {
 // Runs the operation behind its wait dialog (modal on the calling thread, owned by parent) and
 // then tells the operator what the rules say about its result: nothing after a stop or for
 // operation 1's result 0; string 51787 for a result 0 of operations 2 to 12; the error code of a
-// negative result.
+// negative result. The media measurement's result is its caller's to tell.
 ZIRA_EXPORT DeviceOperationResult RunDeviceOperationDialog(CWnd *parent, CZIRAApp &app,
                                                            const DeviceOperation &operation);
 // The same as told after the dialog: whether and what to show for a result.

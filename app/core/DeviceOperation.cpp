@@ -43,6 +43,8 @@ INT32 CallDeviceOperation(CKeObj &device, const DeviceOperation &op, int *stop) 
         return Tenths(device.CalMovMaxRange(1, stop));
     case 12:
         return device.SetShoveInk(0, op.argument, stop);
+    case kMeasureMediaOperation:
+        return op.material ? device.MeasureMaterial(op.material.get(), 1, op.travel, stop) : 0;
     default:
         return 0;
     }
@@ -52,7 +54,7 @@ DeviceOperationResult RunDeviceOperationHere(CKeObj &device, const DeviceOperati
                                              CCriticalSection &deviceLock,
                                              std::atomic<INT32> &running) {
     DeviceOperationResult r;
-    if (op.code < 1 || op.code > 12) return r;
+    if (op.code < 1 || op.code > kMeasureMediaOperation) return r;
     deviceLock.Lock();
     running = 1;
     int stop = 0;
@@ -60,6 +62,7 @@ DeviceOperationResult RunDeviceOperationHere(CKeObj &device, const DeviceOperati
     r.stopFlag = stop;
     running = 0;
     deviceLock.Unlock();
+    if (op.code == kMeasureMediaOperation) return r;
     if (r.result == 0 && op.code >= 2) {
         AfxMessageBox(LoadAppString(51787, text::kOperationRefused), MB_OK);
     } else if (r.result < 0) {

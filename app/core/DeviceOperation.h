@@ -6,20 +6,30 @@
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <memory>
 
 class CKeObj;
 class CCriticalSection;
+struct tag_MATERIAL_INFO;
 
 namespace zira {
 
+// The media measurement: the carriage scans the media with its sensor. Its result is 0 or the
+// measurement's negative code; its caller tells the operator, not the wait dialog.
+inline constexpr INT32 kMeasureMediaOperation = 13;
+
 struct DeviceOperation {
-    INT32 code = 0;         // 1..12; 0 runs nothing
+    INT32 code = 0;         // 1..13; 0 runs nothing
     UINT textId = 0;        // the wait text
     INT32 detectOption = 0; // 1: 0 passes 1 to the detection
     UINT32 argument = 0;    // 2: 0 passes 1; 9 and 12: head or channel mask
     INT32 targetX = 0;      // 4
     INT32 targetY = 0;      // 4
     FLOAT moveDistance = 0; // 5: mm
+    // 13: the record the measurement fills (shared, as a stopped dialog may end before its call)
+    // and the travel it scans, in dots.
+    std::shared_ptr<tag_MATERIAL_INFO> material;
+    INT32 travel = 0;
 };
 
 struct DeviceOperationResult {
@@ -28,7 +38,8 @@ struct DeviceOperationResult {
 };
 
 // The device controller's call of an operation, with `stop` as its abort word; operations 10 and
-// 11 give the travel in tenths of a millimetre. 0 for a code outside 1..12.
+// 11 give the travel in tenths of a millimetre. 0 for a code outside 1..13 (and for 13 without its
+// record).
 ZIRA_EXPORT INT32 CallDeviceOperation(CKeObj &device, const DeviceOperation &operation, int *stop);
 
 // An operation run on the calling thread without a dialog: under the device-operation lock with

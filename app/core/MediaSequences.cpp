@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -29,18 +30,22 @@ BOOL CZIRAApp::AskMediaThickness(int moveToStart) {
 
 BOOL CZIRAApp::MeasureMedia(int withThickness) {
     tag_PRINT_PARAM &p = m_param;
-    tag_MATERIAL_INFO m{p.carriageWindowLow, p.carriageWindowHigh, p.carriageWindowWidth,
-                        static_cast<INT32>(p.measuredThickness)};
-    // The measurement moves the carriage over the media: one device operation at a time.
-    m_deviceOpLock.Lock();
-    m_deviceOpRunning = 1;
-    const int r = m_ktx.MeasureMaterial(&m, 1, p.xTravel, nullptr);
-    m_deviceOpRunning = 0;
-    m_deviceOpLock.Unlock();
-    if (r < 0) {
-        ShowStatusMessage(0, 60 - r);
+    // The measurement moves the carriage over the whole media: a long device operation, behind
+    // the wait dialog of the main window, one at a time.
+    zira::DeviceOperation op;
+    op.code = zira::kMeasureMediaOperation;
+    op.textId = 51676; // the measurement button's text
+    op.material = std::make_shared<tag_MATERIAL_INFO>(
+        tag_MATERIAL_INFO{p.carriageWindowLow, p.carriageWindowHigh, p.carriageWindowWidth,
+                          static_cast<INT32>(p.measuredThickness)});
+    op.travel = p.xTravel;
+    const zira::DeviceOperationResult r = RunDeviceOperation(op);
+    if (r.stopFlag) return FALSE;
+    if (r.result < 0) {
+        ShowStatusMessage(0, 60 - r.result);
         return FALSE;
     }
+    const tag_MATERIAL_INFO &m = *op.material;
     zira::PrintScreenLink *screen = m_printScreen;
     if (!screen) return FALSE;
     zira::MaterialInfoQuestion q;

@@ -7,6 +7,8 @@
 #include "app/core/CarEmgProcDlg.h"
 #include "app/core/CleanOptDlg.h"
 #include "app/core/DoublePrtDlg.h"
+#include "app/core/MainMessages.h"
+#include "app/core/MainViews.h"
 #include "app/core/StaButton.h"
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/MainRes.h"
@@ -19,6 +21,16 @@ using zira::test::MainWindowOnSim;
 
 namespace {
 
+// The registered views' media dialog: what it was shown, answered OK.
+class MaterialShown : public zira::MainViews {
+public:
+    BOOL RunMaterialInfoDialog(CWnd *, zira::MaterialInfoQuestion &question) override {
+        shown.push_back(question);
+        return TRUE;
+    }
+    std::vector<zira::MaterialInfoQuestion> shown;
+};
+
 class DeviceOperations : public MainWindowOnSim {
 protected:
     void SetUp() override {
@@ -28,6 +40,11 @@ protected:
         UseScaledTime(10);
         plat::MessageBoxQueue::Clear();
     }
+    void TearDown() override {
+        MainWindowOnSim::TearDown();
+        zira::SetMainViews(nullptr);
+    }
+    MaterialShown views; // registered by the tests that need it
     zira::DeviceOperationResult Run(int code, UINT text = 0) {
         zira::DeviceOperation op;
         op.code = code;
@@ -212,4 +229,62 @@ TEST_F(DeviceOperations, PrintPositionShiftDialog) {
     EXPECT_TRUE(::IsWindow(d));
     EXPECT_FALSE(::IsWindowVisible(d));
     dialog.DestroyWindow();
+}
+
+// The measurement button: the carriage scans the media behind the wait dialog (the window stays
+// alive meanwhile), then the measured media goes to the views' dialog, whose OK makes it the
+// settings; nothing else is told.
+TEST_F(DeviceOperations, TheMediaIsMeasuredBehindTheWaitDialog) {
+    zira::SetMainViews(&views);
+    tag_PRINT_PARAM &p = app->m_param;
+    p.carriageWindowWidth = 0;
+    int dialogs = 0;
+    coretest::WithDialog({[&](HWND) { ++dialogs; }},
+                         [&] { window->SendMessage(WM_COMMAND, zira::kIdMeasure, 0); });
+    EXPECT_EQ(1, dialogs);
+    ASSERT_EQ(1u, views.shown.size());
+    EXPECT_EQ(1, views.shown[0].withThickness);
+    EXPECT_GT(views.shown[0].width, 0.0f);
+    EXPECT_GT(p.carriageWindowWidth, 0);
+    EXPECT_EQ(0, app->m_deviceOpRunning.load());
+    EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
+}
+
+// The capping of an idle machine: only a connected machine that prints nothing, runs no other
+// operation, starts no task and has its carriage home for the set idle time is capped, behind the
+// wait dialog; a task being started restarts the idle time instead.
+TEST_F(DeviceOperations, IdleCappingWaitsForAnIdleParkedMachine) {
+    ASSERT_NE(0u, zira::MachineFunctions() & zira::kFnCapping);
+    app->m_param.idleCapTime = 1;
+    struct Case {
+        const char *name;
+        int printing, deviceOperation, starting, parked;
+        bool longIdle, caps;
+    };
+    const Case cases[] = {
+        {"printing", 1, 0, 0, 1, true, false},
+        {"another operation", 0, 1, 0, 1, true, false},
+        {"carriage away", 0, 0, 0, 0, true, false},
+        {"not idle long enough", 0, 0, 0, 1, false, false},
+        {"a task starting", 0, 0, 1, 1, true, false},
+        {"idle and parked", 0, 0, 0, 1, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->m_printing = c.printing;
+        app->m_deviceOpRunning = c.deviceOperation;
+        app->m_startingTask = c.starting;
+        window->m_carriageParked = c.parked;
+        app->m_idleTick = GetTickCount() - (c.longIdle ? 5000 : 0);
+        window->SendMessage(WM_STATUS_FLAGS, 0, 0);
+        EXPECT_EQ(c.caps, app->m_ktx.GetCappingState() != 0);
+        if (!c.caps) {
+            EXPECT_LT(GetTickCount() - app->m_idleTick, 5000u) << "the idle time starts again";
+        }
+        app->m_printing = 0;
+        app->m_deviceOpRunning = 0;
+        app->m_startingTask = 0;
+    }
+    EXPECT_EQ(0, app->m_deviceOpRunning.load());
+    EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
 }

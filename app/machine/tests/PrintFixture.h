@@ -103,6 +103,10 @@ public:
     void EnableMainWindow() override {}
     DeviceOperationResult RunDeviceOperation(const DeviceOperation &operation) override {
         operations.push_back(operation);
+        // The media measurement is the machine's: it runs for real on the linked application.
+        if (operation.code == kMeasureMediaOperation && measuring)
+            return RunDeviceOperationHere(measuring->m_ktx, operation, measuring->m_deviceOpLock,
+                                          measuring->m_deviceOpRunning);
         DeviceOperationResult r;
         if (!operationResults.empty()) {
             r = operationResults.front();
@@ -130,6 +134,7 @@ public:
         return false;
     }
 
+    CZIRAApp *measuring = nullptr; // the application whose machine measures the media
     std::string programFolder; // where the records go (none: kept here only)
     std::vector<std::string> calls;
     std::vector<Row> rows;
@@ -214,6 +219,7 @@ protected:
         ASSERT_EQ(0, zira::RunDeviceStart(*app, nullptr));
         app->SetWindowLink(&screen);
         app->SetPrintScreenLink(&screen);
+        screen.measuring = app.get();
     }
     void TearDown() override {
         if (app) {
