@@ -50,7 +50,8 @@ void DeleteJetRanges(ktx::InkVolHead &head, const std::vector<int> &rows) {
     const int count = std::clamp<INT32>(head.rangeCount, 0, ktx::kInkVolRanges);
     int kept = 0;
     for (int i = 0; i < count; ++i)
-        if (std::find(rows.begin(), rows.end(), i) == rows.end()) head.range[kept++] = head.range[i];
+        if (std::find(rows.begin(), rows.end(), i) == rows.end())
+            head.range[kept++] = head.range[i];
     for (int i = kept; i < count; ++i)
         head.range[i] = {};
     head.rangeCount = kept;

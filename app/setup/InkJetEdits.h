@@ -28,8 +28,8 @@ ZIRA_EXPORT JetEdit AddJetRange(ktx::InkVolHead &head, UINT32 mode, int first, i
                                 float factor);
 // Overwrites range `row` with the same checks as an addition (a range 5..3 or 0..4 would make the
 // processing skip or misplace nozzles), except that first may equal last.
-ZIRA_EXPORT JetEdit ModifyJetRange(ktx::InkVolHead &head, int row, UINT32 mode, int first,
-                                   int last, float factor);
+ZIRA_EXPORT JetEdit ModifyJetRange(ktx::InkVolHead &head, int row, UINT32 mode, int first, int last,
+                                   float factor);
 // Removes the listed rows, keeping the order of the rest.
 ZIRA_EXPORT void DeleteJetRanges(ktx::InkVolHead &head, const std::vector<int> &rows);
 

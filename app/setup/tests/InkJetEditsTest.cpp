@@ -41,8 +41,10 @@ TEST(InkJetEdits, RangesAddModifyAndDelete) {
     const struct {
         int first, last;
         JetEdit result;
-    } adds[] = {{1, 1, JetEdit::kInvalidRange}, {0, 5, JetEdit::kInvalidRange},
-                {5, 3, JetEdit::kInvalidRange}, {1, 10, JetEdit::kDone},
+    } adds[] = {{1, 1, JetEdit::kInvalidRange},
+                {0, 5, JetEdit::kInvalidRange},
+                {5, 3, JetEdit::kInvalidRange},
+                {1, 10, JetEdit::kDone},
                 {11, 20, JetEdit::kDone}};
     for (const auto &a : adds)
         EXPECT_EQ(a.result, zira::AddJetRange(h, 1, a.first, a.last, 0.5f)) << a.first;
