@@ -62,7 +62,9 @@ CString HardwareLine(const tag_Printer_Info &info) {
     return line;
 }
 
-std::string RipFolder(const std::string &programFolder) { return programFolder + "/Driver/RIP/"; }
+std::string RipFolder(const std::string &programFolder) {
+    return programFolder + "/Driver/RIP/";
+}
 
 std::string DefaultRipPath(const std::string &programFolder) {
     return RipFolder(programFolder) + "default";
@@ -70,16 +72,14 @@ std::string DefaultRipPath(const std::string &programFolder) {
 
 bool ReadDefaultRip(const std::string &programFolder, UINT32 &signature) {
     std::vector<BYTE> bytes;
-    if (!ReadFileHead(DefaultRipPath(programFolder).c_str(), bytes, 4, nullptr) ||
-        bytes.size() < 4)
+    if (!ReadFileHead(DefaultRipPath(programFolder).c_str(), bytes, 4, nullptr) || bytes.size() < 4)
         return false;
     signature = At<UINT32>(bytes.data(), 0);
     return true;
 }
 
 bool WriteDefaultRip(const std::string &programFolder, UINT32 signature) {
-    return plat::WriteFileAtomically(DefaultRipPath(programFolder).c_str(), &signature, 4) !=
-           FALSE;
+    return plat::WriteFileAtomically(DefaultRipPath(programFolder).c_str(), &signature, 4) != FALSE;
 }
 
 void DeleteDefaultRip(const std::string &programFolder) {
