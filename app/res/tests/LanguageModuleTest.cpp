@@ -51,14 +51,18 @@ std::vector<UINT> Range(UINT first, UINT last) {
 }
 
 TEST_F(LanguageModuleTest, HoldsEveryTemplatePictureAndTextAskedForByNumber) {
-    for (UINT id : {100, 103, 154, 212, 223, 284, 302, 313, 329, 332, 352}) {
+    for (UINT id : {100, 103, 154, 160, 212, 223, 284, 285, 302, 307, 309, 313, 317, 318, 329, 332,
+                    352}) {
         plat::ui::DialogTemplate dialog;
         EXPECT_TRUE(plat::ui::LoadChainDialogTemplate(id, dialog)) << "template " << id;
     }
     std::vector<UINT> bitmaps = {1,   130, 133, 134, 137, 140, 141, 143, 145, 146, 152, 155, 156,
                                  157, 158, 165, 167, 168, 169, 196, 197, 198, 200, 205, 206, 207,
                                  208, 209, 210, 214, 215, 216, 217, 219, 221, 224, 225, 226, 228,
-                                 229, 230, 231, 232, 233, 259, 260, 263, 264, 292, 305, 306, 340};
+                                 229, 230, 231, 232, 233, 259, 260, 263, 264, 292, 305, 306, 340,
+                                 191, 192, 193, 194, 265, 266, 267, 313, 321};
+    for (UINT id : Range(315, 320))
+        bitmaps.push_back(id);
     for (UINT id : Range(234, 255))
         bitmaps.push_back(id);
     DWORD size = 0;
@@ -74,11 +78,13 @@ TEST_F(LanguageModuleTest, HoldsEveryTemplatePictureAndTextAskedForByNumber) {
                                51594, 51595, 51596, 51609, 51610, 51611, 51612, 51621, 51629, 51630,
                                51638, 51639, 51640, 51646, 51647, 51648, 51692, 51694, 51702, 51754,
                                51756, 51775, 51777, 51778, 51787, 51788, 51790, 51791, 51799, 51809,
-                               51810, 51814, 51835, 51836, 51933};
+                               51810, 51814, 51835, 51836, 51933, 143,   152,   153,   51503, 51504,
+                               51505, 51506, 51536, 51567, 51617, 51741, 51753, 51813, 51819, 51990};
     for (const auto &range :
          {Range(51507, 51514), Range(51519, 51522), Range(51597, 51607), Range(51622, 51628),
           Range(51660, 51665), Range(51667, 51671), Range(51673, 51676), Range(51683, 51690),
-          Range(51745, 51749), Range(51820, 51823)})
+          Range(51745, 51749), Range(51820, 51823), Range(51515, 51518), Range(51717, 51720),
+          Range(51824, 51827)})
         texts.insert(texts.end(), range.begin(), range.end());
     for (UINT id : texts) {
         std::string text;

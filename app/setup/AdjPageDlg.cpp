@@ -1,0 +1,18 @@
+#include "app/setup/AdjPageDlg.h"
+
+#include "platform/ui/gdi/DC.h"
+
+IMPLEMENT_DYNAMIC(CAdjPageDlg, CDialog)
+
+BEGIN_MESSAGE_MAP(CAdjPageDlg, CDialog)
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CAdjPageDlg::CAdjPageDlg(UINT templateId, CWnd *parent) : CDialog(templateId, parent) {}
+
+BOOL CAdjPageDlg::OnEraseBkgnd(CDC *dc) {
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, RGB(255, 255, 255));
+    return TRUE;
+}

@@ -1,0 +1,110 @@
+#include "app/setup/CalibrationCalls.h"
+
+#include "app/core/ZIRAApp.h"
+#include "app/res/CalibrationRes.h"
+#include "platform/ui/res/ResourceChain.h"
+
+namespace zira {
+
+namespace {
+
+CalibrationCalls &Standard() {
+    static CalibrationCalls calls;
+    return calls;
+}
+
+CalibrationCalls *g_installed = nullptr;
+
+} // namespace
+
+CalibrationCalls &Calls() { return g_installed ? *g_installed : Standard(); }
+
+void SetCalibrationCalls(CalibrationCalls *calls) { g_installed = calls; }
+
+CalibrationCalls::~CalibrationCalls() = default;
+
+CZIRAApp *CalibrationCalls::App() { return CZIRAApp::Current(); }
+
+int CalibrationCalls::ApplyPrintParameter(int flag, int recompute) {
+    CZIRAApp *app = App();
+    return app ? app->ApplyPrintParameter(flag, recompute) : 0;
+}
+
+BOOL CalibrationCalls::SaveSysParam() {
+    CZIRAApp *app = App();
+    return app ? app->SaveSysParam() : FALSE;
+}
+
+void CalibrationCalls::SetDefaultGray(int gray) {
+    CZIRAApp *app = App();
+    if (!app) return;
+    app->WriteProfileInt("PRINTER", "DefaultGray", gray);
+    app->m_defaultGray = gray;
+}
+
+int CalibrationCalls::Ask(UINT textId) {
+    CZIRAApp *app = App();
+    return app ? app->AskQuestion(textId) : IDNO;
+}
+
+void CalibrationCalls::UpdateMaintStepValue() {
+    if (CZIRAApp *app = App()) app->UpdateMaintStepValue();
+}
+
+// Runs a print under the device-action guard: refused, with a status message, while a task
+// prints or starts or a device operation runs.
+template <class Print> BOOL GuardedPrint(Print print) {
+    CZIRAApp *app = CZIRAApp::Current();
+    if (!app) return FALSE;
+    if (!app->m_deviceOpRunning) {
+        DeviceActionGuard guard = app->GuardDeviceAction();
+        if (guard) return print(*app);
+    }
+    std::string text;
+    plat::res::LoadChainString(IDS_CALIB_BUSY, text);
+    app->ShowStatusMessage(2, 0, text.c_str());
+    return FALSE;
+}
+
+BOOL CalibrationCalls::PrintHeadStatus(int gray, int level, int direction) {
+    return GuardedPrint([&](CZIRAApp &a) { return a.PrintHeadStatus(gray, level, direction); });
+}
+
+BOOL CalibrationCalls::PrintColorCalibChart(int variant, int level, int gray, int alternative) {
+    return GuardedPrint([&](CZIRAApp &a) { return a.PrintColorCalibChart(variant, level, gray, alternative); });
+}
+
+BOOL CalibrationCalls::PrintBidirChart(int level, int gray, int alternative) {
+    return GuardedPrint([&](CZIRAApp &a) { return a.PrintBidirChart(level, gray, alternative); });
+}
+
+BOOL CalibrationCalls::PrintParallelismChart(int gray, int variant, int alternative) {
+    return GuardedPrint([&](CZIRAApp &a) { return a.PrintParallelismChart(gray, variant, alternative); });
+}
+
+BOOL CalibrationCalls::PrintHeadYOffsetChart(int gray) {
+    return GuardedPrint([&](CZIRAApp &a) { return a.PrintHeadYOffsetChart(gray); });
+}
+
+BOOL CalibrationCalls::PrintStepChart(int index) {
+    return GuardedPrint([&](CZIRAApp &a) { return a.PrintStepChart(index); });
+}
+
+BOOL CalibrationCalls::StartStepCalibration(int passCount) {
+    return GuardedPrint([&](CZIRAApp &a) { return a.StartStepCalibration(passCount); });
+}
+
+int CalibrationCalls::RunColorCorrection(CWnd *, const tag_PrintHeadOpt &, int,
+                                         std::vector<float> &) {
+    return IDCANCEL;
+}
+
+BOOL CalibrationCalls::RunStepTest(CWnd *, float, float *) { return FALSE; }
+
+void CalibrationCalls::ShowInkJetVolume(const tag_PrintHeadOpt &) {}
+
+int CalibrationCalls::RunMediaList(CWnd *, const tag_Medium_Property &, tag_Medium_Property *) {
+    return IDCANCEL;
+}
+
+} // namespace zira

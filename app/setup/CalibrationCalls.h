@@ -1,0 +1,70 @@
+// What the calibration page and the calibration wizard ask of the rest of the application: the
+// parameters handed to the print engine and saved, the gray default, the operator's questions,
+// the chart prints and test prints, and the dialogs other set-up pages own (colour correction,
+// step test, ink jet volume, media list). The application's set is used unless another is
+// installed (a page of a later part registers its dialogs by installing a set derived from it;
+// tests install one that writes the calls down).
+//
+// Every print goes through the application's device-action guard: it is refused, with a status
+// message, while a task prints or starts or a device operation runs, and the print lock is held
+// for the print's start, so no task is accepted meanwhile.
+#pragma once
+
+#include "app/core/MediumProperty.h"
+#include "editors/common/PrintHeadOpt.h"
+#include "platform/MessageBox.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+class CWnd;
+class CZIRAApp;
+
+namespace zira {
+
+class ZIRA_EXPORT CalibrationCalls {
+public:
+    virtual ~CalibrationCalls();
+
+    // The parameters handed to the print engine (flag, recompute) and saved to "sysparam.cfg".
+    virtual int ApplyPrintParameter(int flag, int recompute);
+    virtual BOOL SaveSysParam();
+    // PRINTER/DefaultGray and the application's gray default.
+    virtual void SetDefaultGray(int gray);
+    // A Yes/No question by text id: IDYES, IDNO.
+    virtual int Ask(UINT textId);
+    // The motion page shows the new base step factor.
+    virtual void UpdateMaintStepValue();
+
+    // Prints (FALSE when refused or not started).
+    virtual BOOL PrintHeadStatus(int gray, int level, int direction);
+    virtual BOOL PrintColorCalibChart(int variant, int level, int gray, int alternative);
+    virtual BOOL PrintBidirChart(int level, int gray, int alternative);
+    virtual BOOL PrintParallelismChart(int gray, int variant, int alternative);
+    virtual BOOL PrintHeadYOffsetChart(int gray);
+    virtual BOOL PrintStepChart(int index);
+    virtual BOOL StartStepCalibration(int passCount);
+
+    // Dialogs of other pages; until those exist an operator who closed them at once is assumed.
+    // Colour correction (mode 0 per channel, 1 per head, 2 head Y): IDOK with one value per
+    // [group][head][channel] (modes 0, 1) or per [group][head] (mode 2), in dots.
+    virtual int RunColorCorrection(CWnd *parent, const tag_PrintHeadOpt &record, int mode,
+                                   std::vector<float> &values);
+    // The step test dialog with the step factor: TRUE with a changed factor.
+    virtual BOOL RunStepTest(CWnd *parent, float factor, float *changed);
+    // The ink jet volume dialog (modeless, the main window its parent), centred and shown.
+    virtual void ShowInkJetVolume(const tag_PrintHeadOpt &record);
+    // The media list with a snapshot of the calibration: IDYES with a chosen record.
+    virtual int RunMediaList(CWnd *parent, const tag_Medium_Property &snapshot,
+                             tag_Medium_Property *chosen);
+
+protected:
+    // The application, or null (then every call does nothing and prints are refused).
+    static CZIRAApp *App();
+};
+
+// The set in use (the application's until another is installed; null restores it).
+ZIRA_EXPORT CalibrationCalls &Calls();
+ZIRA_EXPORT void SetCalibrationCalls(CalibrationCalls *calls);
+
+} // namespace zira
