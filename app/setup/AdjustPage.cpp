@@ -165,8 +165,13 @@ BOOL CAdjustPage::OnInitDialog() {
     }
     m_groupStatics[0].SubclassDlgItem(IDC_GROUP_BIDIR, this);
     m_groupStatics[1].SubclassDlgItem(IDC_GROUP_CHARTS, this);
-    for (int i = 0; i < 18; ++i)
-        m_buttons[i].SubclassDlgItem(kButtonIds[i], this);
+    for (int i = 0; i < 18; ++i) {
+        const int id = kButtonIds[i];
+        // Gray mode, per head and the parallelism variant are drawn as check boxes.
+        if (id == IDC_GRAY_MODE || id == IDC_PER_HEAD || id == IDC_PARALLEL_ALT)
+            m_buttons[i].SetButtonType(3);
+        m_buttons[i].SubclassDlgItem(id, this);
+    }
 
     GetDlgItem(IDC_PARALLEL_ALT)->ShowWindow(SW_SHOW);
     const bool grayOffered = !(p.headType == 13 && p.grayLevelCount < 2);

@@ -96,6 +96,7 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+public:
     // The page's data (the dialog's fields).
     tag_PrintHeadOpt m_record;
     float m_originX = 0.0f;

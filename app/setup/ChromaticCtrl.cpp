@@ -471,9 +471,9 @@ void CChromaticCtrl::DrawLabel(CDC &dc, const CRect &cell, const char *text, COL
     }
     CPen frame(PS_SOLID, 1, kLabelFrame);
     CPen *oldPen = dc.SelectObject(&frame);
-    CBrush *oldBrush = static_cast<CBrush *>(dc.SelectStockObject(NULL_BRUSH));
+    HGDIOBJ oldBrush = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
     dc.Rectangle(&cell);
-    dc.SelectObject(oldBrush);
+    ::SelectObject(dc.GetSafeHdc(), oldBrush);
     dc.SelectObject(oldPen);
     dc.SetTextColor(ink);
     CRect place = cell;
