@@ -95,7 +95,9 @@ BOOL CMaintView::CreateView(const CRect &rect, CWnd *parent) {
         if (!m_others[slot]) continue;
         if (slot == int(zira::MaintSlot::Voltage)) m_others[slot]->SetViewWidth(rect.Width());
         AddPage(&m_others[slot]->Window(), zira::kSlots[slot].templateId,
-                Text(zira::kSlots[slot].caption).c_str(), FALSE);
+                Text(zira::kSlots[slot].caption).c_str(), TRUE);
+        m_pages.back().owner = m_others[slot].get();
+        CreatePage(m_pages.back());
     }
     return TRUE;
 }
@@ -107,12 +109,18 @@ void CMaintView::AddPage(CDialog *page, UINT templateId, const char *caption, BO
     std::strncpy(node.caption, caption ? caption : "", sizeof node.caption - 1);
     m_pages.push_back(node);
     if (m_current == m_pages.end()) m_current = m_pages.begin();
-    if (defer || !page) return;
-    page->Create(templateId, this);
+    if (!defer) CreatePage(m_pages.back());
+}
+
+void CMaintView::CreatePage(PageNode &node) {
+    if (!node.page || node.page->GetSafeHwnd()) return;
+    const BOOL made = node.owner ? node.owner->Create(node.templateId, this)
+                                 : node.page->Create(node.templateId, this);
+    if (!made) return;
     CRect client;
     GetClientRect(&client);
-    page->MoveWindow(client.left, client.top + kStripHeight, client.Width(),
-                     client.Height() - 24);
+    node.page->MoveWindow(client.left, client.top + kStripHeight, client.Width(),
+                          client.Height() - 24);
 }
 
 void CMaintView::LoadPageData() {
@@ -154,7 +162,7 @@ void CMaintView::ShowPage(int index) {
     if (m_current != m_pages.end() && m_current != node && m_current->page &&
         m_current->page->GetSafeHwnd())
         m_current->page->ShowWindow(SW_HIDE);
-    if (node->page && !node->page->GetSafeHwnd()) node->page->Create(node->templateId, this);
+    CreatePage(*node);
     m_current = node;
     // The calibration page shows what the parameters hold now (automation, the options page or a
     // new head configuration may have changed them).

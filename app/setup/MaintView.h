@@ -18,8 +18,9 @@ namespace zira {
 class ZIRA_EXPORT MaintPage {
 public:
     virtual ~MaintPage();
-    // The page's dialog (created by the view from the slot's template, as a child of the view).
+    // The page's dialog, and its window made as a child of the view from the slot's template.
     virtual CDialog &Window() = 0;
+    virtual BOOL Create(UINT templateId, CWnd *view) { return Window().Create(templateId, view); }
     // The page's share of the view's LoadPageData, UpdatePages, SetUiUnit and access level.
     virtual void LoadPageData() {}
     virtual void UpdatePage(BOOL) {}
@@ -49,6 +50,7 @@ public:
         UINT templateId = 0;
         char caption[32] = {};
         UINT reserved = 0;
+        zira::MaintPage *owner = nullptr; // a page of another part (null: the view's own)
     };
 
     CMaintView();
@@ -80,6 +82,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void CreatePage(PageNode &node);
+
     CAdjustPage m_adjustPage;
     std::unique_ptr<zira::MaintPage> m_others[4];
     std::list<PageNode> m_pages;

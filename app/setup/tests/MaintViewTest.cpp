@@ -1,0 +1,132 @@
+// The maintenance view: its pages from the table (the calibration page always, the others as the
+// parts that make them register, the media-head page only with its option bit), the tab strip and
+// its clicks, captions cut to 31 bytes, what the view passes on, and the calibration page taking
+// the parameters again each time it shows.
+#include "app/setup/MaintView.h"
+#include "app/setup/tests/CalibFixture.h"
+#include "platform/ui/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace calibtest {
+namespace {
+
+// A page of another part: a plain dialog, with what the view tells it written down.
+class FakePage : public zira::MaintPage {
+public:
+    explicit FakePage(std::vector<std::string> *log) : m_log(log) {}
+    CDialog &Window() override { return m_dialog; }
+    BOOL Create(UINT templateId, CWnd *view) override {
+        m_log->push_back("create " + std::to_string(templateId));
+        return m_dialog.Create(IDD_AW_RETV_PAGE, view); // a template at hand
+    }
+    void LoadPageData() override { m_log->push_back("load"); }
+    void UpdatePage(BOOL save) override { m_log->push_back("update " + std::to_string(save)); }
+    void SetUiUnit(int unit, LPCTSTR) override { m_log->push_back("unit " + std::to_string(unit)); }
+
+private:
+    std::vector<std::string> *m_log;
+    CDialog m_dialog;
+};
+
+class MaintViewTest : public CalibApp {
+protected:
+    void TearDown() override {
+        for (zira::MaintSlot slot : {zira::MaintSlot::Motion, zira::MaintSlot::MediaHead})
+            zira::RegisterMaintPage(slot, nullptr);
+        if (view) {
+            view->DestroyWindow();
+            view.reset();
+        }
+        CalibApp::TearDown();
+    }
+    CMaintView &Make() {
+        coretest::MakeHost(host, 1000, 700);
+        view = std::make_unique<CMaintView>();
+        view->LoadPageData();
+        EXPECT_TRUE(view->CreateView(CRect(0, 0, 1000, 700), &host));
+        view->ShowCurPage();
+        plat::ui::test::PumpUntilIdle();
+        return *view;
+    }
+    void Register(zira::MaintSlot slot) {
+        zira::RegisterMaintPage(slot, [this] { return std::make_unique<FakePage>(&log); });
+    }
+    std::vector<std::string> log;
+    std::unique_ptr<CMaintView> view;
+};
+
+TEST_F(MaintViewTest, TheCalibrationPageAloneBelowItsTab) {
+    CMaintView &v = Make();
+    ASSERT_EQ(v.Pages().size(), 1u);
+    const CMaintView::PageNode &node = v.Pages().front();
+    EXPECT_EQ(node.templateId, 160u);
+    EXPECT_STREQ(node.caption, "喷头校正");
+    EXPECT_EQ(node.page, &v.CalibrationPage());
+    EXPECT_TRUE(v.CalibrationPage().IsWindowVisible());
+    CRect place;
+    v.CalibrationPage().GetWindowRect(&place);
+    v.ScreenToClient(&place);
+    EXPECT_EQ(place, CRect(0, 25, 1000, 25 + 700 - 24));
+    EXPECT_EQ(node.tab.left, -1);
+    EXPECT_EQ(node.tab.Height(), 24);
+    EXPECT_GT(node.tab.Width(), 60);
+    char window[16] = {};
+    GetWindowText(v.GetSafeHwnd(), window, sizeof window);
+    EXPECT_STREQ(window, "MTV");
+    coretest::Picture(host.GetSafeHwnd(), "maintenance_view");
+}
+
+TEST_F(MaintViewTest, RegisteredPagesTakeTheirPlaceAndTabs) {
+    Register(zira::MaintSlot::Motion);
+    Register(zira::MaintSlot::MediaHead);
+    for (bool mediaHead : {false, true}) {
+        log.clear();
+        P().machineOptions = mediaHead ? 0x10u : 0u;
+        CMaintView &v = Make();
+        ASSERT_EQ(v.Pages().size(), mediaHead ? 3u : 2u);
+        EXPECT_EQ(std::next(v.Pages().begin())->templateId, 132u);
+        if (mediaHead) EXPECT_EQ(v.Pages().back().templateId, 277u);
+        EXPECT_EQ(log.front(), "create 132");
+
+        // The current tab and the strip beyond the tabs do nothing; another tab shows its page.
+        const CRect second = std::next(v.Pages().begin())->tab;
+        plat::ui::test::ClickAt(v.GetSafeHwnd(), v.Pages().front().tab.CenterPoint());
+        EXPECT_EQ(v.CurrentIndex(), 0);
+        plat::ui::test::ClickAt(v.GetSafeHwnd(), CPoint(990, 10));
+        EXPECT_EQ(v.CurrentIndex(), 0);
+        v.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(second.CenterPoint().x, 10));
+        EXPECT_EQ(v.CurrentIndex(), 1);
+        EXPECT_FALSE(v.CalibrationPage().IsWindowVisible());
+        log.clear();
+        v.SetUiUnit(1, "inch");
+        v.UpdatePages(TRUE);
+        EXPECT_EQ(log, (mediaHead ? std::vector<std::string>{"unit 1", "unit 1", "update 1",
+                                                             "update 1"}
+                                  : std::vector<std::string>{"unit 1", "update 1"}));
+        v.DestroyWindow();
+        view.reset();
+        host.DestroyWindow();
+    }
+}
+
+TEST_F(MaintViewTest, CaptionsAreCutAndTheCalibrationPageReloadsWhenShown) {
+    Register(zira::MaintSlot::Motion);
+    CMaintView &v = Make();
+    v.AddPage(nullptr, 1, "0123456789012345678901234567890123456789", TRUE);
+    EXPECT_EQ(std::strlen(v.Pages().back().caption), 31u);
+    P().xPassValue[2] = 40;
+    v.ShowPage(1);
+    v.ShowPage(0);
+    EXPECT_FLOAT_EQ(v.CalibrationPage().m_shown[2], 40.0f);
+    CString shown;
+    v.CalibrationPage().GetDlgItemText(IDC_BIDIR_LEVEL2, shown);
+    EXPECT_EQ(shown.Left(2), "40");
+}
+
+} // namespace
+} // namespace calibtest
