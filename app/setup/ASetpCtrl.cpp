@@ -24,16 +24,16 @@ CString Text(UINT id) {
 
 } // namespace
 
-const float CASetpCtrl::kFractions[kColumns] = {1.0f, 0.8f, 0.666f, 0.5f,
-                                                0.3333f, 0.2f, 0.1f, 0.05f};
+const float CASetpCtrl::kFractions[kColumns] = {1.0f,    0.8f, 0.666f, 0.5f,
+                                                0.3333f, 0.2f, 0.1f,   0.05f};
 
 IMPLEMENT_DYNAMIC(CASetpCtrl, CStatic)
 
 BEGIN_MESSAGE_MAP(CASetpCtrl, CStatic)
-    ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
-    ON_BN_CLICKED(CASetpCtrl::kLeftButton, OnScrollLeft)
-    ON_BN_CLICKED(CASetpCtrl::kRightButton, OnScrollRight)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_BN_CLICKED(CASetpCtrl::kLeftButton, OnScrollLeft)
+ON_BN_CLICKED(CASetpCtrl::kRightButton, OnScrollRight)
 END_MESSAGE_MAP()
 
 CASetpCtrl::CASetpCtrl() {
@@ -87,11 +87,9 @@ CString CASetpCtrl::ColumnTitle(int column) const {
     CString s;
     if (!m_record) return s;
     const double resolution = m_record->headDpi;
-    const double length =
-        resolution > 0.0
-            ? double(m_record->jetRate) * m_record->jetsPerGroup * kFractions[column - 1] *
-                  25.4 / resolution
-            : 0.0;
+    const double length = resolution > 0.0 ? double(m_record->jetRate) * m_record->jetsPerGroup *
+                                                 kFractions[column - 1] * 25.4 / resolution
+                                           : 0.0;
     s.Format("%dP %dmm", column, static_cast<int>(length));
     return s;
 }
@@ -124,7 +122,9 @@ void CASetpCtrl::OnScrollRight() {
     Invalidate(FALSE);
 }
 
-INT_PTR CASetpCtrl::RunConversion(CStpValConvDlg &dialog) { return dialog.DoModal(); }
+INT_PTR CASetpCtrl::RunConversion(CStpValConvDlg &dialog) {
+    return dialog.DoModal();
+}
 
 void CASetpCtrl::OnLButtonDown(UINT, CPoint point) {
     CommitEdit();

@@ -9,9 +9,9 @@
 IMPLEMENT_DYNAMIC(CAWClrOffPage, CAdjPageDlg)
 
 BEGIN_MESSAGE_MAP(CAWClrOffPage, CAdjPageDlg)
-    ON_CBN_SELCHANGE(IDC_AW_SPEED, OnSpeedChanged)
-    ON_BN_CLICKED(IDC_AW_COPY, OnCopyMenu)
-    ON_COMMAND_RANGE(ID_COPY_SPEED_LOW, ID_COPY_SPEED_HIGH, OnCopySpeed)
+ON_CBN_SELCHANGE(IDC_AW_SPEED, OnSpeedChanged)
+ON_BN_CLICKED(IDC_AW_COPY, OnCopyMenu)
+ON_COMMAND_RANGE(ID_COPY_SPEED_LOW, ID_COPY_SPEED_HIGH, OnCopySpeed)
 END_MESSAGE_MAP()
 
 CAWClrOffPage::CAWClrOffPage(CWnd *parent) : CAdjPageDlg(IDD_AW_CLR_OFF_PAGE, parent) {}
@@ -68,7 +68,8 @@ void CAWClrOffPage::OnSpeedChanged() {
     m_grid.Commit();
     if (CZIRAApp *app = CZIRAApp::Current()) {
         if (m_speed >= 0) zira::calib::StoreCells(*m_record, app->m_param, Gray(), m_speed, false);
-        if (selection >= 0) zira::calib::LoadCells(*m_record, app->m_param, Gray(), selection, false);
+        if (selection >= 0)
+            zira::calib::LoadCells(*m_record, app->m_param, Gray(), selection, false);
     }
     m_speed = selection;
     BindGrid();

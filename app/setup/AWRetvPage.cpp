@@ -8,7 +8,7 @@
 IMPLEMENT_DYNAMIC(CAWRetvPage, CAdjPageDlg)
 
 BEGIN_MESSAGE_MAP(CAWRetvPage, CAdjPageDlg)
-    ON_CBN_SELCHANGE(IDC_AW_SPEED, OnLevelChanged)
+ON_CBN_SELCHANGE(IDC_AW_SPEED, OnLevelChanged)
 END_MESSAGE_MAP()
 
 CAWRetvPage::CAWRetvPage(CWnd *parent) : CAdjPageDlg(IDD_AW_RETV_PAGE, parent) {}

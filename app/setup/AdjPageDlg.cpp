@@ -5,7 +5,7 @@
 IMPLEMENT_DYNAMIC(CAdjPageDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CAdjPageDlg, CDialog)
-    ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CAdjPageDlg::CAdjPageDlg(UINT templateId, CWnd *parent) : CDialog(templateId, parent) {}

@@ -11,11 +11,11 @@
 IMPLEMENT_DYNAMIC(CAdjWinzardDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CAdjWinzardDlg, CDialog)
-    ON_BN_CLICKED(IDC_WIZ_NEXT, Next)
-    ON_BN_CLICKED(IDC_WIZ_BACK, Back)
-    ON_BN_CLICKED(IDC_WIZ_PRINT, PrintStep)
-    ON_BN_CLICKED(IDC_WIZ_NOZZLE, PrintNozzleStatus)
-    ON_WM_CLOSE()
+ON_BN_CLICKED(IDC_WIZ_NEXT, Next)
+ON_BN_CLICKED(IDC_WIZ_BACK, Back)
+ON_BN_CLICKED(IDC_WIZ_PRINT, PrintStep)
+ON_BN_CLICKED(IDC_WIZ_NOZZLE, PrintNozzleStatus)
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CAdjWinzardDlg::CAdjWinzardDlg(CWnd *owner) : CDialog(IDD_ADJ_WIZARD, owner), m_owner(owner) {
@@ -68,7 +68,7 @@ BOOL CAdjWinzardDlg::OnInitDialog() {
     for (CAdjPageDlg *page :
          {static_cast<CAdjPageDlg *>(&m_stepPage), static_cast<CAdjPageDlg *>(&m_bidirPage),
           static_cast<CAdjPageDlg *>(&m_colourPage)}) {
-        page->Create(page == &m_stepPage     ? IDD_AW_STEP_PAGE
+        page->Create(page == &m_stepPage    ? IDD_AW_STEP_PAGE
                      : page == &m_bidirPage ? IDD_AW_RETV_PAGE
                                             : IDD_AW_CLR_OFF_PAGE,
                      this);
@@ -114,7 +114,9 @@ void CAdjWinzardDlg::PrintStep() {
     CZIRAApp *app = CZIRAApp::Current();
     const bool swapped = app && app->m_param.headOption != 0;
     switch (m_step) {
-    case 0: calls.PrintParallelismChart(Gray(), -1, 0); break;
+    case 0:
+        calls.PrintParallelismChart(Gray(), -1, 0);
+        break;
     case 1:
         if (const int passes = m_stepPage.GetPrintArg()) calls.StartStepCalibration(passes);
         break;
@@ -132,11 +134,14 @@ void CAdjWinzardDlg::PrintStep() {
     case 5:
         if (const int level = m_bidirPage.GetPrintArg()) calls.PrintBidirChart(level, Gray(), 0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void CAdjWinzardDlg::PrintNozzleStatus() { zira::Calls().PrintHeadStatus(Gray(), 1, 0); }
+void CAdjWinzardDlg::PrintNozzleStatus() {
+    zira::Calls().PrintHeadStatus(Gray(), 1, 0);
+}
 
 void CAdjWinzardDlg::Finish(int stored) {
     if (m_finished) return;
@@ -159,6 +164,10 @@ void CAdjWinzardDlg::OnOK() {
     Finish(stored);
 }
 
-void CAdjWinzardDlg::OnCancel() { Finish(0); }
+void CAdjWinzardDlg::OnCancel() {
+    Finish(0);
+}
 
-void CAdjWinzardDlg::OnClose() { Finish(0); }
+void CAdjWinzardDlg::OnClose() {
+    Finish(0);
+}

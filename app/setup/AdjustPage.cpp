@@ -15,12 +15,24 @@
 
 namespace {
 
-constexpr int kButtonIds[18] = {IDC_RESTORE_OFFSETS, IDC_STEP_CHART_MENU,  IDC_APPLY_MEDIUM,
-                                IDC_HEAD_Y_CHART,    IDC_STORE,            IDC_NOZZLE_STATUS,
-                                IDC_COLOR_CHART,     IDC_BIDIR_CHART_MENU, IDC_GRAY_MODE,
-                                IDC_DERIVE_DIRECTION, IDC_COPY_SPEED,      IDC_OPEN_WIZARD,
-                                IDC_COLOR_CORRECTION, IDC_PER_HEAD,        IDC_INK_JET_VOLUME,
-                                IDC_STEP_TEST,        IDC_PARALLEL_ALT,    IDC_PARALLELISM_CHART};
+constexpr int kButtonIds[18] = {IDC_RESTORE_OFFSETS,
+                                IDC_STEP_CHART_MENU,
+                                IDC_APPLY_MEDIUM,
+                                IDC_HEAD_Y_CHART,
+                                IDC_STORE,
+                                IDC_NOZZLE_STATUS,
+                                IDC_COLOR_CHART,
+                                IDC_BIDIR_CHART_MENU,
+                                IDC_GRAY_MODE,
+                                IDC_DERIVE_DIRECTION,
+                                IDC_COPY_SPEED,
+                                IDC_OPEN_WIZARD,
+                                IDC_COLOR_CORRECTION,
+                                IDC_PER_HEAD,
+                                IDC_INK_JET_VOLUME,
+                                IDC_STEP_TEST,
+                                IDC_PARALLEL_ALT,
+                                IDC_PARALLELISM_CHART};
 
 // A parameter record for a page made without an application (nothing is stored then).
 tag_PRINT_PARAM &Detached() {
@@ -33,30 +45,30 @@ tag_PRINT_PARAM &Detached() {
 IMPLEMENT_DYNAMIC(CAdjustPage, CDialog)
 
 BEGIN_MESSAGE_MAP(CAdjustPage, CDialog)
-    ON_BN_CLICKED(IDC_GRAY_MODE, OnGrayClicked)
-    ON_CBN_SELCHANGE(IDC_PRINT_SPEED, OnSpeedChanged)
-    ON_CBN_SELCHANGE(IDC_PRINT_DIRECTION, OnDirectionChanged)
-    ON_BN_CLICKED(IDC_STORE, OnStore)
-    ON_BN_CLICKED(IDC_RESTORE_OFFSETS, OnRestore)
-    ON_BN_CLICKED(IDC_COPY_SPEED, OnCopyMenu)
-    ON_COMMAND_RANGE(ID_COPY_SPEED_LOW, ID_COPY_SPEED_HIGH, OnCopySpeed)
-    ON_BN_CLICKED(IDC_STEP_CHART_MENU, OnStepChartMenu)
-    ON_COMMAND_RANGE(19800, 19824, OnStepChart)
-    ON_BN_CLICKED(IDC_NOZZLE_STATUS, OnNozzleStatus)
-    ON_BN_CLICKED(IDC_COLOR_CHART, OnColorChart)
-    ON_BN_CLICKED(IDC_COLOR_CORRECTION, OnColorCorrection)
-    ON_BN_CLICKED(IDC_HEAD_Y_CHART, OnHeadYChart)
-    ON_BN_CLICKED(IDC_BIDIR_CHART_MENU, OnBidirMenu)
-    ON_COMMAND_RANGE(ID_BIDIR_LOW, ID_BIDIR_HIGH, OnBidirChart)
-    ON_BN_CLICKED(IDC_PARALLELISM_CHART, OnParallelismChart)
-    ON_BN_CLICKED(IDC_APPLY_MEDIUM, OnApplyMedium)
-    ON_BN_CLICKED(IDC_DERIVE_DIRECTION, OnDeriveDirection)
-    ON_BN_CLICKED(IDC_OPEN_WIZARD, OnOpenWizard)
-    ON_BN_CLICKED(IDC_STEP_TEST, OnStepTest)
-    ON_BN_CLICKED(IDC_INK_JET_VOLUME, OnInkJetVolume)
-    ON_MESSAGE(WM_STEP_VALUE_CHANGED, OnStepValueChanged)
-    ON_MESSAGE(WM_ADJ_WIZARD_DONE, OnWizardDone)
-    ON_WM_HSCROLL()
+ON_BN_CLICKED(IDC_GRAY_MODE, OnGrayClicked)
+ON_CBN_SELCHANGE(IDC_PRINT_SPEED, OnSpeedChanged)
+ON_CBN_SELCHANGE(IDC_PRINT_DIRECTION, OnDirectionChanged)
+ON_BN_CLICKED(IDC_STORE, OnStore)
+ON_BN_CLICKED(IDC_RESTORE_OFFSETS, OnRestore)
+ON_BN_CLICKED(IDC_COPY_SPEED, OnCopyMenu)
+ON_COMMAND_RANGE(ID_COPY_SPEED_LOW, ID_COPY_SPEED_HIGH, OnCopySpeed)
+ON_BN_CLICKED(IDC_STEP_CHART_MENU, OnStepChartMenu)
+ON_COMMAND_RANGE(19800, 19824, OnStepChart)
+ON_BN_CLICKED(IDC_NOZZLE_STATUS, OnNozzleStatus)
+ON_BN_CLICKED(IDC_COLOR_CHART, OnColorChart)
+ON_BN_CLICKED(IDC_COLOR_CORRECTION, OnColorCorrection)
+ON_BN_CLICKED(IDC_HEAD_Y_CHART, OnHeadYChart)
+ON_BN_CLICKED(IDC_BIDIR_CHART_MENU, OnBidirMenu)
+ON_COMMAND_RANGE(ID_BIDIR_LOW, ID_BIDIR_HIGH, OnBidirChart)
+ON_BN_CLICKED(IDC_PARALLELISM_CHART, OnParallelismChart)
+ON_BN_CLICKED(IDC_APPLY_MEDIUM, OnApplyMedium)
+ON_BN_CLICKED(IDC_DERIVE_DIRECTION, OnDeriveDirection)
+ON_BN_CLICKED(IDC_OPEN_WIZARD, OnOpenWizard)
+ON_BN_CLICKED(IDC_STEP_TEST, OnStepTest)
+ON_BN_CLICKED(IDC_INK_JET_VOLUME, OnInkJetVolume)
+ON_MESSAGE(WM_STEP_VALUE_CHANGED, OnStepValueChanged)
+ON_MESSAGE(WM_ADJ_WIZARD_DONE, OnWizardDone)
+ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
 CAdjustPage::CAdjustPage(CWnd *parent) : CDialog(IDD_ADJUST_PAGE, parent) {
@@ -391,18 +403,30 @@ LRESULT CAdjustPage::OnStepValueChanged(WPARAM, LPARAM) {
 void CAdjustPage::OnHScroll(UINT code, UINT position, CScrollBar *) {
     int next = m_hPosition;
     switch (code) {
-    case SB_LINELEFT: next -= 1; break;
-    case SB_LINERIGHT: next += 1; break;
-    case SB_PAGELEFT: next -= 10; break;
-    case SB_PAGERIGHT: next += 10; break;
+    case SB_LINELEFT:
+        next -= 1;
+        break;
+    case SB_LINERIGHT:
+        next += 1;
+        break;
+    case SB_PAGELEFT:
+        next -= 10;
+        break;
+    case SB_PAGERIGHT:
+        next += 10;
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: next = static_cast<int>(position); break;
-    default: return;
+    case SB_THUMBPOSITION:
+        next = static_cast<int>(position);
+        break;
+    default:
+        return;
     }
     if (next < 0 || next >= m_hRange) return;
     const int dx = m_hPosition - next;
     m_hPosition = next;
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         RECT r;
         ::GetWindowRect(child, &r);
         ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT *>(&r), 2);

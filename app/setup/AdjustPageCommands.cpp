@@ -47,15 +47,22 @@ void CAdjustPage::ShowPopup(HMENU menu, int buttonId) {
     if (!menu) return;
     CRect button;
     GetDlgItem(buttonId)->GetWindowRect(&button);
-    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, button.right, button.top, 0, m_hWnd, nullptr);
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, button.right, button.top, 0, m_hWnd,
+                     nullptr);
     ::DestroyMenu(menu);
 }
 
-void CAdjustPage::OnCopyMenu() { ShowPopup(BuildCopyMenu(), IDC_COPY_SPEED); }
+void CAdjustPage::OnCopyMenu() {
+    ShowPopup(BuildCopyMenu(), IDC_COPY_SPEED);
+}
 
-void CAdjustPage::OnCopySpeed(UINT id) { CopySpeedTable(static_cast<int>(id - ID_COPY_SPEED_LOW)); }
+void CAdjustPage::OnCopySpeed(UINT id) {
+    CopySpeedTable(static_cast<int>(id - ID_COPY_SPEED_LOW));
+}
 
-void CAdjustPage::OnStepChartMenu() { ShowPopup(BuildStepChartMenu(), IDC_STEP_CHART_MENU); }
+void CAdjustPage::OnStepChartMenu() {
+    ShowPopup(BuildStepChartMenu(), IDC_STEP_CHART_MENU);
+}
 
 void CAdjustPage::OnStepChart(UINT id) {
     SaveToParam();
@@ -125,7 +132,9 @@ void CAdjustPage::OnStepTest() {
     }
 }
 
-void CAdjustPage::OnInkJetVolume() { zira::Calls().ShowInkJetVolume(m_record); }
+void CAdjustPage::OnInkJetVolume() {
+    zira::Calls().ShowInkJetVolume(m_record);
+}
 
 void CAdjustPage::ApplyMedium() {
     if (!ExchangeData(TRUE)) return;

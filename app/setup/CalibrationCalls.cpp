@@ -17,13 +17,19 @@ CalibrationCalls *g_installed = nullptr;
 
 } // namespace
 
-CalibrationCalls &Calls() { return g_installed ? *g_installed : Standard(); }
+CalibrationCalls &Calls() {
+    return g_installed ? *g_installed : Standard();
+}
 
-void SetCalibrationCalls(CalibrationCalls *calls) { g_installed = calls; }
+void SetCalibrationCalls(CalibrationCalls *calls) {
+    g_installed = calls;
+}
 
 CalibrationCalls::~CalibrationCalls() = default;
 
-CZIRAApp *CalibrationCalls::App() { return CZIRAApp::Current(); }
+CZIRAApp *CalibrationCalls::App() {
+    return CZIRAApp::Current();
+}
 
 int CalibrationCalls::ApplyPrintParameter(int flag, int recompute) {
     CZIRAApp *app = App();
@@ -71,7 +77,8 @@ BOOL CalibrationCalls::PrintHeadStatus(int gray, int level, int direction) {
 }
 
 BOOL CalibrationCalls::PrintColorCalibChart(int variant, int level, int gray, int alternative) {
-    return GuardedPrint([&](CZIRAApp &a) { return a.PrintColorCalibChart(variant, level, gray, alternative); });
+    return GuardedPrint(
+        [&](CZIRAApp &a) { return a.PrintColorCalibChart(variant, level, gray, alternative); });
 }
 
 BOOL CalibrationCalls::PrintBidirChart(int level, int gray, int alternative) {
@@ -79,7 +86,8 @@ BOOL CalibrationCalls::PrintBidirChart(int level, int gray, int alternative) {
 }
 
 BOOL CalibrationCalls::PrintParallelismChart(int gray, int variant, int alternative) {
-    return GuardedPrint([&](CZIRAApp &a) { return a.PrintParallelismChart(gray, variant, alternative); });
+    return GuardedPrint(
+        [&](CZIRAApp &a) { return a.PrintParallelismChart(gray, variant, alternative); });
 }
 
 BOOL CalibrationCalls::PrintHeadYOffsetChart(int gray) {
@@ -99,7 +107,9 @@ int CalibrationCalls::RunColorCorrection(CWnd *, const tag_PrintHeadOpt &, int,
     return IDCANCEL;
 }
 
-BOOL CalibrationCalls::RunStepTest(CWnd *, float, float *) { return FALSE; }
+BOOL CalibrationCalls::RunStepTest(CWnd *, float, float *) {
+    return FALSE;
+}
 
 void CalibrationCalls::ShowInkJetVolume(const tag_PrintHeadOpt &) {}
 

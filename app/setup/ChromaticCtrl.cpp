@@ -35,7 +35,9 @@ CString Text(UINT id) {
     return CString(text.c_str());
 }
 
-int Clamp(int v, int low, int high) { return std::min(std::max(v, low), high); }
+int Clamp(int v, int low, int high) {
+    return std::min(std::max(v, low), high);
+}
 
 // The label of head h (0-based) in the head column.
 CString HeadLabel(int h) {
@@ -51,13 +53,13 @@ CString HeadLabel(int h) {
 IMPLEMENT_DYNAMIC(CChromaticCtrl, CStatic)
 
 BEGIN_MESSAGE_MAP(CChromaticCtrl, CStatic)
-    ON_WM_PAINT()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_RBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
+ON_WM_PAINT()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CChromaticCtrl::CChromaticCtrl() {
@@ -113,9 +115,8 @@ void CChromaticCtrl::ComputeShown() {
 void CChromaticCtrl::ComputeHeadValues() {
     for (int g = 0; g < m_groups; ++g)
         for (int h = 0; h < m_heads; ++h)
-            m_headValue[g][h] =
-                h == 0 ? float(m_y[g][0] / 48.0)
-                       : float(m_spacing - (m_y[g][h] - m_y[g][h - 1]) / 48.0);
+            m_headValue[g][h] = h == 0 ? float(m_y[g][0] / 48.0)
+                                       : float(m_spacing - (m_y[g][h] - m_y[g][h - 1]) / 48.0);
 }
 
 void CChromaticCtrl::ComputeLayout() {
@@ -235,16 +236,22 @@ CRect CChromaticCtrl::GetPreferredSize() const {
     return CRect(0, 0, m_columns * kW + 4, m_rows * kH + 4);
 }
 
-void CChromaticCtrl::SetInstalledChannels(int count) { m_installed = count; }
+void CChromaticCtrl::SetInstalledChannels(int count) {
+    m_installed = count;
+}
 
-void CChromaticCtrl::SetDivisor(int divisor) { m_divisor = std::max(divisor, 1); }
+void CChromaticCtrl::SetDivisor(int divisor) {
+    m_divisor = std::max(divisor, 1);
+}
 
 void CChromaticCtrl::SetRowChannels(int k) {
     m_k = std::max(k, 1);
     ComputeLayout();
 }
 
-void CChromaticCtrl::SetNameRecord(const tag_PrintHeadOpt *record) { m_names = record; }
+void CChromaticCtrl::SetNameRecord(const tag_PrintHeadOpt *record) {
+    m_names = record;
+}
 
 void CChromaticCtrl::SetGroupColours(const COLORREF (&colours)[8]) {
     std::copy(std::begin(colours), std::end(colours), m_oem);
@@ -465,8 +472,8 @@ void CChromaticCtrl::DrawLabel(CDC &dc, const CRect &cell, const char *text, COL
         source.CreateCompatibleDC(&dc);
         CBitmap *old = source.SelectObject(picture);
         dc.SetStretchBltMode(COLORONCOLOR);
-        dc.StretchBlt(cell.left, cell.top, cell.Width(), cell.Height(), &source, 0, 0,
-                      info.bmWidth, info.bmHeight, SRCCOPY);
+        dc.StretchBlt(cell.left, cell.top, cell.Width(), cell.Height(), &source, 0, 0, info.bmWidth,
+                      info.bmHeight, SRCCOPY);
         source.SelectObject(old);
     }
     CPen frame(PS_SOLID, 1, kLabelFrame);

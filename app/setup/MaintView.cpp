@@ -67,9 +67,9 @@ std::string Text(UINT id) {
 IMPLEMENT_DYNAMIC(CMaintView, CWnd)
 
 BEGIN_MESSAGE_MAP(CMaintView, CWnd)
-    ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_SHOWWINDOW()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CMaintView::CMaintView() : m_current(m_pages.end()) {
@@ -154,7 +154,9 @@ int CMaintView::CurrentIndex() const {
     return -1;
 }
 
-void CMaintView::ShowCurPage() { ShowPage(0); }
+void CMaintView::ShowCurPage() {
+    ShowPage(0);
+}
 
 void CMaintView::ShowPage(int index) {
     if (index < 0 || index >= static_cast<int>(m_pages.size())) return;

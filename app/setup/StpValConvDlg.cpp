@@ -24,7 +24,7 @@ BOOL ConvertStepFactor(int nozzles, float factor, float measured, float *result)
 IMPLEMENT_DYNAMIC(CStpValConvDlg, CXPDialogEx)
 
 BEGIN_MESSAGE_MAP(CStpValConvDlg, CXPDialogEx)
-    ON_EN_CHANGE(IDC_CONV_MEASURED, OnMeasuredChanged)
+ON_EN_CHANGE(IDC_CONV_MEASURED, OnMeasuredChanged)
 END_MESSAGE_MAP()
 
 CStpValConvDlg::CStpValConvDlg(CWnd *parent) : CXPDialogEx(IDD_STP_VAL_CONV, parent) {}
@@ -60,4 +60,6 @@ void CStpValConvDlg::OnMeasuredChanged() {
     SetDlgItemText(IDC_CONV_RESULT, shown);
 }
 
-void CStpValConvDlg::OnOK() { EndDialog(IDOK); }
+void CStpValConvDlg::OnOK() {
+    EndDialog(IDOK);
+}

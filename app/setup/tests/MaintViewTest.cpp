@@ -105,9 +105,9 @@ TEST_F(MaintViewTest, RegisteredPagesTakeTheirPlaceAndTabs) {
         log.clear();
         v.SetUiUnit(1, "inch");
         v.UpdatePages(TRUE);
-        EXPECT_EQ(log, (mediaHead ? std::vector<std::string>{"unit 1", "unit 1", "update 1",
-                                                             "update 1"}
-                                  : std::vector<std::string>{"unit 1", "update 1"}));
+        EXPECT_EQ(log,
+                  (mediaHead ? std::vector<std::string>{"unit 1", "unit 1", "update 1", "update 1"}
+                             : std::vector<std::string>{"unit 1", "update 1"}));
         v.DestroyWindow();
         view.reset();
         host.DestroyWindow();

@@ -45,8 +45,8 @@ protected:
     void Make(int groups, int heads, int channels, int k = 1, int factor = 1) {
         record = Record(groups, heads, channels);
         coretest::MakeHost(host, 600, 400);
-        ASSERT_TRUE(grid.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 580, 380),
-                                &host, IDC_CHROMATIC_GRID));
+        ASSERT_TRUE(grid.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 580, 380), &host,
+                                IDC_CHROMATIC_GRID));
         grid.SetRowChannels(k);
         grid.SetDivisor(factor);
     }
@@ -202,8 +202,8 @@ TEST_F(Grid, LayoutAndPreferredSize) {
     struct Case {
         int groups, heads, channels, k, labels, columns, rows;
     };
-    for (const Case &c : {Case{4, 1, 3, 1, 1, 5, 5}, Case{2, 2, 4, 1, 2, 4, 11},
-                          Case{2, 2, 4, 2, 2, 4, 7}}) {
+    for (const Case &c :
+         {Case{4, 1, 3, 1, 1, 5, 5}, Case{2, 2, 4, 1, 2, 4, 11}, Case{2, 2, 4, 2, 2, 4, 7}}) {
         Make(c.groups, c.heads, c.channels, c.k);
         Bind();
         EXPECT_EQ(grid.LabelColumns(), c.labels);
@@ -226,7 +226,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(RulerHost, CDialog)
-    ON_MESSAGE(WM_STEP_VALUE_CHANGED, OnStepValue)
+ON_MESSAGE(WM_STEP_VALUE_CHANGED, OnStepValue)
 END_MESSAGE_MAP()
 
 class Ruler : public ::testing::Test {
@@ -303,12 +303,12 @@ TEST(StepConversion, FactorFromTheMeasuredError) {
         BOOL converted;
         float result;
     };
-    for (const Case &c : {Case{512, 1.0f, 4.0f, TRUE, 512.0f / 511.0f},
-                          Case{512, 1.0f, -20.0f, TRUE, 512.0f / 517.0f},
-                          Case{512, 1.0f, 20.0f, FALSE, 0},
-                          Case{4, 1.0f, 16.0f, FALSE, 0},  // nothing left to divide by
-                          Case{5, 1.0f, 19.0f, TRUE, 10.0f}, // 20: held to 10
-                          Case{512, 0.4f, 0.0f, TRUE, 0.5f}}) {
+    for (const Case &c :
+         {Case{512, 1.0f, 4.0f, TRUE, 512.0f / 511.0f},
+          Case{512, 1.0f, -20.0f, TRUE, 512.0f / 517.0f}, Case{512, 1.0f, 20.0f, FALSE, 0},
+          Case{4, 1.0f, 16.0f, FALSE, 0},    // nothing left to divide by
+          Case{5, 1.0f, 19.0f, TRUE, 10.0f}, // 20: held to 10
+          Case{512, 0.4f, 0.0f, TRUE, 0.5f}}) {
         float result = 0;
         EXPECT_EQ(zira::ConvertStepFactor(c.nozzles, c.factor, c.measured, &result), c.converted)
             << c.nozzles << " " << c.measured;
@@ -340,9 +340,8 @@ TEST_F(Ruler, ATitleClickConvertsAndTellsTheParent) {
         };
     };
     const CPoint firstTitle(2 * 64 + 10, 10); // column 1, row 0
-    coretest::WithDialog({type("-"), type(""), type("4"), picture, press(IDOK)}, [&] {
-        plat::ui::test::ClickAt(ruler.GetSafeHwnd(), firstTitle);
-    });
+    coretest::WithDialog({type("-"), type(""), type("4"), picture, press(IDOK)},
+                         [&] { plat::ui::test::ClickAt(ruler.GetSafeHwnd(), firstTitle); });
     EXPECT_FLOAT_EQ(record->standardStep[0], 512.0f / 511.0f);
     EXPECT_EQ(host.changed, 1);
     coretest::WithDialog({type("4"), press(IDCANCEL)},

@@ -110,9 +110,9 @@ TEST_F(Wizard, StepPageCorrectsAndMergesIntoTheBaseStep) {
     struct Case {
         int reference, perRow, flag, heads, passes, length;
     };
-    for (const Case &c : {Case{512, 512, 0, 1, 1, 480}, Case{512, 512, 1, 2, 2, 240},
-                          Case{512, 512, 0, 1, 4, 240}, Case{512, 512, 1, 2, 8, 96},
-                          Case{20, 512, 0, 1, 1, 24}, Case{512, 64, 0, 1, 1, 48}}) {
+    for (const Case &c :
+         {Case{512, 512, 0, 1, 1, 480}, Case{512, 512, 1, 2, 2, 240}, Case{512, 512, 0, 1, 4, 240},
+          Case{512, 512, 1, 2, 8, 96}, Case{20, 512, 0, 1, 1, 24}, Case{512, 64, 0, 1, 1, 48}}) {
         s.m_referenceNozzles = c.reference;
         s.m_nozzlesPerRow = c.perRow;
         s.m_stepFlag = c.flag;
