@@ -194,6 +194,7 @@ BOOL CAdjustPage::OnInitDialog() {
     GetDlgItem(IDC_PER_HEAD)->ShowWindow(m_perHead ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_PARALLELISM_CHART)->EnableWindow(TRUE);
     LoadCorrections();
+    if (app) m_accessLevel = app->m_access.Level();
     if (app && app->m_headCfgMan.GetCurHeadOpt())
         zira::calib::LoadCells(m_record, p, m_gray != 0, m_speed, false);
     RefreshControls();

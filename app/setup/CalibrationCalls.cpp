@@ -2,6 +2,7 @@
 
 #include "app/core/ZIRAApp.h"
 #include "app/res/CalibrationRes.h"
+#include "app/setup/QzStpTstDlg.h"
 #include "platform/ui/res/ResourceChain.h"
 
 namespace zira {

@@ -2,6 +2,7 @@
 // parts that make them register, the media-head page only with its option bit), the tab strip and
 // its clicks, captions cut to 31 bytes, what the view passes on, and the calibration page taking
 // the parameters again each time it shows.
+#include "app/setup/MaintPages.h"
 #include "app/setup/MaintView.h"
 #include "app/setup/tests/CalibFixture.h"
 #include "platform/ui/TestKit.h"
@@ -126,6 +127,20 @@ TEST_F(MaintViewTest, CaptionsAreCutAndTheCalibrationPageReloadsWhenShown) {
     CString shown;
     v.CalibrationPage().GetDlgItemText(IDC_BIDIR_LEVEL2, shown);
     EXPECT_EQ(shown.Left(2), "40");
+}
+
+TEST_F(MaintViewTest, TheSetUpsMotionAndMediaHeadPages) {
+    zira::RegisterSetupMaintPages();
+    P().machineOptions = 0x10;
+    CMaintView &v = Make();
+    ASSERT_EQ(v.Pages().size(), 3u);
+    EXPECT_STREQ(std::next(v.Pages().begin())->caption, "运动参数");
+    EXPECT_STREQ(v.Pages().back().caption, "介质喷头");
+    for (const CMaintView::PageNode &node : v.Pages())
+        EXPECT_TRUE(node.page->GetSafeHwnd()) << node.templateId;
+    v.ShowPage(1);
+    plat::ui::test::PumpUntilIdle();
+    coretest::Picture(host.GetSafeHwnd(), "maintenance_view_motion");
 }
 
 } // namespace

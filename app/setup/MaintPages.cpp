@@ -1,0 +1,62 @@
+#include "app/setup/MaintPages.h"
+
+#include "app/core/ZIRAApp.h"
+#include "app/setup/MaintView.h"
+#include "app/setup/MotionPage.h"
+#include "app/setup/ProMHCtlPage.h"
+
+#include <memory>
+
+namespace zira {
+
+namespace {
+
+class MotionSlot : public MaintPage {
+public:
+    explicit MotionSlot(CZIRAApp &app) : m_page(app) {}
+    CDialog &Window() override { return m_page; }
+    void LoadPageData() override { m_page.Refresh(); }
+    void UpdatePage(BOOL save) override {
+        if (save)
+            m_page.Apply();
+        else
+            m_page.Refresh();
+    }
+    void SetUiUnit(int unit, LPCTSTR text) override { m_page.SetUiUnit(unit, text); }
+    void SetAccessLevel(int level) override { m_page.SetAccessLevel(level); }
+
+private:
+    CMotionPage m_page;
+};
+
+class MediaHeadSlot : public MaintPage {
+public:
+    explicit MediaHeadSlot(CZIRAApp &app) : m_app(app), m_page(app) {}
+    CDialog &Window() override { return m_page; }
+    void LoadPageData() override { m_page.LoadFromParam(m_app.m_param); }
+    void SetUiUnit(int unit, LPCTSTR text) override { m_page.SetUiUnit(unit, text); }
+    void SetAccessLevel(int level) override {
+        m_page.SetAccessLevel(level != 0, IsFullAccess(level));
+    }
+
+private:
+    CZIRAApp &m_app;
+    CProMHCtlPage m_page;
+};
+
+} // namespace
+
+void RegisterSetupMaintPages() {
+    RegisterMaintPage(MaintSlot::Motion, []() -> std::unique_ptr<MaintPage> {
+        CZIRAApp *app = CZIRAApp::Current();
+        if (!app) return nullptr;
+        return std::make_unique<MotionSlot>(*app);
+    });
+    RegisterMaintPage(MaintSlot::MediaHead, []() -> std::unique_ptr<MaintPage> {
+        CZIRAApp *app = CZIRAApp::Current();
+        if (!app) return nullptr;
+        return std::make_unique<MediaHeadSlot>(*app);
+    });
+}
+
+} // namespace zira

@@ -1,0 +1,10 @@
+// The pages of the maintenance view that other set-up parts make (the motion page and the
+// media-head page), registered in the view's table. The program calls it once before the main
+// window makes the view.
+#pragma once
+
+namespace zira {
+
+ZIRA_EXPORT void RegisterSetupMaintPages();
+
+} // namespace zira
