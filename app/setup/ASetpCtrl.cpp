@@ -1,4 +1,5 @@
 #include "app/setup/ASetpCtrl.h"
+#include "app/setup/OffscreenPaint.h"
 
 #include "app/res/CalibrationRes.h"
 #include "app/setup/StpValConvDlg.h"
@@ -168,18 +169,8 @@ void CASetpCtrl::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CASetpCtrl::OnPaint() {
-    CPaintDC target(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC dc;
-    dc.CreateCompatibleDC(&target);
-    CBitmap picture;
-    picture.CreateCompatibleBitmap(&target, std::max(1, client.Width()),
-                                   std::max(1, client.Height()));
-    CBitmap *oldBitmap = dc.SelectObject(&picture);
-    CFont *oldFont = dc.SelectObject(&m_font);
-    dc.SetBkMode(TRANSPARENT);
-    dc.FillSolidRect(&client, RGB(255, 255, 255));
+    COffscreenPaint paint(this, &m_font);
+    CDC &dc = paint.DC();
     CPen line(PS_SOLID, 1, RGB(0xC0, 0xC0, 0xC0));
     CPen *oldPen = dc.SelectObject(&line);
     const int right = (m_columns + 2) * kCell - m_scroll;
@@ -210,7 +201,4 @@ void CASetpCtrl::OnPaint() {
             dc.SetTextColor(0);
             dc.DrawText(text, static_cast<int>(std::strlen(text)), &bottom, kCentred);
         }
-    target.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBitmap);
 }

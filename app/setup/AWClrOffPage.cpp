@@ -3,6 +3,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/res/CalibrationRes.h"
 #include "app/res/MainRes.h"
+#include "app/setup/CalibMenus.h"
 #include "app/setup/CalibTables.h"
 #include "platform/ui/ctrl/Menu.h"
 
@@ -89,15 +90,7 @@ int CAWClrOffPage::GetPrintArg() {
     return m_speed + 1;
 }
 
-HMENU CAWClrOffPage::BuildCopyMenu() const {
-    HMENU all = plat::ctrl::LoadChainMenu(MAKEINTRESOURCE(IDR_POPUP_MENUS));
-    if (!all) return nullptr;
-    HMENU popup = ::GetSubMenu(all, 5);
-    ::RemoveMenu(all, 5, MF_BYPOSITION);
-    ::DestroyMenu(all);
-    if (popup) ::EnableMenuItem(popup, ID_COPY_SPEED_LOW + m_speed, MF_BYCOMMAND | MF_GRAYED);
-    return popup;
-}
+HMENU CAWClrOffPage::BuildCopyMenu() const { return zira::calib::SpeedCopyMenu(m_speed); }
 
 void CAWClrOffPage::OnCopyMenu() {
     HMENU menu = BuildCopyMenu();

@@ -6,6 +6,7 @@
 #include "app/res/MainRes.h"
 #include "app/setup/AdjWinzardDlg.h"
 #include "app/setup/AdjustPage.h"
+#include "app/setup/CalibMenus.h"
 #include "app/setup/CalibTables.h"
 #include "app/setup/CalibrationCalls.h"
 #include "platform/MessageBox.h"
@@ -17,16 +18,7 @@
 #include <cstring>
 #include <vector>
 
-HMENU CAdjustPage::BuildCopyMenu() const {
-    HMENU all = plat::ctrl::LoadChainMenu(MAKEINTRESOURCE(IDR_POPUP_MENUS));
-    if (!all) return nullptr;
-    HMENU popup = ::GetSubMenu(all, 5);
-    // The popup outlives its menu bar: take it out first.
-    ::RemoveMenu(all, 5, MF_BYPOSITION);
-    ::DestroyMenu(all);
-    if (popup) ::EnableMenuItem(popup, ID_COPY_SPEED_LOW + m_speed, MF_BYCOMMAND | MF_GRAYED);
-    return popup;
-}
+HMENU CAdjustPage::BuildCopyMenu() const { return zira::calib::SpeedCopyMenu(m_speed); }
 
 HMENU CAdjustPage::BuildStepChartMenu() const {
     CZIRAApp *app = CZIRAApp::Current();
@@ -102,12 +94,7 @@ void CAdjustPage::OnHeadYChart() {
 }
 
 void CAdjustPage::OnBidirMenu() {
-    HMENU all = plat::ctrl::LoadChainMenu(MAKEINTRESOURCE(IDR_POPUP_MENUS));
-    if (!all) return;
-    HMENU popup = ::GetSubMenu(all, 3);
-    ::RemoveMenu(all, 3, MF_BYPOSITION);
-    ::DestroyMenu(all);
-    ShowPopup(popup, IDC_BIDIR_CHART_MENU);
+    ShowPopup(zira::calib::PopupOfMenu142(3), IDC_BIDIR_CHART_MENU);
 }
 
 void CAdjustPage::OnBidirChart(UINT id) {

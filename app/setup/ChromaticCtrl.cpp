@@ -1,4 +1,5 @@
 #include "app/setup/ChromaticCtrl.h"
+#include "app/setup/OffscreenPaint.h"
 
 #include "app/core/ZIRAApp.h"
 #include "app/res/CalibrationRes.h"
@@ -496,18 +497,9 @@ void CChromaticCtrl::ShowTheValue(CDC &dc, const CRect &cell, const char *text, 
 }
 
 void CChromaticCtrl::OnPaint() {
-    CPaintDC target(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC dc;
-    dc.CreateCompatibleDC(&target);
-    CBitmap picture;
-    picture.CreateCompatibleBitmap(&target, std::max(1, client.Width()),
-                                   std::max(1, client.Height()));
-    CBitmap *oldBitmap = dc.SelectObject(&picture);
-    CFont *oldFont = dc.SelectObject(&m_font);
-    dc.SetBkMode(TRANSPARENT);
-    dc.FillSolidRect(&client, RGB(255, 255, 255));
+    UpdateScrollBars();
+    COffscreenPaint paint(this, &m_font);
+    CDC &dc = paint.DC();
 
     // Grid lines.
     CPen line(PS_SOLID, 1, kGridLine);
@@ -574,8 +566,4 @@ void CChromaticCtrl::OnPaint() {
         }
     }
 
-    target.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBitmap);
-    UpdateScrollBars();
 }

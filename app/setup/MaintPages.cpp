@@ -24,6 +24,7 @@ public:
     }
     void SetUiUnit(int unit, LPCTSTR text) override { m_page.SetUiUnit(unit, text); }
     void SetAccessLevel(int level) override { m_page.SetAccessLevel(level); }
+    void SetBaseStep(float factor) override { m_page.SetYMoveModule(factor); }
 
 private:
     CMotionPage m_page;
@@ -37,6 +38,9 @@ public:
     void SetUiUnit(int unit, LPCTSTR text) override { m_page.SetUiUnit(unit, text); }
     void SetAccessLevel(int level) override {
         m_page.SetAccessLevel(level != 0, IsFullAccess(level));
+    }
+    void ShowState(unsigned bits, unsigned position) override {
+        m_page.UpdateModuleState(bits, position);
     }
 
 private:

@@ -28,6 +28,10 @@ public:
     virtual void SetAccessLevel(int) {}
     // The width of the view (the voltage page lays itself out by it).
     virtual void SetViewWidth(int) {}
+    // The base media step factor changed elsewhere (the calibration wizard, the step test).
+    virtual void SetBaseStep(float) {}
+    // A state word and position of the machine from the status poll (the media-head unit).
+    virtual void ShowState(unsigned, unsigned) {}
 };
 
 // The slots after the calibration page, in tab order, with their templates and captions.

@@ -5,10 +5,14 @@
 #include "app/setup/MaintPages.h"
 #include "app/setup/MaintView.h"
 #include "app/setup/tests/CalibFixture.h"
+#include "editors/common/tests/EditorTestKit.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/SdlDisplay.h"
+#include "testsupport/ui/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +145,29 @@ TEST_F(MaintViewTest, TheSetUpsMotionAndMediaHeadPages) {
     v.ShowPage(1);
     plat::ui::test::PumpUntilIdle();
     coretest::Picture(host.GetSafeHwnd(), "maintenance_view_motion");
+}
+
+// On a real screen (Xvfb): the view shows with the calibration page, and the operator's click on
+// the store button there stores.
+TEST_F(MaintViewTest, OnAScreenAClickOnStoreStores) {
+    if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    editortest::ScreenSession screen;
+    ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
+    CMaintView &v = Make();
+    const uint32_t window = plat::ui::WaitForScreenWindow(host.GetSafeHwnd(), 20000);
+    ASSERT_NE(window, 0u) << "the view did not reach the screen";
+    CRect store;
+    v.CalibrationPage().GetDlgItem(IDC_STORE)->GetWindowRect(&store);
+    host.ScreenToClient(&store);
+    calls.calls.clear();
+    plat::ui::test::PushClick(window, store.CenterPoint().x, store.CenterPoint().y);
+    EXPECT_TRUE(editortest::PumpUntil([&] { return calls.Count("save") == 1; },
+                                      std::chrono::steady_clock::now() +
+                                          std::chrono::seconds(20)));
+    EXPECT_EQ(calls.Count("apply 0 1"), 1);
+    v.DestroyWindow();
+    view.reset();
+    host.DestroyWindow();
 }
 
 } // namespace
