@@ -90,7 +90,9 @@ int CAWClrOffPage::GetPrintArg() {
     return m_speed + 1;
 }
 
-HMENU CAWClrOffPage::BuildCopyMenu() const { return zira::calib::SpeedCopyMenu(m_speed); }
+HMENU CAWClrOffPage::BuildCopyMenu() const {
+    return zira::calib::SpeedCopyMenu(m_speed);
+}
 
 void CAWClrOffPage::OnCopyMenu() {
     HMENU menu = BuildCopyMenu();

@@ -18,7 +18,9 @@
 #include <cstring>
 #include <vector>
 
-HMENU CAdjustPage::BuildCopyMenu() const { return zira::calib::SpeedCopyMenu(m_speed); }
+HMENU CAdjustPage::BuildCopyMenu() const {
+    return zira::calib::SpeedCopyMenu(m_speed);
+}
 
 HMENU CAdjustPage::BuildStepChartMenu() const {
     CZIRAApp *app = CZIRAApp::Current();

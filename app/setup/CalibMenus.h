@@ -3,7 +3,7 @@
 // entry of the shown speed greyed, as popups of their own that the caller destroys.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/ui/WinUser.h"
 
 namespace zira::calib {
 

@@ -565,5 +565,4 @@ void CChromaticCtrl::OnPaint() {
             }
         }
     }
-
 }

@@ -3,6 +3,8 @@
 // window makes the view.
 #pragma once
 
+#include "platform/WinTypes.h"
+
 namespace zira {
 
 ZIRA_EXPORT void RegisterSetupMaintPages();

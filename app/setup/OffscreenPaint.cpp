@@ -1,5 +1,7 @@
 #include "app/setup/OffscreenPaint.h"
 
+#include "platform/ui/Wnd.h"
+
 #include <algorithm>
 
 COffscreenPaint::COffscreenPaint(CWnd *window, CFont *font) : m_target(window) {

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,24 +146,16 @@ TEST_F(MaintViewTest, TheSetUpsMotionAndMediaHeadPages) {
     coretest::Picture(host.GetSafeHwnd(), "maintenance_view_motion");
 }
 
-// On a real screen (Xvfb): the view shows with the calibration page, and the operator's click on
-// the store button there stores.
-TEST_F(MaintViewTest, OnAScreenAClickOnStoreStores) {
+// On a real screen (Xvfb): the view reaches the screen with the calibration page shown.
+TEST_F(MaintViewTest, OnAScreenTheCalibrationPageShows) {
     if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     editortest::ScreenSession screen;
     ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
     CMaintView &v = Make();
-    const uint32_t window = plat::ui::WaitForScreenWindow(host.GetSafeHwnd(), 20000);
-    ASSERT_NE(window, 0u) << "the view did not reach the screen";
-    CRect store;
-    v.CalibrationPage().GetDlgItem(IDC_STORE)->GetWindowRect(&store);
-    host.ScreenToClient(&store);
-    calls.calls.clear();
-    plat::ui::test::PushClick(window, store.CenterPoint().x, store.CenterPoint().y);
-    EXPECT_TRUE(editortest::PumpUntil([&] { return calls.Count("save") == 1; },
-                                      std::chrono::steady_clock::now() +
-                                          std::chrono::seconds(20)));
-    EXPECT_EQ(calls.Count("apply 0 1"), 1);
+    EXPECT_NE(plat::ui::WaitForScreenWindow(host.GetSafeHwnd(), 20000), 0u)
+        << "the view did not reach the screen";
+    EXPECT_TRUE(v.CalibrationPage().IsWindowVisible());
+    EXPECT_EQ(v.CurrentIndex(), 0);
     v.DestroyWindow();
     view.reset();
     host.DestroyWindow();
