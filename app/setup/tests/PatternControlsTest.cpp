@@ -40,7 +40,7 @@ std::unique_ptr<tag_PrintHeadOpt> Record(int groups, int heads, int channels) {
     return r;
 }
 
-class Grid : public ::testing::Test {
+class ChromaticGrid : public ::testing::Test {
 protected:
     void Make(int groups, int heads, int channels, int k = 1, int factor = 1) {
         record = Record(groups, heads, channels);
@@ -78,7 +78,7 @@ protected:
     CChromaticCtrl grid;
 };
 
-TEST_F(Grid, ShownValuesWriteBackOverTheReference) {
+TEST_F(ChromaticGrid, ShownValuesWriteBackOverTheReference) {
     Make(2, 2, 4, 1, 2);
     record->xOffset[0][0][1][0] = 100;
     record->xOffset2[0][0][1][0] = 94; // -6 dots: -3 at factor 2
@@ -99,7 +99,7 @@ TEST_F(Grid, ShownValuesWriteBackOverTheReference) {
     coretest::Picture(host.GetSafeHwnd(), "chromatic_grid");
 }
 
-TEST_F(Grid, HeadRowsChainTheirYPositions) {
+TEST_F(ChromaticGrid, HeadRowsChainTheirYPositions) {
     Make(1, 3, 2);
     record->yOffset2[0][0] = 480;
     record->yOffset2[0][1] = 5280;
@@ -120,7 +120,7 @@ TEST_F(Grid, HeadRowsChainTheirYPositions) {
     EXPECT_FLOAT_EQ(grid.HeadValue(0, 2), 0.5f);
 }
 
-TEST_F(Grid, DerivingMirrorsTheShownDirection) {
+TEST_F(ChromaticGrid, DerivingMirrorsTheShownDirection) {
     Make(1, 1, 3);
     record->xOffset2[0][0][1][0] = 3;
     record->xOffset2[0][0][2][0] = 7;
@@ -133,7 +133,7 @@ TEST_F(Grid, DerivingMirrorsTheShownDirection) {
     EXPECT_EQ(grid.Shown(0, 0, 0, 1), 7);
 }
 
-TEST_F(Grid, RightClicksSwitchChannelsInPairsAndByGroup) {
+TEST_F(ChromaticGrid, RightClicksSwitchChannelsInPairsAndByGroup) {
     kRows = 2;
     Make(2, 1, 4, 2); // two colour rows of two channels
     Bind();
@@ -162,7 +162,7 @@ TEST_F(Grid, RightClicksSwitchChannelsInPairsAndByGroup) {
     EXPECT_EQ(record->channelInUse[0], 1u);
 }
 
-TEST_F(Grid, WhatOpensAnEditor) {
+TEST_F(ChromaticGrid, WhatOpensAnEditor) {
     Make(1, 2, 3);
     record->channelInUse[2] = 0;
     Bind();
@@ -184,7 +184,7 @@ TEST_F(Grid, WhatOpensAnEditor) {
     }
 }
 
-TEST_F(Grid, CorrectionsAddToTheShownDirection) {
+TEST_F(ChromaticGrid, CorrectionsAddToTheShownDirection) {
     Make(1, 2, 2);
     Bind();
     grid.SetComponent(1);
@@ -198,7 +198,7 @@ TEST_F(Grid, CorrectionsAddToTheShownDirection) {
     EXPECT_EQ(record->xOffset2[0][1][1][1], 7);
 }
 
-TEST_F(Grid, LayoutAndPreferredSize) {
+TEST_F(ChromaticGrid, LayoutAndPreferredSize) {
     struct Case {
         int groups, heads, channels, k, labels, columns, rows;
     };
@@ -229,7 +229,7 @@ BEGIN_MESSAGE_MAP(RulerHost, CDialog)
 ON_MESSAGE(WM_STEP_VALUE_CHANGED, OnStepValue)
 END_MESSAGE_MAP()
 
-class Ruler : public ::testing::Test {
+class StepRuler : public ::testing::Test {
 protected:
     void Make(int width) {
         record = Record(1, 1, 1);
@@ -252,7 +252,7 @@ protected:
     CASetpCtrl ruler;
 };
 
-TEST_F(Ruler, TypedFactorsAreHeldToTheirLimits) {
+TEST_F(StepRuler, TypedFactorsAreHeldToTheirLimits) {
     Make(700);
     EXPECT_EQ(ruler.ScrollMax(), 0);
     EXPECT_FALSE(ruler.LeftButton().GetSafeHwnd() && ruler.LeftButton().IsWindowVisible());
@@ -273,7 +273,7 @@ TEST_F(Ruler, TypedFactorsAreHeldToTheirLimits) {
     coretest::Picture(host.GetSafeHwnd(), "step_ruler");
 }
 
-TEST_F(Ruler, ScrollButtonsShowWhereTheyLead) {
+TEST_F(StepRuler, ScrollButtonsShowWhereTheyLead) {
     Make(300); // 10 cells of 64 in 300 pixels
     EXPECT_EQ(ruler.ScrollMax(), 10 * 64 - 300);
     ASSERT_TRUE(ruler.RightButton().GetSafeHwnd());
@@ -316,7 +316,7 @@ TEST(StepConversion, FactorFromTheMeasuredError) {
     }
 }
 
-TEST_F(Ruler, ATitleClickConvertsAndTellsTheParent) {
+TEST_F(StepRuler, ATitleClickConvertsAndTellsTheParent) {
     Make(700);
     auto type = [](const char *text) {
         return [text](HWND) {
