@@ -6,6 +6,8 @@
 #include "app/core/DeviceStart.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
+#include "app/setup/MaintPages.h"
+#include "app/setup/SetupViews.h"
 #include "platform/ui/display/Composition.h"
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
@@ -75,8 +77,16 @@ public:
             std::fflush(stdout);
             return;
         }
-        CProgramWindow window;
-        window.DoModal();
+        // The maintenance view and the set-up's pages are the set-up's; the other views stay the
+        // plain ones until their parts take them over.
+        zira::RegisterSetupMaintPages();
+        zira::SetupViews views;
+        zira::SetMainViews(&views);
+        {
+            CProgramWindow window;
+            window.DoModal();
+        }
+        zira::SetMainViews(nullptr);
     }
 };
 

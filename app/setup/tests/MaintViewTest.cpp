@@ -4,6 +4,7 @@
 // the parameters again each time it shows.
 #include "app/setup/MaintPages.h"
 #include "app/setup/MaintView.h"
+#include "app/setup/SetupViews.h"
 #include "app/setup/tests/CalibFixture.h"
 #include "editors/common/tests/EditorTestKit.h"
 #include "platform/ui/TestKit.h"
@@ -144,6 +145,22 @@ TEST_F(MaintViewTest, TheSetUpsMotionAndMediaHeadPages) {
     v.ShowPage(1);
     plat::ui::test::PumpUntilIdle();
     coretest::Picture(host.GetSafeHwnd(), "maintenance_view_motion");
+}
+
+// The main window's view set makes the view once, passes the access level on and ends it.
+TEST_F(MaintViewTest, TheViewSetMakesAndEndsTheView) {
+    coretest::MakeHost(host, 1000, 700);
+    zira::SetupViews views;
+    CWnd *made = views.CreateMaintView(&host, CRect(0, 0, 1000, 700));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(views.CreateMaintView(&host, CRect(0, 0, 1000, 700)), made);
+    ASSERT_NE(views.MaintView(), nullptr);
+    EXPECT_TRUE(views.MaintView()->CalibrationPage().IsWindowVisible());
+    views.SetAccessLevel(2);
+    EXPECT_EQ(views.MaintView()->CalibrationPage().m_accessLevel, 2);
+    EXPECT_FALSE(views.MediaHeadPageVisible());
+    views.DestroyAll();
+    EXPECT_EQ(views.MaintView(), nullptr);
 }
 
 // On a real screen (Xvfb): the view reaches the screen with the calibration page shown.

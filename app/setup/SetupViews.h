@@ -1,0 +1,33 @@
+// The main window's view set with the maintenance view of the set-up: the view made, filled and
+// shown on the first switch to it, the access level, display unit, parameter reloads, step
+// factor and media-head state passed on to its pages. The other views stay the plain ones until
+// their parts take them over (a set derived from this one).
+#pragma once
+
+#include "app/core/MainViews.h"
+
+class CMaintView;
+
+namespace zira {
+
+class ZIRA_EXPORT SetupViews : public MainViews {
+public:
+    ~SetupViews() override;
+
+    CWnd *CreateMaintView(CWnd *parent, const CRect &area) override;
+    void SetAccessLevel(int level) override;
+    void SetDisplayUnit(int unit, const char *caption) override;
+    void ReloadParameterFields() override;
+    void InvalidateCalibrationPage() override;
+    void UpdateStepValue(float factor) override;
+    bool MediaHeadPageVisible() override;
+    void ShowMediaHeadState(unsigned state, unsigned position) override;
+    void DestroyAll() override;
+
+    CMaintView *MaintView() const { return m_maint; }
+
+private:
+    CMaintView *m_maint = nullptr;
+};
+
+} // namespace zira
