@@ -4,7 +4,9 @@
 
 namespace zira {
 
-SetupViews::~SetupViews() { DestroyAll(); }
+SetupViews::~SetupViews() {
+    DestroyAll();
+}
 
 CWnd *SetupViews::CreateMaintView(CWnd *parent, const CRect &area) {
     if (m_maint) return m_maint;
