@@ -4,6 +4,7 @@
 #include "app/setup/MaintView.h"
 #include "app/setup/MotionPage.h"
 #include "app/setup/ProMHCtlPage.h"
+#include "app/setup/TVSetPage.h"
 
 #include <memory>
 
@@ -28,6 +29,23 @@ public:
 
 private:
     CMotionPage m_page;
+};
+
+class VoltageSlot : public MaintPage {
+public:
+    explicit VoltageSlot(CZIRAApp &app) : m_page(app) {}
+    CDialog &Window() override { return m_page; }
+    // The page takes its grid from the parameters when it shows them; it applies by its own button.
+    void LoadPageData() override {
+        if (m_page.GetSafeHwnd()) m_page.LoadData();
+    }
+    void UpdatePage(BOOL save) override {
+        if (!save) LoadPageData();
+    }
+    void SetAccessLevel(int level) override { m_page.SetAccessLevel(level); }
+
+private:
+    CTVSetPage m_page;
 };
 
 class MediaHeadSlot : public MaintPage {
@@ -55,6 +73,11 @@ void RegisterSetupMaintPages() {
         CZIRAApp *app = CZIRAApp::Current();
         if (!app) return nullptr;
         return std::make_unique<MotionSlot>(*app);
+    });
+    RegisterMaintPage(MaintSlot::Voltage, []() -> std::unique_ptr<MaintPage> {
+        CZIRAApp *app = CZIRAApp::Current();
+        if (!app) return nullptr;
+        return std::make_unique<VoltageSlot>(*app);
     });
     RegisterMaintPage(MaintSlot::MediaHead, []() -> std::unique_ptr<MaintPage> {
         CZIRAApp *app = CZIRAApp::Current();

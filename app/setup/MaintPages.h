@@ -1,5 +1,5 @@
-// The pages of the maintenance view that other set-up parts make (the motion page and the
-// media-head page), registered in the view's table. The program calls it once before the main
+// The pages of the maintenance view that other set-up parts make (the motion, voltage and
+// media-head pages), registered in the view's table. The program calls it once before the main
 // window makes the view.
 #pragma once
 

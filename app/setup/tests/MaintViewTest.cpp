@@ -41,7 +41,8 @@ private:
 class MaintViewTest : public CalibApp {
 protected:
     void TearDown() override {
-        for (zira::MaintSlot slot : {zira::MaintSlot::Motion, zira::MaintSlot::MediaHead})
+        for (zira::MaintSlot slot :
+             {zira::MaintSlot::Motion, zira::MaintSlot::Voltage, zira::MaintSlot::MediaHead})
             zira::RegisterMaintPage(slot, nullptr);
         if (view) {
             view->DestroyWindow();
@@ -137,8 +138,9 @@ TEST_F(MaintViewTest, TheSetUpsMotionAndMediaHeadPages) {
     zira::RegisterSetupMaintPages();
     P().machineOptions = 0x10;
     CMaintView &v = Make();
-    ASSERT_EQ(v.Pages().size(), 3u);
+    ASSERT_EQ(v.Pages().size(), 4u);
     EXPECT_STREQ(std::next(v.Pages().begin())->caption, "运动参数");
+    EXPECT_EQ(std::next(v.Pages().begin(), 2)->templateId, 187u);
     EXPECT_STREQ(v.Pages().back().caption, "介质喷头");
     for (const CMaintView::PageNode &node : v.Pages())
         EXPECT_TRUE(node.page->GetSafeHwnd()) << node.templateId;
