@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -100,9 +101,12 @@ HANDLE Fail(DWORD error) {
     return NULL;
 }
 
-// "/" + the name, with the characters a shared-memory name cannot hold written as %XX.
+// "/" + the name, with the characters a shared-memory name cannot hold written as %XX. The names
+// are the machine's; ZIRA_SHM_PREFIX (when set) goes before every one, so that programs that run
+// side by side (two test runs on one machine) keep their shared memories apart.
 bool ShmName(const char *name, std::string *out) {
-    std::string encoded = EncodeObjectName(name);
+    const char *prefix = std::getenv("ZIRA_SHM_PREFIX");
+    std::string encoded = EncodeObjectName((std::string(prefix ? prefix : "") + name).c_str());
     if (encoded.size() > NAME_MAX) return false;
     *out = "/" + encoded;
     return true;

@@ -1,6 +1,7 @@
 // Named file mappings: shared memory between processes (the spool of the network receiver, the
 // automation request). A mapping named N is the POSIX shared-memory object "/" + N; characters
-// that cannot appear in such a name ('/', '\' and '%') are written as %XX.
+// that cannot appear in such a name ('/', '\' and '%') are written as %XX. ZIRA_SHM_PREFIX, when
+// set, goes before every name (programs run side by side, such as two test runs, keep apart).
 //
 // The creator of a mapping holds a lock on it while any of its handles or views lives; when the
 // last of them is gone, the creator removes the name. A segment left behind by a creator that died

@@ -46,11 +46,6 @@ int CZIRAApp::AskQuestion(UINT textId) {
     return ShowMsgBox(textId, MB_YESNO | MB_ICONQUESTION);
 }
 
-BOOL CZIRAApp::ReportPrintResult(int, UINT32, int) {
-    // Tasks from a RIP report to the site's web service once that client is part of the program.
-    return TRUE;
-}
-
 BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) {
     // A start inside another start's question, or beside a device operation, would hand the print
     // manager a second task or move the heads under a running operation.
@@ -239,6 +234,8 @@ void CZIRAApp::OnKtxEvent(WPARAM code, LPARAM value) {
         break;
     }
     if (m_printScreen) m_printScreen->ShowTaskStatus(m_currentTask);
+    // A RIP-call task's record is the application's own: gone once its end has been handled.
+    if ((code == KTXN_TASK_STATE && v == 0) || code == KTXN_TASK_FAILED) FreeEndedRipCallTask(task);
 }
 
 void CZIRAApp::OnPassEvent(tag_PRINT_TASKITEM *task, int value) {

@@ -1,7 +1,9 @@
 #include "app/core/ZIRAApp.h"
 
+#include "app/core/Automation.h"
 #include "app/core/BuiltInPrintMode.h"
 #include "app/core/InkJetVolFile.h"
+#include "app/core/NetPrintThread.h"
 #include "engine/control/PrintParamInit.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/Clock.h"
@@ -26,6 +28,8 @@ CZIRAApp::CZIRAApp() : m_waveName("ricoh_phcfg"), m_idleTick(GetTickCount()), m_
 }
 
 CZIRAApp::~CZIRAApp() {
+    StopNetReceiver();
+    ReleaseAutomationObject();
     if (m_stepCalThread.joinable()) m_stepCalThread.join();
     for (CImgDataSrc *&source : m_imageSource) {
         delete source;

@@ -37,15 +37,20 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 class CImgDataSrc;
+struct tag_RIPCALL_REQUEST;
 namespace zira {
 class StartupSink;
-}
+class NetSpool;
+class NetPrintThread;
+class AutomationService;
+} // namespace zira
 
 // The warning bits of LoadConfigFiles.
 namespace zira {
@@ -159,6 +164,25 @@ public:
     // The result of a task a RIP started, to the report service (sender kind 2; events 0 started,
     // 1 paused, 2 running again, 3 finished, 4 aborted).
     virtual BOOL ReportPrintResult(int sender, UINT32 taskId, int event);
+
+    // ---- Jobs from RIPs ----
+    // The task of a RIP's request, started at once: TRUE when printing began. Refused (FALSE,
+    // with the aborted report for an id the RIP gave) when the request is not valid, a task
+    // prints, or the printer's settings are not loaded yet. With the network receiver's spool,
+    // its job begins right before the print starts.
+    BOOL StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpool *spool = nullptr);
+    // The request a RIP left in the named shared memory "#JO20090426#": FALSE when there is none.
+    BOOL ReadRipCallRequest(tag_RIPCALL_REQUEST *request);
+    // The network receiver, with the settings of the profile section "NET"; `job` answers its
+    // requests (the main window's WM_NET_JOB). FALSE, with a strip message, when it cannot listen.
+    BOOL StartNetReceiver(const std::function<LRESULT(const tag_RIPCALL_REQUEST &, zira::NetSpool &)> &job);
+    // Ends the receiver; a job that waits for its answer meanwhile is served.
+    void StopNetReceiver();
+    zira::NetPrintThread *NetReceiver() const { return m_netReceiver.get(); }
+    // The automation service on the session bus (a strip message and nothing else without a bus).
+    BOOL CreateAutomationObject();
+    void ReleaseAutomationObject();
+    zira::AutomationService *Automation() const { return m_automation.get(); }
 
     // ---- Charts and test prints ----
     // A task record of a raster file as the charts print it (chart: the grey firing capacity).
@@ -357,6 +381,13 @@ private:
     void UpdateRow(tag_PRINT_TASKITEM *task, int state, int value, int force);
     int PrintedPercent() const;
     void KeepResumePoint(tag_PRINT_TASKITEM *task, UINT32 state);
+    // The record of the RIP-call task that prints, freed once its end has been handled.
+    std::unique_ptr<tag_PRINT_TASKITEM> m_ripCallTask;
+    void FreeEndedRipCallTask(const tag_PRINT_TASKITEM *task);
+    std::unique_ptr<zira::NetPrintThread> m_netReceiver;
+    // The job (its id + 1) whose failed report was last told in the strip.
+    UINT64 m_reportFailureTold = 0;
+    std::unique_ptr<zira::AutomationService> m_automation;
     mutable std::mutex m_textLock; // the login mark and the hot folder
     CString m_loginMark;
     CString m_hotFolder;

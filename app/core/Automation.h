@@ -1,0 +1,66 @@
+// The automation object a RIP drives ZIRA with: COKLANDlgAutoProxy's fourteen methods, served on
+// the session bus under the well-known name "OKLAN.Application", object path
+// "/OKLAN/Application", interface "OKLAN.IOKLANApplication" (BOOL as boolean, long as int32).
+// The bus has a thread of its own; every call runs on the application's user-interface thread and
+// is answered from there, so a call that asks the operator (AbortPrint) holds no other call's
+// answer and never the bus.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+class CZIRAApp;
+
+namespace zira {
+
+inline constexpr char kAutomationName[] = "OKLAN.Application";
+inline constexpr char kAutomationPath[] = "/OKLAN/Application";
+inline constexpr char kAutomationInterface[] = "OKLAN.IOKLANApplication";
+
+// The methods themselves, on the application thread; without an application the values of the
+// methods that need one.
+class ZIRA_EXPORT COKLANDlgAutoProxy {
+public:
+    explicit COKLANDlgAutoProxy(CZIRAApp *app) : m_app(app) {}
+
+    BOOL InitPrinter() { return TRUE; }
+    BOOL ExitPrinter() { return TRUE; }
+    BOOL StartPrint(const std::string &unused);
+    BOOL PausePrint();
+    BOOL ContinuePrint();
+    BOOL AbortPrint();
+    BOOL PopupOptUI(INT32 what);
+    INT32 GetPrinterState();
+    BOOL IsPrinterInited() { return TRUE; }
+    // (ok, printed, total): zeros with FALSE while nothing prints.
+    std::tuple<BOOL, INT32, INT32> GetPrintPrgs();
+    INT32 GetMaxPrinterXDPI();
+    INT32 GetMaxPrintWidth();
+    INT32 GetMinPrinterYDPI();
+    BOOL UpdatePhConfig();
+
+private:
+    CZIRAApp *m_app;
+};
+
+// The service on the session bus.
+class ZIRA_EXPORT AutomationService {
+public:
+    ~AutomationService();
+    AutomationService(const AutomationService &) = delete;
+    AutomationService &operator=(const AutomationService &) = delete;
+
+    // Joins the session bus and takes the name: null with the reason when it cannot.
+    static std::unique_ptr<AutomationService> Create(CZIRAApp *app, std::string *error);
+
+private:
+    AutomationService() = default;
+    struct Bus;
+    std::unique_ptr<Bus> m_bus;
+    std::shared_ptr<COKLANDlgAutoProxy> m_proxy;
+};
+
+} // namespace zira

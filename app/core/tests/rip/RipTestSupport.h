@@ -1,0 +1,79 @@
+// What the tests of the jobs from RIPs share: shared memories of their own (two test runs on one
+// machine keep apart), a request, a raster stream, a spool reader on a thread of its own, and
+// the peers' programs run as child processes.
+#pragma once
+
+#include "app/core/RipCallRequest.h"
+#include "imgsrc/ExSpool.h"
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace riptest {
+
+// Sets ZIRA_SHM_PREFIX to one of this process.
+inline void PrivateSharedMemory() {
+    const std::string prefix = "zira-test-" + std::to_string(getpid()) + "-";
+    setenv("ZIRA_SHM_PREFIX", prefix.c_str(), 1);
+}
+
+inline tag_RIPCALL_REQUEST Request(UINT32 bytesPerRow, UINT32 lines, UINT32 rows = 1,
+                                   INT32 width = -1) {
+    tag_RIPCALL_REQUEST r{};
+    r.signature = 0x2012;
+    r.xDpi = 720;
+    r.yDpi = 600;
+    r.bytesPerRow = bytesPerRow;
+    r.lines = lines;
+    r.width = width < 0 ? static_cast<INT32>(bytesPerRow * 8) : width;
+    r.rowsPerLine = rows;
+    r.bitsPerPixel = 1;
+    return r;
+}
+
+// The request followed by its raster (bytes counting up from a seed).
+inline std::string Job(const tag_RIPCALL_REQUEST &r, unsigned seed = 7) {
+    std::string bytes(reinterpret_cast<const char *>(&r), sizeof r);
+    const INT64 n = zira::RipCallTotal(r) - 48;
+    for (INT64 i = 0; i < n; ++i)
+        bytes += static_cast<char>((i * 31 + seed) & 0xFF);
+    return bytes;
+}
+
+// Reads one job out of the spool on a thread of its own, as the print side does.
+class SpoolReader {
+public:
+    SpoolReader() {
+        m_thread = std::thread([this] {
+            CExSpool spool;
+            if (!spool.Open("", 1)) return;
+            char block[65536];
+            for (;;) {
+                const int n = spool.Read(block, sizeof block);
+                if (n > 0) m_bytes.append(block, static_cast<size_t>(n));
+                if (n < static_cast<int>(sizeof block)) break;
+            }
+            spool.Close(SPOOL_STATE_IDLE);
+        });
+    }
+    ~SpoolReader() { Join(); }
+    const std::string &Join() {
+        if (m_thread.joinable()) m_thread.join();
+        return m_bytes;
+    }
+
+private:
+    std::string m_bytes;
+    std::thread m_thread;
+};
+
+// Runs a shell command; its exit status.
+inline int Shell(const std::string &command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace riptest
