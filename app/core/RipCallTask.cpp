@@ -6,6 +6,7 @@
 #include "app/core/RipCallRequest.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
+#include "imgsrc/PrtImageInfo.h"
 #include "platform/FileMapping.h"
 #include "platform/ui/WinUser.h"
 #include "records/Units.h"
@@ -123,7 +124,12 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
 
     // The spool job begins only now that the job is taken, right before the print side may open
     // it: a refused job leaves a spool that may still be read untouched.
-    BOOL started = spool ? spool->BeginSpoolJob(request) : TRUE;
+    // The print side reads the spool's first 48 bytes as the header of the system's raster
+    // format; the id-and-origin signature means nothing to it (it would take the job for
+    // another layout), so the spool's copy carries the raster format's own.
+    tag_RIPCALL_REQUEST spoolHeader = request;
+    if (withOrigin) spoolHeader.signature = PRT_FILE_SIGNATURE;
+    BOOL started = spool ? spool->BeginSpoolJob(spoolHeader) : TRUE;
     if (started) started = StartPrintTask(t, FALSE);
     if (!started) {
         ReportPrintResult(2, t->taskId, 4);

@@ -48,6 +48,10 @@ TEST(RipCallRequest, OnlyPrintableRastersAreAccepted) {
     const tag_RIPCALL_REQUEST r = riptest::Request(80, 10, 4, 160);
     EXPECT_EQ(80 * 10 * 4 + 48, zira::RipCallTotal(r));
     EXPECT_EQ(4, zira::RipCallBitsPerPixel(r));
+    tag_RIPCALL_REQUEST noWidth = r;
+    noWidth.width = 0;
+    noWidth.bitsPerPixel = 3;
+    EXPECT_EQ(3, zira::RipCallBitsPerPixel(noWidth));
 }
 
 // A spool in memory of the test: the test takes bytes out as a reader would.

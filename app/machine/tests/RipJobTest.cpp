@@ -1,0 +1,239 @@
+// Jobs from RIPs on the simulated printer: the task a request makes, its reports and refusals,
+// and whole jobs sent over TCP by nc into the receiver and printed through the spool.
+#include "app/core/NetPrintThread.h"
+#include "app/core/NetSpool.h"
+#include "app/core/RipCallRequest.h"
+#include "app/core/UiThread.h"
+#include "app/machine/tests/PrintFixture.h"
+#include "records/PrtModeParam.h"
+#include "records/Units.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using zira::test::PrintOnSim;
+
+TEST(RipCallPassCount, TheRuleOfThePrintMode) {
+    tag_RIPCALL_REQUEST r{};
+    r.yDpi = 600;
+    r.xDpi = 720;
+    auto mode = [](INT32 w3, INT32 w8, float w9, INT32 w16) {
+        tag_PRTMODE_PARAM m{};
+        auto *words = reinterpret_cast<BYTE *>(&m);
+        std::memcpy(words + 12, &w3, 4);
+        std::memcpy(words + 32, &w8, 4);
+        std::memcpy(words + 36, &w9, 4);
+        std::memcpy(words + 64, &w16, 4);
+        const INT32 varnish = 3, cure = 1;
+        std::memcpy(words + 88, &varnish, 4);
+        std::memcpy(words + 92, &cure, 4);
+        return m;
+    };
+    struct Case {
+        const char *what;
+        UINT32 xDpi;
+        tag_PRTMODE_PARAM m;
+        UINT32 passes, varnish;
+    };
+    // v = trunc((600 + 100) / 300) = 2.
+    const Case cases[] = {
+        {"factor", 720, mode(0, 2, 1.5f, 0), 6, 3},
+        {"doubled above 500 dpi", 720, mode(0, 1, 1.0f, 1), 4, 3},
+        {"not doubled at 500 dpi", 500, mode(0, 1, 1.0f, 1), 2, 3},
+        {"fixed by word 3", 720, mode(8, 2, 1.5f, 1), 8, 0},
+    };
+    for (const Case &c : cases) {
+        r.xDpi = c.xDpi;
+        UINT32 varnish = 0, cure = 0;
+        EXPECT_EQ(c.passes, zira::RipCallPassCount(r, 300.0f, &c.m, &varnish, &cure)) << c.what;
+        EXPECT_EQ(c.varnish, varnish) << c.what;
+    }
+    EXPECT_EQ(2u, zira::RipCallPassCount(r, 300.0f, nullptr, nullptr, nullptr));
+}
+
+class RipOnSim : public PrintOnSim {
+protected:
+    void SetUp() override {
+        setenv("ZIRA_SHM_PREFIX", ("zira-test-" + std::to_string(getpid()) + "-").c_str(), 1);
+        PrintOnSim::SetUp();
+    }
+    void TearDown() override {
+        if (app) app->StopNetReceiver();
+        PrintOnSim::TearDown();
+    }
+    // The raster print file, at the printer's resolutions (the print mode's mask is made for
+    // them): its first 48 bytes are the request a RIP sends.
+    std::string RasterJob(const char *name) {
+        return plat::test::TempFolder::Read(folder.Raster(name, 64, kLines, 5, 1,
+                                                          int(app->m_param.xDpi),
+                                                          int(app->m_param.yDpi)));
+    }
+    static tag_RIPCALL_REQUEST RequestOf(const std::string &job) {
+        tag_RIPCALL_REQUEST r;
+        std::memcpy(&r, job.data(), sizeof r);
+        return r;
+    }
+    // The raster behind the request into the spool, and the job to its end.
+    void Feed(zira::NetSpool &spool, const std::string &job) {
+        size_t at = 48;
+        while (at < job.size()) {
+            const int n = spool.WriteSpool(job.data() + at, int(job.size() - at));
+            ASSERT_GT(n, 0);
+            at += size_t(n);
+        }
+        spool.EndSpoolJob();
+        Pump();
+    }
+    // The canvas's dots, placed from the first line the job printed.
+    std::vector<boardsim::Dot> Dots() {
+        std::vector<boardsim::Dot> dots = board->GetMachine().CanvasDots();
+        LONG top = dots.empty() ? 0 : dots[0].y;
+        for (const auto &d : dots)
+            top = std::min(top, d.y);
+        for (auto &d : dots)
+            d.y -= top;
+        std::sort(dots.begin(), dots.end());
+        return dots;
+    }
+};
+
+TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
+    const std::string job = RasterJob("rip.prt");
+    const tag_PRINT_PARAM &p = app->m_param;
+
+    // A request with its own id and origin: the application's ids are left alone.
+    tag_RIPCALL_REQUEST own = RequestOf(job);
+    own.signature = zira::kRipCallWithOrigin;
+    own.taskId = 77;
+    own.originX = 125;
+    own.originY = 300;
+    const UINT32 next = app->GetNextTaskID();
+    ASSERT_TRUE(app->StartRipCallTask(own, &spool)) << testing::PrintToString(screen.calls);
+    tag_PRINT_TASKITEM t = *app->m_currentTask.load();
+    EXPECT_EQ(77u, t.taskId);
+    EXPECT_FLOAT_EQ(12.5f, t.originX);
+    EXPECT_FLOAT_EQ(30.0f, t.originY);
+    EXPECT_STREQ("RIP CALL", t.taskName);
+    EXPECT_EQ(0u, t.layers[0].sourceKind);
+    EXPECT_EQ(1u, t.layerCount);
+    EXPECT_EQ(0x8000u, t.taskFlags & 0xFFFFu);
+    EXPECT_EQ(UINT32(p.xSpeedLevel) & 7u, (t.taskFlags >> 17) & 7u);
+    EXPECT_EQ(0, std::memcmp(t.imageInfo, &own, 36));
+    EXPECT_EQ(1, t.imageInfo[9]);
+    EXPECT_EQ(UINT32(app->m_headCfgMan.GetHeader()->maxFireFrequency), t.frequencyLimit);
+    EXPECT_FLOAT_EQ(float(ktx::DotsToMm(64, p.xDpi)), t.cropRight);
+    EXPECT_FLOAT_EQ(float(ktx::DotsToMm(kLines, p.yDpi)), t.cropBottom);
+    EXPECT_EQ(p.xDpi, t.xResolution);
+    EXPECT_EQ(app->m_ripPrintMode, t.printMode);
+    EXPECT_EQ(zira::RipCallPassCount(own, p.yDpi, app->m_ripPrintMode, nullptr, nullptr),
+              t.passCount);
+    Feed(spool, job);
+    EXPECT_EQ(next, app->GetNextTaskID());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{77, 0}, {77, 3}}), answered->reports);
+    ASSERT_EQ(1u, screen.records.size());
+    EXPECT_EQ(0u, screen.records[0].result);
+    EXPECT_GT(board->GetMachine().TotalDrops(), 0u);
+    // No row of the job list was touched.
+    EXPECT_TRUE(screen.rows.empty());
+
+    // A plain request: the current origin, and an id of the application's.
+    answered->reports.clear();
+    const FLOAT originX = p.printOriginX, originY = p.printOriginY;
+    const tag_RIPCALL_REQUEST plain = RequestOf(job);
+    ASSERT_TRUE(app->StartRipCallTask(plain, &spool));
+    t = *app->m_currentTask.load();
+    EXPECT_EQ(next, t.taskId);
+    EXPECT_EQ(next + 1, app->GetNextTaskID());
+    EXPECT_EQ(originX, t.originX);
+    EXPECT_EQ(originY, t.originY);
+    // Refused while it prints: the RIP hears of the refused job.
+    tag_RIPCALL_REQUEST second = own;
+    second.taskId = 99;
+    const tag_SPOOL_HEADER before = *spool.Header();
+    EXPECT_FALSE(app->StartRipCallTask(second, &spool));
+    EXPECT_EQ(0, std::memcmp(&before, spool.Header(), sizeof before));
+    Feed(spool, job);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{int(next), 0}, {99, 4}, {int(next), 3}}),
+              answered->reports);
+
+    // Width 0 passes the request's check (its own bits per pixel stand), but the print side
+    // cannot open such a raster: refused by the print manager and reported aborted.
+    answered->reports.clear();
+    tag_RIPCALL_REQUEST noWidth = own;
+    noWidth.width = 0;
+    EXPECT_FALSE(app->StartRipCallTask(noWidth, &spool));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{77, 4}}), answered->reports);
+    EXPECT_FALSE(app->m_printing.load());
+    spool.EndSpoolJob();
+
+    // Requests no raster can have are refused before anything starts.
+    answered->reports.clear();
+    for (auto change : {+[](tag_RIPCALL_REQUEST &r) { r.xDpi = 0; },
+                        +[](tag_RIPCALL_REQUEST &r) { r.rowsPerLine = 0; },
+                        +[](tag_RIPCALL_REQUEST &r) { r.width = 1000; }}) {
+        tag_RIPCALL_REQUEST bad = own;
+        bad.taskId = 5;
+        change(bad);
+        EXPECT_FALSE(app->StartRipCallTask(bad, &spool));
+    }
+    EXPECT_FALSE(app->m_printing.load());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{5, 4}, {5, 4}, {5, 4}}), answered->reports);
+}
+
+// The receiver of the program with the job's start on this (the user-interface) thread, as the
+// main window's WM_NET_JOB has it; nc is the RIP. The job prints as when written into the spool
+// directly.
+TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    const std::string job = RasterJob("net.prt");
+    const std::string path = folder / "net.prt";
+    std::vector<boardsim::Dot> direct;
+    {
+        zira::NetSpool spool;
+        ASSERT_TRUE(spool.CreateNetSpool());
+        ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+        Feed(spool, job);
+        direct = Dots();
+        ASSERT_FALSE(direct.empty());
+    }
+    app->WriteProfileInt("NET", "Port", 0);
+    app->WriteProfileString("NET", "Listen", "127.0.0.1");
+    ASSERT_TRUE(app->StartNetReceiver([this](const tag_RIPCALL_REQUEST &r, zira::NetSpool &s) {
+        LRESULT answer = 0;
+        zira::CallOnUiThread([&] { answer = app->StartRipCallTask(r, &s); });
+        return answer;
+    }));
+    const int port = app->NetReceiver()->Port();
+    for (int round = 0; round < 3; ++round) {
+        board->GetMachine().ClearCanvas();
+        std::thread rip([&] {
+            EXPECT_EQ(0, std::system(("nc -N 127.0.0.1 " + std::to_string(port) + " < " + path)
+                                         .c_str()));
+        });
+        for (int i = 0; i < 3000 && !app->m_printing; ++i) {
+            MSG msg;
+            PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            Sleep(10);
+        }
+        ASSERT_TRUE(app->m_printing.load());
+        Pump();
+        rip.join();
+        EXPECT_EQ(direct, Dots()) << round;
+    }
+    EXPECT_EQ(3, app->NetReceiver()->JobsStarted());
+    app->StopNetReceiver();
+    zira::UnbindUiThread();
+}
+
+} // namespace
