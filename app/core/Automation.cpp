@@ -126,8 +126,9 @@ void Answer(const std::shared_ptr<sdbus::Result<Results...>> &reply, const Compu
 // A method without arguments.
 template <class... Results, class Compute>
 void Serve(sdbus::IObject &object, const char *name, Compute compute) {
-    object.registerMethod(name).onInterface(kAutomationInterface).implementedAs(
-        [compute](sdbus::Result<Results...> &&result) {
+    object.registerMethod(name)
+        .onInterface(kAutomationInterface)
+        .implementedAs([compute](sdbus::Result<Results...> &&result) {
             Answer(std::make_shared<sdbus::Result<Results...>>(std::move(result)), compute);
         });
 }

@@ -83,8 +83,8 @@ bool NetPrintThread::Start() {
     if (m_listen >= 0) setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof address) ||
         listen(m_listen, 5)) {
-        Message(Format("Network receiver: port %ld cannot be listened on", m_settings.port) +
-                " (" + std::strerror(errno) + ")");
+        Message(Format("Network receiver: port %ld cannot be listened on", m_settings.port) + " (" +
+                std::strerror(errno) + ")");
         if (m_listen >= 0) close(m_listen);
         m_listen = -1;
         m_spool.CloseNetSpool();
@@ -141,8 +141,7 @@ void NetPrintThread::Run() {
         if (!PeerAllowed(m_settings.allow, peer.sin_addr.s_addr)) {
             char name[INET_ADDRSTRLEN] = "";
             inet_ntop(AF_INET, &peer.sin_addr, name, sizeof name);
-            Message(std::string("Network receiver: a connection from ") + name +
-                    " is not allowed");
+            Message(std::string("Network receiver: a connection from ") + name + " is not allowed");
         } else {
             Serve(connection);
         }

@@ -18,7 +18,8 @@ BOOL CZIRAApp::ReportPrintResult(int sender, UINT32 taskId, int event) {
         if (m_reportFailureTold != UINT64{taskId} + 1) {
             m_reportFailureTold = UINT64{taskId} + 1;
             ShowStatusMessage(1, 1, client.LastError().c_str());
-            std::fprintf(stderr, "ZIRA: report of job %u: %s\n", taskId, client.LastError().c_str());
+            std::fprintf(stderr, "ZIRA: report of job %u: %s\n", taskId,
+                         client.LastError().c_str());
         }
         return FALSE;
     }

@@ -18,18 +18,18 @@ inline constexpr UINT64 kRipCallMaxTotal = UINT64{1} << 40;
 } // namespace zira
 
 struct tag_RIPCALL_REQUEST {
-    UINT32 signature;     // 0: kRipCallWithOrigin, or a plain request (normally 0x2012)
-    UINT32 xDpi;          // 4
-    UINT32 yDpi;          // 8
-    UINT32 bytesPerRow;   // 12: bytes of one colour row
-    UINT32 lines;         // 16
-    INT32 width;          // 20: pixels
-    UINT32 taskId;        // 24: with kRipCallWithOrigin only
-    UINT32 rowsPerLine;   // 28: colour rows per line
-    UINT32 carried;       // 32: carried along
-    UINT32 bitsPerPixel;  // 36: recomputed by the application
-    INT32 originX;        // 40: 0.1 mm, with kRipCallWithOrigin only
-    INT32 originY;        // 44: 0.1 mm, with kRipCallWithOrigin only
+    UINT32 signature;    // 0: kRipCallWithOrigin, or a plain request (normally 0x2012)
+    UINT32 xDpi;         // 4
+    UINT32 yDpi;         // 8
+    UINT32 bytesPerRow;  // 12: bytes of one colour row
+    UINT32 lines;        // 16
+    INT32 width;         // 20: pixels
+    UINT32 taskId;       // 24: with kRipCallWithOrigin only
+    UINT32 rowsPerLine;  // 28: colour rows per line
+    UINT32 carried;      // 32: carried along
+    UINT32 bitsPerPixel; // 36: recomputed by the application
+    INT32 originX;       // 40: 0.1 mm, with kRipCallWithOrigin only
+    INT32 originY;       // 44: 0.1 mm, with kRipCallWithOrigin only
 };
 ZIRA_RECORD_SIZE(tag_RIPCALL_REQUEST, 48);
 ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, xDpi, 4);

@@ -40,8 +40,7 @@ FLOAT ModeFloat(const tag_PRTMODE_PARAM &mode, size_t index) {
 namespace zira {
 
 UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
-                        const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses,
-                        UINT32 *curePasses) {
+                        const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses, UINT32 *curePasses) {
     INT64 v = printerYDpi > 0 ? static_cast<INT64>((double(request.yDpi) + 100) / printerYDpi) : 0;
     if (mode) {
         const INT64 m = (request.xDpi > 500 && ModeInt(*mode, 16) != 0) ? 2 : 1;
@@ -92,8 +91,8 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     t->layers[0].sourceKind = 0;
     if (request.width > 0) t->imageInfo[9] = static_cast<INT32>(zira::RipCallBitsPerPixel(request));
     const tag_PrintHeadCfg *header = m_headCfgMan.GetHeader();
-    const INT32 capacity = t->imageInfo[9] > 1 ? header->grayFireFrequency
-                                               : header->maxFireFrequency;
+    const INT32 capacity =
+        t->imageInfo[9] > 1 ? header->grayFireFrequency : header->maxFireFrequency;
     t->frequencyLimit = static_cast<UINT32>(double(capacity) * p.xDpi / request.xDpi);
     std::snprintf(t->taskName, sizeof t->taskName, "RIP CALL");
     if (withOrigin) {
@@ -114,11 +113,12 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     t->word1208 = static_cast<UINT32>(static_cast<INT32>(p.value17376));
     t->word1212 = static_cast<UINT32>(static_cast<INT32>(p.value17372));
     t->cropRight = static_cast<FLOAT>(ktx::DotsToMm(request.width, request.xDpi));
-    t->cropBottom = static_cast<FLOAT>(ktx::DotsToMm(static_cast<INT32>(request.lines), request.yDpi));
+    t->cropBottom =
+        static_cast<FLOAT>(ktx::DotsToMm(static_cast<INT32>(request.lines), request.yDpi));
     t->copiesAcross = t->copiesAlong = 1.0f;
     t->printMode = m_ripPrintMode;
-    t->passCount = zira::RipCallPassCount(request, p.yDpi, m_ripPrintMode, &t->varnishPasses,
-                                          &t->curePasses);
+    t->passCount =
+        zira::RipCallPassCount(request, p.yDpi, m_ripPrintMode, &t->varnishPasses, &t->curePasses);
     t->taskFlags |= (static_cast<UINT32>(p.xSpeedLevel) & 7u) << 17;
     m_ripCallStarted = 1;
 

@@ -20,7 +20,11 @@ bool IsUtf8(const std::string &text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const size_t n = c < 0x80         ? 1
+                         : (c >> 5) == 6  ? 2
+                         : (c >> 4) == 14 ? 3
+                         : (c >> 3) == 30 ? 4
+                                          : 0;
         if (n == 0 || i + n > text.size()) return false;
         for (size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
@@ -95,8 +99,8 @@ BOOL CWebApiClient::HttpPostJson(const std::string &path, const std::string &bod
         m_lastError = Formatted("调用 WebAPI 错误:%s", "no HTTP client");
         return FALSE;
     }
-    const std::string url =
-        "http://" + m_host + ":" + std::to_string(m_port) + (path.empty() || path[0] != '/' ? "/" : "") + path;
+    const std::string url = "http://" + m_host + ":" + std::to_string(m_port) +
+                            (path.empty() || path[0] != '/' ? "/" : "") + path;
     curl_slist *headers = nullptr;
     headers = curl_slist_append(headers, "Accept: text/html, application/xhtml+xml, */*");
     headers = curl_slist_append(headers, "Accept-Language: zh-cn");
@@ -122,7 +126,8 @@ BOOL CWebApiClient::HttpPostJson(const std::string &path, const std::string &bod
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
-        m_lastError = Formatted("调用 WebAPI 错误:%s", error[0] ? error : curl_easy_strerror(result));
+        m_lastError =
+            Formatted("调用 WebAPI 错误:%s", error[0] ? error : curl_easy_strerror(result));
         m_unreachable = result == CURLE_COULDNT_CONNECT || result == CURLE_OPERATION_TIMEDOUT ||
                         result == CURLE_COULDNT_RESOLVE_HOST;
         reply.clear();
@@ -153,7 +158,9 @@ BOOL CWebApiClient::ParseFlatJson(const std::string &reply,
             return FALSE;
         }
         for (const auto &[key, value] : parsed.items())
-            values[key] = value.is_string() ? value.get<std::string>() : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            values[key] = value.is_string() ? value.get<std::string>()
+                                            : value.dump(-1, ' ', false,
+                                                         nlohmann::json::error_handler_t::replace);
         return TRUE;
     } catch (const nlohmann::json::exception &) {
         // Not JSON: the flat list it was meant to be.
@@ -164,7 +171,8 @@ BOOL CWebApiClient::ParseFlatJson(const std::string &reply,
     size_t start = 0;
     while (true) {
         const size_t comma = flat.find(',', start);
-        const std::string part = flat.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part =
+            flat.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const size_t colon = part.find(':');
         if (colon == std::string::npos)
             values[""] = part;
@@ -186,7 +194,9 @@ BOOL CWebApiClient::Login(const std::string &user, const std::string &password,
     body["data"] = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     body["loginMark"] = RequestText(mark);
     std::string reply;
-    if (!HttpPostJson("/api/login", body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), reply)) return FALSE;
+    if (!HttpPostJson("/api/login",
+                      body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), reply))
+        return FALSE;
     std::map<std::string, std::string> values;
     if (!ParseFlatJson(reply, values)) return FALSE;
     const auto code = values.find("code");
@@ -229,7 +239,9 @@ BOOL CWebApiClient::SavePrintInfo(const std::string &taskId, BOOL finished,
     body["loginMark"] = m_markEcho;
     body["token"] = m_token;
     std::string reply;
-    if (!HttpPostJson("/api/saveprintinfo", body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), reply)) return FALSE;
+    if (!HttpPostJson("/api/saveprintinfo",
+                      body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), reply))
+        return FALSE;
     std::map<std::string, std::string> values;
     if (!ParseFlatJson(reply, values)) return FALSE;
     const auto code = values.find("code");

@@ -175,7 +175,8 @@ public:
     BOOL ReadRipCallRequest(tag_RIPCALL_REQUEST *request);
     // The network receiver, with the settings of the profile section "NET"; `job` answers its
     // requests (the main window's WM_NET_JOB). FALSE, with a strip message, when it cannot listen.
-    BOOL StartNetReceiver(const std::function<LRESULT(const tag_RIPCALL_REQUEST &, zira::NetSpool &)> &job);
+    BOOL StartNetReceiver(
+        const std::function<LRESULT(const tag_RIPCALL_REQUEST &, zira::NetSpool &)> &job);
     // Ends the receiver; a job that waits for its answer meanwhile is served.
     void StopNetReceiver();
     zira::NetPrintThread *NetReceiver() const { return m_netReceiver.get(); }

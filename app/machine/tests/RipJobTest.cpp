@@ -69,9 +69,8 @@ protected:
     // The raster print file, at the printer's resolutions (the print mode's mask is made for
     // them): its first 48 bytes are the request a RIP sends.
     std::string RasterJob(const char *name) {
-        return plat::test::TempFolder::Read(folder.Raster(name, 64, kLines, 5, 1,
-                                                          int(app->m_param.xDpi),
-                                                          int(app->m_param.yDpi)));
+        return plat::test::TempFolder::Read(
+            folder.Raster(name, 64, kLines, 5, 1, int(app->m_param.xDpi), int(app->m_param.yDpi)));
     }
     static tag_RIPCALL_REQUEST RequestOf(const std::string &job) {
         tag_RIPCALL_REQUEST r;
@@ -218,8 +217,8 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     for (int round = 0; round < 3; ++round) {
         board->GetMachine().ClearCanvas();
         std::thread rip([&] {
-            EXPECT_EQ(0, std::system(("nc -N 127.0.0.1 " + std::to_string(port) + " < " + path)
-                                         .c_str()));
+            EXPECT_EQ(
+                0, std::system(("nc -N 127.0.0.1 " + std::to_string(port) + " < " + path).c_str()));
         });
         for (int i = 0; i < 3000 && !app->m_printing; ++i) {
             MSG msg;

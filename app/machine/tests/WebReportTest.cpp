@@ -33,11 +33,12 @@ public:
             r.status = loginStatus;
             r.set_content(reply, "application/json");
         });
-        m_server.Post("/api/saveprintinfo", [this](const httplib::Request &q, httplib::Response &r) {
-            std::lock_guard lock(m_lock);
-            posts.push_back({q.path, q.body});
-            r.set_content(R"({"code":"200","msg":"ok"})", "application/json");
-        });
+        m_server.Post("/api/saveprintinfo",
+                      [this](const httplib::Request &q, httplib::Response &r) {
+                          std::lock_guard lock(m_lock);
+                          posts.push_back({q.path, q.body});
+                          r.set_content(R"({"code":"200","msg":"ok"})", "application/json");
+                      });
         port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // A stop before the server runs would be lost.
@@ -79,7 +80,8 @@ TEST(WebApiClient, LoginRepliesAndTheirFailures) {
         {"logged in", ok, 200, TRUE, ""},
         {"other mark", R"({"code":"200","loginMark":"9-9","token":"abc"})", 200, FALSE,
          "响应loginMark=9-9 与 请求loginMark=3-5不一致"},
-        {"code", R"({"code":"500","msg":"no"})", 200, FALSE, R"(响应错误:{"code":"500","msg":"no"})"},
+        {"code", R"({"code":"500","msg":"no"})", 200, FALSE,
+         R"(响应错误:{"code":"500","msg":"no"})"},
         {"no mark", R"({"code":"200","token":"abc"})", 200, FALSE, "loginMark字段不存在"},
         {"no token", R"({"code":"200","loginMark":"3-5","token":""})", 200, FALSE, "token字段错误"},
         {"status", ok, 503, FALSE, "请求错误, 响应码:503"},
@@ -154,7 +156,8 @@ TEST_F(Report, EveryEventLogsInAndTheEndsPostTheirResult) {
     for (const auto &[path, body] : posts)
         if (path == "/api/saveprintinfo") {
             const json data = json::parse(json::parse(body)["data"].get<std::string>());
-            flags.push_back(data["task_id"].get<std::string>() + data["print_flag"].get<std::string>() +
+            flags.push_back(data["task_id"].get<std::string>() +
+                            data["print_flag"].get<std::string>() +
                             data["print_msg"].get<std::string>());
         }
     EXPECT_EQ(7u, posts.size());
@@ -186,7 +189,8 @@ TEST(WebApiClient, AServiceThatNeverAnswersCostsAtMostTheBudget) {
     httplib::Server slow;
     std::atomic<bool> release{false};
     slow.Post("/api/login", [&](const httplib::Request &, httplib::Response &r) {
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         r.set_content("{}", "application/json");
     });
     const int port = slow.bind_to_any_port("127.0.0.1");

@@ -30,15 +30,19 @@ TEST(RipCallRequest, OnlyPrintableRastersAreAccepted) {
         {"width negative", [](tag_RIPCALL_REQUEST &r) { r.width = -8; }, false},
         {"9 bits per pixel", [](tag_RIPCALL_REQUEST &r) { r.width = 80 * 8 / 9; }, false},
         {"0 bits per pixel", [](tag_RIPCALL_REQUEST &r) { r.width = 80 * 8 + 1; }, false},
-        {"width 0, request's bits 0", [](tag_RIPCALL_REQUEST &r) {
+        {"width 0, request's bits 0",
+         [](tag_RIPCALL_REQUEST &r) {
              r.width = 0;
              r.bitsPerPixel = 0;
-         }, false},
-        {"total beyond 2^40", [](tag_RIPCALL_REQUEST &r) {
+         },
+         false},
+        {"total beyond 2^40",
+         [](tag_RIPCALL_REQUEST &r) {
              r.bytesPerRow = 0x7FFFFFFF;
              r.width = 0x7FFFFFF0;
              r.lines = 0x7FFFFFFF;
-         }, false},
+         },
+         false},
     };
     for (const Case &c : cases) {
         tag_RIPCALL_REQUEST r = riptest::Request(80, 10);
@@ -142,7 +146,8 @@ TEST(NamedSpool, ALargeJobStreamsThroughTheRingToTheReader) {
     UINT64 most = 0;
     size_t at = 48;
     while (at < job.size()) {
-        const int n = spool.WriteSpool(job.data() + at, int(std::min<size_t>(job.size() - at, 300000)));
+        const int n =
+            spool.WriteSpool(job.data() + at, int(std::min<size_t>(job.size() - at, 300000)));
         ASSERT_GE(n, 0);
         if (n == 0) std::this_thread::yield();
         at += size_t(n);
