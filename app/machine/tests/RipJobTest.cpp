@@ -1,16 +1,22 @@
 // Jobs from RIPs on the simulated printer: the task a request makes, its reports and refusals,
 // and whole jobs sent over TCP by nc into the receiver and printed through the spool.
+#include "app/core/Automation.h"
 #include "app/core/NetPrintThread.h"
 #include "app/core/NetSpool.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/UiThread.h"
 #include "app/machine/tests/PrintFixture.h"
 #include "records/PrtModeParam.h"
+#include "platform/FileMapping.h"
 #include "records/Units.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <sstream>
 #include <cstring>
 #include <thread>
 
@@ -236,3 +242,135 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
 }
 
 } // namespace
+
+namespace {
+
+// A private session bus for the test: its daemon's address in DBUS_SESSION_BUS_ADDRESS.
+class PrivateBus {
+public:
+    PrivateBus() {
+        FILE *out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        char line[512] = "";
+        if (out && std::fgets(line, sizeof line, out)) m_address = Trim(line);
+        if (out && std::fgets(line, sizeof line, out)) m_pid = std::atoi(line);
+        if (out) pclose(out);
+        setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+    }
+    ~PrivateBus() {
+        if (m_pid > 0) kill(m_pid, SIGTERM);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    bool Ok() const { return !m_address.empty() && m_pid > 0; }
+    static std::string Trim(std::string text) {
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.pop_back();
+        return text;
+    }
+
+private:
+    std::string m_address;
+    int m_pid = 0;
+};
+
+} // namespace
+
+// A RIP in another process drives a job through the automation service: the request in its
+// shared memory, the raster in the spool it filled, the calls by dbus-send. The calls are
+// answered on this (the user-interface) thread while it handles the engine messages.
+TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
+    Start();
+    if (HasFatalFailure()) return;
+    {
+        // No bus: automation is off with a strip message, and the program goes on.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+        EXPECT_FALSE(app->CreateAutomationObject());
+        EXPECT_TRUE(screen.Called("status 1 1"));
+    }
+    PrivateBus bus;
+    ASSERT_TRUE(bus.Ok());
+    zira::BindUiThread();
+    ASSERT_TRUE(app->CreateAutomationObject());
+    // One call from another process, this thread serving meanwhile: the reply's values.
+    auto call = [&](const std::string &method, const std::string &args = "") {
+        std::string reply;
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            FILE *out = popen(("dbus-send --session --print-reply=literal --reply-timeout=20000 "
+                               "--dest=OKLAN.Application /OKLAN/Application "
+                               "OKLAN.IOKLANApplication." +
+                               method + " " + args + " 2>&1")
+                                  .c_str(),
+                              "r");
+            char line[256];
+            while (out && std::fgets(line, sizeof line, out))
+                reply += line;
+            if (out) pclose(out);
+            done = true;
+        });
+        while (!done) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_KTX_NOTIFY)
+                    app->OnKtxEvent(msg.wParam, msg.lParam);
+                else
+                    DispatchMessage(&msg);
+            }
+            Sleep(5);
+        }
+        client.join();
+        std::string words;
+        std::istringstream in(reply);
+        for (std::string w; in >> w;)
+            words += (words.empty() ? "" : " ") + w;
+        return words;
+    };
+    const tag_PRINT_PARAM &p = app->m_param;
+    EXPECT_EQ("boolean true", call("InitPrinter"));
+    EXPECT_EQ("boolean true", call("ExitPrinter"));
+    EXPECT_EQ("boolean true", call("IsPrinterInited"));
+    EXPECT_EQ("int32 " + std::to_string(int(p.xDpi)), call("GetMaxPrinterXDPI"));
+    EXPECT_EQ("int32 " + std::to_string(int(p.yDpi)), call("GetMinPrinterYDPI"));
+    EXPECT_EQ("int32 " + std::to_string(ktx::DotsToMm(p.carriageWindowWidth, p.xDpi)),
+              call("GetMaxPrintWidth"));
+    EXPECT_EQ("boolean false int32 0 int32 0", call("GetPrintPrgs"));
+    EXPECT_EQ("boolean false", call("AbortPrint"));
+    // Without the main window there is nothing to bring to the front.
+    EXPECT_EQ("boolean false", call("PopupOptUI", "int32:0"));
+    // No request memory yet.
+    EXPECT_EQ("boolean false", call("StartPrint", "string:"));
+
+    // The RIP's side: the spool filled, the request in its memory.
+    const std::string job = RasterJob("auto.prt");
+    zira::NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
+    tag_RIPCALL_REQUEST request = RequestOf(job);
+    ASSERT_TRUE(spool.BeginSpoolJob(request));
+    ASSERT_EQ(int(job.size() - 48), spool.WriteSpool(job.data() + 48, int(job.size() - 48)));
+    spool.EndSpoolJob();
+    HANDLE memory = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48,
+                                      zira::kRipCallRequestMemory);
+    ASSERT_NE(nullptr, memory);
+    void *view = MapViewOfFile(memory, FILE_MAP_ALL_ACCESS, 0, 0, 48);
+    std::memcpy(view, &request, 48);
+
+    EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
+    EXPECT_TRUE(app->m_printing.load());
+    EXPECT_EQ("boolean false", call("ContinuePrint"));
+    EXPECT_EQ("boolean true", call("PausePrint"));
+    const std::string progress = call("GetPrintPrgs");
+    EXPECT_EQ(0u, progress.find("boolean true int32 ")) << progress;
+    EXPECT_NE(std::string::npos,
+              progress.find(" int32 " + std::to_string(app->m_totalPasses.load())))
+        << progress;
+    answered->answers.push_back(IDYES);
+    EXPECT_EQ("boolean true", call("AbortPrint"));
+    EXPECT_EQ((std::vector<UINT>{51671}), answered->questions);
+    Pump();
+    EXPECT_FALSE(app->m_printing.load());
+    EXPECT_EQ("int32 0", call("GetPrinterState"));
+
+    UnmapViewOfFile(view);
+    CloseHandle(memory);
+    app->ReleaseAutomationObject();
+    zira::UnbindUiThread();
+}
