@@ -1,5 +1,7 @@
 #include "app/core/RipCallRequest.h"
 
+#include <cstdint>
+
 namespace zira {
 
 namespace {
@@ -9,7 +11,13 @@ INT64 Signed(UINT32 word) {
 } // namespace
 
 INT64 RipCallTotal(const tag_RIPCALL_REQUEST &request) {
-    return Signed(request.bytesPerRow) * Signed(request.lines) * Signed(request.rowsPerLine) + 48;
+    // Three words of up to 31 bits each: the product is taken in 128 bits and held to 64.
+    const __int128 total = static_cast<__int128>(Signed(request.bytesPerRow)) *
+                               Signed(request.lines) * Signed(request.rowsPerLine) +
+                           48;
+    if (total > INT64_MAX) return INT64_MAX;
+    if (total < INT64_MIN) return INT64_MIN;
+    return static_cast<INT64>(total);
 }
 
 INT64 RipCallBitsPerPixel(const tag_RIPCALL_REQUEST &request) {
@@ -24,7 +32,6 @@ bool ValidRipCallRequest(const tag_RIPCALL_REQUEST &request) {
         return false;
     const INT64 bits = RipCallBitsPerPixel(request);
     if (bits < 1 || bits > 8) return false;
-    // Each factor is below 2^31, so the product stays within 64 bits.
     return RipCallTotal(request) <= static_cast<INT64>(kRipCallMaxTotal);
 }
 

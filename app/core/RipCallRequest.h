@@ -47,7 +47,8 @@ ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, originY, 44);
 namespace zira {
 
 // The bytes a job of this request puts into the spool: bytes per colour row × lines × colour
-// rows per line (each word taken as signed 32 bits, as the producer always did) + 48.
+// rows per line (each word taken as signed 32 bits, as the producer always did) + 48, held within
+// 64 bits.
 ZIRA_EXPORT INT64 RipCallTotal(const tag_RIPCALL_REQUEST &request);
 // The bits per pixel the task gets: bytes per colour row × 8 / width with a width above 0, else
 // the request's own word.

@@ -11,6 +11,7 @@
 #include "platform/ui/WinUser.h"
 #include "records/Units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,13 +40,21 @@ FLOAT ModeFloat(const tag_PRTMODE_PARAM &mode, size_t index) {
 
 namespace zira {
 
+// A count from a figure of the settings: nothing below 0, and nothing beyond any pass count, so
+// that a damaged mode or resolution cannot overflow the conversion.
+INT64 Count(double figure) {
+    if (!(figure > 0)) return 0;
+    return static_cast<INT64>(std::min(figure, 1e6));
+}
+
 UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
-                        const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses, UINT32 *curePasses) {
-    INT64 v = printerYDpi > 0 ? static_cast<INT64>((double(request.yDpi) + 100) / printerYDpi) : 0;
+                        const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses,
+                        UINT32 *curePasses) {
+    INT64 v = printerYDpi > 0 ? Count((double(request.yDpi) + 100) / printerYDpi) : 0;
     if (mode) {
         const INT64 m = (request.xDpi > 500 && ModeInt(*mode, 16) != 0) ? 2 : 1;
         if (ModeInt(*mode, 3) == 0) {
-            v = static_cast<INT64>(double(v) * double(m) * double(ModeFloat(*mode, 9)) + 0.1) *
+            v = Count(double(v) * double(m) * double(ModeFloat(*mode, 9)) + 0.1) *
                 ModeInt(*mode, 8);
             if (varnishPasses) *varnishPasses = static_cast<UINT32>(ModeInt(*mode, 22));
             if (curePasses) *curePasses = static_cast<UINT32>(ModeInt(*mode, 23));
@@ -93,7 +102,8 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     const tag_PrintHeadCfg *header = m_headCfgMan.GetHeader();
     const INT32 capacity =
         t->imageInfo[9] > 1 ? header->grayFireFrequency : header->maxFireFrequency;
-    t->frequencyLimit = static_cast<UINT32>(double(capacity) * p.xDpi / request.xDpi);
+    const double limit = double(capacity) * p.xDpi / request.xDpi;
+    t->frequencyLimit = limit > 0 ? static_cast<UINT32>(std::min(limit, 4e9)) : 0;
     std::snprintf(t->taskName, sizeof t->taskName, "RIP CALL");
     if (withOrigin) {
         t->taskId = request.taskId;
