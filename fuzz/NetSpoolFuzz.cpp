@@ -24,15 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const uint8_t step = data[at++];
         if (step & 1) {
             // Header words from the input.
-            const size_t n = size - at < sizeof(tag_SPOOL_HEADER) ? size - at : sizeof(tag_SPOOL_HEADER);
-            std::memcpy(memory.data() + 8, data + at, n < 40 ? n : 40); // the words after the ring size
+            const size_t n =
+                size - at < sizeof(tag_SPOOL_HEADER) ? size - at : sizeof(tag_SPOOL_HEADER);
+            std::memcpy(memory.data() + 8, data + at,
+                        n < 40 ? n : 40); // the words after the ring size
             at += n;
         } else {
             uint32_t length = 0;
             const size_t n = size - at < 4 ? size - at : 4;
             std::memcpy(&length, data + at, n);
             at += n;
-            const int written = spool.WriteSpool(block.data(), static_cast<int>(length % block.size()));
+            const int written =
+                spool.WriteSpool(block.data(), static_cast<int>(length % block.size()));
             if (written > static_cast<int>(SPOOL_RING_SIZE)) __builtin_trap();
         }
     }

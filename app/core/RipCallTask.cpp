@@ -48,8 +48,7 @@ INT64 Count(double figure) {
 }
 
 UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
-                        const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses,
-                        UINT32 *curePasses) {
+                        const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses, UINT32 *curePasses) {
     INT64 v = printerYDpi > 0 ? Count((double(request.yDpi) + 100) / printerYDpi) : 0;
     if (mode) {
         const INT64 m = (request.xDpi > 500 && ModeInt(*mode, 16) != 0) ? 2 : 1;
