@@ -4,6 +4,7 @@
 #include "app/core/Automation.h"
 #include "app/core/NetPrintThread.h"
 #include "app/core/RipCallRequest.h"
+#include "app/core/RipCallTask.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/PrtImageInfo.h"
@@ -213,3 +214,14 @@ BOOL CZIRAApp::CreateAutomationObject() {
 void CZIRAApp::ReleaseAutomationObject() {
     m_automation.reset();
 }
+
+namespace zira {
+
+BOOL StartRipCallTask(CZIRAApp &app, const void *request) {
+    if (!request) return FALSE;
+    NetPrintThread *receiver = app.NetReceiver();
+    return app.StartRipCallTask(*static_cast<const tag_RIPCALL_REQUEST *>(request),
+                                receiver ? &receiver->Spool() : nullptr);
+}
+
+} // namespace zira

@@ -1,7 +1,6 @@
-// The task a RIP asks for over the network (WM_NET_JOB): the one call of the print control that
-// the main window makes and the application object does not have yet. Until the RIP entry of the
-// program exists, a RIP's request starts nothing and the window answers 0; the RIP entry replaces
-// this body with its own start of the request's task.
+// The task a RIP asks for over the network (WM_NET_JOB): the main window's call of the print
+// control, with the request the network receiver read; the receiver's spool begins the job right
+// before the print starts.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -10,6 +9,7 @@ class CZIRAApp;
 
 namespace zira {
 
+// request: the tag_RIPCALL_REQUEST of WM_NET_JOB's lParam. TRUE when the task started.
 ZIRA_EXPORT BOOL StartRipCallTask(CZIRAApp &app, const void *request);
 
 } // namespace zira
