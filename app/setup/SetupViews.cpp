@@ -1,6 +1,11 @@
 #include "app/setup/SetupViews.h"
 
+#include "app/core/ZIRAApp.h"
+#include "app/setup/AccessCommands.h"
+#include "app/setup/InkPosCtrl.h"
 #include "app/setup/MaintView.h"
+#include "app/setup/SysOptStoreDlg.h"
+#include "app/setup/UsageInfoDlg.h"
 
 namespace zira {
 
@@ -55,7 +60,65 @@ void SetupViews::ShowMediaHeadState(unsigned state, unsigned position) {
     if (MaintPage *page = m_maint->SlotPage(MaintSlot::MediaHead)) page->ShowState(state, position);
 }
 
+namespace {
+// The ink boxes' input bits: 16..31 of the status poll's input word, bit 16 the first box.
+constexpr unsigned kInkInputShift = 16;
+} // namespace
+
+CWnd *SetupViews::CreateInkControl(CWnd *parent, int channels, const CPoint &bottomRight) {
+    auto ink = std::make_unique<CInkPosCtrl>();
+    ink->SetChannelCount(static_cast<UINT32>(channels));
+    CRect place(0, 0, 0, 0);
+    ink->CalcCtrlRect(&place);
+    place.OffsetRect(bottomRight.x - place.Width(), bottomRight.y - place.Height());
+    if (!ink->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, parent, 118)) return nullptr;
+    if (CZIRAApp *app = CZIRAApp::Current()) {
+        // Box i shows the ink tank of colour channel i in that channel's display colour.
+        const tag_PrintHeadCfg *header = app->m_headCfgMan.GetHeader();
+        const tag_PrintHeadOpt *head = app->m_headCfgMan.GetCurHeadOpt();
+        if (header && head) {
+            int map[kInkBoxes];
+            for (int i = 0; i < kInkBoxes; ++i)
+                map[i] = static_cast<int>(header->colorTank[i]);
+            ink->SetChannelColors(map, head->colorRef);
+        } else {
+            ink->SetChannelColors(nullptr, nullptr);
+        }
+    }
+    // The lasting ink alarms go to the window that holds the row (the main window).
+    ink->SetReportWindow(parent);
+    m_ink = std::move(ink);
+    return m_ink.get();
+}
+
+void SetupViews::SetInkStates(CWnd *inkControl, UINT32 changedBits, UINT32 inputWord) {
+    if (auto *ink = dynamic_cast<CInkPosCtrl *>(inkControl))
+        ink->SetInkState(inputWord >> kInkInputShift, changedBits >> kInkInputShift);
+}
+
+void SetupViews::RestartInkBlink(CWnd *inkControl) {
+    if (auto *ink = dynamic_cast<CInkPosCtrl *>(inkControl)) ink->ResetBlink();
+}
+
+int SetupViews::RunAccessDialog(CWnd *parent, int level) {
+    CZIRAApp *app = CZIRAApp::Current();
+    if (!app) return level;
+    return RunOperatorAccess(parent, *app);
+}
+
+void SetupViews::RunDeviceBlockWriter(CWnd *parent) {
+    if (CZIRAApp *app = CZIRAApp::Current()) RunDeviceBlockStore(parent, *app);
+}
+
+void SetupViews::RunUsageDialog(CWnd *parent) {
+    if (CZIRAApp *app = CZIRAApp::Current()) RunUsageInfo(parent, *app);
+}
+
+bool SetupViews::TaskIdResetAllowed(int level) { return CanResetTaskNumber(level); }
+
 void SetupViews::DestroyAll() {
+    if (m_ink && m_ink->GetSafeHwnd()) m_ink->DestroyWindow();
+    m_ink.reset();
     if (m_maint) {
         if (m_maint->GetSafeHwnd()) m_maint->DestroyWindow();
         delete m_maint;

@@ -1,10 +1,13 @@
 // The main window's view set with the maintenance view of the set-up: the view made, filled and
 // shown on the first switch to it, the access level, display unit, parameter reloads, step
-// factor and media-head state passed on to its pages. The other views stay the plain ones until
+// factor and media-head state passed on to its pages; the ink boxes, the access code command, the
+// device block store and the usage statistics. The other views stay the plain ones until
 // their parts take them over (a set derived from this one).
 #pragma once
 
 #include "app/core/MainViews.h"
+
+#include <memory>
 
 class CMaintView;
 
@@ -22,12 +25,21 @@ public:
     void UpdateStepValue(float factor) override;
     bool MediaHeadPageVisible() override;
     void ShowMediaHeadState(unsigned state, unsigned position) override;
+    // The ink boxes with the head configuration's channel map and colours.
+    CWnd *CreateInkControl(CWnd *parent, int channels, const CPoint &bottomRight) override;
+    void SetInkStates(CWnd *inkControl, UINT32 changedBits, UINT32 inputWord) override;
+    void RestartInkBlink(CWnd *inkControl) override;
+    int RunAccessDialog(CWnd *parent, int level) override;
+    void RunDeviceBlockWriter(CWnd *parent) override;
+    void RunUsageDialog(CWnd *parent) override;
+    bool TaskIdResetAllowed(int level) override;
     void DestroyAll() override;
 
     CMaintView *MaintView() const { return m_maint; }
 
 private:
     CMaintView *m_maint = nullptr;
+    std::unique_ptr<CWnd> m_ink;
 };
 
 } // namespace zira

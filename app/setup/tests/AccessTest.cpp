@@ -9,6 +9,7 @@
 #include "app/setup/AccessCodes.h"
 #include "app/setup/DeviceBlockStore.h"
 #include "app/setup/PWInputDlg.h"
+#include "app/setup/SetupViews.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ui/TestKit.h"
@@ -72,6 +73,12 @@ TEST(AccessCodes, WhatATypedCodeOpens) {
     // What is typed beyond 100 characters is cut off before the comparison.
     same.factory = std::string(100, 'x').c_str();
     EXPECT_EQ(1, zira::CheckAccessCode(same, (std::string(100, 'x') + "yyy").c_str()));
+}
+
+TEST(AccessState, TheMainWindowAsksTheSameRules) {
+    zira::SetupViews views;
+    EXPECT_FALSE(views.TaskIdResetAllowed(1));
+    EXPECT_TRUE(views.TaskIdResetAllowed(2));
 }
 
 TEST(AccessState, EntriesSetTheFlagsAndLockingClearsThem) {
