@@ -30,7 +30,7 @@ HMENU CAdjustPage::BuildStepChartMenu() const {
     plat::res::LoadChainString(IDS_STEP_CHART_FIRST, first);
     ::AppendMenu(menu, MF_STRING, kStepChartBase + 1, first.c_str());
     for (int n = 2; n <= 8; ++n) {
-        char text[16];
+        char text[24];
         std::snprintf(text, sizeof text, "STEP %d", n);
         ::AppendMenu(menu, MF_STRING, kStepChartBase + n, text);
     }

@@ -114,7 +114,9 @@ void SetupViews::RunUsageDialog(CWnd *parent) {
     if (CZIRAApp *app = CZIRAApp::Current()) RunUsageInfo(parent, *app);
 }
 
-bool SetupViews::TaskIdResetAllowed(int level) { return CanResetTaskNumber(level); }
+bool SetupViews::TaskIdResetAllowed(int level) {
+    return CanResetTaskNumber(level);
+}
 
 void SetupViews::DestroyAll() {
     if (m_ink && m_ink->GetSafeHwnd()) m_ink->DestroyWindow();

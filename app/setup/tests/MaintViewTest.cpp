@@ -96,7 +96,9 @@ TEST_F(MaintViewTest, RegisteredPagesTakeTheirPlaceAndTabs) {
         CMaintView &v = Make();
         ASSERT_EQ(v.Pages().size(), mediaHead ? 3u : 2u);
         EXPECT_EQ(std::next(v.Pages().begin())->templateId, 132u);
-        if (mediaHead) EXPECT_EQ(v.Pages().back().templateId, 277u);
+        if (mediaHead) {
+            EXPECT_EQ(v.Pages().back().templateId, 277u);
+        }
         EXPECT_EQ(log.front(), "create 132");
 
         // The current tab and the strip beyond the tabs do nothing; another tab shows its page.

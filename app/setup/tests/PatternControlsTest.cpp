@@ -312,7 +312,9 @@ TEST(StepConversion, FactorFromTheMeasuredError) {
         float result = 0;
         EXPECT_EQ(zira::ConvertStepFactor(c.nozzles, c.factor, c.measured, &result), c.converted)
             << c.nozzles << " " << c.measured;
-        if (c.converted) EXPECT_FLOAT_EQ(result, c.result) << c.nozzles << " " << c.measured;
+        if (c.converted) {
+            EXPECT_FLOAT_EQ(result, c.result) << c.nozzles << " " << c.measured;
+        }
     }
 }
 
