@@ -416,7 +416,7 @@ void CChromaticCtrl::OnRButtonDown(UINT, CPoint point) {
 void CChromaticCtrl::ScrollTo(CPoint position) {
     position.x = Clamp(position.x, 0, std::max<int>(m_range.x, 0));
     position.y = Clamp(position.y, 0, std::max<int>(m_range.y, 0));
-    if (position == m_scroll) return;
+    if (position.x == m_scroll.x && position.y == m_scroll.y) return;
     m_scroll = position;
     UpdateScrollBars();
     if (m_editing) TakeEdit();
