@@ -8,6 +8,7 @@
 #include "app/core/ZIRADlg.h"
 #include "app/setup/MaintPages.h"
 #include "app/setup/SetupViews.h"
+#include "app/workspace/WorkspaceViews.h"
 #include "platform/ui/display/Composition.h"
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
@@ -77,10 +78,13 @@ public:
             std::fflush(stdout);
             return;
         }
-        // The maintenance view and the set-up's pages are the set-up's; the other views stay the
-        // plain ones until their parts take them over.
+        // The print screen, its job list and the report window are the workspace's, the
+        // maintenance view and the set-up's pages the set-up's; a call the workspace does not
+        // take goes on to the set-up, and what neither takes stays plain.
         zira::RegisterSetupMaintPages();
-        zira::SetupViews views;
+        zira::SetupViews setup;
+        zira::WorkspaceViews views;
+        views.SetNext(&setup);
         zira::SetMainViews(&views);
         {
             CProgramWindow window;

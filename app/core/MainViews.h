@@ -6,10 +6,19 @@
 // an operator who closed them would, and a plain job list in memory (PlainJobList.h).
 //
 // How a part plugs in: derive from MainViews, override only the calls of its own views (the
-// others keep the plain behaviour of the base), and register one object for the process before
-// the main window is made (SetMainViews(&set); SetMainViews(nullptr) before the set goes). Every
-// call comes on the main window's thread. The main window passes itself as `parent` and the views
-// it got from the Create calls back as `view` arguments; a part's set may also keep its own.
+// others keep the behaviour of the base), and register one object for the process before the main
+// window is made (SetMainViews(&set); SetMainViews(nullptr) before the set goes). Every call comes
+// on the main window's thread. The main window passes itself as `parent` and the views it got from
+// the Create calls back as `view` arguments; a part's set may also keep its own.
+//
+// Several parts serve the window at once as a chain: a set is given the next set (SetNext), and
+// every body of the base passes its call on to the next set when there is one, the plain
+// behaviour when there is none. So a call reaches the first set of the chain that overrides it.
+// The calls that several parts' views need (SetAccessLevel, SetDisplayUnit,
+// ReloadParameterFields, SetReportAccessLevel, DestroyAll) are overridden so that they end by
+// calling the base, which passes them on: every set of the chain gets them. The main window's
+// view arguments are what the set that made them returned; a set checks that a view is its own
+// (or passes the call on).
 // The calls are stable: new ones are added with a plain body, existing ones keep their meaning.
 #pragma once
 
@@ -27,6 +36,11 @@ namespace zira {
 class ZIRA_EXPORT MainViews {
 public:
     virtual ~MainViews();
+
+    // The set that gets the calls this one does not take (null: the plain behaviour). The next
+    // set outlives this one's registration.
+    void SetNext(MainViews *next) { m_next = next; }
+    MainViews *Next() const { return m_next; }
 
     // Views of the work area (children of the main window, not yet visible). Each is made once.
     virtual CWnd *CreatePrintOptView(CWnd *parent, const CRect &area);
@@ -104,6 +118,9 @@ public:
 
     // Destroys what it made (the main window's end).
     virtual void DestroyAll();
+
+private:
+    MainViews *m_next = nullptr;
 };
 
 // The set in use (the plain set until the program registers its own; null restores it).

@@ -26,18 +26,23 @@ CWnd *SetupViews::CreateMaintView(CWnd *parent, const CRect &area) {
     return view;
 }
 
+// The calls every set of the chain gets end in the base, which passes them on.
 void SetupViews::SetAccessLevel(int level) {
     if (m_maint) m_maint->SetAccessLevel(level);
+    MainViews::SetAccessLevel(level);
 }
 
 void SetupViews::SetDisplayUnit(int unit, const char *caption) {
     if (m_maint) m_maint->SetUiUnit(unit, caption);
+    MainViews::SetDisplayUnit(unit, caption);
 }
 
 void SetupViews::ReloadParameterFields() {
-    if (!m_maint) return;
-    m_maint->LoadPageData();
-    m_maint->UpdatePages(FALSE);
+    if (m_maint) {
+        m_maint->LoadPageData();
+        m_maint->UpdatePages(FALSE);
+    }
+    MainViews::ReloadParameterFields();
 }
 
 void SetupViews::InvalidateCalibrationPage() {

@@ -1,0 +1,142 @@
+#include "app/workspace/WorkspaceViews.h"
+
+#include "app/core/ZIRAApp.h"
+#include "app/res/WorkspaceRes.h"
+#include "app/workspace/PTListView.h"
+#include "app/workspace/RPrintDialog.h"
+#include "app/workspace/ReportDlg.h"
+#include "app/workspace/WkRdyDlg.h"
+#include "platform/MessageBox.h"
+
+namespace zira {
+
+WorkspaceViews::WorkspaceViews() = default;
+
+WorkspaceViews::~WorkspaceViews() {
+    DestroyAll();
+}
+
+CWnd *WorkspaceViews::CreateWorkView(CWnd *parent, const CRect &area) {
+    if (m_workView) return m_workView;
+    auto *list = new CPTListView; // frees itself with its window
+    if (!list->Create(nullptr, nullptr, WS_CHILD | WS_BORDER, area, parent, 0xE902, nullptr))
+        return nullptr;
+    m_list = list;
+    m_workView = list;
+    return m_workView;
+}
+
+void WorkspaceViews::ShowWorkPane(CWnd *workView, int pane) {
+    if (workView != m_workView) MainViews::ShowWorkPane(workView, pane);
+}
+
+BOOL WorkspaceViews::AddTask(CZIRAApp &, LPCTSTR path, LPCTSTR secondPath, BOOL start,
+                             BOOL quick) {
+    return m_list ? m_list->AddTask(path, secondPath, start, quick) : FALSE;
+}
+
+BOOL WorkspaceViews::AddTaskItem(tag_PRINT_TASKITEM *task) {
+    return m_list ? m_list->AddTaskItem(task) : FALSE;
+}
+
+tag_PRINT_TASKITEM *WorkspaceViews::GetNextTask(BOOL restart) {
+    return m_list ? m_list->GetNextTask(restart) : nullptr;
+}
+
+void WorkspaceViews::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {
+    if (m_list) m_list->UpdateTaskState(task, state, value, force);
+}
+
+UINT32 WorkspaceViews::GetPrintSeconds() {
+    return m_list ? m_list->GetPrintSeconds() : 0;
+}
+
+int WorkspaceViews::HistoryCount() {
+    return m_list ? m_list->Queue().HistoryCount() : 0;
+}
+
+CString WorkspaceViews::HistoryTaskName(int index) {
+    const tag_PRINT_TASKITEM *task = m_list ? m_list->Queue().HistoryAt(index) : nullptr;
+    if (!task) return CString();
+    return CString(std::string(task->taskName, strnlen(task->taskName, sizeof task->taskName))
+                       .c_str());
+}
+
+void WorkspaceViews::ReprintHistoryTask(int index) {
+    if (!m_list) return;
+    JobQueue &queue = m_list->Queue();
+    const tag_PRINT_TASKITEM *entry = queue.HistoryAt(index);
+    if (!entry) return;
+    // The dialog edits a copy: jobs that end while it is open add to the history and may push
+    // the entry out of it.
+    auto task = std::make_unique<tag_PRINT_TASKITEM>(*entry);
+    CRPrintDialog dialog(m_list, CZIRAApp::Current());
+    dialog.InitFromTask(task.get());
+    if (dialog.DoModal() != IDOK || !dialog.Task()) return;
+    for (int i = 0; i < queue.HistoryCount(); ++i)
+        if (queue.HistoryAt(i) == entry) {
+            if (!m_list->AddTaskItem(task.release())) return;
+            queue.TakeHistory(i);
+            return;
+        }
+    m_list->AddTaskItem(task.release());
+}
+
+CWnd *WorkspaceViews::ShowReport(CWnd *parent, int mode, const CRect &place, int deleteAllowed) {
+    if (!m_report) {
+        CZIRAApp *app = CZIRAApp::Current();
+        auto report = std::make_unique<CReportDlg>(
+            parent, app ? std::string(app->m_strProgramFolder.GetString()) : std::string());
+        if (!report->Create(IDD_REPORT, parent)) return nullptr;
+        m_report = std::move(report);
+    }
+    m_report->EnableDeleteLog(deleteAllowed ? TRUE : FALSE);
+    m_report->SetShowMode(mode);
+    // The window is a pop-up: the place above the message strip in screen coordinates.
+    CRect screen = place;
+    if (parent) parent->ClientToScreen(&screen);
+    m_report->MoveWindow(&screen);
+    m_report->ShowWindow(SW_SHOW);
+    return m_report.get();
+}
+
+bool WorkspaceViews::ReportVisible() {
+    return m_report && m_report->GetSafeHwnd() && m_report->IsWindowVisible();
+}
+
+void WorkspaceViews::ReportShowMessage(const MessageRecord *record) {
+    if (m_report && m_report->GetSafeHwnd()) m_report->ShowMsgInfo(record);
+}
+
+void WorkspaceViews::AddPrintRecord(const tag_PRINT_RECORD &record) {
+    if (m_report && m_report->GetSafeHwnd()) m_report->AddRecordItem(record);
+}
+
+void WorkspaceViews::SetReportAccessLevel(int level) {
+    if (m_report && m_report->GetSafeHwnd()) m_report->EnableDeleteLog(level >= 2 ? TRUE : FALSE);
+    MainViews::SetReportAccessLevel(level);
+}
+
+int WorkspaceViews::RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord) {
+    CPrtPauseProcDlg dialog(parent);
+    dialog.m_exception = exceptionWord;
+    return static_cast<int>(dialog.DoModal());
+}
+
+BOOL WorkspaceViews::RunWorkReadyDialog(CWnd *parent) {
+    CWkRdyDlg dialog(parent, CZIRAApp::Current());
+    return dialog.DoModal() == IDOK ? TRUE : FALSE;
+}
+
+void WorkspaceViews::DestroyAll() {
+    if (m_report) {
+        if (m_report->GetSafeHwnd()) m_report->DestroyWindow();
+        m_report.reset();
+    }
+    if (m_workView && m_workView->GetSafeHwnd()) m_workView->DestroyWindow();
+    m_workView = nullptr;
+    m_list = nullptr;
+    MainViews::DestroyAll();
+}
+
+} // namespace zira

@@ -1,0 +1,59 @@
+// The main window's view set of the print workspace: the print screen (the work view with the job
+// list, whose queue the print control drives), the history of the job list (recent prints), the
+// report window above the message strip, and the dialogs of a running queue (the wait for the
+// work-ready input, the print-signal pause). Calls it does not take go on to the next set of the
+// chain (MainViews::SetNext); the calls every set gets end in the base.
+#pragma once
+
+#include "app/core/MainViews.h"
+
+#include <memory>
+
+class CPTListView;
+class CReportDlg;
+
+namespace zira {
+
+class ZIRA_EXPORT WorkspaceViews : public MainViews {
+public:
+    WorkspaceViews();
+    ~WorkspaceViews() override;
+
+    CWnd *CreateWorkView(CWnd *parent, const CRect &area) override;
+    void ShowWorkPane(CWnd *workView, int pane) override;
+
+    // The job list. Before the print screen is made there is no queue: a file or task is refused
+    // and there is no next task.
+    BOOL AddTask(CZIRAApp &app, LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) override;
+    BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override;
+    tag_PRINT_TASKITEM *GetNextTask(BOOL restart) override;
+    void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override;
+    UINT32 GetPrintSeconds() override;
+    int HistoryCount() override;
+    CString HistoryTaskName(int index) override;
+    // The print dialog on the history's task; on OK the task becomes a queued row and leaves the
+    // history.
+    void ReprintHistoryTask(int index) override;
+
+    CWnd *ShowReport(CWnd *parent, int mode, const CRect &place, int deleteAllowed) override;
+    bool ReportVisible() override;
+    void ReportShowMessage(const MessageRecord *record) override;
+    void AddPrintRecord(const tag_PRINT_RECORD &record) override;
+    void SetReportAccessLevel(int level) override;
+
+    int RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord) override;
+    BOOL RunWorkReadyDialog(CWnd *parent) override;
+
+    void DestroyAll() override;
+
+    // What the set made (null before or after): the job list and the report window.
+    CPTListView *JobList() const { return m_list; }
+    CReportDlg *Report() const { return m_report.get(); }
+
+private:
+    CPTListView *m_list = nullptr; // frees itself with its window
+    CWnd *m_workView = nullptr;
+    std::unique_ptr<CReportDlg> m_report;
+};
+
+} // namespace zira
