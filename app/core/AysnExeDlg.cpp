@@ -2,6 +2,7 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/MsgBoxDlg.h"
+#include "app/core/PumpingWait.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/MainRes.h"
 #include "platform/MessageBox.h"
@@ -139,22 +140,7 @@ void CAysnExeDlg::StopWorker() {
     stopFlag = 1;
     std::atomic_ref<int>(m_run->stop).store(1);
     m_run->notify = nullptr;
-    const DWORD start = GetTickCount();
-    for (;;) {
-        const DWORD waited = GetTickCount() - start;
-        if (waited >= kStopWaitMs) break;
-        const DWORD r = ::MsgWaitForMultipleObjects(1, &m_worker, FALSE, 50, QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0) break;
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
+    zira::WaitPumping(m_worker, kStopWaitMs);
     TakeResult();
     ::CloseHandle(m_worker);
     m_worker = nullptr;

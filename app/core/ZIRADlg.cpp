@@ -7,6 +7,7 @@
 #include "app/core/MainMessages.h"
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
+#include "app/core/PumpingWait.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/MainRes.h"
@@ -484,29 +485,8 @@ void CZIRADlg::OnDestroy() {
 
 void CZIRADlg::StopThread(HANDLE &thread, DWORD timeoutMs) {
     if (!thread) return;
-    // Pumping while waiting: the thread may be sending to this one.
-    const ULONGLONG end = timeoutMs == INFINITE ? ~0ULL : GetTickCount64() + timeoutMs;
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        const DWORD left = end == ~0ULL ? 100
-                           : now >= end ? 0
-                                        : static_cast<DWORD>(std::min<ULONGLONG>(end - now, 100));
-        const DWORD r = ::MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0) break;
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        if (end != ~0ULL && GetTickCount64() >= end) {
-            if (::WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) return; // still running: kept
-            break;
-        }
-    }
+    // Pumping while waiting: the thread may be sending to this one. One still running is kept.
+    if (!zira::WaitPumping(thread, timeoutMs)) return;
     ::CloseHandle(thread);
     thread = nullptr;
 }

@@ -5,7 +5,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/workspace/ListRules.h"
 #include "app/workspace/PreviewFile.h"
-#include "app/workspace/PumpingWait.h"
+#include "app/core/PumpingWait.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

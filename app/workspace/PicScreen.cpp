@@ -4,7 +4,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/PreviewFile.h"
-#include "app/workspace/PumpingWait.h"
+#include "app/core/PumpingWait.h"
 #include "app/workspace/RasterCheck.h"
 #include "app/workspace/TaskPreview.h"
 #include "imgsrc/ImgDataSrc.h"

@@ -1,0 +1,17 @@
+// Waits of the user-interface thread for its workers: the thread keeps serving its messages
+// (a worker may be sending to it, or waiting for one of them) and the wait has a bound.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+namespace zira {
+
+// How long the user-interface thread waits for a worker told to stop.
+inline constexpr DWORD kWorkerStopWaitMs = 10000;
+
+// Waits until the object (a thread's handle) is signalled, dispatching the thread's messages
+// meanwhile: true when it was, false after timeoutMs (INFINITE: no bound). A WM_QUIT taken from
+// the queue meanwhile is posted again when the wait ends, so the loop that asked to end sees it.
+ZIRA_EXPORT bool WaitPumping(HANDLE object, DWORD timeoutMs);
+
+} // namespace zira
