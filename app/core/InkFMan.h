@@ -29,6 +29,8 @@ public:
     // Throws std::invalid_argument for an index outside the list.
     CString GetName(int index) const;
     CString GetFilePath(LPCTSTR name) const { return m_folder + name + ".ifg"; }
+    // The folder of the list (with its trailing separator; empty before ScanFolder).
+    const CString &GetFolder() const { return m_folder; }
     int Exists(LPCTSTR name) const;
     int IsValidInkCfg(LPCTSTR fileName) const {
         return LoadInkCfg(m_folder + fileName, nullptr, TRUE);

@@ -27,7 +27,7 @@ bool ListFiles(const char *folder, const char *pattern, std::vector<std::string>
 
 // Whether a record name can name its file inside the library folder: not empty, not "." or "..",
 // no "/", "\", ":" and no control character.
-bool IsRecordFileName(const char *name);
+ZIRA_EXPORT bool IsRecordFileName(const char *name);
 
 // Whether a failed delete's error says the file is not there (so it counts as deleted).
 inline bool IsGone(DWORD error) {

@@ -61,13 +61,12 @@ LRESULT CZIRADlg::OnStatusFlags(WPARAM code, LPARAM value) {
     if (code == kStatusInkFull) StatusInkFull(value);
     // 10.
     StatusInkAlarm();
-    // 11.
-    if (code & kStatusVoltage) {
-        const bool visible =
-            m_maintView && m_maintView->IsWindowVisible() && Views().VoltagePageVisible();
-        m_voltagePageVisible = visible ? 1 : 0;
-        if (visible) Views().RefreshVoltagePage();
-    }
+    // 11. The poll reads the head drivers' values only while the voltage page shows; it learns
+    // that from every status message, so that a page shown later is refreshed again.
+    const bool voltagePage =
+        m_maintView && m_maintView->IsWindowVisible() && Views().VoltagePageVisible();
+    m_voltagePageVisible = voltagePage ? 1 : 0;
+    if ((code & kStatusVoltage) && voltagePage) Views().RefreshVoltagePage();
     // 12.
     if (code == kStatusEmergency) StatusEmergency();
     if (code == kStatusSignalCheck) StatusSignalCheck();

@@ -18,3 +18,22 @@
 
 #define IDS_VOLADJ_ON 51696
 #define IDS_VOLADJ_OFF 51697
+
+// The head serial number dialog.
+#define IDD_HEAD_SERIAL 357
+#define IDC_SN_FIELD1 1004
+#define IDC_SN_FIELD2 1005
+#define IDC_SN_FIELD3 1006
+#define IDC_SN_FIELD4 1007
+#define IDS_SN_TITLE 51763
+
+// Messages and titles of the ink and head configuration files.
+#define IDS_INKCFG_TITLE 51583
+#define IDS_INKCFG_OWN_FILE 51584
+#define IDS_INKCFG_EXISTS 51588
+#define IDS_INKCFG_INVALID 51590
+#define IDS_HEADCFG_REFUSED 51760
+#define IDS_HEADCFG_TITLE 51761
+#define IDS_HEADCFG_REPLACE 51762
+#define IDS_VT_READBACK 51984
+#define IDS_VT_VOLADJ 102

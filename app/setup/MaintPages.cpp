@@ -43,6 +43,10 @@ public:
         if (!save) LoadPageData();
     }
     void SetAccessLevel(int level) override { m_page.SetAccessLevel(level); }
+    void RefreshStates() override {
+        if (m_page.GetSafeHwnd()) m_page.RefreshStates();
+    }
+    void SetWaveInfo(const char *text) override { m_page.SetWaveInfo(text); }
 
 private:
     CTVSetPage m_page;

@@ -32,6 +32,10 @@ public:
     virtual void SetBaseStep(float) {}
     // A state word and position of the machine from the status poll (the media-head unit).
     virtual void ShowState(unsigned, unsigned) {}
+    // The head drivers' reported values, refreshed by the status poll (the voltage page).
+    virtual void RefreshStates() {}
+    // The waveform or head configuration now loaded (the voltage page).
+    virtual void SetWaveInfo(const char *) {}
 };
 
 // The slots after the calibration page, in tab order, with their templates and captions.

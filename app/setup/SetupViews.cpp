@@ -65,6 +65,22 @@ void SetupViews::ShowMediaHeadState(unsigned state, unsigned position) {
     if (MaintPage *page = m_maint->SlotPage(MaintSlot::MediaHead)) page->ShowState(state, position);
 }
 
+bool SetupViews::VoltagePageVisible() {
+    if (!m_maint) return false;
+    MaintPage *page = m_maint->SlotPage(MaintSlot::Voltage);
+    return page && page->Window().GetSafeHwnd() && page->Window().IsWindowVisible();
+}
+
+void SetupViews::RefreshVoltagePage() {
+    if (!m_maint) return;
+    if (MaintPage *page = m_maint->SlotPage(MaintSlot::Voltage)) page->RefreshStates();
+}
+
+void SetupViews::SetWaveInfo(const char *name) {
+    if (!m_maint) return;
+    if (MaintPage *page = m_maint->SlotPage(MaintSlot::Voltage)) page->SetWaveInfo(name);
+}
+
 namespace {
 // The ink boxes' input bits: 16..31 of the status poll's input word, bit 16 the first box.
 constexpr unsigned kInkInputShift = 16;

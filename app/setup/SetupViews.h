@@ -25,6 +25,9 @@ public:
     void UpdateStepValue(float factor) override;
     bool MediaHeadPageVisible() override;
     void ShowMediaHeadState(unsigned state, unsigned position) override;
+    bool VoltagePageVisible() override;
+    void RefreshVoltagePage() override;
+    void SetWaveInfo(const char *name) override;
     // The ink boxes with the head configuration's channel map and colours.
     CWnd *CreateInkControl(CWnd *parent, int channels, const CPoint &bottomRight) override;
     void SetInkStates(CWnd *inkControl, UINT32 changedBits, UINT32 inputWord) override;

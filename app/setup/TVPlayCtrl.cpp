@@ -1,6 +1,7 @@
 #include "app/setup/TVPlayCtrl.h"
 
 #include "app/core/DigtalEditDlg.h"
+#include "app/setup/PHSIDDlg.h"
 #include "app/setup/VtLayout.h"
 #include "editors/common/PrintHeadOpt.h"
 #include "platform/MessageBox.h"
@@ -315,8 +316,22 @@ INT_PTR CTVPlayCtrl::AskNumber(FLOAT &value) {
     return answer;
 }
 
+BOOL CTVPlayCtrl::AskHeadSerial(int column) {
+    if (column < 0 || column >= m_count) return FALSE;
+    for (;;) {
+        CPHSIDDlg dialog(this);
+        dialog.m_head = m_heads[column];
+        if (dialog.DoModal() != IDOK) return FALSE;
+        if (ApplyHeadSN(column, dialog.m_serial)) return TRUE;
+    }
+}
+
 void CTVPlayCtrl::OnLButtonDown(UINT, CPoint point) {
     if (!m_level || *m_level < 1) return;
+    if (point.y < kCellHeight) {
+        if (point.x >= kCellWidth) AskHeadSerial((point.x - kCellWidth) / kCellWidth);
+        return;
+    }
     const int rowIndex = (point.y - kCellHeight) / kCellHeight;
     if (point.y < kCellHeight || rowIndex < 0) return;
     VtKind kind = VtKind::Voltage;

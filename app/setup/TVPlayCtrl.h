@@ -64,6 +64,9 @@ public:
 protected:
     // The number the operator enters for a cell or a row (IDOK with the value).
     virtual INT_PTR AskNumber(FLOAT &value);
+    // The serial number of a head column: the dialog opens again until the serial gives
+    // voltages or the operator cancels. TRUE when voltages were taken.
+    BOOL AskHeadSerial(int column);
 
 private:
     // First value index of a kind in a head's 48 values.

@@ -1,12 +1,21 @@
 #include "app/setup/TVSetPage.h"
 
 #include "app/core/AppStrings.h"
+#include "app/core/FileBytes.h"
+#include "app/core/LibraryFolder.h"
+#include "app/core/MsgBoxDlg.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/SetupVoltageRes.h"
+#include "app/setup/HeadConfigFile.h"
 #include "engine/control/PrinterInfo.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Path.h"
+#include "platform/ui/dlgs/FileDialog.h"
 
+#include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 IMPLEMENT_DYNAMIC(CTVSetPage, CDialog)
 
@@ -17,6 +26,10 @@ ON_CBN_SELCHANGE(IDC_VT_INKCFG, OnInkSelected)
 ON_CBN_SELCHANGE(IDC_VT_SET, OnSetSelected)
 ON_BN_CLICKED(IDC_VT_APPLY, OnApplyClicked)
 ON_BN_CLICKED(IDC_VT_VOLADJ, OnVolAdjClicked)
+ON_BN_CLICKED(IDC_VT_LOADCFG, OnLoadCfgClicked)
+ON_BN_CLICKED(IDC_VT_IMPORT, OnImportClicked)
+ON_BN_CLICKED(IDC_VT_EXPORT, OnExportClicked)
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 namespace {
@@ -28,10 +41,49 @@ BYTE *BlockOf(tag_PRINT_PARAM &p) {
     return reinterpret_cast<BYTE *>(&p) + zira::kVoltageBlockOffset;
 }
 
+constexpr const char *kUnnamed = "Unname Configuration";
+constexpr size_t kHeadCfgLimit = 19999;
+
+// The name of a file without its folder and extension.
+std::string FileTitle(const std::string &path) {
+    std::string name = path;
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+// A folder made when it is not there yet.
+bool MakeFolder(LPCTSTR folder) {
+    return CreateDirectory(folder, nullptr) || PathFileExists(folder);
+}
+
+CString OrUnnamed(const CString &name) {
+    return name.IsEmpty() ? CString(kUnnamed) : name;
+}
+
 } // namespace
 
 CTVSetPage::CTVSetPage(CZIRAApp &app, CWnd *parent)
     : CDialog(IDD_VOLTAGE_PAGE, parent), m_app(app), m_block(zira::kVoltageBlockWords) {}
+
+bool CTVSetPage::TakesWaveform(int headType) {
+    switch (headType) {
+    case 10:
+    case 14:
+    case 16:
+    case 17:
+    case 18:
+    case 23:
+    case 26:
+    case 28:
+    case 29:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void CTVSetPage::LoadData() {
     std::memcpy(m_block.data(), BlockOf(m_app.m_param), m_block.size() * 4);
@@ -39,6 +91,22 @@ void CTVSetPage::LoadData() {
     m_grid.SetAccessLevel(&m_level);
     m_grid.SetData(m_app.m_param.headType, m_grid.DisplaySet(), m_block.data(),
                    m_app.m_headCfgMan.GetCurHeadOpt());
+    m_state.SetChannelCount(m_app.m_param.channelCount);
+    m_state.SetLayout(m_app.m_param.headType, static_cast<int>(m_app.m_param.headOption),
+                      m_app.m_ktx.GetCurPrinterInfo(), m_app.m_headCfgMan.GetCurHeadOpt());
+}
+
+void CTVSetPage::SetWaveInfo(LPCTSTR text) {
+    if (!text) return;
+    m_waveInfo = text;
+    if (GetSafeHwnd()) SetDlgItemText(IDC_VT_WAVEINFO, m_waveInfo);
+}
+
+BOOL CTVSetPage::OnEraseBkgnd(CDC *dc) {
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, RGB(255, 255, 255));
+    return TRUE;
 }
 
 void CTVSetPage::SetAccessLevel(int level) {
@@ -64,22 +132,12 @@ void CTVSetPage::EnableApply(bool on) {
 BOOL CTVSetPage::OnInitDialog() {
     CDialog::OnInitDialog();
     m_grid.SubclassDlgItem(IDC_VT_GRID, this);
+    m_state.SubclassDlgItem(IDC_VT_STATE, this);
     SendDlgItemMessage(IDC_VT_SET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("V1"));
     SendDlgItemMessage(IDC_VT_SET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("V2"));
     SendDlgItemMessage(IDC_VT_SET, CB_SETCURSEL, 0, 0);
     const bool fixedInk = m_app.m_deviceTypeWord == kFixedInkDevice;
-    const CString current = fixedInk ? m_app.m_oem.GetStrValue(5)
-                                     : m_app.GetProfileString("PRINTER", "InkCfg", "Default");
-    for (int i = 0; i < m_app.m_inkCfgMan.GetCount(); ++i) {
-        const CString name = m_app.m_inkCfgMan.GetName(i);
-        if (name.IsEmpty()) continue;
-        const LRESULT at = SendDlgItemMessage(IDC_VT_INKCFG, CB_ADDSTRING, 0,
-                                              reinterpret_cast<LPARAM>(name.GetString()));
-        if (name.CompareNoCase(current) == 0) {
-            SendDlgItemMessage(IDC_VT_INKCFG, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-            m_appliedInk = m_chosenInk = i;
-        }
-    }
+    FillInkList();
     if (m_app.m_param.headType == 13) {
         if (CWnd *set = GetDlgItem(IDC_VT_SET)) set->EnableWindow(FALSE);
         if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(FALSE);
@@ -99,8 +157,79 @@ BOOL CTVSetPage::OnInitDialog() {
     ScreenToClient(&place);
     m_grid.SetWindowPos(nullptr, place.left, place.top, size.cx, size.cy,
                         SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceStates();
+    ShowWaveControls();
     SetAccessLevel(m_level);
     return TRUE;
+}
+
+void CTVSetPage::FillInkList() {
+    SendDlgItemMessage(IDC_VT_INKCFG, CB_RESETCONTENT, 0, 0);
+    const CString current = m_app.m_deviceTypeWord == kFixedInkDevice
+                                ? m_app.m_oem.GetStrValue(5)
+                                : m_app.GetProfileString("PRINTER", "InkCfg", "Default");
+    m_appliedInk = m_chosenInk = -1;
+    for (int i = 0; i < m_app.m_inkCfgMan.GetCount(); ++i) {
+        const CString name = m_app.m_inkCfgMan.GetName(i);
+        if (name.IsEmpty()) continue;
+        const LRESULT at = SendDlgItemMessage(IDC_VT_INKCFG, CB_ADDSTRING, 0,
+                                              reinterpret_cast<LPARAM>(name.GetString()));
+        if (name.CompareNoCase(current) == 0) {
+            SendDlgItemMessage(IDC_VT_INKCFG, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+            m_appliedInk = m_chosenInk = i;
+        }
+    }
+}
+
+void CTVSetPage::PlaceStates() {
+    CRect grid;
+    m_grid.GetWindowRect(&grid);
+    ScreenToClient(&grid);
+    const CSize want = m_state.GetPreferredSize();
+    CRect area;
+    if (CWnd *parent = GetParent())
+        parent->GetClientRect(&area);
+    else
+        GetClientRect(&area);
+    const int top = grid.bottom + 20;
+    int width = want.cx, height = want.cy;
+    // At most down to 32 pixels above the bottom; the rest is scrolled.
+    const int room = std::max(40, static_cast<int>(area.bottom) - 32 - top);
+    if (height > room) {
+        height = room;
+        width += 16;
+    }
+    m_state.SetWindowPos(nullptr, grid.left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CTVSetPage::ShowWaveControls() {
+    const int type = m_app.m_param.headType;
+    if (!TakesWaveform(type)) return;
+    if (type == 26 || type == 28 || type == 29)
+        m_waveInfo = m_app.m_waveName;
+    else if (m_app.m_waveformLoaded)
+        m_waveInfo =
+            OrUnnamed(CString(m_app.m_param.ricohWave.name,
+                              static_cast<int>(strnlen(m_app.m_param.ricohWave.name,
+                                                       sizeof m_app.m_param.ricohWave.name))));
+    else
+        m_waveInfo = "System Default";
+    for (int id : {IDC_VT_WAVELABEL, IDC_VT_WAVEINFO, IDC_VT_LOADCFG})
+        if (CWnd *control = GetDlgItem(id)) control->ShowWindow(SW_SHOW);
+    for (int id : {IDC_VT_INKLABEL, IDC_VT_INKCFG, IDC_VT_IMPORT, IDC_VT_EXPORT})
+        if (CWnd *control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+    SetDlgItemText(IDC_VT_WAVEINFO, m_waveInfo);
+    CWnd *adjust = GetDlgItem(IDC_VT_VOLADJ);
+    if (!adjust) return;
+    adjust->ShowWindow(SW_SHOW);
+    if (type == 26 || type == 28 || type == 29) {
+        if (CWnd *option = GetDlgItem(IDC_VT_OPTION)) option->ShowWindow(SW_HIDE);
+        adjust->SetWindowText(zira::LoadAppString(IDS_VT_VOLADJ, "Voltage adjustment"));
+        adjust->EnableWindow(m_level >= 2);
+    } else {
+        adjust->SetWindowText(zira::LoadAppString(IDS_VT_READBACK, "Read voltages"));
+        adjust->EnableWindow(m_app.m_access.AdvancedUnlocked() ? TRUE : FALSE);
+    }
 }
 
 void CTVSetPage::SelectInkConfig(int index) {
@@ -133,6 +262,7 @@ LRESULT CTVSetPage::OnValueChanged(WPARAM, LPARAM) {
 }
 
 LRESULT CTVSetPage::OnHeadSelect(WPARAM which, LPARAM head) {
+    if (which == 0) m_state.SelectHead(static_cast<int>(head));
     if (which == 1) m_grid.HighlightHead(static_cast<int>(head));
     return 0;
 }
@@ -205,4 +335,119 @@ void CTVSetPage::ToggleVolAdj() {
         SetDlgItemText(IDC_VT_VOLADJ,
                        m_volAdjOff ? zira::LoadAppString(IDS_VOLADJ_OFF, "Voltage adjustment on")
                                    : zira::LoadAppString(IDS_VOLADJ_ON, "Voltage adjustment off"));
+}
+
+CString CTVSetPage::ChooseFile(BOOL open, const char *filter, const char *name, const char *title) {
+    CFileDialog dialog(open, open ? nullptr : "ifg", name,
+                       open ? OFN_FILEMUSTEXIST | OFN_HIDEREADONLY
+                            : OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                       filter, this);
+    dialog.m_ofn.lpstrTitle = title;
+    if (dialog.DoModal() != IDOK) return CString();
+    return dialog.GetPathName();
+}
+
+void CTVSetPage::LoadHeadConfig() {
+    UpdateData(TRUE);
+    const int type = m_app.m_param.headType;
+    if (TakesWaveform(type)) {
+        if (!m_app.ReloadHeadWaveform(m_app.m_waveFilePath)) {
+            ShowMsgBox(IDS_HEADCFG_REFUSED, MB_OK | MB_ICONERROR);
+            return;
+        }
+        if (type == 10) {
+            const CHAR *name = m_app.m_param.ricohWave.name;
+            SetWaveInfo(OrUnnamed(CString(
+                name, static_cast<int>(strnlen(name, sizeof m_app.m_param.ricohWave.name)))));
+        } else {
+            SetWaveInfo(OrUnnamed(m_app.m_waveName));
+        }
+        return;
+    }
+    const CString title = zira::LoadAppString(IDS_HEADCFG_TITLE, "Head configuration file");
+    const CString chosen = ChooseFile(TRUE, "All Files (*.*)|*.*||", nullptr, title);
+    if (chosen.IsEmpty()) return;
+    const std::string name = FileTitle(chosen.GetString());
+    // The title names a file of the program folder: nothing that leaves the folder.
+    std::vector<BYTE> bytes;
+    CString info;
+    const bool nameOk = zira::IsRecordFileName(name.c_str());
+    const std::string target = m_app.ProgramFile(("InkCfg\\" + name + ".txt").c_str());
+    if (nameOk && PathFileExists(target.c_str()) &&
+        ShowMsgBox(IDS_HEADCFG_REPLACE, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // What is checked is what is copied and loaded: the file is read once.
+    std::string shown = chosen.GetString();
+    shown.erase(0, shown.find_last_of("/\\") + 1);
+    if (!nameOk || !zira::ReadFileBytes(chosen, bytes, kHeadCfgLimit) ||
+        !zira::CheckWaveBytes(bytes.data(), bytes.size(), shown.c_str(), &info) ||
+        !MakeFolder(m_app.ProgramFile("InkCfg").c_str()) ||
+        !plat::WriteFileAtomically(target.c_str(), bytes.data(), bytes.size())) {
+        ShowMsgBox(IDS_HEADCFG_REFUSED, MB_OK | MB_ICONERROR);
+        return;
+    }
+    SetWaveInfo(info);
+    m_app.LoadX1001Config(target.c_str());
+    m_app.WriteProfileString("PRINTER", "XPhCfg", name.c_str());
+}
+
+void CTVSetPage::ImportInkCfg() {
+    if (m_app.m_deviceTypeWord == kFixedInkDevice) return;
+    const CString chosen =
+        ChooseFile(TRUE, "Ink Config (*.ifg)|*.ifg||", nullptr,
+                   zira::LoadAppString(IDS_INKCFG_TITLE, "Ink configuration file"));
+    if (chosen.IsEmpty()) return;
+    CInkFMan &inks = m_app.m_inkCfgMan;
+    // The bytes read once, checked, and those bytes written: a damaged file changes nothing.
+    std::vector<BYTE> bytes;
+    const std::string name = FileTitle(chosen.GetString());
+    if (!zira::ReadFileBytes(chosen, bytes, sizeof(InkConfigRecord) + 1) ||
+        !CInkFMan::ReadInkCfgData(bytes.data(), bytes.size(), nullptr) ||
+        !zira::IsRecordFileName(name.c_str())) {
+        ShowMsgBox(IDS_INKCFG_INVALID, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (inks.Exists(name.c_str())) {
+        ShowMsgBox(IDS_INKCFG_EXISTS, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (inks.GetFolder().IsEmpty()) inks.ScanFolder((m_app.ProgramFile("INKCFG") + "/").c_str());
+    const CString chosenName = m_chosenInk >= 0 ? inks.GetName(m_chosenInk) : CString();
+    const CString appliedName = m_appliedInk >= 0 ? inks.GetName(m_appliedInk) : CString();
+    if (!MakeFolder(inks.GetFolder()) ||
+        !plat::WriteFileAtomically(inks.GetFilePath(name.c_str()), bytes.data(), bytes.size())) {
+        ShowMsgBox(IDS_INKCFG_INVALID, MB_OK | MB_ICONERROR);
+        return;
+    }
+    const CString folder = inks.GetFolder();
+    inks.ScanFolder(folder);
+    // The list is in name order again: the chosen and applied entries are found by name.
+    const int chosenBefore = m_chosenInk;
+    FillInkList();
+    for (int i = 0; i < inks.GetCount(); ++i) {
+        if (inks.GetName(i) == appliedName) m_appliedInk = i;
+        if (inks.GetName(i) == chosenName) m_chosenInk = i;
+    }
+    if (chosenBefore < 0) m_chosenInk = m_appliedInk;
+}
+
+void CTVSetPage::ExportInkCfg() {
+    if (m_app.m_deviceTypeWord == kFixedInkDevice || m_chosenInk < 0) return;
+    CInkFMan &inks = m_app.m_inkCfgMan;
+    const CString name = inks.GetName(m_chosenInk);
+    const CString chosen =
+        ChooseFile(FALSE, "Ink Config (*.ifg)|*.ifg||", name,
+                   zira::LoadAppString(IDS_INKCFG_TITLE, "Ink configuration file"));
+    if (chosen.IsEmpty()) return;
+    const std::string own =
+        plat::ResolvePath(inks.GetFilePath(FileTitle(chosen.GetString()).c_str()));
+    if (strcasecmp(own.c_str(), plat::ResolvePath(chosen).c_str()) == 0) {
+        ShowMsgBox(IDS_INKCFG_OWN_FILE, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    std::vector<BYTE> bytes;
+    if (!zira::ReadFileBytes(inks.GetFilePath(name), bytes, sizeof(InkConfigRecord) + 1) ||
+        !CInkFMan::ReadInkCfgData(bytes.data(), bytes.size(), nullptr) ||
+        !plat::WriteFileAtomically(chosen, bytes.data(), bytes.size()))
+        ShowMsgBox(IDS_INKCFG_INVALID, MB_OK | MB_ICONERROR);
 }

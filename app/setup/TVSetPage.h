@@ -3,6 +3,7 @@
 // adjustment. Nothing reaches the machine before Apply.
 #pragma once
 
+#include "app/setup/QzVTStateCtrl.h"
 #include "app/setup/TVPlayCtrl.h"
 #include "platform/ui/Dialog.h"
 
@@ -15,15 +16,28 @@ class ZIRA_EXPORT CTVSetPage : public CDialog {
 public:
     explicit CTVSetPage(CZIRAApp &app, CWnd *parent = nullptr);
 
-    // The grid from the application's parameters and head configuration.
+    // The grid and the state display from the application's parameters and head configuration.
     void LoadData();
     void SetAccessLevel(int level);
+    // The waveform or head configuration text shown on the page.
+    void SetWaveInfo(LPCTSTR text);
+    CString WaveInfo() const { return m_waveInfo; }
+    // The reported temperatures and voltages into the state display (the status poll's refresh).
+    void RefreshStates() { m_state.RefreshValues(); }
+    // The head waveform reloaded, or a head configuration file taken into the program folder.
+    void LoadHeadConfig();
+    // A ".ifg" file added to the ink configurations, and one of them written out.
+    void ImportInkCfg();
+    void ExportInkCfg();
     // Apply: the chosen ink configuration, then what the grid changed, to the parameters and the
     // head drivers. A refused voltage update keeps its flag and Apply stays enabled.
     void OnApply();
     void ToggleVolAdj();
     BOOL ApplyEnabled() const;
     CTVPlayCtrl &Grid() { return m_grid; }
+    CQzVTStateCtrl &States() { return m_state; }
+    // Head types that take a waveform or head configuration file of the application.
+    static bool TakesWaveform(int headType);
     int VolAdjOff() const { return m_volAdjOff; }
     // The ink configuration chosen in the combo (index into the manager's names).
     void SelectInkConfig(int index);
@@ -36,16 +50,28 @@ public:
     void OnSetSelected();
     void OnApplyClicked() { OnApply(); }
     void OnVolAdjClicked() { ToggleVolAdj(); }
+    void OnLoadCfgClicked() { LoadHeadConfig(); }
+    void OnImportClicked() { ImportInkCfg(); }
+    void OnExportClicked() { ExportInkCfg(); }
+    BOOL OnEraseBkgnd(CDC *dc);
     DECLARE_MESSAGE_MAP()
 
 private:
     void EnableApply(bool on);
     // The ink configuration: FALSE (nothing changed, the failure told) when it does not load.
     BOOL ApplyInkConfig();
+    void FillInkList();
+    // The file the operator chooses (empty when none): open or save, with a filter, a default
+    // name and a title.
+    CString ChooseFile(BOOL open, const char *filter, const char *name, const char *title);
+    void ShowWaveControls();
+    void PlaceStates();
 
     CZIRAApp &m_app;
     std::vector<UINT32> m_block;
     CTVPlayCtrl m_grid;
+    CQzVTStateCtrl m_state;
+    CString m_waveInfo;
     int m_level = 0;
     int m_appliedInk = -1;
     int m_chosenInk = -1;

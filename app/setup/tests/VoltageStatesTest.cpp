@@ -1,0 +1,430 @@
+// The voltage page beyond its grid: the state display of the heads with what their drivers
+// report, the head serial number dialog, the head configuration and ink configuration files,
+// and a refused voltage update on the simulated printer.
+#include "app/core/AppStrings.h"
+#include "app/core/MsgBoxDlg.h"
+#include "app/res/SetupVoltageRes.h"
+#include "app/setup/PHSIDDlg.h"
+#include "app/setup/QzVTStateCtrl.h"
+#include "app/setup/TVSetPage.h"
+#include "app/setup/tests/SetupFixture.h"
+#include "editors/common/InkConfig.h"
+#include "editors/common/PrintHeadOpt.h"
+#include "engine/control/PrinterInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+#include "platform/ui/dlgs/FileDialog.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using zira::VtKind;
+using zira::test::SetupOnSim;
+
+namespace {
+
+// Two colours over `heads` heads of `perHead` channels: colour g in group 0 takes the channels
+// of head 2h + g, splits channel by channel; head h stands h * 1000 down the carriage.
+std::unique_ptr<tag_PrintHeadOpt> Carriage(int heads, int perHead, int splits) {
+    auto c = std::make_unique<tag_PrintHeadOpt>();
+    std::memset(c.get(), 0, sizeof *c);
+    c->colorCount = 2;
+    c->groupCount = static_cast<UINT32>(heads / 2);
+    c->splitCount = static_cast<UINT32>(splits);
+    c->jetsPerGroup = 10;
+    c->jetRate = 1;
+    for (int g = 0; g < 2; ++g) {
+        c->colorRef[g] = g ? RGB(0, 0, 255) : RGB(255, 255, 0);
+        std::snprintf(c->colorName[g], sizeof c->colorName[g], "%s", g ? "C" : "Y");
+        for (int m = 0; m < heads / 2; ++m) {
+            c->yOffset[g][m] = 0;
+            for (int k = 0; k < splits; ++k) {
+                c->channel[g][m][k] = static_cast<UINT32>((2 * m + g) * perHead + k);
+                c->xOffset[g][m][k][0] = (2 * m + g) * 1000;
+                c->xOffset[g][m][k][1] = (2 * m + g) * 2000;
+            }
+        }
+    }
+    return c;
+}
+
+std::unique_ptr<tag_Printer_Info> Readings() {
+    auto info = std::make_unique<tag_Printer_Info>();
+    std::memset(info.get(), 0, sizeof *info);
+    for (int c = 0; c < ktx::kInfoChannels; ++c) {
+        info->headTemperature[c] = 30.0f + c;
+        info->headVoltage[c] = 20.0f + c;
+    }
+    return info;
+}
+
+} // namespace
+
+// The heads a configuration makes present, laid out and filled from the readings the drivers
+// report: temperatures from the temperature readings, voltages from the voltage readings at the
+// channels the head type names; type 15 holds its voltages to 24..28 V with over and under marks.
+TEST(VoltageStates, HeadsShowTheirReportedValues) {
+    struct Case {
+        int type;
+        int perHead;
+        std::vector<FLOAT> temps; // of head 1 (first channel 4 for four channels a head)
+        std::vector<FLOAT> volts;
+    };
+    const Case cases[] = {
+        {10, 4, {34.0f}, {24.0f, 25.0f, 26.0f, 27.0f}},
+        {13, 4, {34.0f}, {24.0f, 26.0f, 24.0f, 25.0f, 26.0f, 27.0f}},
+        {16, 4, {34.0f, 35.0f}, {24.0f}},
+        {22, 4, {31.0f}, {24.0f, 25.0f, 26.0f, 27.0f}}, // one temperature a head
+        {15, 16, {46.0f}, {28.0f, 28.0f}},              // 36 V and 44 V: over
+    };
+    const auto info = Readings();
+    for (const Case &c : cases) {
+        const auto config = Carriage(4, c.perHead, c.perHead);
+        CQzVTStateCtrl states;
+        ASSERT_EQ(1, states.SetLayout(c.type, 1, info.get(), config.get())) << c.type;
+        for (int h = 0; h < 4; ++h)
+            EXPECT_TRUE(states.HeadAt(h).present) << c.type << " head " << h;
+        EXPECT_FALSE(states.HeadAt(4).present) << c.type;
+        const CQzVTStateCtrl::Head &head = states.HeadAt(1);
+        ASSERT_EQ(static_cast<int>(c.temps.size()), states.MeasuredTemps()) << c.type;
+        ASSERT_EQ(static_cast<int>(c.volts.size()), states.MeasuredVolts()) << c.type;
+        for (size_t i = 0; i < c.temps.size(); ++i)
+            EXPECT_EQ(c.temps[i], head.temps[i]) << c.type << " temperature " << i;
+        for (size_t i = 0; i < c.volts.size(); ++i)
+            EXPECT_EQ(c.volts[i], head.volts[i]) << c.type << " voltage " << i;
+        EXPECT_TRUE(head.cells[0].used);
+        EXPECT_STREQ("C", head.cells[0].name) << c.type;
+        EXPECT_EQ(1000, head.cells[0].x) << c.type; // the first offset of the pair
+    }
+    // Type 15 below its range; the marks follow each refresh.
+    const auto config = Carriage(4, 16, 16);
+    CQzVTStateCtrl states;
+    states.SetLayout(15, 0, info.get(), config.get());
+    EXPECT_EQ(2, states.HeadAt(0).mark[0]); // 20 V
+    EXPECT_EQ(1, states.HeadAt(1).mark[0]); // 36 V
+    info->headVoltage[0] = 23.0f;
+    info->headVoltage[8] = 26.5f;
+    states.RefreshValues();
+    EXPECT_EQ(24.0f, states.HeadAt(0).volts[0]);
+    EXPECT_EQ(2, states.HeadAt(0).mark[0]);
+    EXPECT_EQ(26.5f, states.HeadAt(0).volts[1]);
+    EXPECT_EQ(0, states.HeadAt(0).mark[1]);
+    EXPECT_EQ(2000, states.HeadAt(1).cells[0].x); // selector 0: the second offset of the pair
+}
+
+// Selection toggles one head at a time; the driver information names its words; the heads of
+// two rows of the carriage make two rows of boxes.
+TEST(VoltageStates, SelectionRowsAndDriverInformation) {
+    const auto info = Readings();
+    info->driverInfo[1] = 0x1234ABCD;
+    info->driverMcuStatus[1] = 0x0102;
+    info->driverVcomState[1] = 0x3;
+    auto config = Carriage(4, 4, 4);
+    config->yOffset[0][1] = config->yOffset[1][1] = 10 * 3 * 16 * 2; // two extents down
+    CQzVTStateCtrl states;
+    states.SetLayout(10, 1, info.get(), config.get());
+    EXPECT_EQ(2, states.HeadRows());
+    // Two colours of one cell each, two heads a group: four box widths; two rows of boxes.
+    EXPECT_EQ(CSize(400, 2 * (5 * 16 + 25)), states.GetPreferredSize());
+    states.SelectHead(2);
+    EXPECT_TRUE(states.HeadAt(2).selected);
+    states.SelectHead(1);
+    EXPECT_FALSE(states.HeadAt(2).selected);
+    EXPECT_TRUE(states.HeadAt(1).selected);
+    states.SelectHead(1);
+    EXPECT_FALSE(states.HeadAt(1).selected);
+    EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\n"), states.HeadInfoText(1));
+    info->channelState[4] = 0x4;
+    EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\nVERR:4\r\n"),
+              states.HeadInfoText(1));
+    EXPECT_TRUE(states.HeadInfoText(9).IsEmpty());
+    states.SetLayout(15, 1, info.get(), Carriage(4, 16, 16).get());
+    EXPECT_TRUE(states.HeadInfoText(1).IsEmpty()); // the serial types show no popup
+}
+
+// A full field moves on; a pasted serial is dealt out over the fields after it ("-" as blanks);
+// the last field keeps what remains; the serial ends at the first empty field.
+TEST(HeadSerial, FieldsAreDealtOut) {
+    struct Case {
+        std::vector<std::string> before;
+        int changed;
+        int next;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {{"ABCDEFGH", "", "", ""}, 0, 1, {"ABCDEFGH", "", "", ""}},
+        {{"ABC", "", "", ""}, 0, 0, {"ABC", "", "", ""}},
+        {{"ABCD1234-EFGH5678- IJKL", "", "", ""}, 0, 2, {"ABCD1234", "EFGH5678", "IJKL", ""}},
+        {{"A", "11112222333344445555666677", "", ""},
+         1,
+         3,
+         {"A", "11112222", "33334444", "5555666677"}},
+        {{"", "", "", "ABCDEFGHIJ"}, 3, 3, {"", "", "", "ABCDEFGHIJ"}},
+    };
+    for (const Case &c : cases) {
+        std::string fields[zira::kSerialFields];
+        for (int i = 0; i < zira::kSerialFields; ++i)
+            fields[i] = c.before[i];
+        EXPECT_EQ(c.next, zira::DealSerialFields(fields, c.changed)) << c.before[c.changed];
+        for (int i = 0; i < zira::kSerialFields; ++i)
+            EXPECT_EQ(c.after[i], fields[i]) << c.before[c.changed] << " field " << i;
+    }
+    const std::string parts[zira::kSerialFields] = {"AB", "CD", "", "EF"};
+    EXPECT_EQ("ABCD", zira::JoinSerialFields(parts));
+}
+
+namespace {
+
+class VoltageOnSim : public SetupOnSim {
+protected:
+    void TearDown() override {
+        zira::SetMsgBoxPresenter(nullptr);
+        SetupOnSim::TearDown();
+    }
+    void Open(CTVSetPage &page) {
+        zira::SetMsgBoxPresenter(zira::QueuedMsgBox);
+        ASSERT_TRUE(page.Create(IDD_VOLTAGE_PAGE, &host));
+        page.ShowWindow(SW_SHOW);
+        page.SetAccessLevel(2);
+        plat::ui::test::PumpUntilIdle();
+        plat::MessageBoxQueue::Clear();
+    }
+    // A file chosen in the file dialog that the action opens.
+    static void Choose(const std::string &path, const std::function<void()> &action) {
+        coretest::WithDialog({[&](HWND) {
+                                 HWND d = GetActiveWindow();
+                                 SetWindowText(GetDlgItem(d, edt1), path.c_str());
+                                 PostMessage(d, WM_COMMAND, IDOK, 0);
+                             }},
+                             action);
+    }
+    static std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const auto &box : plat::MessageBoxQueue::Shown())
+            texts.push_back(box.text);
+        plat::MessageBoxQueue::Clear();
+        return texts;
+    }
+    static std::string Text(UINT id) { return zira::LoadAppString(id, "").GetString(); }
+    static std::string Bytes(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+} // namespace
+
+// The state display after a poll of the simulated head drivers shows the temperature the first
+// driver's microcontroller reports; a click on a head in it highlights that head in the grid.
+TEST_F(VoltageOnSim, StatesShowWhatTheDriversReportAfterAPoll) {
+    Start();
+    CTVSetPage page(*app);
+    Open(page);
+    CQzVTStateCtrl &states = page.States();
+    ASSERT_TRUE(states.HeadAt(0).present);
+    ASSERT_EQ(1, states.MeasuredTemps());
+    const FLOAT reported = 37.5f;
+    WORD words[2];
+    std::memcpy(words, &reported, sizeof words);
+    cards->SetMcWords(0, 0, 2056, {words[0], words[1]});
+    ASSERT_TRUE(app->RefreshVtData());
+    page.RefreshStates();
+    EXPECT_EQ(reported, states.HeadAt(0).temps[0]);
+    plat::ui::test::PumpUntilIdle();
+    CRect box = states.HeadAt(0).box;
+    ASSERT_FALSE(box.IsRectEmpty());
+    coretest::Mouse(states.m_hWnd, WM_LBUTTONDOWN, box.CenterPoint());
+    coretest::Mouse(states.m_hWnd, WM_LBUTTONUP, box.CenterPoint());
+    EXPECT_TRUE(states.HeadAt(0).selected);
+    coretest::Picture(page.m_hWnd, "zira-voltage-states");
+}
+
+// A click on a head's column header asks for its serial number until one gives voltages: a
+// short one is refused and the dialog opens again; a pasted one is dealt over the fields.
+TEST_F(VoltageOnSim, HeadSerialDialogGivesVoltages) {
+    Start();
+    CTVSetPage page(*app);
+    Open(page);
+    CTVPlayCtrl &grid = page.Grid();
+    ASSERT_GT(grid.PresentCount(), 0);
+    // Pair (17,18) 3C: 20.9 V; (19,20) 46: 21.9 V; character 21 'C': 5.5 V.
+    const std::string serial = "ABCDEFGH-IJKLMNOP-Q3C46CXYZ";
+    std::string dealt[4];
+    coretest::WithDialog({[&](HWND) {
+                              HWND d = GetActiveWindow();
+                              SetWindowText(GetDlgItem(d, IDC_SN_FIELD1), "SHORT");
+                              PostMessage(d, WM_COMMAND, IDOK, 0);
+                          },
+                          [&](HWND) {
+                              HWND d = GetActiveWindow();
+                              SetWindowText(GetDlgItem(d, IDC_SN_FIELD1), serial.c_str());
+                              for (int i = 0; i < 4; ++i) {
+                                  char text[64] = {};
+                                  GetDlgItemText(d, IDC_SN_FIELD1 + i, text, sizeof text);
+                                  dealt[i] = text;
+                              }
+                              coretest::Picture(d, "zira-head-serial");
+                              PostMessage(d, WM_COMMAND, IDOK, 0);
+                          }},
+                         [&] {
+                             coretest::Mouse(grid.m_hWnd, WM_LBUTTONDOWN,
+                                             CPoint(CTVPlayCtrl::kCellWidth + 5, 5));
+                         });
+    EXPECT_EQ(std::vector<std::string>{"SN too short"}, Boxes());
+    EXPECT_EQ("ABCDEFGH", dealt[0]);
+    EXPECT_EQ("IJKLMNOP", dealt[1]);
+    EXPECT_EQ("Q3C46CXY", dealt[2]);
+    EXPECT_EQ("Z", dealt[3]);
+    EXPECT_NEAR(20.9f, grid.Value(0, VtKind::Voltage, 0), 1e-4);
+    EXPECT_NEAR(21.4f, grid.Value(0, VtKind::Voltage, 1), 1e-4);
+    EXPECT_NEAR(5.5f, grid.Value(0, VtKind::Voltage, 3), 1e-4);
+    EXPECT_TRUE(grid.VoltageChanged());
+    EXPECT_TRUE(page.ApplyEnabled());
+}
+
+// A head configuration file is taken only when it checks: a short one or one with a bad clock is
+// refused and nothing changes; a good one is copied into
+// the program folder and named in the profile; the same name again is replaced only when the
+// operator says so.
+TEST_F(VoltageOnSim, HeadConfigurationFilesAreCheckedBeforeTheyAreTaken) {
+    Start();
+    app->m_param.headType = 22; // heads that take a head configuration text
+    CTVSetPage page(*app);
+    Open(page);
+    plat::test::TempFolder outside;
+    auto write = [&](const std::string &name, size_t size, const char *code) {
+        std::string bytes(size, ' ');
+        std::memcpy(&bytes[4086], "W001", 4);
+        if (size >= 4094) std::memcpy(&bytes[4090], code, 4);
+        const std::string path = outside.Path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    // The program folder's own spelling of the folder.
+    const std::string inkCfg = plat::ResolvePath((folder.Path() + "/InkCfg").c_str()) + "/";
+    struct Case {
+        std::string path;
+        bool taken;
+    };
+    const Case cases[] = {
+        {write("short.txt", 4094, "0012"), false},
+        {write("clock.txt", 5000, "0063"), false},
+        {write("good.txt", 5000, "0012"), true},
+    };
+    for (const Case &c : cases) {
+        Choose(c.path, [&] { page.LoadHeadConfig(); });
+        const std::vector<std::string> boxes = Boxes();
+        const std::string title = c.path.substr(c.path.rfind('/') + 1);
+        if (!c.taken) {
+            EXPECT_EQ(std::vector<std::string>{Text(IDS_HEADCFG_REFUSED)}, boxes) << c.path;
+            EXPECT_EQ(CString(""), app->GetProfileString("PRINTER", "XPhCfg", "")) << c.path;
+            EXPECT_TRUE(page.WaveInfo().IsEmpty()) << c.path;
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(Bytes(c.path), Bytes(inkCfg + "good.txt"));
+        EXPECT_EQ(CString("good"), app->GetProfileString("PRINTER", "XPhCfg", ""));
+        EXPECT_EQ(CString("WID:W001 SCLK:200ns(good.txt)"), page.WaveInfo());
+    }
+    // The same name again: kept when the operator says no.
+    const std::string again = write("good.txt", 6000, "0012");
+    plat::MessageBoxQueue::Push(IDNO);
+    Choose(again, [&] { page.LoadHeadConfig(); });
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_HEADCFG_REPLACE)}, Boxes());
+    EXPECT_EQ(5000u, Bytes(inkCfg + "good.txt").size());
+    coretest::Picture(page.m_hWnd, "zira-voltage-page-headcfg");
+}
+
+// Ink configurations: a valid ".ifg" is imported (the list and the folder have it), a damaged one
+// or one of a name already known is refused and the folder stays; export writes the same bytes
+// elsewhere and refuses the folder's own file; a fixed ink configuration imports nothing.
+TEST_F(VoltageOnSim, InkConfigurationsImportAndExport) {
+    Start();
+    plat::test::TempFolder inks, outside;
+    auto record = [] {
+        InkConfigRecord r;
+        inkcfg::InitNew(r);
+        r.checksum = inkcfg::RecordSum(r);
+        return std::string(reinterpret_cast<const char *>(&r), sizeof r);
+    };
+    std::ofstream(inks.Path() + "/Base.ifg", std::ios::binary) << record();
+    ASSERT_EQ(1, app->m_inkCfgMan.ScanFolder((inks.Path() + "/").c_str()));
+    app->WriteProfileString("PRINTER", "InkCfg", "Base");
+    CTVSetPage page(*app);
+    Open(page);
+    ASSERT_EQ(0, page.AppliedInkConfig());
+    const std::string good = outside.Path() + "/Added.ifg";
+    std::ofstream(good, std::ios::binary) << record();
+    std::string damaged = record();
+    damaged[20] ^= 0x5A;
+    std::ofstream(outside.Path() + "/Broken.ifg", std::ios::binary) << damaged;
+    std::ofstream(outside.Path() + "/Base.ifg", std::ios::binary) << record();
+
+    Choose(outside.Path() + "/Broken.ifg", [&] { page.ImportInkCfg(); });
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_INKCFG_INVALID)}, Boxes());
+    Choose(outside.Path() + "/Base.ifg", [&] { page.ImportInkCfg(); });
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_INKCFG_EXISTS)}, Boxes());
+    EXPECT_FALSE(PathFileExists((inks.Path() + "/Broken.ifg").c_str()));
+    Choose(good, [&] { page.ImportInkCfg(); });
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Bytes(good), Bytes(inks.Path() + "/Added.ifg"));
+    ASSERT_EQ(2, app->m_inkCfgMan.GetCount());
+    EXPECT_EQ(2, page.SendDlgItemMessage(IDC_VT_INKCFG, CB_GETCOUNT));
+    EXPECT_EQ(CString("Base"), app->m_inkCfgMan.GetName(page.AppliedInkConfig()));
+
+    // Export of the applied one: elsewhere the same bytes, never onto its own file.
+    const std::string copy = outside.Path() + "/Copy.ifg";
+    Choose(copy, [&] { page.ExportInkCfg(); });
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Bytes(inks.Path() + "/Base.ifg"), Bytes(copy));
+    plat::MessageBoxQueue::Push(IDYES); // the file dialog's "replace?" of an existing file
+    Choose(inks.Path() + "/Base.ifg", [&] { page.ExportInkCfg(); });
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(Text(IDS_INKCFG_OWN_FILE), boxes.back());
+
+    // A fixed ink configuration: nothing is imported (no dialog opens).
+    app->m_deviceTypeWord = 6;
+    page.ImportInkCfg();
+    EXPECT_EQ(2, app->m_inkCfgMan.GetCount());
+}
+
+// A head driver that does not take the standard voltages: "Failed Set Voltage!", the voltage
+// stays to be sent and Apply stays enabled; once the driver answers again, Apply sends it. The
+// heads here are of a type whose drivers take the standard voltages (the default machine's
+// drivers take theirs with the waveform).
+TEST_F(VoltageOnSim, RefusedVoltageUpdateIsSentAgain) {
+    Start();
+    for (tag_PRINT_PARAM *p : {&app->m_param, app->m_ktx.GetCurrentParameter()}) {
+        p->headType = 16;
+        p->driverType = 0;
+    }
+    CTVSetPage page(*app);
+    Open(page);
+    CTVPlayCtrl &grid = page.Grid();
+    ASSERT_GT(grid.PresentCount(), 0);
+    grid.EditValue(0, VtKind::Voltage, 0, 21.5f);
+    cards->SetMcNoAck(0, 0, true);
+    page.OnApply();
+    EXPECT_EQ(std::vector<std::string>{"Failed Set Voltage!"}, Boxes());
+    EXPECT_TRUE(grid.VoltageChanged());
+    EXPECT_TRUE(page.ApplyEnabled());
+    EXPECT_EQ(21.5f, app->m_param.voltageA[0]); // the parameters hold it already
+
+    cards->SetMcNoAck(0, 0, false);
+    page.OnApply();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(grid.VoltageChanged());
+    EXPECT_FALSE(page.ApplyEnabled());
+    const std::vector<WORD> words = cards->McWords(0, 0, 6148, 2);
+    FLOAT sent = 0;
+    std::memcpy(&sent, words.data(), sizeof sent);
+    EXPECT_EQ(21.5f, sent);
+}
