@@ -5,6 +5,7 @@
 #include "app/setup/MaintPages.h"
 #include "app/setup/MaintView.h"
 #include "app/setup/SetupViews.h"
+#include "app/setup/TVSetPage.h"
 #include "app/setup/tests/CalibFixture.h"
 #include "editors/common/tests/EditorTestKit.h"
 #include "platform/ui/TestKit.h"
@@ -179,6 +180,39 @@ TEST_F(MaintViewTest, OnAScreenTheCalibrationPageShows) {
     EXPECT_EQ(v.CurrentIndex(), 0);
     v.DestroyWindow();
     view.reset();
+    host.DestroyWindow();
+}
+
+// On a real screen (Xvfb): the set-up's motion and voltage pages show in the main window's view;
+// the view set tells the status handling when the voltage page shows and passes the waveform
+// name on to it.
+TEST_F(MaintViewTest, OnAScreenTheMotionAndVoltagePagesShow) {
+    if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    editortest::ScreenSession screen;
+    ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
+    zira::RegisterSetupMaintPages();
+    coretest::MakeHost(host, 1000, 700);
+    zira::SetupViews views;
+    ASSERT_NE(views.CreateMaintView(&host, CRect(0, 0, 1000, 700)), nullptr);
+    EXPECT_NE(plat::ui::WaitForScreenWindow(host.GetSafeHwnd(), 20000), 0u)
+        << "the view did not reach the screen";
+    CMaintView &v = *views.MaintView();
+    CDialog &motion = v.SlotPage(zira::MaintSlot::Motion)->Window();
+    auto *voltage = dynamic_cast<CTVSetPage *>(&v.SlotPage(zira::MaintSlot::Voltage)->Window());
+    ASSERT_NE(voltage, nullptr);
+    EXPECT_FALSE(views.VoltagePageVisible());
+    v.ShowPage(1);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_TRUE(motion.IsWindowVisible());
+    v.ShowPage(2);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_FALSE(motion.IsWindowVisible());
+    EXPECT_TRUE(voltage->IsWindowVisible());
+    EXPECT_TRUE(views.VoltagePageVisible());
+    views.RefreshVoltagePage();
+    views.SetWaveInfo("W1");
+    EXPECT_EQ(CString("W1"), voltage->WaveInfo());
+    views.DestroyAll();
     host.DestroyWindow();
 }
 

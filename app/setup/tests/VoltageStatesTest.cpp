@@ -342,6 +342,27 @@ TEST_F(VoltageOnSim, HeadConfigurationFilesAreCheckedBeforeTheyAreTaken) {
     coretest::Picture(page.m_hWnd, "zira-voltage-page-headcfg");
 }
 
+// Heads that take the application's waveform reload it: its name is shown; a waveform that does
+// not load is refused and the name shown stays.
+TEST_F(VoltageOnSim, WaveformHeadsReloadTheirWaveform) {
+    Start();
+    ASSERT_EQ(10, app->m_param.headType);
+    CTVSetPage page(*app);
+    Open(page);
+    page.SetWaveInfo("before");
+    page.LoadHeadConfig();
+    EXPECT_TRUE(Boxes().empty());
+    const CString name(
+        app->m_param.ricohWave.name,
+        static_cast<int>(strnlen(app->m_param.ricohWave.name, sizeof app->m_param.ricohWave.name)));
+    EXPECT_EQ(name.IsEmpty() ? CString("Unname Configuration") : name, page.WaveInfo());
+    page.SetWaveInfo("before");
+    app->m_waveFilePath = (folder.Path() + "/missing.rhdat").c_str();
+    page.LoadHeadConfig();
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_HEADCFG_REFUSED)}, Boxes());
+    EXPECT_EQ(CString("before"), page.WaveInfo());
+}
+
 // Ink configurations: a valid ".ifg" is imported (the list and the folder have it), a damaged one
 // or one of a name already known is refused and the folder stays; export writes the same bytes
 // elsewhere and refuses the folder's own file; a fixed ink configuration imports nothing.
