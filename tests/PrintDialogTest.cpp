@@ -2,6 +2,7 @@
 // dialog (its refusals, its checks on OK, what it writes, its layers), the print size, the
 // wait for the work-ready input, the pause prompt and the report window, each also saved as a
 // picture into the folder ZIRA_PNG names.
+#include "app/core/MainViews.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/res/WorkspaceRes.h"
@@ -248,6 +249,40 @@ TEST_F(PrintDialogOnSim, EditingKeepsTheTaskUntilOk) {
                            }},
                            [&] { dialog.DoModal(); });
     EXPECT_FALSE(okEnabled);
+}
+
+// The ink estimate button follows the view set: disabled with the plain one; with a set that
+// offers the estimate it is enabled and hands the dialog's task to the set.
+class EstimateViews : public MainViews {
+public:
+    bool InkEstimateAvailable() override { return true; }
+    void RunInkEstimate(CWnd *, const tag_PRINT_TASKITEM &task) override {
+        paths.emplace_back(task.layers[0].path);
+    }
+    std::vector<std::string> paths;
+};
+
+TEST_F(PrintDialogOnSim, TheInkEstimateButtonFollowsTheViewSet) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string raster = folder.Raster("ink.prt", 64, 40, 4, 1, 720, 600);
+    for (bool offered : {false, true}) {
+        EstimateViews views;
+        if (offered) SetMainViews(&views);
+        AnsweredDialog dialog(nullptr, app.get());
+        ASSERT_EQ(1, dialog.InitFromFile(raster.c_str(), nullptr, nullptr));
+        bool enabled = !offered;
+        editortest::WithDialog({[&](HWND d) {
+                                   enabled = IsWindowEnabled(GetDlgItem(d, IDC_PD_INK_ESTIMATE));
+                                   if (enabled) plat::ui::test::Click(d, IDC_PD_INK_ESTIMATE);
+                                   plat::ui::test::Click(d, IDCANCEL);
+                               }},
+                               [&] { dialog.DoModal(); });
+        SetMainViews(nullptr);
+        EXPECT_EQ(offered, enabled);
+        EXPECT_EQ(offered ? std::vector<std::string>{raster} : std::vector<std::string>{},
+                  views.paths);
+    }
 }
 
 // Layer 3 stands on layer 2; a layer of another resolution is refused (51932); clearing layer 3

@@ -161,6 +161,12 @@ void MainViews::RunMotionTest(CWnd *parent) {
 void MainViews::RunUsageDialog(CWnd *parent) {
     if (m_next) m_next->RunUsageDialog(parent);
 }
+bool MainViews::InkEstimateAvailable() {
+    return m_next ? m_next->InkEstimateAvailable() : false;
+}
+void MainViews::RunInkEstimate(CWnd *parent, const tag_PRINT_TASKITEM &task) {
+    if (m_next) m_next->RunInkEstimate(parent, task);
+}
 int MainViews::RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord) {
     return m_next ? m_next->RunPrintPauseDialog(parent, exceptionWord) : IDCANCEL;
 }

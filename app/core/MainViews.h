@@ -91,6 +91,10 @@ public:
     virtual int RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord);
     virtual void RunDeviceBlockWriter(CWnd *parent);
     virtual bool TaskIdResetAllowed(int level);
+    // The ink estimate of a task's first layer (the print dialog's button, shown only when the
+    // set offers it).
+    virtual bool InkEstimateAvailable();
+    virtual void RunInkEstimate(CWnd *parent, const tag_PRINT_TASKITEM &task);
 
     // ---- The print screen during a task (the print control's calls through the main window) ----
     // The work view shows the task that starts, then its progress (what: bit 0 the state, bit 1

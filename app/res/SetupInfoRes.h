@@ -66,3 +66,74 @@
 #define IDS_RECORD_FINISHED 51768
 #define IDS_RECORD_FAILED 51769
 #define IDS_RECORD_STOPPED 51770
+
+// The ink jet volume dialog and its grid.
+#define IDD_INKJET_VOL 358
+#define IDC_INKJET_APPLY 3
+#define IDC_INKJET_GRID 1251
+#define IDC_INKJET_MASK 1121
+#define IDC_INKJET_REPEAT 1252
+#define IDS_VOL_GROUP 51972
+#define IDS_VOL_HEAD 51973
+#define IDS_VOL_VALUE 51974
+#define IDS_VOL_SECOND 51975
+#define IDS_VOL_RATIO 51976
+#define IDS_VOL_RANGES 51977
+#define IDS_VOL_DEFECTS 51978
+#define IDS_VOL_MODE 51979
+#define IDS_VOL_FIRST 51980
+#define IDS_VOL_LAST 51981
+#define IDS_VOL_RANGE_RATIO 51982
+#define IDS_VOL_THIRD 51983
+#define IDS_VOL_DELETE 51894
+
+// The defective jet list of one head.
+#define IDD_PH_DEFECT 370
+#define IDC_DEFECT_JET 1303
+#define IDC_DEFECT_GROUP 1304
+#define IDC_DEFECT_HEAD 1305
+#define IDC_DEFECT_LIST 1306
+#define IDC_LIST_ADD 1140
+#define IDC_LIST_DELETE 1141
+
+// The jet range list of one head.
+#define IDD_PH_INKCTRL 368
+#define IDC_RANGE_LIST 1300
+#define IDC_RANGE_GROUP 1301
+#define IDC_RANGE_HEAD 1302
+#define IDC_RANGE_MODE 1121
+#define IDC_RANGE_FIRST 1296
+#define IDC_RANGE_LAST 1297
+#define IDC_RANGE_RATIO 1298
+#define IDC_RANGE_MODIFY 1307
+
+// The colour correction dialog, its grid and the value for several heads of a group.
+#define IDD_PH_CLR 337
+#define IDC_CLR_GRID 1230
+#define IDS_CLR_HEAD_Y_TITLE 51930
+#define IDS_CLR_CORNER 154
+#define IDD_XOFF_ARRAY 338
+#define IDC_XOFF_HEAD_1 1112
+#define IDC_XOFF_HEAD_2 1113
+#define IDC_XOFF_HEAD_3 1114
+#define IDC_XOFF_HEAD_4 1115
+#define IDC_XOFF_VALUE 1204
+
+// The system information page of the maintenance view.
+#define IDD_SYSINFO_PAGE 195
+#define IDC_SYSINFO_RIPS 1066
+#define IDC_SYSINFO_DEFAULT 1070
+#define IDC_SYSINFO_RIP_INDEX 1072
+#define IDC_SYSINFO_CONFIG 1170
+#define IDC_SYSINFO_VERSION 1172
+#define IDC_SYSINFO_HARDWARE 1174
+#define IDC_SYSINFO_INSTALL 1141
+#define IDS_RIP_NUMBER 51537
+#define IDS_RIP_NAME 51538
+#define IDS_RIP_FILE 51539
+#define IDS_RIP_TEXT 51540
+#define IDS_RIP_WRONG_MAGIC 51631
+#define IDS_RIP_DUPLICATE 51632
+#define IDS_RIP_WRONG_SUM 51633
+#define IDS_RIP_OPEN_TITLE 51634
+#define IDS_RIP_NOT_COPIED 51636

@@ -1,4 +1,5 @@
 #include "app/setup/ASetpCtrl.h"
+#include "app/setup/InPlaceEditor.h"
 #include "app/setup/OffscreenPaint.h"
 
 #include "app/res/CalibrationRes.h"
@@ -148,11 +149,7 @@ void CASetpCtrl::OnLButtonDown(UINT, CPoint point) {
         m_editor->SetFont(&m_font);
         char text[32];
         std::snprintf(text, sizeof text, "%f", factor);
-        m_editor->SetWindowText(text);
-        m_editor->MoveWindow(&cell);
-        m_editor->ShowWindow(SW_SHOW);
-        m_editor->SetFocus();
-        m_editor->SetSel(0, -1);
+        zira::ShowInPlaceEditor(*m_editor, cell, text);
         m_editing = true;
         m_editTarget = &factor;
         return;

@@ -2,6 +2,8 @@
 
 #include "app/core/ZIRAApp.h"
 #include "app/res/CalibrationRes.h"
+#include "app/setup/PHClrDialog.h"
+#include "app/setup/PhInkJetVolDlg.h"
 #include "app/setup/QzStpTstDlg.h"
 #include "platform/ui/res/ResourceChain.h"
 
@@ -103,16 +105,23 @@ BOOL CalibrationCalls::StartStepCalibration(int passCount) {
     return GuardedPrint([&](CZIRAApp &a) { return a.StartStepCalibration(passCount); });
 }
 
-int CalibrationCalls::RunColorCorrection(CWnd *, const tag_PrintHeadOpt &, int,
-                                         std::vector<float> &) {
-    return IDCANCEL;
+int CalibrationCalls::RunColorCorrection(CWnd *parent, const tag_PrintHeadOpt &record, int mode,
+                                         std::vector<float> &values) {
+    CPHClrDialog dialog(parent);
+    dialog.SetHeadConfig(record);
+    dialog.SetMode(mode);
+    const INT_PTR answer = dialog.DoModal();
+    if (answer == IDOK) values = dialog.Values();
+    return static_cast<int>(answer);
 }
 
 BOOL CalibrationCalls::RunStepTest(CWnd *, float, float *) {
     return FALSE;
 }
 
-void CalibrationCalls::ShowInkJetVolume(const tag_PrintHeadOpt &) {}
+void CalibrationCalls::ShowInkJetVolume(const tag_PrintHeadOpt &record) {
+    if (CZIRAApp *app = App()) ShowInkJetVolDialog(*app, record, nullptr);
+}
 
 int CalibrationCalls::RunMediaList(CWnd *, const tag_Medium_Property &, tag_Medium_Property *) {
     return IDCANCEL;

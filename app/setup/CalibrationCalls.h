@@ -45,7 +45,7 @@ public:
     virtual BOOL PrintStepChart(int index);
     virtual BOOL StartStepCalibration(int passCount);
 
-    // Dialogs of other pages; until those exist an operator who closed them at once is assumed.
+    // The dialogs the page opens.
     // Colour correction (mode 0 per channel, 1 per head, 2 head Y): IDOK with one value per
     // [group][head][channel] (modes 0, 1) or per [group][head] (mode 2), in dots.
     virtual int RunColorCorrection(CWnd *parent, const tag_PrintHeadOpt &record, int mode,

@@ -1,4 +1,5 @@
 #include "app/setup/ChromaticCtrl.h"
+#include "app/setup/InPlaceEditor.h"
 #include "app/setup/OffscreenPaint.h"
 
 #include "app/core/ZIRAApp.h"
@@ -334,11 +335,9 @@ void CChromaticCtrl::OpenEditor(int group, int head, int row) {
         if (group == 0 && head == 0 && row == 1) return;
         if (!ChannelEnabled(group, head, channel)) return;
     }
-    if (!m_editor) m_editor = std::make_unique<CColorEdit>(editctrl::ColorEditVariant::Setup);
     CRect cell = CellRect(group, head, row);
     cell.DeflateRect(1, 1);
-    if (!m_editor->GetSafeHwnd())
-        m_editor->Create(WS_CHILD | ES_AUTOHSCROLL, cell, this, kEditorId);
+    zira::InPlaceEditor(m_editor, this, cell, kEditorId);
     const COLORREF fill = GroupColour(group);
     m_editor->SetColor(0xFFFFFF - fill, fill);
     m_editor->SetFont(&m_font);
@@ -350,11 +349,7 @@ void CChromaticCtrl::OpenEditor(int group, int head, int row) {
         std::snprintf(text, sizeof text, "%0.1f", m_headValue[group][head]);
     else
         std::snprintf(text, sizeof text, "%d", Shown(group, head, channel, m_component));
-    m_editor->SetWindowText(text);
-    m_editor->MoveWindow(&cell);
-    m_editor->ShowWindow(SW_SHOW);
-    m_editor->SetFocus();
-    m_editor->SetSel(0, -1);
+    zira::ShowInPlaceEditor(*m_editor, cell, text);
     m_editing = true;
     m_editKind = headRow ? EditKind::Head : EditKind::Channel;
     m_editGroup = group;

@@ -4,6 +4,7 @@
 #include "app/setup/MaintView.h"
 #include "app/setup/MotionPage.h"
 #include "app/setup/ProMHCtlPage.h"
+#include "app/setup/SysInfoPage.h"
 #include "app/setup/TVSetPage.h"
 
 #include <memory>
@@ -70,6 +71,15 @@ private:
     CProMHCtlPage m_page;
 };
 
+class SysInfoSlot : public MaintPage {
+public:
+    explicit SysInfoSlot(CZIRAApp &app) : m_page(app) {}
+    CDialog &Window() override { return m_page; }
+
+private:
+    CSysInfoPage m_page;
+};
+
 } // namespace
 
 void RegisterSetupMaintPages() {
@@ -87,6 +97,11 @@ void RegisterSetupMaintPages() {
         CZIRAApp *app = CZIRAApp::Current();
         if (!app) return nullptr;
         return std::make_unique<MediaHeadSlot>(*app);
+    });
+    RegisterMaintPage(MaintSlot::SystemInformation, []() -> std::unique_ptr<MaintPage> {
+        CZIRAApp *app = CZIRAApp::Current();
+        if (!app) return nullptr;
+        return std::make_unique<SysInfoSlot>(*app);
     });
 }
 

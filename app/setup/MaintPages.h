@@ -1,6 +1,6 @@
-// The pages of the maintenance view that other set-up parts make (the motion, voltage and
-// media-head pages), registered in the view's table. The program calls it once before the main
-// window makes the view.
+// The pages of the maintenance view that other set-up parts make (the motion, voltage,
+// media-head and system information pages), registered in the view's table. The program calls it
+// once before the main window makes the view.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -1,5 +1,6 @@
 #include "app/setup/MotionPage.h"
 
+#include "app/core/AccessLevel.h"
 #include "app/core/AppHelpers.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
@@ -130,7 +131,7 @@ bool CMotionPage::LevelAllows(Level level) const {
     case Level::Basic:
         return m_level != 0;
     case Level::Full:
-        return m_level > 1;
+        return zira::IsFullAccess(m_level);
     }
     return false;
 }
@@ -240,13 +241,14 @@ void CMotionPage::SetAccessLevel(int level) {
         if (!control) continue;
         if (i < 53) {
             control->ShowWindow(level != 0 ? SW_SHOW : SW_HIDE);
-            control->EnableWindow(level > 1);
+            control->EnableWindow(zira::IsFullAccess(level));
         } else {
             control->EnableWindow(level != 0);
         }
     }
     for (UINT id : {IDC_MOT_XMODULE, IDC_MOT_YMODULE, IDC_MOT_XACCEL})
-        if (CWnd *control = GetDlgItem(static_cast<int>(id))) control->EnableWindow(level >= 2);
+        if (CWnd *control = GetDlgItem(static_cast<int>(id)))
+            control->EnableWindow(zira::IsFullAccess(level));
 }
 
 void CMotionPage::RedrawIndicators() {

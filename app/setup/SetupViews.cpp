@@ -3,9 +3,14 @@
 #include "app/core/ZIRAApp.h"
 #include "app/setup/AccessCommands.h"
 #include "app/setup/InkPosCtrl.h"
+#include "app/setup/InkVolDialog.h"
 #include "app/setup/MaintView.h"
 #include "app/setup/SysOptStoreDlg.h"
 #include "app/setup/UsageInfoDlg.h"
+#include "engine/print/PrintTaskItem.h"
+
+#include <cstring>
+#include <string>
 
 namespace zira {
 
@@ -137,6 +142,17 @@ void SetupViews::RunUsageDialog(CWnd *parent) {
 
 bool SetupViews::TaskIdResetAllowed(int level) {
     return CanResetTaskNumber(level);
+}
+
+void SetupViews::RunInkEstimate(CWnd *parent, const tag_PRINT_TASKITEM &task) {
+    CZIRAApp *app = CZIRAApp::Current();
+    if (!app) return;
+    CInkVolDialog dialog(app->ImageSourceTurn(0), parent);
+    const tag_PrintHeadOpt *head = app->m_headCfgMan.GetCurHeadOpt();
+    const tag_TASK_LAYER &layer = task.layers[0];
+    dialog.SetImage(std::string(layer.path, strnlen(layer.path, sizeof layer.path)),
+                    head ? head->colorRef : nullptr);
+    dialog.DoModal();
 }
 
 void SetupViews::DestroyAll() {

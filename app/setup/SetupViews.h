@@ -1,8 +1,8 @@
 // The main window's view set with the maintenance view of the set-up: the view made, filled and
 // shown on the first switch to it, the access level, display unit, parameter reloads, step
 // factor and media-head state passed on to its pages; the ink boxes, the access code command, the
-// device block store and the usage statistics. The other views stay the plain ones until
-// their parts take them over (a set derived from this one).
+// device block store, the usage statistics and the ink estimate. The other views stay the plain
+// ones until their parts take them over (a set derived from this one).
 #pragma once
 
 #include "app/core/MainViews.h"
@@ -36,6 +36,9 @@ public:
     void RunDeviceBlockWriter(CWnd *parent) override;
     void RunUsageDialog(CWnd *parent) override;
     bool TaskIdResetAllowed(int level) override;
+    // The ink estimate dialog on the first image source, in the head configuration's colours.
+    bool InkEstimateAvailable() override { return true; }
+    void RunInkEstimate(CWnd *parent, const tag_PRINT_TASKITEM &task) override;
     void DestroyAll() override;
 
     CMaintView *MaintView() const { return m_maint; }

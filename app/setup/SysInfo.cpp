@@ -5,6 +5,7 @@
 #include "imgsrc/RipItem.h"
 #include "imgsrc/RipManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/String.h"
 
 #include <cstring>
 #include <filesystem>
@@ -112,10 +113,13 @@ int InstallRipDescription(const std::string &programFolder, const std::string &p
     if (name.empty() || std::filesystem::exists(target, ec) ||
         !std::filesystem::copy_file(path, target, ec) || ec)
         return kRipNotCopied;
-    if (!rips.InsertRsp(target.c_str(), 1)) {
+    tag_RIPITEM *added = rips.InsertRsp(target.c_str(), 1);
+    if (!added) {
         std::filesystem::remove(target, ec);
         return kRipNotCopied;
     }
+    // The item's file name, held within its field, as the registry names the files it finds.
+    plat::CopyToFixedField(added->rdvName, sizeof added->rdvName, name.c_str());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/setup/SysMovDbgDlg.h"
 
+#include "app/core/AccessLevel.h"
 #include "app/core/AppStrings.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
@@ -112,7 +113,7 @@ BOOL CSysMovDbgDlg::OnInitDialog() {
         ToggleSize();
     }
     for (int id : {1210, 1211, 1212, 1214, 1129, 1130, 1227, 1228, 1229, 1145, 1567, 1565, 1562})
-        enable(id, m_level >= 2);
+        enable(id, zira::IsFullAccess(m_level));
     UpdateData(FALSE);
     SetTimer(kTimer, kTimerMs, nullptr);
     CenterWindow();

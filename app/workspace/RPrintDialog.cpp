@@ -2,6 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/AppStrings.h"
+#include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrtModeMan.h"
 #include "app/core/ZIRAApp.h"
@@ -276,9 +277,10 @@ BOOL CRPrintDialog::OnInitDialog() {
         Enable(IDC_PD_CROP, false);
         Enable(IDC_PD_COPIES_ON, false);
     }
-    // The white layer and the ink estimate come with their own dialogs.
+    // The white layer comes with its own dialog; the ink estimate counts a raster file.
     Enable(IDC_PD_WHITE_LAYER, false);
-    Enable(IDC_PD_INK_ESTIMATE, false);
+    Enable(IDC_PD_INK_ESTIMATE,
+           m_task->layers[0].sourceKind == 1 && zira::Views().InkEstimateAvailable());
     const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
     const int levels = info.bitsPerPixel <= 1 ? 2 : info.bitsPerPixel <= 3 ? 4 : 8;
     CString text;
@@ -521,6 +523,9 @@ BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case IDC_PD_LAYER3_CLEAR:
         ClearLayer(3);
+        return TRUE;
+    case IDC_PD_INK_ESTIMATE:
+        if (code == BN_CLICKED) zira::Views().RunInkEstimate(this, *m_task);
         return TRUE;
     case IDC_PD_MEDIA_DETECT: {
         const bool on = IsDlgButtonChecked(IDC_PD_MEDIA_DETECT) != 0;

@@ -137,14 +137,15 @@ TEST_F(MaintViewTest, CaptionsAreCutAndTheCalibrationPageReloadsWhenShown) {
     EXPECT_EQ(shown.Left(2), "40");
 }
 
-TEST_F(MaintViewTest, TheSetUpsMotionAndMediaHeadPages) {
+TEST_F(MaintViewTest, TheSetUpsMotionMediaHeadAndSystemInformationPages) {
     zira::RegisterSetupMaintPages();
     P().machineOptions = 0x10;
     CMaintView &v = Make();
-    ASSERT_EQ(v.Pages().size(), 4u);
+    ASSERT_EQ(v.Pages().size(), 5u);
     EXPECT_STREQ(std::next(v.Pages().begin())->caption, "运动参数");
     EXPECT_EQ(std::next(v.Pages().begin(), 2)->templateId, 187u);
-    EXPECT_STREQ(v.Pages().back().caption, "介质喷头");
+    EXPECT_STREQ(std::next(v.Pages().begin(), 3)->caption, "介质喷头");
+    EXPECT_EQ(v.Pages().back().templateId, 195u);
     for (const CMaintView::PageNode &node : v.Pages())
         EXPECT_TRUE(node.page->GetSafeHwnd()) << node.templateId;
     v.ShowPage(1);

@@ -1,6 +1,14 @@
 // The system information: its three lines, the default RIP type file, and the installation of RIP
-// descriptions against a RIP folder of its own and the real registry.
+// descriptions against a RIP folder of its own and the real registry; the page on the simulated
+// printer.
+#include "app/core/NumberedText.h"
+#include "app/core/tests/CoreTestSupport.h"
+#include "app/res/SetupInfoRes.h"
 #include "app/setup/SysInfo.h"
+#include "app/setup/SysInfoPage.h"
+#include "app/setup/tests/SetupFixture.h"
+#include "imgsrc/ImgDataSrc.h"
+#include "platform/MessageBox.h"
 #include "engine/control/PrinterInfo.h"
 #include "imgsrc/RdvFile.h"
 #include "imgsrc/RipManager.h"
@@ -100,6 +108,67 @@ TEST_F(RipInstall, TheDefaultFileIsWrittenReadAndDeleted) {
     EXPECT_EQ(0x2012u, signature);
     zira::DeleteDefaultRip(program.Path());
     EXPECT_FALSE(zira::ReadDefaultRip(program.Path(), signature));
+}
+
+// The page on the simulated printer: its lines from the running machine, the registry's RIP
+// types with the default one, the default box and an installation through the page.
+class SysInfoPageOnSim : public zira::test::SetupOnSim {};
+
+TEST_F(SysInfoPageOnSim, ShowsTheMachineSetsTheDefaultAndInstalls) {
+    Start();
+    if (HasFatalFailure()) return;
+    CRipManager &rips = *CImgDataSrc::GetRipMan();
+    const int before = rips.GetRipItemCount();
+    CSysInfoPage page(*app);
+    ASSERT_TRUE(page.Create(IDD_SYSINFO_PAGE, &host));
+    page.ShowWindow(SW_SHOW);
+    CString line;
+    page.GetDlgItemText(IDC_SYSINFO_VERSION, line);
+    EXPECT_EQ(0, line.Find("V2.1.2.3 "));
+    page.GetDlgItemText(IDC_SYSINFO_HARDWARE, line);
+    EXPECT_STREQ(zira::HardwareLine(*app->m_ktx.GetCurPrinterInfo()), line);
+    page.GetDlgItemText(IDC_SYSINFO_CONFIG, line);
+    EXPECT_NE(-1, line.Find(" ZE 2 "));
+    EXPECT_EQ(before, page.RipList().GetItemCount());
+    EXPECT_EQ(before, page.RipCombo().GetCount());
+
+    // A new type installed through the page gets its row; the same file again is refused.
+    plat::test::TempFolder source;
+    tag_RIPITEM item{};
+    item.signature = 0x7A11;
+    item.headerSize = 48;
+    std::strcpy(item.name, "Page RIP");
+    std::strcpy(item.extName, "pgr");
+    const std::string rdv = source.Path() + "/page.rdv";
+    ASSERT_TRUE(qelt::WriteBytesToFile(
+        rdv.c_str(), qelt::BuildRipDescription(RDV_MAGIC_TABLE40, item, nullptr, 0)));
+    plat::MessageBoxQueue::Clear();
+    EXPECT_EQ(0, page.Install(rdv));
+    ASSERT_EQ(before + 1, page.RipList().GetItemCount());
+    int row = 0;
+    while (row < before + 1 && page.RipList().GetItemText(row, 1) != "pgr")
+        ++row;
+    ASSERT_LT(row, before + 1);
+    EXPECT_STREQ("page.rdv", page.RipList().GetItemText(row, 2));
+    EXPECT_STREQ("Page RIP", page.RipList().GetItemText(row, 3));
+    EXPECT_EQ(zira::kRipDuplicate, page.Install(rdv));
+    ASSERT_EQ(1u, plat::MessageBoxQueue::Shown().size());
+    EXPECT_STREQ(zira::LoadText(IDS_RIP_DUPLICATE), plat::MessageBoxQueue::Shown()[0].text.c_str());
+    EXPECT_EQ(before + 1, page.RipList().GetItemCount());
+
+    // The default: ticked with the new type chosen, written; unticked, gone.
+    const std::string program = app->m_strProgramFolder.GetString();
+    page.RipCombo().SetCurSel(row);
+    page.CheckDlgButton(IDC_SYSINFO_DEFAULT, BST_CHECKED);
+    page.OnDefaultCheck();
+    UINT32 signature = 0;
+    ASSERT_TRUE(zira::ReadDefaultRip(program, signature));
+    EXPECT_EQ(0x7A11u, signature);
+    coretest::Picture(page.GetSafeHwnd(), "setup_system_information");
+    page.CheckDlgButton(IDC_SYSINFO_DEFAULT, BST_UNCHECKED);
+    page.OnDefaultCheck();
+    EXPECT_FALSE(zira::ReadDefaultRip(program, signature));
+    page.DestroyWindow();
 }
 
 } // namespace
