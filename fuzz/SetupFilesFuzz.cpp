@@ -1,7 +1,8 @@
 // What the voltage page reads from outside: a head configuration text (first byte even) and a
-// head serial number typed or pasted by the operator (first byte odd; the second selects the
-// head type).
+// head serial number pasted by the operator into the serial dialog, dealt over its fields and
+// decoded (first byte odd; the second selects the head type).
 #include "app/setup/HeadConfigFile.h"
+#include "app/setup/PHSIDDlg.h"
 #include "app/setup/TVPlayCtrl.h"
 #include "editors/common/PrintHeadOpt.h"
 #include "platform/MessageBox.h"
@@ -32,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CTVPlayCtrl grid;
     grid.SetChannelCount(16);
     grid.SetData(data[1] % 33, 0, block.data(), config.get());
-    const std::string serial(reinterpret_cast<const char *>(data + 2), size - 2);
+    std::string fields[zira::kSerialFields];
+    fields[0].assign(reinterpret_cast<const char *>(data + 2), size - 2);
+    zira::DealSerialFields(fields, 0);
+    const std::string serial = zira::JoinSerialFields(fields);
     grid.ApplyHeadSN(0, serial.c_str());
     grid.StoreValues();
     plat::MessageBoxQueue::Clear();

@@ -141,15 +141,23 @@ int CQzVTStateCtrl::SetLayout(int headType, int selector, tag_Printer_Info *info
                     c.x = std::min(c.x, x);
                 }
                 if (first) {
-                    m_minX = m_maxX = x;
                     m_minY = m_maxY = y;
                     first = false;
                 }
-                m_minX = std::min(m_minX, x);
-                m_maxX = std::max(m_maxX, x);
                 m_minY = std::min(m_minY, y);
                 m_maxY = std::max(m_maxY, y);
             }
+    // The boxes stand at their heads' smallest offsets: those span the carriage across.
+    bool firstHead = true;
+    for (const Head &head : m_heads) {
+        if (!head.present) continue;
+        int left = INT32_MAX;
+        for (const Cell &c : head.cells)
+            if (c.used) left = std::min(left, c.x);
+        m_minX = firstHead ? left : std::min(m_minX, left);
+        m_maxX = firstHead ? left : std::max(m_maxX, left);
+        firstHead = false;
+    }
     std::set<INT64> buckets;
     for (Head &head : m_heads) {
         if (!head.present) continue;
@@ -244,14 +252,18 @@ void CQzVTStateCtrl::Layout(const CRect &client) {
     }
     h = std::max(h, kStripHeight);
     m_scroll = std::clamp(m_scroll, 0, m_scrollRange);
+    // Heads that all stand at the same offset (a configuration not yet calibrated) stand side by
+    // side in their order, not on top of each other.
+    int index = 0;
     for (Head &head : m_heads) {
         if (!head.present) continue;
         int left = INT32_MAX;
         for (const Cell &c : head.cells)
             if (c.used) left = std::min(left, c.x);
         const int bottom = H - 2 - static_cast<int>((head.y - m_minY) * sy) + m_scroll;
-        const int x = static_cast<int>((left - m_minX) * sx) + 1;
+        const int x = spanX > 0 ? static_cast<int>((left - m_minX) * sx) + 1 : index * (w + 10) + 1;
         head.box = CRect(x, bottom - h, x + w, bottom);
+        ++index;
     }
 }
 
