@@ -65,6 +65,7 @@ public:
     void ShowState(unsigned bits, unsigned position) override {
         m_page.UpdateModuleState(bits, position);
     }
+    void SetHeadHeight(float height) override { m_page.SetHeadHeight(height); }
 
 private:
     CZIRAApp &m_app;

@@ -36,6 +36,8 @@ public:
     virtual void RefreshStates() {}
     // The waveform or head configuration now loaded (the voltage page).
     virtual void SetWaveInfo(const char *) {}
+    // The media-head height a print's media check measured, mm (the media-head page).
+    virtual void SetHeadHeight(float) {}
 };
 
 // The slots after the calibration page, in tab order, with their templates and captions.

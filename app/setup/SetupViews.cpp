@@ -5,7 +5,10 @@
 #include "app/setup/InkPosCtrl.h"
 #include "app/setup/InkVolDialog.h"
 #include "app/setup/MaintView.h"
+#include "app/setup/MeThickDlg.h"
+#include "app/setup/SysMovDbgDlg.h"
 #include "app/setup/SysOptStoreDlg.h"
+#include "platform/MessageBox.h"
 #include "app/setup/UsageInfoDlg.h"
 #include "engine/print/PrintTaskItem.h"
 
@@ -33,6 +36,7 @@ CWnd *SetupViews::CreateMaintView(CWnd *parent, const CRect &area) {
 
 // The calls every set of the chain gets end in the base, which passes them on.
 void SetupViews::SetAccessLevel(int level) {
+    m_level = level;
     if (m_maint) m_maint->SetAccessLevel(level);
     MainViews::SetAccessLevel(level);
 }
@@ -84,6 +88,33 @@ void SetupViews::RefreshVoltagePage() {
 void SetupViews::SetWaveInfo(const char *name) {
     if (!m_maint) return;
     if (MaintPage *page = m_maint->SlotPage(MaintSlot::Voltage)) page->SetWaveInfo(name);
+}
+
+void SetupViews::RunMotionTest(CWnd *parent) {
+    CZIRAApp *app = CZIRAApp::Current();
+    if (!app) return;
+    CSysMovDbgDlg dialog(*app, m_level, parent);
+    dialog.DoModal();
+}
+
+BOOL SetupViews::RunMediaThicknessDialog(CWnd *parent, MediaThicknessQuestion &question) {
+    CZIRAApp *app = CZIRAApp::Current();
+    if (!app) return MainViews::RunMediaThicknessDialog(parent, question);
+    CMeThickDlg dialog(*app, parent);
+    dialog.m_height = question.headHeight;
+    dialog.m_gap = question.printGap;
+    dialog.m_detectHeight = question.detectionHeight;
+    dialog.m_moveToStart = question.moveToStart;
+    if (dialog.DoModal() != IDOK) return FALSE;
+    question.headHeight = dialog.m_height;
+    question.printGap = dialog.m_gap;
+    question.detectionHeight = dialog.m_detectHeight;
+    return TRUE;
+}
+
+void SetupViews::SetHeadHeight(FLOAT height) {
+    if (!m_maint) return;
+    if (MaintPage *page = m_maint->SlotPage(MaintSlot::MediaHead)) page->SetHeadHeight(height);
 }
 
 namespace {

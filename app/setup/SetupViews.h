@@ -28,6 +28,11 @@ public:
     bool VoltagePageVisible() override;
     void RefreshVoltagePage() override;
     void SetWaveInfo(const char *name) override;
+    // The motion debug dialog, the media thickness dialog before a print, and the head height
+    // measured by a print's media check shown on the media-head page.
+    void RunMotionTest(CWnd *parent) override;
+    BOOL RunMediaThicknessDialog(CWnd *parent, MediaThicknessQuestion &question) override;
+    void SetHeadHeight(FLOAT height) override;
     // The ink boxes with the head configuration's channel map and colours.
     CWnd *CreateInkControl(CWnd *parent, int channels, const CPoint &bottomRight) override;
     void SetInkStates(CWnd *inkControl, UINT32 changedBits, UINT32 inputWord) override;
@@ -46,6 +51,7 @@ public:
 private:
     CMaintView *m_maint = nullptr;
     std::unique_ptr<CWnd> m_ink;
+    int m_level = 0;
 };
 
 } // namespace zira

@@ -5,6 +5,8 @@
 #include "app/setup/MaintPages.h"
 #include "app/setup/MaintView.h"
 #include "app/setup/SetupViews.h"
+#include "app/res/SetupMotionRes.h"
+#include "app/setup/SysMovDbgDlg.h"
 #include "app/setup/TVSetPage.h"
 #include "app/setup/tests/CalibFixture.h"
 #include "editors/common/tests/EditorTestKit.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -182,6 +185,51 @@ TEST_F(MaintViewTest, OnAScreenTheCalibrationPageShows) {
     v.DestroyWindow();
     view.reset();
     host.DestroyWindow();
+}
+
+// The main window's dialogs of the set-up through the view set: the motion debug dialog, the
+// media thickness dialog (the operator's values come back with OK, nothing with Cancel), and the
+// head height a print's media check measured, shown on the media-head page.
+TEST_F(MaintViewTest, TheViewSetRunsTheSetUpsDialogs) {
+    zira::RegisterSetupMaintPages();
+    P().machineOptions = 0x10;
+    coretest::MakeHost(host, 1000, 700);
+    zira::SetupViews views;
+    ASSERT_NE(views.CreateMaintView(&host, CRect(0, 0, 1000, 700)), nullptr);
+    bool motionShown = false;
+    coretest::WithDialog({[&](HWND) {
+                             HWND d = GetActiveWindow();
+                             motionShown =
+                                 dynamic_cast<CSysMovDbgDlg *>(CWnd::FromHandlePermanent(d));
+                             PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                         }},
+                         [&] { views.RunMotionTest(&host); });
+    EXPECT_TRUE(motionShown);
+    zira::MediaThicknessQuestion question{3.0f, 1.5f, 90.0f, 0};
+    auto answer = [&](const char *gap, int button) {
+        BOOL result = -1;
+        coretest::WithDialog({[&](HWND) {
+                                 HWND d = GetActiveWindow();
+                                 char text[32] = {};
+                                 GetDlgItemText(d, IDC_THK_HEIGHT, text, sizeof text);
+                                 EXPECT_EQ(3.0, std::atof(text));
+                                 SetDlgItemText(d, IDC_THK_GAP, gap);
+                                 PostMessage(d, WM_COMMAND, button, 0);
+                             }},
+                             [&] { result = views.RunMediaThicknessDialog(&host, question); });
+        return result;
+    };
+    EXPECT_FALSE(answer("9.0", IDCANCEL));
+    EXPECT_EQ(1.5f, question.printGap);
+    EXPECT_TRUE(answer("2.5", IDOK));
+    EXPECT_EQ(2.5f, question.printGap);
+    views.SetHeadHeight(4.25f);
+    auto *mediaHead = views.MaintView()->SlotPage(zira::MaintSlot::MediaHead);
+    ASSERT_NE(mediaHead, nullptr);
+    char text[32] = {};
+    GetDlgItemText(mediaHead->Window().m_hWnd, IDC_MH_HEIGHT, text, sizeof text);
+    EXPECT_EQ(4.25, std::atof(text));
+    views.DestroyAll();
 }
 
 // On a real screen (Xvfb): the set-up's motion and voltage pages show in the main window's view;
