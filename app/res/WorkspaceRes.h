@@ -71,3 +71,33 @@
 
 // The job preview: the picture shown when a file or task has no preview.
 #define IDB_NO_PREVIEW 153
+
+// The print status panel (the print screen's work view): template 102, or 282 on a flatbed or
+// roll machine (with the Y origin).
+#define IDD_WORK_VIEW 102
+#define IDD_WORK_VIEW_XY 282
+#define IDC_WV_PROGRESS 1033
+#define IDC_WV_NAME 1038
+#define IDC_WV_IMAGE 1041
+#define IDC_WV_SIZE 1044
+#define IDC_WV_EMPTY 1047
+#define IDC_WV_RIP 1049
+#define IDC_WV_STATE 1055
+#define IDC_WV_PREVIEW 1057
+#define IDC_WV_RATE 1059
+#define IDC_WV_PASSES 1062
+#define IDC_WV_REMAINING 1064
+#define IDC_WV_BUTTONS 1067
+#define IDC_WV_OPTIONS 1075
+#define IDC_WV_SPEED 1083
+#define IDC_WV_ORIGIN_MODE 1084
+#define IDC_WV_DIRECTION 1086
+#define IDC_WV_ORIGIN_X 1095
+#define IDC_WV_ORIGIN_Y 1096
+#define IDC_WV_ADD_FILES 40000
+#define IDC_WV_SHIFT 40001
+#define IDC_WV_ORIGIN_HERE 40002
+#define IDC_WV_NOZZLE_PRINT 40003
+
+// The question of a job that a kill or a power loss interrupted, asked when ZIRA starts again.
+#define IDS_RESUME_INTERRUPTED 52990

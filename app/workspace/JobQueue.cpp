@@ -4,6 +4,7 @@
 #include "app/core/PrtModeMan.h"
 #include "app/core/ZIRAApp.h"
 #include "app/workspace/PrintTaskForm.h"
+#include "app/workspace/InterruptedJob.h"
 #include "app/workspace/TaskSize.h"
 #include "platform/Clock.h"
 #include "platform/Time.h"
@@ -194,6 +195,9 @@ void JobQueue::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, i
         // The run is over: the print manager no longer reads the record, and the next start
         // decides afresh whether it resumes.
         task->taskFlags &= ~ktx::kTaskResume;
+    if (state == 4) DropRunningJob();
+    // A run that starts is kept on disk until it ends, for a resume after a kill.
+    if (state == 1 && m_clockState == 0 && task->layers[0].sourceKind == 1) KeepRunningJob(*task);
     if (state == 4) {
         if (m_cycle) {
             m_rows[size_t(row)].image = 0;
@@ -312,6 +316,7 @@ void JobQueue::DeleteRows(std::vector<int> selection) {
             m_app->WriteProfileInt("RePrint", "StepBP", 0);
             m_app->WriteProfileInt("RePrint", "LastPass", 0);
         }
+        if (m_keptTaskId && task->taskId == m_keptTaskId) DropRunningJob();
         if (task->layers[0].sourceKind == 1 && (task->taskFlags & kDeleteAfterLastCopy))
             DeleteTaskFiles(*task);
         if (m_edited && *m_edited == task) *m_edited = nullptr;
@@ -378,6 +383,50 @@ void JobQueue::AddToHistory(TaskPtr task) {
 
 void JobQueue::SaveHistoryFile() const {
     if (!m_folder.empty()) SaveHistory(m_folder, m_history);
+}
+
+void JobQueue::KeepRunningJob(const tag_PRINT_TASKITEM &task) {
+    if (m_folder.empty()) return;
+    if (KeepInterruptedJob(m_folder, task)) m_keptTaskId = task.taskId;
+}
+
+void JobQueue::DropRunningJob() {
+    if (m_folder.empty()) return;
+    DropInterruptedJob(m_folder);
+    m_keptTaskId = 0;
+}
+
+BOOL JobQueue::OfferInterruptedJob(const std::function<bool(const tag_PRINT_TASKITEM &)> &ask) {
+    if (m_folder.empty() || !m_app) return FALSE;
+    TaskPtr task = LoadInterruptedJob(m_folder, &m_app->m_prtModeMan);
+    if (!task) {
+        DropInterruptedJob(m_folder); // a damaged file offers nothing
+        return FALSE;
+    }
+    task->queueState = 0;
+    task->taskFlags &= ~ktx::kTaskResume;
+    // The resume point must be this job's: none (nothing printed yet, or the job ended) or
+    // another head type's offers nothing.
+    if (!m_app->TakeResumePoint(task.get())) {
+        DropRunningJob();
+        return FALSE;
+    }
+    if (!ask(*task)) {
+        m_app->WriteProfileInt("RePrint", "StepBP", 0);
+        m_app->WriteProfileInt("RePrint", "LastPass", 0);
+        DropRunningJob();
+        return FALSE;
+    }
+    m_keptTaskId = task->taskId;
+    tag_PRINT_TASKITEM *resumed = task.release();
+    if (!AddTaskItem(resumed)) {
+        delete resumed;
+        return FALSE;
+    }
+    // The row goes to the top: the resume is row 0's start.
+    for (int row = RowOf(resumed); row > 0; --row)
+        SwapWithNext(row - 1);
+    return StartRow0(0);
 }
 
 void JobQueue::SetTemplate(const tag_PRINT_TASKITEM &task) {

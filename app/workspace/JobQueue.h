@@ -88,6 +88,11 @@ public:
     // 2 paused, 3 stopped, 4 finished (force: removed even with copies left). A task that is not
     // queued changes nothing.
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force);
+    // The job a kill or a power loss interrupted (kept from its start until it ends): when the
+    // print manager's resume point is its own, ask decides. Yes: it becomes row 0 and resumes
+    // (TRUE when the start was accepted). No: it and the resume point are dropped. FALSE when
+    // nothing was offered or no job resumed.
+    BOOL OfferInterruptedJob(const std::function<bool(const tag_PRINT_TASKITEM &)> &ask);
     // Timer 101 (every second): the printing clock of the running row.
     void OnClockTick();
     UINT32 GetPrintSeconds() const { return m_printedMs / 1000; }
@@ -124,6 +129,8 @@ private:
     void DeleteTaskFiles(const tag_PRINT_TASKITEM &task) const;
     void AddToHistory(TaskPtr task);
     void SaveHistoryFile() const;
+    void KeepRunningJob(const tag_PRINT_TASKITEM &task);
+    void DropRunningJob();
     void SetStateText(int row, int state, int value);
     void Changed();
 
@@ -147,6 +154,7 @@ private:
     bool m_hasTemplate = false;
     std::vector<TaskPtr> m_history;
     tag_PRINT_TASKITEM **m_edited = nullptr;
+    UINT32 m_keptTaskId = 0; // the task of the job kept for a resume after a kill (0 none)
 };
 
 } // namespace zira

@@ -1,9 +1,11 @@
 #include "app/workspace/PTListView.h"
 
 #include "app/core/AppStrings.h"
+#include "app/core/MsgBoxDlg.h"
 #include "app/core/ZIRAApp.h"
 #include "platform/MessageBox.h"
 #include "app/res/MainRes.h"
+#include "app/res/WorkspaceRes.h"
 #include "app/workspace/RPrintDialog.h"
 #include "platform/ui/ctrl/mfc/Menu.h"
 #include "platform/ui/dlgs/FileDialog.h"
@@ -20,6 +22,7 @@ ON_NOTIFY_REFLECT(NM_RCLICK, OnRClick)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_MESSAGE(WM_OFFER_INTERRUPTED_JOB, OnOfferInterruptedJob)
 END_MESSAGE_MAP()
 
 namespace {
@@ -106,6 +109,24 @@ bool CPTListView::RunPrintDialog(tag_PRINT_TASKITEM &task, bool start) {
     dialog.InitFromNewTask(&task);
     dialog.SetStartIndication(start);
     return dialog.DoModal() == IDOK;
+}
+
+BOOL CPTListView::OfferInterruptedJob() {
+    if (!m_queue) return FALSE;
+    return m_queue->OfferInterruptedJob([](const tag_PRINT_TASKITEM &task) {
+        const std::string name(task.taskName, strnlen(task.taskName, sizeof task.taskName));
+        CString text;
+        text.Format(zira::LoadAppString(IDS_RESUME_INTERRUPTED,
+                                        "The job \"%s\" did not end. Resume it where it stopped?")
+                        .GetString(),
+                    name.c_str());
+        return ShowMsgBoxText(nullptr, text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    });
+}
+
+LRESULT CPTListView::OnOfferInterruptedJob(WPARAM, LPARAM) {
+    OfferInterruptedJob();
+    return 0;
 }
 
 BOOL CPTListView::AddTask(LPCTSTR path, LPCTSTR second, BOOL start, BOOL quick) {

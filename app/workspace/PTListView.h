@@ -13,6 +13,9 @@
 class CZIRAApp;
 class CRPrintDialog;
 
+// Posted to the list to offer the job a kill interrupted, once the program's start has ended.
+#define WM_OFFER_INTERRUPTED_JOB (WM_APP + 0x481)
+
 class ZIRA_EXPORT CPTListView : public CListView {
     DECLARE_DYNCREATE(CPTListView)
 public:
@@ -41,6 +44,10 @@ public:
     // The properties dialog of the selected row: IDOK when it wrote the task.
     INT_PTR ShowProperties();
 
+    // Offers the job a kill interrupted for a resume (the operator's question): TRUE when it
+    // resumed.
+    BOOL OfferInterruptedJob();
+
     // Text of a cell as the list shows it.
     CString CellText(int row, int column) const;
     static constexpr UINT_PTR kClockTimer = 101;
@@ -54,6 +61,7 @@ protected:
     void OnDblClick(NMHDR *header, LRESULT *result);
     void OnCustomDraw(NMHDR *header, LRESULT *result);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOfferInterruptedJob(WPARAM wParam, LPARAM lParam);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

@@ -2,9 +2,11 @@
 
 #include "app/core/ZIRAApp.h"
 #include "app/res/WorkspaceRes.h"
+#include "app/workspace/MPSPage.h"
 #include "app/workspace/PTListView.h"
 #include "app/workspace/RPrintDialog.h"
 #include "app/workspace/ReportDlg.h"
+#include "app/workspace/TopView.h"
 #include "app/workspace/WkRdyDlg.h"
 #include "platform/MessageBox.h"
 
@@ -17,17 +19,53 @@ WorkspaceViews::~WorkspaceViews() {
 }
 
 CWnd *WorkspaceViews::CreateWorkView(CWnd *parent, const CRect &area) {
-    if (m_workView) return m_workView;
-    auto *list = new CPTListView; // frees itself with its window
-    if (!list->Create(nullptr, nullptr, WS_CHILD | WS_BORDER, area, parent, 0xE902, nullptr))
-        return nullptr;
-    m_list = list;
-    m_workView = list;
-    return m_workView;
+    if (m_page) return m_page;
+    auto *page = new CMPSPage; // frees itself with its window
+    if (!page->CreatePage(parent, area)) return nullptr;
+    m_page = page;
+    m_list = page->GetPTListView();
+    // After the start's end has been handled: the printer is ready for a resume.
+    if (m_list) m_list->PostMessage(WM_OFFER_INTERRUPTED_JOB, 0, 0);
+    return m_page;
+}
+
+CWorkView *WorkspaceViews::StatusPanel() const {
+    CTopView *top = m_page ? m_page->GetTopView() : nullptr;
+    return top && top->GetWorkView()->GetSafeHwnd() ? top->GetWorkView() : nullptr;
 }
 
 void WorkspaceViews::ShowWorkPane(CWnd *workView, int pane) {
-    if (workView != m_workView) MainViews::ShowWorkPane(workView, pane);
+    if (!m_page || workView != m_page) return MainViews::ShowWorkPane(workView, pane);
+    if (CTopView *top = m_page->GetTopView()) top->ShowView(pane == 2 ? 1 : 0);
+}
+
+void WorkspaceViews::ShowTask(CWnd *workView, const tag_PRINT_TASKITEM *task) {
+    if (!m_page || workView != m_page) return MainViews::ShowTask(workView, task);
+    if (CWorkView *panel = StatusPanel()) panel->ShowTask(task);
+}
+
+void WorkspaceViews::UpdatePrintProgress(CWnd *workView, int state, int pass, FLOAT rate,
+                                         FLOAT length, UINT32 seconds, int what) {
+    if (!m_page || workView != m_page)
+        return MainViews::UpdatePrintProgress(workView, state, pass, rate, length, seconds, what);
+    if (CWorkView *panel = StatusPanel())
+        panel->UpdatePrintProgress(state, pass, rate, length, seconds, what);
+}
+
+void WorkspaceViews::SetDisplayUnit(int unit, const char *caption) {
+    if (CWorkView *panel = StatusPanel()) panel->SetUiUnit(unit, caption);
+    MainViews::SetDisplayUnit(unit, caption);
+}
+
+void WorkspaceViews::ShowOrigin(int mask, float x, float y) {
+    if (mask & 1)
+        if (CWorkView *panel = StatusPanel()) panel->SetPrtOrigin(x, y);
+    MainViews::ShowOrigin(mask, x, y);
+}
+
+void WorkspaceViews::SelectPasses(int passes) {
+    if (CWorkView *panel = StatusPanel()) panel->SelectSpeedLevel(passes);
+    MainViews::SelectPasses(passes);
 }
 
 BOOL WorkspaceViews::AddTask(CZIRAApp &, LPCTSTR path, LPCTSTR secondPath, BOOL start,
@@ -133,9 +171,9 @@ void WorkspaceViews::DestroyAll() {
         if (m_report->GetSafeHwnd()) m_report->DestroyWindow();
         m_report.reset();
     }
-    if (m_workView && m_workView->GetSafeHwnd()) m_workView->DestroyWindow();
-    m_workView = nullptr;
     m_list = nullptr;
+    if (m_page && m_page->GetSafeHwnd()) m_page->DestroyWindow();
+    m_page = nullptr;
     MainViews::DestroyAll();
 }
 

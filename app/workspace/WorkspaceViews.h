@@ -9,8 +9,10 @@
 
 #include <memory>
 
+class CMPSPage;
 class CPTListView;
 class CReportDlg;
+class CWorkView;
 
 namespace zira {
 
@@ -19,8 +21,15 @@ public:
     WorkspaceViews();
     ~WorkspaceViews() override;
 
+    // The print screen (CMPSPage); once it is made, the job a kill interrupted is offered.
     CWnd *CreateWorkView(CWnd *parent, const CRect &area) override;
     void ShowWorkPane(CWnd *workView, int pane) override;
+    void ShowTask(CWnd *workView, const tag_PRINT_TASKITEM *task) override;
+    void UpdatePrintProgress(CWnd *workView, int state, int pass, FLOAT rate, FLOAT length,
+                             UINT32 seconds, int what) override;
+    void SetDisplayUnit(int unit, const char *caption) override;
+    void ShowOrigin(int mask, float x, float y) override;
+    void SelectPasses(int passes) override;
 
     // The job list. Before the print screen is made there is no queue: a file or task is refused
     // and there is no next task.
@@ -46,13 +55,16 @@ public:
 
     void DestroyAll() override;
 
-    // What the set made (null before or after): the job list and the report window.
+    // What the set made (null before or after): the print screen, its status panel and job list,
+    // the report window.
+    CMPSPage *PrintScreen() const { return m_page; }
+    CWorkView *StatusPanel() const;
     CPTListView *JobList() const { return m_list; }
     CReportDlg *Report() const { return m_report.get(); }
 
 private:
-    CPTListView *m_list = nullptr; // frees itself with its window
-    CWnd *m_workView = nullptr;
+    CMPSPage *m_page = nullptr;    // frees itself with its window
+    CPTListView *m_list = nullptr; // a pane of the page
     std::unique_ptr<CReportDlg> m_report;
 };
 

@@ -1,0 +1,36 @@
+// CTopView: the upper pane of the print screen, with two faces: the browser (the folder tree and
+// the thumbnail list side by side) or the print status panel.
+#pragma once
+
+#include "app/core/SplitterWndEx.h"
+#include "app/workspace/WorkView.h"
+#include "platform/ui/docview/View.h"
+
+class CFloderView;
+class CImgPreList;
+
+class ZIRA_EXPORT CTopView : public CView {
+    DECLARE_DYNCREATE(CTopView)
+public:
+    CTopView();
+    ~CTopView() override;
+
+    // 0 the browser, 1 the status panel; the face shown already changes nothing.
+    void ShowView(int face);
+    int Face() const { return m_face; }
+    CWorkView *GetWorkView() { return &m_workView; }
+    CFloderView *GetFolderView() const;
+    CImgPreList *GetPreList() const;
+
+    void OnDraw(CDC *dc) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSplitterWndEx m_splitter;
+    CWorkView m_workView;
+    int m_face = 0;
+};

@@ -1,0 +1,210 @@
+// ZIRA's main window with the workspace's views on the simulated printer: the print screen with
+// its browser, status panel and job list; a raster added through the job list's print dialog
+// prints through the real chain into the records and the history; a job interrupted as a kill
+// leaves it is offered when the program starts again.
+#include "app/core/MainViews.h"
+#include "app/core/PrintRecord.h"
+#include "app/machine/tests/MainWindowFixture.h"
+#include "app/res/WorkspaceRes.h"
+#include "app/workspace/FloderView.h"
+#include "app/workspace/ImgPreList.h"
+#include "app/workspace/InterruptedJob.h"
+#include "app/workspace/MPSPage.h"
+#include "app/workspace/PTListView.h"
+#include "app/workspace/TopView.h"
+#include "app/workspace/WorkView.h"
+#include "app/workspace/WorkspaceViews.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace zira::test {
+
+namespace {
+
+// The print dialog once it is up (its name field tells it from the main window): OK.
+void CALLBACK OkOnThePrintDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w) && GetDlgItem(w, IDC_PD_NAME)) {
+            KillTimer(nullptr, id);
+            plat::ui::test::Click(w, IDOK);
+            return;
+        }
+}
+
+class PrintScreenOnSim : public MainWindowOnSim {
+protected:
+    void SetUp() override {
+        MainWindowOnSim::SetUp();
+        std::filesystem::create_directories(folder / "jobs");
+        SetMainViews(&views);
+    }
+    void TearDown() override {
+        if (app) app->m_ktx.StopPrint();
+        MainWindowOnSim::TearDown();
+        SetMainViews(nullptr);
+    }
+    // The program started to its ready state, its browser on the jobs folder.
+    void StartProgram() {
+        InstallBoard();
+        StartApp();
+        app->WriteProfileString("PRINTER", "BrowseDir", (folder / "jobs").c_str());
+        Open();
+        window->RunDeviceStartSteps();
+        plat::ui::test::PumpUntilIdle();
+    }
+    // The program's end as a kill leaves it: the window and its views go, files and profile stay.
+    void Restart() {
+        // The print manager's run ends first (it works on the job list's task record until its
+        // last message); what it tells is for nobody.
+        app->m_ktx.StopPrint();
+        bool ended = false;
+        const DWORD start = GetTickCount();
+        while (!ended && GetTickCount() - start < 600000) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, WM_KTX_NOTIFY, WM_KTX_NOTIFY, PM_REMOVE))
+                ended = ended || (msg.wParam == KTXN_TASK_STATE && msg.lParam == 0) ||
+                        msg.wParam == KTXN_TASK_FAILED;
+            Sleep(10);
+        }
+        ASSERT_TRUE(ended);
+        window->DestroyWindow();
+        window.reset();
+        app.reset();
+        SYS_DestoryDevice();
+        InitKtxGlobals();
+        StartApp();
+        Open();
+        window->RunDeviceStartSteps();
+    }
+    std::string Raster(const char *name) {
+        return folder.Raster("jobs/" + std::string(name) + ".prt", 64, 400, 5, 1, 720, 600);
+    }
+    void SwitchTab(int tab) {
+        window->SendMessage(WM_SKINTAB_SELCHANGE, 0, tab);
+        plat::ui::test::PumpUntilIdle();
+    }
+    void Press(UINT id) { window->SendMessage(WM_COMMAND, id, 0); }
+    // The file added through the job list, its print dialog ended with OK.
+    bool AddThroughThePrintDialog(const std::string &raster, BOOL start) {
+        const UINT_PTR timer = SetTimer(nullptr, 0, 1, OkOnThePrintDialog);
+        const BOOL added = app->AddFileToQueue(raster.c_str(), nullptr, start, FALSE);
+        KillTimer(nullptr, timer);
+        return added != FALSE;
+    }
+    void Pump(const std::function<void(int, int)> &each = {}) { PumpPrint(each); }
+    CWorkView &Panel() { return *views.PrintScreen()->GetTopView()->GetWorkView(); }
+
+    WorkspaceViews views;
+};
+
+// The print screen is made when the start ends: tab 1 browses the remembered folder, tab 2 shows
+// the status panel; a file added through the job list's print dialog and started prints on the
+// simulated printer with the panel following it; it leaves the list for its record and the
+// history, which the recent prints of the main window list.
+TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory) {
+    const std::string raster = Raster("first");
+    Raster("second");
+    StartProgram();
+    CMPSPage *page = views.PrintScreen();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->GetTopView());
+    ASSERT_TRUE(views.JobList());
+    EXPECT_EQ(views.JobList(), page->GetPTListView());
+    CTopView &top = *page->GetTopView();
+    ASSERT_TRUE(top.GetFolderView() && top.GetPreList());
+
+    SwitchTab(1);
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_EQ(0, top.Face());
+    EXPECT_EQ(folder / "jobs",
+              top.GetFolderView()->ItemPath(top.GetFolderView()->MarkedItem()));
+    EXPECT_EQ(2, static_cast<int>(top.GetPreList()->Cells().size()));
+    coretest::Picture(Hwnd(), "zira-print-screen-browser");
+
+    SwitchTab(2);
+    EXPECT_EQ(1, top.Face());
+    EXPECT_TRUE(Panel().IsWindowVisible());
+    ASSERT_TRUE(AddThroughThePrintDialog(raster, FALSE));
+    ASSERT_EQ(1, views.JobList()->Queue().Count());
+    EXPECT_EQ(0, app->m_printing.load()) << "added, not started";
+
+    Press(kIdPrint);
+    ASSERT_EQ(1, app->m_printing.load());
+    const int total = Panel().TotalPasses();
+    EXPECT_GT(total, 1);
+    EXPECT_EQ(CString("first.prt"), Panel().FieldText(IDC_WV_NAME));
+    bool pictured = false;
+    CString passes;
+    Pump([&](int code, int value) {
+        if (code == KTXN_PASS && value == 1 && !pictured) {
+            pictured = true;
+            plat::ui::test::PumpUntilIdle();
+            passes = Panel().FieldText(IDC_WV_PASSES);
+            coretest::Picture(Hwnd(), "zira-print-screen-printing");
+        }
+    });
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(0, passes.Find("2/")) << passes.GetString();
+    EXPECT_EQ(0, views.JobList()->Queue().Count());
+    EXPECT_EQ(sizeof(tag_PRINT_RECORD), std::filesystem::file_size(folder / "REC/print_rec.dat"));
+    ASSERT_EQ(1, Views().HistoryCount());
+    EXPECT_EQ(CString("first"), Views().HistoryTaskName(0));
+    EXPECT_TRUE(std::filesystem::exists(folder / "LogFile/history.dat"));
+    EXPECT_FALSE(std::filesystem::exists(InterruptedJobPath(folder.Path())))
+        << "a job that ended is not offered again";
+    EXPECT_EQ(CString(), Panel().FieldText(IDC_WV_PASSES)) << "idle again";
+}
+
+// A job interrupted in the middle (the program gone, the print manager's resume point and the
+// kept job left behind) is offered when the program starts again: Yes resumes it from the pass
+// it reached, and it runs to its end.
+TEST_F(PrintScreenOnSim, AnInterruptedJobIsOfferedAndResumedAtTheNextStart) {
+    const std::string raster = Raster("killed");
+    StartProgram();
+    ASSERT_TRUE(AddThroughThePrintDialog(raster, TRUE));
+    ASSERT_EQ(1, app->m_printing.load());
+    // The engine's messages are handled until the job is paused after its second pass; from
+    // then on nothing of the program runs, as after a kill.
+    bool paused = false;
+    const DWORD start = GetTickCount();
+    while (!paused && GetTickCount() - start < 600000) {
+        MSG msg;
+        while (!paused && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
+                if (msg.wParam == KTXN_PASS && msg.lParam == 2) app->m_ktx.Pause(0);
+                app->OnKtxEvent(msg.wParam, msg.lParam);
+                paused = msg.wParam == KTXN_TASK_STATE && msg.lParam == 2;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        Sleep(10);
+    }
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(std::filesystem::exists(InterruptedJobPath(folder.Path())));
+    const int lastPass = static_cast<int>(app->GetProfileInt("RePrint", "LastPass", 0));
+    ASSERT_GT(lastPass, 0);
+
+    plat::ui::test::AnswerMessageBoxes({IDYES});
+    Restart();
+    plat::ui::test::PumpUntilIdle();
+    ASSERT_EQ(1, app->m_printing.load()) << "the offer was taken";
+    tag_PRINT_TASKITEM *task = views.JobList()->Queue().TaskAt(0);
+    ASSERT_TRUE(task);
+    EXPECT_STREQ("killed", task->taskName);
+    EXPECT_EQ(UINT32(lastPass), task->startPass);
+    EXPECT_TRUE(task->printMode) << "its print mode found again";
+    Pump();
+    EXPECT_EQ(0, views.JobList()->Queue().Count());
+    EXPECT_FALSE(std::filesystem::exists(InterruptedJobPath(folder.Path())));
+    EXPECT_EQ(1, Views().HistoryCount());
+}
+
+} // namespace
+
+} // namespace zira::test
