@@ -120,8 +120,7 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     SwitchTab(1);
     EXPECT_TRUE(page->IsWindowVisible());
     EXPECT_EQ(0, top.Face());
-    EXPECT_EQ(folder / "jobs",
-              top.GetFolderView()->ItemPath(top.GetFolderView()->MarkedItem()));
+    EXPECT_EQ(folder / "jobs", top.GetFolderView()->ItemPath(top.GetFolderView()->MarkedItem()));
     EXPECT_EQ(2, static_cast<int>(top.GetPreList()->Cells().size()));
     coretest::Picture(Hwnd(), "zira-print-screen-browser");
 

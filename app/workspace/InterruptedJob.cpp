@@ -42,8 +42,7 @@ TaskPtr LoadInterruptedJob(const std::string &programFolder, const CPrtModeMan *
     std::memcpy(&record, bytes.data(), sizeof record);
     if (ComputeByteSum(bytes.data(), kSummed) != record.sum) return nullptr;
     auto task = std::make_unique<tag_PRINT_TASKITEM>(record.task);
-    task->printMode =
-        modes && record.modeId != kNoMode ? modes->FindById(record.modeId) : nullptr;
+    task->printMode = modes && record.modeId != kNoMode ? modes->FindById(record.modeId) : nullptr;
     return task;
 }
 

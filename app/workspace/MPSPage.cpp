@@ -53,8 +53,7 @@ BOOL CMPSPage::OnCreateClient(LPCREATESTRUCT, CCreateContext *context) {
         return FALSE;
     if (!m_splitter.CreateView(0, 0, RUNTIME_CLASS(CTopView), CSize(0, UpperPaneHeight(stored)),
                                context) ||
-        !m_splitter.CreateView(1, 0, RUNTIME_CLASS(CPTListView), CSize(0, kListHeight),
-                               context)) {
+        !m_splitter.CreateView(1, 0, RUNTIME_CLASS(CPTListView), CSize(0, kListHeight), context)) {
         m_splitter.DestroyWindow();
         return FALSE;
     }

@@ -29,8 +29,8 @@ END_MESSAGE_MAP()
 namespace {
 
 // The eight texts of the panel, in the order of its skinned text controls.
-constexpr UINT kTextIds[8] = {IDC_WV_RATE,   IDC_WV_IMAGE, IDC_WV_SIZE,    IDC_WV_PASSES,
-                              IDC_WV_NAME,   IDC_WV_STATE, IDC_WV_OPTIONS, IDC_WV_RIP};
+constexpr UINT kTextIds[8] = {IDC_WV_RATE, IDC_WV_IMAGE, IDC_WV_SIZE,    IDC_WV_PASSES,
+                              IDC_WV_NAME, IDC_WV_STATE, IDC_WV_OPTIONS, IDC_WV_RIP};
 constexpr UINT kTextPrinting = 51460;
 constexpr UINT kTextPaused = 51461;
 constexpr UINT kTextIdle = 51463;
@@ -108,8 +108,7 @@ BOOL CWorkView::OnInitDialog() {
     }
     const int w = place.Width();
     const CRect rects[3] = {
-        place,
-        CRect(place.right + 16, place.top, place.right + 16 + w + 16, place.bottom),
+        place, CRect(place.right + 16, place.top, place.right + 16 + w + 16, place.bottom),
         CRect(place.right + 16 + w + 16 + 16, place.top, place.right + 48 + 2 * w + w + 4,
               place.bottom)};
     struct Face {
@@ -192,8 +191,8 @@ int CWorkView::ShowTaskInfo(const tag_PRINT_TASKITEM *task) {
     if (!task || !m_hWnd) return 1;
     const tag_PRINT_TASKITEM &t = *task;
     m_preview.ShowTaskPreview(task);
-    SetField(IDC_WV_NAME, CString(std::string(t.taskName, strnlen(t.taskName, sizeof t.taskName))
-                                      .c_str()));
+    SetField(IDC_WV_NAME,
+             CString(std::string(t.taskName, strnlen(t.taskName, sizeof t.taskName)).c_str()));
     const float width = (t.cropRight - t.cropLeft) * t.copiesAcross +
                         (std::trunc(t.copiesAcross + 0.99f) - 1) * t.copyGapX;
     const float height = (t.cropBottom - t.cropTop) * t.copiesAlong +
@@ -207,8 +206,8 @@ int CWorkView::ShowTaskInfo(const tag_PRINT_TASKITEM *task) {
                                   t.imageInfo[7], levels));
     if (CRipManager *rips = CImgDataSrc::GetRipMan())
         if (const tag_RIPITEM *rip = rips->GetRipItemBySignature(UINT32(t.imageInfo[0])))
-            SetField(IDC_WV_RIP, CString(std::string(rip->name, strnlen(rip->name, sizeof rip->name))
-                                             .c_str()));
+            SetField(IDC_WV_RIP,
+                     CString(std::string(rip->name, strnlen(rip->name, sizeof rip->name)).c_str()));
     CString options;
     if (t.procFlags & 2) options += zira::LoadAppString(kTextCropped, "Cropped") + " ";
     if (t.procFlags & 1) options += zira::LoadAppString(kTextCopies, "Copies") + " ";
@@ -372,7 +371,8 @@ BOOL CWorkView::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case IDC_WV_DIRECTION:
         if (code == CBN_SELCHANGE)
-            app.SetUniDirection(static_cast<CComboBox *>(GetDlgItem(IDC_WV_DIRECTION))->GetCurSel());
+            app.SetUniDirection(
+                static_cast<CComboBox *>(GetDlgItem(IDC_WV_DIRECTION))->GetCurSel());
         return TRUE;
     case IDC_WV_ORIGIN_X:
     case IDC_WV_ORIGIN_Y:
