@@ -6,7 +6,7 @@
 
 #include <string>
 
-class CWhiteDataSrc {
+class ZIRA_EXPORT CWhiteDataSrc {
 public:
     // Rows of white data per image line.
     static constexpr int kRowsPerLine = 9;

@@ -101,3 +101,26 @@
 
 // The question of a job that a kill or a power loss interrupted, asked when ZIRA starts again.
 #define IDS_RESUME_INTERRUPTED 52990
+
+// The white-layer dialog: generation settings, progress and the preview of the layer.
+#define IDD_WBG_PROC 275
+#define IDC_WBG_FILL 1100
+#define IDC_WBG_PREVIEW 1104
+#define IDC_WBG_PROGRESS 1107
+#define IDC_WBG_SOLID 1112
+#define IDC_WBG_MERGE 1115
+#define IDC_WBG_MODE 1121
+#define IDC_WBG_START 1140
+#define IDC_WBG_GAIN 1149
+#define IDC_WBG_THRESHOLD 1151
+#define IDC_WBG_ERODE 1153
+#define IDC_WBG_FILL_DENSITY 1195
+#define IDS_WBG_TITLE 51713
+#define IDS_WBG_MODE_COVERAGE 51955
+#define IDS_WBG_MODE_INVERTED 51956
+#define IDS_WBG_MODE_PLANE 51957
+#define IDS_WBG_NO_BITS 51958
+#define IDS_WBG_NO_RESOLUTION 51959
+#define IDS_WBG_NOT_SOUND 51960
+// Posted by the white-layer worker to its dialog: wParam the progress 0..100, 101 at the end.
+#define WM_WBG_PROGRESS (WM_APP + 0x4B0)
