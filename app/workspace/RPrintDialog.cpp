@@ -10,6 +10,7 @@
 #include "imgsrc/RipManager.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/PrtSizeSetDlg.h"
+#include "app/workspace/WBGProcDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WinApp.h"
@@ -277,8 +278,8 @@ BOOL CRPrintDialog::OnInitDialog() {
         Enable(IDC_PD_CROP, false);
         Enable(IDC_PD_COPIES_ON, false);
     }
-    // The white layer comes with its own dialog; the ink estimate counts a raster file.
-    Enable(IDC_PD_WHITE_LAYER, false);
+    // The white layer is made from a raster file; the ink estimate counts a raster file.
+    Enable(IDC_PD_WHITE_LAYER, m_task->layers[0].sourceKind == 1);
     Enable(IDC_PD_INK_ESTIMATE,
            m_task->layers[0].sourceKind == 1 && zira::Views().InkEstimateAvailable());
     const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
@@ -504,6 +505,17 @@ void CRPrintDialog::OnPreviewSelect(const zira::PixelRect &drawn, const zira::Pi
     UpdateData(FALSE);
 }
 
+void CRPrintDialog::MakeWhiteLayer() {
+    if (m_task->layers[0].sourceKind != 1) return;
+    const tag_PRINT_PARAM &p = Param();
+    const std::string path(m_task->layers[0].path,
+                           strnlen(m_task->layers[0].path, sizeof m_task->layers[0].path));
+    CWBGProcDlg white(this);
+    white.SetColourGroups(p.colourCount - p.spotGroupCount);
+    // A layer the image already has is shown all the same, so that it can be made anew.
+    if (white.Prepare(path.c_str()) == 1 && !white.WasShown()) white.DoModal();
+}
+
 BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
@@ -534,6 +546,9 @@ BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (on) CheckDlgButton(IDC_PD_OPTION_1117, 0);
         return TRUE;
     }
+    case IDC_PD_WHITE_LAYER:
+        MakeWhiteLayer();
+        return TRUE;
     case IDC_PD_PRINT_SIZE: {
         UpdateData(TRUE);
         CPrtSizeSetDlg size(this);

@@ -68,6 +68,8 @@ public:
 
 private:
     CZIRAApp &App() const;
+    // Button 1140: the white-layer dialog for the first layer's raster file.
+    void MakeWhiteLayer();
     const tag_PRINT_PARAM &Param() const;
     int MachineKind() const;
     void LoadFromTask();

@@ -136,6 +136,7 @@ int CWBGProcDlg::Prepare(const char *imagePath) {
         m_previewBitmap = zira::LoadWhitePreview(zira::WhitePreviewPath(m_path));
         return 1;
     }
+    m_shown = true;
     return int(DoModal());
 }
 

@@ -53,6 +53,8 @@ public:
     // The mask's random numbers (tests give their own; the default is seeded from the clock).
     void SetRandom(zira::WhiteRandom random) { m_random = std::move(random); }
 
+    // Whether Prepare showed the dialog.
+    bool WasShown() const { return m_shown; }
     bool IsRunning() const;
     bool IsDone() const { return m_done; }
     HBITMAP PreviewBitmap() const { return m_previewBitmap; }
@@ -91,6 +93,7 @@ private:
     std::string m_path;
     int m_colourGroups = 1;
     bool m_done = false;
+    bool m_shown = false;
     std::shared_ptr<Worker> m_worker;
     HBITMAP m_previewBitmap = nullptr;
     CWBGPreView m_view;
