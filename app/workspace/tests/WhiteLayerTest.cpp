@@ -16,6 +16,9 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -441,6 +444,47 @@ TEST_F(WhiteFiles, AStoppedGenerationKeepsWhatWasThere) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A process killed while it generates leaves no layer file: only a complete one is published.
+TEST_F(WhiteFiles, AKilledGenerationLeavesNoLayer) {
+    const std::string image = Raster("killed.prt", 800, 400);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        int calls = 0;
+        zira::GenerateWhiteLayerFiles(image.c_str(), {}, &images.lease,
+                                      zira::TickSeededWhiteRandom(), nullptr, [&](int) {
+                                          // Halfway: tell the test, then wait to be killed.
+                                          if (++calls == 40) {
+                                              const char mark = 1;
+                                              (void)!write(pipeEnds[1], &mark, 1);
+                                              pause();
+                                          }
+                                      });
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    char mark = 0;
+    EXPECT_EQ(read(pipeEnds[0], &mark, 1), 1);
+    close(pipeEnds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists(image + ".wbg"));
+    EXPECT_FALSE(std::filesystem::exists(image + ".wpv"));
+    // The layer made afterwards is whole.
+    ASSERT_EQ(zira::GenerateWhiteLayerFiles(image.c_str(), {}, &images.lease,
+                                            zira::TickSeededWhiteRandom(), nullptr, nullptr),
+              zira::WhiteResult::Done);
+    tag_PRT_IMAGE_INFO info{};
+    ASSERT_EQ(zira::ReadWhiteLayerImage(&images.lease, image.c_str(), info, 1000),
+              zira::WhiteRefusal::None);
+    EXPECT_TRUE(zira::IsWhiteLayerFileValid(image + ".wbg", image, info));
 }
 
 } // namespace

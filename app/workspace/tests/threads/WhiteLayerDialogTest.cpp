@@ -1,7 +1,6 @@
 // The white-layer dialog with its worker on the first image source: a generation to its end with
 // the preview shown, a generation stopped by OK while it runs (no files, the dialog stays), Cancel
-// waiting for the worker, Prepare with a valid, a cut-off and an older layer, and a generating
-// process killed outright.
+// waiting for the worker and Prepare with a valid, a cut-off and an older layer.
 #include "app/core/AppStrings.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/res/CoreRes.h"
@@ -18,12 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -205,47 +201,6 @@ TEST_F(WhiteDialog, AnImageWithoutXResolutionIsRefusedWithAText) {
     EXPECT_EQ(CString(shown[0].text.c_str()),
               zira::LoadAppString(IDS_WBG_NO_RESOLUTION, ""));
     EXPECT_FALSE(fs::exists(image + ".wbg"));
-}
-
-// A process killed while it generates leaves no layer file: only a complete one is published.
-TEST_F(WhiteDialog, AKilledGenerationLeavesNoLayer) {
-    const std::string image = Raster("killed.prt", 800, 400);
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
-        int calls = 0;
-        zira::GenerateWhiteLayerFiles(image.c_str(), {}, &images.lease,
-                                      zira::TickSeededWhiteRandom(), nullptr, [&](int) {
-                                          // Halfway: tell the test, then wait to be killed.
-                                          if (++calls == 40) {
-                                              const char mark = 1;
-                                              (void)!write(pipeEnds[1], &mark, 1);
-                                              pause();
-                                          }
-                                      });
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    char mark = 0;
-    EXPECT_EQ(read(pipeEnds[0], &mark, 1), 1);
-    close(pipeEnds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_FALSE(fs::exists(image + ".wbg"));
-    EXPECT_FALSE(fs::exists(image + ".wpv"));
-    // The layer made afterwards is whole.
-    ASSERT_EQ(zira::GenerateWhiteLayerFiles(image.c_str(), {}, &images.lease,
-                                            zira::TickSeededWhiteRandom(), nullptr, nullptr),
-              zira::WhiteResult::Done);
-    tag_PRT_IMAGE_INFO info{};
-    ASSERT_EQ(zira::ReadWhiteLayerImage(&images.lease, image.c_str(), info, 1000),
-              zira::WhiteRefusal::None);
-    EXPECT_TRUE(zira::IsWhiteLayerFileValid(image + ".wbg", image, info));
 }
 
 } // namespace
