@@ -6,7 +6,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/res/CoreRes.h"
 #include "app/res/WorkspaceRes.h"
-#include "app/workspace/PumpingWait.h"
+#include "app/core/PumpingWait.h"
 #include "app/workspace/WhiteLayerFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Sync.h"

@@ -83,20 +83,23 @@ void MakeWhiteLayerHeader(BYTE *header, int mode, int merge, int rowBytes, int p
 
 bool IsWhiteLayerDataValid(const BYTE *bytes, size_t size, const tag_PRT_IMAGE_INFO &info) {
     if (!bytes || info.bytesPerLine <= 0 || info.lines <= 0 || info.planes <= 0) return false;
-    if (INT64(size) != WhiteLayerFileSize(info.bytesPerLine, info.lines)) return false;
+    const INT64 expected = WhiteLayerFileSize(info.bytesPerLine, info.lines);
+    if (expected < 0 || INT64(size) != expected) return false;
     const DWORD line = DWORD(INT64(info.bytesPerLine) * info.planes);
     return plat::ReadLe32(bytes + 8) == line && plat::ReadLe32(bytes + 12) == line;
 }
 
 bool IsWhiteLayerFileValid(const std::string &wbgPath, const std::string &imagePath,
                            const tag_PRT_IMAGE_INFO &info) {
+    const INT64 size = WhiteLayerFileSize(info.bytesPerLine, info.lines);
+    if (size < 0 || info.planes <= 0) return false;
     std::vector<BYTE> head;
     ULONGLONG length = 0;
     if (!ReadFileHead(wbgPath.c_str(), head, kWhiteFileHeaderBytes, &length) ||
         head.size() < size_t(kWhiteFileHeaderBytes))
         return false;
     // The size alone is checked against the image: the rows themselves are not read here.
-    if (INT64(length) != WhiteLayerFileSize(info.bytesPerLine, info.lines)) return false;
+    if (INT64(length) != size) return false;
     const DWORD line = DWORD(INT64(info.bytesPerLine) * info.planes);
     if (plat::ReadLe32(head.data() + 8) != line || plat::ReadLe32(head.data() + 12) != line)
         return false;

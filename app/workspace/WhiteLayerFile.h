@@ -36,8 +36,10 @@ enum class WhiteRefusal { None, NotOpened, NoBits, NoResolution, NotSound };
 ZIRA_EXPORT WhiteRefusal CheckWhiteLayerImage(const tag_PRT_IMAGE_INFO &info, INT64 dataSize);
 ZIRA_EXPORT WhiteLayerImage WhiteLayerImageOf(const tag_PRT_IMAGE_INFO &info);
 
-// The size of a complete white layer file of an image.
+// The size of a complete white layer file of an image; -1 for a line size or line count that no
+// image has.
 inline INT64 WhiteLayerFileSize(int rowBytes, int lines) {
+    if (rowBytes <= 0 || rowBytes > (1 << 24) || lines <= 0) return -1;
     return kWhiteFileHeaderBytes + INT64(lines) * kWhiteRows * rowBytes;
 }
 ZIRA_EXPORT void MakeWhiteLayerHeader(BYTE *header, int mode, int merge, int rowBytes, int planes);
