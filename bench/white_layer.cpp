@@ -39,8 +39,9 @@ bool MakeImage(int side) {
         for (int p = 0; p < kPlanes; ++p)
             for (int i = 0; i < g_rowBytes; ++i) {
                 const int band = (i * 7 / g_rowBytes + y * 5 / side + p) % 4;
-                line[size_t(p * g_rowBytes + i)] =
-                    band == 0 ? 0 : band == 1 ? 0xFF : BYTE((i * 31 + y * 17 + p) & 0xFF);
+                line[size_t(p * g_rowBytes + i)] = band == 0   ? 0
+                                                   : band == 1 ? 0xFF
+                                                               : BYTE((i * 31 + y * 17 + p) & 0xFF);
             }
         if (!writer.WriteLine(line.data())) return false;
     }

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         settings.mode = length % 3;
         settings.solid = (length / 3) % 2;
         settings.fill = 1;
-        zira::GenerateWhiteLayerFiles(raster.c_str(), settings, &Lease(),
-                                      [] { return 12345u; }, nullptr, nullptr);
+        zira::GenerateWhiteLayerFiles(
+            raster.c_str(), settings, &Lease(), [] { return 12345u; }, nullptr, nullptr);
         break;
     }
     }

@@ -33,9 +33,9 @@ protected:
         source.Init(folder.Path().c_str());
         zira::ImageSourceLease lease(&source);
         auto engine = std::make_shared<std::minstd_rand>(5);
-        ASSERT_EQ(zira::GenerateWhiteLayerFiles(path.c_str(), settings, &lease,
-                                                [engine] { return UINT32((*engine)()); },
-                                                nullptr, nullptr),
+        ASSERT_EQ(zira::GenerateWhiteLayerFiles(
+                      path.c_str(), settings, &lease, [engine] { return UINT32((*engine)()); },
+                      nullptr, nullptr),
                   zira::WhiteResult::Done);
         CWhiteDataSrc layer;
         const int rowBytes = kWidth / 8;

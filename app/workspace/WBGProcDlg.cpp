@@ -51,8 +51,7 @@ void CWBGPreView::OnPaint() {
         dc.FillSolidRect(&client, RGB(255, 255, 255));
         // The largest size that fits inside the frame, centred.
         const int roomW = std::max(0, client.Width() - 2), roomH = std::max(0, client.Height() - 2);
-        const double scale =
-            std::min(double(roomW) / info.bmWidth, double(roomH) / info.bmHeight);
+        const double scale = std::min(double(roomW) / info.bmWidth, double(roomH) / info.bmHeight);
         const int w = int(info.bmWidth * scale), h = int(info.bmHeight * scale);
         const int x = 1 + (roomW - w) / 2, y = 1 + (roomH - h) / 2;
         CDC memory;
@@ -90,8 +89,8 @@ struct CWBGProcDlg::Worker {
         Worker *worker = static_cast<Worker *>(parameter);
         std::shared_ptr<Worker> keep = std::move(worker->self);
         const zira::WhiteResult result = zira::GenerateWhiteLayerFiles(
-            worker->path.c_str(), worker->settings, worker->lease, worker->random,
-            &worker->stop, [worker](int value) { worker->Report(value); });
+            worker->path.c_str(), worker->settings, worker->lease, worker->random, &worker->stop,
+            [worker](int value) { worker->Report(value); });
         if (result == zira::WhiteResult::Done && worker->stop.load() == 0) worker->done = 1;
         worker->running = 0;
         worker->Report(101);
@@ -130,7 +129,8 @@ int CWBGProcDlg::Prepare(const char *imagePath) {
     tag_PRT_IMAGE_INFO info{};
     // A layer that does not belong to the image as it is now is made anew through the dialog.
     if (!m_path.empty() &&
-        zira::ReadWhiteLayerImage(Lease(), m_path.c_str(), info, kCheckTurnWaitMs) == zira::WhiteRefusal::None &&
+        zira::ReadWhiteLayerImage(Lease(), m_path.c_str(), info, kCheckTurnWaitMs) ==
+            zira::WhiteRefusal::None &&
         zira::IsWhiteLayerFileValid(zira::WhiteLayerPath(m_path), m_path, info)) {
         if (m_previewBitmap) DeleteObject(m_previewBitmap);
         m_previewBitmap = zira::LoadWhitePreview(zira::WhitePreviewPath(m_path));

@@ -110,8 +110,7 @@ void ComputeDensityRow(const BYTE *previous, const BYTE *current, const BYTE *ne
     }
 }
 
-void ErodeMask(BYTE *layer, int rowBytes, int lines, int threshold,
-               const std::atomic<int> *stop) {
+void ErodeMask(BYTE *layer, int rowBytes, int lines, int threshold, const std::atomic<int> *stop) {
     if (lines < 3 || rowBytes < 3) return;
     const size_t stride = size_t(rowBytes);
     const std::vector<BYTE> snapshot(layer, layer + stride * size_t(lines));
@@ -285,8 +284,8 @@ WhiteResult GenerateWhiteLayer(const WhiteLayerImage &image, WhiteLayerSettings 
         }
         if (Stopped(stop)) return WhiteResult::Stopped;
         if (!readLine(y + 1, next)) return WhiteResult::ReadFailed;
-        ComputeDensityRow(previous, current, next, B, readPlanes, settings.gain,
-                          settings.threshold, settings.solid != 0, density.data());
+        ComputeDensityRow(previous, current, next, B, readPlanes, settings.gain, settings.threshold,
+                          settings.solid != 0, density.data());
         if (settings.mode == 1)
             for (BYTE &d : density)
                 d = BYTE(kWhiteRows - d);

@@ -99,9 +99,9 @@ enum class WhiteResult { Done, Stopped, BadImage, ReadFailed, WriteFailed, NoMem
 // Generates the layer of an image with sound geometry (see WhiteLayerFile.h). Progress goes
 // 0..100 (reported only when it changes); a set stop flag ends the work between lines.
 ZIRA_EXPORT WhiteResult GenerateWhiteLayer(const WhiteLayerImage &image,
-                                           WhiteLayerSettings settings,
-                                           const WhiteLineReader &read, WhiteLayerOutput &output,
-                                           const WhiteRandom &random, const std::atomic<int> *stop,
+                                           WhiteLayerSettings settings, const WhiteLineReader &read,
+                                           WhiteLayerOutput &output, const WhiteRandom &random,
+                                           const std::atomic<int> *stop,
                                            const std::function<void(int)> &progress);
 
 } // namespace zira

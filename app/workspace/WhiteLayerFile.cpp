@@ -196,8 +196,8 @@ WhiteResult GenerateWhiteLayerFiles(const char *imagePath, const WhiteLayerSetti
     auto read = [&source](int line, int plane, BYTE *destination) {
         return source.GetLineData(destination, line, plane, 0) != 0;
     };
-    const WhiteResult result = GenerateWhiteLayer(WhiteLayerImageOf(info), settings, read, output,
-                                                  random, stop, progress);
+    const WhiteResult result =
+        GenerateWhiteLayer(WhiteLayerImageOf(info), settings, read, output, random, stop, progress);
     hold.Close();
     if (result != WhiteResult::Done) return result; // the writers drop their temporary files
     const bool withPreview = output.PreviewComplete() && preview.Commit();

@@ -52,8 +52,7 @@ ZIRA_EXPORT bool IsWhiteLayerDataValid(const BYTE *bytes, size_t size,
                                        const tag_PRT_IMAGE_INFO &info);
 
 // The preview's headers and grey palette for an image; false when it has no preview geometry.
-ZIRA_EXPORT bool MakeWhitePreviewHeader(BYTE *header, int rowBytes, int lines, int xDpi,
-                                        int yDpi);
+ZIRA_EXPORT bool MakeWhitePreviewHeader(BYTE *header, int rowBytes, int lines, int xDpi, int yDpi);
 // A preview file as it is written: the bitmap headers of an 8-bit picture and its announced rows
 // all present.
 ZIRA_EXPORT bool IsWhitePreviewValid(const BYTE *bytes, size_t size);

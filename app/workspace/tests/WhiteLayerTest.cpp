@@ -211,9 +211,10 @@ TEST(WhiteCore, MaskKeepsAboutTheFillDensityAndIsAbsentOutsideItsRange) {
     fill.fillDensity = 1.0f;
     MemoryOutput out;
     int asked = 0;
-    ASSERT_EQ(zira::GenerateWhiteLayer(r.Image(), fill, r.Reader(), out,
-                                       [&] { return UINT32(++asked); }, nullptr, nullptr),
-              zira::WhiteResult::Done);
+    ASSERT_EQ(
+        zira::GenerateWhiteLayer(
+            r.Image(), fill, r.Reader(), out, [&] { return UINT32(++asked); }, nullptr, nullptr),
+        zira::WhiteResult::Done);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(out.rows, Generate(r, plain).rows);
     // A mask that exists fills row 0 only.
@@ -296,11 +297,10 @@ TEST(WhiteCore, StopAndReadFailureEndWithoutSuccess) {
     auto failing = [](int line, int, BYTE *) { return line < 4; };
     EXPECT_EQ(zira::GenerateWhiteLayer(r.Image(), {}, failing, out, Fixed(1), nullptr, nullptr),
               zira::WhiteResult::ReadFailed);
-    for (auto image : {zira::WhiteLayerImage{2, 1, 10, 0, 720, 720},
-                       zira::WhiteLayerImage{2, 1, 10, 1, 0, 720}})
-        EXPECT_EQ(
-            zira::GenerateWhiteLayer(image, {}, r.Reader(), out, Fixed(1), nullptr, nullptr),
-            zira::WhiteResult::BadImage);
+    for (auto image :
+         {zira::WhiteLayerImage{2, 1, 10, 0, 720, 720}, zira::WhiteLayerImage{2, 1, 10, 1, 0, 720}})
+        EXPECT_EQ(zira::GenerateWhiteLayer(image, {}, r.Reader(), out, Fixed(1), nullptr, nullptr),
+                  zira::WhiteResult::BadImage);
 }
 
 // ---- Files ----
@@ -309,13 +309,12 @@ class WhiteFiles : public ::testing::Test {
 protected:
     std::string Raster(const std::string &name, int width, int lines, int planes = 4) {
         const std::string path = folder / name;
-        EXPECT_TRUE(wstest::WriteRaster(path, width, lines, planes, 1, 720, 720,
-                                        [](int line, int plane, unsigned char *row, int bytes) {
-                                            for (int i = 0; i < bytes; ++i)
-                                                row[i] = BYTE((line * 7 + i * 3 + plane) % 5 == 0
-                                                                  ? 0xF0
-                                                                  : 0x00);
-                                        }));
+        EXPECT_TRUE(wstest::WriteRaster(
+            path, width, lines, planes, 1, 720, 720,
+            [](int line, int plane, unsigned char *row, int bytes) {
+                for (int i = 0; i < bytes; ++i)
+                    row[i] = BYTE((line * 7 + i * 3 + plane) % 5 == 0 ? 0xF0 : 0x00);
+            }));
         return path;
     }
     zira::WhiteResult Make(const std::string &image, WhiteLayerSettings s = {}) {
@@ -409,8 +408,7 @@ TEST_F(WhiteFiles, ImagesThatWouldDivideByZeroAreRefusedAndLeaveNoFiles) {
         tag_PRT_IMAGE_INFO info{};
         const zira::WhiteRefusal refusal =
             zira::ReadWhiteLayerImage(&images.lease, image.c_str(), info, 1000);
-        EXPECT_TRUE(refusal == c.expected || refusal == zira::WhiteRefusal::NotOpened)
-            << c.offset;
+        EXPECT_TRUE(refusal == c.expected || refusal == zira::WhiteRefusal::NotOpened) << c.offset;
         EXPECT_EQ(Make(image), zira::WhiteResult::BadImage);
         EXPECT_FALSE(std::filesystem::exists(image + ".wbg"));
         EXPECT_FALSE(std::filesystem::exists(image + ".wpv"));
@@ -435,9 +433,9 @@ TEST_F(WhiteFiles, AStoppedGenerationKeepsWhatWasThere) {
     auto progress = [&](int) {
         if (++calls == 5) stop = 1;
     };
-    EXPECT_EQ(zira::GenerateWhiteLayerFiles(image.c_str(), {}, &images.lease, Fixed(1), &stop,
-                                            progress),
-              zira::WhiteResult::Stopped);
+    EXPECT_EQ(
+        zira::GenerateWhiteLayerFiles(image.c_str(), {}, &images.lease, Fixed(1), &stop, progress),
+        zira::WhiteResult::Stopped);
     EXPECT_FALSE(std::filesystem::exists(image + ".wbg"));
     EXPECT_FALSE(std::filesystem::exists(image + ".wpv"));
     // Nothing of the temporary files stays either.

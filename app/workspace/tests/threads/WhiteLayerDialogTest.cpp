@@ -90,33 +90,33 @@ TEST_F(WhiteDialog, StopsWhileRunningThenGeneratesToTheEndWithItsPreview) {
     bool openAfterStop = false;
     coretest::WithDialog(
         {[&](HWND d) {
-             coretest::Picture(d, "white-layer-idle");
-             CheckDlgButton(d, IDC_WBG_FILL, BST_CHECKED);
-             Click(d, IDC_WBG_START);
-             EXPECT_FALSE(Enabled(d, IDC_WBG_START));
-             ASSERT_EQ(WaitForSingleObject(random.reached, 60000), WAIT_OBJECT_0);
-             EXPECT_TRUE(dialog.IsRunning());
-             Until([&] { return SendDlgItemMessage(d, IDC_WBG_PROGRESS, PBM_GETPOS, 0, 0) > 0; });
-             coretest::Picture(d, "white-layer-running");
-             Click(d, IDOK); // only stops
-             SetEvent(random.go);
-             EXPECT_TRUE(Until([&] { return Enabled(d, IDC_WBG_START); }));
-             openAfterStop = IsWindow(d) != FALSE;
-             EXPECT_FALSE(dialog.IsDone());
-             EXPECT_FALSE(fs::exists(image + ".wbg"));
-             EXPECT_FALSE(fs::exists(image + ".wpv"));
-             // Once more, to the end.
-             Click(d, IDC_WBG_START);
-             EXPECT_TRUE(Until([&] { return Enabled(d, IDC_WBG_START); }));
-             EXPECT_TRUE(dialog.IsDone());
-             EXPECT_EQ(SendDlgItemMessage(d, IDC_WBG_PROGRESS, PBM_GETPOS, 0, 0), 100);
-             EXPECT_NE(dialog.PreviewBitmap(), nullptr);
-             char text[64] = {};
-             GetDlgItemText(d, IDOK, text, sizeof text);
-             EXPECT_EQ(CString(text), zira::LoadAppString(IDS_MSGBOX_OK, "OK"));
-             coretest::Picture(d, "white-layer-done");
-             Click(d, IDOK);
-         }},
+            coretest::Picture(d, "white-layer-idle");
+            CheckDlgButton(d, IDC_WBG_FILL, BST_CHECKED);
+            Click(d, IDC_WBG_START);
+            EXPECT_FALSE(Enabled(d, IDC_WBG_START));
+            ASSERT_EQ(WaitForSingleObject(random.reached, 60000), WAIT_OBJECT_0);
+            EXPECT_TRUE(dialog.IsRunning());
+            Until([&] { return SendDlgItemMessage(d, IDC_WBG_PROGRESS, PBM_GETPOS, 0, 0) > 0; });
+            coretest::Picture(d, "white-layer-running");
+            Click(d, IDOK); // only stops
+            SetEvent(random.go);
+            EXPECT_TRUE(Until([&] { return Enabled(d, IDC_WBG_START); }));
+            openAfterStop = IsWindow(d) != FALSE;
+            EXPECT_FALSE(dialog.IsDone());
+            EXPECT_FALSE(fs::exists(image + ".wbg"));
+            EXPECT_FALSE(fs::exists(image + ".wpv"));
+            // Once more, to the end.
+            Click(d, IDC_WBG_START);
+            EXPECT_TRUE(Until([&] { return Enabled(d, IDC_WBG_START); }));
+            EXPECT_TRUE(dialog.IsDone());
+            EXPECT_EQ(SendDlgItemMessage(d, IDC_WBG_PROGRESS, PBM_GETPOS, 0, 0), 100);
+            EXPECT_NE(dialog.PreviewBitmap(), nullptr);
+            char text[64] = {};
+            GetDlgItemText(d, IDOK, text, sizeof text);
+            EXPECT_EQ(CString(text), zira::LoadAppString(IDS_MSGBOX_OK, "OK"));
+            coretest::Picture(d, "white-layer-done");
+            Click(d, IDOK);
+        }},
         [&] { EXPECT_EQ(dialog.Prepare(image.c_str()), IDOK); });
     EXPECT_TRUE(openAfterStop);
     EXPECT_TRUE(dialog.WasShown());
@@ -198,8 +198,7 @@ TEST_F(WhiteDialog, AnImageWithoutXResolutionIsRefusedWithAText) {
     zira::SetMsgBoxPresenter(nullptr);
     const auto shown = plat::MessageBoxQueue::Shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(CString(shown[0].text.c_str()),
-              zira::LoadAppString(IDS_WBG_NO_RESOLUTION, ""));
+    EXPECT_EQ(CString(shown[0].text.c_str()), zira::LoadAppString(IDS_WBG_NO_RESOLUTION, ""));
     EXPECT_FALSE(fs::exists(image + ".wbg"));
 }
 
