@@ -28,10 +28,6 @@ const BitTable &Bits() {
     return table;
 }
 
-bool Bit(const BYTE *row, int x) {
-    return ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0;
-}
-
 // Counts of set bits in the 3 x 3 neighbourhood of every position of one plane.
 void CountPlane(const BYTE *previous, const BYTE *current, const BYTE *next, int rowBytes,
                 BYTE *column, BYTE *count) {
@@ -110,32 +106,63 @@ void ComputeDensityRow(const BYTE *previous, const BYTE *current, const BYTE *ne
     }
 }
 
+namespace {
+
+// Eight neighbour counts at once: the lanes (bits) of a byte where fewer than `threshold` of the
+// eight neighbour bytes' lanes are set, by bit-sliced adders.
+BYTE FewNeighbours(const BYTE n[8], int threshold) {
+    if (threshold <= 0) return 0;
+    if (threshold > 8) return 0xFF;
+    auto full = [](BYTE a, BYTE b, BYTE c, BYTE &carry) {
+        carry = BYTE((a & b) | (c & (a ^ b)));
+        return BYTE(a ^ b ^ c);
+    };
+    BYTE c1, c2, c4, d1;
+    const BYTE s1 = full(n[0], n[1], n[2], c1);
+    const BYTE s2 = full(n[3], n[4], n[5], c2);
+    const BYTE s3 = BYTE(n[6] ^ n[7]), c3 = BYTE(n[6] & n[7]);
+    const BYTE b0 = full(s1, s2, s3, c4);
+    const BYTE t1 = full(c1, c2, c3, d1);
+    const BYTE b1 = BYTE(t1 ^ c4), d2 = BYTE(t1 & c4);
+    const BYTE b2 = BYTE(d1 ^ d2), b3 = BYTE(d1 & d2);
+    const BYTE bits[4] = {b0, b1, b2, b3};
+    BYTE less = 0, equal = 0xFF;
+    for (int k = 3; k >= 0; --k) {
+        if ((threshold >> k) & 1) {
+            less = BYTE(less | (equal & ~bits[k]));
+            equal = BYTE(equal & bits[k]);
+        } else {
+            equal = BYTE(equal & ~bits[k]);
+        }
+    }
+    return less;
+}
+
+} // namespace
+
 void ErodeMask(BYTE *layer, int rowBytes, int lines, int threshold, const std::atomic<int> *stop) {
     if (lines < 3 || rowBytes < 3) return;
     const size_t stride = size_t(rowBytes);
-    const std::vector<BYTE> snapshot(layer, layer + stride * size_t(lines));
+    // The pass sees the layer as it was at its start: the rows above and at the row being eroded
+    // are kept as they were; the row below is not eroded yet.
+    std::vector<BYTE> above(layer, layer + stride), here(layer + stride, layer + 2 * stride);
     for (int r = 1; r < lines - 1; ++r) {
         if (stop && stop->load(std::memory_order_relaxed) != 0) return;
-        const BYTE *up = snapshot.data() + size_t(r - 1) * stride;
-        const BYTE *mid = up + stride;
-        const BYTE *down = mid + stride;
+        const BYTE *up = above.data();
+        const BYTE *mid = here.data();
+        const BYTE *down = layer + size_t(r + 1) * stride;
         BYTE *out = layer + size_t(r) * stride;
         for (int b = 1; b < rowBytes - 1; ++b) {
             if (mid[b] == 0) continue;
-            // Inside a full block every set bit has eight set neighbours.
-            if (threshold <= 8 && mid[b - 1] == 0xFF && mid[b] == 0xFF && mid[b + 1] == 0xFF &&
-                up[b - 1] == 0xFF && up[b] == 0xFF && up[b + 1] == 0xFF && down[b - 1] == 0xFF &&
-                down[b] == 0xFF && down[b + 1] == 0xFF)
-                continue;
-            for (int j = 0; j < 8; ++j) {
-                const int x = b * 8 + j;
-                if (!Bit(mid, x)) continue;
-                const int set = Bit(up, x - 1) + Bit(up, x) + Bit(up, x + 1) + Bit(mid, x - 1) +
-                                Bit(mid, x + 1) + Bit(down, x - 1) + Bit(down, x) +
-                                Bit(down, x + 1);
-                if (set < threshold) out[b] = BYTE(out[b] & ~(0x80 >> j));
-            }
+            // Bit j's neighbour at x - 1 is bit j - 1, the low bit of the byte before for j = 0.
+            auto left = [b](const BYTE *row) { return BYTE((row[b] >> 1) | (row[b - 1] << 7)); };
+            auto right = [b](const BYTE *row) { return BYTE((row[b] << 1) | (row[b + 1] >> 7)); };
+            const BYTE n[8] = {left(up),  up[b],      right(up),  left(mid),
+                               right(mid), left(down), down[b], right(down)};
+            out[b] = BYTE(out[b] & ~(mid[b] & FewNeighbours(n, threshold)));
         }
+        above.swap(here);
+        std::copy(down, down + stride, here.begin());
     }
 }
 

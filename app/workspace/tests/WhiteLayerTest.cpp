@@ -173,6 +173,39 @@ TEST(WhiteCore, ErosionRemovesDotsAndSpursButKeepsTwoDotLines) {
     EXPECT_EQ(small[0], 0x10);
 }
 
+// The erosion rule written out position by position, over a copy of the layer.
+std::vector<BYTE> ErodedOneByOne(const std::vector<BYTE> &layer, int rowBytes, int lines,
+                                 int threshold) {
+    auto bit = [&](int x, int y) {
+        return (layer[size_t(y * rowBytes + x / 8)] >> (7 - x % 8)) & 1;
+    };
+    std::vector<BYTE> out = layer;
+    for (int y = 1; y < lines - 1; ++y)
+        for (int x = 8; x < (rowBytes - 1) * 8; ++x) {
+            if (!bit(x, y)) continue;
+            int set = -1;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    set += bit(x + dx, y + dy);
+            if (set < threshold) out[size_t(y * rowBytes + x / 8)] &= BYTE(~(0x80 >> (x % 8)));
+        }
+    return out;
+}
+
+TEST(WhiteCore, ErosionOfEveryThresholdOverRandomLayers) {
+    std::minstd_rand random(3);
+    for (int threshold = -1; threshold <= 10; ++threshold)
+        for (int fill : {2, 5, 8}) {
+            std::vector<BYTE> layer(size_t(7 * 9));
+            for (BYTE &b : layer)
+                for (int j = 0; j < 8; ++j)
+                    if (int(random() % 10) < fill) b = BYTE(b | (1 << j));
+            const std::vector<BYTE> expected = ErodedOneByOne(layer, 7, 9, threshold);
+            zira::ErodeMask(layer.data(), 7, 9, threshold, nullptr);
+            EXPECT_EQ(layer, expected) << "threshold " << threshold << " fill " << fill;
+        }
+}
+
 TEST(WhiteCore, SolidLayerIsErodedAndWrittenNineTimes) {
     Raster r(4, 1, 8);
     r.Set(0, 12, 4); // a single dot: its neighbourhood becomes a 3 x 3 block, which stays
