@@ -10,6 +10,7 @@
 #include "app/workspace/PrtSizeSetDlg.h"
 #include "app/workspace/RPrintDialog.h"
 #include "app/workspace/ReportDlg.h"
+#include "app/workspace/WBGProcDlg.h"
 #include "app/workspace/WkRdyDlg.h"
 #include "editors/common/tests/EditorTestKit.h"
 #include "platform/ui/DialogTemplate.h"
@@ -311,6 +312,56 @@ TEST_F(PrintDialogOnSim, LayerButtons) {
                            [&] { dialog.DoModal(); });
     EXPECT_EQ((std::vector<UINT>{1, 1, 2, 3, 2, 3, 1}), counts);
     EXPECT_EQ(std::vector<UINT>{51932}, dialog.messages);
+}
+
+// The white-layer button: the white-layer dialog for the first layer's raster, its layer made to
+// the end; pressed again, the layer the raster now has is shown with its preview (the dialog is
+// shown all the same, so that the layer can be made anew).
+TEST_F(PrintDialogOnSim, TheWhiteLayerButtonMakesTheRastersLayer) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string raster = Raster("white");
+    AnsweredDialog dialog(nullptr, app.get());
+    ASSERT_EQ(1, dialog.InitFromFile(raster.c_str(), nullptr, nullptr));
+    // The white-layer dialog shown over the print dialog.
+    auto over = [](HWND owner) {
+        for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetParent(w) == owner && IsWindowVisible(w)) return w;
+        return HWND(nullptr);
+    };
+    auto press = [](HWND d, int id) { SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    bool enabled = false, made = false, previewShown = false;
+    editortest::WithDialog({[&](HWND d) {
+                                enabled =
+                                    IsWindowEnabled(GetDlgItem(d, IDC_PD_WHITE_LAYER)) != FALSE;
+                                press(d, IDC_PD_WHITE_LAYER);
+                            },
+                            [&](HWND d) {
+                                HWND white = over(d);
+                                ASSERT_NE(white, nullptr);
+                                press(white, IDC_WBG_START);
+                                made = editortest::PumpUntil(
+                                    [&] {
+                                        return IsWindowEnabled(GetDlgItem(white, IDC_WBG_START)) &&
+                                               std::filesystem::exists(raster + ".wbg");
+                                    },
+                                    std::chrono::steady_clock::now() + std::chrono::seconds(60));
+                                plat::ui::test::Click(white, IDOK);
+                            },
+                            [&](HWND d) { press(d, IDC_PD_WHITE_LAYER); },
+                            [&](HWND d) {
+                                HWND white = over(d);
+                                ASSERT_NE(white, nullptr);
+                                auto *shown =
+                                    dynamic_cast<CWBGProcDlg *>(CWnd::FromHandlePermanent(white));
+                                previewShown = shown && shown->PreviewBitmap() != nullptr;
+                                plat::ui::test::Click(white, IDCANCEL);
+                            },
+                            [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
+                           [&] { dialog.DoModal(); });
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(previewShown);
 }
 
 // The print size: the wanted width and height become copies and a crop; both are kept in the

@@ -157,8 +157,8 @@ void ErodeMask(BYTE *layer, int rowBytes, int lines, int threshold, const std::a
             // Bit j's neighbour at x - 1 is bit j - 1, the low bit of the byte before for j = 0.
             auto left = [b](const BYTE *row) { return BYTE((row[b] >> 1) | (row[b - 1] << 7)); };
             auto right = [b](const BYTE *row) { return BYTE((row[b] << 1) | (row[b + 1] >> 7)); };
-            const BYTE n[8] = {left(up),  up[b],      right(up),  left(mid),
-                               right(mid), left(down), down[b], right(down)};
+            const BYTE n[8] = {left(up),   up[b],      right(up), left(mid),
+                               right(mid), left(down), down[b],   right(down)};
             out[b] = BYTE(out[b] & ~(mid[b] & FewNeighbours(n, threshold)));
         }
         above.swap(here);
