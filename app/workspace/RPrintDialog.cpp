@@ -278,7 +278,7 @@ BOOL CRPrintDialog::OnInitDialog() {
         Enable(IDC_PD_CROP, false);
         Enable(IDC_PD_COPIES_ON, false);
     }
-    // The white layer is made from a raster file; the ink estimate counts a raster file.
+    // The white layer and the ink estimate are made from a raster file.
     Enable(IDC_PD_WHITE_LAYER, m_task->layers[0].sourceKind == 1);
     Enable(IDC_PD_INK_ESTIMATE,
            m_task->layers[0].sourceKind == 1 && zira::Views().InkEstimateAvailable());
