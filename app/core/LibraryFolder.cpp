@@ -1,9 +1,12 @@
 #include "app/core/LibraryFolder.h"
 
+#include "platform/File.h"
 #include "platform/FileFind.h"
 #include "platform/Path.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace zira {
@@ -39,6 +42,23 @@ bool IsRecordFileName(const char *name) {
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
     }
     return true;
+}
+
+bool RenameInFolder(const char *path, const char *newFileName) {
+    const std::string from = plat::ResolvePath(path);
+    const size_t slash = from.rfind('/');
+    const std::string to = from.substr(0, slash == std::string::npos ? 0 : slash + 1) + newFileName;
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    plat::SetLastErrorFromErrno(errno);
+    return false;
+}
+
+bool IsLibraryName(const char *name) {
+    if (!IsRecordFileName(name) || name[0] == '.') return false;
+    size_t characters = 0;
+    for (const char *p = name; *p; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++characters;
+    return characters <= 31;
 }
 
 } // namespace zira

@@ -29,6 +29,15 @@ bool ListFiles(const char *folder, const char *pattern, std::vector<std::string>
 // no "/", "\", ":" and no control character.
 ZIRA_EXPORT bool IsRecordFileName(const char *name);
 
+// Whether a name the operator typed may name a print mode, a medium or a layout: 1 to 31
+// characters (UTF-8), no "/", no leading ".", no control character, and usable as a file name
+// (IsRecordFileName). The libraries' dialogs refuse other names with their name message.
+ZIRA_EXPORT bool IsLibraryName(const char *name);
+
+// Renames the file at path (found without regard to case) to newFileName in its own folder: how a
+// library changes only the case of a record's file name, which the case-blind file calls cannot.
+bool RenameInFolder(const char *path, const char *newFileName);
+
 // Whether a failed delete's error says the file is not there (so it counts as deleted).
 inline bool IsGone(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;

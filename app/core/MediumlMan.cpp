@@ -101,11 +101,27 @@ int CMediumlMan::Rename(int index, LPCTSTR newName) {
     tag_Medium_Property *record = GetRecordPtr(index);
     if (!record || !newName) return 0;
     const std::string stored = StoredName(newName);
-    if (!zira::IsRecordFileName(stored.c_str()) || Exists(stored.c_str())) return 0;
+    if (!zira::IsRecordFileName(stored.c_str())) return 0;
+    const tag_Medium_Property *same = FindByName(stored.c_str());
+    if (same && same != record) return 0;
+    const std::string oldName = RecordName(*record);
+    if (oldName == stored) return 1;
     tag_Medium_Property renamed = *record;
     plat::CopyToFixedField(renamed.name, sizeof renamed.name, stored.c_str());
+    if (same) {
+        // Only the case changes: the file calls would find the old file under the new name, so
+        // it is rewritten in place and then renamed.
+        if (!Save(&renamed, oldName.c_str())) return 0;
+        if (!zira::RenameInFolder(FilePath(oldName.c_str()), (stored + ".mat").c_str())) {
+            const DWORD error = GetLastError();
+            Save(record, oldName.c_str());
+            SetLastError(error);
+            return 0;
+        }
+        *record = renamed;
+        return 1;
+    }
     if (!Save(&renamed, stored.c_str())) return 0;
-    const std::string oldName = RecordName(*record);
     if (zira::IsRecordFileName(oldName.c_str()) && !DeleteFile(FilePath(oldName.c_str())) &&
         !zira::IsGone(GetLastError())) {
         // Two files would give two media at the next start: the new one goes again.

@@ -36,7 +36,8 @@ public:
     // unchanged) when a medium of that name exists, the name is bad or the file is not written.
     int Add(tag_Medium_Property *record, LPCTSTR name);
     // Writes the file of the new name first and only then deletes the old one. 0 (name and file
-    // kept) for an index outside the list, a name that exists or is bad, or a failed write.
+    // kept) for an index outside the list, a name another medium has or a bad one, or a failed
+    // write. A name that differs only in case renames the file; the same name changes nothing.
     int Rename(int index, LPCTSTR newName);
     // Deletes the medium and its file. 0 for an index outside the list, or when its file exists
     // and cannot be deleted (the medium then stays).

@@ -100,7 +100,17 @@ int CPrtLayOutlMan::Add(const UINT32 *words, LPCTSTR name) {
 
 int CPrtLayOutlMan::Rename(int index, LPCTSTR newName) {
     tag_PrtLayoutItem *layout = GetRecordPtr(index);
-    if (!layout || !IsLayoutName(newName) || Exists(newName)) return 0;
+    if (!layout || !IsLayoutName(newName)) return 0;
+    const tag_PrtLayoutItem *same = FindByName(newName);
+    if (same && same != layout) return 0;
+    if (std::strcmp(layout->name, newName) == 0) return 1;
+    if (same) {
+        // Only the case changes: the file calls would find the old file under the new name.
+        if (!zira::RenameInFolder(FilePath(layout->name), (std::string(newName) + ".lay").c_str()))
+            return 0;
+        plat::CopyToFixedField(layout->name, sizeof layout->name, newName);
+        return 1;
+    }
     if (!SaveLayFile(layout->words, newName)) return 0;
     if (!DeleteFile(FilePath(layout->name)) && !zira::IsGone(GetLastError())) {
         // Two files would give two layouts at the next start: the new one goes again.

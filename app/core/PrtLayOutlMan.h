@@ -38,7 +38,8 @@ public:
     // a layout of that name exists or the name is bad.
     int Add(const UINT32 *words, LPCTSTR name);
     // Writes the file of the new name first and only then deletes the old one. 0 (name and file
-    // kept) for an index outside the list, a name that exists or is bad, or a failed write.
+    // kept) for an index outside the list, a name another layout has or a bad one, or a failed
+    // write. A name that differs only in case renames the file; the same name changes nothing.
     int Rename(int index, LPCTSTR newName);
     // Deletes the layout and its file. 0 for an index outside the list, or when its file exists
     // and cannot be deleted (the layout then stays).

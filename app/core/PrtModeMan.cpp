@@ -168,7 +168,7 @@ tag_PRTMODE_PARAM *CPrtModeMan::FindById(UINT32 id) const {
 tag_PRTMODE_PARAM *CPrtModeMan::FindByName(LPCTSTR name) const {
     if (!name) return nullptr;
     for (const PrtModePtr &mode : m_modes)
-        if (PrtModeName(*mode) == name) return mode.get();
+        if (plat::CompareNoCase(PrtModeName(*mode).c_str(), name) == 0) return mode.get();
     return nullptr;
 }
 
@@ -230,11 +230,14 @@ int CPrtModeMan::Rename(UINT32 id, LPCTSTR newName) {
     auto it = Find(id);
     if (it == m_modes.end() || !newName) return 0;
     const std::string stored = StoredName(newName);
-    if (!zira::IsRecordFileName(stored.c_str()) || Exists(stored.c_str())) return 0;
+    if (!zira::IsRecordFileName(stored.c_str())) return 0;
+    const tag_PRTMODE_PARAM *same = FindByName(stored.c_str());
+    if (same && same != it->get()) return 0;
+    const std::string oldName = PrtModeName(**it);
+    if (oldName == stored) return 1;
     tag_PRTMODE_PARAM renamed = **it;
     SetName(renamed, stored.c_str());
     if (!SavePmcFile(&renamed, stored.c_str())) return 0;
-    const std::string oldName = PrtModeName(**it);
     if (zira::IsRecordFileName(oldName.c_str()) &&
         ::unlink(FilePath(oldName.c_str()).c_str()) != 0 && errno != ENOENT) {
         // Two files would give two modes at the next start: the new one goes again.
@@ -256,6 +259,9 @@ int CPrtModeMan::Delete(UINT32 id) {
         plat::SetLastErrorFromErrno(errno);
         return 0;
     }
-    m_modes.erase(it);
+    // Moved, not freed: the record's address stays what the pointers to it hold.
+    const auto pos = m_modes.begin() + (it - m_modes.cbegin());
+    m_deleted.push_back(std::move(*pos));
+    m_modes.erase(pos);
     return 1;
 }

@@ -7,12 +7,15 @@
 // cleared when read. On reading, +280 and the in-memory pointers +400 and +408 are cleared (the
 // description is then read afresh); +184 holds the name, at most 63 bytes.
 //
-// Names are compared with case ("Fine" and "FINE" are two modes, two files), so a mode's file is
-// always used in the name's exact spelling. A name must be usable as a file name in the library
-// folder (zira::IsRecordFileName). Every file is written atomically.
+// Names are compared without regard to case ("Fine" and "FINE" name one mode), as in the media
+// and layout libraries; a mode's file is always used in its name's exact spelling, so that a
+// rename that changes only the case replaces the file. A name must be usable as a file name in
+// the library folder (zira::IsRecordFileName). Every file is written atomically.
 //
 // Ids are given at load, 0, 1, 2 ... in the byte-wise order of the file names, and to a new mode
-// the next one. Used on the application thread only.
+// the next one. A deleted mode leaves the list but its record lives on until the library goes:
+// queued tasks, the last print settings and the RIP print mode may still point at it. Used on the
+// application thread only.
 #pragma once
 
 #include "app/core/ModeDesc.h"
@@ -73,11 +76,13 @@ public:
     // to a mode of the library is not taken over by the new record.
     int Add(PrtModePtr &record, LPCTSTR name);
     // Renames a mode: the file of the new name is written first, and only then the old one
-    // deleted. 0 (name and file kept) when no mode has the id, a mode of the new name exists, the
-    // name is bad or the new file cannot be written.
+    // deleted. 0 (name and file kept) when no mode has the id, another mode of the new name
+    // exists, the name is bad or the new file cannot be written. A new name that differs only in
+    // case renames the file; the same name changes nothing (1).
     int Rename(UINT32 id, LPCTSTR newName);
-    // Deletes a mode, its file and its description. 0 when no mode has the id, or its file exists
-    // and cannot be deleted (the mode then stays).
+    // Deletes a mode's file and takes it off the list; its record (with its description) stays
+    // valid until the library goes. 0 when no mode has the id, or its file exists and cannot be
+    // deleted (the mode then stays).
     int Delete(UINT32 id);
 
     CString GetFolder() const { return m_folder; }
@@ -90,5 +95,6 @@ private:
     UINT32 m_nextId = 0;
     CString m_folder;
     std::vector<PrtModePtr> m_modes;
+    std::vector<PrtModePtr> m_deleted; // kept alive for the pointers still held elsewhere
     ModeInkNames m_inks;
 };

@@ -43,6 +43,21 @@ TEST(LibraryFolder, NamesListingAndProgramFiles) {
                  {"tab\there", false}, {"x\x7f", false}, {"..x", true}};
     for (const auto &c : names)
         EXPECT_EQ(zira::IsRecordFileName(c.name), c.ok) << c.name;
+    // What an operator may type: also no leading dot and at most 31 characters (not bytes).
+    const std::string wide31 = [] {
+        std::string s;
+        for (int i = 0; i < 31; ++i) s += "高";
+        return s;
+    }();
+    struct {
+        std::string name;
+        bool ok;
+    } typed[] = {{"Fine 720", true},        {".hidden", false},  {"..x", false},
+                 {"a/b", false},            {"", false},         {std::string(31, 'n'), true},
+                 {std::string(32, 'n'), false}, {wide31, true},  {wide31 + "x", false},
+                 {"bell\a", false},        {"x\x01y", false}};
+    for (const auto &c : typed)
+        EXPECT_EQ(zira::IsLibraryName(c.name.c_str()), c.ok) << c.name;
 
     TempFolder dir;
     for (const char *name : {"b.pmc", "B.pmc", "a.PMC", "c.mat", "Z.pmc"})

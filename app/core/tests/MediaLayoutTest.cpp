@@ -87,8 +87,11 @@ TEST(MediumlMan, AddRenameAndDelete) {
     EXPECT_EQ(media.Rename(0, "Blocked"), 0);
     EXPECT_STREQ(media.GetRecordPtr(0)->name, "Paper");
     EXPECT_TRUE(exists("Paper"));
-    ASSERT_EQ(media.Rename(0, "Satin"), 1);
+    ASSERT_EQ(media.Rename(0, "PAPER"), 1); // the case alone: one file, the new spelling
+    EXPECT_TRUE(exists("PAPER"));
     EXPECT_FALSE(exists("Paper"));
+    ASSERT_EQ(media.Rename(0, "Satin"), 1);
+    EXPECT_FALSE(exists("PAPER"));
     EXPECT_STREQ(CMediumlMan::LoadMatFile((dir / "Medium/Satin.mat").c_str())->name, "Satin");
 
     EXPECT_EQ(media.Delete(1), 1); // Gloss
@@ -133,8 +136,11 @@ TEST(PrtLayOutlMan, NamesComeFromFilesAndFollowTheRules) {
     std::filesystem::create_directory(dir / "Medium/Blocked.lay");
     EXPECT_EQ(layouts.Rename(two, "Blocked"), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "Medium/Two.lay"));
-    ASSERT_EQ(layouts.Rename(two, "Three"), 1);
+    ASSERT_EQ(layouts.Rename(two, "TWO"), 1); // the case alone: one file, the new spelling
+    EXPECT_TRUE(std::filesystem::exists(dir / "Medium/TWO.lay"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Medium/Two.lay"));
+    ASSERT_EQ(layouts.Rename(two, "Three"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Medium/TWO.lay"));
     EXPECT_EQ(CPrtLayOutlMan::LoadLayFile((dir / "Medium/Three.lay").c_str())->words[0], 2u);
     EXPECT_EQ(layouts.Delete(two), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "Medium/Three.lay"));

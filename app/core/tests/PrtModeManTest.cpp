@@ -87,8 +87,8 @@ TEST(PrtModeMan, IdsFollowTheByteOrderOfTheFileNames) {
     EXPECT_THROW(modes.GetAt(3), std::invalid_argument);
     EXPECT_EQ(modes.FindById(1), modes.GetAt(1));
     EXPECT_EQ(modes.FindByName("b"), modes.GetAt(2));
-    EXPECT_EQ(modes.FindByName("B"), nullptr); // names keep their case
-    EXPECT_EQ(modes.Exists("c"), 0);
+    EXPECT_EQ(modes.FindByName("B"), modes.GetAt(2)); // names compared without case
+    EXPECT_EQ(modes.Exists("c"), 1);
 
     PrtModePtr fresh = NewPrtMode();
     ASSERT_EQ(modes.Add(fresh, "New"), 1);
@@ -111,7 +111,7 @@ TEST(PrtModeMan, AddRenameAndDelete) {
         const char *name;
         int result;
     } adds[] = {
-        {"Fine", 0}, {"FINE", 1}, {"../Escape", 0}, {"a\\b", 0},
+        {"FINE", 0}, {"Other", 1}, {"../Escape", 0}, {"a\\b", 0},
         {"C:", 0},   {"..", 0},   {"", 0},          {"line\nbreak", 0},
     };
     for (const auto &c : adds) {
@@ -131,8 +131,15 @@ TEST(PrtModeMan, AddRenameAndDelete) {
     EXPECT_EQ(modes.Add(record, (longName + "x").c_str()), 0);
 
     const UINT32 fine = PrtModeId(*modes.FindByName("Fine"));
-    const UINT32 upper = PrtModeId(*modes.FindByName("FINE"));
-    EXPECT_EQ(modes.Rename(fine, "FINE"), 0);           // taken
+    const UINT32 other = PrtModeId(*modes.FindByName("Other"));
+    EXPECT_EQ(modes.Rename(fine, "oTHER"), 0);          // taken
+    EXPECT_EQ(modes.Rename(fine, "Fine"), 1);           // the same name: nothing to do
+    EXPECT_TRUE(exists("Fine"));
+    // A rename of the case alone leaves one file, in the new spelling.
+    ASSERT_EQ(modes.Rename(fine, "FINE"), 1);
+    EXPECT_TRUE(exists("FINE"));
+    EXPECT_FALSE(exists("Fine"));
+    ASSERT_EQ(modes.Rename(fine, "Fine"), 1);
     EXPECT_EQ(modes.Rename(fine, "x/y"), 0);            // not a file name
     EXPECT_EQ(modes.Rename(99, "Other"), 0);            // no such mode
     std::filesystem::create_directory(file("Blocked")); // the new file cannot be made
@@ -150,11 +157,14 @@ TEST(PrtModeMan, AddRenameAndDelete) {
     EXPECT_EQ(PrtModeName(*reread), "Fast");
     EXPECT_EQ(WordAt(reread.get(), 12), 4u);
 
-    // Modes differing in case are two files: deleting one leaves the other's.
-    EXPECT_EQ(modes.Delete(upper), 1);
-    EXPECT_FALSE(exists("FINE"));
+    // A deleted mode's file and entry go, but what still points at its record reads it.
+    const tag_PRTMODE_PARAM *held = modes.FindById(other);
+    EXPECT_EQ(modes.Delete(other), 1);
+    EXPECT_FALSE(exists("Other"));
     EXPECT_TRUE(exists("Fast"));
-    EXPECT_EQ(modes.Delete(upper), 0);
+    EXPECT_EQ(PrtModeName(*held), "Other");
+    EXPECT_EQ(modes.FindByName("Other"), nullptr);
+    EXPECT_EQ(modes.Delete(other), 0);
     EXPECT_EQ(modes.GetCount(), 2);
 }
 
