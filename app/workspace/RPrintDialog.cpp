@@ -9,6 +9,7 @@
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
 #include "app/res/WorkspaceRes.h"
+#include "app/workspace/LayoutSetDlg.h"
 #include "app/workspace/PrtSizeSetDlg.h"
 #include "app/workspace/WBGProcDlg.h"
 #include "platform/MessageBox.h"
@@ -317,8 +318,29 @@ void CRPrintDialog::FillLayouts() {
     Combo(
         IDC_PD_LAYOUT, CB_ADDSTRING, 0,
         reinterpret_cast<LPARAM>(zira::LoadAppString(kTextLayoutEditor, "Layouts...").GetString()));
-    // The editor of the layout library comes with its own dialog.
     Combo(IDC_PD_LAYOUT, CB_SETCURSEL, static_cast<WPARAM>(selected));
+    m_layoutChoice = selected;
+}
+
+BOOL CRPrintDialog::RunLayoutLibrary() {
+    CLayoutSetDlg library(this, &App().m_layoutMan);
+    library.DoModal();
+    return library.m_changed;
+}
+
+// The last entry opens the layout library; afterwards the list is filled again when the library
+// changed, else the entry chosen before is shown again.
+void CRPrintDialog::OnLayoutChosen() {
+    const int chosen = Combo(IDC_PD_LAYOUT, CB_GETCURSEL);
+    if (chosen != Combo(IDC_PD_LAYOUT, CB_GETCOUNT) - 1) {
+        m_layoutChoice = chosen;
+        return;
+    }
+    if (RunLayoutLibrary()) {
+        FillLayouts();
+        return;
+    }
+    Combo(IDC_PD_LAYOUT, CB_SETCURSEL, static_cast<WPARAM>(m_layoutChoice));
 }
 
 void CRPrintDialog::FillModes() {
@@ -579,6 +601,10 @@ BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == CBN_SELCHANGE && id == IDC_PD_SPEED) {
         OnSpeedChanged();
+        return TRUE;
+    }
+    if (code == CBN_SELCHANGE && id == IDC_PD_LAYOUT) {
+        OnLayoutChosen();
         return TRUE;
     }
     return CXPDialogEx::OnCommand(wParam, lParam);

@@ -51,6 +51,9 @@ public:
     virtual std::string ChooseRasterFile();
     // The operator's messages and questions (numbered texts): the answer.
     virtual int ShowMessage(UINT textId, UINT flags);
+    // The layout library's dialog, from the layout list's last entry: whether the library
+    // changed.
+    virtual BOOL RunLayoutLibrary();
 
     // ---- Fields, in the display unit where they are lengths ----
     CString m_name;
@@ -75,6 +78,8 @@ private:
     void LoadFromTask();
     void FillModes();
     void FillLayouts();
+    void OnLayoutChosen();
+    int m_layoutChoice = 0; // the layout entry chosen before the editor entry
     void FillSpeeds();
     void UpdateSpeedLevels(bool fromMode);
     void OnModeChanged();

@@ -46,16 +46,24 @@ TEST(LibraryFolder, NamesListingAndProgramFiles) {
     // What an operator may type: also no leading dot and at most 31 characters (not bytes).
     const std::string wide31 = [] {
         std::string s;
-        for (int i = 0; i < 31; ++i) s += "高";
+        for (int i = 0; i < 31; ++i)
+            s += "高";
         return s;
     }();
     struct {
         std::string name;
         bool ok;
-    } typed[] = {{"Fine 720", true},        {".hidden", false},  {"..x", false},
-                 {"a/b", false},            {"", false},         {std::string(31, 'n'), true},
-                 {std::string(32, 'n'), false}, {wide31, true},  {wide31 + "x", false},
-                 {"bell\a", false},        {"x\x01y", false}};
+    } typed[] = {{"Fine 720", true},
+                 {".hidden", false},
+                 {"..x", false},
+                 {"a/b", false},
+                 {"", false},
+                 {std::string(31, 'n'), true},
+                 {std::string(32, 'n'), false},
+                 {wide31, true},
+                 {wide31 + "x", false},
+                 {"bell\a", false},
+                 {"x\x01y", false}};
     for (const auto &c : typed)
         EXPECT_EQ(zira::IsLibraryName(c.name.c_str()), c.ok) << c.name;
 

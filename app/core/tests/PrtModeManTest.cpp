@@ -112,7 +112,7 @@ TEST(PrtModeMan, AddRenameAndDelete) {
         int result;
     } adds[] = {
         {"FINE", 0}, {"Other", 1}, {"../Escape", 0}, {"a\\b", 0},
-        {"C:", 0},   {"..", 0},   {"", 0},          {"line\nbreak", 0},
+        {"C:", 0},   {"..", 0},    {"", 0},          {"line\nbreak", 0},
     };
     for (const auto &c : adds) {
         PrtModePtr record = NewPrtMode();
@@ -132,8 +132,8 @@ TEST(PrtModeMan, AddRenameAndDelete) {
 
     const UINT32 fine = PrtModeId(*modes.FindByName("Fine"));
     const UINT32 other = PrtModeId(*modes.FindByName("Other"));
-    EXPECT_EQ(modes.Rename(fine, "oTHER"), 0);          // taken
-    EXPECT_EQ(modes.Rename(fine, "Fine"), 1);           // the same name: nothing to do
+    EXPECT_EQ(modes.Rename(fine, "oTHER"), 0); // taken
+    EXPECT_EQ(modes.Rename(fine, "Fine"), 1);  // the same name: nothing to do
     EXPECT_TRUE(exists("Fine"));
     // A rename of the case alone leaves one file, in the new spelling.
     ASSERT_EQ(modes.Rename(fine, "FINE"), 1);
