@@ -166,3 +166,9 @@
 #define IDC_LS_DELETE 1227
 #define IDC_LS_UPDATE 1200
 #define IDC_LAYOUT_ROW_LIST 19210
+
+// The frame-mark list's entries: three frame-mark kinds, then "off".
+#define IDS_PO_FRAME_MARK_1 52300
+#define IDS_PO_FRAME_MARK_2 52301
+#define IDS_PO_FRAME_MARK_3 52302
+#define IDS_PO_FRAME_MARK_OFF 52303

@@ -1,0 +1,40 @@
+#include "app/workspace/PrintOptFields.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zira::printopt {
+
+INT32 MmToDots(double mm, double dpi) {
+    return static_cast<INT32>(std::floor(mm * dpi / 25.4 + 0.45));
+}
+
+INT32 Word(const tag_PRINT_PARAM &p, size_t offset) {
+    INT32 value;
+    std::memcpy(&value, reinterpret_cast<const BYTE *>(&p) + offset, sizeof value);
+    return value;
+}
+
+void SetWord(tag_PRINT_PARAM &p, size_t offset, INT32 value) {
+    std::memcpy(reinterpret_cast<BYTE *>(&p) + offset, &value, sizeof value);
+}
+
+float Float(const tag_PRINT_PARAM &p, size_t offset) {
+    float value;
+    std::memcpy(&value, reinterpret_cast<const BYTE *>(&p) + offset, sizeof value);
+    return value;
+}
+
+void SetFloat(tag_PRINT_PARAM &p, size_t offset, float value) {
+    std::memcpy(reinterpret_cast<BYTE *>(&p) + offset, &value, sizeof value);
+}
+
+UINT32 RebuildOptionWord(UINT32 before, UINT32 fromChecks, int frameMarkIndex) {
+    UINT32 owned = fromChecks & kOwnedOptionBits & ~(3u << kFrameMarkShift);
+    // Index 3 is "no frame marks": the kind bits stay clear.
+    if (frameMarkIndex >= 0 && frameMarkIndex <= 2)
+        owned |= static_cast<UINT32>(frameMarkIndex) << kFrameMarkShift;
+    return (before & kKeptOptionBits) | owned;
+}
+
+} // namespace zira::printopt
