@@ -366,6 +366,51 @@ TEST_F(PrintDialogOnSim, TheWhiteLayerButtonMakesTheRastersLayer) {
 
 // The print size: the wanted width and height become copies and a crop; both are kept in the
 // profile in tenths of a millimetre.
+// The layout list's last entry opens the layout library: a changed library fills the list again,
+// an unchanged one shows the entry chosen before.
+TEST_F(PrintDialogOnSim, LayoutLibraryFromTheLayoutList) {
+    Start();
+    if (HasFatalFailure()) return;
+    class LayoutAnswered : public AnsweredDialog {
+    public:
+        using AnsweredDialog::AnsweredDialog;
+        BOOL RunLayoutLibrary() override {
+            ++runs;
+            if (!add) return FALSE;
+            const UINT32 words[9] = {2, 7, 7, 7, 7, 7, 7, 7, 7};
+            return CZIRAApp::Current()->m_layoutMan.Add(words, "Added");
+        }
+        int runs = 0;
+        bool add = false;
+    };
+    tag_PRINT_TASKITEM task{};
+    ASSERT_TRUE(app->BuildTaskFromImage(Raster("layouts").c_str(), &task, FALSE));
+    LayoutAnswered dialog(nullptr, app.get());
+    dialog.InitFromNewTask(&task);
+    auto chooseLast = [](HWND d) {
+        const LRESULT count = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
+        SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_SETCURSEL, count - 1, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_PD_LAYOUT, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_PD_LAYOUT)));
+    };
+    LRESULT before = -1, selected = -1, countBefore = 0, countAfter = 0;
+    editortest::WithDialog(
+        {[&](HWND d) {
+             before = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
+             countBefore = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
+             chooseLast(d);
+             selected = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
+             dialog.add = true;
+             chooseLast(d);
+             countAfter = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
+         },
+         [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
+        [&] { dialog.DoModal(); });
+    EXPECT_EQ(dialog.runs, 2);
+    EXPECT_EQ(selected, before) << "unchanged: the entry chosen before";
+    EXPECT_EQ(countAfter, countBefore + 1) << "changed: the list filled again";
+}
+
 TEST_F(PrintDialogOnSim, PrintSizeDialog) {
     Start();
     if (HasFatalFailure()) return;

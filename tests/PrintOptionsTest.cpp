@@ -8,6 +8,7 @@
 #include "app/workspace/PrintModeEditDlg.h"
 #include "app/workspace/PrintOptFields.h"
 #include "app/workspace/PrintOptView.h"
+#include "app/workspace/WorkspaceViews.h"
 #include "device/protocol/BoardProtocol.h"
 #include "engine/control/KtxGlobals.h"
 #include "platform/MessageBox.h"
@@ -137,9 +138,6 @@ TEST(PrintOptFields, OptionWordRule) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(RebuildOptionWord(c.before, c.checks, c.frame), c.after) << c.before;
-    EXPECT_EQ(MmToDots(25.4, 720), 720);
-    EXPECT_EQ(MmToDots(0.1, 720), 3) << "2.83 + 0.45";
-    EXPECT_EQ(MmToDots(0.05, 720), 1) << "1.42 + 0.45";
 }
 
 // Media origin and width: kind 1 in mm (at most 1000) with the fixed window; other kinds as
@@ -154,8 +152,8 @@ TEST_F(OptionsOnSim, MediaByMachineKind) {
         FLOAT originX, originY;
         INT32 high, dots;
     } cases[] = {
-        {1, "1200", "300", "7", 1000.0f, 300.0f, 80000000, MmToDots(5000, 720)},
-        {1, "20", "1500", "7", 20.0f, 1000.0f, 80000000, MmToDots(5000, 720)},
+        {1, "1200", "300", "7", 1000.0f, 300.0f, 80000000, ktx::MmToDots(5000, 720)},
+        {1, "20", "1500", "7", 20.0f, 1000.0f, 80000000, ktx::MmToDots(5000, 720)},
         {0, "25.4", "254", "7", 0, 7.0f, 80000000 - 720, 7200},
         {2, "0", "2.54", "3", 0, 3.0f, 80000000, 72},
     };
@@ -229,6 +227,33 @@ TEST_F(OptionsOnSim, ApplyReachesTheEngineTheBoardAndTheFile) {
     ASSERT_TRUE(app->LoadSysParam(&stored, (folder.Path() + "/sysparam.cfg").c_str()));
     EXPECT_FLOAT_EQ(stored.idleCapTime, 142.0f);
     EXPECT_FLOAT_EQ(stored.pumpSecondTime, 3.0f);
+}
+
+// The workspace's view set makes the page once and passes the access level, the display unit and
+// parameter reloads on to it.
+TEST_F(OptionsOnSim, TheWorkspaceViewSetMakesAndFeedsThePage) {
+    if (HasFatalFailure()) return;
+    coretest::MakeHost(host, 1000, 700);
+    WorkspaceViews views;
+    CWnd *made = views.CreatePrintOptView(&host, CRect(0, 0, 900, 600));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(views.CreatePrintOptView(&host, CRect(0, 0, 900, 600)), made);
+    HWND w = made->m_hWnd;
+    views.SetAccessLevel(0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_PO_V_34856)));
+    views.SetAccessLevel(1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_PO_V_34856)));
+    app->m_param.cleanCycles = 77;
+    views.ReloadParameterFields();
+    EXPECT_EQ(GetDlgItemInt(w, IDC_PO_V_34848, nullptr, TRUE), 77u);
+    app->m_param.capHeightOffset = 25.4f;
+    views.SetDisplayUnit(1, "Inch");
+    char text[32] = {};
+    GetDlgItemText(w, IDC_PO_V_160, text, sizeof text);
+    EXPECT_STREQ(text, "1.00");
+    app->m_uiUnit = 0;
+    views.DestroyAll();
+    EXPECT_EQ(views.OptionsPage(), nullptr);
 }
 
 // ---- The print-mode editor ----

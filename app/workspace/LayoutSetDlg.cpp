@@ -172,8 +172,9 @@ void CLayoutSetDlg::OnUpdate() {
     tag_PrtLayoutItem *layout = layouts.GetRecordPtr(index);
     UINT32 words[zira::kLayoutWords];
     m_editor.GetValues(words);
-    // A new name renames the layout first; its file is then written with the editor's words.
-    const bool ok = (name.CompareNoCase(layout->name) == 0 || layouts.Rename(index, name)) &&
+    // A new name (also one that differs in case alone) renames the layout first; its file is
+    // then written with the editor's words.
+    const bool ok = (name == layout->name || layouts.Rename(index, name)) &&
                     layouts.SaveLayFile(words, layout->name);
     if (ok) {
         std::copy(words, words + zira::kLayoutWords, layout->words);

@@ -1,13 +1,8 @@
 #include "app/workspace/PrintOptFields.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace zira::printopt {
-
-INT32 MmToDots(double mm, double dpi) {
-    return static_cast<INT32>(std::floor(mm * dpi / 25.4 + 0.45));
-}
 
 INT32 Word(const tag_PRINT_PARAM &p, size_t offset) {
     INT32 value;

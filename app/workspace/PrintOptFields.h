@@ -89,9 +89,6 @@ inline constexpr float kKind1MediaLimit = 1000.0f; // mm
 inline constexpr float kKind1WindowMm = 5000.0f;
 inline constexpr float kIdleCappingFloor = 10.0f; // s
 
-// A length in mm as dots at the resolution, as the page stores it: floor(mm * dpi / 25.4 + 0.45).
-INT32 MmToDots(double mm, double dpi);
-
 // The word at offset of the parameters, and its float.
 INT32 Word(const tag_PRINT_PARAM &p, size_t offset);
 void SetWord(tag_PRINT_PARAM &p, size_t offset, INT32 value);

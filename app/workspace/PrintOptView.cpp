@@ -259,7 +259,7 @@ void CPrintOptView::Apply() {
         switch (v.form) {
         case Form::Integer: SetWord(p, v.offset, static_cast<INT32>(typed)); break;
         case Form::Length: SetFloat(p, v.offset, UiUnitToMm(typed, app.m_uiUnit)); break;
-        case Form::Dots: SetWord(p, v.offset, MmToDots(typed, p.xDpi)); break;
+        case Form::Dots: SetWord(p, v.offset, ktx::MmToDots(typed, p.xDpi)); break;
         case Form::Milli:
             // Rounded: "1.520" is 1.51999... as a float, and must not store 1519.
             SetWord(p, v.offset, static_cast<INT32>(std::lround(ReadDouble(v.id) * 1000.0)));
@@ -274,11 +274,11 @@ void CPrintOptView::Apply() {
         p.mediaOriginY = std::min(width, kKind1MediaLimit);
         p.mediaOriginX = std::min(origin, kKind1MediaLimit);
         p.carriageWindowHigh = kCarriageBase;
-        p.carriageWindowWidth = MmToDots(kKind1WindowMm, p.xDpi);
+        p.carriageWindowWidth = ktx::MmToDots(kKind1WindowMm, p.xDpi);
     } else {
         p.mediaOriginY = p.rollPosition;
-        p.carriageWindowHigh = kCarriageBase - MmToDots(origin, p.xDpi);
-        p.carriageWindowWidth = MmToDots(width, p.xDpi);
+        p.carriageWindowHigh = kCarriageBase - ktx::MmToDots(origin, p.xDpi);
+        p.carriageWindowWidth = ktx::MmToDots(width, p.xDpi);
     }
     p.carriageWindowLow = p.carriageWindowHigh - p.carriageWindowWidth;
 

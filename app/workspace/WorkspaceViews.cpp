@@ -2,8 +2,10 @@
 
 #include "app/core/ZIRAApp.h"
 #include "app/res/WorkspaceRes.h"
+#include "app/core/MaterialInfoDlg.h"
 #include "app/workspace/MPSPage.h"
 #include "app/workspace/PTListView.h"
+#include "app/workspace/PrintOptView.h"
 #include "app/workspace/RPrintDialog.h"
 #include "app/workspace/ReportDlg.h"
 #include "app/workspace/TopView.h"
@@ -16,6 +18,39 @@ WorkspaceViews::WorkspaceViews() = default;
 
 WorkspaceViews::~WorkspaceViews() {
     DestroyAll();
+}
+
+CWnd *WorkspaceViews::CreatePrintOptView(CWnd *parent, const CRect &area) {
+    if (m_options) return m_options.get();
+    auto page = std::make_unique<CPrintOptView>(parent, CZIRAApp::Current());
+    if (!page->CreatePage(parent, area.Height())) return nullptr;
+    page->MoveWindow(&area, FALSE);
+    m_options = std::move(page);
+    return m_options.get();
+}
+
+void WorkspaceViews::SetAccessLevel(int level) {
+    if (m_options && m_options->GetSafeHwnd()) m_options->SetAccessLevel(level);
+    MainViews::SetAccessLevel(level);
+}
+
+void WorkspaceViews::ReloadParameterFields() {
+    if (m_options && m_options->GetSafeHwnd()) m_options->LoadFromParam();
+    MainViews::ReloadParameterFields();
+}
+
+BOOL WorkspaceViews::RunMaterialInfoDialog(CWnd *parent, MaterialInfoQuestion &question) {
+    CMaterialInfoDlg dialog(parent);
+    dialog.m_origin = question.leftEdge;
+    dialog.m_width = question.width;
+    dialog.m_thickness = question.thickness;
+    dialog.m_thicknessMeasured = question.withThickness;
+    if (dialog.DoModal() != IDOK) return FALSE;
+    question.leftEdge = dialog.m_origin;
+    question.width = dialog.m_width;
+    if (question.withThickness) question.thickness = dialog.m_thickness;
+    if (m_options && m_options->GetSafeHwnd()) m_options->ShowMaterialInfo();
+    return TRUE;
 }
 
 CWnd *WorkspaceViews::CreateWorkView(CWnd *parent, const CRect &area) {
@@ -53,6 +88,7 @@ void WorkspaceViews::UpdatePrintProgress(CWnd *workView, int state, int pass, FL
 }
 
 void WorkspaceViews::SetDisplayUnit(int unit, const char *caption) {
+    if (m_options && m_options->GetSafeHwnd()) m_options->SetUiUnit(unit, caption);
     if (CWorkView *panel = StatusPanel()) panel->SetUiUnit(unit, caption);
     MainViews::SetDisplayUnit(unit, caption);
 }
@@ -170,6 +206,10 @@ void WorkspaceViews::DestroyAll() {
     if (m_report) {
         if (m_report->GetSafeHwnd()) m_report->DestroyWindow();
         m_report.reset();
+    }
+    if (m_options) {
+        if (m_options->GetSafeHwnd()) m_options->DestroyWindow();
+        m_options.reset();
     }
     m_list = nullptr;
     if (m_page && m_page->GetSafeHwnd()) m_page->DestroyWindow();

@@ -1,5 +1,6 @@
-// The main window's view set of the print workspace: the print screen (the work view with the job
-// list, whose queue the print control drives), the history of the job list (recent prints), the
+// The main window's view set of the print workspace: the print options page (with the access
+// level, display unit and parameter reloads it follows), the print screen (the work view with the
+// job list, whose queue the print control drives), the history of the job list (recent prints), the
 // report window above the message strip, and the dialogs of a running queue (the wait for the
 // work-ready input, the print-signal pause). Calls it does not take go on to the next set of the
 // chain (MainViews::SetNext); the calls every set gets end in the base.
@@ -11,6 +12,7 @@
 
 class CMPSPage;
 class CPTListView;
+class CPrintOptView;
 class CReportDlg;
 class CWorkView;
 
@@ -21,6 +23,7 @@ public:
     WorkspaceViews();
     ~WorkspaceViews() override;
 
+    CWnd *CreatePrintOptView(CWnd *parent, const CRect &area) override;
     // The print screen (CMPSPage); once it is made, the job a kill interrupted is offered.
     CWnd *CreateWorkView(CWnd *parent, const CRect &area) override;
     void ShowWorkPane(CWnd *workView, int pane) override;
@@ -50,6 +53,11 @@ public:
     void AddPrintRecord(const tag_PRINT_RECORD &record) override;
     void SetReportAccessLevel(int level) override;
 
+    void SetAccessLevel(int level) override;
+    void ReloadParameterFields() override;
+    // The measured media shown for the operator to confirm (CMaterialInfoDlg).
+    BOOL RunMaterialInfoDialog(CWnd *parent, MaterialInfoQuestion &question) override;
+
     int RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord) override;
     BOOL RunWorkReadyDialog(CWnd *parent) override;
 
@@ -61,11 +69,13 @@ public:
     CWorkView *StatusPanel() const;
     CPTListView *JobList() const { return m_list; }
     CReportDlg *Report() const { return m_report.get(); }
+    CPrintOptView *OptionsPage() const { return m_options.get(); }
 
 private:
     CMPSPage *m_page = nullptr;    // frees itself with its window
     CPTListView *m_list = nullptr; // a pane of the page
     std::unique_ptr<CReportDlg> m_report;
+    std::unique_ptr<CPrintOptView> m_options;
 };
 
 } // namespace zira

@@ -9,6 +9,7 @@
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/res/PrintOptionsRes.h"
+#include "app/workspace/FeatherTable.h"
 #include "app/workspace/LayoutSetDlg.h"
 #include "app/workspace/PumpTimeSetDlg.h"
 #include "platform/MessageBox.h"
@@ -259,10 +260,13 @@ TEST_F(LayoutDialogTest, RenameAndUpdate) {
     EXPECT_EQ(ListTexts(d, IDC_LS_LIST), (std::vector<std::string>{"First", "Two"}));
     EXPECT_EQ(Files(), (std::vector<std::string>{"First.lay", "Two.lay"}));
     dialog.Editor().SetImageCount(5);
-    SetDlgItemText(d, IDC_LS_NAME, "FIRST");
+    SetDlgItemText(d, IDC_LS_NAME, "First");
     Press(d, IDC_LS_UPDATE);
     EXPECT_EQ(Files(), (std::vector<std::string>{"First.lay", "Two.lay"}));
     EXPECT_EQ(StoredWord("First", 0), 5u);
+    SetDlgItemText(d, IDC_LS_NAME, "FIRST"); // the case alone: the file follows
+    Press(d, IDC_LS_UPDATE);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"FIRST.lay", "Two.lay"}));
 }
 
 TEST_F(LayoutDialogTest, DeletingSelectsTheEntryAboveOrNone) {
@@ -476,6 +480,30 @@ TEST(PmCfgList, RowsTakeTheColourOfTheRowTheyName) {
     coretest::Picture(host.m_hWnd, "usage-colour-list");
     list.DestroyWindow();
     host.DestroyWindow();
+}
+
+// ---- The feather table ----
+
+// One entry per line in file order, code page 936 read as UTF-8; a damaged line is skipped.
+TEST(FeatherTable, LinesBecomeEntries) {
+    const std::string gbk = "\xD3\xF0\xBB\xAF"; // "羽化" in code page 936
+    struct {
+        std::string bytes;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"Soft\r\nHard\n", {"Soft", "Hard"}},
+        {"A\n\nB", {"A", "B"}},
+        {gbk + " 2\n", {"羽化 2"}},
+        {"羽化 3\n", {"羽化 3"}},
+        {"ok\nbin\x01ary\nlast", {"ok", "last"}},
+        {std::string(300, 'x') + "\nshort", {"short"}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zira::ReadFeatherTable(c.bytes), c.entries) << c.bytes;
+    std::vector<std::string> entries{"stale"};
+    EXPECT_FALSE(zira::LoadFeatherTable("/nonexistent/ExtPassTbl.ini", entries));
+    EXPECT_TRUE(entries.empty());
 }
 
 // ---- The pump times ----
