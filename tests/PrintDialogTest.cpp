@@ -394,18 +394,19 @@ TEST_F(PrintDialogOnSim, LayoutLibraryFromTheLayoutList) {
                     reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_PD_LAYOUT)));
     };
     LRESULT before = -1, selected = -1, countBefore = 0, countAfter = 0;
-    editortest::WithDialog(
-        {[&](HWND d) {
-             before = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
-             countBefore = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
-             chooseLast(d);
-             selected = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
-             dialog.add = true;
-             chooseLast(d);
-             countAfter = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
-         },
-         [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
-        [&] { dialog.DoModal(); });
+    editortest::WithDialog({[&](HWND d) {
+                                before = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
+                                countBefore =
+                                    SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
+                                chooseLast(d);
+                                selected = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
+                                dialog.add = true;
+                                chooseLast(d);
+                                countAfter =
+                                    SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
+                            },
+                            [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
+                           [&] { dialog.DoModal(); });
     EXPECT_EQ(dialog.runs, 2);
     EXPECT_EQ(selected, before) << "unchanged: the entry chosen before";
     EXPECT_EQ(countAfter, countBefore + 1) << "changed: the list filled again";

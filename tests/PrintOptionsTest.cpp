@@ -68,11 +68,21 @@ TEST_F(OptionsOnSim, ApplyWithoutChangesKeepsEveryValueField) {
     for (const ValueControl &v : kValues) {
         ++n;
         switch (v.form) {
-        case Form::Integer: SetWord(p, v.offset, 100 + n); break;
-        case Form::Length: SetFloat(p, v.offset, 1.25f * n); break;
-        case Form::Dots: SetWord(p, v.offset, 72 * n); break;
-        case Form::Milli: SetWord(p, v.offset, 1500 + n); break;
-        case Form::Float: SetFloat(p, v.offset, 0.5f * n); break;
+        case Form::Integer:
+            SetWord(p, v.offset, 100 + n);
+            break;
+        case Form::Length:
+            SetFloat(p, v.offset, 1.25f * n);
+            break;
+        case Form::Dots:
+            SetWord(p, v.offset, 72 * n);
+            break;
+        case Form::Milli:
+            SetWord(p, v.offset, 1500 + n);
+            break;
+        case Form::Float:
+            SetFloat(p, v.offset, 0.5f * n);
+            break;
         }
     }
     const tag_PRINT_PARAM before = p;
@@ -186,10 +196,10 @@ TEST_F(OptionsOnSim, AccessLevelAndFeaturesEnableTheControls) {
         int id;
         bool enabled;
     } cases[] = {
-        {0, 0x3, IDC_PO_V_34856, false}, {1, 0, IDC_PO_V_34856, true},
-        {1, 0, IDC_PO_V_34852, false},   {1, 0x1, IDC_PO_V_34852, true},
+        {0, 0x3, IDC_PO_V_34856, false},      {1, 0, IDC_PO_V_34856, true},
+        {1, 0, IDC_PO_V_34852, false},        {1, 0x1, IDC_PO_V_34852, true},
         {1, 0x1, IDC_PO_IDLE_CAPPING, false}, {1, 0x2, IDC_PO_IDLE_CAPPING, true},
-        {0, 0, IDC_PO_CLEAN_BIT9, true},  {1, 0x1, IDC_PO_V_76372, false},
+        {0, 0, IDC_PO_CLEAN_BIT9, true},      {1, 0x1, IDC_PO_V_76372, false},
         {2, 0, IDC_PO_V_76372, true},
     };
     Open();
@@ -347,7 +357,8 @@ TEST_F(ModeEditorOnSim, SaveAsNewOverAnExistingModeKeepsItsIdentity) {
     const std::string name = PrtModeName(*target);
     tag_PRTMODE_DESC *desc = target->customMask;
     std::string upper = name;
-    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     SendDlgItemMessage(e, IDC_ME_PASSES, CB_SETCURSEL, 5, 0);
     CheckRadioButton(e, IDC_ME_FIXED_PASSES, IDC_ME_COMPUTED_PASSES, IDC_ME_FIXED_PASSES);
     SetDlgItemText(e, IDC_ME_NAME, upper.c_str());
@@ -368,8 +379,8 @@ TEST(PrintModeEditDlg, YPassEntriesMatchWithinATolerance) {
     struct {
         float stored;
         int entry;
-    } cases[] = {{1.0f, 0}, {1.19f, 0}, {1.3f, 1}, {1.5f, 1}, {2.2f, 2}, {2.5f, -1}, {7.81f, 8},
-                 {0.0f, -1}, {8.3f, -1}};
+    } cases[] = {{1.0f, 0},  {1.19f, 0}, {1.3f, 1},  {1.5f, 1}, {2.2f, 2},
+                 {2.5f, -1}, {7.81f, 8}, {0.0f, -1}, {8.3f, -1}};
     for (const auto &c : cases)
         EXPECT_EQ(CPrintModeEditDlg::YPassEntry(c.stored), c.entry) << c.stored;
 }

@@ -80,13 +80,20 @@ BOOL CMediumTypeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == BN_CLICKED) {
         switch (id) {
-        case IDC_MT_SAVE: OnSave(); return TRUE;
-        case IDC_MT_RENAME: OnRename(); return TRUE;
-        case IDC_MT_DELETE: OnDelete(); return TRUE;
+        case IDC_MT_SAVE:
+            OnSave();
+            return TRUE;
+        case IDC_MT_RENAME:
+            OnRename();
+            return TRUE;
+        case IDC_MT_DELETE:
+            OnDelete();
+            return TRUE;
         case IDC_MT_USE:
             if ((m_selected = Selection()) >= 0) EndDialog(IDYES);
             return TRUE;
-        default: break;
+        default:
+            break;
         }
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -113,8 +120,10 @@ void CMediumTypeDlg::OnSave() {
         std::memcpy(reinterpret_cast<BYTE *>(&updated) + kStepsBegin,
                     reinterpret_cast<const BYTE *>(&m_medium) + kStepsBegin,
                     kStepsEnd - kStepsBegin);
-        if (media.Save(&updated, existing->name)) *existing = updated;
-        else AfxMessageBox("Failed");
+        if (media.Save(&updated, existing->name))
+            *existing = updated;
+        else
+            AfxMessageBox("Failed");
         return;
     }
     tag_Medium_Property record = m_medium;

@@ -58,8 +58,8 @@ void CLayoutEditor::Changed() {
     Invalidate(FALSE);
 }
 
-bool CLayoutEditor::HitCheckCell(int x, int y, int columnWidth, int rowHeight, int count,
-                                 int &row, int &column) {
+bool CLayoutEditor::HitCheckCell(int x, int y, int columnWidth, int rowHeight, int count, int &row,
+                                 int &column) {
     if (columnWidth <= 0 || rowHeight <= 0) return false;
     // Truncation toward zero, so up to one cell left of or above the first check cell counts
     // for it.
@@ -102,8 +102,7 @@ void CLayoutEditor::PlaceLists() {
         const bool used = row < m_count;
         if (!list && !used) continue;
         const CRect place(kLabelWidth + kCheckColumns * m_columnWidth,
-                          kHeaderHeight + row * m_rowHeight,
-                          kLabelWidth + kColumns * m_columnWidth,
+                          kHeaderHeight + row * m_rowHeight, kLabelWidth + kColumns * m_columnWidth,
                           kHeaderHeight + row * m_rowHeight + kListDropHeight);
         if (!list) {
             list = std::make_unique<CComboBox>();
@@ -115,8 +114,8 @@ void CLayoutEditor::PlaceLists() {
         } else {
             list->MoveWindow(&place, FALSE);
         }
-        list->SetCurSel(static_cast<int>((m_rows[static_cast<size_t>(row)] & kNumberMask) >>
-                                         kNumberShift));
+        list->SetCurSel(
+            static_cast<int>((m_rows[static_cast<size_t>(row)] & kNumberMask) >> kNumberShift));
         list->ShowWindow(used ? SW_SHOW : SW_HIDE);
     }
 }
@@ -159,8 +158,7 @@ void CLayoutEditor::OnPaint() {
             CRect box(left, top + (m_rowHeight - side) / 2, left + side,
                       top + (m_rowHeight - side) / 2 + side);
             const bool set = (m_rows[static_cast<size_t>(row)] >> c) & 1u;
-            memory.DrawFrameControl(&box, DFC_BUTTON,
-                                    DFCS_BUTTONCHECK | (set ? DFCS_CHECKED : 0u));
+            memory.DrawFrameControl(&box, DFC_BUTTON, DFCS_BUTTONCHECK | (set ? DFCS_CHECKED : 0u));
         }
     }
     paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);

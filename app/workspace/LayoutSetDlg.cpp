@@ -95,11 +95,20 @@ BOOL CLayoutSetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == BN_CLICKED) {
         switch (id) {
-        case IDC_LS_SAVE: OnSave(); return TRUE;
-        case IDC_LS_RENAME: OnRename(); return TRUE;
-        case IDC_LS_DELETE: OnDelete(); return TRUE;
-        case IDC_LS_UPDATE: OnUpdate(); return TRUE;
-        default: break;
+        case IDC_LS_SAVE:
+            OnSave();
+            return TRUE;
+        case IDC_LS_RENAME:
+            OnRename();
+            return TRUE;
+        case IDC_LS_DELETE:
+            OnDelete();
+            return TRUE;
+        case IDC_LS_UPDATE:
+            OnUpdate();
+            return TRUE;
+        default:
+            break;
         }
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -146,8 +155,10 @@ void CLayoutSetDlg::OnRename() {
     if (index < 0) return;
     const CString name = CheckedName();
     if (name.IsEmpty()) return;
-    if (Library().Rename(index, name)) m_changed = TRUE;
-    else AfxMessageBox("Failed");
+    if (Library().Rename(index, name))
+        m_changed = TRUE;
+    else
+        AfxMessageBox("Failed");
     FillList(index);
 }
 

@@ -19,8 +19,7 @@
 
 IMPLEMENT_DYNAMIC(CPrintModeEditDlg, CDialog)
 
-const float CPrintModeEditDlg::kYPasses[9] = {1.0f, 1.5f, 2.0f, 3.0f, 4.0f,
-                                              5.0f, 6.0f, 7.0f, 8.0f};
+const float CPrintModeEditDlg::kYPasses[9] = {1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
 
 namespace {
 
@@ -62,9 +61,8 @@ struct IndexList {
     int count; // entries "1".."count" (add 1) or "0".."count-1"
 };
 constexpr IndexList kIndexLists[] = {
-    {1124, 32, 1, 8}, {1087, 28, 1, 4}, {1083, 24, 0, 5},  {1084, 68, 0, 4},
-    {1086, 72, 0, 4}, {1121, 48, 0, 11}, {1123, 76, 0, 6}, {1161, 80, 0, 2},
-    {1162, 288, 0, 6}, {1163, 292, 0, 6},
+    {1124, 32, 1, 8},  {1087, 28, 1, 4}, {1083, 24, 0, 5}, {1084, 68, 0, 4},  {1086, 72, 0, 4},
+    {1121, 48, 0, 11}, {1123, 76, 0, 6}, {1161, 80, 0, 2}, {1162, 288, 0, 6}, {1163, 292, 0, 6},
 };
 
 struct FlagCheck {
@@ -73,9 +71,9 @@ struct FlagCheck {
     int bit;
 };
 constexpr FlagCheck kFlagChecks[] = {
-    {1282, kFlagWord, 0}, {1283, kFlagWord, 1}, {1102, kFlagWord, 7}, {1103, kFlagWord, 5},
-    {1104, kFlagWord, 8}, {1100, kFlagWord, 9}, {1244, kFlagWord, 10}, {1292, 352, 0},
-    {1293, 356, 0},
+    {1282, kFlagWord, 0},  {1283, kFlagWord, 1}, {1102, kFlagWord, 7},
+    {1103, kFlagWord, 5},  {1104, kFlagWord, 8}, {1100, kFlagWord, 9},
+    {1244, kFlagWord, 10}, {1292, 352, 0},       {1293, 356, 0},
 };
 // Flag-word bits carried from the shown mode: 2-3 (both set when either is) and 4.
 constexpr UINT32 kCarriedFlags = 0x1C;
@@ -160,8 +158,8 @@ void CPrintModeEditDlg::FillFixedLists() {
         for (int n = 1; n <= kPassCounts; ++n) {
             CString text;
             text.Format("%dPASS", n);
-            const auto index = SendDlgItemMessage(id, CB_ADDSTRING, 0,
-                                                  reinterpret_cast<LPARAM>(text.GetString()));
+            const auto index =
+                SendDlgItemMessage(id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
             SendDlgItemMessage(id, CB_SETITEMDATA, static_cast<WPARAM>(index), n);
         }
         SendDlgItemMessage(id, CB_SETCURSEL, 0);
@@ -199,9 +197,11 @@ void CPrintModeEditDlg::FillFeathers() {
     }
     if (first.IsEmpty()) first = "No Feather";
     SendDlgItemMessage(IDC_ME_FEATHER, CB_RESETCONTENT);
-    SendDlgItemMessage(IDC_ME_FEATHER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(first.GetString()));
+    SendDlgItemMessage(IDC_ME_FEATHER, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(first.GetString()));
     for (const std::string &entry : entries)
-        SendDlgItemMessage(IDC_ME_FEATHER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        SendDlgItemMessage(IDC_ME_FEATHER, CB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(entry.c_str()));
 }
 
 void CPrintModeEditDlg::FillLayouts() {
@@ -229,11 +229,12 @@ void CPrintModeEditDlg::FillModes(const tag_PRTMODE_PARAM *select) {
         tag_PRTMODE_PARAM *mode = modes.GetAt(i);
         std::string text = PrtModeName(*mode);
         if (mode->customMask) text += "*";
-        const auto index =
-            SendDlgItemMessage(IDC_ME_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        const auto index = SendDlgItemMessage(IDC_ME_LIST, LB_ADDSTRING, 0,
+                                              reinterpret_cast<LPARAM>(text.c_str()));
         SendDlgItemMessage(IDC_ME_LIST, LB_SETITEMDATA, static_cast<WPARAM>(index),
                            reinterpret_cast<LPARAM>(mode));
-        if (mode == select) SendDlgItemMessage(IDC_ME_LIST, LB_SETCURSEL, static_cast<WPARAM>(index));
+        if (mode == select)
+            SendDlgItemMessage(IDC_ME_LIST, LB_SETCURSEL, static_cast<WPARAM>(index));
     }
 }
 
@@ -321,8 +322,10 @@ void CPrintModeEditDlg::ShowMode(tag_PRTMODE_PARAM *record) {
         CheckDlgButton(f.id, (Word(r, f.offset) >> f.bit) & 1);
     for (const EditField &e : kEdits) {
         CString text;
-        if (e.form == EditForm::Integer) text.Format("%d", Word(r, e.offset));
-        else text.Format("%.2f", Float(r, e.offset));
+        if (e.form == EditForm::Integer)
+            text.Format("%d", Word(r, e.offset));
+        else
+            text.Format("%.2f", Float(r, e.offset));
         SetDlgItemText(e.id, text);
     }
     SetDlgItemInt(IDC_ME_1146, static_cast<UINT>(Word(r, 264)), TRUE);
@@ -379,8 +382,8 @@ void CPrintModeEditDlg::StoreMode(tag_PRTMODE_PARAM &r) {
                               std::pair{IDC_ME_CURE_PASSES, size_t{92}}}) {
         const auto entry = SendDlgItemMessage(id, CB_GETCURSEL);
         SetWord(r, offset,
-                entry > 0 ? static_cast<INT32>(SendDlgItemMessage(id, CB_GETITEMDATA,
-                                                                  static_cast<WPARAM>(entry)))
+                entry > 0 ? static_cast<INT32>(
+                                SendDlgItemMessage(id, CB_GETITEMDATA, static_cast<WPARAM>(entry)))
                           : 0);
     }
     const auto mediaEntry = SendDlgItemMessage(IDC_ME_MEDIA, CB_GETCURSEL);
@@ -414,8 +417,10 @@ void CPrintModeEditDlg::StoreMode(tag_PRTMODE_PARAM &r) {
         SetWord(r, f.offset, static_cast<INT32>(word));
     }
     for (const EditField &e : kEdits) {
-        if (e.form == EditForm::Integer) SetWord(r, e.offset, EditInt(*this, e.id));
-        else SetFloat(r, e.offset, EditFloat(*this, e.id));
+        if (e.form == EditForm::Integer)
+            SetWord(r, e.offset, EditInt(*this, e.id));
+        else
+            SetFloat(r, e.offset, EditFloat(*this, e.id));
     }
     const INT32 count52 = EditInt(*this, IDC_ME_1141);
     SetWord(r, 52, count52);
@@ -454,8 +459,10 @@ void CPrintModeEditDlg::OnSaveNew() {
         char *field = reinterpret_cast<char *>(&updated) + kNameOffset;
         std::memset(field, 0, 64);
         std::memcpy(field, kept.data(), kept.size());
-        if (modes.SavePmcFile(&updated)) *existing = updated;
-        else ShowMessage(0, MB_OK);
+        if (modes.SavePmcFile(&updated))
+            *existing = updated;
+        else
+            ShowMessage(0, MB_OK);
         m_changed = TRUE;
         FillModes(existing);
         ShowMode(existing);
@@ -550,16 +557,23 @@ BOOL CPrintModeEditDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == BN_CLICKED) {
         switch (id) {
-        case IDC_ME_SAVE_NEW: OnSaveNew(); return TRUE;
-        case IDC_ME_UPDATE: OnUpdate(); return TRUE;
-        case IDC_ME_DELETE: OnDelete(); return TRUE;
+        case IDC_ME_SAVE_NEW:
+            OnSaveNew();
+            return TRUE;
+        case IDC_ME_UPDATE:
+            OnUpdate();
+            return TRUE;
+        case IDC_ME_DELETE:
+            OnDelete();
+            return TRUE;
         case IDC_ME_FLAG0:
             if (IsDlgButtonChecked(IDC_ME_FLAG0)) CheckDlgButton(IDC_ME_FLAG5, 0);
             return TRUE;
         case IDC_ME_FLAG5:
             if (IsDlgButtonChecked(IDC_ME_FLAG5)) CheckDlgButton(IDC_ME_FLAG0, 0);
             return TRUE;
-        default: break;
+        default:
+            break;
         }
     }
     return CDialog::OnCommand(wParam, lParam);

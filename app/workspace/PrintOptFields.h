@@ -17,9 +17,9 @@ struct FlagControl {
 
 // Option word bits shown and set by a check box. 1241 (bit 25) is shown but never written.
 inline constexpr FlagControl kOptionFlags[] = {
-    {1076, 0, false},  {1074, 1, true},   {1112, 2, false},  {1108, 3, false},  {1104, 5, false},
-    {1107, 13, false}, {1072, 15, false}, {1113, 20, false}, {1114, 21, false}, {1115, 22, false},
-    {1116, 23, false}, {1125, 26, false},
+    {1076, 0, false},  {1074, 1, true},   {1112, 2, false},  {1108, 3, false},
+    {1104, 5, false},  {1107, 13, false}, {1072, 15, false}, {1113, 20, false},
+    {1114, 21, false}, {1115, 22, false}, {1116, 23, false}, {1125, 26, false},
 };
 inline constexpr int kShownOnlyOption = 1241;
 inline constexpr int kShownOnlyOptionBit = 25;
@@ -56,15 +56,15 @@ struct ValueControl {
 };
 
 inline constexpr ValueControl kValues[] = {
-    {1016, 57828, Form::Integer}, {1046, 17376, Form::Length}, {1015, 17372, Form::Length},
-    {1021, 76324, Form::Length},  {1093, 17364, Form::Length}, {1091, 17360, Form::Length},
-    {1005, 17368, Form::Length},  {1007, 17396, Form::Length}, {1240, 57736, Form::Length},
-    {1017, 57920, Form::Dots},    {1009, 36, Form::Dots},      {1013, 76352, Form::Dots},
-    {1011, 76372, Form::Dots},    {1012, 76376, Form::Dots},   {1022, 34844, Form::Length},
-    {1025, 160, Form::Length},    {1035, 204, Form::Length},   {1045, 59296, Form::Milli},
-    {1194, 192, Form::Milli},     {1040, 34932, Form::Milli},  {1028, 34904, Form::Milli},
-    {1023, 34900, Form::Milli},   {1029, 34856, Form::Float},  {1043, 76340, Form::Float},
-    {1039, 34936, Form::Float},   {1225, 76356, Form::Float},  {1224, 172, Form::Float},
+    {1016, 57828, Form::Integer}, {1046, 17376, Form::Length},  {1015, 17372, Form::Length},
+    {1021, 76324, Form::Length},  {1093, 17364, Form::Length},  {1091, 17360, Form::Length},
+    {1005, 17368, Form::Length},  {1007, 17396, Form::Length},  {1240, 57736, Form::Length},
+    {1017, 57920, Form::Dots},    {1009, 36, Form::Dots},       {1013, 76352, Form::Dots},
+    {1011, 76372, Form::Dots},    {1012, 76376, Form::Dots},    {1022, 34844, Form::Length},
+    {1025, 160, Form::Length},    {1035, 204, Form::Length},    {1045, 59296, Form::Milli},
+    {1194, 192, Form::Milli},     {1040, 34932, Form::Milli},   {1028, 34904, Form::Milli},
+    {1023, 34900, Form::Milli},   {1029, 34856, Form::Float},   {1043, 76340, Form::Float},
+    {1039, 34936, Form::Float},   {1225, 76356, Form::Float},   {1224, 172, Form::Float},
     {1027, 34852, Form::Integer}, {1020, 34848, Form::Integer}, {1092, 59276, Form::Float},
     {1006, 59272, Form::Integer},
 };

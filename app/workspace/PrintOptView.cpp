@@ -66,8 +66,8 @@ BOOL CPrintOptView::OnInitDialog() {
     SetDlgItemText(IDC_PO_FONT_NAME, app.m_fontName);
     static const char *const kUnits[] = {"mm", "Inch", "Mil"};
     SetUiUnitTxt(kUnits[std::clamp(app.m_uiUnit, 0, 2)]);
-    for (UINT text : {IDS_PO_FRAME_MARK_1, IDS_PO_FRAME_MARK_2, IDS_PO_FRAME_MARK_3,
-                      IDS_PO_FRAME_MARK_OFF})
+    for (UINT text :
+         {IDS_PO_FRAME_MARK_1, IDS_PO_FRAME_MARK_2, IDS_PO_FRAME_MARK_3, IDS_PO_FRAME_MARK_OFF})
         SendDlgItemMessage(IDC_PO_FRAME_MARKS, CB_ADDSTRING, 0,
                            reinterpret_cast<LPARAM>(zira::LoadAppString(text, "-").GetString()));
     LoadFromParam();
@@ -199,13 +199,21 @@ void CPrintOptView::LoadFromParam() {
     SendDlgItemMessage(IDC_PO_FRAME_MARKS, CB_SETCURSEL, static_cast<WPARAM>(frameIndex));
     for (const ValueControl &v : kValues) {
         switch (v.form) {
-        case Form::Integer: SetDlgItemInt(v.id, static_cast<UINT>(Word(p, v.offset)), TRUE); break;
+        case Form::Integer:
+            SetDlgItemInt(v.id, static_cast<UINT>(Word(p, v.offset)), TRUE);
+            break;
         case Form::Length:
             ShowFloat(v.id, MmToUiUnit(Float(p, v.offset), app.m_uiUnit), 2);
             break;
-        case Form::Dots: ShowFloat(v.id, DotsToMmTenths(Word(p, v.offset), p.xDpi), 1); break;
-        case Form::Milli: ShowFloat(v.id, Word(p, v.offset) / 1000.0, 3); break;
-        case Form::Float: ShowFloat(v.id, Float(p, v.offset), 2); break;
+        case Form::Dots:
+            ShowFloat(v.id, DotsToMmTenths(Word(p, v.offset), p.xDpi), 1);
+            break;
+        case Form::Milli:
+            ShowFloat(v.id, Word(p, v.offset) / 1000.0, 3);
+            break;
+        case Form::Float:
+            ShowFloat(v.id, Float(p, v.offset), 2);
+            break;
         }
     }
     LoadMedia();
@@ -247,8 +255,7 @@ void CPrintOptView::Apply() {
     UINT32 fromChecks = 0;
     for (const FlagControl &f : kOptionFlags)
         if ((IsDlgButtonChecked(f.id) != 0) != f.inverted) fromChecks |= 1u << f.bit;
-    const int frameIndex =
-        static_cast<int>(SendDlgItemMessage(IDC_PO_FRAME_MARKS, CB_GETCURSEL));
+    const int frameIndex = static_cast<int>(SendDlgItemMessage(IDC_PO_FRAME_MARKS, CB_GETCURSEL));
     p.options2 = RebuildOptionWord(p.options2, fromChecks, frameIndex);
     p.labelContent = 0;
     p.frameMarksOn = frameIndex == 3 ? 0 : 1;
@@ -257,14 +264,22 @@ void CPrintOptView::Apply() {
     for (const ValueControl &v : kValues) {
         const float typed = ReadFloat(v.id);
         switch (v.form) {
-        case Form::Integer: SetWord(p, v.offset, static_cast<INT32>(typed)); break;
-        case Form::Length: SetFloat(p, v.offset, UiUnitToMm(typed, app.m_uiUnit)); break;
-        case Form::Dots: SetWord(p, v.offset, ktx::MmToDots(typed, p.xDpi)); break;
+        case Form::Integer:
+            SetWord(p, v.offset, static_cast<INT32>(typed));
+            break;
+        case Form::Length:
+            SetFloat(p, v.offset, UiUnitToMm(typed, app.m_uiUnit));
+            break;
+        case Form::Dots:
+            SetWord(p, v.offset, ktx::MmToDots(typed, p.xDpi));
+            break;
         case Form::Milli:
             // Rounded: "1.520" is 1.51999... as a float, and must not store 1519.
             SetWord(p, v.offset, static_cast<INT32>(std::lround(ReadDouble(v.id) * 1000.0)));
             break;
-        case Form::Float: SetFloat(p, v.offset, typed); break;
+        case Form::Float:
+            SetFloat(p, v.offset, typed);
+            break;
         }
     }
 
@@ -342,11 +357,20 @@ void CPrintOptView::RunFontDialog() {
 BOOL CPrintOptView::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case IDC_PO_APPLY: Apply(); return TRUE;
-        case IDC_PO_MODE_EDITOR: RunModeEditor(); return TRUE;
-        case IDC_PO_PUMP_TIMES: RunPumpTimes(); return TRUE;
-        case IDC_PO_FONT: RunFontDialog(); return TRUE;
-        default: break;
+        case IDC_PO_APPLY:
+            Apply();
+            return TRUE;
+        case IDC_PO_MODE_EDITOR:
+            RunModeEditor();
+            return TRUE;
+        case IDC_PO_PUMP_TIMES:
+            RunPumpTimes();
+            return TRUE;
+        case IDC_PO_FONT:
+            RunFontDialog();
+            return TRUE;
+        default:
+            break;
         }
     }
     return CQZDialogEx::OnCommand(wParam, lParam);

@@ -96,8 +96,8 @@ TEST(LayoutEditor, ClickMapping) {
         int row, column;
     } cases[] = {
         {41, 26, 30, 20, 3, true, 0, 0},
-        {11, 26, 30, 20, 3, true, 0, 0},  // within a cell width left of the first check cell
-        {9, 26, 30, 20, 3, false, 0, 0},  // further left
+        {11, 26, 30, 20, 3, true, 0, 0}, // within a cell width left of the first check cell
+        {9, 26, 30, 20, 3, false, 0, 0}, // further left
         {40 + 89, 25 + 59, 30, 20, 3, true, 2, 2},
         {40 + 90, 26, 30, 20, 3, false, 0, 0}, // the number column
         {41, 25 + 60, 30, 20, 3, false, 0, 0}, // below the used rows
@@ -108,8 +108,8 @@ TEST(LayoutEditor, ClickMapping) {
     for (const auto &c : cases) {
         int row = -1;
         int column = -1;
-        const bool hit = CLayoutEditor::HitCheckCell(c.x, c.y, c.width, c.height, c.count, row,
-                                                     column);
+        const bool hit =
+            CLayoutEditor::HitCheckCell(c.x, c.y, c.width, c.height, c.count, row, column);
         EXPECT_EQ(hit, c.hit) << c.x << "," << c.y;
         if (c.hit && hit) {
             EXPECT_EQ(row, c.row) << c.x << "," << c.y;
@@ -361,8 +361,7 @@ TEST_F(MediaDialogTest, SaveOverKeepsAllButTheStepValues) {
 
     SetDlgItemText(d, IDC_MT_NAME, "Canvas");
     Press(d, IDC_MT_SAVE);
-    EXPECT_EQ(ListTexts(d, IDC_MT_LIST),
-              (std::vector<std::string>{"Paper", "Vinyl", "Canvas"}));
+    EXPECT_EQ(ListTexts(d, IDC_MT_LIST), (std::vector<std::string>{"Paper", "Vinyl", "Canvas"}));
     stored = CMediumlMan::LoadMatFile((dir / "Canvas.mat").c_str());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->headY[0][0], 99);
@@ -415,8 +414,11 @@ TEST(MaterialInfoDlg, OkOnlyWithAnOriginFrom0AndAWidthFrom1) {
     struct {
         const char *origin, *width;
         bool accepted;
-    } cases[] = {{"0", "1.0", true}, {"12.5", "300", true}, {"-0.1", "300", false},
-                 {"5", "0.99", false}, {"5", "0", false}};
+    } cases[] = {{"0", "1.0", true},
+                 {"12.5", "300", true},
+                 {"-0.1", "300", false},
+                 {"5", "0.99", false},
+                 {"5", "0", false}};
     for (const auto &c : cases) {
         plat::MessageBoxQueue::Clear();
         CMaterialInfoDlg dialog;
