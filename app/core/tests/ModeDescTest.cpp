@@ -213,18 +213,25 @@ TEST(ModeDesc, PrintModeReadsItsOwnFolderInItsOwnSpelling) {
     modes.SetInkNames(Inks());
     ASSERT_EQ(modes.LoadAll((dir / "Medium").c_str()), 1);
     ASSERT_EQ(modes.GetCount(), 2);
-    const tag_PRTMODE_DESC *desc = modes.FindByName("Fine")->customMask;
+    // Files an older system wrote in two spellings are two modes; names are compared without
+    // case, so each is taken by its exact spelling here.
+    auto exact = [&](const char *name) {
+        for (int i = 0; i < modes.GetCount(); ++i)
+            if (PrtModeName(*modes.GetAt(i)) == name) return modes.GetAt(i);
+        return static_cast<tag_PRTMODE_PARAM *>(nullptr);
+    };
+    const tag_PRTMODE_DESC *desc = exact("Fine")->customMask;
     ASSERT_NE(desc, nullptr);
     EXPECT_EQ(desc->yDpi, 720);
     EXPECT_EQ(desc->bits[0][0], 0x80);
-    EXPECT_EQ(modes.FindByName("FINE")->customMask, nullptr);
+    EXPECT_EQ(exact("FINE")->customMask, nullptr);
 
     // A copy of a listed mode does not take its description along.
     PrtModePtr copy = NewPrtMode();
-    *copy = *modes.FindByName("Fine");
+    *copy = *exact("Fine");
     ASSERT_EQ(modes.Add(copy, "Copy"), 1);
     EXPECT_EQ(modes.FindByName("Copy")->customMask, nullptr);
-    EXPECT_EQ(modes.Delete(PrtModeId(*modes.FindByName("Fine"))), 1); // frees the masks
+    EXPECT_EQ(modes.Delete(PrtModeId(*exact("Fine"))), 1); // the masks freed with the library
 }
 
 } // namespace
