@@ -556,16 +556,31 @@ void Board::SetChecksumStuck(bool on) {
 }
 
 void Board::Unplug() {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    plugged_ = false;
-    ++generation_;
-    for (const std::shared_ptr<plat::Event> &e : inFlight_)
-        e->Set();
+    std::function<void(bool)> observer;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (plugged_) observer = presenceObserver_;
+        plugged_ = false;
+        ++generation_;
+        for (const std::shared_ptr<plat::Event> &e : inFlight_)
+            e->Set();
+    }
+    if (observer) observer(false);
 }
 
 void Board::Plug() {
+    std::function<void(bool)> observer;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!plugged_) observer = presenceObserver_;
+        plugged_ = true;
+    }
+    if (observer) observer(true);
+}
+
+void Board::SetPresenceObserver(std::function<void(bool present)> observer) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    plugged_ = true;
+    presenceObserver_ = std::move(observer);
 }
 
 void Board::AddRegisterHandler(WORD first, WORD last, std::shared_ptr<RegisterHandler> handler) {

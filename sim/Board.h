@@ -17,6 +17,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -150,6 +151,9 @@ public:
     void Unplug();
     // Back on the bus, in the state it had (a device opened before stays gone).
     void Plug();
+    // Told after the board went off the bus (false) or came back (true) by Unplug and Plug, outside
+    // the board's lock: the USB backend's device-change notices.
+    void SetPresenceObserver(std::function<void(bool present)> observer);
 
     // The mechanics, print channels, media canvas and I/O behind the board (sim/Machine.h).
     Machine &GetMachine() const { return *machine_; }
@@ -191,6 +195,7 @@ private:
     mutable std::recursive_mutex lock_;
     BoardState state_;
     bool plugged_ = true;
+    std::function<void(bool)> presenceObserver_;
     ULONGLONG generation_ = 1;
     ULONGLONG awayUntil_ = 0; // clock time at which a re-enumerating board is back
     bool fpgaConfigured_;

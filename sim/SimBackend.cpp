@@ -70,7 +70,10 @@ const bool registered = [] {
 
 } // namespace
 
-SimBackend::SimBackend(std::shared_ptr<Board> board) : board_(std::move(board)) {}
+SimBackend::SimBackend(std::shared_ptr<Board> board) : board_(std::move(board)) {
+    // Unplugging and plugging the board in are the bus's device-change events.
+    board_->SetPresenceObserver([](bool present) { plat::UsbNotifyDeviceChange(present); });
+}
 
 int SimBackend::Enumerate() {
     return board_->Present() ? 1 : 0;

@@ -40,12 +40,12 @@ private:
 
 } // namespace
 
-int RunDeviceStart(CZIRAApp &app, StartupSink *sink) {
+int RunDeviceStart(CZIRAApp &app, StartupSink *sink, HWND window) {
     Steps steps(sink);
     // Connection and the device parameter block.
     int line = steps.Begin(125);
     const CString folder = app.m_strProgramFolder + "/";
-    const int connected = app.m_ktx.ConnectDevice(nullptr, 0, folder,
+    const int connected = app.m_ktx.ConnectDevice(window, 0, folder,
                                                   static_cast<unsigned>(app.m_param.mainCardType));
     if (connected) app.m_deviceBlockLoaded = app.m_ktx.LoadParamFromDevice(&app.m_deviceBlock);
     // The machine's identity for the access codes: the stored block's CRC, kept for the run so

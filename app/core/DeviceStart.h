@@ -28,8 +28,9 @@ public:
 };
 
 // Runs the sequence (`sink` may be null): 0 when the printer was initialised, else the error
-// number of the initialisation (the board that did not connect fails there too).
-ZIRA_EXPORT int RunDeviceStart(CZIRAApp &app, StartupSink *sink);
+// number of the initialisation (the board that did not connect fails there too). `window` (may be
+// null) gets the USB layer's device-change notices from the connection on.
+ZIRA_EXPORT int RunDeviceStart(CZIRAApp &app, StartupSink *sink, HWND window = nullptr);
 
 // The strings of the configuration warnings, by warning bit 0..5.
 inline constexpr UINT kConfigWarningText[6] = {51602, 51603, 51604, 51607, 51606, 51605};

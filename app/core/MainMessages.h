@@ -16,8 +16,12 @@
 #ifndef WM_QUERYDRAGICON
 #define WM_QUERYDRAGICON 0x0037
 #endif
+#ifndef DBT_DEVICEARRIVAL
 #define DBT_DEVICEARRIVAL 0x8000
+#endif
+#ifndef DBT_DEVICEREMOVECOMPLETE
 #define DBT_DEVICEREMOVECOMPLETE 0x8004
+#endif
 
 namespace zira {
 

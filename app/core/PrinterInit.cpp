@@ -79,6 +79,9 @@ int CZIRAApp::InitPrinterDevice(int flag) {
         // 5f.
         m_refreshRequest = 1;
         m_printerInitialised = 1;
+        // The board keeps this mark until it loses power or the program ends: one that kept
+        // running through a lost link is re-attached on reconnection, not started again.
+        m_ktx.SetCardInitedResult(1);
         // 5g.
         if (m_rollCapable && m_param.machineKind == ktx::kMachineFlatbed) {
             const int mode = static_cast<int>(GetProfileInt("Option", "RollMode", 0));

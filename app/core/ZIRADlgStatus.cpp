@@ -8,6 +8,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
 #include "app/res/MainRes.h"
+#include "engine/control/SharedField.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
@@ -94,8 +95,8 @@ void CZIRADlg::OnReconnect(tag_Printer_Info *info) {
     }
     SetConnected(1);
     if (info) {
-        info->printState[1] = 1;
-        info->printState[0] = 0;
+        ktx::SharedStore(info->printState[1], 1);
+        ktx::SharedStore(info->printState[0], 0);
     }
     m_status.reconnectDots = 0;
     ClearMessages();

@@ -10,6 +10,7 @@
 #include "app/res/MainRes.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "engine/control/SharedField.h"
 #include "engine/print/PrintTaskItem.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
@@ -89,7 +90,7 @@ void CZIRADlg::RunDeviceStartSteps() {
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SendMessage(WM_STARTUP_PROGRESS, kLineUpdate, line);
     WindowLines lines(*this);
-    RunDeviceStart(App(), &lines);
+    RunDeviceStart(App(), &lines, m_hWnd);
     m_connected = lines.Connected();
     if (tag_Printer_Info *info = App().m_ktx.GetCurPrinterInfo()) m_boardKind = info->usb3;
     SendMessage(WM_STARTUP_PROGRESS, kStartupDone, 0);
@@ -160,7 +161,7 @@ bool CZIRADlg::PollCycle(PollCycleState &s) {
             s.headBoardData = info->printSpeedLevel;
             SendMessage(WM_STATUS_FLAGS, kStatusHeadBoardData, reinterpret_cast<LPARAM>(info));
         }
-        if (info->printState[0] != 0) {
+        if (ktx::SharedLoad(info->printState[0]) != 0) {
             SendMessage(WM_STATUS_FLAGS, kStatusReconnect, reinterpret_cast<LPARAM>(info));
             ::Sleep(1000);
             return false;

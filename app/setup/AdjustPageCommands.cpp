@@ -59,6 +59,8 @@ void CAdjustPage::OnStepChartMenu() {
 }
 
 void CAdjustPage::OnStepChart(UINT id) {
+    // Refused before the page is saved: the job that prints keeps its parameters.
+    if (zira::Calls().PrintRefused()) return;
     SaveToParam();
     zira::Calls().PrintStepChart(static_cast<int>(id - kStepChartBase));
 }
@@ -71,6 +73,7 @@ void CAdjustPage::OnNozzleStatus() {
 void CAdjustPage::OnColorChart() {
     if (GetSafeHwnd()) UpdateData(TRUE);
     const int direction = m_direction, speed = m_speedSelection;
+    if (zira::Calls().PrintRefused()) return;
     SaveToParam();
     zira::CalibrationCalls &calls = zira::Calls();
     if (!calls.PrintColorCalibChart(direction, std::clamp(speed + 1, 1, 3), m_gray, m_perHead))

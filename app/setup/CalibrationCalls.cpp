@@ -60,6 +60,14 @@ void CalibrationCalls::UpdateMaintStepValue() {
     if (CZIRAApp *app = App()) app->UpdateMaintStepValue();
 }
 
+namespace {
+
+void ShowBusy(CZIRAApp &app) {
+    std::string text;
+    plat::res::LoadChainString(IDS_CALIB_BUSY, text);
+    app.ShowStatusMessage(2, 0, text.c_str());
+}
+
 // Runs a print under the device-action guard: refused, with a status message, while a task
 // prints or starts or a device operation runs.
 template <class Print> BOOL GuardedPrint(Print print) {
@@ -69,10 +77,17 @@ template <class Print> BOOL GuardedPrint(Print print) {
         DeviceActionGuard guard = app->GuardDeviceAction();
         if (guard) return print(*app);
     }
-    std::string text;
-    plat::res::LoadChainString(IDS_CALIB_BUSY, text);
-    app->ShowStatusMessage(2, 0, text.c_str());
+    ShowBusy(*app);
     return FALSE;
+}
+
+} // namespace
+
+BOOL CalibrationCalls::PrintRefused() {
+    CZIRAApp *app = CZIRAApp::Current();
+    if (!app || !(app->m_deviceOpRunning || app->m_printing || app->m_startingTask)) return FALSE;
+    ShowBusy(*app);
+    return TRUE;
 }
 
 BOOL CalibrationCalls::PrintHeadStatus(int gray, int level, int direction) {

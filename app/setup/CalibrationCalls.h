@@ -36,6 +36,10 @@ public:
     // The motion page shows the new base step factor.
     virtual void UpdateMaintStepValue();
 
+    // A print would be refused now (a task prints or starts, or a device operation runs): TRUE,
+    // with the busy message shown. A chart that saves the page first asks this before, so that a
+    // refused chart leaves the parameters of the job that prints alone.
+    BOOL PrintRefused();
     // Prints (FALSE when refused or not started).
     virtual BOOL PrintHeadStatus(int gray, int level, int direction);
     virtual BOOL PrintColorCalibChart(int variant, int level, int gray, int alternative);

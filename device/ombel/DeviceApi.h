@@ -32,7 +32,8 @@ ZIRA_C_API DWORD IMG_CalDataIntCrc(const BYTE *data, INT length, INT step);
 
 // --- Device open, firmware and FPGA -------------------------------------------------------------
 
-// Opens the board: 1 when it is open and its FPGA configured. `window` may be null; `folder` is
+// Opens the board: 1 when it is open and its FPGA configured. `window` (may be null) gets the
+// bus's device-change notices (WM_DEVICECHANGE) until the next open or the close; `folder` is
 // the program folder ending with a path separator (null keeps the stored paths); `fpgaFile` is a
 // file name in it (null: "wosp.dll").
 ZIRA_C_API INT SYS_OpenDevice(void *window, const char *folder, const char *fpgaFile);

@@ -167,15 +167,18 @@ void CloseDevice() {
     StopDownloadWorker();
     Guard guard(Mod().deviceLock);
     CloseLocked();
+    plat::UsbSetNotifyWindow(nullptr);
 }
 
 } // namespace ombel
 
 using namespace ombel;
 
-INT SYS_OpenDevice(void * /*window: device-change notices are not used*/, const char *folder,
-                   const char *fpgaFile) {
+INT SYS_OpenDevice(void *window, const char *folder, const char *fpgaFile) {
     Module &m = Mod();
+    // The caller's window gets the bus's device-change notices from now on, whether or not the
+    // board is found (an arrival later is how it learns that the board is back).
+    plat::UsbSetNotifyWindow(static_cast<HWND>(window));
     ForgetCards();
     ClearWaveformCaches();
     if (folder) {

@@ -5,6 +5,7 @@
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "records/Units.h"
+#include "engine/control/SharedField.h"
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -109,7 +110,13 @@ bool YRuns() { return MOV_YIsMoving(nullptr, nullptr) != 0; }
 
 } // namespace
 
-unsigned CKeObj::GetCarriagePosition() { return static_cast<unsigned>(MOV_GetXPosition()); }
+unsigned CKeObj::GetCarriagePosition() {
+    const INT position = MOV_GetXPosition();
+    // A read that failed on a lost link (or a board never found) raises the reconnect request,
+    // which the application's status poll serves (it reads the carriage every cycle).
+    if (position == -1 && !SYS_UsbComIsOk()) ktx::SharedStore(Info().printState[0], 1);
+    return static_cast<unsigned>(position);
+}
 
 unsigned CKeObj::GetMaterialPosition() { return static_cast<unsigned>(MOV_GetYPosition()); }
 

@@ -185,6 +185,8 @@ public:
 
     // ---- Motion axes: carriage (X) positions in dots with home at 80,000,000, media (Y)
     // positions in 1/48 Y dot; results 1/0 unless said otherwise ----
+    // The carriage position; a read that fails because the USB link is lost also raises the
+    // reconnect request of the printer information record (+12864).
     unsigned GetCarriagePosition();
     unsigned GetMaterialPosition();
     // The media position; 0 until the origin is found (and while the Y encoder scale is 0).

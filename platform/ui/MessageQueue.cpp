@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Thread.h"
+#include "platform/WindowPost.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -479,6 +480,17 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return PostTo(w->queue, msg);
 }
+
+namespace {
+
+// The layers below this one (the USB layer's device-change notices) post through it while it is
+// loaded.
+struct WindowPosterInstallation {
+    WindowPosterInstallation() { plat::SetWindowPoster(PostMessage); }
+    ~WindowPosterInstallation() { plat::SetWindowPoster(nullptr); }
+} g_windowPosterInstallation;
+
+} // namespace
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     auto q = QueueOfThread(threadId);

@@ -1,6 +1,7 @@
 #include "platform/usb/Usb.h"
 
 #include "platform/Lifelong.h"
+#include "platform/WindowPost.h"
 #include "platform/usb/LibusbBackend.h"
 #include "platform/usb/UsbBackend.h"
 
@@ -62,6 +63,7 @@ struct BackendState {
     std::mutex lock;
     std::shared_ptr<UsbBackend> current;
     std::map<std::string, UsbBackendFactory> factories;
+    HWND notifyWindow = nullptr;
 };
 
 BackendState &State() {
@@ -216,6 +218,24 @@ UsbStatus UsbDownloadFirmware(HANDLE device, const void *image, size_t length) {
     if (!d) return UsbStatus::NoDevice;
     if (!image || length == 0) return UsbStatus::InvalidParam;
     return d->DownloadFirmware(static_cast<const BYTE *>(image), length);
+}
+
+void UsbSetNotifyWindow(HWND window) {
+    BackendState &state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.notifyWindow = window;
+}
+
+HWND UsbGetNotifyWindow() {
+    BackendState &state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.notifyWindow;
+}
+
+void UsbNotifyDeviceChange(bool arrived) {
+    if (HWND window = UsbGetNotifyWindow())
+        PostToWindow(window, WM_DEVICECHANGE, arrived ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
+                     0);
 }
 
 } // namespace plat

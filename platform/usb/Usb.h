@@ -15,6 +15,17 @@
 #include <memory>
 #include <string>
 
+// Device-change notices: the message and its two events (wParam).
+#ifndef WM_DEVICECHANGE
+#define WM_DEVICECHANGE 0x0219
+#endif
+#ifndef DBT_DEVICEARRIVAL
+#define DBT_DEVICEARRIVAL 0x8000
+#endif
+#ifndef DBT_DEVICEREMOVECOMPLETE
+#define DBT_DEVICEREMOVECOMPLETE 0x8004
+#endif
+
 namespace plat {
 
 class UsbBackend;
@@ -88,6 +99,16 @@ std::string UsbGetLastFailure(HANDLE device, UsbPipe pipe);
 // Downloads a firmware image into the RAM of a USB controller that runs its boot loader and
 // starts it. The device then leaves the bus and comes back with the firmware's identity.
 UsbStatus UsbDownloadFirmware(HANDLE device, const void *image, size_t length);
+
+// The window that gets the device-change notices (null: none; the device library hands over the
+// window its caller gave at open, and none at close). While one is set, a device that comes onto
+// the bus or leaves it, as the backend reports it, is posted to it as WM_DEVICECHANGE with
+// DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE (lParam 0), through the window layer when one is
+// loaded.
+void UsbSetNotifyWindow(HWND window);
+HWND UsbGetNotifyWindow();
+// For backends: a device has come onto the bus (arrived) or left it.
+void UsbNotifyDeviceChange(bool arrived);
 
 // Installs the backend every later call uses (null: back to the choice by ZIRA_USB).
 void UsbSetBackend(std::shared_ptr<UsbBackend> backend);

@@ -168,6 +168,7 @@ TEST_F(CalibrationOnSim, PrintsAreRefusedWhileAJobPrints) {
                          UINT(IDC_COLOR_CHART)})
         page->SendMessage(WM_COMMAND, command, 0);
     EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "status 2 0"), 4);
+    EXPECT_EQ(calls.Count("apply"), 0); // the job that prints keeps its parameters
     EXPECT_TRUE(screen.queue.empty()); // no chart waits behind the job either
     PumpAll();
     ASSERT_EQ(1u, screen.records.size());
