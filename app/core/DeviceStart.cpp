@@ -45,8 +45,8 @@ int RunDeviceStart(CZIRAApp &app, StartupSink *sink, HWND window) {
     // Connection and the device parameter block.
     int line = steps.Begin(125);
     const CString folder = app.m_strProgramFolder + "/";
-    const int connected = app.m_ktx.ConnectDevice(window, 0, folder,
-                                                  static_cast<unsigned>(app.m_param.mainCardType));
+    const int connected =
+        app.m_ktx.ConnectDevice(window, 0, folder, static_cast<unsigned>(app.m_param.mainCardType));
     if (connected) app.m_deviceBlockLoaded = app.m_ktx.LoadParamFromDevice(&app.m_deviceBlock);
     // The machine's identity for the access codes: the stored block's CRC, kept for the run so
     // that storing a new block does not change the codes while the program runs.

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kPairEdges = 2;        // the edge buffers hold one pair
 constexpr int kStillPolls = 20;      // polls of a carriage that no longer runs
+constexpr int kStalledPolls = 1000;  // polls of a carriage that runs but stays where it is
 constexpr DWORD kMediaSearchMs = 30000;
 
 bool XRunning() {
@@ -34,14 +35,15 @@ int Incomplete(int found) { return found == 0 ? -1 : -2; }
 
 } // namespace
 
-int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count) {
+int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count, const int *abort) {
     if (count != 1 || !edges) return -1;
     const int wanted = kPairEdges * count;
     DWORD state = SYS_GetSensor();
     MoveCarriage(direction, 0, distance, 0);
     Sleep(200);
     const OperatorCancel cancel(*this);
-    int found = 0, still = 0;
+    int found = 0, still = 0, stalled = 0;
+    INT last = MOV_GetXPosition();
     for (;;) {
         const DWORD now = SYS_GetSensor();
         if (now != state) {
@@ -54,6 +56,15 @@ int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count) {
         }
         if (XRunning()) {
             still = 0;
+            // A carriage that runs without moving (stalled) would keep the scan going for
+            // ever: it ends the scan as a carriage that stopped does.
+            const INT position = MOV_GetXPosition();
+            stalled = position == last ? stalled + 1 : 0;
+            last = position;
+            if (stalled > kStalledPolls) {
+                MOV_StopAll(0);
+                return Incomplete(found);
+            }
         } else if (++still > kStillPolls) {
             return Incomplete(found);
         }
@@ -62,18 +73,23 @@ int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count) {
             return Incomplete(found);
         }
         if (cancel.Requested()) return -1;
+        if (Aborted(abort)) {
+            MOV_StopAll(0);
+            return Incomplete(found);
+        }
         Sleep(1);
     }
 }
 
-int CKeObj::CheckMaterial(int *edges, int count, int distance) {
+int CKeObj::CheckMaterial(int *edges, int count, int distance, const int *abort) {
     int first[kPairEdges] = {}, second[kPairEdges] = {};
-    int result = QueryMaterial(0, distance, first, count);
+    int result = QueryMaterial(0, distance, first, count, abort);
     if (result != 0) return result;
     Sleep(150);
+    if (Aborted(abort)) return -1;
     MoveCarriage(0, 0, static_cast<INT>(Param().xDpi * 2), 1);
     Sleep(200);
-    result = QueryMaterial(1, kHome - MOV_GetXPosition(), second, count);
+    result = QueryMaterial(1, kHome - MOV_GetXPosition(), second, count, abort);
     if (result < 0) return result;
     // The way back meets the edges in the other order.
     for (int k = 0; k < kPairEdges * count; ++k)
@@ -81,7 +97,7 @@ int CKeObj::CheckMaterial(int *edges, int count, int distance) {
     return 0;
 }
 
-int CKeObj::MeasureMaterial(tag_MATERIAL_INFO *info, int count, int distance, int *) {
+int CKeObj::MeasureMaterial(tag_MATERIAL_INFO *info, int count, int distance, int *abort) {
     const tag_PRINT_PARAM &p = Param();
     if (!info) count = 0; // refused by the scan, after the carriage went home
     MOV_StopAll(0);
@@ -93,7 +109,9 @@ int CKeObj::MeasureMaterial(tag_MATERIAL_INFO *info, int count, int distance, in
     FlashOff();
     CheckCarriagePosition(FromHome(d), 0);
     int edges[kPairEdges] = {};
-    const int result = CheckMaterial(edges, count, distance);
+    const int result = CheckMaterial(edges, count, distance, abort);
+    // Stopped by the operator: the carriage stays where it stopped, no further move.
+    if (result < 0 && Aborted(abort)) return result - 1;
     if (result < 0) {
         Sleep(100);
         CheckHomePosition(1, 0);

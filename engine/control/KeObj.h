@@ -546,6 +546,8 @@ private:
     // The flash's burst: pulses per burst from the burst times (on), or plain (off).
     void EnableBurstFlash(int on, float frequency);
     // Media measurement: both scans averaged, and one scan.
-    int CheckMaterial(int *edges, int count, int distance);
-    int QueryMaterial(int direction, int distance, int *edges, int count);
+    // The scans end when the caller's abort word is set (null: none), the carriage stopped.
+    int CheckMaterial(int *edges, int count, int distance, const int *abort = nullptr);
+    int QueryMaterial(int direction, int distance, int *edges, int count,
+                      const int *abort = nullptr);
 };

@@ -234,8 +234,8 @@ HWND UsbGetNotifyWindow() {
 
 void UsbNotifyDeviceChange(bool arrived) {
     if (HWND window = UsbGetNotifyWindow())
-        PostToWindow(window, WM_DEVICECHANGE, arrived ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
-                     0);
+        PostToWindow(window, WM_DEVICECHANGE,
+                     arrived ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE, 0);
 }
 
 } // namespace plat

@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,28 +115,35 @@ inline void BuildMachine(boardsim::Machine &m, const tag_PRINT_PARAM &p) {
     }
 }
 
-// The operator cancels (the application's Escape) after `ms` of machine time, from a thread of
-// its own that the stepped clock wakes at that time.
-class CancelAfter {
+// An action after `ms` of machine time, from a thread of its own that the stepped clock wakes at
+// that time (the operator's keys, a fault of the machine).
+class AfterMachineTime {
 public:
-    CancelAfter(CKeObj &ke, DWORD ms) : m_ke(ke), m_ms(ms) {
-        m_thread = CreateThread(nullptr, 0, &CancelAfter::Run, this, 0, nullptr);
+    AfterMachineTime(DWORD ms, std::function<void()> action)
+        : m_ms(ms), m_action(std::move(action)) {
+        m_thread = CreateThread(nullptr, 0, &AfterMachineTime::Run, this, 0, nullptr);
     }
-    ~CancelAfter() {
+    ~AfterMachineTime() {
         WaitForSingleObject(m_thread, INFINITE);
         CloseHandle(m_thread);
     }
 
 private:
     static DWORD WINAPI Run(LPVOID self) {
-        auto *me = static_cast<CancelAfter *>(self);
+        auto *me = static_cast<AfterMachineTime *>(self);
         Sleep(me->m_ms);
-        me->m_ke.RequestCancel();
+        me->m_action();
         return 0;
     }
-    CKeObj &m_ke;
     DWORD m_ms;
+    std::function<void()> m_action;
     HANDLE m_thread;
+};
+
+// The operator cancels (the application's Escape) after `ms` of machine time.
+class CancelAfter : public AfterMachineTime {
+public:
+    CancelAfter(CKeObj &ke, DWORD ms) : AfterMachineTime(ms, [&ke] { ke.RequestCancel(); }) {}
 };
 
 // The simulated machine and the controller's motion set up on it, for a fixture that owns the

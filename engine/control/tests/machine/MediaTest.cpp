@@ -1,5 +1,7 @@
 #include "engine/control/tests/machine/MachineFixture.h"
 
+#include <atomic>
+
 using namespace machinetest;
 
 namespace {
@@ -69,6 +71,42 @@ TEST_F(Media, EscapeCancelsTheScan) {
         EXPECT_EQ(-2, Measure(info));
     }
     EXPECT_EQ(ktx::kCarriageHome, X());
+}
+
+// The operator's stop (the abort word of the wait dialog) and a carriage that stalls mid-scan both
+// end the measurement: no edges, the carriage stopped. Stopped by the operator it stays where it
+// stopped (no way back home over the media).
+TEST_F(Media, TheOperatorsStopOrAStalledCarriageEndsTheScan) {
+    struct Case {
+        const char *what;
+        bool stall;
+    };
+    for (const Case c : {Case{"operator's stop", false}, Case{"stalled", true}}) {
+        SCOPED_TRACE(c.what);
+        Homed();
+        M().LayMedia(kXHome - 60000, kXHome - 70000); // three seconds into the scan
+        tag_MATERIAL_INFO info{1, 2, 3, 4};
+        int abort = 0;
+        int result = 0;
+        {
+            AfterMachineTime after(1500, [&] {
+                if (c.stall)
+                    M().StallAxis(0, true);
+                else
+                    std::atomic_ref<int>(abort).store(1);
+            });
+            result = ke.MeasureMaterial(&info, 1, P().xTravel, &abort);
+        }
+        EXPECT_EQ(-2, result);
+        EXPECT_EQ(1, info.farEdge);
+        EXPECT_FALSE(M().AxisRunning(0));
+        M().StallAxis(0, false);
+        if (!c.stall) {
+            EXPECT_LT(X(), ktx::kCarriageHome - 1000);
+        }
+        SYS_DestoryDevice();
+        boardsim::UninstallSimulator();
+    }
 }
 
 TEST_F(Media, HeadsNotSafeMeasureNothing) {
