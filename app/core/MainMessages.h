@@ -4,23 +4,14 @@
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "platform/usb/Usb.h" // WM_DEVICECHANGE and its events: the USB layer's hot-plug notice
 
 #define WM_NET_JOB 0x1400
 #define WM_STATUS_FLAGS 0x1416
 #define WM_STARTUP_PROGRESS 0x1B70
 
-// USB arrival and removal (the USB layer's hot-plug notice, wParam of WM_DEVICECHANGE).
-#ifndef WM_DEVICECHANGE
-#define WM_DEVICECHANGE 0x0219
-#endif
 #ifndef WM_QUERYDRAGICON
 #define WM_QUERYDRAGICON 0x0037
-#endif
-#ifndef DBT_DEVICEARRIVAL
-#define DBT_DEVICEARRIVAL 0x8000
-#endif
-#ifndef DBT_DEVICEREMOVECOMPLETE
-#define DBT_DEVICEREMOVECOMPLETE 0x8004
 #endif
 
 namespace zira {
