@@ -4,6 +4,7 @@
 // standard output, and the program ends after it.
 #include "app/core/AppStrings.h"
 #include "app/core/DeviceStart.h"
+#include "app/core/NetPrintThread.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
 #include "app/setup/MaintPages.h"
@@ -62,12 +63,27 @@ public:
                             plat::ui::SaveWindowAsPng(GetSafeHwnd(), file) ? "" : " not written");
         }
         std::printf("ZIRA: %s\n", ready ? "ready" : "printer not initialised");
+        if (zira::NetPrintThread *receiver = App().NetReceiver())
+            std::printf("ZIRA: receiving jobs on port %d\n", receiver->Port());
         std::fflush(stdout);
     }
 };
 
 class CZIRAProgram : public CZIRAApp {
 public:
+    // The end of each job a RIP sent, on the standard output (what a script that sends jobs
+    // waits for); on a screen with ZIRA_SCREENSHOT set, the main window's picture is saved again.
+    BOOL ReportPrintResult(int sender, UINT32 taskId, int event) override {
+        const BOOL reported = CZIRAApp::ReportPrintResult(sender, taskId, event);
+        if (sender == 2 && (event == 3 || event == 4)) {
+            CWnd *window = AfxGetMainWnd();
+            const char *file = std::getenv("ZIRA_SCREENSHOT");
+            if (window && file && *file) plat::ui::SaveWindowAsPng(window->GetSafeHwnd(), file);
+            std::printf("ZIRA: job %u %s\n", taskId, event == 3 ? "printed" : "aborted");
+            std::fflush(stdout);
+        }
+        return reported;
+    }
     void RunMainWindow() override {
         if (!plat::ui::DisplayRunning()) {
             // Without a screen the start-up runs alone and the program ends after it.
@@ -88,7 +104,10 @@ public:
         zira::SetMainViews(&views);
         {
             CProgramWindow window;
+            // The program's main window: the automation's bring-to-front finds it so.
+            m_pMainWnd = &window;
             window.DoModal();
+            m_pMainWnd = nullptr;
         }
         zira::SetMainViews(nullptr);
     }

@@ -2,6 +2,7 @@
 #include "app/core/ZIRAApp.h"
 
 #include "app/core/AppStrings.h"
+#include "app/core/Automation.h"
 #include "app/core/DeviceStart.h"
 #include "app/core/UsageRecord.h"
 #include "imgsrc/ImgDataSrc.h"
@@ -46,6 +47,8 @@ BOOL CZIRAApp::StartUp() {
     // 8.
     if (!CheckSingleInstance()) {
         m_secondInstance = true;
+        // The running ZIRA comes to the front before this one tells the operator and ends.
+        zira::RaiseRunningInstance();
         AfxMessageBox(zira::LoadAppString(51670, zira::text::kAlreadyRunning), MB_OK);
         return FALSE;
     }

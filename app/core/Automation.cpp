@@ -11,6 +11,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace zira {
@@ -183,6 +184,31 @@ std::unique_ptr<AutomationService> AutomationService::Create(CZIRAApp *app, std:
         return nullptr;
     }
     return service;
+}
+
+bool RaiseRunningInstance() {
+    try {
+        auto connection = sdbus::createSessionBusConnection();
+        // Asked first, so that a ZIRA without the service is never started by the bus for it.
+        auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        bool owned = false;
+        bus->callMethod("NameHasOwner")
+            .onInterface("org.freedesktop.DBus")
+            .withArguments(std::string(kAutomationName))
+            .withTimeout(std::chrono::seconds(2))
+            .storeResultsTo(owned);
+        if (!owned) return false;
+        auto running = sdbus::createProxy(*connection, kAutomationName, kAutomationPath);
+        bool raised = false;
+        running->callMethod("PopupOptUI")
+            .onInterface(kAutomationInterface)
+            .withArguments(int32_t{0})
+            .withTimeout(std::chrono::seconds(2))
+            .storeResultsTo(raised);
+        return raised;
+    } catch (const sdbus::Error &) {
+        return false;
+    }
 }
 
 AutomationService::~AutomationService() {

@@ -63,4 +63,10 @@ private:
     std::shared_ptr<COKLANDlgAutoProxy> m_proxy;
 };
 
+// The second start of ZIRA asks the running one, through its automation service, to bring its
+// main window to the front (PopupOptUI(0)). Only a running ZIRA that holds the bus name is
+// called: the bus is never asked to start one. False when there is no bus, nobody holds the name
+// or it did not answer within two seconds.
+ZIRA_EXPORT bool RaiseRunningInstance();
+
 } // namespace zira

@@ -253,8 +253,9 @@ BOOL CZIRADlg::OnInitDialog() {
         text.Format("Error:%08X\r\n", static_cast<unsigned>(::GetLastError()));
         AfxMessageBox(text, MB_OK);
     }
-    // 10. The automation object, on a normal start.
-    if (app.m_normalStart) m_automationProxy = 1;
+    // 10. The automation object, on every start: a start by the automation bus (--automation)
+    // must take the bus name too, or the RIP that had ZIRA started would find nobody there.
+    if (m_runWorkers && app.CreateAutomationObject()) m_automationProxy = 1;
     // 11.
     m_alarmStop = 0;
     if (m_runWorkers) m_alarmThread = ::CreateThread(nullptr, 0, AlarmThread, this, 0, nullptr);

@@ -274,6 +274,7 @@ int CZIRADlg::AddStartupLine(UINT textId, UINT resultId, UINT32 kind) {
 }
 
 int CZIRADlg::ReleaseAutomationProxy() {
+    App().ReleaseAutomationObject();
     m_automationProxy = 0;
     return 1;
 }
@@ -322,6 +323,9 @@ int CZIRADlg::RequestExit() {
     EnableWindow(FALSE);
     m_pollRunning = 0;
     m_netRunning = 0;
+    // The receiver ends here: a connection still open or a job still arriving is closed (a job
+    // that asks to start meanwhile is refused), so the shutdown never waits for a peer.
+    app.StopNetReceiver();
     app.WriteProfileInt("PRINTER", "RunFlag", 0);
     Invalidate(TRUE);
     if (!m_shutdownThread && m_runWorkers)

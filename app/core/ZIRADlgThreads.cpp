@@ -132,7 +132,14 @@ void CZIRADlg::OnStartupEnded(bool) {}
 void CZIRADlg::StartStatusPoll() {
     m_pollRunning = 1;
     m_netRunning = 1;
-    if (m_pollThread || !m_runWorkers) return;
+    if (!m_runWorkers) return;
+    // The network receiver asks this window to start each job it is sent; a receiver that cannot
+    // listen has told the strip why, and the program runs without it.
+    HWND window = m_hWnd;
+    App().StartNetReceiver([window](const tag_RIPCALL_REQUEST &request, zira::NetSpool &) {
+        return ::SendMessage(window, WM_NET_JOB, 0, reinterpret_cast<LPARAM>(&request));
+    });
+    if (m_pollThread) return;
     m_pollThread = ::CreateThread(nullptr, 0, StatusPollThread, this, 0, nullptr);
     if (m_pollThread) ::SetThreadPriority(m_pollThread, THREAD_PRIORITY_IDLE);
 }
