@@ -254,8 +254,11 @@ BOOL CZIRADlg::OnInitDialog() {
         AfxMessageBox(text, MB_OK);
     }
     // 10. The automation object, on every start: a start by the automation bus (--automation)
-    // must take the bus name too, or the RIP that had ZIRA started would find nobody there.
-    if (m_runWorkers && app.CreateAutomationObject()) m_automationProxy = 1;
+    // must take the bus name too, or the RIP that had ZIRA started would find nobody there. Its
+    // service on the bus runs a thread of its own, as the window's workers do; without a bus the
+    // program runs on (the strip says so).
+    m_automationProxy = 1;
+    if (m_runWorkers) app.CreateAutomationObject();
     // 11.
     m_alarmStop = 0;
     if (m_runWorkers) m_alarmThread = ::CreateThread(nullptr, 0, AlarmThread, this, 0, nullptr);

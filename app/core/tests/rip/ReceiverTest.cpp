@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -194,6 +195,42 @@ TEST_F(Receiver, AStalledOrVanishedPeerEndsItsJobAndTheNextIsServed) {
         std::lock_guard lock(m_lock);
         EXPECT_FALSE(messages.empty());
     }
+}
+
+// The program's exit stops the receiver whatever its peer does: one that keeps its connection
+// open inside its request, and one whose job was taken but whose raster fills the ring while
+// nothing reads it (the print has stopped) and the peer goes on sending.
+TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
+    Start();
+    const int quiet = Connect();
+    Send(quiet, std::string(20, 'x'));
+    receiver->Stop();
+    EXPECT_TRUE(ClosedByPeer(quiet));
+    close(quiet);
+    EXPECT_EQ(0, receiver->JobsStarted());
+
+    zira::NetReceiverSettings settings;
+    settings.listen = "127.0.0.1";
+    settings.port = 0;
+    receiver = std::make_unique<zira::NetPrintThread>(
+        settings,
+        [](const tag_RIPCALL_REQUEST &request, zira::NetSpool &spool) -> LRESULT {
+            return spool.BeginSpoolJob(request) ? 1 : 0; // taken, and no reader
+        },
+        nullptr);
+    ASSERT_TRUE(receiver->Start());
+    const int job = Connect();
+    std::thread rip([job] { Send(job, riptest::Job(riptest::Request(1000, 6000, 2))); });
+    std::atomic_ref<UINT64> written(receiver->Spool().Header()->bytesWritten);
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (written.load() < SPOOL_RING_SIZE && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_EQ(SPOOL_RING_SIZE, written.load()) << "the ring never filled";
+    receiver->Stop();
+    EXPECT_TRUE(ClosedByPeer(job)); // the sender's send fails and it ends
+    rip.join();
+    close(job);
+    EXPECT_EQ(1, receiver->JobsStarted());
 }
 
 TEST_F(Receiver, PeersOutsideTheAllowListAreNotServed) {
