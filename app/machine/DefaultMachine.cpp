@@ -30,12 +30,7 @@ namespace zira::machine {
 
 namespace {
 
-constexpr int kColours = 5; // C, M, Y, K, white
-constexpr int kRows = 4;
-constexpr int kNozzlesPerRow = 32;
 constexpr int kChannels = kColours * kRows;
-// Where the rows of a head fire, in columns at 720 dpi.
-constexpr int kRowColumn[kRows] = {0, 2, 5, 7};
 constexpr const char *kColourNames[kColours] = {"C", "M", "Y", "K", "W"};
 constexpr COLORREF kColourRefs[kColours] = {0xFFFF00, 0xFF00FF, 0x00FFFF, 0x000000, 0xF0F0F0};
 // The pass counts the machine offers.

@@ -16,6 +16,14 @@ class CTELQOager;
 
 namespace zira::machine {
 
+// The heads: one a colour, each of kRows rows of kNozzlesPerRow nozzles; print channel
+// c x kRows + r drives row r of colour c.
+inline constexpr int kColours = 5; // C, M, Y, K, white
+inline constexpr int kRows = 4;
+inline constexpr int kNozzlesPerRow = 32;
+// Where the rows of a head fire, in columns at 720 dpi.
+inline constexpr int kRowColumn[kRows] = {0, 2, 5, 7};
+
 // The head configuration: header and its one record, as the head configuration editor keeps them.
 void HeadConfiguration(::CTELQOager &configuration);
 
