@@ -10,6 +10,13 @@ namespace zira {
 PrintWatchdog::Post PrintWatchdog::Step(int status, bool printing, bool paused, bool inEvent,
                                         int lastError) {
     Post p;
+    // Printing as the application believes: they agree, and the count starts again. (Counted on
+    // over such cycles, a few start and end moments of a row of jobs, where the status read a
+    // second before the flags is stale, would add up to a false end of a task that still prints.)
+    if (status == 1) {
+        m_count = 0;
+        return p;
+    }
     if (status == 0) {
         if (!printing) {
             m_count = 0;

@@ -199,13 +199,13 @@ bool CZIRADlg::PollCycle(PollCycleState &s) {
     SendMessage(WM_STATUS_FLAGS, s.refreshOk ? 15 : 79, 0);
     if (ktx.QueryMovIsEmgency()) SendMessage(WM_STATUS_FLAGS, kStatusEmergency, 0);
     ::Sleep(1000);
-    // The watchdog.
-    if (status == 0 || status == 2) {
-        const PrintWatchdog::Post post =
-            s.watchdog.Step(status, app.m_printing != 0, app.m_paused != 0,
-                            app.m_inEngineEvent != 0, ktx.GetLastError());
-        if (post.post) ::PostThreadMessage(app.m_nThreadID, WM_KTX_NOTIFY, post.code, post.value);
-        if (status == 0) ktx.UVSafeCheck();
+    // The watchdog (a printing status is an agreement, which restarts its count).
+    const PrintWatchdog::Post post =
+        s.watchdog.Step(status, app.m_printing != 0, app.m_paused != 0, app.m_inEngineEvent != 0,
+                        status == 1 ? 0 : ktx.GetLastError());
+    if (post.post) ::PostThreadMessage(app.m_nThreadID, WM_KTX_NOTIFY, post.code, post.value);
+    if (status == 0) {
+        ktx.UVSafeCheck();
     } else if (status == 1 && (MachineFunctions() & kFnSignalCheck)) {
         SendMessage(WM_STATUS_FLAGS, kStatusSignalCheck, 0);
     }

@@ -37,6 +37,18 @@ TEST(PrintWatchdog, PostsOnceAfterFourDisagreeingCycles) {
         {0, true, false, false, 0, false, 0, 0},
         {0, true, false, false, 0, false, 0, 0},
         {0, true, false, false, 0, true, 0, 0},
+        // A printing status between idle ones is an agreement: a stale idle status at the start
+        // or end of each of several jobs never adds up to a post.
+        {0, true, false, false, 0, false, 0, 0},
+        {0, true, false, false, 0, false, 0, 0},
+        {1, true, false, false, 0, false, 0, 0},
+        {0, true, false, false, 0, false, 0, 0},
+        {0, true, false, false, 0, false, 0, 0},
+        {1, true, false, false, 0, false, 0, 0},
+        {0, true, false, false, 0, false, 0, 0},
+        {0, true, false, false, 0, false, 0, 0},
+        {0, true, false, false, 0, false, 0, 0},
+        {0, true, false, false, 0, true, 0, 0},
         // Paused behind the application's back: code 0 with 2; a known pause counts nothing.
         {2, true, false, false, 0, false, 0, 0},
         {2, true, true, false, 0, false, 0, 0},
@@ -44,9 +56,10 @@ TEST(PrintWatchdog, PostsOnceAfterFourDisagreeingCycles) {
         {2, true, false, false, 0, false, 0, 0},
         {2, true, false, false, 0, false, 0, 0},
         {2, true, false, false, 0, true, 0, 2},
-        // Printing neither counts nor resets.
+        // Printing is an agreement: it resets.
         {2, true, false, false, 0, false, 0, 0},
         {1, true, false, false, 0, false, 0, 0},
+        {2, true, false, false, 0, false, 0, 0},
     };
     PrintWatchdog dog;
     int i = 0;
