@@ -35,7 +35,8 @@ bool Trace(const boardsim::Dot &d, LONG firstMedia, Drop &out) {
 
 bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path) {
     std::vector<Drop> drops;
-    constexpr LONG kMost = std::numeric_limits<LONG>::max(), kLeast = std::numeric_limits<LONG>::min();
+    constexpr LONG kMost = std::numeric_limits<LONG>::max(),
+                   kLeast = std::numeric_limits<LONG>::min();
     LONG left = kMost, right = kLeast, top = kMost, bottom = kLeast;
     LONG firstMedia = kMost;
     for (const boardsim::Dot &d : dots)

@@ -5,9 +5,10 @@
 //
 //     sim_printer <program folder> <socket> <canvas picture>
 //
-// It prints "sim_printer: listening <socket>" once it serves. SIGUSR1 saves the media canvas as a
-// PNG (one colour per ink) and prints "sim_printer: canvas <picture>" (or "... no canvas" when
-// nothing was printed yet); SIGTERM or SIGINT ends it.
+// It prints "sim_printer: listening <socket>" once it serves. SIGUSR1 prints "sim_printer: <n>
+// drops in <p> passes" (all the media took so far), saves the media canvas as a PNG (one colour
+// per ink) and prints "sim_printer: canvas <picture>" (or "... no canvas" when nothing was printed
+// yet); SIGTERM or SIGINT ends it.
 #include "app/machine/CanvasPicture.h"
 #include "sim/Board.h"
 #include "sim/Machine.h"
@@ -52,10 +53,11 @@ int main(int argc, char **argv) {
         int signal = 0;
         if (sigwait(&signals, &signal) != 0) continue;
         if (signal != SIGUSR1) break;
-        const bool saved =
-            zira::machine::SaveCanvasPicture(board->GetMachine().CanvasDots(), argv[3]);
-        std::printf("sim_printer: %s%s\n", saved ? "canvas " : "no canvas",
-                    saved ? argv[3] : "");
+        boardsim::Machine &m = board->GetMachine();
+        std::printf("sim_printer: %llu drops in %zu passes\n",
+                    static_cast<unsigned long long>(m.TotalDrops()), m.CanvasPasses().size());
+        const bool saved = zira::machine::SaveCanvasPicture(m.CanvasDots(), argv[3]);
+        std::printf("sim_printer: %s%s\n", saved ? "canvas " : "no canvas", saved ? argv[3] : "");
         std::fflush(stdout);
     }
     return 0;

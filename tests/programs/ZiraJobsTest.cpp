@@ -1,0 +1,361 @@
+// ZIRA run as a RIP's printer: the program on an Xvfb screen, the simulated printer in a process of
+// its own (sim_printer, whose media canvas the test reads), jobs sent to the network receiver with
+// nc, and the automation service on a private session bus of the test, reached with dbus-send
+// from other processes; the bus starts ZIRA when a RIP calls and none runs, and a second start of
+// ZIRA brings the first to the front through it.
+#include "tests/programs/ProgramRun.h"
+
+#include "imgsrc/RasterFileWriter.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/ui/ScreenClient.h"
+#include "testsupport/ui/XvfbServer.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using plat::test::TempFolder;
+using plat::ui::test::ScreenClient;
+using plat::ui::test::XvfbServer;
+using programtest::ProgramRun;
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Generous: ZIRA built with the sanitizers initialises the printer slowly on a loaded machine.
+constexpr std::chrono::seconds kLimit(180);
+// Machine time in the program and the simulated printer alike, four times as fast as real time.
+const char *const kTimeScale = "4";
+
+bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = kLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool Has(ProgramRun &run, const std::string &text) {
+    return run.Output().find(text) != std::string::npos;
+}
+
+// The numbers of the lines "ZIRA: job <id> printed", in order.
+std::vector<unsigned> PrintedJobs(ProgramRun &run) {
+    static const std::regex line("ZIRA: job ([0-9]+) printed");
+    std::vector<unsigned> ids;
+    const std::string output = run.Output();
+    for (std::sregex_iterator i(output.begin(), output.end(), line), end; i != end; ++i)
+        ids.push_back(unsigned(std::stoul((*i)[1])));
+    return ids;
+}
+
+int OpenDescriptors(pid_t pid) {
+    int n = 0;
+    for ([[maybe_unused]] const auto &entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++n;
+    return n;
+}
+
+class ZiraJobs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(m_server.Display().empty()) << "Xvfb did not start";
+        m_screen.emplace(m_server.Display());
+        ASSERT_TRUE(m_screen->Connected());
+        // The receiver on a free port of this machine only; no web service to report to.
+        m_folder.Write("config/VEK/ZIRA.ini",
+                       "[NET]\nPort=0\nListen=127.0.0.1\n[WEBAPI]\nEnabled=0\n");
+        m_folder.Write("run/.keep", "");
+        m_board = std::make_unique<ProgramRun>(
+            "../tools/sim_printer",
+            std::vector<std::string>{Bin(), m_folder / "run/board", m_folder / "canvas.png"},
+            Environment{{"ZIRA_TIME_SCALE", kTimeScale}}, m_folder / "sim_printer.out");
+        ASSERT_TRUE(WaitFor([&] { return Has(*m_board, "sim_printer: listening"); }))
+            << m_board->Output();
+    }
+
+    static std::string Bin() {
+        return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    }
+
+    // What ZIRA and the bus it may start run with: the test's screen, user folders, board and
+    // shared-memory names.
+    Environment ZiraEnvironment() const {
+        return {{"DISPLAY", m_server.Display()},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"ZIRA_DISPLAY", std::nullopt},
+                {"XDG_CONFIG_HOME", m_folder / "config"},
+                {"XDG_DATA_HOME", m_folder / "data"},
+                {"XDG_RUNTIME_DIR", m_folder / "run"},
+                {"ZIRA_DRIVE_D", m_folder / "D"},
+                {"ZIRA_USB", "simsock:" + std::string(m_folder / "run/board")},
+                {"ZIRA_SHM_PREFIX", "zira-test-" + std::to_string(getpid()) + "-"},
+                {"ZIRA_TIME_SCALE", kTimeScale},
+                {"DBUS_SESSION_BUS_ADDRESS", m_bus.empty() ? "disabled:" : m_bus}};
+    }
+
+    std::unique_ptr<ProgramRun> StartZira(const std::string &name) {
+        auto run = std::make_unique<ProgramRun>("ZIRA", std::vector<std::string>{},
+                                                ZiraEnvironment(), m_folder / (name + ".out"));
+        EXPECT_TRUE(run->Started());
+        return run;
+    }
+
+    // Waits for the ready state; the receiver's port.
+    static int ReadyPort(ProgramRun &zira) {
+        if (!WaitFor([&] { return Has(zira, "ZIRA: receiving jobs on port "); })) return 0;
+        const std::string output = zira.Output();
+        const size_t at = output.find("ZIRA: receiving jobs on port ");
+        return std::atoi(output.c_str() + at + std::strlen("ZIRA: receiving jobs on port "));
+    }
+
+    // A raster print file at the default machine's resolutions: a square in every colour.
+    std::string Raster(const std::string &name, int width, int lines) {
+        const std::string path = m_folder / name;
+        qelt::RasterFileWriter writer;
+        EXPECT_TRUE(writer.Create(path.c_str(), width, lines, 5, 1, 720, 600));
+        std::vector<BYTE> line(size_t(writer.BytesPerRow()) * 5, 0);
+        for (int p = 0; p < 4; ++p)
+            for (int i = 0; i < writer.BytesPerRow(); ++i)
+                line[size_t(p) * size_t(writer.BytesPerRow()) + size_t(i)] = 0xFF;
+        for (int l = 0; l < lines; ++l)
+            writer.WriteLine(line.data());
+        EXPECT_TRUE(writer.Close());
+        return path;
+    }
+
+    // The RIP: nc sends the file and ends when the receiver has closed the connection.
+    static int Send(int port, const std::string &file) {
+        return std::system(
+            ("nc -N 127.0.0.1 " + std::to_string(port) + " < " + file + " >/dev/null").c_str());
+    }
+
+    // What the simulated printer's media took so far: drops, and whether the picture was saved.
+    std::pair<unsigned long long, bool> Canvas() {
+        const size_t asked = m_canvasAsked++;
+        kill(m_board->Pid(), SIGUSR1);
+        std::vector<std::string> lines;
+        EXPECT_TRUE(WaitFor([&] {
+            lines.clear();
+            std::istringstream output(m_board->Output());
+            for (std::string line; std::getline(output, line);)
+                if (line.find(" drops in ") != std::string::npos) lines.push_back(line);
+            return lines.size() > asked && Has(*m_board, "canvas");
+        }));
+        if (lines.size() <= asked) return {0, false};
+        return {std::stoull(lines[asked].substr(std::strlen("sim_printer: "))),
+                std::filesystem::exists(m_folder / "canvas.png")};
+    }
+
+    // Closes ZIRA by its main window's close button and answers the exit and capping questions.
+    bool CloseZira(pid_t pid, const std::function<bool()> &ended) {
+        auto windows = m_screen->WindowsOf(pid);
+        if (windows.empty()) return false;
+        auto main = *std::max_element(windows.begin(), windows.end(), [](auto &a, auto &b) {
+            return a.width * a.height < b.width * b.height;
+        });
+        m_screen->Close(main.id);
+        unsigned long answered = 0;
+        return WaitFor([&] {
+            if (ended()) return true;
+            for (const auto &w : m_screen->WindowsOf(pid))
+                if (w.id != main.id && w.id != answered && m_screen->FocusedWindow() == w.id) {
+                    m_screen->TypeKey(XK_Return);
+                    answered = w.id;
+                }
+            return false;
+        });
+    }
+
+    // A private session bus that starts ZIRA from the build's service file when a RIP calls it and
+    // none runs; what it starts prints into the bus's output.
+    void StartBus() {
+        const std::string services =
+            (std::filesystem::path(Bin()).parent_path() / "share/dbus-1/services").string();
+        ASSERT_TRUE(std::filesystem::exists(services + "/OKLAN.Application.service"));
+        const std::string config = m_folder.Write(
+            "bus.conf",
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:path=" +
+                std::string(m_folder / "run/bus") + "</listen><servicedir>" + services +
+                "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+                "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                "<limit name=\"service_start_timeout\">300000</limit></busconfig>\n");
+        m_bus = "unix:path=" + std::string(m_folder / "run/bus");
+        m_daemon = std::make_unique<ProgramRun>(
+            "/usr/bin/dbus-daemon",
+            std::vector<std::string>{"--config-file=" + config, "--nofork", "--print-address=1"},
+            ZiraEnvironment(), m_folder / "bus.out");
+        ASSERT_TRUE(WaitFor([&] { return Has(*m_daemon, "unix:path="); })) << m_daemon->Output();
+    }
+
+    // A call of another process on the bus (dbus-send): its reply as dbus-send prints it.
+    std::string Call(const std::string &destination, const std::string &method,
+                     const std::string &arguments = "") const {
+        const std::string path =
+            destination == "OKLAN.Application" ? "/OKLAN/Application" : "/org/freedesktop/DBus";
+        const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + m_bus +
+                                    "' dbus-send --session --print-reply --reply-timeout=300000 "
+                                    "--dest=" +
+                                    destination + " " + path + " " + method + " " + arguments +
+                                    " 2>&1";
+        std::string reply;
+        if (FILE *out = popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, out))
+                reply += buffer;
+            pclose(out);
+        }
+        return reply;
+    }
+    std::string CallZira(const std::string &method, const std::string &arguments = "") const {
+        return Call("OKLAN.Application", "OKLAN.IOKLANApplication." + method, arguments);
+    }
+
+    void TearDown() override {
+        // A ZIRA the bus started is the bus's child, not the test's.
+        if (m_startedByBus > 0) kill(m_startedByBus, SIGKILL);
+    }
+
+    static bool Gone(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t close = text.rfind(')');
+        return text.empty() || (close != std::string::npos && text.substr(close + 2, 1) == "Z");
+    }
+
+    TempFolder m_folder;
+    XvfbServer m_server{std::chrono::seconds(20)};
+    std::optional<ScreenClient> m_screen;
+    std::unique_ptr<ProgramRun> m_board;
+    std::string m_bus;
+    std::unique_ptr<ProgramRun> m_daemon;
+    pid_t m_startedByBus = 0;
+    size_t m_canvasAsked = 0;
+};
+
+// A RIP that calls ZIRA on the session bus while none runs has the bus start it (with
+// --automation) and is answered once it holds the name; another process then calls the running
+// ZIRA, and a second start of ZIRA asks the running one to come to the front, tells the operator
+// and ends with its code.
+TEST_F(ZiraJobs, TheBusStartsZiraForARipAndASecondStartRaisesIt) {
+    StartBus();
+    if (HasFatalFailure()) return;
+    auto monitor = std::make_unique<ProgramRun>(
+        "/usr/bin/dbus-monitor",
+        std::vector<std::string>{"--address", m_bus,
+                                 "type='method_call',interface='OKLAN.IOKLANApplication'"},
+        Environment{}, m_folder / "monitor.out");
+    ASSERT_TRUE(WaitFor([&] { return Has(*monitor, "NameAcquired"); })) << monitor->Output();
+
+    EXPECT_NE(std::string::npos, CallZira("IsPrinterInited").find("boolean true"))
+        << m_daemon->Output();
+    const std::string pid =
+        Call("org.freedesktop.DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+             "string:OKLAN.Application");
+    ASSERT_NE(std::string::npos, pid.find("uint32 ")) << pid;
+    m_startedByBus = pid_t(std::stoi(pid.substr(pid.find("uint32 ") + 7)));
+    ASSERT_TRUE(WaitFor([&] { return Has(*m_daemon, "ZIRA: ready"); })) << m_daemon->Output();
+    EXPECT_NE(std::string::npos, CallZira("GetMaxPrinterXDPI").find("int32 720"));
+    EXPECT_NE(std::string::npos, CallZira("GetPrinterState").find("int32 0"));
+    EXPECT_NE(std::string::npos, CallZira("PopupOptUI", "int32:0").find("boolean true"));
+
+    // The second start: the running ZIRA is called, the operator told (the box answered).
+    auto second = StartZira("second");
+    std::optional<int> status;
+    EXPECT_TRUE(WaitFor([&] {
+        if ((status = second->WaitForExit(std::chrono::milliseconds(50)))) return true;
+        for (const auto &w : m_screen->WindowsOf(second->Pid()))
+            if (m_screen->FocusedWindow() == w.id) m_screen->TypeKey(XK_Return);
+        return false;
+    })) << second->Output();
+    EXPECT_EQ(std::optional<int>(1), status) << second->Output();
+    // Two PopupOptUI calls: the test's and the second start's.
+    const std::string seen = monitor->Output();
+    size_t calls = 0;
+    for (size_t at = seen.find("member=PopupOptUI"); at != std::string::npos;
+         at = seen.find("member=PopupOptUI", at + 1))
+        ++calls;
+    EXPECT_EQ(2u, calls) << seen;
+
+    // Closed by its operator, the ZIRA the bus started ends and leaves the bus.
+    EXPECT_TRUE(CloseZira(m_startedByBus, [&] { return Gone(m_startedByBus); }))
+        << m_daemon->Output();
+    m_startedByBus = 0;
+    EXPECT_NE(std::string::npos, Call("org.freedesktop.DBus", "org.freedesktop.DBus.NameHasOwner",
+                                      "string:OKLAN.Application")
+                                     .find("boolean false"));
+}
+
+// Jobs sent as a RIP sends them print on the media, one after the other, each as a task of its
+// own, and leave nothing behind in the program (descriptors, shared memory); closed with a RIP's
+// connection still open in the middle of its request, ZIRA ends with status 0.
+TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
+    auto zira = StartZira("zira");
+    const int port = ReadyPort(*zira);
+    ASSERT_GT(port, 0) << zira->Output();
+
+    const std::string small = Raster("small.prt", 64, 64);
+    ASSERT_EQ(0, Send(port, small));
+    ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << zira->Output();
+    const auto [one, pictured] = Canvas();
+    EXPECT_GT(one, 64ull * 64 * 4); // every pixel of the four colours, and the colour bars
+    EXPECT_TRUE(pictured);
+
+    // Many in a row, each sent once the last has printed (a job sent while one prints is refused
+    // by design): all print, in order, whole.
+    const int descriptors = OpenDescriptors(zira->Pid());
+    constexpr size_t kJobs = 10;
+    for (size_t n = 2; n <= kJobs; ++n) {
+        ASSERT_EQ(0, Send(port, small));
+        ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == n; })) << zira->Output();
+    }
+    const std::vector<unsigned> ids = PrintedJobs(*zira);
+    for (size_t i = 1; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i - 1] + 1, ids[i]);
+    EXPECT_EQ(one * kJobs, Canvas().first);
+    EXPECT_EQ(descriptors, OpenDescriptors(zira->Pid()));
+    EXPECT_FALSE(Has(*zira, "aborted"));
+
+    // The exit with a RIP connected mid-request.
+    const int peer = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    ASSERT_EQ(4, send(peer, "half", 4, MSG_NOSIGNAL));
+    std::optional<int> status;
+    EXPECT_TRUE(CloseZira(zira->Pid(), [&] {
+        status = zira->WaitForExit(std::chrono::milliseconds(100));
+        return status.has_value();
+    })) << zira->Output();
+    EXPECT_EQ(std::optional<int>(0), status) << zira->Output();
+    close(peer);
+}
+
+} // namespace
