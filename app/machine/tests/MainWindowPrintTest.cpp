@@ -2,6 +2,8 @@
 // started, paused, continued and stopped from the print buttons, while the engine messages reach
 // the window through the application object as they do in the program.
 #include "app/core/AppStrings.h"
+#include "app/core/MainMessages.h"
+#include "app/core/NetPrintThread.h"
 #include "app/core/MainViews.h"
 #include "app/core/PlainJobList.h"
 #include "app/core/TaskUsage.h"
@@ -10,9 +12,16 @@
 #include "app/res/MainRes.h"
 #include "engine/control/PrinterInfo.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using zira::test::MainWindowOnSim;
@@ -145,4 +154,62 @@ TEST_F(MainWindowPrints, TheStopButtonKeepsTheJobAndThePrintButtonGoesOn) {
     EXPECT_EQ(0, jobs.Count());
     EXPECT_EQ(3 * sizeof(tag_PRINT_RECORD),
               std::filesystem::file_size(folder / "REC/print_rec.dat"));
+}
+
+// A RIP's job reaches the window as the receiver hands it over (WM_NET_JOB) and prints as the
+// task "RIP CALL", shown in the run-information line; the strip tells what the receiver and the
+// report have to say (a RIP that stalls inside its request, a web service that is not there).
+// Pictures: the window while the RIP's job prints, and its strip after the stalled RIP.
+TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceiver) {
+    setenv("ZIRA_SHM_PREFIX", ("zira-test-" + std::to_string(getpid()) + "-").c_str(), 1);
+    app->WriteProfileInt("NET", "Port", 0);
+    app->WriteProfileString("NET", "Listen", "127.0.0.1");
+    app->WriteProfileInt("NET", "RequestTimeoutMs", 300);
+    app->WriteProfileInt("WEBAPI", "Port", 1); // nothing listens there
+    const HWND hwnd = Hwnd();
+    ASSERT_TRUE(app->StartNetReceiver([hwnd](const tag_RIPCALL_REQUEST &r, zira::NetSpool &) {
+        return ::SendMessage(hwnd, WM_NET_JOB, 0, reinterpret_cast<LPARAM>(&r));
+    }));
+    const std::string port = std::to_string(app->NetReceiver()->Port());
+    const std::string job = Raster("rip");
+    std::thread rip(
+        [&] { EXPECT_EQ(0, std::system(("nc -N 127.0.0.1 " + port + " < " + job).c_str())); });
+    for (int i = 0; i < 3000 && !app->m_printing; ++i) {
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(10);
+    }
+    ASSERT_TRUE(app->m_printing.load());
+    CString line, name;
+    Pump([&](int code, int value) {
+        if (code == KTXN_PASS && value == 1 && line.IsEmpty()) {
+            line = RunLine();
+            if (const tag_PRINT_TASKITEM *task = app->m_currentTask) name = task->taskName;
+            coretest::Picture(Hwnd(), "zira-main-rip-job");
+        }
+    });
+    rip.join();
+    EXPECT_STREQ("RIP CALL", name.GetString());
+    EXPECT_NE(-1, line.Find(zira::LoadAppString(IDS_TASK_PRINTING, "Printing"))) << line.GetString();
+    EXPECT_NE(-1, window->Strip().GetMessageText().Find("WebAPI"))
+        << window->Strip().GetMessageText().GetString();
+
+    // A RIP that stalls inside its request: closed at the time-out, told in the strip.
+    const int stalled = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(std::stoi(port)));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, connect(stalled, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    send(stalled, "half", 4, MSG_NOSIGNAL);
+    for (int i = 0; i < 3000 && window->Strip().GetMessageText().Find("request") < 0; ++i) {
+        plat::ui::test::PumpUntilIdle();
+        Sleep(10);
+    }
+    EXPECT_NE(-1, window->Strip().GetMessageText().Find("request"))
+        << window->Strip().GetMessageText().GetString();
+    coretest::Picture(Hwnd(), "zira-main-rip-strip");
+    close(stalled);
+    app->StopNetReceiver();
+    unsetenv("ZIRA_SHM_PREFIX");
 }
