@@ -190,7 +190,8 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     });
     rip.join();
     EXPECT_STREQ("RIP CALL", name.GetString());
-    EXPECT_NE(-1, line.Find(zira::LoadAppString(IDS_TASK_PRINTING, "Printing"))) << line.GetString();
+    EXPECT_NE(-1, line.Find(zira::LoadAppString(IDS_TASK_PRINTING, "Printing")))
+        << line.GetString();
     EXPECT_NE(-1, window->Strip().GetMessageText().Find("WebAPI"))
         << window->Strip().GetMessageText().GetString();
 
