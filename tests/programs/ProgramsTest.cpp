@@ -316,8 +316,11 @@ TEST_F(Programs, EveryProgramClosedByItsUserEndsWithStatusZero) {
     }
     // ZIRA (here without a printer) takes the close once its start-up has ended, and asks first.
     auto run = Start(kZira);
-    ASSERT_TRUE(WaitFor([&] { return run->Output().find("ZIRA: ") != std::string::npos; }))
-        << Seen(*run);
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string output = run->Output();
+        return output.find("ZIRA: ready") != std::string::npos ||
+               output.find("ZIRA: printer not initialised") != std::string::npos;
+    })) << Seen(*run);
     EXPECT_EQ(CloseZiraAndWait(*run), std::optional<int>(0)) << Seen(*run);
 }
 
