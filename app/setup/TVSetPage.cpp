@@ -1,5 +1,6 @@
 #include "app/setup/TVSetPage.h"
 
+#include "app/core/AccessLevel.h"
 #include "app/core/AppStrings.h"
 #include "app/core/FileBytes.h"
 #include "app/core/LibraryFolder.h"
@@ -112,11 +113,11 @@ BOOL CTVSetPage::OnEraseBkgnd(CDC *dc) {
 void CTVSetPage::SetAccessLevel(int level) {
     m_level = level;
     if (!GetSafeHwnd()) return;
-    if (CWnd *load = GetDlgItem(IDC_VT_LOADCFG)) load->EnableWindow(level >= 2);
+    if (CWnd *load = GetDlgItem(IDC_VT_LOADCFG)) load->EnableWindow(zira::IsFullAccess(level));
     if (CWnd *option = GetDlgItem(IDC_VT_OPTION)) option->ShowWindow(SW_HIDE);
     if (m_app.m_param.headType == 10)
-        if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(level >= 2);
-    if (level >= 1) EnableApply(true);
+        if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(zira::IsFullAccess(level));
+    if (level >= zira::kAccessFactory) EnableApply(true);
 }
 
 BOOL CTVSetPage::ApplyEnabled() const {
@@ -225,7 +226,7 @@ void CTVSetPage::ShowWaveControls() {
     if (type == 26 || type == 28 || type == 29) {
         if (CWnd *option = GetDlgItem(IDC_VT_OPTION)) option->ShowWindow(SW_HIDE);
         adjust->SetWindowText(zira::LoadAppString(IDS_VT_VOLADJ, "Voltage adjustment"));
-        adjust->EnableWindow(m_level >= 2);
+        adjust->EnableWindow(zira::IsFullAccess(m_level));
     } else {
         adjust->SetWindowText(zira::LoadAppString(IDS_VT_READBACK, "Read voltages"));
         adjust->EnableWindow(m_app.m_access.AdvancedUnlocked() ? TRUE : FALSE);
