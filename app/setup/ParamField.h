@@ -2,22 +2,17 @@
 // described by tables of offsets (many of the words they edit have no name of their own).
 #pragma once
 
+#include "app/core/RecordField.h"
 #include "records/PrintParam.h"
-
-#include <cstring>
 
 namespace zira {
 
 template <typename T> T ParamWord(const tag_PRINT_PARAM &p, size_t offset) {
-    static_assert(sizeof(T) == 4);
-    T value;
-    std::memcpy(&value, reinterpret_cast<const BYTE *>(&p) + offset, sizeof value);
-    return value;
+    return RecordWord<T>(p, offset);
 }
 
 template <typename T> void SetParamWord(tag_PRINT_PARAM &p, size_t offset, T value) {
-    static_assert(sizeof(T) == 4);
-    std::memcpy(reinterpret_cast<BYTE *>(&p) + offset, &value, sizeof value);
+    SetRecordWord(p, offset, value);
 }
 
 } // namespace zira

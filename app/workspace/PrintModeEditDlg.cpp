@@ -3,6 +3,7 @@
 #include "app/core/AppStrings.h"
 #include "app/core/LibraryFolder.h"
 #include "app/core/PrtModeMan.h"
+#include "app/core/RecordField.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/PrintOptionsRes.h"
 #include "app/workspace/FeatherTable.h"
@@ -37,20 +38,16 @@ constexpr size_t kFlagWord = 8;
 
 // Words of the record.
 INT32 Word(const tag_PRTMODE_PARAM &r, size_t offset) {
-    INT32 v;
-    std::memcpy(&v, reinterpret_cast<const BYTE *>(&r) + offset, sizeof v);
-    return v;
+    return zira::RecordWord<INT32>(r, offset);
 }
 void SetWord(tag_PRTMODE_PARAM &r, size_t offset, INT32 v) {
-    std::memcpy(reinterpret_cast<BYTE *>(&r) + offset, &v, sizeof v);
+    zira::SetRecordWord(r, offset, v);
 }
 float Float(const tag_PRTMODE_PARAM &r, size_t offset) {
-    float v;
-    std::memcpy(&v, reinterpret_cast<const BYTE *>(&r) + offset, sizeof v);
-    return v;
+    return zira::RecordWord<float>(r, offset);
 }
 void SetFloat(tag_PRTMODE_PARAM &r, size_t offset, float v) {
-    std::memcpy(reinterpret_cast<BYTE *>(&r) + offset, &v, sizeof v);
+    zira::SetRecordWord(r, offset, v);
 }
 
 // Lists whose index is the field (plus a constant), with their entries.

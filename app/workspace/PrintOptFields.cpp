@@ -1,27 +1,25 @@
 #include "app/workspace/PrintOptFields.h"
 
+#include "app/core/RecordField.h"
+
 #include <cstring>
 
 namespace zira::printopt {
 
 INT32 Word(const tag_PRINT_PARAM &p, size_t offset) {
-    INT32 value;
-    std::memcpy(&value, reinterpret_cast<const BYTE *>(&p) + offset, sizeof value);
-    return value;
+    return RecordWord<INT32>(p, offset);
 }
 
 void SetWord(tag_PRINT_PARAM &p, size_t offset, INT32 value) {
-    std::memcpy(reinterpret_cast<BYTE *>(&p) + offset, &value, sizeof value);
+    SetRecordWord(p, offset, value);
 }
 
 float Float(const tag_PRINT_PARAM &p, size_t offset) {
-    float value;
-    std::memcpy(&value, reinterpret_cast<const BYTE *>(&p) + offset, sizeof value);
-    return value;
+    return RecordWord<float>(p, offset);
 }
 
 void SetFloat(tag_PRINT_PARAM &p, size_t offset, float value) {
-    std::memcpy(reinterpret_cast<BYTE *>(&p) + offset, &value, sizeof value);
+    SetRecordWord(p, offset, value);
 }
 
 UINT32 RebuildOptionWord(UINT32 before, UINT32 fromChecks, int frameMarkIndex) {

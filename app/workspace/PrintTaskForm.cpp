@@ -1,6 +1,7 @@
 #include "app/workspace/PrintTaskForm.h"
 
 #include "app/core/AppHelpers.h"
+#include "app/core/RecordField.h"
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
@@ -162,9 +163,7 @@ RasterRefusal QuickTaskFromTemplate(CZIRAApp &app, const char *path,
 }
 
 INT32 ModeWord(const tag_PRTMODE_PARAM &mode, size_t offset) {
-    INT32 word = 0;
-    std::memcpy(&word, reinterpret_cast<const BYTE *>(&mode) + offset, sizeof word);
-    return word;
+    return RecordWord<INT32>(mode, offset);
 }
 
 int ModeXFactor(const tag_PRTMODE_PARAM *mode, INT32 imageXDpi) {
@@ -174,8 +173,7 @@ int ModeXFactor(const tag_PRTMODE_PARAM *mode, INT32 imageXDpi) {
 UINT32 ModePassCount(const tag_PRTMODE_PARAM &mode, FLOAT yRatio, INT32 imageXDpi) {
     const INT32 fixed = ModeWord(mode, 12);
     if (fixed) return static_cast<UINT32>(fixed);
-    FLOAT passes = 0;
-    std::memcpy(&passes, reinterpret_cast<const BYTE *>(&mode) + 36, sizeof passes);
+    const FLOAT passes = RecordWord<FLOAT>(mode, 36);
     const FLOAT f = static_cast<FLOAT>(ModeXFactor(&mode, imageXDpi));
     const INT64 rows = static_cast<INT64>(std::floor(f * yRatio * passes + 0.1f));
     const INT64 count = rows * ModeWord(mode, 32);
