@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +89,22 @@ inline std::string Format(const char *format, double a, double b = 0, double c =
 // A ratio of two figures measured in the same run (0 when the anchor is missing).
 inline double Ratio(double figure, double anchor) {
     return anchor > 0 ? figure / anchor : 0;
+}
+
+// The benchmarks the command line names, run over a fixture made beforehand (ready: it was made),
+// then the report of their figures; the fixture's temporary folder (when named) goes afterwards.
+// The exit status: 1 when the fixture could not be made.
+template <typename ReportFigures>
+int RunOverFixture(bool ready, ReportFigures report, const std::string &folder) {
+    Collector runs;
+    if (ready) {
+        benchmark::RunSpecifiedBenchmarks(&runs);
+        report(runs);
+    }
+    benchmark::Shutdown();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    return ready ? 0 : 1;
 }
 
 } // namespace bench

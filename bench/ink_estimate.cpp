@@ -126,13 +126,5 @@ void Report(const bench::Collector &runs) {
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     const bool ready = MakeFixture();
-    bench::Collector runs;
-    if (ready) {
-        benchmark::RunSpecifiedBenchmarks(&runs);
-        Report(runs);
-    }
-    benchmark::Shutdown();
-    std::error_code ignored;
-    if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ignored);
-    return ready ? 0 : 1;
+    return bench::RunOverFixture(ready, Report, g_folder);
 }

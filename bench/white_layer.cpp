@@ -114,13 +114,5 @@ int main(int argc, char **argv) {
     const bool folder = mkdtemp(pattern.data()) != nullptr;
     if (folder) g_folder = pattern;
     const bool ready = folder && side > 0 && MakeImage(side);
-    bench::Collector runs;
-    if (ready) {
-        benchmark::RunSpecifiedBenchmarks(&runs);
-        Report(runs);
-    }
-    benchmark::Shutdown();
-    std::error_code ignored;
-    if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ignored);
-    return ready ? 0 : 1;
+    return bench::RunOverFixture(ready, Report, g_folder);
 }

@@ -4,9 +4,9 @@
 //
 // Rasters whose preview would exceed 64 x 64 pixels are left out: they take the same path row by
 // row, but a 640 x 640 preview of a tiny file costs tens of millions of sums per run.
-#include "app/core/ImageSourceLease.h"
 #include "app/workspace/ListFiles.h"
 #include "app/workspace/PreviewFile.h"
+#include "fuzz/FuzzImageSource.h"
 #include "fuzz/FuzzInput.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RdvFile.h"
@@ -19,19 +19,6 @@
 namespace {
 
 constexpr long kPreviewPixelLimit = 64 * 64;
-
-zira::ImageSourceLease &Lease() {
-    static zira::ImageSourceLease *lease = [] {
-        const std::string program = fuzz::Folder() + "/program";
-        const std::string rip = program + "/Driver/RIP/";
-        std::filesystem::create_directories(rip);
-        qelt::WriteRasterPrintType(rip);
-        auto *source = new CImgDataSrc;
-        source->Init(program.c_str());
-        return new zira::ImageSourceLease(source);
-    }();
-    return *lease;
-}
 
 bool PreviewTooLarge(const uint8_t *file, size_t size) {
     // The raster print file's header is the description's first twelve words.
@@ -65,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (PreviewTooLarge(body, length)) return 0;
         const std::string raster = fuzz::WriteInput(body, length, "a.prt");
         GeneratePreviewFile(nullptr, raster.c_str(), (raster + ".pvw2").c_str(), nullptr,
-                            IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP, &Lease());
+                            IMGSRC_MODE_FILE | IMGSRC_MODE_BOTTOM_UP, &fuzz::ImageSource());
         break;
     }
     }

@@ -6,9 +6,9 @@
 //
 // Rasters above 64 K positions a line or 256 lines are left out: they take the same path line by
 // line and only cost time.
-#include "app/core/ImageSourceLease.h"
 #include "app/workspace/FeatherTable.h"
 #include "app/workspace/WhiteLayerFile.h"
+#include "fuzz/FuzzImageSource.h"
 #include "fuzz/FuzzInput.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RdvFile.h"
@@ -20,19 +20,6 @@
 #include <vector>
 
 namespace {
-
-zira::ImageSourceLease &Lease() {
-    static zira::ImageSourceLease *lease = [] {
-        const std::string program = fuzz::Folder() + "/program";
-        const std::string rip = program + "/Driver/RIP/";
-        std::filesystem::create_directories(rip);
-        qelt::WriteRasterPrintType(rip);
-        auto *source = new CImgDataSrc;
-        source->Init(program.c_str());
-        return new zira::ImageSourceLease(source);
-    }();
-    return *lease;
-}
 
 bool RasterTooLarge(const uint8_t *file, size_t size) {
     tag_PRT_IMAGE_INFO info{};
@@ -81,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         settings.solid = (length / 3) % 2;
         settings.fill = 1;
         zira::GenerateWhiteLayerFiles(
-            raster.c_str(), settings, &Lease(), [] { return 12345u; }, nullptr, nullptr);
+            raster.c_str(), settings, &fuzz::ImageSource(), [] { return 12345u; }, nullptr,
+            nullptr);
         break;
     }
     }
