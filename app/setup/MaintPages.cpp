@@ -44,6 +44,7 @@ public:
         if (!save) LoadPageData();
     }
     void SetAccessLevel(int level) override { m_page.SetAccessLevel(level); }
+    void SetViewWidth(int width) override { m_page.SetPageWidth(width); }
     void RefreshStates() override {
         if (m_page.GetSafeHwnd()) m_page.RefreshStates();
     }

@@ -1,15 +1,20 @@
 #include "app/setup/TVPlayCtrl.h"
 
 #include "app/core/DigtalEditDlg.h"
+#include "app/setup/InPlaceEditor.h"
 #include "app/setup/PHSIDDlg.h"
 #include "app/setup/VtLayout.h"
 #include "editors/common/PrintHeadOpt.h"
+#include "editors/ctrl/ScrollStep.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/MessageMap.h"
 #include "platform/ui/WindowDC.h"
+#include "platform/ui/res/ImageResources.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CTVPlayCtrl, CWnd)
@@ -17,6 +22,10 @@ IMPLEMENT_DYNAMIC(CTVPlayCtrl, CWnd)
 BEGIN_MESSAGE_MAP(CTVPlayCtrl, CWnd)
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_HSCROLL()
+ON_MESSAGE(WM_INPLACE_EDIT_END, OnEditEnd)
 END_MESSAGE_MAP()
 
 using zira::VtKind;
@@ -25,6 +34,7 @@ namespace {
 
 constexpr int kLimitWord = 3, kV1Word = 5, kTempWord = 2565, kV2Word = 2821, kPulseWord = 3077;
 constexpr FLOAT kLastPulseCap = 3.0f;
+constexpr UINT kEditorId = 1, kBarId = 2;
 
 FLOAT WordFloat(const UINT32 *block, int word) {
     FLOAT f;
@@ -54,6 +64,12 @@ FLOAT PairVolts(int b) {
 }
 
 } // namespace
+
+CTVPlayCtrl::CTVPlayCtrl() {
+    m_font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+}
+
+CTVPlayCtrl::~CTVPlayCtrl() = default;
 
 int CTVPlayCtrl::Base(VtKind kind, int set) {
     switch (kind) {
@@ -95,6 +111,7 @@ int CTVPlayCtrl::SetData(int headType, int set, UINT32 *block, const tag_PrintHe
     m_set = set ? 1 : 0;
     m_block = block;
     m_count = 0;
+    CancelEdit();
     m_perHead = static_cast<int>(zira::HeadLayout(headType, zira::kVtChannels));
     m_rows[0] = std::min<int>(zira::HeadLayout(headType, zira::kVtVoltageRows), kVoltageRows);
     m_rows[1] = std::min<int>(zira::HeadLayout(headType, zira::kVtTempRows), kTempRows);
@@ -103,6 +120,7 @@ int CTVPlayCtrl::SetData(int headType, int set, UINT32 *block, const tag_PrintHe
     m_labels[1] = zira::HeadLayout(headType, zira::kVtTempLabels);
     m_labels[2] = zira::HeadLayout(headType, zira::kVtPulseLabels);
     if (!config || !block || m_perHead <= 0) {
+        ScrollToColumn(0);
         if (GetSafeHwnd()) Invalidate();
         return config ? 1 : 0;
     }
@@ -120,6 +138,7 @@ int CTVPlayCtrl::SetData(int headType, int set, UINT32 *block, const tag_PrintHe
             }
     for (int h = 0; h < kMaxHeads; ++h)
         if (present[h]) m_heads[m_count++] = h;
+    ScrollToColumn(m_first);
     SetWordFloat(block, kLimitWord, zira::VoltageLimit(headType));
     for (int i = 0; i < m_count; ++i) {
         const int c = m_heads[i] * m_perHead;
@@ -226,6 +245,7 @@ void CTVPlayCtrl::EditRow(VtKind kind, int row, FLOAT value) {
 }
 
 void CTVPlayCtrl::SetDisplaySet(int set) {
+    CommitEdit();
     m_set = set ? 1 : 0;
     if (GetSafeHwnd()) Invalidate();
 }
@@ -326,36 +346,154 @@ BOOL CTVPlayCtrl::AskHeadSerial(int column) {
     }
 }
 
-void CTVPlayCtrl::OnLButtonDown(UINT, CPoint point) {
-    if (!m_level || *m_level < 1) return;
-    if (point.y < kCellHeight) {
-        if (point.x >= kCellWidth) AskHeadSerial((point.x - kCellWidth) / kCellWidth);
-        return;
-    }
-    const int rowIndex = (point.y - kCellHeight) / kCellHeight;
-    if (point.y < kCellHeight || rowIndex < 0) return;
-    VtKind kind = VtKind::Voltage;
-    int row = rowIndex;
+bool CTVPlayCtrl::LineRow(int line, VtKind &kind, int &row) const {
+    kind = VtKind::Voltage;
+    row = line;
+    if (row < 0) return false;
     if (row >= m_rows[0]) {
         row -= m_rows[0];
         kind = VtKind::Temperature;
         if (row >= m_rows[1]) {
             row -= m_rows[1];
             kind = VtKind::Pulse;
-            if (row >= m_rows[2]) return;
+            if (row >= m_rows[2]) return false;
         }
     }
+    return true;
+}
+
+int CTVPlayCtrl::VisibleColumns() const {
+    if (!GetSafeHwnd()) return m_count;
+    CRect client;
+    GetClientRect(&client);
+    return std::clamp(static_cast<int>(client.Width() - kCellWidth) / kCellWidth, 1,
+                      std::max(1, m_count));
+}
+
+void CTVPlayCtrl::UpdateScrollBar() {
+    if (!m_bar.GetSafeHwnd()) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = std::max(0, m_count - 1);
+    info.nPage = static_cast<UINT>(VisibleColumns());
+    info.nPos = m_first;
+    m_bar.SetScrollInfo(&info, TRUE);
+}
+
+void CTVPlayCtrl::ShowColumnBar(bool show) {
+    if (!GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    const CRect strip(0, client.bottom - kBarHeight, client.right, client.bottom);
+    if (show && !m_bar.GetSafeHwnd()) m_bar.Create(WS_CHILD | SBS_HORZ, strip, this, kBarId);
+    if (!m_bar.GetSafeHwnd()) return;
+    m_bar.MoveWindow(&strip);
+    m_bar.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    UpdateScrollBar();
+}
+
+void CTVPlayCtrl::ScrollToColumn(int column) {
+    CommitEdit();
+    m_first = std::clamp(column, 0, std::max(0, m_count - VisibleColumns()));
+    UpdateScrollBar();
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CTVPlayCtrl::OnHScroll(UINT code, UINT position, CScrollBar *) {
+    // Whole head columns: a line is one column, a page the columns shown.
+    const int shown = VisibleColumns();
+    int next;
+    if (editctrl::ScrolledPosition(code, position, m_first, shown, std::max(0, m_count - shown), {},
+                                   &next))
+        ScrollToColumn(next);
+}
+
+void CTVPlayCtrl::OnMouseMove(UINT, CPoint point) {
+    // The row labels set a row of every head: the hand says they can be clicked.
+    const bool label = point.x < kCellWidth && point.y >= kCellHeight;
+    ::SetCursor(::LoadCursor(nullptr, label ? IDC_HAND : IDC_ARROW));
+}
+
+void CTVPlayCtrl::OpenEditor(int column, VtKind kind, int row) {
+    const int x = (column - m_first + 1) * kCellWidth;
+    int line = row;
+    if (kind != VtKind::Voltage) line += m_rows[0];
+    if (kind == VtKind::Pulse) line += m_rows[1];
+    const int y = (line + 1) * kCellHeight;
+    const CRect cell(x + 1, y + 1, x + kCellWidth, y + kCellHeight);
+    if (!m_editor) m_editor = std::make_unique<CInPlaceEdit>();
+    zira::InPlaceEditor(m_editor, this, cell, kEditorId, ES_CENTER | WS_BORDER);
+    m_editor->SetFont(&m_font);
+    m_editor->m_bFloat = TRUE;
+    m_editor->m_fStep = 0.1f;
+    // The arrow keys step within what the cell takes.
+    m_editor->m_fMin = 0.0f;
+    m_editor->m_fMax = 100000.0f;
+    if (kind == VtKind::Voltage) m_editor->m_fMax = Limit();
+    if (kind == VtKind::Pulse && row == m_rows[2] - 1) m_editor->m_fMax = kLastPulseCap;
+    char text[32];
+    std::snprintf(text, sizeof text, "%0.1f", static_cast<double>(Value(column, kind, row)));
+    m_editing = true;
+    m_editColumn = column;
+    m_editKind = kind;
+    m_editRow = row;
+    zira::ShowInPlaceEditor(*m_editor, cell, text);
+}
+
+int CTVPlayCtrl::CommitEdit() {
+    if (!m_editing) return 0;
+    m_editing = false;
+    CString text;
+    m_editor->GetWindowText(text);
+    m_editor->ShowWindow(SW_HIDE);
+    // What is no number reads as 0 (and is then held to the cell's range).
+    EditValue(m_editColumn, m_editKind, m_editRow, static_cast<FLOAT>(std::atof(text.GetString())));
+    return 1;
+}
+
+void CTVPlayCtrl::CancelEdit() {
+    if (!m_editing) return;
+    m_editing = false;
+    m_editor->ShowWindow(SW_HIDE);
+    if (GetSafeHwnd()) Invalidate();
+}
+
+LRESULT CTVPlayCtrl::OnEditEnd(WPARAM take, LPARAM) {
+    if (take)
+        CommitEdit();
+    else
+        CancelEdit();
+    SetFocus();
+    return 0;
+}
+
+void CTVPlayCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+    // A quick second click opens the next cell as the first did.
+    OnLButtonDown(flags, point);
+}
+
+void CTVPlayCtrl::OnLButtonDown(UINT, CPoint point) {
+    CommitEdit();
+    if (!m_level || *m_level < 1) return;
+    if (point.y < kCellHeight) {
+        if (point.x >= kCellWidth) AskHeadSerial(m_first + (point.x - kCellWidth) / kCellWidth);
+        return;
+    }
+    VtKind kind;
+    int row;
+    if (!LineRow((point.y - kCellHeight) / kCellHeight, kind, row)) return;
     if (point.x < kCellWidth) {
         FLOAT value = m_count ? Value(0, kind, row) : 0;
         if (AskNumber(value) == IDOK) EditRow(kind, row, value);
         return;
     }
-    const int column = (point.x - kCellWidth) / kCellWidth;
-    if (column >= m_count) return;
+    const int shown = (point.x - kCellWidth) / kCellWidth;
+    const int column = m_first + shown;
+    if (shown >= VisibleColumns() || column >= m_count) return;
     if (CWnd *parent = GetParent()) parent->SendMessage(WM_TV_HEAD_SELECT, 0, m_heads[column]);
     HighlightHead(m_heads[column]);
-    FLOAT value = Value(column, kind, row);
-    if (AskNumber(value) == IDOK) EditValue(column, kind, row, value);
+    OpenEditor(column, kind, row);
 }
 
 void CTVPlayCtrl::OnPaint() {
@@ -363,38 +501,35 @@ void CTVPlayCtrl::OnPaint() {
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, 0xDCFFFF);
+    CFont *oldFont = dc.SelectObject(&m_font);
     const int rows = m_rows[0] + m_rows[1] + m_rows[2] + 1;
+    // The label column stays; the head columns from the first one shown.
+    const int shown = std::min(VisibleColumns(), m_count - m_first);
     dc.SetBkMode(TRANSPARENT);
     char text[32];
     for (int r = 0; r < rows; ++r) {
-        for (int col = 0; col <= m_count; ++col) {
-            CRect cell(col * kCellWidth, r * kCellHeight, (col + 1) * kCellWidth,
+        for (int at = 0; at <= shown; ++at) {
+            const int column = at > 0 ? m_first + at - 1 : -1;
+            CRect cell(at * kCellWidth, r * kCellHeight, (at + 1) * kCellWidth,
                        (r + 1) * kCellHeight);
             if (r == 0) {
                 text[0] = '\0';
-                if (col > 0) std::snprintf(text, sizeof text, "PH%d", m_heads[col - 1] + 1);
-                dc.SetTextColor(col > 0 && m_heads[col - 1] == m_highlight ? RGB(250, 0, 0) : 0);
+                if (column >= 0) std::snprintf(text, sizeof text, "PH%d", m_heads[column] + 1);
+                dc.SetTextColor(column >= 0 && m_heads[column] == m_highlight ? RGB(250, 0, 0) : 0);
             } else {
-                int row = r - 1;
-                VtKind kind = VtKind::Voltage;
-                if (row >= m_rows[0]) {
-                    row -= m_rows[0];
-                    kind = VtKind::Temperature;
-                    if (row >= m_rows[1]) {
-                        row -= m_rows[1];
-                        kind = VtKind::Pulse;
-                    }
-                }
-                if (col == 0) {
+                VtKind kind;
+                int row;
+                LineRow(r - 1, kind, row);
+                if (column < 0) {
                     std::snprintf(text, sizeof text, "%s",
                                   zira::RowLabel(m_labels[static_cast<int>(kind)], row));
                     dc.SetTextColor(kind == VtKind::Voltage
                                         ? (m_set ? 0xFF0000 : RGB(200, 0, 0))
                                         : (kind == VtKind::Pulse ? 0xFF0000 : 0));
                 } else {
-                    const FLOAT v = Value(col - 1, kind, row);
+                    const FLOAT v = Value(column, kind, row);
                     COLORREF fill = kind == VtKind::Temperature ? 0xB4E6E6 : 0xB4FAFA;
-                    if (kind == VtKind::Voltage) fill = RGB(220, 240, (col % 2) ? 100 : 150);
+                    if (kind == VtKind::Voltage) fill = RGB(220, 240, (column % 2) ? 150 : 100);
                     dc.FillSolidRect(&cell, fill);
                     if (kind == VtKind::Voltage)
                         std::snprintf(text, sizeof text, "%0.1fV", static_cast<double>(v));
@@ -411,7 +546,8 @@ void CTVPlayCtrl::OnPaint() {
         }
     }
     for (int r = 0; r <= rows; ++r)
-        dc.FillSolidRect(0, r * kCellHeight, (m_count + 1) * kCellWidth, 1, 0xC0C0C0);
-    for (int col = 0; col <= m_count + 1; ++col)
-        dc.FillSolidRect(col * kCellWidth, 0, 1, rows * kCellHeight, 0xC0C0C0);
+        dc.FillSolidRect(0, r * kCellHeight, (shown + 1) * kCellWidth, 1, 0xC0C0C0);
+    for (int at = 0; at <= shown + 1; ++at)
+        dc.FillSolidRect(at * kCellWidth, 0, 1, rows * kCellHeight, 0xC0C0C0);
+    dc.SelectObject(oldFont);
 }

@@ -6,8 +6,13 @@
 #pragma once
 
 #include "platform/ui/Wnd.h"
+#include "platform/ui/ctrl/mfc/ScrollBar.h"
+#include "platform/ui/gdi/GdiObject.h"
 
 #include <array>
+#include <memory>
+
+class CColorEdit;
 
 struct tag_PrintHeadOpt;
 
@@ -23,6 +28,9 @@ enum class VtKind { Voltage, Temperature, Pulse };
 class ZIRA_EXPORT CTVPlayCtrl : public CWnd {
     DECLARE_DYNAMIC(CTVPlayCtrl)
 public:
+    CTVPlayCtrl();
+    ~CTVPlayCtrl() override;
+
     static constexpr int kMaxHeads = 64;
     static constexpr int kCellWidth = 80, kCellHeight = 22;
     static constexpr int kVoltageRows = 16, kTempRows = 4, kPulseRows = 12;
@@ -33,10 +41,30 @@ public:
     void SetAccessLevel(const int *level) { m_level = level; }
     // The grid's values into the block, every channel of each row's group.
     void StoreValues();
+    // The shown voltage set; a pending edit is taken first.
     void SetDisplaySet(int set);
     int DisplaySet() const { return m_set; }
     void HighlightHead(int head);
     CSize GetPreferredSize() const;
+
+    // Heads that do not fit beside the label column scroll sideways by whole columns: the first
+    // head column shown, how many are shown, and a scroll to another first column (a pending edit
+    // taken first).
+    int FirstColumn() const { return m_first; }
+    int VisibleColumns() const;
+    void ScrollToColumn(int column);
+    // A scroll bar along the bottom strip of the grid (the page makes the grid that much taller
+    // when the heads do not fit), or none.
+    void ShowColumnBar(bool show);
+    CScrollBar *ColumnBar() { return m_bar.GetSafeHwnd() ? &m_bar : nullptr; }
+    static constexpr int kBarHeight = 20;
+
+    // The in-place edit of a value cell: 1 when a pending edit was taken into the grid (capped
+    // and flagged as an edit of the cell); an edit dropped leaves the value as it was.
+    int CommitEdit();
+    void CancelEdit();
+    bool Editing() const { return m_editing; }
+    CColorEdit *Editor() { return m_editor.get(); }
 
     int PresentCount() const { return m_count; }
     int PresentHead(int column) const { return m_heads[column]; }
@@ -59,10 +87,14 @@ public:
 
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnHScroll(UINT code, UINT position, CScrollBar *bar);
+    LRESULT OnEditEnd(WPARAM take, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 protected:
-    // The number the operator enters for a cell or a row (IDOK with the value).
+    // The number the operator enters for a row label (IDOK with the value).
     virtual INT_PTR AskNumber(FLOAT &value);
     // The serial number of a head column: the dialog opens again until the serial gives
     // voltages or the operator cancels. TRUE when voltages were taken.
@@ -76,6 +108,10 @@ private:
     FLOAT Limit() const;
     // The channels of a row: first channel offset and count (0 when the kind has no rows).
     void RowChannels(int rows, int row, int &first, int &count) const;
+    // The kind and row of a grid line below the header (false past the last row).
+    bool LineRow(int line, zira::VtKind &kind, int &row) const;
+    void OpenEditor(int column, zira::VtKind kind, int row);
+    void UpdateScrollBar();
 
     int m_type = 0;
     int m_set = 0;
@@ -90,4 +126,12 @@ private:
     std::array<std::array<FLOAT, 48>, kMaxHeads> m_values{};
     bool m_changed[3] = {false, false, false};
     int m_highlight = -1;
+    int m_first = 0;
+    bool m_editing = false;
+    int m_editColumn = 0, m_editRow = 0;
+    zira::VtKind m_editKind = zira::VtKind::Voltage;
+    std::unique_ptr<CColorEdit> m_editor;
+    CScrollBar m_bar;
+    CFont m_font;
+    HCURSOR m_hand = nullptr, m_arrow = nullptr;
 };

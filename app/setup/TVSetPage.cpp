@@ -152,12 +152,7 @@ BOOL CTVSetPage::OnInitDialog() {
     SetDlgItemText(IDC_VT_VOLADJ, zira::LoadAppString(IDS_VOLADJ_ON, "Voltage adjustment off"));
     EnableApply(false);
     LoadData();
-    const CSize size = m_grid.GetPreferredSize();
-    CRect place;
-    m_grid.GetWindowRect(&place);
-    ScreenToClient(&place);
-    m_grid.SetWindowPos(nullptr, place.left, place.top, size.cx, size.cy,
-                        SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceGrid();
     PlaceStates();
     ShowWaveControls();
     SetAccessLevel(m_level);
@@ -180,6 +175,35 @@ void CTVSetPage::FillInkList() {
             m_appliedInk = m_chosenInk = i;
         }
     }
+}
+
+void CTVSetPage::PlaceGrid() {
+    const CSize size = m_grid.GetPreferredSize();
+    CRect place;
+    m_grid.GetWindowRect(&place);
+    ScreenToClient(&place);
+    int width = m_width;
+    if (width <= 0) {
+        CRect area;
+        if (CWnd *parent = GetParent())
+            parent->GetClientRect(&area);
+        else
+            GetClientRect(&area);
+        width = area.Width();
+    }
+    int cx = size.cx, cy = size.cy;
+    const int room = width - place.left - 5;
+    const bool cut = cx > room;
+    if (cut) {
+        // Whole columns that fit (the labels and at least one head); the rest scrolls by the bar
+        // below them.
+        const int columns = std::max(2, (room - 2) / CTVPlayCtrl::kCellWidth);
+        cx = columns * CTVPlayCtrl::kCellWidth + 2;
+        cy += CTVPlayCtrl::kBarHeight;
+    }
+    m_grid.SetWindowPos(nullptr, place.left, place.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_grid.ShowColumnBar(cut);
+    m_grid.ScrollToColumn(m_grid.FirstColumn());
 }
 
 void CTVSetPage::PlaceStates() {
@@ -288,6 +312,7 @@ BOOL CTVSetPage::ApplyInkConfig() {
 }
 
 void CTVSetPage::OnApply() {
+    m_grid.CommitEdit();
     const BOOL inkOk = ApplyInkConfig();
     using zira::VtKind;
     if (m_grid.VoltageChanged() || m_grid.TemperatureChanged() || m_grid.PulseChanged()) {

@@ -18,6 +18,9 @@ public:
 
     // The grid and the state display from the application's parameters and head configuration.
     void LoadData();
+    // The width the maintenance view gives the page (before it is made): a grid wider than that
+    // scrolls its head columns.
+    void SetPageWidth(int width) { m_width = width; }
     void SetAccessLevel(int level);
     // The waveform or head configuration text shown on the page.
     void SetWaveInfo(LPCTSTR text);
@@ -65,6 +68,7 @@ private:
     // name and a title.
     CString ChooseFile(BOOL open, const char *filter, const char *name, const char *title);
     void ShowWaveControls();
+    void PlaceGrid();
     void PlaceStates();
 
     CZIRAApp &m_app;
@@ -73,6 +77,7 @@ private:
     CQzVTStateCtrl m_state;
     CString m_waveInfo;
     int m_level = 0;
+    int m_width = 0;
     int m_appliedInk = -1;
     int m_chosenInk = -1;
     int m_volAdjOff = 0;

@@ -3,17 +3,22 @@
 // machine of the simulated printer, whose head drivers take the voltages.
 #include "app/res/SetupVoltageRes.h"
 #include "app/setup/HeadConfigFile.h"
+#include "app/setup/InPlaceEditor.h"
 #include "app/setup/TVSetPage.h"
 #include "app/setup/VtLayout.h"
 #include "app/setup/tests/SetupFixture.h"
 #include "editors/common/PrintHeadOpt.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/TestKit.h"
+#include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/res/ImageResources.h"
 #include "sim/PrintCards.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -40,6 +45,15 @@ std::unique_ptr<tag_PrintHeadOpt> Config(int channels) {
     for (int k = 0; k < channels; ++k)
         c->channel[0][0][k] = static_cast<UINT32>(k);
     return c;
+}
+
+// A click on the value cell at a shown column and grid line (below the header), then the text
+// typed over the value the editor shows selected.
+void TypeIntoCell(CTVPlayCtrl &grid, int shown, int line, const char *text) {
+    const CPoint cell((shown + 1) * CTVPlayCtrl::kCellWidth + 40,
+                      (line + 1) * CTVPlayCtrl::kCellHeight + 11);
+    ASSERT_TRUE(plat::ui::test::ClickAt(grid.m_hWnd, cell));
+    plat::ui::test::TypeText(text);
 }
 
 class Grid : public ::testing::Test {
@@ -186,8 +200,9 @@ TEST(HeadConfigFile, SizeAndClockAreChecked) {
     }
 }
 
-// Apply on the simulated printer: the set values into the parameters (both copies) and the
-// temperature set points into the head drivers' microcontrollers, which are told to take them.
+// Apply on the simulated printer: the set values typed into the grid's cells go into the
+// parameters (both copies) and the temperature set points into the head drivers'
+// microcontrollers, which are told to take them. A value still being typed is taken by Apply.
 TEST_F(SetupOnSim, VoltagePageApplyReachesTheHeadDrivers) {
     Start();
     CTVSetPage page(*app);
@@ -198,12 +213,16 @@ TEST_F(SetupOnSim, VoltagePageApplyReachesTheHeadDrivers) {
     ASSERT_GT(grid.PresentCount(), 0);
     const int head = grid.PresentHead(0);
     ASSERT_EQ(0, head);
-    grid.EditValue(0, VtKind::Voltage, 0, 18.5f);
-    grid.EditValue(0, VtKind::Temperature, 0, 45.0f);
+    TypeIntoCell(grid, 0, 0, "18.5");
+    plat::ui::test::PressKey(VK_RETURN);
+    EXPECT_FALSE(grid.Editing());
+    TypeIntoCell(grid, 0, grid.Rows(VtKind::Voltage), "45");
+    ASSERT_TRUE(grid.Editing());
     ASSERT_TRUE(page.ApplyEnabled());
     cards->ClearLogs();
     plat::MessageBoxQueue::Clear();
-    page.OnApply();
+    ASSERT_TRUE(plat::ui::test::Click(page.m_hWnd, IDC_VT_APPLY));
+    EXPECT_FALSE(grid.Editing());
     EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
     EXPECT_FALSE(page.ApplyEnabled());
     EXPECT_FALSE(grid.VoltageChanged());
@@ -219,6 +238,102 @@ TEST_F(SetupOnSim, VoltagePageApplyReachesTheHeadDrivers) {
     const std::vector<int> executed = cards->McExecuted(0, 0);
     EXPECT_NE(executed.end(), std::find(executed.begin(), executed.end(), 1));
     coretest::Picture(page.m_hWnd, "zira-voltage-page");
+}
+
+// A page narrower than the grid: the label column stays and the head columns scroll by whole
+// columns under a scroll bar; a click edits the head shown there, in place: Esc drops the typed
+// value, Enter takes it capped at the limit, the arrow keys step it. Over the row labels the
+// cursor is a hand.
+TEST_F(SetupOnSim, NarrowVoltagePageScrollsAndEditsInPlace) {
+    Start();
+    CTVSetPage page(*app);
+    page.SetPageWidth(260);
+    ASSERT_TRUE(page.Create(IDD_VOLTAGE_PAGE, &host));
+    page.ShowWindow(SW_SHOW);
+    page.SetAccessLevel(2);
+    CTVPlayCtrl &grid = page.Grid();
+    ASSERT_GE(grid.PresentCount(), 2);
+    CRect window, client;
+    grid.GetWindowRect(&window);
+    grid.GetClientRect(&client);
+    page.ScreenToClient(&window);
+    EXPECT_LE(window.right, 260 - 5);
+    EXPECT_EQ(0, (client.Width() - 2) % CTVPlayCtrl::kCellWidth); // whole columns
+    EXPECT_EQ(grid.GetPreferredSize().cy + CTVPlayCtrl::kBarHeight, client.Height());
+    const int shown = grid.VisibleColumns();
+    ASSERT_LT(shown, grid.PresentCount());
+    CScrollBar *bar = grid.ColumnBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    CRect strip;
+    bar->GetWindowRect(&strip);
+    grid.ScreenToClient(&strip);
+    EXPECT_EQ(client.bottom, strip.bottom);
+    EXPECT_EQ(grid.GetPreferredSize().cy, strip.top); // below the last row
+    SCROLLINFO info{};
+    ASSERT_TRUE(bar->GetScrollInfo(&info));
+    EXPECT_EQ(grid.PresentCount() - 1, info.nMax);
+    EXPECT_EQ(static_cast<UINT>(shown), info.nPage);
+
+    // The bar's right arrow moves one head; the end of the track the last heads.
+    CRect barClient;
+    bar->GetClientRect(&barClient);
+    ASSERT_TRUE(plat::ui::test::ClickAt(bar->m_hWnd, CPoint(barClient.right - 3, 10)));
+    EXPECT_EQ(1, grid.FirstColumn());
+    grid.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    const int last = grid.PresentCount() - shown;
+    EXPECT_EQ(last, grid.FirstColumn());
+    ASSERT_TRUE(bar->GetScrollInfo(&info));
+    EXPECT_EQ(last, info.nPos);
+
+    const FLOAT before = grid.Value(last, VtKind::Voltage, 0);
+    TypeIntoCell(grid, 0, 0, "12.5");
+    ASSERT_TRUE(grid.Editing());
+    plat::ui::test::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(before, grid.Value(last, VtKind::Voltage, 0));
+    EXPECT_FALSE(grid.VoltageChanged());
+    EXPECT_TRUE(page.IsWindowVisible()); // Esc and Enter stay in the editor
+
+    TypeIntoCell(grid, 0, 0, "99");
+
+    plat::ui::test::PressKey(VK_RETURN);
+    EXPECT_EQ(zira::VoltageLimit(app->m_param.headType), grid.Value(last, VtKind::Voltage, 0));
+    EXPECT_EQ(before, grid.Value(0, VtKind::Voltage, 0));
+    EXPECT_TRUE(grid.VoltageChanged());
+    EXPECT_TRUE(page.ApplyEnabled());
+
+    // Mid-edit: the editor over the cell shows the value, the arrow keys step it by 0.1.
+    TypeIntoCell(grid, 0, 1, "");
+    CString text;
+    grid.Editor()->GetWindowText(text);
+    char expect[16];
+    std::snprintf(expect, sizeof expect, "%0.1f",
+                  static_cast<double>(grid.Value(last, VtKind::Voltage, 1)));
+    EXPECT_EQ(std::string(expect), text.GetString());
+    plat::ui::test::TypeText("20");
+    plat::ui::test::PressKey(VK_UP);
+    grid.Editor()->GetWindowText(text);
+    EXPECT_EQ(std::string("20.1"), text.GetString());
+    coretest::Picture(page.m_hWnd, "zira-voltage-page-scrolled-editing");
+    // A scroll takes the pending edit first.
+    grid.SendMessage(WM_HSCROLL, SB_LEFT, 0);
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(0, grid.FirstColumn());
+    EXPECT_NEAR(20.1f, grid.Value(last, VtKind::Voltage, 1), 1e-4);
+
+    // The hand over the row labels, below the header only.
+    const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+    const struct {
+        CPoint at;
+        bool hand;
+    } cursors[] = {{CPoint(40, CTVPlayCtrl::kCellHeight + 5), true},
+                   {CPoint(40, 5), false},
+                   {CPoint(CTVPlayCtrl::kCellWidth + 40, CTVPlayCtrl::kCellHeight + 5), false}};
+    for (const auto &c : cursors) {
+        plat::ui::test::MoveMouse(grid.m_hWnd, c.at);
+        EXPECT_EQ(c.hand, ::GetCursor() == hand) << c.at.x << "," << c.at.y;
+    }
 }
 
 // A stored configuration name that does not load changes nothing: the old configuration stays

@@ -5,6 +5,8 @@
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/WinRes.h"
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -43,6 +45,30 @@ struct LoaderInstallation {
     ~LoaderInstallation() { plat::SetImageResourceLoader(nullptr); }
 } g_loaderInstallation;
 
+// The system's cursors (IDC_ARROW, IDC_HAND, ...) when no module holds that id: one shared
+// handle for each, made the first time it is asked for, so that a window can tell which shape it
+// set. They have no picture of their own: the display draws its own pointer.
+HCURSOR SystemCursor(LPCTSTR name) {
+    const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
+    if (id < 32512 || id > 32651) return nullptr;
+    static std::mutex lock;
+    static std::map<ULONG_PTR, HCURSOR> made;
+    std::lock_guard<std::mutex> guard(lock);
+    HCURSOR &cursor = made[id];
+    if (!cursor) {
+        // A 32 x 32 cursor, all transparent: the mask's upper half set, its lower half clear.
+        BYTE mask[32 * 64 / 8];
+        for (size_t i = 0; i < sizeof mask; ++i)
+            mask[i] = i < sizeof mask / 2 ? 0xFF : 0x00;
+        ICONINFO info{};
+        info.fIcon = FALSE;
+        info.hbmMask = CreateBitmap(32, 64, 1, 1, mask);
+        cursor = CreateIconIndirect(&info);
+        DeleteObject(info.hbmMask);
+    }
+    return cursor;
+}
+
 } // namespace
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCTSTR name) {
@@ -54,5 +80,7 @@ HICON LoadIcon(HINSTANCE instance, LPCTSTR name) {
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name) {
-    return static_cast<HCURSOR>(LoadImageResource(instance, name, IMAGE_CURSOR, 0, 0));
+    if (HCURSOR own = static_cast<HCURSOR>(LoadImageResource(instance, name, IMAGE_CURSOR, 0, 0)))
+        return own;
+    return instance ? nullptr : SystemCursor(name);
 }

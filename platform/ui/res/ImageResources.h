@@ -6,7 +6,9 @@
 
 #include "platform/ui/gdi/WinGdi.h"
 
-// NULL when the resource is missing or its data is damaged.
+// NULL when the resource is missing or its data is damaged. A cursor asked for with NULL by a
+// system cursor id (IDC_ARROW, IDC_HAND, ...) that no module holds is the system's: one shared
+// handle for each id, never to be destroyed.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCTSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
 HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name);

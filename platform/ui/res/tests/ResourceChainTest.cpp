@@ -132,6 +132,15 @@ TEST_F(ChainTest, ImagesAreMadeFromTheChain) {
     if (iconInfo.hbmColor) DeleteObject(iconInfo.hbmColor);
     if (iconInfo.hbmMask) DeleteObject(iconInfo.hbmMask);
     DestroyCursor(cursor);
+
+    // The system's cursors (32649 the hand, 32512 the arrow), which no module holds: one shape
+    // each, the same handle every time.
+    HCURSOR hand = LoadCursor(nullptr, MAKEINTRESOURCE(32649));
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand, LoadCursor(nullptr, MAKEINTRESOURCE(32649)));
+    EXPECT_NE(hand, LoadCursor(nullptr, MAKEINTRESOURCE(32512)));
+    // Asked of a module, only that module's own cursors.
+    EXPECT_EQ(LoadCursor(main, MAKEINTRESOURCE(32649)), nullptr);
 }
 
 // Tables that are damaged in any way are refused whole, and nothing of them is used.
