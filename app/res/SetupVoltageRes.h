@@ -16,6 +16,10 @@
 #define IDC_VT_WAVELABEL 1136
 #define IDC_VT_INKLABEL 1162
 
+// The grid's head column header (with the head number) and its top-left cell.
+#define IDS_VT_HEAD_COLUMN 139
+#define IDS_VT_CORNER 140
+
 #define IDS_VOLADJ_ON 51696
 #define IDS_VOLADJ_OFF 51697
 

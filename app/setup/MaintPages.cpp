@@ -40,8 +40,12 @@ public:
     void LoadPageData() override {
         if (m_page.GetSafeHwnd()) m_page.LoadData();
     }
+    // Taken: a value still being typed into the grid goes into it.
     void UpdatePage(BOOL save) override {
-        if (!save) LoadPageData();
+        if (!save)
+            LoadPageData();
+        else if (m_page.GetSafeHwnd())
+            m_page.Refresh(TRUE);
     }
     void SetAccessLevel(int level) override { m_page.SetAccessLevel(level); }
     void SetViewWidth(int width) override { m_page.SetPageWidth(width); }

@@ -1,6 +1,8 @@
 #include "app/setup/TVPlayCtrl.h"
 
+#include "app/core/AppStrings.h"
 #include "app/core/DigtalEditDlg.h"
+#include "app/res/SetupVoltageRes.h"
 #include "app/setup/InPlaceEditor.h"
 #include "app/setup/PHSIDDlg.h"
 #include "app/setup/VtLayout.h"
@@ -506,15 +508,18 @@ void CTVPlayCtrl::OnPaint() {
     // The label column stays; the head columns from the first one shown.
     const int shown = std::min(VisibleColumns(), m_count - m_first);
     dc.SetBkMode(TRANSPARENT);
-    char text[32];
+    const CString corner = zira::LoadAppString(IDS_VT_CORNER, "");
+    const CString header = zira::LoadAppString(IDS_VT_HEAD_COLUMN, "PH%d");
+    char text[64];
     for (int r = 0; r < rows; ++r) {
         for (int at = 0; at <= shown; ++at) {
             const int column = at > 0 ? m_first + at - 1 : -1;
             CRect cell(at * kCellWidth, r * kCellHeight, (at + 1) * kCellWidth,
                        (r + 1) * kCellHeight);
             if (r == 0) {
-                text[0] = '\0';
-                if (column >= 0) std::snprintf(text, sizeof text, "PH%d", m_heads[column] + 1);
+                const CString title =
+                    column >= 0 ? zira::FormatNumber(header, m_heads[column] + 1) : corner;
+                std::snprintf(text, sizeof text, "%s", title.GetString());
                 dc.SetTextColor(column >= 0 && m_heads[column] == m_highlight ? RGB(250, 0, 0) : 0);
             } else {
                 VtKind kind;
@@ -529,7 +534,11 @@ void CTVPlayCtrl::OnPaint() {
                 } else {
                     const FLOAT v = Value(column, kind, row);
                     COLORREF fill = kind == VtKind::Temperature ? 0xB4E6E6 : 0xB4FAFA;
-                    if (kind == VtKind::Voltage) fill = RGB(220, 240, (column % 2) ? 150 : 100);
+                    if (kind == VtKind::Voltage) {
+                        // Columns alternate; the highlighted head's are darker.
+                        const int dim = m_heads[column] == m_highlight ? 40 : 0;
+                        fill = RGB(220 - dim, 240 - dim, ((column % 2) ? 150 : 100) - dim);
+                    }
                     dc.FillSolidRect(&cell, fill);
                     if (kind == VtKind::Voltage)
                         std::snprintf(text, sizeof text, "%0.1fV", static_cast<double>(v));

@@ -97,6 +97,13 @@ void CTVSetPage::LoadData() {
                       m_app.m_ktx.GetCurPrinterInfo(), m_app.m_headCfgMan.GetCurHeadOpt());
 }
 
+void CTVSetPage::Refresh(BOOL commit) {
+    if (commit)
+        m_grid.CommitEdit();
+    else if (m_grid.GetSafeHwnd())
+        m_grid.Invalidate();
+}
+
 void CTVSetPage::SetWaveInfo(LPCTSTR text) {
     if (!text) return;
     m_waveInfo = text;

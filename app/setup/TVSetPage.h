@@ -22,6 +22,9 @@ public:
     // scrolls its head columns.
     void SetPageWidth(int width) { m_width = width; }
     void SetAccessLevel(int level);
+    // After the parameters were taken or given: TRUE takes a pending edit of the grid, FALSE
+    // repaints it.
+    void Refresh(BOOL commit);
     // The waveform or head configuration text shown on the page.
     void SetWaveInfo(LPCTSTR text);
     CString WaveInfo() const { return m_waveInfo; }

@@ -242,8 +242,8 @@ TEST_F(SetupOnSim, VoltagePageApplyReachesTheHeadDrivers) {
 
 // A page narrower than the grid: the label column stays and the head columns scroll by whole
 // columns under a scroll bar; a click edits the head shown there, in place: Esc drops the typed
-// value, Enter takes it capped at the limit, the arrow keys step it. Over the row labels the
-// cursor is a hand.
+// value, Enter takes it capped at the limit, the arrow keys step it, a scroll or the view's
+// taking of the data takes it. Over the row labels the cursor is a hand.
 TEST_F(SetupOnSim, NarrowVoltagePageScrollsAndEditsInPlace) {
     Start();
     CTVSetPage page(*app);
@@ -321,6 +321,11 @@ TEST_F(SetupOnSim, NarrowVoltagePageScrollsAndEditsInPlace) {
     EXPECT_FALSE(grid.Editing());
     EXPECT_EQ(0, grid.FirstColumn());
     EXPECT_NEAR(20.1f, grid.Value(last, VtKind::Voltage, 1), 1e-4);
+    // So does the maintenance view when it takes the pages' data.
+    TypeIntoCell(grid, 0, 0, "7");
+    page.Refresh(TRUE);
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(7.0f, grid.Value(0, VtKind::Voltage, 0));
 
     // The hand over the row labels, below the header only.
     const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
