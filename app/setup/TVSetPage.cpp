@@ -290,6 +290,9 @@ void CTVSetPage::OnSetSelected() {
 
 LRESULT CTVSetPage::OnValueChanged(WPARAM, LPARAM) {
     EnableApply(true);
+    // Head type 13 opens its voltage adjustment once a value was edited, to advanced access.
+    if (m_app.m_param.headType == 13 && m_app.m_access.AdvancedUnlocked())
+        if (CWnd *adjust = GetDlgItem(IDC_VT_VOLADJ)) adjust->EnableWindow(TRUE);
     return 0;
 }
 

@@ -417,6 +417,23 @@ TEST_F(VoltageOnSim, InkConfigurationsImportAndExport) {
     EXPECT_EQ(2, app->m_inkCfgMan.GetCount());
 }
 
+// Head type 13: its voltage adjustment is shut when the page opens and opens with an edit of a
+// value, to advanced access only.
+TEST_F(VoltageOnSim, HeadType13OpensItsVoltageAdjustmentAfterAnEdit) {
+    Start();
+    app->m_param.headType = 13;
+    for (const bool advanced : {false, true}) {
+        if (advanced) app->m_access.Enter(zira::kAccessService);
+        CTVSetPage page(*app);
+        Open(page);
+        ASSERT_FALSE(page.GetDlgItem(IDC_VT_VOLADJ)->IsWindowEnabled());
+        ASSERT_GT(page.Grid().PresentCount(), 0);
+        page.Grid().EditValue(0, VtKind::Voltage, 0, 12.0f);
+        EXPECT_EQ(advanced, page.GetDlgItem(IDC_VT_VOLADJ)->IsWindowEnabled() != FALSE);
+        page.DestroyWindow();
+    }
+}
+
 // A head driver that does not take the standard voltages: "Failed Set Voltage!", the voltage
 // stays to be sent and Apply stays enabled; once the driver answers again, Apply sends it. The
 // heads here are of a type whose drivers take the standard voltages (the default machine's
