@@ -122,7 +122,10 @@ void CTVSetPage::SetAccessLevel(int level) {
     if (!GetSafeHwnd()) return;
     if (CWnd *load = GetDlgItem(IDC_VT_LOADCFG)) load->EnableWindow(zira::IsFullAccess(level));
     if (CWnd *option = GetDlgItem(IDC_VT_OPTION)) option->ShowWindow(SW_HIDE);
-    if (m_app.m_param.headType == 10)
+    // The read-back (type 10) and the drivers' own adjustment (26, 28, 29) follow the level as it
+    // changes, not only as it was when the page was made.
+    const int type = m_app.m_param.headType;
+    if (type == 10 || type == 26 || type == 28 || type == 29)
         if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(zira::IsFullAccess(level));
     if (level >= zira::kAccessFactory) EnableApply(true);
 }

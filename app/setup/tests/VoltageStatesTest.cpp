@@ -417,6 +417,49 @@ TEST_F(VoltageOnSim, InkConfigurationsImportAndExport) {
     EXPECT_EQ(2, app->m_inkCfgMan.GetCount());
 }
 
+// The voltage adjustment button. Head type 10 reads the voltages the drivers report back into the
+// grid's first set, as no edit (no changed flag); other types turn the drivers' automatic
+// adjustment off and on again (commands 2 and 1), with the flag in the printer information and
+// the caption following.
+TEST_F(VoltageOnSim, VoltageAdjustmentButtonByHeadType) {
+    Start();
+    app->m_access.Enter(zira::kAccessService);
+    tag_Printer_Info *info = app->m_ktx.GetCurPrinterInfo();
+    ASSERT_NE(nullptr, info);
+    {
+        CTVSetPage page(*app);
+        Open(page);
+        ASSERT_GT(page.Grid().PresentCount(), 1);
+        ASSERT_EQ(1, page.Grid().PresentHead(1));
+        const FLOAT reported = 21.3f; // head 1, channel 2
+        std::memcpy(reinterpret_cast<BYTE *>(info) + 4 * (2926 + 8 * 1 + 2), &reported, 4);
+        ASSERT_TRUE(plat::ui::test::Click(page.m_hWnd, IDC_VT_VOLADJ));
+        EXPECT_EQ(reported, page.Grid().Value(1, VtKind::Voltage, 2));
+        EXPECT_FALSE(page.Grid().VoltageChanged());
+        page.DestroyWindow();
+    }
+    app->m_param.headType = 26;
+    CTVSetPage page(*app);
+    Open(page);
+    const struct {
+        int off;
+        int command;
+        UINT caption;
+    } steps[] = {{1, 2, IDS_VOLADJ_OFF}, {0, 1, IDS_VOLADJ_ON}};
+    for (const auto &step : steps) {
+        const size_t before = cards->McExecuted(0, -1).size(); // the card's own, to all drivers
+        ASSERT_TRUE(plat::ui::test::Click(page.m_hWnd, IDC_VT_VOLADJ));
+        EXPECT_EQ(step.off, page.VolAdjOff());
+        EXPECT_EQ(step.off, static_cast<int>(info->value8360));
+        const std::vector<int> executed = cards->McExecuted(0, -1);
+        EXPECT_EQ(std::vector<int>{step.command},
+                  std::vector<int>(executed.begin() + static_cast<long>(before), executed.end()));
+        char caption[64] = {};
+        page.GetDlgItemText(IDC_VT_VOLADJ, caption, sizeof caption);
+        EXPECT_EQ(Text(step.caption), caption);
+    }
+}
+
 // Head type 13: its voltage adjustment is shut when the page opens and opens with an edit of a
 // value, to advanced access only.
 TEST_F(VoltageOnSim, HeadType13OpensItsVoltageAdjustmentAfterAnEdit) {
