@@ -124,3 +124,15 @@
 #define IDS_WBG_NOT_SOUND 51960
 // Posted by the white-layer worker to its dialog: wParam the progress 0..100, 101 at the end.
 #define WM_WBG_PROGRESS (WM_APP + 0x4B0)
+
+// The thumbnail list's view filter: unprinted files only, a date range or a recent period.
+#define IDD_IMG_FILTER 181
+#define IDC_FLT_UNPRINTED 1169
+#define IDC_FLT_DATE 1171
+#define IDC_FLT_RANGE 1173
+#define IDC_FLT_RECENT 1175
+#define IDC_FLT_PERIOD 1177
+#define IDC_FLT_OPTION 1179
+#define IDC_FLT_START 1181
+#define IDC_FLT_END 1184
+#define IDS_FLT_TITLE 51651

@@ -1,8 +1,11 @@
 #include "app/workspace/ImgPreList.h"
 
 #include "app/core/AppStrings.h"
+#include "app/core/DlgImgQuery.h"
+#include "app/core/RipInfoWnd.h"
 #include "app/core/ImageSourceLease.h"
 #include "app/core/ZIRAApp.h"
+#include "app/workspace/ImgVFilterDlg.h"
 #include "app/workspace/ListRules.h"
 #include "app/workspace/PreviewFile.h"
 #include "app/core/PumpingWait.h"
@@ -14,10 +17,14 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/ctrl/mfc/RectTracker.h"
+#include "platform/ui/dnd/Clipboard.h"
+#include "platform/ui/dnd/DropFiles.h"
 #include "platform/ui/res/ImageResources.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -128,6 +135,12 @@ ON_COMMAND(ID_LIST_ASCENDING, OnAscending)
 ON_COMMAND(ID_LIST_DESCENDING, OnDescending)
 ON_COMMAND(ID_LIST_DELETE, OnDelete)
 ON_COMMAND(ID_LIST_STOP_RENDERING, OnStopRendering)
+ON_COMMAND(ID_LIST_PROPERTIES, OnProperties)
+ON_COMMAND(ID_LIST_VIEW_FILTER, OnViewFilter)
+ON_COMMAND(ID_LIST_IMAGE_QUERY, OnImageQueryDialog)
+ON_COMMAND(ID_LIST_COPY_FILES, OnCopyFiles)
+ON_COMMAND(ID_LIST_CLIPBOARD_FILES, OnClipboardFiles)
+ON_MESSAGE(WM_IMGSEARCH_APPLY, OnImageQuery)
 END_MESSAGE_MAP()
 
 CImgPreList::CImgPreList() {
@@ -533,13 +546,70 @@ void CImgPreList::DeselectAll() {
 
 void CImgPreList::OnLButtonDown(UINT flags, CPoint point) {
     SetFocus();
+    CPicItem *cell = CellAt(point);
+    // A press on the selection drags it out; a drop that copied it ends the click there.
+    if (cell && cell->m_selected && DragSelection() == DROPEFFECT_COPY) {
+        CView::OnLButtonDown(flags, point);
+        return;
+    }
     if (!(flags & MK_CONTROL)) DeselectAll();
-    if (CPicItem *cell = CellAt(point)) {
+    if (cell) {
         cell->m_selected = !cell->m_selected;
         RedrawItem(cell);
+        if (cell != m_anchor) ShowInfoOf(cell);
         m_anchor = cell;
+    } else {
+        CRectTracker band;
+        if (band.TrackRubberBand(this, point, TRUE)) {
+            band.m_rect.NormalizeRect();
+            SelectInBand(band.m_rect);
+        }
     }
     CView::OnLButtonDown(flags, point);
+}
+
+void CImgPreList::SelectInBand(const CRect &band) {
+    for (const auto &cell : m_cells) {
+        const CRect &r = cell->m_rect;
+        const CPoint corners[] = {
+            {r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
+        if (std::none_of(std::begin(corners), std::end(corners),
+                         [&band](const CPoint &p) { return band.PtInRect(p) != FALSE; }))
+            continue;
+        cell->m_selected = 1;
+        if (cell->m_visible) RedrawItem(cell.get());
+    }
+}
+
+std::vector<std::string> CImgPreList::SelectedPaths() const {
+    std::vector<std::string> paths;
+    for (const auto &cell : m_cells)
+        if (cell->m_selected) paths.push_back(static_cast<const char *>(cell->m_path));
+    return paths;
+}
+
+DROPEFFECT CImgPreList::DragSelection() {
+    HGLOBAL memory = GlobalAlloc(GHND, zira::kDragBlockBytes);
+    if (memory == nullptr) return DROPEFFECT_NONE;
+    BYTE *block = static_cast<BYTE *>(GlobalLock(memory));
+    const DROPFILES header{zira::kDragNamesOffset, POINT{0, 0}, FALSE, FALSE};
+    std::memcpy(block, &header, sizeof header);
+    size_t at = zira::kDragNamesOffset;
+    for (const std::string &path : SelectedPaths()) {
+        // The name's zero byte and the list's closing zero byte stay inside the block.
+        if (at + path.size() + 2 > zira::kDragBlockBytes) continue;
+        std::memcpy(block + at, path.data(), path.size());
+        at += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    m_dropData.Empty();
+    m_dropData.CacheGlobalData(CF_HDROP, memory);
+    return m_dropData.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+}
+
+void CImgPreList::ShowInfoOf(const CPicItem *cell) {
+    if (m_info && m_info->m_hWnd && m_info->IsWindowVisible())
+        m_info->ShowInfo(cell->m_infoText, 0);
 }
 
 void CImgPreList::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -572,6 +642,7 @@ void CImgPreList::MoveSelection(int delta, int from) {
     } else {
         RedrawItem(cell);
     }
+    if (cell != m_anchor) ShowInfoOf(cell);
     m_anchor = cell;
 }
 
@@ -622,27 +693,7 @@ void CImgPreList::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 BOOL CImgPreList::LoadContextMenu(CMenu &menu) const {
     if (menu.LoadMenu(IDR_LIST_MENU) && menu.GetSubMenu(0) != nullptr) return TRUE;
     if (menu.m_hMenu) menu.DestroyMenu();
-    // The program's own menu, for a language module without one.
-    CMenu popup, sortBy, order;
-    if (!menu.CreateMenu() || !popup.CreatePopupMenu() || !sortBy.CreatePopupMenu() ||
-        !order.CreatePopupMenu())
-        return FALSE;
-    popup.AppendMenu(MF_STRING, ID_LIST_PRINT, "打印");
-    popup.AppendMenu(MF_STRING, ID_LIST_ADD_TO_QUEUE, "添加到打印队列");
-    popup.AppendMenu(MF_STRING, ID_LIST_REFRESH, "刷新");
-    popup.AppendMenu(MF_STRING, ID_LIST_RELOAD_PREVIEWS, "重载预视");
-    popup.AppendMenu(MF_STRING, ID_LIST_VIEW_FILTER, "视图过滤");
-    popup.AppendMenu(MF_STRING, ID_LIST_DELETE, "删除");
-    popup.AppendMenu(MF_STRING, ID_LIST_PROPERTIES, "文件属性");
-    sortBy.AppendMenu(MF_STRING, ID_LIST_SORT_DATE, "修改日期");
-    sortBy.AppendMenu(MF_STRING, ID_LIST_SORT_NAME, "文件名");
-    sortBy.AppendMenu(MF_STRING, ID_LIST_SORT_SIZE, "文件大小");
-    order.AppendMenu(MF_STRING, ID_LIST_ASCENDING, "升序");
-    order.AppendMenu(MF_STRING, ID_LIST_DESCENDING, "降序");
-    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sortBy.Detach()), "排序方式");
-    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(order.Detach()), "排序规则");
-    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), "IMGLIST");
-    return TRUE;
+    return FALSE;
 }
 
 void CImgPreList::PrepareMenu(CMenu &popup) const {
@@ -801,9 +852,97 @@ void CImgPreList::OnStopRendering() {
     StopRendering();
 }
 
+void CImgPreList::OnProperties() {
+    CPicItem *cell = CellAt(m_menuPoint);
+    if (cell == nullptr) return;
+    if (!m_info) {
+        auto info = std::make_unique<CRipInfoWnd>(this);
+        if (!info->Create(this)) return;
+        m_info = std::move(info);
+    }
+    CPoint at = m_menuPoint;
+    ClientToScreen(&at);
+    CRect window;
+    m_info->GetWindowRect(&window);
+    // Kept inside the area a full-screen window would have; the window keeps its size.
+    if (at.x + window.Width() > GetSystemMetrics(SM_CXFULLSCREEN)) at.x -= window.Width();
+    if (at.y + window.Height() > GetSystemMetrics(SM_CYFULLSCREEN)) at.y -= window.Height();
+    m_info->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_info->ShowInfo(cell->m_infoText, 0);
+}
+
+void CImgPreList::OnViewFilter() {
+    CImgVFilterDlg dialog(this);
+    dialog.SetFilter(m_filter);
+    if (dialog.DoModal() != IDOK) return;
+    m_filter = dialog.GetFilter();
+    zira::WriteImgViewFilter(ProgramFolder() + "/LogFile/filter.ini", m_filter);
+    OnRefresh();
+}
+
+void CImgPreList::OnImageQueryDialog() {
+    if (!m_query) {
+        auto query = std::make_unique<CDlgImgQuery>(this);
+        if (!query->Create(this)) return;
+        query->m_pOwner = this;
+        m_query = std::move(query);
+    }
+    m_query->ShowWindow(SW_SHOW);
+}
+
+LRESULT CImgPreList::OnImageQuery(WPARAM, LPARAM) {
+    if (!m_query) return 0;
+    // "*" and "?" only part the words, which must then appear in the name in their order.
+    std::vector<std::string> keywords;
+    const std::string text = static_cast<const char *>(m_query->m_query);
+    size_t from = 0;
+    for (;;) {
+        const size_t cut = text.find_first_of("?*", from);
+        const std::string piece = text.substr(from, cut == std::string::npos ? cut : cut - from);
+        if (!piece.empty()) keywords.push_back(piece);
+        if (cut == std::string::npos) break;
+        from = cut + 1;
+    }
+    m_keywords = std::move(keywords);
+    LoadFolder(m_folder);
+    return 0;
+}
+
+BOOL CImgPreList::CopyToClipboard(bool copy) {
+    HGLOBAL names = plat::ui::MakeDropFiles(SelectedPaths());
+    HGLOBAL effect = nullptr;
+    if (copy && (effect = GlobalAlloc(GHND, sizeof(DWORD))) != nullptr) {
+        *static_cast<DWORD *>(GlobalLock(effect)) = DROPEFFECT_COPY;
+        GlobalUnlock(effect);
+    }
+    if (names == nullptr || (copy && effect == nullptr) || !OpenClipboard(m_hWnd)) {
+        if (names) GlobalFree(names);
+        if (effect) GlobalFree(effect);
+        return FALSE;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_HDROP, names)) GlobalFree(names);
+    if (effect && !SetClipboardData(RegisterClipboardFormat("Preferred DropEffect"), effect))
+        GlobalFree(effect);
+    CloseClipboard();
+    return TRUE;
+}
+
+void CImgPreList::OnCopyFiles() {
+    CopyToClipboard(true);
+}
+
+void CImgPreList::OnClipboardFiles() {
+    CopyToClipboard(false);
+}
+
 void CImgPreList::OnDestroy() {
     StopRenderer();
     ClearCells();
+    if (m_info && m_info->m_hWnd) m_info->DestroyWindow();
+    m_info.reset();
+    if (m_query && m_query->m_hWnd) m_query->DestroyWindow();
+    m_query.reset();
     if (m_progress && m_progress->m_hWnd) m_progress->DestroyWindow();
     m_progress.reset();
     CView::OnDestroy();

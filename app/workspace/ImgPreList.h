@@ -4,15 +4,20 @@
 // operator selects, sorts, refreshes, deletes into "Del/" and queues files from it.
 #pragma once
 
+#include "app/res/MainRes.h"
 #include "app/workspace/ListFiles.h"
 #include "app/workspace/PicItem.h"
 #include "platform/ui/ctrl/mfc/Menu.h"
 #include "platform/ui/ctrl/mfc/ProgressCtrl.h"
+#include "platform/ui/dnd/OleDataSource.h"
 #include "platform/ui/docview/View.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+class CDlgImgQuery;
+class CRipInfoWnd;
 
 namespace zira {
 class ImageSourceLease;
@@ -24,21 +29,26 @@ class ImageSourceLease;
 #define WM_LIST_CELL_DONE (WM_APP + 0x472)
 #define WM_LIST_RENDER_END (WM_APP + 0x473)
 
-// Commands of the list's context menu.
-#define ID_LIST_PRINT 32770
-#define ID_LIST_ADD_TO_QUEUE 32789
-#define ID_LIST_REFRESH 32817
-#define ID_LIST_RELOAD_PREVIEWS 32773
-#define ID_LIST_VIEW_FILTER 32819
-#define ID_LIST_SORT_DATE 32822
-#define ID_LIST_SORT_NAME 32829
-#define ID_LIST_SORT_SIZE 32828
-#define ID_LIST_ASCENDING 32823
-#define ID_LIST_DESCENDING 32827
-#define ID_LIST_DELETE 32774
-#define ID_LIST_PROPERTIES 32775
+// Commands of the list. Its context menu is popup 0 of the language module's menu 142, which
+// the job queue's menu shares: the ids are the menu's own.
+#define ID_LIST_PRINT ID_PRINT_SELECTION
+#define ID_LIST_ADD_TO_QUEUE ID_ADD_TO_QUEUE
+#define ID_LIST_REFRESH ID_REFRESH_FOLDER
+#define ID_LIST_RELOAD_PREVIEWS ID_RELOAD_PREVIEWS
+#define ID_LIST_VIEW_FILTER ID_VIEW_FILTER
+#define ID_LIST_SORT_DATE ID_SORT_BY_DATE
+#define ID_LIST_SORT_NAME ID_SORT_BY_NAME
+#define ID_LIST_SORT_SIZE ID_SORT_BY_SIZE
+#define ID_LIST_ASCENDING ID_SORT_ASCENDING
+#define ID_LIST_DESCENDING ID_SORT_DESCENDING
+#define ID_LIST_DELETE ID_DELETE_FILES
+#define ID_LIST_PROPERTIES ID_FILE_PROPERTIES
+#define IDR_LIST_MENU IDR_POPUP_MENUS
+// Commands a language module's menu may add to the list's popup.
 #define ID_LIST_STOP_RENDERING 32807
-#define IDR_LIST_MENU 142
+#define ID_LIST_COPY_FILES 32826      // file list on the clipboard, to be copied
+#define ID_LIST_CLIPBOARD_FILES 32831 // file list on the clipboard, no effect named
+#define ID_LIST_IMAGE_QUERY 32830
 
 namespace zira {
 // How long a folder load waits for the list's turn at the first image source.
@@ -48,6 +58,10 @@ inline constexpr DWORD kTypeAheadMs = 2000;
 inline constexpr size_t kTypeAheadMax = 259;
 // The failure icon of a cell whose preview could not be made.
 inline constexpr UINT kFailureIconId = 135;
+// The block of file names the list offers when its selection is dragged out: names start at
+// byte 21; a name that does not fit whole, with the list's end, is left out.
+inline constexpr size_t kDragBlockBytes = 4000;
+inline constexpr DWORD kDragNamesOffset = 21;
 } // namespace zira
 
 class ZIRA_EXPORT CImgPreList : public CView {
@@ -81,9 +95,8 @@ public:
     void DeleteSelected();
     void DeselectAll();
     void RedrawItem(CPicItem *cell);
-    // The list's context menu (popup "IMGLIST" of menu 142 from the resource chain, else the
-    // program's own), and its items greyed and checked for the selection, the renderer and the
-    // sort settings.
+    // The list's context menu (popup "IMGLIST" of menu 142 from the resource chain), and its
+    // items greyed and checked for the selection, the renderer and the sort settings.
     BOOL LoadContextMenu(CMenu &menu) const;
     void PrepareMenu(CMenu &popup) const;
 
@@ -99,6 +112,17 @@ public:
     CProgressCtrl *ProgressBar() const { return m_progress.get(); }
     // The last status message of the list (files a deletion left where they were).
     const CString &StatusText() const { return m_status; }
+    // The selected cells' paths, in display order.
+    std::vector<std::string> SelectedPaths() const;
+    // Puts the selected paths on the clipboard as a file list; with copy, marked as to be copied
+    // ("Preferred DropEffect" 1). FALSE when the clipboard cannot be opened.
+    BOOL CopyToClipboard(bool copy);
+    // The information window and the image query, once made.
+    CRipInfoWnd *InfoWindow() const { return m_info.get(); }
+    CDlgImgQuery *QueryDialog() const { return m_query.get(); }
+    // What the selection offers when dragged out.
+    COleDataSource &DropData() { return m_dropData; }
+
     // Waits (serving messages) until the renderer ended: false after timeoutMs.
     bool WaitRenderer(DWORD timeoutMs);
 
@@ -131,6 +155,12 @@ public:
     void OnDescending();
     void OnDelete();
     void OnStopRendering();
+    void OnProperties();
+    void OnViewFilter();
+    void OnImageQueryDialog();
+    void OnCopyFiles();
+    void OnClipboardFiles();
+    LRESULT OnImageQuery(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -148,6 +178,10 @@ private:
     CPicItem *CellAt(CPoint point) const;
     void SortBy(UINT key);
     void PlaceProgress();
+    // Drags the selection out (the click on a selected cell): the effect the drop had.
+    DROPEFFECT DragSelection();
+    void SelectInBand(const CRect &band);
+    void ShowInfoOf(const CPicItem *cell);
 
     std::vector<std::unique_ptr<CPicItem>> m_cells;
     std::vector<std::string> m_nameKeys;
@@ -173,4 +207,7 @@ private:
     CString m_programFolder;
     CString m_status;
     CPoint m_menuPoint{0, 0};
+    std::unique_ptr<CRipInfoWnd> m_info;
+    std::unique_ptr<CDlgImgQuery> m_query;
+    COleDataSource m_dropData;
 };
