@@ -95,6 +95,11 @@ void CTVSetPage::LoadData() {
     m_state.SetChannelCount(m_app.m_param.channelCount);
     m_state.SetLayout(m_app.m_param.headType, static_cast<int>(m_app.m_param.headOption),
                       m_app.m_ktx.GetCurPrinterInfo(), m_app.m_headCfgMan.GetCurHeadOpt());
+    // Parameters loaded later may bring other heads: the grid and the display are laid out again.
+    if (m_grid.GetSafeHwnd() && m_state.GetSafeHwnd()) {
+        PlaceGrid();
+        PlaceStates();
+    }
 }
 
 void CTVSetPage::Refresh(BOOL commit) {
@@ -162,8 +167,6 @@ BOOL CTVSetPage::OnInitDialog() {
     SetDlgItemText(IDC_VT_VOLADJ, zira::LoadAppString(IDS_VOLADJ_ON, "Voltage adjustment off"));
     EnableApply(false);
     LoadData();
-    PlaceGrid();
-    PlaceStates();
     ShowWaveControls();
     SetAccessLevel(m_level);
     return TRUE;

@@ -327,6 +327,14 @@ TEST_F(SetupOnSim, NarrowVoltagePageScrollsAndEditsInPlace) {
     EXPECT_FALSE(grid.Editing());
     EXPECT_EQ(7.0f, grid.Value(0, VtKind::Voltage, 0));
 
+    // Parameters with fewer heads, all of which fit: the grid is laid out again, without the bar.
+    app->m_param.channelCount = 4 * shown; // four channels a head
+    page.LoadData();
+    EXPECT_EQ(shown, grid.PresentCount());
+    grid.GetClientRect(&client);
+    EXPECT_EQ(grid.GetPreferredSize(), client.Size());
+    EXPECT_FALSE(bar->IsWindowVisible());
+
     // The hand over the row labels, below the header only.
     const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
     const struct {
