@@ -59,8 +59,9 @@ void Mouse(HWND window, UINT message, POINT clientPoint) {
     plat::ui::test::PumpUntilIdle();
 }
 
-void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open) {
-    editortest::WithDialog(std::move(steps), open);
+void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open,
+                const char *caption) {
+    editortest::WithDialog(std::move(steps), open, caption);
 }
 
 namespace {

@@ -21,8 +21,10 @@ void MakeHost(CDialog &dialog, int width, int height);
 void Mouse(HWND window, UINT message, POINT clientPoint);
 
 // Runs open() (which shows a modal dialog) while steps act on the dialog one timer tick each;
-// the last step should end it.
-void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open);
+// the last step should end it. With a caption the steps act on the dialog of that caption (a
+// file dialog owned by the main window).
+void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open,
+                const char *caption = nullptr);
 
 // Writes the window as "<name>.png" into the folder named by ZIRA_PNG, or into a temporary
 // folder when it is not set, and checks that a picture was written.

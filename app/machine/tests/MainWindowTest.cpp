@@ -5,9 +5,15 @@
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/MainRes.h"
 #include "editors/common/PrintHeadOpt.h"
+#include "engine/control/KtxGlobals.h"
 #include "platform/Thread.h"
 #include "platform/ui/ctrl/Menu.h"
+#include "platform/ui/dlgs/FileDialog.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using zira::test::MainWindowOnSim;
@@ -206,6 +212,44 @@ TEST_F(MainWindowOnSim, SystemMenuIsPreparedByLevelPrintStateAndHeads) {
         ::DestroyMenu(popup);
     }
     app->m_printing = 0;
+}
+
+// The system menu's parameter backup and load go through the file dialog: a backup taken there
+// brings its parameters back when loaded there; a damaged one is refused with its message and
+// changes nothing.
+TEST_F(MainWindowOnSim, SystemMenuBacksUpAndLoadsParametersThroughTheFileDialog) {
+    StartToReady();
+    const std::string backup = folder / "machine.cbk";
+    const auto throughDialog = [&](UINT command, const char *caption, const std::string &path) {
+        coretest::WithDialog(
+            {[&](HWND d) { ::SetDlgItemText(d, edt1, path.c_str()); },
+             [](HWND d) { ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }},
+            [&] { window->SendMessage(WM_COMMAND, command, 0); }, caption);
+    };
+    app->m_param.margin = 12.0f;
+    throughDialog(ID_BACKUP_PARAMETERS, "Save As", backup);
+    ASSERT_TRUE(std::filesystem::exists(backup));
+
+    app->m_param.margin = 3.0f;
+    const size_t messages = window->Strip().GetMessageCount();
+    throughDialog(ID_LOAD_PARAMETERS, "Open", backup);
+    EXPECT_EQ(12.0f, app->m_param.margin);
+    EXPECT_EQ(12.0f, ktx::PrintParam().margin); // reached the print manager
+    EXPECT_EQ(messages, window->Strip().GetMessageCount());
+
+    std::string damaged;
+    {
+        std::ifstream in(backup, std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    damaged[100] ^= 1; // the sum no longer matches
+    folder.Write("damaged.cbk", damaged);
+    app->m_param.margin = 5.5f;
+    throughDialog(ID_LOAD_PARAMETERS, "Open", folder / "damaged.cbk");
+    EXPECT_EQ(5.5f, app->m_param.margin);
+    EXPECT_EQ(403, window->Strip().GetLastCode());
+    EXPECT_NE(-1, window->Strip().GetMessageText().Find("Backup refused"))
+        << window->Strip().GetMessageText().GetString();
 }
 
 // Ink full: the named channels in the strip at level 3 and one tone per channel; exactly 256 is

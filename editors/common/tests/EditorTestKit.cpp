@@ -16,10 +16,11 @@ namespace editortest {
 namespace {
 
 std::deque<std::function<void(HWND)>> g_steps;
+const char *g_caption = nullptr;
 size_t g_boxesSeen = 0;
 
 void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND dialog = ActiveDialog();
+    HWND dialog = ActiveDialog(g_caption);
     if (!dialog) return;
     if (g_steps.empty()) {
         KillTimer(nullptr, id);
@@ -60,7 +61,11 @@ std::vector<std::string> NewBoxes() {
     return texts;
 }
 
-HWND ActiveDialog() {
+HWND ActiveDialog(const char *caption) {
+    if (caption) {
+        HWND dialog = FindWindow("#32770", caption);
+        return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+    }
     HWND found = nullptr;
     for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
         char name[32] = {};
@@ -70,12 +75,15 @@ HWND ActiveDialog() {
     return found ? found : GetActiveWindow();
 }
 
-void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open) {
+void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open,
+                const char *caption) {
     g_steps.assign(steps.begin(), steps.end());
+    g_caption = caption;
     UINT_PTR timer = SetTimer(nullptr, 0, 1, RunStep);
     open();
     KillTimer(nullptr, timer);
     g_steps.clear();
+    g_caption = nullptr;
 }
 
 bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::time_point deadline) {

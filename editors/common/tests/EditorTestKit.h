@@ -27,10 +27,13 @@ void CloseDocuments(CDocManager &manager, CDocument *doc);
 std::vector<std::string> NewBoxes();
 
 // Runs open() (which shows a modal dialog) while steps act on the dialog one timer tick each;
-// the last step should close it.
-void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open);
-// The visible top-level dialog, else the active window.
-HWND ActiveDialog();
+// the last step should close it. With a caption the steps act on the visible dialog of that
+// caption, also one owned by another window (a file dialog over a main window).
+void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::function<void()> &open,
+                const char *caption = nullptr);
+// The visible dialog of that caption; without one, the visible top-level dialog, else the active
+// window.
+HWND ActiveDialog(const char *caption = nullptr);
 
 // Handles the calling thread's messages until done() holds or the deadline passes; done().
 bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::time_point deadline);
