@@ -133,5 +133,4 @@ private:
     std::unique_ptr<CColorEdit> m_editor;
     CScrollBar m_bar;
     CFont m_font;
-    HCURSOR m_hand = nullptr, m_arrow = nullptr;
 };
