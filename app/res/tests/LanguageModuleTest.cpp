@@ -139,3 +139,32 @@ TEST_F(LanguageModuleTest, MenuHoldsTheFivePopupsAndTheSystemMenu) {
 }
 
 } // namespace
+
+// Pictures drawn over a key colour (magenta) that turns transparent: a shape's edge must be the
+// shape's colour or the key itself, never a blend of the two, or the icon shows a magenta rim.
+TEST_F(LanguageModuleTest, KeyedPicturesHaveNoEdgeBlendedWithTheKey) {
+    for (UINT id : {207, 208, 209, 210, 219}) {
+        DWORD size = 0;
+        const BYTE *dib = plat::res::FindChainResource(MAKEINTRESOURCE(id), RT_BITMAP, &size);
+        ASSERT_NE(dib, nullptr) << "bitmap " << id;
+        auto field = [&](size_t at, size_t bytes) {
+            UINT32 value = 0;
+            for (size_t i = 0; i < bytes; ++i)
+                value |= UINT32{dib[at + i]} << (8 * i);
+            return value;
+        };
+        const UINT32 header = field(0, 4), width = field(4, 4), height = field(8, 4);
+        ASSERT_EQ(field(14, 2), 24u) << "bitmap " << id;
+        const UINT32 stride = (width * 3 + 3) & ~3u;
+        ASSERT_LE(header + stride * height, size) << "bitmap " << id;
+        int fringe = 0;
+        for (UINT32 y = 0; y < height; ++y)
+            for (UINT32 x = 0; x < width; ++x) {
+                const BYTE *p = dib + header + y * stride + x * 3; // blue, green, red
+                const int b = p[0], g = p[1], r = p[2];
+                const bool key = r == 255 && g == 0 && b == 255;
+                if (!key && r - g > 60 && b - g > 60) ++fringe;
+            }
+        EXPECT_EQ(fringe, 0) << "bitmap " << id;
+    }
+}

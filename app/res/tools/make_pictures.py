@@ -45,6 +45,11 @@ class Picture:
         if 0 <= x < self.w and 0 <= y < self.h and cover > 0:
             if cover >= 1.0:
                 self.px[y][x] = colour
+            elif self.px[y][x] == KEY:
+                # A key-colour pixel is drawn through or not at all: an edge blended with the
+                # key colour would show as a magenta fringe once the key is made transparent.
+                if cover >= 0.5:
+                    self.px[y][x] = colour
             else:
                 old = self.px[y][x]
                 self.px[y][x] = tuple(int(round(old[i] + (colour[i] - old[i]) * cover))
