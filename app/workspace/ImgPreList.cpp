@@ -877,7 +877,8 @@ void CImgPreList::OnViewFilter() {
     if (dialog.DoModal() != IDOK) return;
     m_filter = dialog.GetFilter();
     zira::WriteImgViewFilter(ProgramFolder() + "/LogFile/filter.ini", m_filter);
-    OnRefresh();
+    // Shown at once: a renderer still running is stopped by the load.
+    LoadFolder(m_folder);
 }
 
 void CImgPreList::OnImageQueryDialog() {

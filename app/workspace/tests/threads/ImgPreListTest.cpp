@@ -369,13 +369,13 @@ TEST_F(ThumbnailList, ImageQueryListsTheNamesHoldingItsWordsInOrder) {
 }
 
 // The view filter: its controls enabled by the date filter and its kind, the settings written
-// only when accepted, and the folder listed again with them.
+// only when accepted, and the folder listed again with them, though previews are being made.
 TEST_F(ThumbnailList, ViewFilterDialogEnablesByTheDateFilterAndWritesItsSettings) {
     for (const char *name : {"a.prt", "b.prt"})
         Raster(name, 64, 32);
     Write(folder / "a.prt.rtk", 16); // printed once
+    zira::ImageSourceHold held(second.lease, nullptr, 0); // the renderer waits: busy throughout
     ASSERT_TRUE(list->LoadFolder(folder.Path().c_str()));
-    ASSERT_TRUE(list->WaitRenderer(60000));
     list->Filter().sortKey = 2;
     const std::string file = fs::path(program.Path()) / "LogFile" / "filter.ini";
     fs::create_directories(fs::path(file).parent_path());
@@ -427,8 +427,7 @@ TEST_F(ThumbnailList, ViewFilterDialogEnablesByTheDateFilterAndWritesItsSettings
     EXPECT_EQ(1u, stored.dateKind);
     EXPECT_EQ(1u, stored.recentPeriod);
     EXPECT_EQ(2u, stored.sortKey); // the sort fields are kept
-    // Listed again: the printed file is hidden, the new one written within seven days stays.
-    ASSERT_TRUE(list->WaitRenderer(60000));
+    // Listed again at once: the printed file is hidden, the one written within seven days stays.
     EXPECT_EQ(Names(), (std::vector<std::string>{"b.prt"}));
 }
 
