@@ -204,6 +204,38 @@ TEST_F(PrintScreenOnSim, AnInterruptedJobIsOfferedAndResumedAtTheNextStart) {
     EXPECT_EQ(1, Views().HistoryCount());
 }
 
+
+// The main window going while a job of its list prints (its views and the job list with them):
+// the run is stopped and has ended before the list and its task records go.
+TEST_F(PrintScreenOnSim, AJobListGoingWhileItsJobPrintsEndsTheRunFirst) {
+    const std::string raster = Raster("going");
+    StartProgram();
+    ASSERT_TRUE(AddThroughThePrintDialog(raster, TRUE));
+    ASSERT_EQ(1, app->m_printing.load());
+    bool passPrinted = false;
+    const DWORD start = GetTickCount();
+    while (!passPrinted && GetTickCount() - start < 600000) {
+        MSG msg;
+        while (!passPrinted && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
+                app->OnKtxEvent(msg.wParam, msg.lParam);
+                passPrinted = msg.wParam == KTXN_PASS && msg.lParam == 1;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        Sleep(10);
+    }
+    ASSERT_TRUE(passPrinted);
+    ASSERT_NE(ktx::kPrintIdle, app->m_ktx.GetPrintStatus());
+
+    window->DestroyWindow();
+    EXPECT_EQ(ktx::kPrintIdle, app->m_ktx.GetPrintStatus()) << "the run ended with the views";
+    EXPECT_EQ(nullptr, views.JobList());
+    EXPECT_EQ(nullptr, views.PrintScreen());
+}
+
 } // namespace
 
 } // namespace zira::test

@@ -2,29 +2,47 @@
 
 #include "platform/Clock.h"
 #include "platform/Sync.h"
+#include "platform/Thread.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinUser.h"
+
+#include <algorithm>
 
 namespace zira {
 
-bool WaitPumping(HANDLE object, DWORD timeoutMs) {
+namespace {
+
+// How often a wait for a state asks for it again while no message comes.
+constexpr DWORD kAskAgainMs = 10;
+
+// Waits for the object (when there is one) or until done() holds (when given).
+bool Wait(HANDLE object, const std::function<bool()> &done, DWORD timeoutMs) {
     const bool bounded = timeoutMs != INFINITE;
     const ULONGLONG start = GetTickCount64();
+    const DWORD count = object ? 1 : 0;
     bool quit = false;
     int quitCode = 0;
-    bool signalled = false;
+    bool ended = false;
     for (;;) {
+        if (done && done()) {
+            ended = true;
+            break;
+        }
         DWORD left = INFINITE;
         if (bounded) {
             const ULONGLONG spent = GetTickCount64() - start;
             left = spent >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent);
         }
-        const DWORD woke = MsgWaitForMultipleObjects(1, &object, FALSE, left, QS_ALLINPUT);
-        if (woke == WAIT_OBJECT_0) {
-            signalled = true;
+        const DWORD slice = done ? std::min(left, kAskAgainMs) : left;
+        const DWORD woke =
+            MsgWaitForMultipleObjects(count, object ? &object : nullptr, FALSE, slice, QS_ALLINPUT);
+        if (count && woke == WAIT_OBJECT_0) {
+            ended = true;
             break;
         }
-        if (woke != WAIT_OBJECT_0 + 1) {
-            signalled = WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
+        if (woke != WAIT_OBJECT_0 + count) {
+            if (slice != left) continue; // only the slice of a wait for a state ended
+            ended = object ? WaitForSingleObject(object, 0) == WAIT_OBJECT_0 : done();
             break;
         }
         MSG msg;
@@ -36,12 +54,23 @@ bool WaitPumping(HANDLE object, DWORD timeoutMs) {
                 quitCode = static_cast<int>(msg.wParam);
                 continue;
             }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
+            // As the message loop would: a thread message (the print manager's progress and
+            // end) reaches the thread's handlers instead of being dropped.
+            AfxPumpOneMessage(&msg);
         }
     }
     if (quit) PostQuitMessage(quitCode);
-    return signalled;
+    return ended;
+}
+
+} // namespace
+
+bool WaitPumping(HANDLE object, DWORD timeoutMs) {
+    return Wait(object, {}, timeoutMs);
+}
+
+bool WaitPumpingUntil(const std::function<bool()> &done, DWORD timeoutMs) {
+    return Wait(nullptr, done, timeoutMs);
 }
 
 } // namespace zira

@@ -4,14 +4,22 @@
 
 #include "platform/WinTypes.h"
 
+#include <functional>
+
 namespace zira {
 
 // How long the user-interface thread waits for a worker told to stop.
 inline constexpr DWORD kWorkerStopWaitMs = 10000;
 
-// Waits until the object (a thread's handle) is signalled, dispatching the thread's messages
-// meanwhile: true when it was, false after timeoutMs (INFINITE: no bound). A WM_QUIT taken from
-// the queue meanwhile is posted again when the wait ends, so the loop that asked to end sees it.
+// Waits until the object (a thread's handle) is signalled, serving the thread's messages
+// meanwhile as its message loop does (thread messages through the thread's map, the others to
+// their windows): true when it was, false after timeoutMs (INFINITE: no bound). A WM_QUIT taken
+// from the queue meanwhile is posted again when the wait ends, so the loop that asked to end
+// sees it.
 ZIRA_EXPORT bool WaitPumping(HANDLE object, DWORD timeoutMs);
+
+// The same wait for a state that no object signals (a flag another thread sets): done() is
+// asked before each wait and again every few milliseconds. True when it held.
+ZIRA_EXPORT bool WaitPumpingUntil(const std::function<bool()> &done, DWORD timeoutMs);
 
 } // namespace zira

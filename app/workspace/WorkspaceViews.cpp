@@ -3,6 +3,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/core/MaterialInfoDlg.h"
+#include "app/core/PumpingWait.h"
 #include "app/workspace/MPSPage.h"
 #include "app/workspace/PTListView.h"
 #include "app/workspace/PrintOptView.h"
@@ -13,6 +14,14 @@
 #include "platform/MessageBox.h"
 
 namespace zira {
+
+namespace {
+
+// How long the views' end waits for a stopped run: the pass under way ends and the carriage
+// stops first.
+constexpr DWORD kRunEndWaitMs = 60000;
+
+} // namespace
 
 WorkspaceViews::WorkspaceViews() = default;
 
@@ -202,7 +211,20 @@ BOOL WorkspaceViews::RunWorkReadyDialog(CWnd *parent) {
     return dialog.DoModal() == IDOK ? TRUE : FALSE;
 }
 
+void WorkspaceViews::EndRunBeforeTheListGoes() {
+    CZIRAApp *app = CZIRAApp::Current();
+    if (!m_list || !app) return;
+    CKTX &engine = app->m_ktx;
+    if (engine.GetPrintStatus() == ktx::kPrintIdle) return;
+    // The queue stops with the run: no next task starts on a list that is going.
+    app->m_stopQueue = 1;
+    engine.StopPrint();
+    WaitPumpingUntil([&engine] { return engine.GetPrintStatus() == ktx::kPrintIdle; },
+                     kRunEndWaitMs);
+}
+
 void WorkspaceViews::DestroyAll() {
+    EndRunBeforeTheListGoes();
     if (m_report) {
         if (m_report->GetSafeHwnd()) m_report->DestroyWindow();
         m_report.reset();

@@ -61,6 +61,8 @@ public:
     int RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord) override;
     BOOL RunWorkReadyDialog(CWnd *parent) override;
 
+    // Also ends a run of the print manager first: it works on the job list's task record until
+    // its end.
     void DestroyAll() override;
 
     // What the set made (null before or after): the print screen, its status panel and job list,
@@ -72,6 +74,10 @@ public:
     CPrintOptView *OptionsPage() const { return m_options.get(); }
 
 private:
+    // A run still going is stopped (with the queue) and its end awaited, bounded, serving the
+    // thread's messages.
+    void EndRunBeforeTheListGoes();
+
     CMPSPage *m_page = nullptr;    // frees itself with its window
     CPTListView *m_list = nullptr; // a pane of the page
     std::unique_ptr<CReportDlg> m_report;

@@ -4,6 +4,7 @@
 #include "app/core/UiThread.h"
 #include "platform/Sync.h"
 #include "platform/Thread.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,60 @@ TEST(PumpingWait, ServesTheWorkerAndKeepsTheQuitForTheLoopThatAsked) {
     EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message);
     EXPECT_EQ(3u, msg.wParam);
     zira::UnbindUiThread();
+}
+
+// The application object with one thread message, as the print manager's progress and end reach
+// the application.
+constexpr UINT kNote = WM_APP + 0x51;
+
+class NotedApp : public CWinApp {
+public:
+    HANDLE noted = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ~NotedApp() override { CloseHandle(noted); }
+    void OnNote(WPARAM, LPARAM) { SetEvent(noted); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(NotedApp, CWinApp)
+ON_THREAD_MESSAGE(kNote, OnNote)
+END_MESSAGE_MAP()
+
+// A worker that tells the application thread and ends only once the application has heard it.
+struct Teller {
+    DWORD to = GetCurrentThreadId();
+    HANDLE heard = nullptr;
+    HANDLE thread = nullptr;
+
+    static DWORD WINAPI Body(LPVOID param) {
+        auto *self = static_cast<Teller *>(param);
+        PostThreadMessage(self->to, kNote, 0, 0);
+        WaitForSingleObject(self->heard, INFINITE);
+        return 0;
+    }
+    explicit Teller(HANDLE heardEvent) : heard(heardEvent) {
+        thread = ::CreateThread(nullptr, 0, Body, this, 0, nullptr);
+    }
+    ~Teller() {
+        SetEvent(heard); // also when the message was lost: the worker ends either way
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+};
+
+// A thread message that comes during the wait reaches the application's handler, as in its
+// message loop, instead of being dropped; the wait for a state ends when the state holds, and
+// after its bound when it never does.
+TEST(PumpingWait, ServesThreadMessagesAndWaitsForAState) {
+    NotedApp app;
+    {
+        Teller teller(app.noted);
+        EXPECT_TRUE(zira::WaitPumping(teller.thread, 10000));
+    }
+    ResetEvent(app.noted);
+    Teller teller(app.noted);
+    EXPECT_TRUE(zira::WaitPumpingUntil(
+        [&app] { return WaitForSingleObject(app.noted, 0) == WAIT_OBJECT_0; }, 10000));
+    EXPECT_FALSE(zira::WaitPumpingUntil([] { return false; }, 30));
 }
 
 } // namespace
