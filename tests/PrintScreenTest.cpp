@@ -96,6 +96,26 @@ protected:
         return added != FALSE;
     }
     void Pump(const std::function<void(int, int)> &each = {}) { PumpPrint(each); }
+    // The application thread's loop (the engine's messages to the application) until `seen`,
+    // asked before each engine message is handled, holds of one: false after ten minutes.
+    bool HandleEngineMessagesUntil(const std::function<bool(WPARAM, LPARAM)> &seen) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 600000) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
+                    const bool done = seen(msg.wParam, msg.lParam);
+                    app->OnKtxEvent(msg.wParam, msg.lParam);
+                    if (done) return true;
+                    continue;
+                }
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            Sleep(10);
+        }
+        return false;
+    }
     CWorkView &Panel() { return *views.PrintScreen()->GetTopView()->GetWorkView(); }
 
     WorkspaceViews views;
@@ -168,23 +188,10 @@ TEST_F(PrintScreenOnSim, AnInterruptedJobIsOfferedAndResumedAtTheNextStart) {
     ASSERT_EQ(1, app->m_printing.load());
     // The engine's messages are handled until the job is paused after its second pass; from
     // then on nothing of the program runs, as after a kill.
-    bool paused = false;
-    const DWORD start = GetTickCount();
-    while (!paused && GetTickCount() - start < 600000) {
-        MSG msg;
-        while (!paused && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
-                if (msg.wParam == KTXN_PASS && msg.lParam == 2) app->m_ktx.Pause(0);
-                app->OnKtxEvent(msg.wParam, msg.lParam);
-                paused = msg.wParam == KTXN_TASK_STATE && msg.lParam == 2;
-                continue;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        Sleep(10);
-    }
-    ASSERT_TRUE(paused);
+    ASSERT_TRUE(HandleEngineMessagesUntil([this](WPARAM code, LPARAM value) {
+        if (code == KTXN_PASS && value == 2) app->m_ktx.Pause(0);
+        return code == KTXN_TASK_STATE && value == 2;
+    })) << "paused";
     ASSERT_TRUE(std::filesystem::exists(InterruptedJobPath(folder.Path())));
     const int lastPass = static_cast<int>(app->GetProfileInt("RePrint", "LastPass", 0));
     ASSERT_GT(lastPass, 0);
@@ -204,7 +211,6 @@ TEST_F(PrintScreenOnSim, AnInterruptedJobIsOfferedAndResumedAtTheNextStart) {
     EXPECT_EQ(1, Views().HistoryCount());
 }
 
-
 // The main window going while a job of its list prints (its views and the job list with them):
 // the run is stopped and has ended before the list and its task records go.
 TEST_F(PrintScreenOnSim, AJobListGoingWhileItsJobPrintsEndsTheRunFirst) {
@@ -212,22 +218,8 @@ TEST_F(PrintScreenOnSim, AJobListGoingWhileItsJobPrintsEndsTheRunFirst) {
     StartProgram();
     ASSERT_TRUE(AddThroughThePrintDialog(raster, TRUE));
     ASSERT_EQ(1, app->m_printing.load());
-    bool passPrinted = false;
-    const DWORD start = GetTickCount();
-    while (!passPrinted && GetTickCount() - start < 600000) {
-        MSG msg;
-        while (!passPrinted && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
-                app->OnKtxEvent(msg.wParam, msg.lParam);
-                passPrinted = msg.wParam == KTXN_PASS && msg.lParam == 1;
-                continue;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        Sleep(10);
-    }
-    ASSERT_TRUE(passPrinted);
+    ASSERT_TRUE(HandleEngineMessagesUntil(
+        [](WPARAM code, LPARAM value) { return code == KTXN_PASS && value == 1; }));
     ASSERT_NE(ktx::kPrintIdle, app->m_ktx.GetPrintStatus());
 
     window->DestroyWindow();
