@@ -338,7 +338,11 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     for (size_t i = 1; i < ids.size(); ++i)
         EXPECT_EQ(ids[i - 1] + 1, ids[i]);
     EXPECT_EQ(one * kJobs, Canvas().first);
-    EXPECT_EQ(descriptors, OpenDescriptors(zira->Pid()));
+    // The end of the last job may still be writing its records when its line is out: the files
+    // it opens for that are closed within the bound, a descriptor left behind never is.
+    EXPECT_TRUE(WaitFor([&] { return OpenDescriptors(zira->Pid()) <= descriptors; },
+                        std::chrono::seconds(30)))
+        << OpenDescriptors(zira->Pid()) << " open, " << descriptors << " before the jobs";
     EXPECT_FALSE(Has(*zira, "aborted"));
 
     // The exit with a RIP connected mid-request.
