@@ -3,6 +3,7 @@
 // prints; the step-calibration print on a worker; the nozzle-status print.
 #include "app/core/AppHelpers.h"
 #include "app/core/ChartPass.h"
+#include "app/core/TaskParamWords.h"
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/MessageBox.h"
@@ -31,16 +32,6 @@ int StatusPrintDirection(int direction, bool reversed) {
 }
 
 } // namespace zira
-
-namespace {
-
-UINT32 RawWord(FLOAT value) {
-    UINT32 word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-} // namespace
 
 BOOL CZIRAApp::BuildTaskFromImage(LPCTSTR path, tag_PRINT_TASKITEM *task, BOOL chart) {
     CImgDataSrc *source = m_imageSource[0];
@@ -78,11 +69,8 @@ BOOL CZIRAApp::BuildTaskFromImage(LPCTSTR path, tag_PRINT_TASKITEM *task, BOOL c
     task->xResolution = p.xDpi;
     task->yResolution = p.yDpi;
     task->scale1140 = task->scale1144 = 1.0f;
-    task->frameMark[0] = RawWord(p.purgePassLength);
-    task->frameMark[1] = RawWord(p.frameMarkSetting2);
-    task->frameMark[2] = RawWord(p.frameMarkSetting3);
-    task->word1208 = static_cast<UINT32>(static_cast<INT32>(p.value17376));
-    task->word1212 = static_cast<UINT32>(static_cast<INT32>(p.value17372));
+    zira::SetTaskFrameMarks(*task, p);
+    zira::SetTaskAdjustWords(*task, p);
     task->cropRight = static_cast<FLOAT>(DotsToMm(info.width, info.xDpi));
     task->cropBottom = static_cast<FLOAT>(DotsToMm(info.lines, info.yDpi));
     task->copiesAcross = task->copiesAlong = 1.0f;

@@ -4,6 +4,7 @@
 #include "app/core/AppStrings.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/core/TaskParamWords.h"
 #include "app/core/TaskUsage.h"
 #include "app/core/ZIRAApp.h"
 #include "engine/control/PrinterInfo.h"
@@ -15,13 +16,6 @@
 #include <cstring>
 
 namespace {
-
-// Task records carry some settings as the raw words of the parameters.
-UINT32 RawWord(FLOAT value) {
-    UINT32 word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
 
 bool IsRipCallTask(const tag_PRINT_TASKITEM *task) {
     return task && task->layers[0].sourceKind == 0;
@@ -54,9 +48,7 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
     zira::PrintScreenLink *screen = m_printScreen;
     m_currentSourceKind = static_cast<INT32>(task->layers[0].sourceKind);
     if (!(task->taskFlags & ktx::kTaskResume)) {
-        task->frameMark[0] = RawWord(p.purgePassLength);
-        task->frameMark[1] = RawWord(p.frameMarkSetting2);
-        task->frameMark[2] = RawWord(p.frameMarkSetting3);
+        zira::SetTaskFrameMarks(*task, p);
         task->startPass = 0;
         UINT32 flags = task->procFlags & ~(0x4u | 0x30u | 0x40u);
         if (p.frameMarksOn != 0) flags |= 0x4;
@@ -72,8 +64,7 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
     if (p.machineKind == 1 || p.machineKind == 2) p.printOriginY = task->originY;
     std::memset(task->labelFont, 0, sizeof task->labelFont);
     std::strncpy(task->labelFont, m_fontName.GetString(), sizeof task->labelFont - 1);
-    task->word1208 = static_cast<UINT32>(static_cast<INT32>(p.value17376));
-    task->word1212 = static_cast<UINT32>(static_cast<INT32>(p.value17372));
+    zira::SetTaskAdjustWords(*task, p);
     task->word1192 = 1;
     if (task->taskFlags & ktx::kTaskSpeedGiven) {
         int level = static_cast<int>((task->taskFlags >> 17) & 7u);

@@ -5,6 +5,7 @@
 #include "app/core/NetPrintThread.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/RipCallTask.h"
+#include "app/core/TaskParamWords.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/PrtImageInfo.h"
@@ -18,12 +19,6 @@
 #include <cstring>
 
 namespace {
-
-UINT32 RawWord(FLOAT value) {
-    UINT32 word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
 
 // Word `index` of the print-mode record, as integer or as float.
 INT32 ModeInt(const tag_PRTMODE_PARAM &mode, size_t index) {
@@ -117,11 +112,8 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     t->xResolution = p.xDpi;
     t->yResolution = p.yDpi;
     t->scale1140 = t->scale1144 = 1.0f;
-    t->frameMark[0] = RawWord(p.purgePassLength);
-    t->frameMark[1] = RawWord(p.frameMarkSetting2);
-    t->frameMark[2] = RawWord(p.frameMarkSetting3);
-    t->word1208 = static_cast<UINT32>(static_cast<INT32>(p.value17376));
-    t->word1212 = static_cast<UINT32>(static_cast<INT32>(p.value17372));
+    zira::SetTaskFrameMarks(*t, p);
+    zira::SetTaskAdjustWords(*t, p);
     t->cropRight = static_cast<FLOAT>(ktx::DotsToMm(request.width, request.xDpi));
     t->cropBottom =
         static_cast<FLOAT>(ktx::DotsToMm(static_cast<INT32>(request.lines), request.yDpi));
