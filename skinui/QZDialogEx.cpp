@@ -436,6 +436,9 @@ BOOL CQZDialogEx::OnEraseBkgnd(CDC *) {
 
 void CQZDialogEx::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
+    // The corner region was cut for the old size and would clip the paint at the new one to the
+    // old outline; the next paint cuts it again from the new picture.
+    ::SetWindowRgn(m_hWnd, nullptr, FALSE);
     Invalidate(TRUE);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "skinui/GroupStatic.h"
 #include "skinui/HotTxtctrl.h"
@@ -174,6 +175,28 @@ void Drag(TestDialog &dialog, POINT from, int dx, int dy) {
     plat::ui::test::PumpUntilIdle();
     plat::ui::InjectMouse(WM_LBUTTONUP, POINT{screen.x + dx, screen.y + dy});
     plat::ui::test::PumpUntilIdle();
+}
+
+// A dialog that grows (a folded part opened) paints its new part: the corner region of the old
+// size must not clip the first paint at the new one.
+TEST(QZDialogEx, AGrownDialogPaintsItsNewPart) {
+    TestDialog dialog;
+    dialog.EnableClsBtn(0);
+    dialog.SetBkColor(RGB(240, 230, 220));
+    SetFrame(dialog);
+    auto t = skintest::Template(200, 120);
+    ASSERT_TRUE(dialog.CreateIndirect(&t));
+    plat::ui::test::PumpUntilIdle();
+    dialog.SetWindowPos(nullptr, 0, 0, 200, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    plat::ui::test::PumpUntilIdle();
+    plat::ui::PictureCopy picture;
+    ASSERT_TRUE(plat::ui::CopyPicture(dialog, 0, &picture));
+    ASSERT_EQ(picture.height, 240);
+    const auto at = [&](int x, int y) { return picture.pixels[y * picture.width + x]; };
+    EXPECT_EQ(at(100, 60), 0xF0E6DCu);  // the old part
+    EXPECT_EQ(at(100, 200), 0xF0E6DCu); // the new part
+    EXPECT_EQ(at(40, 238), 0x643200u);  // the bottom edge at its new place
+    dialog.DestroyWindow();
 }
 
 TEST(QZDialogEx, DragsMoveTheWindowAndBorderDragsResizeAboveTheMinimum) {
