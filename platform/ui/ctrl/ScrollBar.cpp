@@ -279,9 +279,14 @@ void ScrollBar::Paint(HDC dc, const RECT &client) {
         first.right = first.left + t;
         last.left = last.right - t;
     }
+    const bool vertical = Vertical();
+    const look::Pointing ways[2] = {vertical ? look::Pointing::Up : look::Pointing::Left,
+                                    vertical ? look::Pointing::Down : look::Pointing::Right};
+    int end = 0;
     for (const RECT &box : {first, last}) {
         look::Fill(dc, box, face);
         look::Frame(dc, box, line);
+        look::Arrow(dc, box, ways[end++], Enabled());
     }
     const RECT thumb = ThumbRect();
     look::Fill(dc, thumb, Enabled() ? line : face);

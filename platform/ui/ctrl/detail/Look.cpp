@@ -64,11 +64,30 @@ void RadioGlyph(HDC dc, const RECT &r, bool checked, bool pushed, bool enabled) 
     DeleteObject(pen);
 }
 
-void DownArrow(HDC dc, const RECT &r, bool enabled) {
+void Arrow(HDC dc, const RECT &r, Pointing way, bool enabled) {
     const COLORREF ink = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    for (int row = 0; row < 4; ++row)
-        Fill(dc, RECT{cx - 4 + row, cy - 2 + row, cx + 3 - row, cy - 1 + row}, ink);
+    // Four lines of 7, 5, 3 and 1 pixels, the widest at the back of the arrow.
+    for (int i = 0; i < 4; ++i) {
+        switch (way) {
+        case Pointing::Down:
+            Fill(dc, RECT{cx - 4 + i, cy - 2 + i, cx + 3 - i, cy - 1 + i}, ink);
+            break;
+        case Pointing::Up:
+            Fill(dc, RECT{cx - 4 + i, cy + 1 - i, cx + 3 - i, cy + 2 - i}, ink);
+            break;
+        case Pointing::Right:
+            Fill(dc, RECT{cx - 2 + i, cy - 4 + i, cx - 1 + i, cy + 3 - i}, ink);
+            break;
+        case Pointing::Left:
+            Fill(dc, RECT{cx + 1 - i, cy - 4 + i, cx + 2 - i, cy + 3 - i}, ink);
+            break;
+        }
+    }
+}
+
+void DownArrow(HDC dc, const RECT &r, bool enabled) {
+    Arrow(dc, r, Pointing::Down, enabled);
 }
 
 int TextHeight(HDC dc) {

@@ -20,6 +20,9 @@ void Label(HDC dc, const std::string &text, RECT r, UINT format, bool enabled,
 // BST_INDETERMINATE.
 void CheckGlyph(HDC dc, const RECT &r, UINT check, bool pushed, bool enabled);
 void RadioGlyph(HDC dc, const RECT &r, bool checked, bool pushed, bool enabled);
+// A triangle centred in r pointing the given way.
+enum class Pointing { Up, Down, Left, Right };
+void Arrow(HDC dc, const RECT &r, Pointing way, bool enabled);
 // A downward triangle centred in r.
 void DownArrow(HDC dc, const RECT &r, bool enabled);
 int TextHeight(HDC dc);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+using ctrltest::Canvas;
 using ctrltest::Parent;
 
 namespace {
@@ -70,6 +74,40 @@ TEST(ScrollBar, ControlReportsAndLeavesThePositionToItsParent) {
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50); // unchanged until the parent moves it
+}
+
+// Each end box shows an arrow pointing away from the track: one pixel at its tip, seven across
+// its back.
+TEST(ScrollBar, EndBoxesShowArrowsPointingOutwards) {
+    Canvas canvas(200, 200);
+    Parent parent(200, 200);
+    parent.Make(WC_SCROLLBAR, "", SBS_VERT, 1, RECT{0, 0, 16, 100});
+    parent.Make(WC_SCROLLBAR, "", SBS_HORZ, 2, RECT{40, 0, 140, 16});
+    Canvas::Repaint(parent.hwnd);
+    enum { Up, Down, Left, Right };
+    const struct {
+        RECT box;
+        int way;
+    } cases[] = {{{0, 0, 16, 16}, Up},
+                 {{0, 84, 16, 100}, Down},
+                 {{40, 0, 56, 16}, Left},
+                 {{124, 0, 140, 16}, Right}};
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    for (const auto &c : cases) {
+        // The ink counted across each line of the box, in the arrow's direction of travel.
+        const bool rows = c.way == Up || c.way == Down;
+        std::vector<int> lines;
+        for (int a = 0; a < 16; ++a) {
+            int count = 0;
+            for (int b = 0; b < 16; ++b) {
+                const int x = c.box.left + (rows ? b : a), y = c.box.top + (rows ? a : b);
+                count += canvas.Pixel(x, y) == ink;
+            }
+            if (count) lines.push_back(count);
+        }
+        if (c.way == Down || c.way == Right) std::reverse(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<int>{1, 3, 5, 7})) << "case " << c.way;
+    }
 }
 
 } // namespace
