@@ -77,6 +77,17 @@ int OpenDescriptors(pid_t pid) {
     return n;
 }
 
+// What the open descriptors refer to, one a line: told when a count differs.
+std::string DescriptorTargets(pid_t pid) {
+    std::string targets;
+    std::error_code error;
+    for (const auto &entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        targets += entry.path().filename().string() + " -> " +
+                   std::filesystem::read_symlink(entry.path(), error).string() + "\n";
+    return targets;
+}
+
 class ZiraJobs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -329,6 +340,7 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     // Many in a row, each sent once the last has printed (a job sent while one prints is refused
     // by design): all print, in order, whole.
     const int descriptors = OpenDescriptors(zira->Pid());
+    const std::string targets = DescriptorTargets(zira->Pid());
     constexpr size_t kJobs = 10;
     for (size_t n = 2; n <= kJobs; ++n) {
         ASSERT_EQ(0, Send(port, small));
@@ -338,11 +350,13 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     for (size_t i = 1; i < ids.size(); ++i)
         EXPECT_EQ(ids[i - 1] + 1, ids[i]);
     EXPECT_EQ(one * kJobs, Canvas().first);
-    // The end of the last job may still be writing its records when its line is out: the files
-    // it opens for that are closed within the bound, a descriptor left behind never is.
+    // Counted once the last job's end work is done (its line comes out before it), within a
+    // bound; a difference names the descriptors.
     EXPECT_TRUE(WaitFor([&] { return OpenDescriptors(zira->Pid()) <= descriptors; },
                         std::chrono::seconds(30)))
-        << OpenDescriptors(zira->Pid()) << " open, " << descriptors << " before the jobs";
+        << "before the jobs:\n"
+        << targets << "after:\n"
+        << DescriptorTargets(zira->Pid());
     EXPECT_FALSE(Has(*zira, "aborted"));
 
     // The exit with a RIP connected mid-request.
