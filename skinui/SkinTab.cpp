@@ -140,6 +140,12 @@ void CSkinTab::OnLButtonDown(UINT flags, CPoint point) {
     CWnd::OnLButtonDown(flags, point);
 }
 
+void CSkinTab::SelectTab(int tab) {
+    if (tab < -1 || tab >= GetCount() || tab == m_selected) return;
+    m_selected = tab;
+    if (m_hWnd) Invalidate();
+}
+
 BOOL CSkinTab::OnEraseBkgnd(CDC *dc) {
     if (!m_backgroundTaken && dc && dc->GetSafeHdc()) {
         CRect client;

@@ -33,6 +33,8 @@ public:
     int GetCount() const { return static_cast<int>(m_tabs.size()); }
     int GetHotTab() const { return m_hot; }
     int GetSelectedTab() const { return m_selected; }
+    // Marks a tab selected as the program's own choice: redrawn, nothing posted to the parent.
+    void SelectTab(int tab);
 
     void PreSubclassWindow() override;
     BOOL PreTranslateMessage(MSG *msg) override;

@@ -137,7 +137,9 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     CTopView &top = *page->GetTopView();
     ASSERT_TRUE(top.GetFolderView() && top.GetPreList());
 
-    SwitchTab(1);
+    // The start ends on tab 1: the browser, without a tab chosen.
+    EXPECT_EQ(1, window->CurrentTab());
+    EXPECT_EQ(page, window->CurrentView());
     EXPECT_TRUE(page->IsWindowVisible());
     EXPECT_EQ(0, top.Face());
     EXPECT_EQ(folder / "jobs", top.GetFolderView()->ItemPath(top.GetFolderView()->MarkedItem()));
@@ -150,6 +152,16 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     ASSERT_TRUE(AddThroughThePrintDialog(raster, FALSE));
     ASSERT_EQ(1, views.JobList()->Queue().Count());
     EXPECT_EQ(0, app->m_printing.load()) << "added, not started";
+
+    // A row clicked shows its task on the panel, once: the same row again shows nothing.
+    CPTListView &list = *views.JobList();
+    EXPECT_EQ(CString(), Panel().FieldText(IDC_WV_NAME));
+    CRect row;
+    ASSERT_TRUE(list.GetListCtrl().GetItemRect(0, &row, LVIR_BOUNDS));
+    coretest::Mouse(list.GetSafeHwnd(), WM_LBUTTONDOWN, row.CenterPoint());
+    coretest::Mouse(list.GetSafeHwnd(), WM_LBUTTONUP, row.CenterPoint());
+    EXPECT_EQ(CString("first"), Panel().FieldText(IDC_WV_NAME));
+    EXPECT_EQ(0, list.ShowRowPreview(0));
 
     Press(kIdPrint);
     ASSERT_EQ(1, app->m_printing.load());

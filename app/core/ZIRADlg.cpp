@@ -448,6 +448,14 @@ void CZIRADlg::ShowView(int index) {
     Invalidate(FALSE);
 }
 
+void CZIRADlg::ShowFirstView() {
+    constexpr int kFirstTab = 1;
+    if (m_lastTab >= 0) return;
+    if (m_tabs && m_tabs->GetSafeHwnd()) m_tabs->SelectTab(kFirstTab);
+    m_lastTab = kFirstTab;
+    ShowView(kFirstTab);
+}
+
 LRESULT CZIRADlg::OnSwitchView(WPARAM, LPARAM index) {
     const int tab = static_cast<int>(index);
     if (tab == m_lastTab) return 0;

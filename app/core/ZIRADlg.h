@@ -229,6 +229,9 @@ private:
     void StartStatusPoll();
     void StopThread(HANDLE &thread, DWORD timeoutMs);
     void ShowView(int index);
+    // At the start-up's end: the print screen's folder face (tab 1) in place of the start-up
+    // list, unless a view is already shown.
+    void ShowFirstView();
     void EndShutdown();
     void OnPrintButton();
     void OnShove();

@@ -112,6 +112,7 @@ LRESULT CZIRADlg::OnStartupProgress(WPARAM code, LPARAM value) {
         SetTimer(kJogTimer, 200, nullptr);
         m_startingUp = 0;
         SetButtonsForPrintStatus(0);
+        ShowFirstView();
         OnStartupEnded(true);
         break;
     case kShutdownDone:

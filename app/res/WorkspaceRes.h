@@ -72,6 +72,24 @@
 // The job preview: the picture shown when a file or task has no preview.
 #define IDB_NO_PREVIEW 153
 
+// The print status panel's buttons (normal, hover, disabled; pressed shows the normal one).
+#define IDB_ADD_FILES 172
+#define IDB_ADD_FILES_HOVER 173
+#define IDB_ADD_FILES_OFF 183
+#define IDB_ORIGIN_HERE 273
+#define IDB_ORIGIN_HERE_HOVER 272
+#define IDB_ORIGIN_HERE_OFF 271
+#define IDB_NOZZLE_PRINT 185
+#define IDB_NOZZLE_PRINT_HOVER 188
+#define IDB_NOZZLE_PRINT_OFF 186
+
+// The job list: its job icon (also the thumbnail of a preview that could not be made), the row
+// state pictures (16 x 16 cells, magenta key) and the pictures of its first two column titles.
+#define IDI_JOB 135
+#define IDB_JOB_STATES 202
+#define IDB_JOB_HEADER_NUMBER 204
+#define IDB_JOB_HEADER_NAME 149
+
 // The print status panel (the print screen's work view): template 102, or 282 on a flatbed or
 // roll machine (with the Y origin).
 #define IDD_WORK_VIEW 102

@@ -6,10 +6,12 @@
 #include "platform/MessageBox.h"
 #include "app/res/MainRes.h"
 #include "app/res/WorkspaceRes.h"
+#include "app/workspace/MPSPage.h"
 #include "app/workspace/RPrintDialog.h"
 #include "platform/ui/ctrl/mfc/Menu.h"
 #include "platform/ui/dlgs/FileDialog.h"
 #include "platform/ui/dnd/DropFiles.h"
+#include "platform/ui/res/ImageResources.h"
 
 IMPLEMENT_DYNCREATE(CPTListView, CListView)
 
@@ -18,6 +20,7 @@ ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_KEYDOWN()
+ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 ON_NOTIFY_REFLECT(NM_RCLICK, OnRClick)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
@@ -61,12 +64,36 @@ int CPTListView::OnCreate(LPCREATESTRUCT cs) {
     m_queue->onChange = [this] { Refresh(); };
     CListCtrl &list = GetListCtrl();
     ModifyStyle(LVS_TYPEMASK, LVS_REPORT);
+    // The pictures come from the language module; a module without them leaves the list
+    // without pictures.
+    if (m_largeImages.Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 1))
+        if (HICON job = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_JOB)))
+            for (int i = 0; i < 12; ++i)
+                m_largeImages.Add(job);
+    if (CHeaderCtrl *header = list.GetHeaderCtrl()) m_header.SubclassWindow(header->m_hWnd);
+    if (m_smallImages.Create(16, 16, ILC_COLOR24 | ILC_MASK, 16, 6)) {
+        CBitmap states;
+        if (states.LoadBitmap(IDB_JOB_STATES)) m_smallImages.Add(&states, RGB(255, 0, 255));
+    }
+    list.SetImageList(&m_smallImages, LVSIL_SMALL);
+    list.SetImageList(&m_largeImages, LVSIL_NORMAL);
     list.SetTextColor(RGB(0, 0, 255));
     m_font.CreatePointFont(90, "Tahoma");
     SetFont(&m_font);
     for (int i = 0; i < zira::JobQueue::kColumns; ++i)
         list.InsertColumn(i, zira::LoadAppString(kColumns[i].title, kColumns[i].fallback),
                           LVCFMT_LEFT, kColumns[i].width);
+    const UINT headerPictures[2] = {IDB_JOB_HEADER_NUMBER, IDB_JOB_HEADER_NAME};
+    for (int i = 0; i < 2; ++i) {
+        if (!m_header.GetSafeHwnd() || !m_headerPictures[i].LoadBitmap(headerPictures[i])) continue;
+        HDITEM item{};
+        item.mask = HDI_FORMAT;
+        m_header.GetItem(i, &item);
+        item.mask = HDI_FORMAT | HDI_BITMAP;
+        item.fmt |= HDF_BITMAP;
+        item.hbm = static_cast<HBITMAP>(m_headerPictures[i].GetSafeHandle());
+        m_header.SetItem(i, &item);
+    }
     list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
     SetTimer(kClockTimer, 1000, nullptr);
     DragAcceptFiles(m_hWnd, TRUE);
@@ -187,6 +214,28 @@ bool CPTListView::EnginePrinting() const {
 
 zira::QueueMenuState CPTListView::MenuState() const {
     return m_queue ? m_queue->MenuFor(Selection(), EnginePrinting()) : zira::QueueMenuState{};
+}
+
+int CPTListView::ShowOnPanel(const tag_PRINT_TASKITEM *task) {
+    auto *page = dynamic_cast<CMPSPage *>(GetParentFrame());
+    return task && page ? page->ShowTaskPreview(task) : 0;
+}
+
+int CPTListView::ShowRowPreview(int row) {
+    if (!m_queue || row < 0 || row == m_previewRow) return 0;
+    // Remembered only once shown: a click while the panel is hidden or a job prints must not
+    // keep the same row from being shown later.
+    const int shown = ShowOnPanel(m_queue->TaskAt(row));
+    if (shown) m_previewRow = row;
+    return shown;
+}
+
+void CPTListView::OnClick(NMHDR *, LRESULT *result) {
+    *result = 0;
+    CPoint point;
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    ShowRowPreview(GetListCtrl().HitTest(point));
 }
 
 void CPTListView::OnRClick(NMHDR *, LRESULT *result) {
@@ -326,6 +375,12 @@ INT_PTR CPTListView::ShowProperties() {
     m_queue->SetEditedTask(&m_editedTask);
     m_editedTask = nullptr;
     // Engine messages may have moved or removed rows meanwhile: the row is found by its task.
-    if (result == IDOK && dialog.Task() && m_queue->RowOf(dialog.Task()) >= 0) Refresh();
+    if (result == IDOK && dialog.Task()) {
+        const int row = m_queue->RowOf(dialog.Task());
+        if (row >= 0) {
+            if (ShowOnPanel(dialog.Task())) m_previewRow = row;
+            Refresh();
+        }
+    }
     return result;
 }

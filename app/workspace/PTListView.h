@@ -6,6 +6,8 @@
 
 #include "app/workspace/JobQueue.h"
 #include "platform/ui/docview/ListView.h"
+#include "platform/ui/gdi/ImageList.h"
+#include "skinui/QZHeaderCtrlEx.h"
 
 #include <memory>
 #include <vector>
@@ -43,6 +45,9 @@ public:
     void RunCommand(UINT id);
     // The properties dialog of the selected row: IDOK when it wrote the task.
     INT_PTR ShowProperties();
+    // A row clicked: its task on the status panel, once; the same row again shows nothing until
+    // another row was shown. 1 when the panel showed it.
+    int ShowRowPreview(int row);
 
     // Offers the job a kill interrupted for a resume (the operator's question): TRUE when it
     // resumed.
@@ -57,6 +62,7 @@ protected:
     void OnDestroy();
     void OnTimer(UINT_PTR id);
     void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    void OnClick(NMHDR *header, LRESULT *result);
     void OnRClick(NMHDR *header, LRESULT *result);
     void OnDblClick(NMHDR *header, LRESULT *result);
     void OnCustomDraw(NMHDR *header, LRESULT *result);
@@ -71,10 +77,16 @@ private:
     std::vector<int> Selection() const;
     bool EnginePrinting() const;
     bool RunPrintDialog(tag_PRINT_TASKITEM &task, bool start);
+    int ShowOnPanel(const tag_PRINT_TASKITEM *task);
 
     CZIRAApp *m_app = nullptr;
     std::unique_ptr<zira::JobQueue> m_queue;
     int m_selected = -1;
+    int m_previewRow = -1; // the row the status panel shows since the last click
     tag_PRINT_TASKITEM *m_editedTask = nullptr; // the task an open properties dialog edits
     CFont m_font;
+    CQZHeaderCtrlEx m_header;
+    CImageList m_largeImages; // the job icon
+    CImageList m_smallImages; // the row states
+    CBitmap m_headerPictures[2];
 };

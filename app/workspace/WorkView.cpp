@@ -107,19 +107,28 @@ BOOL CWorkView::OnInitDialog() {
         holder->ShowWindow(SW_HIDE);
     }
     const int w = place.Width();
-    const CRect rects[3] = {
-        place, CRect(place.right + 16, place.top, place.right + 16 + w + 16, place.bottom),
-        CRect(place.right + 16 + w + 16 + 16, place.top, place.right + 48 + 2 * w + w + 4,
-              place.bottom)};
+    // 16 pixels apart: w, w + 16 and w + 4 wide.
+    const int second = place.right + 16, third = second + w + 16 + 16;
+    const CRect rects[3] = {place, CRect(second, place.top, second + w + 16, place.bottom),
+                            CRect(third, place.top, third + w + 4, place.bottom)};
     struct Face {
         UINT id, text;
         const char *fallback;
         UINT images[4];
     };
     static const Face faces[3] = {
-        {IDC_WV_ADD_FILES, 51704, "Add files", {172, 173, 172, 183}},
-        {IDC_WV_ORIGIN_HERE, 51560, "Origin here", {273, 272, 273, 271}},
-        {IDC_WV_NOZZLE_PRINT, 51565, "Nozzle status", {185, 188, 185, 186}},
+        {IDC_WV_ADD_FILES,
+         51704,
+         "Add files",
+         {IDB_ADD_FILES, IDB_ADD_FILES_HOVER, IDB_ADD_FILES, IDB_ADD_FILES_OFF}},
+        {IDC_WV_ORIGIN_HERE,
+         51560,
+         "Origin here",
+         {IDB_ORIGIN_HERE, IDB_ORIGIN_HERE_HOVER, IDB_ORIGIN_HERE, IDB_ORIGIN_HERE_OFF}},
+        {IDC_WV_NOZZLE_PRINT,
+         51565,
+         "Nozzle status",
+         {IDB_NOZZLE_PRINT, IDB_NOZZLE_PRINT_HOVER, IDB_NOZZLE_PRINT, IDB_NOZZLE_PRINT_OFF}},
     };
     for (int i = 0; i < 3; ++i) {
         const Face &f = faces[i];

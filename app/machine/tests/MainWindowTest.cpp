@@ -297,15 +297,20 @@ TEST_F(MainWindowOnSim, AVoltageRefusalEndsTheWindowAfterEmptyingTheInkConfigura
     EXPECT_EQ(nullptr, window->RunInfo());
 }
 
-// The tabs: the same tab again does nothing; the exit tab asks like the close button but keeps the
-// automation object, which the close releases.
+// The tabs: the start ends on tab 1's view; the same tab again does nothing; the exit tab asks
+// like the close button but keeps the automation object, which the close releases.
 TEST_F(MainWindowOnSim, TabsSwitchViewsAndTheExitTabKeepsTheAutomationObject) {
     StartToReady();
+    EXPECT_EQ(1, window->CurrentTab());
+    CWnd *printScreen = window->CurrentView();
+    ASSERT_NE(nullptr, printScreen);
+    EXPECT_TRUE(printScreen->IsWindowVisible());
     EXPECT_EQ(1, window->HasAutomationProxy());
     window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
     CWnd *maintenance = window->CurrentView();
     ASSERT_NE(nullptr, maintenance);
     EXPECT_TRUE(maintenance->IsWindowVisible());
+    EXPECT_FALSE(printScreen->IsWindowVisible());
     window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
     EXPECT_EQ(maintenance, window->CurrentView());
     window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 2);

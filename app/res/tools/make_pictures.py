@@ -254,6 +254,43 @@ def glyph(p, kind, x, y, size, colour, width=None):
     elif kind == "link":
         p.rect(int(x + 0.1 * size), int(y + 0.4 * size), int(x + 0.9 * size),
                int(y + 0.6 * size), colour)
+    elif kind == "addfile":  # a sheet with a folded corner and a plus
+        p.polygon([at(0.18, 0.08), at(0.58, 0.08), at(0.78, 0.28), at(0.78, 0.92),
+                   at(0.18, 0.92)], colour)
+        p.polygon([at(0.58, 0.08), at(0.58, 0.28), at(0.78, 0.28)], lerp(colour, WHITE, 0.5))
+        p.disc(*at(0.72, 0.72), size * 0.22, GREEN)
+        p.line(*at(0.72, 0.6), *at(0.72, 0.84), w, WHITE)
+        p.line(*at(0.6, 0.72), *at(0.84, 0.72), w, WHITE)
+    elif kind == "origin":  # the head's place taken as the origin: cross hairs in a ring
+        p.ring(*at(0.5, 0.5), size * 0.34, w, colour)
+        stroke(0.5, 0.05, 0.5, 0.35)
+        stroke(0.5, 0.65, 0.5, 0.95)
+        stroke(0.05, 0.5, 0.35, 0.5)
+        stroke(0.65, 0.5, 0.95, 0.5)
+        p.disc(*at(0.5, 0.5), size * 0.08, RED)
+    elif kind == "nozzles":  # the nozzle-status chart: short lines in staircase rows
+        for row in range(4):
+            for k in range(5):
+                u = 0.12 + k * 0.17 + row * 0.04
+                v = 0.14 + row * 0.2
+                stroke(u, v, u, v + 0.13)
+    elif kind == "check":
+        p.line(*at(0.15, 0.52), *at(0.42, 0.78), w, colour)
+        p.line(*at(0.4, 0.8), *at(0.86, 0.22), w, colour)
+    elif kind == "clock":
+        p.ring(*at(0.5, 0.5), size * 0.42, w, colour)
+        stroke(0.5, 0.5, 0.5, 0.24)
+        stroke(0.5, 0.5, 0.7, 0.6)
+    elif kind == "resume":  # play behind a bar: continue where it stopped
+        p.rect(int(x + 0.14 * size), int(y + 0.18 * size), int(x + 0.3 * size),
+               int(y + 0.82 * size), colour)
+        p.polygon([at(0.4, 0.15), at(0.9, 0.5), at(0.4, 0.85)], colour)
+    elif kind == "picture":  # a framed picture: a mountain and the sun
+        p.frame(int(x + 0.08 * size), int(y + 0.16 * size), int(x + 0.92 * size),
+                int(y + 0.84 * size), colour, max(1, int(w)))
+        p.polygon([at(0.14, 0.78), at(0.42, 0.42), at(0.62, 0.64), at(0.72, 0.54),
+                   at(0.86, 0.78)], colour)
+        p.disc(*at(0.68, 0.32), size * 0.07, colour)
     elif kind == "broken":
         p.rect(int(x + 0.1 * size), int(y + 0.4 * size), int(x + 0.4 * size),
                int(y + 0.6 * size), colour)
@@ -338,6 +375,38 @@ def tool_button(kind, enabled=True, pressed=False):
     p.round_corners(4)
     colour = NAVY if enabled else GREY
     glyph(p, kind, 22, 5, 26, colour)
+    return p
+
+
+def keyed(picture, back):
+    """The pixels of the background colour become the key colour: shapes drawn on a background
+    close to the one they are shown on keep edges blended with it, not with the key colour."""
+    for row in picture.px:
+        for i, c in enumerate(row):
+            if c == back:
+                row[i] = KEY
+    return picture
+
+
+def panel_button(kind, state):
+    """An 80 x 50 button of the print status panel: a glyph on a plate, its caption drawn below
+    it from y 36; state is normal, hover or disabled (pressed shows the normal picture)."""
+    p = Picture(80, 50, KEY)
+    faces = {"normal": (PALE, (176, 192, 214), STEEL),
+             "hover": ((236, 242, 250), (196, 210, 230), BLUE),
+             "disabled": ((232, 232, 232), (214, 214, 214), LIGHT_GREY)}
+    top, bottom, edge = faces[state]
+    p.vgradient(1, 1, 79, 49, top, bottom)
+    p.frame(0, 0, 80, 50, edge)
+    p.round_corners(4)
+    colour = GREY if state == "disabled" else NAVY
+    glyph(p, kind, 27, 3, 26, colour, 2.4)
+    if state == "disabled":  # the glyph's colours greyed as well (the plus, the red dot)
+        for row in p.px:
+            for i, c in enumerate(row):
+                if c != KEY:
+                    g = (c[0] * 30 + c[1] * 59 + c[2] * 11) // 100
+                    row[i] = lerp((g, g, g), (232, 232, 232), 0.35)
     return p
 
 
@@ -516,6 +585,43 @@ def main():
             if y >= 50 - (x - 26) * 0.9 and y >= 50 - (70 - x) * 0.9:
                 none.put(x, y, LIGHT_GREY)
     save_bmp("no_preview_153.bmp", none)
+
+    # The print status panel's buttons: add files, origin here, nozzle-status print; normal,
+    # hover and disabled pictures by resource id (Workspace.rc).
+    for kind, ids in (("addfile", (172, 173, 183)), ("origin", (273, 272, 271)),
+                      ("nozzles", (185, 188, 186))):
+        for state, ident in zip(("normal", "hover", "disabled"), ids):
+            save_bmp("panel_%s_%d.bmp" % (kind, ident), panel_button(kind, state))
+
+    # The job list: the row states as 16 x 16 cells on the key colour (waiting, printing,
+    # paused, stopped, finished, resumable); the header pictures of its first two columns; the
+    # job icon of its large image list, which the thumbnail list also shows for a preview that
+    # could not be made.
+    list_back = (254, 254, 254)  # a little off the list's white, which the key leaves to show
+    states = []
+    for colour, kind in ((GREY, "clock"), (GREEN, "play"), (YELLOW, "pause"), (RED, "stop"),
+                         (GREEN, "check"), (STEEL, "resume")):
+        cell = Picture(16, 16, list_back)
+        glyph(cell, kind, 1, 1, 14, colour, 2)
+        states.append(keyed(cell, list_back))
+    save_bmp("job_states_202.bmp", strip(states))
+    header_back = (240, 240, 240)  # the header strip's plain colour
+    number = Picture(16, 16, header_back)
+    for v in (5, 10):
+        number.rect(2, v, 14, v + 2, NAVY)
+    for u in (5, 10):
+        number.rect(u, 2, u + 2, 14, NAVY)
+    save_bmp("job_header_number_204.bmp", keyed(number, header_back))
+    name = Picture(16, 16, header_back)
+    glyph(name, "picture", 0, 0, 16, NAVY, 1.2)
+    save_bmp("job_header_name_149.bmp", keyed(name, header_back))
+    job = Picture(32, 32, list_back)
+    job.polygon([(5, 2), (21, 2), (28, 9), (28, 30), (5, 30)], WHITE)
+    job.polygon([(21, 2), (21, 9), (28, 9)], LIGHT_GREY)
+    for edge in ((5, 2, 21, 2), (21, 2, 28, 9), (28, 9, 28, 30), (28, 30, 5, 30), (5, 30, 5, 2)):
+        job.line(*edge, 1.2, STEEL)
+    glyph(job, "picture", 7, 10, 18, STEEL, 1.5)
+    save_ico("job_135.ico", keyed(job, list_back))
 
 
 if __name__ == "__main__":
