@@ -206,6 +206,76 @@ TEST_F(PrintDialogOnSim, OkChecksTheAreaAndWritesTheTask) {
     }
 }
 
+// The preview shows the raster (its stored preview made anew when the task asks); a rectangle
+// dragged over it becomes the crop, and the crop is marked on the picture when the task is opened
+// again. The picture is turned half round: its lower left is the image's upper right.
+TEST_F(PrintDialogOnSim, ARectangleDraggedOverThePreviewBecomesTheCrop) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string raster = folder.Raster("drag.prt", 720, 600, 4, 1, 720, 600); // 25.4 mm
+    CRPrintDialog made(nullptr, app.get());
+    ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+    tag_PRINT_TASKITEM task = *made.Task();
+    task.taskFlags |= kTaskRebuildPreview;
+    const auto untilLoaded = [](CPicScreen &preview) {
+        for (int i = 0; i < 400 && preview.IsLoading(); ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 25, QS_ALLINPUT);
+            plat::ui::test::PumpUntilIdle();
+        }
+        return !preview.IsLoading() && !preview.IsPlaceholder();
+    };
+    CRect drawn, dragged;
+    {
+        AnsweredDialog dialog(nullptr, app.get());
+        dialog.InitFromNewTask(&task);
+        INT_PTR result = 0;
+        editortest::WithDialog({[&](HWND d) {
+                                    CPicScreen &preview = dialog.Preview();
+                                    ASSERT_TRUE(untilLoaded(preview));
+                                    drawn = preview.GetPictureRect();
+                                    ASSERT_GT(drawn.Width(), 20);
+                                    CheckDlgButton(d, IDC_PD_CROP, 1);
+                                    // Pressed at the quarter's upper right corner, let go at its
+                                    // lower left.
+                                    dragged.SetRect(drawn.left, drawn.CenterPoint().y,
+                                                    drawn.CenterPoint().x, drawn.bottom);
+                                    PostMessage(preview.m_hWnd, WM_LBUTTONUP, 0,
+                                                MAKELPARAM(dragged.left, dragged.bottom));
+                                    SendMessage(preview.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON,
+                                                MAKELPARAM(dragged.right, dragged.top));
+                                    EXPECT_EQ(dragged, preview.GetSelection());
+                                    coretest::Picture(d, "print-dialog-crop");
+                                },
+                                [](HWND d) { plat::ui::test::Click(d, IDOK); }},
+                               [&] { result = dialog.DoModal(); });
+        ASSERT_EQ(IDOK, result);
+        EXPECT_TRUE(std::filesystem::exists(raster + ".pvw2"));
+        EXPECT_EQ(0u, task.taskFlags & kTaskRebuildPreview) << "asked once";
+    }
+    // One pixel of the picture and the 0.1 mm cut.
+    const double step = 25.4 / drawn.Width() + 0.1;
+    EXPECT_EQ(2u, task.procFlags & 2u);
+    EXPECT_NEAR(12.7, task.cropLeft, step);
+    EXPECT_NEAR(25.4, task.cropRight, step);
+    EXPECT_NEAR(0.0, task.cropTop, step);
+    EXPECT_NEAR(12.7, task.cropBottom, step);
+
+    AnsweredDialog again(nullptr, app.get());
+    ASSERT_EQ(1, again.InitFromTask(&task));
+    CRect marked;
+    editortest::WithDialog({[&](HWND d) {
+                               marked = again.Preview().GetSelection();
+                               plat::ui::test::Click(d, IDCANCEL);
+                           }},
+                           [&] { again.DoModal(); });
+    // Marked in whole millimetres of the image: within 1 mm of the dragged quarter.
+    const int mm = drawn.Width() / 25 + 1;
+    EXPECT_NEAR(dragged.left, marked.left, mm);
+    EXPECT_NEAR(dragged.top, marked.top, mm);
+    EXPECT_NEAR(dragged.right, marked.right, mm);
+    EXPECT_NEAR(dragged.bottom, marked.bottom, mm);
+}
+
 TEST_F(PrintDialogOnSim, EditingKeepsTheTaskUntilOk) {
     Start();
     if (HasFatalFailure()) return;

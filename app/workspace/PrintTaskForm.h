@@ -15,6 +15,9 @@ struct tag_PRTMODE_PARAM;
 
 namespace zira {
 
+// taskFlags bit the print dialog reads once: make the raster's stored preview anew.
+inline constexpr UINT32 kTaskRebuildPreview = 0x800000;
+
 // Why a raster cannot become a task.
 enum class RasterRefusal { None, NotOpened, ShortData, UnknownType, NoResolution };
 

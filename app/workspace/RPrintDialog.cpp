@@ -295,8 +295,34 @@ BOOL CRPrintDialog::OnInitDialog() {
     ShowLayerPaths();
     UpdateData(FALSE);
     EnablePlacement();
+    ShowPreview();
     CenterWindow();
     return TRUE;
+}
+
+void CRPrintDialog::ShowPreview() {
+    if (!m_preview.SubclassDlgItem(IDC_PD_PREVIEW, this)) return;
+    m_preview.SetBkColor(RGB(255, 255, 255));
+    m_preview.SetImageSource(&App().ImageSourceTurn(1));
+    // A rectangle dragged over the picture becomes the crop.
+    m_preview.SetSelectionListener([this](const CRect &dragged) {
+        const CRect &drawn = m_preview.GetPictureRect();
+        OnPreviewSelect({drawn.left, drawn.top, drawn.right, drawn.bottom},
+                        {dragged.left, dragged.top, dragged.right, dragged.bottom});
+    });
+    if (m_task->layers[0].sourceKind != 1) return;
+    const std::string path(m_task->layers[0].path,
+                           strnlen(m_task->layers[0].path, sizeof m_task->layers[0].path));
+    m_preview.ShowImage(path.c_str(), nullptr,
+                        (m_task->taskFlags & zira::kTaskRebuildPreview) != 0);
+    m_task->taskFlags &= ~zira::kTaskRebuildPreview;
+    if (!m_crop) return;
+    // The crop in whole millimetres of the image, marked on the picture.
+    const int width = static_cast<int>(m_imageW), height = static_cast<int>(m_imageH);
+    const int cropW = static_cast<int>(ToMm(m_cropW)), cropH = static_cast<int>(ToMm(m_cropH));
+    const int left = static_cast<int>(m_imageW - (ToMm(m_offAcross) + ToMm(m_cropW)));
+    const int top = static_cast<int>(ToMm(m_offAlong));
+    m_preview.SetSelection(CRect(left, top, left + cropW, top + cropH), width, height);
 }
 
 void CRPrintDialog::FillLayouts() {

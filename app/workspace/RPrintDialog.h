@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/XPDialogEx.h"
+#include "app/workspace/PicScreen.h"
 #include "app/workspace/PrintTaskForm.h"
 
 #include <string>
@@ -40,6 +41,7 @@ public:
     // A rectangle dragged over the preview: drawn, the image's rectangle on the preview; both in
     // pixels. The crop fields follow it.
     void OnPreviewSelect(const zira::PixelRect &drawn, const zira::PixelRect &dragged);
+    CPicScreen &Preview() { return m_preview; }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *dx) override;
@@ -88,6 +90,7 @@ private:
     void ClearLayer(int layer);
     void ShowLayerPaths();
     void EnablePlacement();
+    void ShowPreview();
     tag_PRTMODE_PARAM *SelectedMode() const;
     int SelectedLevel() const;
     FLOAT ToMm(float value) const;
@@ -110,4 +113,5 @@ private:
     int m_speedLevel = 1; // the task's level (4: automatic, kept until changed)
     bool m_speedChanged = false;
     bool m_whiteCapable = false;
+    CPicScreen m_preview;
 };
