@@ -1,6 +1,7 @@
-// Writes the RIP description of the raster print file (signature 0x2012, extension "adj") into
-// <program folder>/Driver/RIP/adj.rdv, so that the image source opens the calibration charts the
-// print manager writes.
+// Writes the RIP descriptions of the raster print file (signature 0x2012) into
+// <program folder>/Driver/RIP: "adj.rdv" (extension "adj"), so that the image source opens the
+// calibration charts the print manager writes, and "prt.rdv" (extension "prt"), so that the print
+// screen lists and opens the system's own raster print files.
 #include "imgsrc/PrtImageInfo.h"
 #include "imgsrc/RdvFile.h"
 
@@ -26,6 +27,10 @@ int main(int argc, char **argv) {
     if (!qelt::WriteBytesToFile(path.c_str(),
                                 qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0))) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+    }
+    if (!qelt::WriteRasterPrintType(folder + "/")) {
+        std::fprintf(stderr, "cannot write %s/prt.rdv\n", folder.c_str());
         return 1;
     }
     return 0;

@@ -2,7 +2,9 @@
 // its own (sim_printer, whose media canvas the test reads), jobs sent to the network receiver with
 // nc, and the automation service on a private session bus of the test, reached with dbus-send
 // from other processes; the bus starts ZIRA when a RIP calls and none runs, and a second start of
-// ZIRA brings the first to the front through it.
+// ZIRA brings the first to the front through it. The print screen as the operator uses it, with
+// the mouse on the screen: the browser, the status face, the print dialog and the job list, each
+// saved as a picture of the screen into the folder ZIRA_PNG names (else the test's own).
 #include "tests/programs/ProgramRun.h"
 
 #include "imgsrc/RasterFileWriter.h"
@@ -18,6 +20,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -246,6 +249,48 @@ protected:
         return Call("OKLAN.Application", "OKLAN.IOKLANApplication." + method, arguments);
     }
 
+    // ZIRA's main window on the screen (its largest).
+    unsigned long MainWindow(pid_t pid) const {
+        auto windows = m_screen->WindowsOf(pid);
+        if (windows.empty()) return 0;
+        return std::max_element(
+                   windows.begin(), windows.end(),
+                   [](auto &a, auto &b) { return a.width * a.height < b.width * b.height; })
+            ->id;
+    }
+
+    std::string PicturePath(const std::string &name) const {
+        const char *wanted = std::getenv("ZIRA_PNG");
+        const std::filesystem::path folder = wanted && *wanted
+                                                 ? std::filesystem::path(wanted)
+                                                 : std::filesystem::path(m_folder.Path());
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        return (folder / (name + ".png")).string();
+    }
+
+    // The window's picture once two in a row are the same (nothing left to draw).
+    bool SettledPicture(unsigned long window, const std::string &path) const {
+        std::string last;
+        return WaitFor(
+            [&] {
+                if (!m_screen->SavePng(window, path)) return false;
+                std::string now = TempFolder::Read(path);
+                const bool same = !now.empty() && now == last;
+                last = std::move(now);
+                return same;
+            },
+            std::chrono::seconds(60));
+    }
+
+    // The profile ZIRA starts with: the receiver as SetUp wrote it, the browser on folder.
+    void BrowseAtStart(const std::string &folder) {
+        m_folder.Write("config/VEK/ZIRA.ini",
+                       "[NET]\nPort=0\nListen=127.0.0.1\n[WEBAPI]\nEnabled=0\n"
+                       "[PRINTER]\nRunFlag=0\nBrowseDir=" +
+                           folder + "\n");
+    }
+
     void TearDown() override {
         // A ZIRA the bus started is the bus's child, not the test's.
         if (m_startedByBus > 0) kill(m_startedByBus, SIGKILL);
@@ -374,6 +419,138 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     })) << zira->Output();
     EXPECT_EQ(std::optional<int>(0), status) << zira->Output();
     close(peer);
+}
+
+// Where the operator clicks on ZIRA's main window: the tab strip left of the work area, which
+// starts at (105, 100), each tab 80 pixels high; the thumbnail list's first cell right of the
+// 300-pixel folder tree, at the list's top.
+constexpr int kTabX = 55;
+constexpr int TabY(int tab) {
+    return 100 + 80 * tab + 40;
+}
+constexpr int kFirstCellX = 458, kFirstCellY = 150;
+
+// The files a print from the job list leaves in the program folder (records, history, the kept
+// job): those the test's print made are removed with it, so that no later start finds them.
+class ProgramFolderFiles {
+public:
+    explicit ProgramFolderFiles(const std::filesystem::path &folder) {
+        for (const char *name :
+             {"REC/print_rec.dat", "REC", "LogFile/history.dat", "LogFile/printing.dat", "LogFile"})
+            if (!std::filesystem::exists(folder / name)) m_made.push_back(folder / name);
+    }
+    ~ProgramFolderFiles() {
+        std::error_code ignored; // a folder still holding others' files stays
+        for (const auto &path : m_made)
+            std::filesystem::remove(path, ignored);
+    }
+    ProgramFolderFiles(const ProgramFolderFiles &) = delete;
+    ProgramFolderFiles &operator=(const ProgramFolderFiles &) = delete;
+
+private:
+    std::vector<std::filesystem::path> m_made;
+};
+
+// The print screen as the operator finds it once ZIRA has started: the browser on the folder it
+// remembers, the thumbnails made in the background; then the status face (tab 2, clicked) of a
+// job a RIP sends, pictured while it prints (the RIP's connection ends only when the job's last
+// data were taken, before the job's end).
+TEST_F(ZiraJobs, ThePrintScreenShowsAFolderOfThumbnailsAndTheStatusOfAPrint) {
+    m_folder.Write("jobs/.keep", "");
+    BrowseAtStart(m_folder / "jobs");
+    std::vector<std::string> previews;
+    for (int i = 0; i < 6; ++i)
+        previews.push_back(Raster("jobs/job" + std::to_string(i) + ".prt", 120 + 60 * i, 240) +
+                           ".pvw2");
+    auto zira = StartZira("zira");
+    const int port = ReadyPort(*zira);
+    ASSERT_GT(port, 0) << zira->Output();
+    const unsigned long main = MainWindow(zira->Pid());
+    ASSERT_NE(0ul, main);
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(previews.begin(), previews.end(),
+                           [](const std::string &p) { return std::filesystem::exists(p); });
+    })) << zira->Output();
+    EXPECT_TRUE(SettledPicture(main, PicturePath("zira-screen-browser")));
+
+    m_screen->Click(main, kTabX, TabY(2));
+    ASSERT_TRUE(SettledPicture(main, m_folder / "status-idle.png"));
+    const std::string job = Raster("job.prt", 720, 600);
+    std::thread rip([&] { Send(port, job); });
+    const bool printing = WaitFor([&] { return Canvas().first > 0; });
+    const bool pictured = printing && SettledPicture(main, PicturePath("zira-screen-printing"));
+    const bool during = PrintedJobs(*zira).empty();
+    rip.join();
+    EXPECT_TRUE(printing);
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(during) << "pictured after the job's end";
+    EXPECT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << zira->Output();
+    std::optional<int> status;
+    EXPECT_TRUE(CloseZira(zira->Pid(), [&] {
+        status = zira->WaitForExit(std::chrono::milliseconds(100));
+        return status.has_value();
+    })) << zira->Output();
+    EXPECT_EQ(std::optional<int>(0), status) << zira->Output();
+}
+
+// A thumbnail double-clicked opens the print dialog with the job's preview; its OK (Return)
+// starts the job from the job list, pictured while the job prints (its record is written at its
+// end).
+TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
+    const std::filesystem::path program = std::filesystem::path(Bin());
+    ProgramFolderFiles made(program);
+    const std::filesystem::path records = program / "REC/print_rec.dat";
+    const auto recordSize = [&] {
+        std::error_code none;
+        const auto size = std::filesystem::file_size(records, none);
+        return none ? 0 : size;
+    };
+    const auto recordsBefore = recordSize();
+    m_folder.Write("jobs/.keep", "");
+    BrowseAtStart(m_folder / "jobs");
+    const std::string raster = Raster("jobs/dialog.prt", 720, 600);
+    auto zira = StartZira("zira");
+    ASSERT_GT(ReadyPort(*zira), 0) << zira->Output();
+    const unsigned long main = MainWindow(zira->Pid());
+    ASSERT_NE(0ul, main);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(raster + ".pvw2"); }));
+    ASSERT_TRUE(SettledPicture(main, m_folder / "browser.png"));
+
+    m_screen->Click(main, kFirstCellX, kFirstCellY, 2);
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto &w : m_screen->WindowsOf(zira->Pid()))
+            if (w.id != main) dialog = w.id;
+        return dialog != 0 && m_screen->FocusedWindow() == dialog;
+    })) << zira->Output();
+    EXPECT_TRUE(SettledPicture(dialog, PicturePath("zira-screen-print-dialog")));
+
+    // OK; the media's thickness is asked before the job starts (its OK taken as it stands).
+    m_screen->TypeKey(XK_Return);
+    unsigned long answered = dialog;
+    const bool printing = WaitFor([&] {
+        const unsigned long focused = m_screen->FocusedWindow();
+        if (focused != main && focused != answered && focused != 0) {
+            for (const auto &w : m_screen->WindowsOf(zira->Pid()))
+                if (w.id == focused) {
+                    m_screen->TypeKey(XK_Return);
+                    answered = focused;
+                }
+        }
+        return Canvas().first > 0;
+    });
+    const bool pictured = printing && SettledPicture(main, PicturePath("zira-screen-job-list"));
+    const bool during = recordSize() == recordsBefore;
+    EXPECT_TRUE(printing);
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(during) << "pictured after the job's end";
+    EXPECT_TRUE(WaitFor([&] { return recordSize() > recordsBefore; })) << zira->Output();
+    std::optional<int> status;
+    EXPECT_TRUE(CloseZira(zira->Pid(), [&] {
+        status = zira->WaitForExit(std::chrono::milliseconds(100));
+        return status.has_value();
+    })) << zira->Output();
+    EXPECT_EQ(std::optional<int>(0), status) << zira->Output();
 }
 
 } // namespace

@@ -1,9 +1,17 @@
 #include "testsupport/ui/ScreenClient.h"
 
+#include "platform/ui/gdi/SurfaceDC.h"
+#include "platform/ui/gdi/WinGdi.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace plat::ui::test {
 
@@ -115,6 +123,77 @@ void ScreenClient::Close(unsigned long window) const {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XSync(m_display, False);
+}
+
+void ScreenClient::Click(unsigned long window, int x, int y, int clicks) const {
+    if (!m_display) return;
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
+    for (int i = 0; i < clicks; ++i) {
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    }
+    XSync(m_display, False);
+}
+
+bool ScreenClient::SavePng(unsigned long window, const std::string &path) const {
+    if (!m_display) return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window, &attributes)) return false;
+    // What the screen shows: read from the root window, so that a window reaching past the
+    // screen's edge still gives its visible part (the rest stays black).
+    const Window root = DefaultRootWindow(m_display);
+    XWindowAttributes screen{};
+    XGetWindowAttributes(m_display, root, &screen);
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, root, 0, 0, &left, &top, &child);
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(left + attributes.width, screen.width);
+    const int y1 = std::min(top + attributes.height, screen.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    XImage *image = XGetImage(m_display, root, x0, y0, static_cast<unsigned>(x1 - x0),
+                              static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+    if (!image) return false;
+    // Blue, green, red and an unused byte per pixel, rows top to bottom.
+    std::vector<uint32_t> pixels(static_cast<size_t>(attributes.width) *
+                                 static_cast<size_t>(attributes.height));
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                        image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            uint32_t *to =
+                &pixels[static_cast<size_t>(y - top) * static_cast<size_t>(attributes.width) +
+                        static_cast<size_t>(x - left)];
+            if (direct) { // the screen's own layout: rows copied as they are
+                std::memcpy(to,
+                            image->data +
+                                static_cast<size_t>(y - y0) *
+                                    static_cast<size_t>(image->bytes_per_line) +
+                                static_cast<size_t>(x - x0) * 4u,
+                            4);
+                *to &= 0xFFFFFFu;
+                continue;
+            }
+            const unsigned long p = XGetPixel(image, x - x0, y - y0);
+            const auto channel = [&](unsigned long mask) {
+                if (!mask) return 0u;
+                const int shift = __builtin_ctzl(mask);
+                const unsigned long most = mask >> shift;
+                return static_cast<unsigned>(((p & mask) >> shift) * 255 / most);
+            };
+            *to = channel(image->blue_mask) | channel(image->green_mask) << 8 |
+                  channel(image->red_mask) << 16;
+        }
+    XDestroyImage(image);
+    HBITMAP bitmap = ::CreateBitmap(attributes.width, attributes.height, 1, 32, pixels.data());
+    const bool saved = bitmap && plat::SaveBitmapAsPng(bitmap, path.c_str());
+    if (bitmap) ::DeleteObject(bitmap);
+    return saved;
 }
 
 } // namespace plat::ui::test

@@ -38,6 +38,11 @@ public:
     void DropFocus() const;
     // Asks a top-level window to close, as the close button of a desktop's window frame does.
     void Close(unsigned long window) const;
+    // Moves the pointer to a point of a window (in its own coordinates) and clicks the left
+    // button there clicks times (2: a double click).
+    void Click(unsigned long window, int x, int y, int clicks = 1) const;
+    // Writes what the screen shows of a window as a PNG file.
+    bool SavePng(unsigned long window, const std::string &path) const;
 
 private:
     _XDisplay *m_display = nullptr;

@@ -274,6 +274,9 @@ private:
                 w.shaped = shaped;
             }
             if (!w.sdl) return;
+            // A shaped window starts off the screen until its first shape is set; a window
+            // without a region never sets one, so it is put in its place at once.
+            if (w.shaped) SDL_SetWindowPosition(w.sdl, r.left, r.top);
             w.placed = r;
             it = m_windows.emplace(hwnd, w).first;
             m_byId[SDL_GetWindowID(w.sdl)] = hwnd;
