@@ -411,7 +411,9 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
     switch (type) {
     case DFC_CAPTION: {
         face(false);
-        LONG l = r.left + m, t = r.top + m, rr = r.right - m - 1, b = r.bottom - m - 1;
+        // The glyph keeps its square shape, centred, however wide or tall the button is.
+        const LONG side = std::min(w, h), gl = cx - side / 2, gt = cy - side / 2;
+        LONG l = gl + m, t = gt + m, rr = gl + side - m - 1, b = gt + side - m - 1;
         switch (state & 0xFF) {
         case DFCS_CAPTIONCLOSE:
             SolidLine(dc, {l, t}, {rr + 1, b + 1}, ink, 2);

@@ -187,6 +187,15 @@ TEST(Draw, RectangleFillsFramesAndEdges) {
     EXPECT_GE(box.left, 4);
     EXPECT_LE(box.right, 20);
     EXPECT_EQ(GetSysColor(COLOR_BTNTEXT), c.At(10, 10)); // on the cross's stroke
+    // On a wide button the cross stays square in the middle and leaves the sides to a label.
+    Canvas button(60, 20);
+    RECT wide{0, 0, 60, 20};
+    EXPECT_TRUE(DrawFrameControl(button.dc(), &wide, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT));
+    RECT cross;
+    EXPECT_GT(button.Count(GetSysColor(COLOR_BTNTEXT), &cross), 0);
+    EXPECT_GE(cross.left, 20);
+    EXPECT_LE(cross.right, 40);
+    EXPECT_EQ(cross.right - cross.left, cross.bottom - cross.top);
     DeleteObject(red);
 }
 
