@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,21 @@ public:
     // Colours only on a terminal, as Google Benchmark's own console output.
     Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
+    // A benchmark run in repetitions is known by its median under its own name.
     void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (!run.error_occurred) m_runs[run.benchmark_name()] = run;
+        for (const Run &run : runs) {
+            if (run.error_occurred) continue;
+            benchmark::BenchmarkName plain = run.run_name;
+            plain.repetitions.clear();
+            const std::string name = plain.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median") continue;
+                m_runs[name] = run;
+                m_median.insert(name);
+            } else if (!m_median.count(name)) {
+                m_runs[name] = run;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -55,7 +68,21 @@ public:
 
 private:
     std::map<std::string, Run> m_runs;
+    std::set<std::string> m_median;
 };
+
+// Google Benchmark's start, with the repetitions of the benchmarks that ask for them run in turns
+// (a figure and its anchor then meet the same load of a shared machine, and each is its median);
+// a command line flag still overrides it.
+inline void Initialize(int *argc, char **argv) {
+    static std::string interleave = "--benchmark_enable_random_interleaving=true";
+    static std::vector<char *> args;
+    args.assign(argv, argv + *argc);
+    args.insert(args.begin() + (*argc > 0 ? 1 : 0), interleave.data());
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+}
 
 inline double LoadAverage() {
     double load[1] = {0};

@@ -77,11 +77,14 @@ void BM_PlainMemoryCopy(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_DownloadToSimulatedBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainMemoryCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadToSimulatedBoard)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(7);
+BENCHMARK(BM_PlainMemoryCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     bench::Collector runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
     const double download =

@@ -429,11 +429,6 @@ ULONGLONG Board::MemoryWriteAddress() const {
     return writeAddress_;
 }
 
-size_t Board::MemoryPagesInUse() const {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return memory_.PagesInUse();
-}
-
 std::vector<BYTE> Board::ReadEprom(size_t chip, size_t address, size_t length) const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     std::vector<BYTE> out(length);

@@ -109,7 +109,6 @@ public:
     void SetRegister(WORD reg, DWORD value);
     std::vector<BYTE> ReadMemory(ULONGLONG address, size_t length) const;
     ULONGLONG MemoryWriteAddress() const; // byte address where the next bulk data lands
-    size_t MemoryPagesInUse() const;
     std::vector<BYTE> ReadEprom(size_t chip, size_t address, size_t length) const;
     void WriteEprom(size_t chip, size_t address, const std::vector<BYTE> &data);
     // What the boot loader wrote into the USB controller's RAM (0 where nothing was loaded), and

@@ -1,7 +1,10 @@
 #include "sim/ImageMemory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace boardsim {
@@ -31,62 +34,44 @@ DWORD CrcUpdate(DWORD crc, const BYTE *data, size_t length) {
     return crc;
 }
 
-ImageMemory::ImageMemory(ULONGLONG size) : size_(size) {}
+ImageMemory::ImageMemory(ULONGLONG size) : size_(size) {
+    if (size_ == 0) return;
+    // Address space only: the system gives pages (zero-filled) where they are first written, and
+    // reading a page never written maps nothing.
+    void *view = size_ > SIZE_MAX
+                     ? MAP_FAILED
+                     : ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (view == MAP_FAILED) {
+        size_ = 0;
+        return;
+    }
+    ::madvise(view, static_cast<size_t>(size_), MADV_HUGEPAGE);
+    bytes_ = static_cast<BYTE *>(view);
+}
+
+ImageMemory::~ImageMemory() {
+    if (bytes_) ::munmap(bytes_, static_cast<size_t>(size_));
+}
 
 size_t ImageMemory::Write(ULONGLONG address, const BYTE *data, size_t length) {
     if (address >= size_) return 0;
     length = static_cast<size_t>(std::min<ULONGLONG>(length, size_ - address));
-    size_t done = 0;
-    while (done < length) {
-        ULONGLONG at = address + done;
-        ULONGLONG page = at / kPage;
-        size_t offset = static_cast<size_t>(at % kPage);
-        size_t n = std::min(length - done, kPage - offset);
-        std::unique_ptr<BYTE[]> &p = pages_[page];
-        // A new page that the write covers whole is not cleared first; one it covers in part is,
-        // so that the rest reads 0 as memory never written does.
-        if (!p)
-            p = n == kPage ? std::make_unique_for_overwrite<BYTE[]>(kPage)
-                           : std::make_unique<BYTE[]>(kPage);
-        std::memcpy(p.get() + offset, data + done, n);
-        done += n;
-    }
-    return done;
+    std::memcpy(bytes_ + address, data, length);
+    return length;
 }
 
 size_t ImageMemory::Read(ULONGLONG address, BYTE *out, size_t length) const {
     if (address >= size_) return 0;
     length = static_cast<size_t>(std::min<ULONGLONG>(length, size_ - address));
-    size_t done = 0;
-    while (done < length) {
-        ULONGLONG at = address + done;
-        size_t offset = static_cast<size_t>(at % kPage);
-        size_t n = std::min(length - done, kPage - offset);
-        auto it = pages_.find(at / kPage);
-        if (it == pages_.end())
-            std::memset(out + done, 0, n);
-        else
-            std::memcpy(out + done, it->second.get() + offset, n);
-        done += n;
-    }
-    return done;
+    std::memcpy(out, bytes_ + address, length);
+    return length;
 }
 
 DWORD ImageMemory::Crc(ULONGLONG address, ULONGLONG length) const {
-    DWORD crc = 0xFFFFFFFFu;
-    if (address >= size_) return crc;
+    if (address >= size_) return 0xFFFFFFFFu;
     length = std::min<ULONGLONG>(length, size_ - address);
-    static const BYTE zeros[kPage] = {};
-    ULONGLONG done = 0;
-    while (done < length) {
-        ULONGLONG at = address + done;
-        size_t offset = static_cast<size_t>(at % kPage);
-        size_t n = static_cast<size_t>(std::min<ULONGLONG>(length - done, kPage - offset));
-        auto it = pages_.find(at / kPage);
-        crc = CrcUpdate(crc, it == pages_.end() ? zeros : it->second.get() + offset, n);
-        done += n;
-    }
-    return crc;
+    return CrcUpdate(0xFFFFFFFFu, bytes_ + address, static_cast<size_t>(length));
 }
 
 } // namespace boardsim

@@ -1,19 +1,23 @@
-// The board's image memory: a sparse byte store of a fixed size. Only the 64 KiB pages that data
-// reached take memory; bytes never written read as 0.
+// The board's image memory: a byte store of a fixed size, reserved whole but taking memory only
+// where data reached it (bytes never written read as 0). It is one reservation rather than a map
+// of pages so that a pass lands with one plain copy, as the board's own memory takes it, and on
+// huge pages where the system offers them.
 #pragma once
 
 #include "platform/WinTypes.h"
 
 #include <cstddef>
-#include <memory>
-#include <unordered_map>
 
 namespace boardsim {
 
 class ImageMemory {
 public:
     explicit ImageMemory(ULONGLONG size);
+    ~ImageMemory();
+    ImageMemory(const ImageMemory &) = delete;
+    ImageMemory &operator=(const ImageMemory &) = delete;
 
+    // The size asked for; 0 when the system would not reserve it (every write then falls short).
     ULONGLONG Size() const { return size_; }
     // Writes what fits below the end; returns the bytes written.
     size_t Write(ULONGLONG address, const BYTE *data, size_t length);
@@ -22,13 +26,10 @@ public:
     // The system's image checksum (reflected CRC-32 0xEDB88320, start all ones, no final
     // complement) over bytes that lie below the end.
     DWORD Crc(ULONGLONG address, ULONGLONG length) const;
-    void Clear() { pages_.clear(); }
-    size_t PagesInUse() const { return pages_.size(); }
 
 private:
-    static constexpr size_t kPage = 0x10000;
-    const ULONGLONG size_;
-    std::unordered_map<ULONGLONG, std::unique_ptr<BYTE[]>> pages_;
+    ULONGLONG size_;
+    BYTE *bytes_ = nullptr;
 };
 
 // The CRC step of the image checksum, continued from `crc`.
