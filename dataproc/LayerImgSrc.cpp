@@ -438,7 +438,10 @@ bool CLayerImgSrc::CheckMemory() {
     LayerGeometry &g = m_geo;
     // Memory: the ring must fit beside a reserve for the rest of the system.
     const UINT64 perInch = RingLineBytes() * UINT64(g.yDpi);
-    const UINT64 avail = m_memory ? m_memory() : 0;
+    // The ring memory kept from the job before is this job's to use as well.
+    UINT64 avail = m_memory ? m_memory() : 0;
+    for (const auto &kept : m_ringMemory)
+        if (kept) avail += kept->Size();
     const UINT64 fits = avail > kReservedMemory ? (avail - kReservedMemory) / perInch : 0;
     const double imageInches = double(g.totalLines) / g.yDpi;
     // The ring's length: the inches asked for, within the bound in bytes.
@@ -467,12 +470,16 @@ bool CLayerImgSrc::AllocateRing() {
     capacity = std::max<INT64>(capacity, m_margin + 2);
     m_capacity = int(capacity);
     m_planes.assign(size_t(m_ringPlanes), nullptr);
-    // Each plane a buffer of its own, zero-filled by the system page by page as the reader first
-    // writes it (huge pages where the system offers them).
+    // Each plane a buffer of its own, the one the plane had in the job before when it is large
+    // enough (huge pages where the system offers them).
+    if (m_ringMemory.size() < size_t(m_ringPlanes)) m_ringMemory.resize(size_t(m_ringPlanes));
     auto allocate = [&](int plane) {
         size_t bytes = size_t(m_capacity) * size_t(g.lineBytes) * size_t(PlaneRows(plane));
-        m_planes[size_t(plane)] = plat::AllocLarge(bytes);
-        return m_planes[size_t(plane)] != nullptr;
+        std::unique_ptr<plat::LargeBuffer> &kept = m_ringMemory[size_t(plane)];
+        if (!kept) kept = std::make_unique<plat::LargeBuffer>();
+        if (!kept->Reserve(bytes)) return false;
+        m_planes[size_t(plane)] = kept->Data();
+        return true;
     };
     for (int p = 0; p < g.planes; ++p)
         if (!allocate(p)) return false;
@@ -507,10 +514,6 @@ bool CLayerImgSrc::AllocateRing() {
 }
 
 void CLayerImgSrc::FreeRing() {
-    for (BYTE *&plane : m_planes) {
-        plat::FreeLarge(plane);
-        plane = nullptr;
-    }
     m_planes.clear();
     m_zero.clear();
     m_solid.clear();

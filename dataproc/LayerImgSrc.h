@@ -18,6 +18,7 @@
 #include "dataproc/JobValues.h"
 #include "dataproc/WhiteDataSrc.h"
 #include "imgsrc/ImgDataSrc.h"
+#include "platform/LargeBuffer.h"
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct tag_PRINT_PARAM;
@@ -212,8 +214,10 @@ private:
     int m_whitePlane = -1, m_varnishPlane = -1, m_ringPlanes = 0;
     CWhiteDataSrc m_white;
 
-    // The ring.
+    // The ring. Its planes' memory is kept from job to job (every ring line is written whole
+    // before it is read), so that a job after the first does not fault fresh pages in again.
     std::vector<BYTE *> m_planes;
+    std::vector<std::unique_ptr<plat::LargeBuffer>> m_ringMemory;
     int m_capacity = 0;
     int m_margin = 1;
     int m_first = 0;     // ring line number of the oldest line held

@@ -225,6 +225,30 @@ TEST_F(LayerTest, CopiesRepeatTheImageWithBlankGaps) {
     EXPECT_EQ(Line(89, 0, 8), Stored(39, 0, 8));
 }
 
+// The ring's memory is kept for the next image: what the image before left in it never shows.
+TEST_F(LayerTest, AnImageAfterAnInkedOneReadsItsBlankGapsAsZero) {
+    std::string inked = folder.Raster("inked.prt", 64, 200, 1, 1, 360, 254,
+                                      [](int, int, int) { return BYTE(0xFF); });
+    tag_IMGPROCMODE before = LayerRecord(inked, 360, 63.5f);
+    ASSERT_NE(Open(before), nullptr);
+    layer.StartReader(0);
+    ASSERT_GT(layer.WaitLines(0, 200, nullptr, 0), 0);
+    ASSERT_EQ(Line(120, 0, 8), std::vector<BYTE>(8, 0xFF));
+    layer.Close();
+
+    std::string path = folder.Raster("copies.prt", 64, 40, 1, 1, 360, 254);
+    tag_IMGPROCMODE r = LayerRecord(path, 360, 63.5f);
+    r.dwProcFlags = IPM_PROC_COPIES;
+    r.fYCopies = 2;
+    r.fYGap = 1;
+    ASSERT_NE(Open(r), nullptr);
+    layer.StartReader(0);
+    ASSERT_GT(layer.WaitLines(0, 90, nullptr, 0), 0);
+    for (int line = 40; line < 50; ++line)
+        EXPECT_EQ(Line(line, 0, 8), std::vector<BYTE>(8, 0)) << "line " << line;
+    EXPECT_EQ(Line(50, 0, 8), Stored(0, 0, 8));
+}
+
 TEST_F(LayerTest, AResumedReaderSkipsTheLinesBeforeTheResumedWindow) {
     struct Case {
         int startLine;
