@@ -165,11 +165,22 @@ void BM_PamditherbwFs(benchmark::State &state) {
     SetPixels(state, 1);
 }
 
-BENCHMARK(BM_ErrorHalftone)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ErrorHalftonePlanes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FlatTone)->Arg(32)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HalftoneProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PamditherbwFs)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every figure and its anchor run in turns, five times each, and their medians are compared: the
+// machine may be shared.
+constexpr int kTurns = 5;
+BENCHMARK(BM_ErrorHalftone)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kTurns);
+BENCHMARK(BM_ErrorHalftonePlanes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kTurns);
+BENCHMARK(BM_FlatTone)
+    ->Arg(32)
+    ->Arg(224)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kTurns);
+BENCHMARK(BM_HalftoneProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kTurns);
+BENCHMARK(BM_PamditherbwFs)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kTurns);
 
 // The child of BM_HalftoneProcess: reads a PGM (P5, 8 bits) and writes its PBM, a band of rows
 // at a time through one halftoner, as netpbm streams its rows.
@@ -226,7 +237,7 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "--halftone-pgm") == 0) return HalftonePgm(argv[2]);
     g_self = std::filesystem::read_symlink("/proc/self/exe").string();
     MakeImage();
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     bench::Collector runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
     Report(runs);
