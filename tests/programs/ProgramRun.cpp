@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/prctl.h>
 #include <sstream>
@@ -87,6 +88,16 @@ bool ProgramRun::Running() {
     if (waitpid(m_pid, &raw, WNOHANG) != m_pid) return true;
     m_status = StatusOf(raw);
     return false;
+}
+
+bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit,
+               std::chrono::milliseconds every) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(every);
+    }
+    return true;
 }
 
 std::optional<int> ProgramRun::WaitForExit(std::chrono::milliseconds limit) {

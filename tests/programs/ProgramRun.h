@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace programtest {
+
+// Waits until the condition holds, looking again every `every`, at most limit; whether it held.
+bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit,
+               std::chrono::milliseconds every);
 
 class ProgramRun {
 public:

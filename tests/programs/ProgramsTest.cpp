@@ -41,12 +41,7 @@ constexpr int kVamuPassword = 47206;
 
 // Waits until the condition holds, looking again every 20 ms, at most limit.
 bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = kLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return programtest::WaitUntil(condition, limit, std::chrono::milliseconds(20));
 }
 
 enum class FileKind { Missing, Empty, Random, Valid };

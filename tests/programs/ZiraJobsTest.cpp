@@ -52,12 +52,7 @@ constexpr std::chrono::seconds kLimit(180);
 const char *const kTimeScale = "4";
 
 bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = kLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return programtest::WaitUntil(condition, limit, std::chrono::milliseconds(50));
 }
 
 bool Has(ProgramRun &run, const std::string &text) {
