@@ -57,7 +57,11 @@ TEST_F(PrintDialogOnSim, AFileAddedThroughThePrintDialogPrints) {
         dialog.InitFromNewTask(&task);
         dialog.SetStartIndication(start);
         INT_PTR result = 0;
-        editortest::WithDialog({[](HWND d) { coretest::Picture(d, "print-dialog"); },
+        editortest::WithDialog({[](HWND d) {
+                                    EXPECT_TRUE(::SendMessage(d, WM_GETICON, ICON_SMALL, 0))
+                                        << "the caption icon from the language module";
+                                    coretest::Picture(d, "print-dialog");
+                                },
                                 [](HWND d) { Text(d, IDC_PD_JOB_COPIES, "2"); },
                                 [](HWND d) { plat::ui::test::Click(d, IDOK); }},
                                [&] { result = dialog.DoModal(); });

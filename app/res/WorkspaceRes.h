@@ -90,6 +90,9 @@
 #define IDB_JOB_HEADER_NUMBER 204
 #define IDB_JOB_HEADER_NAME 149
 
+// The print dialog's caption icon.
+#define IDI_PRINT_DIALOG 164
+
 // The print status panel (the print screen's work view): template 102, or 282 on a flatbed or
 // roll machine (with the Y origin).
 #define IDD_WORK_VIEW 102

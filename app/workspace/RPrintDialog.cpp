@@ -8,6 +8,7 @@
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
+#include "platform/ui/res/ImageResources.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/LayoutSetDlg.h"
 #include "app/workspace/PrtSizeSetDlg.h"
@@ -53,6 +54,7 @@ CRPrintDialog::CRPrintDialog(CWnd *parent, CZIRAApp *app)
 
 CRPrintDialog::~CRPrintDialog() {
     if (m_owned) delete m_task;
+    if (m_captionIcon) ::DestroyIcon(m_captionIcon);
 }
 
 CZIRAApp &CRPrintDialog::App() const {
@@ -218,7 +220,8 @@ void CRPrintDialog::DoDataExchange(CDataExchange *dx) {
 }
 
 BOOL CRPrintDialog::OnInitDialog() {
-    SetIconText(nullptr, zira::LoadAppString(kTextCaption, "Print"), 0xFFFFFF);
+    if (!m_captionIcon) m_captionIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_PRINT_DIALOG));
+    SetIconText(m_captionIcon, zira::LoadAppString(kTextCaption, "Print"), 0xFFFFFF);
     CXPDialogEx::OnInitDialog();
     if (!m_task) {
         EndDialog(IDCANCEL);

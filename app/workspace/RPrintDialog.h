@@ -114,4 +114,5 @@ private:
     bool m_speedChanged = false;
     bool m_whiteCapable = false;
     CPicScreen m_preview;
+    HICON m_captionIcon = nullptr; // the module's icon, owned: each load makes a new one
 };

@@ -574,6 +574,17 @@ def main():
         p = Picture(32, 32, KEY)
         glyph(p, kind, 2, 2, 28, NAVY)
         save_ico("jog_%s_%d.ico" % (kind, ident), p)
+    # The print dialog's caption icon, shown at 16 x 16 on the dark title band: a printer with
+    # its sheet, light on the band's blue.
+    printer = Picture(32, 32, KEY)
+    printer.rect(8, 2, 24, 12, WHITE)  # the sheet going in
+    printer.rect(2, 11, 30, 24, LIGHT_GREY)  # the body
+    printer.frame(2, 11, 30, 24, WHITE, 2)
+    printer.rect(23, 15, 27, 18, GREEN)  # the ready lamp
+    printer.rect(8, 20, 24, 30, WHITE)  # the printed sheet coming out
+    for y in (23, 26):
+        printer.rect(10, y, 22, y + 1, STEEL)
+    save_ico("print_164.ico", printer)
 
     # The job preview's placeholder: a framed picture (mountain and sun) in pale grey.
     none = Picture(96, 72, WHITE)
