@@ -1,5 +1,6 @@
 #include "app/core/PrintRecordFile.h"
 
+#include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Time.h"
@@ -41,11 +42,7 @@ std::string PrintRecordPath(const std::string &programFolder) {
 }
 
 UINT32 PrintRecordChecksum(const tag_PRINT_RECORD &record) {
-    const BYTE *b = reinterpret_cast<const BYTE *>(&record);
-    UINT32 sum = 0;
-    for (size_t i = 0; i < offsetof(tag_PRINT_RECORD, checksum); ++i)
-        sum += b[i];
-    return sum;
+    return ComputeByteSum(&record, offsetof(tag_PRINT_RECORD, checksum));
 }
 
 int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record) {

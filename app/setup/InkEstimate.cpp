@@ -1,5 +1,6 @@
 #include "app/setup/InkEstimate.h"
 
+#include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/AtomicFile.h"
@@ -14,14 +15,6 @@ namespace {
 constexpr size_t kSummed = offsetof(tag_INK_ESTIMATE, sum);
 // Picolitres per dot of drop levels 1..7.
 constexpr UINT64 kDropWeight[8] = {0, 7, 14, 21, 28, 0, 0, 0};
-
-UINT32 ByteSum(const void *data, size_t size) {
-    UINT32 sum = 0;
-    const auto *p = static_cast<const BYTE *>(data);
-    for (size_t i = 0; i < size; ++i)
-        sum += p[i];
-    return sum;
-}
 
 } // namespace
 
@@ -49,13 +42,13 @@ bool ReadInkEstimateCache(const std::string &path, tag_INK_ESTIMATE &estimate) {
         return false;
     UINT32 stored;
     std::memcpy(&stored, bytes.data() + kSummed, 4);
-    if (stored != ByteSum(bytes.data(), kSummed)) return false;
+    if (stored != ComputeByteSum(bytes.data(), kSummed)) return false;
     std::memcpy(&estimate, bytes.data(), sizeof estimate);
     return true;
 }
 
 bool WriteInkEstimateCache(const std::string &path, tag_INK_ESTIMATE &estimate) {
-    estimate.sum = ByteSum(&estimate, kSummed);
+    estimate.sum = ComputeByteSum(&estimate, kSummed);
     return plat::WriteFileAtomically(path.c_str(), &estimate, sizeof estimate) != FALSE;
 }
 

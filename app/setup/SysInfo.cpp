@@ -1,5 +1,6 @@
 #include "app/setup/SysInfo.h"
 
+#include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
 #include "engine/control/PrinterInfo.h"
 #include "imgsrc/RipItem.h"
@@ -99,10 +100,7 @@ int InstallRipDescription(const std::string &programFolder, const std::string &p
     const UINT32 tables = At<UINT32>(item, offsetof(tag_RIPITEM, colorTableCount));
     const size_t summed = sizeof(tag_RIPITEM) + std::min<UINT32>(tables, kMaxTables) * kTableBytes;
     if (bytes.size() < 4 + summed + 4) return kRipWrongSum;
-    UINT32 sum = 0;
-    for (size_t i = 0; i < summed; ++i)
-        sum += item[i];
-    if (sum != At<UINT32>(item, summed)) return kRipWrongSum;
+    if (ComputeByteSum(item, summed) != At<UINT32>(item, summed)) return kRipWrongSum;
     if (rips.IsExistSignautre(At<UINT32>(item, 0))) return kRipDuplicate;
 
     // Copied under its own name, never over a file of that name; registered only when copied.
