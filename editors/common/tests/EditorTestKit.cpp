@@ -7,6 +7,7 @@
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/docview/DocManager.h"
 #include "platform/ui/docview/Document.h"
+#include "platform/ui/docview/SingleDocTemplate.h"
 
 #include <cstdlib>
 #include <deque>
@@ -44,6 +45,14 @@ void PrepareProgram(const std::string &configHome, const char *appName) {
     plat::MessageBoxQueue::Clear();
     g_boxesSeen = 0;
     plat::ui::SetFileNamePrompt(&NoFileName);
+}
+
+std::unique_ptr<CDocManager> MakeDocManager(UINT resourceId, CRuntimeClass *docClass,
+                                            CRuntimeClass *frameClass, CRuntimeClass *viewClass) {
+    auto manager = std::make_unique<CDocManager>();
+    manager->LoadStdProfileSettings(4);
+    manager->AddDocTemplate(new CSingleDocTemplate(resourceId, docClass, frameClass, viewClass));
+    return manager;
 }
 
 void CloseDocuments(CDocManager &manager, CDocument *doc) {

@@ -9,17 +9,23 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CDocManager;
 class CDocument;
+struct CRuntimeClass;
 
 namespace editortest {
 
 // Profiles under configHome for the program appName (with the standard registry key), message
 // boxes cleared, and a save without a name refused instead of waiting on a file dialog.
 void PrepareProgram(const std::string &configHome, const char *appName);
+// A document manager as the editor programs make theirs: the recent-file list of four entries and
+// the program's single document template (its resource id, document, frame and view classes).
+std::unique_ptr<CDocManager> MakeDocManager(UINT resourceId, CRuntimeClass *docClass,
+                                            CRuntimeClass *frameClass, CRuntimeClass *viewClass);
 // Closes the manager's documents without a question (the document's edits dropped) and lets the
 // windows go.
 void CloseDocuments(CDocManager &manager, CDocument *doc);

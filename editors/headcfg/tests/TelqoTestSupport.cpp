@@ -6,7 +6,6 @@
 #include "platform/Profile.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/display/Composition.h"
-#include "platform/ui/docview/SingleDocTemplate.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +15,8 @@ namespace telqotest {
 void EditorTest::SetUp() {
     editortest::PrepareProgram(folder.Path(), "TELQO");
     ASSERT_TRUE(telqo::RegisterResources());
-    manager = std::make_unique<CDocManager>();
-    manager->LoadStdProfileSettings(4);
-    manager->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTELQODoc),
-                                                   RUNTIME_CLASS(CMainFrame),
-                                                   RUNTIME_CLASS(CTELQOView)));
+    manager = editortest::MakeDocManager(IDR_MAINFRAME, RUNTIME_CLASS(CTELQODoc),
+                                         RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTELQOView));
     doc = static_cast<CTELQODoc *>(manager->OnFileNew());
     ASSERT_NE(doc, nullptr);
     POSITION first = doc->GetFirstViewPosition();

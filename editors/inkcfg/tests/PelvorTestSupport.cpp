@@ -6,7 +6,6 @@
 #include "platform/Profile.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/display/Composition.h"
-#include "platform/ui/docview/SingleDocTemplate.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +15,8 @@ namespace pelvortest {
 void EditorTest::SetUp() {
     editortest::PrepareProgram(folder.Path(), "Pelvor");
     ASSERT_TRUE(pelvor::RegisterResources());
-    manager = std::make_unique<CDocManager>();
-    manager->LoadStdProfileSettings(4);
-    manager->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPelvorDoc),
-                                                   RUNTIME_CLASS(CMainFrame),
-                                                   RUNTIME_CLASS(CLeftView)));
+    manager = editortest::MakeDocManager(IDR_MAINFRAME, RUNTIME_CLASS(CPelvorDoc),
+                                         RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CLeftView));
     doc = static_cast<CPelvorDoc *>(manager->OnFileNew());
     ASSERT_NE(doc, nullptr);
     POSITION position = doc->GetFirstViewPosition();

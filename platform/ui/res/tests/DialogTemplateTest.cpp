@@ -8,26 +8,6 @@ namespace plat::res::test {
 
 namespace {
 
-struct Bytes {
-    std::vector<BYTE> data;
-    Bytes &W(WORD v) {
-        data.push_back(static_cast<BYTE>(v));
-        data.push_back(static_cast<BYTE>(v >> 8));
-        return *this;
-    }
-    Bytes &D(DWORD v) { return W(static_cast<WORD>(v)).W(static_cast<WORD>(v >> 16)); }
-    Bytes &S(const char16_t *text) {
-        for (; *text; ++text)
-            W(static_cast<WORD>(*text));
-        return W(0);
-    }
-    Bytes &Align() {
-        while (data.size() % 4)
-            data.push_back(0);
-        return *this;
-    }
-};
-
 // An older-layout template: a dialog with a font, a class by name, one static and one custom
 // control with creation data.
 Bytes OlderTemplate() {

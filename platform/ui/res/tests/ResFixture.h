@@ -1,4 +1,5 @@
-// What the resource tests share: the compiled test modules, and a clean chain after every test.
+// What the resource tests share: the compiled test modules, a clean chain after every test, and
+// resource bytes written by hand.
 #pragma once
 
 #include "platform/Module.h"
@@ -21,6 +22,28 @@ namespace plat::res::test {
 using plat::test::TempFolder;
 using plat::test::TestData;
 using plat::test::TestDataFolder;
+
+// Template bytes written out by hand, the way the layouts are documented: little-endian words and
+// double words, UTF-16 texts with their terminating zero, padding to a double word.
+struct Bytes {
+    std::vector<BYTE> data;
+    Bytes &W(WORD v) {
+        data.push_back(static_cast<BYTE>(v));
+        data.push_back(static_cast<BYTE>(v >> 8));
+        return *this;
+    }
+    Bytes &D(DWORD v) { return W(static_cast<WORD>(v)).W(static_cast<WORD>(v >> 16)); }
+    Bytes &S(const char16_t *text) {
+        for (; *text; ++text)
+            W(static_cast<WORD>(*text));
+        return W(0);
+    }
+    Bytes &Align() {
+        while (data.size() % 4)
+            data.push_back(0);
+        return *this;
+    }
+};
 
 inline std::string ReadFile(const std::string &path) {
     return TempFolder::Read(path);

@@ -13,27 +13,6 @@ namespace {
 constexpr WORD IDD_SETTINGS = 132, IDD_PLAIN = 133, IDR_MAIN_MENU = 142, IDR_EX_MENU = 143;
 constexpr DWORD WS_CHILD_VISIBLE = 0x50000000;
 
-// Expected template bytes, written the way the layouts are documented.
-struct Bytes {
-    std::vector<BYTE> data;
-    Bytes &W(WORD v) {
-        data.push_back(static_cast<BYTE>(v));
-        data.push_back(static_cast<BYTE>(v >> 8));
-        return *this;
-    }
-    Bytes &D(DWORD v) { return W(static_cast<WORD>(v)).W(static_cast<WORD>(v >> 16)); }
-    Bytes &S(const char16_t *text) {
-        for (; *text; ++text)
-            W(static_cast<WORD>(*text));
-        return W(0);
-    }
-    Bytes &Align() {
-        while (data.size() % 4)
-            data.push_back(0);
-        return *this;
-    }
-};
-
 std::vector<BYTE> Resource(HMODULE module, WORD id, LPCTSTR type) {
     DWORD size = 0;
     const BYTE *data = FindModuleResource(module, MAKEINTRESOURCE(id), type, &size);
