@@ -10,6 +10,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/WindowDC.h"
+#include "platform/ui/display/Composition.h"
 #include "testsupport/gdi/MemoryCanvas.h"
 #include "testsupport/ui/WindowCanvas.h"
 
@@ -185,6 +186,36 @@ TEST(DigitDisplays, DrawOnlyTheCellsThatChange) {
         for (int x = 0; x < 9; ++x)
             ASSERT_EQ(canvas.Pixel(dropped.x + x, dropped.y + y), blank);
     led.DestroyWindow();
+    pos.DestroyWindow();
+    host.DestroyWindow();
+}
+
+// The carriage position has eight digits on a display 80 pixels wide: on the screen (which keeps
+// a window's drawing inside it) the last digit shows as much of its glyph as the first one.
+TEST(DigitDisplays, ShowTheEighthDigitOfAPositionWhole) {
+    plat::ui::InstallComposition(); // the screen's drawing, not a test canvas's
+    CDialog host;
+    MakeHost(host, 200, 60);
+    CXCPosCtl pos;
+    ASSERT_TRUE(pos.Create("", WS_CHILD | WS_VISIBLE, CRect(20, 10, 100, 27), &host));
+    pos.SetDigits("88888888");
+    PumpUntilIdle();
+    plat::ui::PictureCopy shown;
+    ASSERT_TRUE(plat::ui::CopyPicture(host.m_hWnd, 0, &shown));
+    const auto pixel = [&](CPoint at) { return shown.pixels[at.y * shown.width + at.x]; };
+    // The lit colour: the middle of segment g of the first cell.
+    const CPoint origin(20, 10);
+    const uint32_t lit = pixel(origin + CDigitCells::CellPlace(0) + CPoint(4, 6));
+    const auto litPixels = [&](int cell) {
+        const CPoint at = origin + CDigitCells::CellPlace(cell);
+        int n = 0;
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 9; ++x)
+                n += pixel(at + CPoint(x, y)) == lit;
+        return n;
+    };
+    EXPECT_GT(litPixels(0), 30);
+    EXPECT_EQ(litPixels(7), litPixels(0));
     pos.DestroyWindow();
     host.DestroyWindow();
 }

@@ -305,11 +305,13 @@ SEGMENTS = {
 }
 
 
-def digit_cell(symbol, on, off, background):
+def digit_cell(symbol, on, off, background, glyph_w=9):
+    """A 9 x 13 cell; the segments fill the first glyph_w columns, the rest is background."""
     p = Picture(9, 13, background)
+    r = glyph_w - 2  # where the right-hand segments start
     segs = {
-        "a": (2, 0, 7, 2), "b": (7, 1, 9, 6), "c": (7, 7, 9, 12), "d": (2, 11, 7, 13),
-        "e": (0, 7, 2, 12), "f": (0, 1, 2, 6), "g": (2, 5, 7, 7),
+        "a": (2, 0, r, 2), "b": (r, 1, glyph_w, 6), "c": (r, 7, glyph_w, 12), "d": (2, 11, r, 13),
+        "e": (0, 7, 2, 12), "f": (0, 1, 2, 6), "g": (2, 5, r, 7),
     }
     if symbol in SEGMENTS or symbol == "8":
         for name, (x0, y0, x1, y1) in segs.items():
@@ -495,8 +497,10 @@ def main():
     save_bmp("led_digits_205.bmp",
              strip([digit_cell(s, (20, 120, 40), None, led_key) for s in symbols]))
     # The position digits sit on the main window's status row and draw whole cells over it, so
-    # a dropped position (cell 10) leaves nothing of the digit that was there.
-    pos = [digit_cell(s, (200, 220, 250), None, STATUS_ROW)
+    # a dropped position (cell 10) leaves nothing of the digit that was there. Their glyphs keep
+    # the cell's last column free: an 80-pixel display shows eight cells 10 apart from x 2, and
+    # the eighth cell's last column falls outside it.
+    pos = [digit_cell(s, (200, 220, 250), None, STATUS_ROW, glyph_w=8)
            for s in list("0123456789") + [" ", "-", ".", " "]]
     save_bmp("pos_digits_221.bmp", strip(pos))
 
