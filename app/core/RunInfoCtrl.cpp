@@ -50,13 +50,17 @@ void CRunInfoCtrl::DrawField(CDC &dc, UINT32 field) {
     CFont *oldFont = dc.SelectObject(&m_font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(f.state <= 2 ? m_colors[f.state] : m_colors[0]);
+    // Icon and text keep off the strip's edges: a few pixels in from the left, centred in the
+    // strip's height (the strip is hardly taller than the font).
     CRect text = place;
+    text.left += kInset;
     if (field == 0 && (f.state & kIconBit)) {
+        const CPoint at(text.left, place.top + (place.Height() - 16) / 2);
         if (m_icons.GetSafeHandle())
-            m_icons.Draw(&dc, static_cast<int>(f.state & 0xFF), place.TopLeft(), ILD_TRANSPARENT);
+            m_icons.Draw(&dc, static_cast<int>(f.state & 0xFF), at, ILD_TRANSPARENT);
         text.left += 16;
     }
-    dc.DrawText(f.text, &text, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOPREFIX);
+    dc.DrawText(f.text, &text, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
     dc.SelectObject(oldFont);
 }
 

@@ -11,6 +11,8 @@ class ZIRA_EXPORT CRunInfoCtrl : public CStatic {
 public:
     // A state of field 0 with this bit draws icon (state & 0xFF) before the text.
     static constexpr UINT32 kIconBit = 0x1000;
+    // How far in from its field's left edge the icon, or else the text, starts.
+    static constexpr int kInset = 3;
 
     CRunInfoCtrl();
 

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -272,6 +275,50 @@ TEST(RunInfoCtrl, LaysItsTwoFieldsOutInTheAreaAndIgnoresOthers) {
     EXPECT_TRUE(icon);
     info.DestroyWindow();
     host.DestroyWindow();
+}
+
+// The texts keep off the strip's edges, at the main window's strip height and others: a few
+// pixels from the field's left edge (after the icon when there is one), as far from its bottom as
+// from its top.
+TEST(RunInfoCtrl, KeepsItsTextsOffTheStripEdges) {
+    const struct {
+        int height;
+        UINT32 field, state;
+    } cases[] = {{21, 0, 0}, {21, 1, 0}, {21, 0, 0x1000 | 1}, {24, 0, 0}, {30, 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height << " field " << c.field);
+        WindowCanvas canvas(700, 100);
+        CDialog host;
+        MakeHost(host, 700, 100);
+        CRunInfoCtrl info;
+        ASSERT_TRUE(
+            info.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 20, 610, 20 + c.height), &host));
+        const RECT area{0, 0, 600, c.height};
+        info.SetArea(&area);
+        info.SetColors(RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0));
+        PumpUntilIdle();
+        info.SetInfo(c.field, "当前任务: 打印(45%)", c.state);
+        // The text's ink (dark pixels; the pattern is light, the icon coloured).
+        const CRect field = info.FieldRect(c.field) + CPoint(10, 20);
+        const int textFrom = field.left + ((c.state & CRunInfoCtrl::kIconBit) ? 16 : 0);
+        CRect ink(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int y = field.top; y < field.bottom; ++y)
+            for (int x = textFrom; x < field.right; ++x) {
+                const COLORREF p = canvas.Pixel(x, y);
+                if (GetRValue(p) + GetGValue(p) + GetBValue(p) >= 200) continue;
+                ink.left = std::min<int>(ink.left, x);
+                ink.top = std::min<int>(ink.top, y);
+                ink.right = std::max<int>(ink.right, x + 1);
+                ink.bottom = std::max<int>(ink.bottom, y + 1);
+            }
+        ASSERT_LT(ink.left, ink.right) << "no text drawn";
+        EXPECT_GE(ink.left - textFrom, 3);
+        EXPECT_GE(ink.top - field.top, 2);
+        EXPECT_GE(field.bottom - ink.bottom, 2);
+        EXPECT_LE(std::abs((ink.top - field.top) - (field.bottom - ink.bottom)), 2);
+        info.DestroyWindow();
+        host.DestroyWindow();
+    }
 }
 
 TEST(SplitterWndEx, DrawsItsBarsWithoutCaptionOrEdge) {
