@@ -87,7 +87,7 @@ void AddFolderPicture(CImageList &images, int kind) {
 
 } // namespace
 
-// What an item owns: its folder's path (the root's is "/"), and whether it is a link.
+// What an item owns: its folder's path (the root's is the root folder), and whether it is a link.
 struct CFloderView::FolderItem {
     std::string path;
     bool link = false;
@@ -141,7 +141,7 @@ BOOL CFloderView::FillTree() {
     insert.item.pszText = LPSTR_TEXTCALLBACK;
     insert.item.iImage = insert.item.iSelectedImage = I_IMAGECALLBACK;
     insert.item.cChildren = 1;
-    insert.item.lParam = reinterpret_cast<LPARAM>(new FolderItem{"/", false});
+    insert.item.lParam = reinterpret_cast<LPARAM>(new FolderItem{m_rootFolder, false});
     HTREEITEM root = tree.InsertItem(&insert);
     if (root == nullptr) {
         delete reinterpret_cast<FolderItem *>(insert.item.lParam);
@@ -155,7 +155,9 @@ BOOL CFloderView::FillTree() {
         remembered = app->GetProfileString("PRINTER", "BrowseDir", remembered);
     if (!remembered.IsEmpty()) SelectPath(remembered);
     m_initialising = FALSE;
+    // The tree shows its top, scrolled only as far as the remembered folder needs to be in view.
     tree.SelectSetFirstVisible(root);
+    if (m_marked) tree.EnsureVisible(m_marked);
     return TRUE;
 }
 
@@ -271,7 +273,7 @@ BOOL CFloderView::SelectPath(LPCTSTR path) {
     CTreeCtrl &tree = GetTreeCtrl();
     HTREEITEM root = tree.GetRootItem();
     if (root == nullptr || searched.empty()) return FALSE;
-    HTREEITEM found = searched == "/" ? root : FindPathItem(root, searched);
+    HTREEITEM found = searched == Trimmed(m_rootFolder) ? root : FindPathItem(root, searched);
     m_marked = found;
     if (found == nullptr) return FALSE;
     tree.SelectItem(found);

@@ -19,6 +19,9 @@ public:
 
     // The list that shows the chosen folder (the top view sets it).
     void SetPreList(CImgPreList *list) { m_list = list; }
+    // The folder at the tree's root, "/" unless set before FillTree (a test roots the tree at a
+    // folder it made).
+    void SetRootFolder(const std::string &folder) { m_rootFolder = folder; }
     // Fills the tree with the root and its folders, then selects PRINTER/BrowseDir (the list is
     // not loaded meanwhile: it loads that folder itself).
     BOOL FillTree();
@@ -27,7 +30,7 @@ public:
     BOOL SelectPath(LPCTSTR path);
     // The child of parent (expanded first) on the way to path, searched on below: null when none.
     HTREEITEM FindPathItem(HTREEITEM parent, const std::string &path);
-    // The folder of an item ("/" for the root).
+    // The folder of an item (the root folder for the root).
     std::string ItemPath(HTREEITEM item) const;
     HTREEITEM MarkedItem() const { return m_marked; }
     BOOL IsInitialising() const { return m_initialising; }
@@ -51,4 +54,5 @@ private:
     HTREEITEM m_marked = nullptr;
     BOOL m_initialising = TRUE;
     CImgPreList *m_list = nullptr;
+    std::string m_rootFolder = "/";
 };

@@ -1,6 +1,7 @@
-// The folder tree on a temporary folder: hidden folders and links listed, a folder's path found
-// on separator boundaries (exactly, or ignoring case when alone), the first fill not loading the
-// list, and the drop highlight following only a folder the list accepted.
+// The folder tree rooted at a folder the test made: hidden folders and links listed, a folder's
+// path found on separator boundaries (exactly, or ignoring case when alone), the remembered folder
+// in view when the tree opens, the first fill not loading the list, and the drop highlight
+// following only a folder the list accepted.
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/workspace/FloderView.h"
 #include "app/workspace/ImgPreList.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,11 +24,11 @@ class FolderTree : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char *sub : {"RIP", "RIPX", "RIP Jobs/a", ".hidden", "Jobs/b"})
-            fs::create_directories(fs::path(folder.Path()) / sub);
-        fs::create_directory_symlink(fs::path(folder.Path()) / "RIPX",
-                                     fs::path(folder.Path()) / "link");
+            fs::create_directories(fs::path(Root()) / sub);
+        fs::create_directory_symlink(fs::path(Root()) / "RIPX", fs::path(Root()) / "link");
         coretest::MakeHost(host, 640, 400);
         tree = new CFloderView;
+        tree->SetRootFolder(Root());
         list = new CImgPreList;
         ASSERT_TRUE(tree->Create(nullptr, "", 0, CRect(0, 0, 300, 400), &host, 1));
         list->SetImageSources(&first.lease, &second.lease);
@@ -36,9 +38,12 @@ protected:
     }
     void TearDown() override { host.DestroyWindow(); }
 
-    std::string Path(const char *sub) const { return (fs::path(folder.Path()) / sub).string(); }
+    // The tree's root: a folder of a name of its own (the temporary folder's is made up).
+    std::string Root() const { return (fs::path(folder.Path()) / "shop").string(); }
+    std::string Path(const std::string &sub) const { return (fs::path(Root()) / sub).string(); }
     std::vector<std::string> Children(const std::string &path) {
-        HTREEITEM item = tree->FindPathItem(tree->GetTreeCtrl().GetRootItem(), path);
+        HTREEITEM root = tree->GetTreeCtrl().GetRootItem();
+        HTREEITEM item = path == Root() ? root : tree->FindPathItem(root, path);
         std::vector<std::string> names;
         if (item == nullptr) return names;
         tree->GetTreeCtrl().Expand(item, TVE_EXPAND);
@@ -59,7 +64,7 @@ TEST_F(FolderTree, FindsFoldersOnSeparatorBoundaries) {
     ASSERT_TRUE(tree->FillTree());
     EXPECT_FALSE(tree->IsInitialising());
     // Hidden folders and links among the folders; children read as a folder opens.
-    EXPECT_EQ(Children(folder.Path()),
+    EXPECT_EQ(Children(Root()),
               (std::vector<std::string>{".hidden", "Jobs", "RIP", "RIP Jobs", "RIPX", "link"}));
     const struct {
         const char *searched;
@@ -83,6 +88,36 @@ TEST_F(FolderTree, FindsFoldersOnSeparatorBoundaries) {
     tree->FillTree();
     EXPECT_EQ(nullptr, tree->FindPathItem(tree->GetTreeCtrl().GetRootItem(), Path("JOBS")));
     EXPECT_NE(nullptr, tree->FindPathItem(tree->GetTreeCtrl().GetRootItem(), Path("Jobs")));
+}
+
+// The tree opens at its top, scrolled only as far as the remembered folder (with no application
+// profile, the home folder) needs to be in view.
+TEST_F(FolderTree, OpensWithTheRememberedFolderInView) {
+    for (int i = 0; i < 40; ++i)
+        fs::create_directories(Path("Archive " + std::to_string(10 + i) + "/jobs"));
+    const char *home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const struct {
+        const char *remembered;
+        bool atTop; // the root is the first row shown
+    } cases[] = {{"Archive 10/jobs", true}, {"Archive 45/jobs", false}, {"link", false}};
+    CTreeCtrl &t = tree->GetTreeCtrl();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remembered);
+        setenv("HOME", Path(c.remembered).c_str(), 1);
+        ASSERT_TRUE(tree->FillTree());
+        ASSERT_EQ(Path(c.remembered), tree->ItemPath(t.GetSelectedItem()));
+        EXPECT_EQ(c.atTop, t.GetFirstVisibleItem() == t.GetRootItem());
+        CRect row, client;
+        ASSERT_TRUE(t.GetItemRect(t.GetSelectedItem(), &row, FALSE));
+        t.GetClientRect(&client);
+        EXPECT_GE(row.top, client.top);
+        EXPECT_LE(row.bottom, client.bottom);
+    }
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(FolderTree, HighlightFollowsOnlyAFolderTheListAccepted) {
