@@ -149,6 +149,10 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     SwitchTab(2);
     EXPECT_EQ(1, top.Face());
     EXPECT_TRUE(Panel().IsWindowVisible());
+    // With no pointer over it the add-files button shows its normal face, not the hover one.
+    auto *add = dynamic_cast<CSkinBtn *>(Panel().GetDlgItem(IDC_WV_ADD_FILES));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(CSkinBtn::STATE_NORMAL, add->GetDrawState());
     ASSERT_TRUE(AddThroughThePrintDialog(raster, FALSE));
     ASSERT_EQ(1, views.JobList()->Queue().Count());
     EXPECT_EQ(0, app->m_printing.load()) << "added, not started";

@@ -2,6 +2,7 @@
 // holding every template, menu, picture and numbered text the application asks for by number.
 #include "app/res/CoreRes.h"
 #include "app/res/MainRes.h"
+#include "app/res/WorkspaceRes.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
 #include "platform/ui/Dialog.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,30 @@ TEST_F(LanguageModuleTest, MenuHoldsTheFivePopupsAndTheSystemMenu) {
 }
 
 } // namespace
+
+// The print status panel's buttons take the place holder's height in both of its templates: the
+// place is as tall as the buttons' pictures, whose captions run to a few pixels above their bottom
+// edge.
+TEST_F(LanguageModuleTest, PanelButtonPlaceIsAsTallAsTheButtonPictures) {
+    DWORD size = 0;
+    const BYTE *dib =
+        plat::res::FindChainResource(MAKEINTRESOURCE(IDB_ADD_FILES), RT_BITMAP, &size);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_GE(size, 12u);
+    const int pictureHeight = dib[8] | dib[9] << 8 | dib[10] << 16 | dib[11] << 24;
+    for (UINT id : {IDD_WORK_VIEW, IDD_WORK_VIEW_XY}) {
+        SCOPED_TRACE(id);
+        plat::ui::DialogTemplate dialog;
+        ASSERT_TRUE(plat::ui::LoadChainDialogTemplate(id, dialog));
+        const auto place = std::find_if(
+            dialog.items.begin(), dialog.items.end(),
+            [](const plat::ui::DialogItem &item) { return item.id == IDC_WV_BUTTONS; });
+        ASSERT_NE(place, dialog.items.end());
+        RECT r{place->x, place->y, place->x + place->cx, place->y + place->cy};
+        MapDialogRect(nullptr, &r);
+        EXPECT_GE(r.bottom - r.top, pictureHeight);
+    }
+}
 
 // Pictures drawn over a key colour (magenta) that turns transparent: a shape's edge must be the
 // shape's colour or the key itself, never a blend of the two, or the icon shows a magenta rim.
