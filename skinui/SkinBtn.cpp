@@ -171,8 +171,10 @@ void CSkinBtn::OnEnable(BOOL enable) {
 }
 
 BOOL CSkinBtn::OnEraseBkgnd(CDC *dc) {
-    if (!m_backgroundTaken && dc && dc->GetSafeHdc()) {
-        // What lies under the button at its first erase stays its background for good.
+    // What lies under the button at its first erase on the screen stays its background for
+    // good. A hidden button (one on a face not shown yet) is not taken from: what lies under
+    // it then is another face's drawing.
+    if (!m_backgroundTaken && dc && dc->GetSafeHdc() && IsWindowVisible()) {
         CRect client;
         GetClientRect(&client);
         m_background.CreateCompatibleDC(dc);

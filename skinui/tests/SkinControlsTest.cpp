@@ -14,6 +14,7 @@
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ImageResources.h"
 
 #include "platform/ui/gdi/SurfaceDC.h"
@@ -75,6 +76,29 @@ TEST(SkinBtn, HoverPressAndDisableChangeTheDrawnState) {
     MoveMouse(host.dialog, POINT{150, 150});
     MoveMouse(host.dialog, POINT{47, 47});
     EXPECT_EQ(button.GetDrawState(), CSkinBtn::STATE_HOVER);
+    button.DestroyWindow();
+}
+
+// A button erased while hidden (on a face not shown yet) does not keep what lay under it then,
+// another face's drawing: its background is what lies under it once it is shown.
+TEST(SkinBtn, KeepsTheBackgroundItFindsWhenShownNotWhileHidden) {
+    skintest::Canvas canvas(400, 300);
+    Host host;
+    CSkinBtn button;
+    ASSERT_TRUE(button.Create("", WS_CHILD, CRect(40, 40, 100, 56), &host.dialog, 500));
+    button.SetImage(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_NORMAL);
+    button.SetImgAlignMode(1); // the picture centred, the background at both sides
+    const COLORREF otherFace = RGB(250, 0, 0), ownFace = RGB(0, 250, 0);
+    {
+        CClientDC dc(&host.dialog);
+        dc.FillSolidRect(30, 30, 80, 40, otherFace);
+        CClientDC own(&button);
+        button.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(own.GetSafeHdc()));
+        dc.FillSolidRect(30, 30, 80, 40, ownFace);
+    }
+    button.ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    EXPECT_NE(canvas.Pixel(42, 48), otherFace);
     button.DestroyWindow();
 }
 
