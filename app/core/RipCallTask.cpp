@@ -77,6 +77,9 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     if (refusal) {
         char text[160];
         std::snprintf(text, sizeof text, "RIP job %u refused: %s", id, refusal);
+        // Logged as the receiver's own messages are: a RIP that hears nothing back (a request
+        // without its id) leaves the log as the only trace of it.
+        std::fprintf(stderr, "ZIRA: %s\n", text);
         ShowStatusMessage(1, 1, text);
         if (withOrigin) ReportPrintResult(2, id, 4);
         return FALSE;

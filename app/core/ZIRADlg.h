@@ -301,6 +301,8 @@ private:
     int m_yJogDirection = -1;
     int m_rollMode = 0;
     int m_exitPictureMode = 0;
+    // The operator confirmed the exit: the shutdown runs, and a further close asks nothing.
+    bool m_exitConfirmed = false;
     int m_runKeyLatch = 1;
     int m_buttonOffset = 0;
     int m_accessLevel = 0;

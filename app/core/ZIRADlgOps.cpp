@@ -311,13 +311,15 @@ void CZIRADlg::ShowRollMode(int mode) {
 }
 
 int CZIRADlg::RequestExit() {
-    if (m_startingUp) return 0;
+    // A close that arrives while the shutdown runs (one given twice, say) is the same exit.
+    if (m_startingUp || m_exitConfirmed) return 0;
     CZIRAApp &app = App();
     if (app.m_printing) {
         ::ShowMsgBox(IDS_EXIT_WHILE_PRINTING, MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
     if (::ShowMsgBox(IDS_ASK_EXIT, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    m_exitConfirmed = true;
     EnableDrawCenter(1);
     if (m_currentView) m_currentView->ShowWindow(SW_HIDE);
     EnableWindow(FALSE);

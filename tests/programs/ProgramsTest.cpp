@@ -3,6 +3,7 @@
 // screen and runs on with an empty document, TELQO asks on screen before an edit is dropped or
 // saved, every program closed by its close button ends with status 0 under the sanitizers, and a
 // program left alone uses no processor time.
+#include "tests/programs/OperatorClose.h"
 #include "tests/programs/ProgramRun.h"
 
 #include "editors/common/InkConfig.h"
@@ -181,34 +182,22 @@ protected:
     }
     // What a failure message shows: the program's windows and its output.
     std::string Seen(ProgramRun &run) const {
-        std::string seen = "windows:";
-        for (const ScreenWindowInfo &w : Windows(run))
-            seen +=
-                " \"" + w.title + "\" " + std::to_string(w.width) + "x" + std::to_string(w.height);
-        return seen + "\noutput:\n" + run.Output();
+        return programtest::ShownWindows(*m_screen, run.Pid()) + "\noutput:\n" + run.Output();
     }
     bool MainTitleHas(ProgramRun &run, const std::string &text) const {
         auto main = Main(run);
         return main && main->title.find(text) != std::string::npos;
     }
 
-    // Closes ZIRA by its main window's close button and answers each question that follows (the
-    // exit, the capping of the heads) with Enter (Yes); its exit status.
+    // Closes ZIRA as its operator does, answering each question that follows (the exit, the
+    // capping of the heads) with Enter (Yes); its exit status.
     std::optional<int> CloseZiraAndWait(ProgramRun &run) {
-        auto main = Main(run);
-        if (!main) return std::nullopt;
-        m_screen->Close(main->id);
-        const auto deadline = std::chrono::steady_clock::now() + kLimit;
-        unsigned long answered = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto status = run.WaitForExit(std::chrono::milliseconds(100))) return status;
-            for (const ScreenWindowInfo &w : Windows(run))
-                if (w.id != main->id && w.id != answered && m_screen->FocusedWindow() == w.id) {
-                    m_screen->TypeKey(XK_Return);
-                    answered = w.id;
-                }
-        }
-        return std::nullopt;
+        std::optional<int> status;
+        programtest::CloseAsOperator(
+            *m_screen, run.Pid(),
+            [&] { return (status = run.WaitForExit(std::chrono::milliseconds(100))).has_value(); },
+            kLimit);
+        return status;
     }
 
     // Closes the program by its main window's close button; its exit status.

@@ -5,6 +5,7 @@
 // ZIRA brings the first to the front through it. The print screen as the operator uses it, with
 // the mouse on the screen: the browser, the status face, the print dialog and the job list, each
 // saved as a picture of the screen into the folder ZIRA_PNG names (else the test's own).
+#include "tests/programs/OperatorClose.h"
 #include "tests/programs/ProgramRun.h"
 
 #include "imgsrc/RasterFileWriter.h"
@@ -202,24 +203,13 @@ protected:
                 std::filesystem::exists(m_folder / "canvas.png")};
     }
 
-    // Closes ZIRA by its main window's close button and answers the exit and capping questions.
-    bool CloseZira(pid_t pid, const std::function<bool()> &ended) {
-        auto windows = m_screen->WindowsOf(pid);
-        if (windows.empty()) return false;
-        auto main = *std::max_element(windows.begin(), windows.end(), [](auto &a, auto &b) {
-            return a.width * a.height < b.width * b.height;
-        });
-        m_screen->Close(main.id);
-        unsigned long answered = 0;
-        return WaitFor([&] {
-            if (ended()) return true;
-            for (const auto &w : m_screen->WindowsOf(pid))
-                if (w.id != main.id && w.id != answered && m_screen->FocusedWindow() == w.id) {
-                    m_screen->TypeKey(XK_Return);
-                    answered = w.id;
-                }
-            return false;
-        });
+    // Closes ZIRA as its operator does (the exit and capping questions answered Yes) until
+    // ended() holds; what was answered is told on a failure.
+    ::testing::AssertionResult CloseZira(pid_t pid, const std::function<bool()> &ended) {
+        std::string answered;
+        if (programtest::CloseAsOperator(*m_screen, pid, ended, kLimit, &answered))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "windows answered:\n" << answered;
     }
 
     // Closes ZIRA as the operator does; it must end with status 0.
@@ -276,6 +266,12 @@ protected:
     }
     std::string CallZira(const std::string &method, const std::string &arguments = "") const {
         return Call("OKLAN.Application", "OKLAN.IOKLANApplication." + method, arguments);
+    }
+
+    // What ZIRA shows and wrote, for a failure message: a job that does not end may be waiting
+    // for an answer to a question on the screen.
+    std::string Seen(ProgramRun &zira) const {
+        return programtest::ShownWindows(*m_screen, zira.Pid()) + "\noutput:\n" + zira.Output();
     }
 
     // ZIRA's main window on the screen (its largest).
@@ -406,7 +402,7 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
 
     const std::string small = Raster("small.prt", 64, 64);
     ASSERT_EQ(0, Send(port, small));
-    ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << zira->Output();
+    ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << Seen(*zira);
     const auto [one, pictured] = Canvas();
     EXPECT_GT(one, 64ull * 64 * 4); // every pixel of the four colours, and the colour bars
     EXPECT_TRUE(pictured);
@@ -418,7 +414,7 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     constexpr size_t kJobs = 10;
     for (size_t n = 2; n <= kJobs; ++n) {
         ASSERT_EQ(0, Send(port, small));
-        ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == n; })) << zira->Output();
+        ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == n; })) << Seen(*zira);
     }
     const std::vector<unsigned> ids = PrintedJobs(*zira);
     for (size_t i = 1; i < ids.size(); ++i)
@@ -510,26 +506,24 @@ TEST_F(ZiraJobs, ThePrintScreenShowsAFolderOfThumbnailsAndTheStatusOfAPrint) {
     // Whether the picture caught the job while it printed depends on the machine's load (a
     // short job may end before the screen settles): told, not checked.
     if (!during) std::printf("note: the job list was pictured after the job's end\n");
-    EXPECT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << zira->Output();
+    EXPECT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << Seen(*zira);
     ExpectClosesCleanly(*zira);
 }
 
 // A thumbnail double-clicked opens the print dialog with the job's preview; its OK (Return)
-// starts the job from the job list, pictured while the job prints (its record is written at its
-// end).
+// starts the job from the job list, pictured while the job prints (its record, which holds its
+// raster's path, is written at its end; other programs of the program folder may add theirs).
 TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
     const std::filesystem::path program = std::filesystem::path(Bin());
     ProgramFolderFiles made(program);
-    const std::filesystem::path records = program / "REC/print_rec.dat";
-    const auto recordSize = [&] {
-        std::error_code none;
-        const auto size = std::filesystem::file_size(records, none);
-        return none ? 0 : size;
-    };
-    const auto recordsBefore = recordSize();
+    const std::string records = program / "REC/print_rec.dat";
+    const size_t recordsBefore = TempFolder::Read(records).size();
     m_folder.Write("jobs/.keep", "");
     BrowseAtStart(m_folder / "jobs");
     const std::string raster = Raster("jobs/dialog.prt", 720, 600);
+    const auto recorded = [&] {
+        return TempFolder::Read(records).find(raster, recordsBefore) != std::string::npos;
+    };
     auto zira = StartZira("zira");
     ASSERT_GT(ReadyPort(*zira), 0) << zira->Output();
     const unsigned long main = MainWindow(zira->Pid());
@@ -561,13 +555,13 @@ TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
         return Canvas().first > 0;
     });
     const bool pictured = printing && SettledPicture(main, PicturePath("zira-screen-job-list"));
-    const bool during = recordSize() == recordsBefore;
+    const bool during = !recorded();
     EXPECT_TRUE(printing);
     EXPECT_TRUE(pictured);
     // Whether the picture caught the job while it printed depends on the machine's load (a
     // short job may end before the screen settles): told, not checked.
     if (!during) std::printf("note: the job list was pictured after the job's end\n");
-    EXPECT_TRUE(WaitFor([&] { return recordSize() > recordsBefore; })) << zira->Output();
+    EXPECT_TRUE(WaitFor(recorded)) << Seen(*zira);
     ExpectClosesCleanly(*zira);
 }
 

@@ -128,7 +128,8 @@ TEST_F(MainWindowOnSim, StatusMessagesShowPositionsAlarmsAndButtons) {
 
 // The exit: refused during the start-up and while printing, asked otherwise; Yes stops the poll
 // and the network receiver, clears the run flag, and the shutdown brings the machine to rest
-// (the heads capped on a machine with a capping station), then the window ends.
+// (the heads capped on a machine with a capping station), then the window ends. A close given
+// again meanwhile asks nothing.
 TEST_F(MainWindowOnSim, ExitIsRefusedAskedAndShutsTheMachineDown) {
     InstallBoard();
     StartApp();
@@ -154,6 +155,8 @@ TEST_F(MainWindowOnSim, ExitIsRefusedAskedAndShutsTheMachineDown) {
     ASSERT_EQ(3u, shown.size());
     EXPECT_EQ(zira::LoadAppString(IDS_EXIT_WHILE_PRINTING, ""), shown[0].text.c_str());
     EXPECT_EQ(zira::LoadAppString(IDS_ASK_EXIT, ""), shown[1].text.c_str());
+    EXPECT_EQ(0, window->RequestExit());
+    EXPECT_EQ(3u, plat::MessageBoxQueue::Shown().size());
 
     // The shutdown: the capping question (the heads are not capped after the start), Yes.
     ASSERT_TRUE(zira::MachineFunctions() & zira::kFnCapping);
