@@ -38,6 +38,13 @@ UINT32 CardMask() { return ktx::Device().bankMask.load() & 3u; }
 
 int XPosition() { return MOV_GetXPosition(); }
 
+// The longest move the carriage can make: its travel, with the room beyond either end that a
+// pass's start may lie in (eight inches, as PositionCarriage allows).
+INT64 LongestCarriageMove() {
+    const tag_PRINT_PARAM &p = Param();
+    return INT64{p.xTravel} + 16 * INT64(p.xDpi) + p.xOriginOffset;
+}
+
 } // namespace
 
 void CPrintMove::SetUvLampDoor(int on) {
@@ -77,6 +84,11 @@ void CPrintMove::ReturnCarriageHome(int flag) {
 
 int CPrintMove::MoveCarriageTo(int target, int speed, int wait) {
     const int from = XPosition();
+    // A longer way than the carriage can go comes from a position that is not where the carriage
+    // stands (a counter out of the machine's frame, or not read): moving by it would drive the
+    // carriage into its end and wait for a target it never reaches. It stays; the caller finds it
+    // not where it asked.
+    if (std::llabs(INT64{target} - from) > LongestCarriageMove()) return 0;
     const int distance = target - from;
     if (speed < 2) Sleep(100);
     if (distance == 0) return 0;

@@ -1,6 +1,7 @@
 // The carriage moves of the pass motion on the simulated machine, watched as they happen: the way
-// back of one-way printing, the carriage found beyond home after a pass, and the wait on the
-// cleaning side at the end of a run of head type 13.
+// back of one-way printing, the carriage found beyond home after a pass, the wait on the cleaning
+// side at the end of a run of head type 13, and a carriage whose counter reads out of the
+// machine's frame.
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include <algorithm>
@@ -156,6 +157,22 @@ TEST_F(CarriageMovesOnBoard, ACarriageBeyondHomeAfterAPassIsTracedAndTakenBack) 
             EXPECT_NE(std::string::npos, found.find("->ncurmcposcnt<nMinPos REG[0x30]=")) << found;
             EXPECT_EQ(ktx::kCarriageHome + xr, MOV_GetXPosition()) << "one X resolution back";
         }
+    }
+}
+
+// A carriage whose counter reads far from anywhere it can stand (the counter out of the machine's
+// frame, as one reset by the zero switch reads) is not sent home by the way that reading gives:
+// it stays where it is, instead of running into its end while the wait for home never ends.
+TEST_F(CarriageMovesOnBoard, ACarriageReadOutOfItsFrameIsNotDrivenHome) {
+    CPrintMove &m = ktx.m_move;
+    CarriageTo(ktx::kCarriageHome - 6000);
+    const LONGLONG standing = board->GetMachine().AxisPosition(0);
+    for (const INT32 reading : {0x10000 + 4356, -1}) {
+        SCOPED_TRACE(reading);
+        ASSERT_EQ(1, MOV_SetXPosition(reading));
+        m.ReturnCarriageHome(0);
+        MOV_WaitUntilXStop();
+        EXPECT_EQ(standing, board->GetMachine().AxisPosition(0));
     }
 }
 
