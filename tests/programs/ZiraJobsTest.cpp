@@ -70,6 +70,12 @@ std::vector<unsigned> PrintedJobs(ProgramRun &run) {
     return ids;
 }
 
+// Waits until n jobs have printed, or one was aborted (it will never print); whether n printed.
+bool Printed(ProgramRun &run, size_t n) {
+    WaitFor([&] { return PrintedJobs(run).size() >= n || Has(run, "aborted"); });
+    return PrintedJobs(run).size() == n;
+}
+
 // The inodes of the process's local (unix) sockets, as "socket:[inode]" names them.
 std::set<std::string> LocalSockets(pid_t pid) {
     std::set<std::string> inodes;
@@ -402,7 +408,7 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
 
     const std::string small = Raster("small.prt", 64, 64);
     ASSERT_EQ(0, Send(port, small));
-    ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << Seen(*zira);
+    ASSERT_TRUE(Printed(*zira, 1)) << Seen(*zira);
     const auto [one, pictured] = Canvas();
     EXPECT_GT(one, 64ull * 64 * 4); // every pixel of the four colours, and the colour bars
     EXPECT_TRUE(pictured);
@@ -414,7 +420,7 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     constexpr size_t kJobs = 10;
     for (size_t n = 2; n <= kJobs; ++n) {
         ASSERT_EQ(0, Send(port, small));
-        ASSERT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == n; })) << Seen(*zira);
+        ASSERT_TRUE(Printed(*zira, n)) << Seen(*zira);
     }
     const std::vector<unsigned> ids = PrintedJobs(*zira);
     for (size_t i = 1; i < ids.size(); ++i)
@@ -506,7 +512,7 @@ TEST_F(ZiraJobs, ThePrintScreenShowsAFolderOfThumbnailsAndTheStatusOfAPrint) {
     // Whether the picture caught the job while it printed depends on the machine's load (a
     // short job may end before the screen settles): told, not checked.
     if (!during) std::printf("note: the job list was pictured after the job's end\n");
-    EXPECT_TRUE(WaitFor([&] { return PrintedJobs(*zira).size() == 1; })) << Seen(*zira);
+    EXPECT_TRUE(Printed(*zira, 1)) << Seen(*zira);
     ExpectClosesCleanly(*zira);
 }
 
