@@ -2,7 +2,7 @@
 // dpi with 8 colour planes of 2 bits is read by the layer source and turned, pass by pass, into
 // the column data of 8 colours x one head of 1280 nozzles in 4 rows (32 print channels), into a
 // write callback that drops the data. Reported: MB/s of pass data handed to the callback and passes
-// per second, with one convert thread and with two; beside them a plain memory copy of one pass's
+// per second, with one, two and four convert threads; beside them a plain memory copy of one pass's
 // bytes in the same run. The job start and its first pass (which waits for the raster file to be
 // read) are reported apart from the passes.
 //
@@ -107,8 +107,9 @@ int DiscardingWrite(int, unsigned char *data, unsigned length) {
 void BM_PrintJob(benchmark::State &state) {
     Job &job = TheJob();
     CPrintDataProc proc;
-    // One processor plans one convert thread, more plan two.
-    tarnix::ProcAccess::SetProcessors(proc, state.range(0) == 1 ? 1 : 4);
+    // One processor plans one convert thread, more plan one for every two.
+    const int threads = int(state.range(0));
+    tarnix::ProcAccess::SetProcessors(proc, threads == 1 ? 1 : unsigned(2 * threads));
     proc.SetPrintParam(job.param.get());
     proc.SetWriteDataCallBack(DiscardingWrite);
     proc.InitModule(const_cast<char *>(job.folder.Path().c_str()), 0);
@@ -189,6 +190,7 @@ void BM_PlainMemoryCopy(benchmark::State &state) {
 BENCHMARK(BM_PrintJob)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(4)
     ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
@@ -205,7 +207,7 @@ int main(int argc, char **argv) {
     bench::Result("Tarnix conversion, one channel one thread",
                   Format("%.2f GB/s = %.3f of memcpy", convert / 1e9, bench::Ratio(convert, copy)),
                   ">= 2 GB/s per core", convert >= 2e9);
-    for (const char *threads : {"1", "2"}) {
+    for (const char *threads : {"1", "2", "4"}) {
         const std::string name = std::string("BM_PrintJob/threads:") + threads + "/manual_time";
         const double job = runs.Counter(name, "bytes_per_second");
         bench::Result(std::string("Tarnix passes, ") + threads + " convert thread(s)",

@@ -2,19 +2,25 @@
 
 #include "platform/Sync.h"
 
+#include <algorithm>
+#include <string>
+
 namespace tarnix {
 
 namespace {
 
 constexpr DWORD kIdleWaitMs = 100;
-const char *const kWakeNames[2] = {"#WUB2016#1", "#WUB2016#2"};
-const char *const kReportNames[2] = {"#WUB2012#1", "#WUB2012#2"};
+
+// Thread t's events are "#WUB2016#<t + 1>" (wake) and "#WUB2012#<t + 1>" (report).
+std::string EventName(const char *prefix, int thread) {
+    return prefix + std::to_string(thread + 1);
+}
 
 } // namespace
 
 ConvertLayout MakeConvertLayout(unsigned processors, int headType) {
     ConvertLayout layout;
-    layout.nThreads = processors < 3 ? 1 : 2;
+    layout.nThreads = processors < 3 ? 1 : std::clamp(int(processors / 2), 2, kMaxConvertThreads);
     layout.nPerRound = headType == 17 ? 16 : 1;
     layout.nStep = layout.nPerRound * layout.nThreads;
     return layout;
@@ -26,15 +32,15 @@ int SlotOwner(const ConvertLayout &layout, int slot) {
 }
 
 ConvertPool::ConvertPool() {
-    for (int t = 0; t < 2; ++t) {
-        m_wake[t] = CreateEvent(NULL, FALSE, FALSE, kWakeNames[t]);
-        m_report[t] = CreateEvent(NULL, FALSE, FALSE, kReportNames[t]);
+    for (int t = 0; t < kMaxConvertThreads; ++t) {
+        m_wake[t] = CreateEvent(NULL, FALSE, FALSE, EventName("#WUB2016#", t).c_str());
+        m_report[t] = CreateEvent(NULL, FALSE, FALSE, EventName("#WUB2012#", t).c_str());
     }
 }
 
 ConvertPool::~ConvertPool() {
     Stop();
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < kMaxConvertThreads; ++t) {
         CloseHandle(m_wake[t]);
         CloseHandle(m_report[t]);
     }
@@ -44,6 +50,7 @@ void ConvertPool::Start(const ConvertLayout &layout, std::function<int()> channe
                         SlotConverter convert) {
     if (m_threads[0].joinable()) return;
     m_layout = layout;
+    m_layout.nThreads = std::clamp(m_layout.nThreads, 1, kMaxConvertThreads);
     m_channelCount = std::move(channelCount);
     m_convert = std::move(convert);
     m_alive = true;
@@ -65,22 +72,23 @@ void ConvertPool::Submit(int slot) {
 }
 
 void ConvertPool::WakeAll() {
-    SetEvent(m_wake[0]);
-    SetEvent(m_wake[1]);
+    for (HANDLE wake : m_wake)
+        SetEvent(wake);
 }
 
 bool ConvertPool::WaitReport(DWORD timeoutMs) {
-    return WaitForMultipleObjects(2, m_report, FALSE, timeoutMs) < WAIT_OBJECT_0 + 2;
+    const DWORD threads = DWORD(std::max(m_layout.nThreads, 1));
+    return WaitForMultipleObjects(threads, m_report, FALSE, timeoutMs) < WAIT_OBJECT_0 + threads;
 }
 
 void ConvertPool::ResetReports() {
-    ResetEvent(m_report[0]);
-    ResetEvent(m_report[1]);
+    for (HANDLE report : m_report)
+        ResetEvent(report);
 }
 
 void ConvertPool::ResetTotals() {
-    m_totals[0] = 0;
-    m_totals[1] = 0;
+    for (auto &total : m_totals)
+        total = 0;
 }
 
 bool ConvertPool::AnyReady() const {

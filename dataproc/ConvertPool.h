@@ -1,4 +1,4 @@
-// The row-convert threads: 256 channel slots that the head data distribution fills and two (or one)
+// The row-convert threads: 256 channel slots that the head data distribution fills and the
 // threads that convert them for the whole life of the processor.
 #pragma once
 
@@ -13,6 +13,8 @@ namespace tarnix {
 enum SlotState { SLOT_IDLE = 0, SLOT_READY = 1, SLOT_CONVERTED = 2, SLOT_COLLECTED = 3 };
 
 constexpr int kSlotCount = 256;
+// The most convert threads a processor runs.
+constexpr int kMaxConvertThreads = 8;
 
 // One print channel's conversion. The distributing thread writes everything before it sets the
 // state to SLOT_READY; the convert thread writes the outputs before it sets SLOT_CONVERTED.
@@ -44,11 +46,14 @@ struct ConvertLayout {
     int nStep = 1;
 };
 
-// One thread with fewer than 3 processors, else two. Head type 17 converts 16 slots per round. The
-// step is always the slots per round times the thread count, so that every slot has an owner.
+// One thread with fewer than 3 processors, else one for every two processors, at least two and at
+// most kMaxConvertThreads: the distributing thread fills the slots while they convert, and the
+// rest of the machine (the reader, the download, the application) keeps its share. Head type 17
+// converts 16 slots per round. The step is always the slots per round times the thread count, so
+// that every slot has an owner.
 ConvertLayout MakeConvertLayout(unsigned processors, int headType);
 
-// The thread (0 or 1) that converts a slot.
+// The thread (0 to nThreads - 1) that converts a slot.
 int SlotOwner(const ConvertLayout &layout, int slot);
 
 // Converts one ready slot; the result is added to the thread's total.
@@ -75,7 +80,7 @@ public:
 
     // Hands a filled slot to its thread.
     void Submit(int slot);
-    // Wakes both threads (a slot still ready after a wait).
+    // Wakes every thread (a slot still ready after a wait).
     void WakeAll();
     // Waits up to the scaled time-out for a thread to report a converted slot; true when one did.
     bool WaitReport(DWORD timeoutMs);
@@ -94,10 +99,10 @@ private:
     std::function<int()> m_channelCount;
     SlotConverter m_convert;
     std::atomic<bool> m_alive{false};
-    std::atomic<int> m_totals[2]{};
-    HANDLE m_wake[2];
-    HANDLE m_report[2];
-    std::thread m_threads[2];
+    std::atomic<int> m_totals[kMaxConvertThreads]{};
+    HANDLE m_wake[kMaxConvertThreads];
+    HANDLE m_report[kMaxConvertThreads];
+    std::thread m_threads[kMaxConvertThreads];
 };
 
 } // namespace tarnix

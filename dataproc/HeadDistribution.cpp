@@ -606,7 +606,7 @@ int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlo
         // The word converter counts the ink of each column while it is at hand.
         INT64 ink[4] = {};
         ConvertWords(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
-                     s.nColStride, range, m_scratch[thread & 1], ink);
+                     s.nColStride, range, m_scratch[thread % kMaxConvertThreads], ink);
         s.fInk = InkWeighted(ink, weights);
         return 0;
     }

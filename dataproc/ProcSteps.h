@@ -167,7 +167,7 @@ private:
     bool ReserveSlot(int ch, size_t inBytes, size_t outBytes);
     ChannelSlots m_slots[kSlotCount];
     bool m_direct[kSlotCount] = {}; // converted straight into the pass buffer
-    std::vector<BYTE> m_scratch[2]; // per convert thread
+    std::vector<BYTE> m_scratch[kMaxConvertThreads]; // per convert thread
     std::vector<BYTE> m_skewLine;
     std::vector<int> m_nozzleMap;   // byte converter: nozzle position of every slot line
     tag_PASSIMG_DES *m_current = nullptr; // the pass whose column range the converters widen

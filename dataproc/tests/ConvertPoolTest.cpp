@@ -16,9 +16,9 @@ TEST(ConvertLayout, ThreadsAndRoundsByProcessorsAndHeadType) {
         int headType;
         int threads, perRound, step;
     } const cases[] = {
-        {1, 0, 1, 1, 1},    {2, 0, 1, 1, 1},    {3, 0, 2, 1, 2},
-        {8, 31, 2, 1, 2},   {2, 17, 1, 16, 16}, // one thread still reaches every slot
-        {4, 17, 2, 16, 32},
+        {1, 0, 1, 1, 1},    {2, 0, 1, 1, 1},    {3, 0, 2, 1, 2}, {8, 31, 4, 1, 4},
+        {64, 0, 8, 1, 8},   {2, 17, 1, 16, 16}, // one thread still reaches every slot
+        {4, 17, 2, 16, 32}, {8, 17, 4, 16, 64},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.processors << " processors, head type " << c.headType);
@@ -61,7 +61,8 @@ TEST(ConvertPool, EverySlotIsConvertedOnceByItsOwner) {
         unsigned processors;
         int headType;
         int channels;
-    } const cases[] = {{2, 17, 256}, {4, 17, 256}, {4, 0, 100}, {2, 0, 7}};
+    } const cases[] = {{2, 17, 256}, {4, 17, 256}, {4, 0, 100},
+                       {2, 0, 7},    {16, 0, 100}, {12, 17, 256}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.processors << " processors, head type " << c.headType);
         std::mutex lock;
@@ -83,7 +84,10 @@ TEST(ConvertPool, EverySlotIsConvertedOnceByItsOwner) {
             EXPECT_EQ(times[slot], 1) << slot;
             EXPECT_EQ(by[slot], SlotOwner(layout, slot)) << slot;
         }
-        EXPECT_EQ(pool.Total(0) + pool.Total(1), 2 * c.channels);
+        int total = 0;
+        for (int t = 0; t < layout.nThreads; ++t)
+            total += pool.Total(t);
+        EXPECT_EQ(total, 2 * c.channels);
         pool.Stop();
         EXPECT_FALSE(pool.Running());
     }
