@@ -4,23 +4,14 @@
 #pragma once
 
 #include "platform/ui/ctrl/mfc/ListCtrl.h"
-#include "platform/ui/docview/View.h"
+#include "platform/ui/docview/CtrlView.h"
 
-class CListView : public CView {
+class CListView : public CCtrlView {
     DECLARE_DYNCREATE(CListView)
 public:
     CListView();
     ~CListView() override;
     CListCtrl &GetListCtrl() const { return const_cast<CListCtrl &>(m_control); }
-
-    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
-    // The control draws itself.
-    void OnDraw(CDC *dc) override;
-    void PostNcDestroy() override;
-    int OnCreate(LPCREATESTRUCT cs);
-    void OnPaint();
-
-    DECLARE_MESSAGE_MAP()
 
 private:
     // Shares the view's window handle without owning it (the view is the window's object).
