@@ -2,6 +2,7 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/LibraryFolder.h"
+#include "app/core/LibraryList.h"
 #include "app/core/MediumlMan.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/ZIRAApp.h"
@@ -44,19 +45,14 @@ BOOL CMediumTypeDlg::OnInitDialog() {
 }
 
 void CMediumTypeDlg::FillList(int select) {
-    m_list.ResetContent();
     const CMediumlMan &media = Library();
-    for (int i = 0; i < media.GetRecordCount(); ++i)
-        m_list.AddString(media.GetRecordPtr(i)->name);
-    if (select >= media.GetRecordCount()) select = media.GetRecordCount() - 1;
-    m_list.SetCurSel(select);
+    select = zira::FillLibraryList(m_list, media, select);
     if (select >= 0) SetDlgItemText(IDC_MT_NAME, media.GetRecordPtr(select)->name);
     EnableForSelection();
 }
 
 int CMediumTypeDlg::Selection() const {
-    const int index = m_list.GetSafeHwnd() ? m_list.GetCurSel() : -1;
-    return index < Library().GetRecordCount() ? index : -1;
+    return zira::LibrarySelection(m_list, Library());
 }
 
 CString CMediumTypeDlg::TypedName() const {

@@ -1,6 +1,7 @@
 #include "app/workspace/LayoutSetDlg.h"
 
 #include "app/core/LibraryFolder.h"
+#include "app/core/LibraryList.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/ZIRAApp.h"
@@ -53,18 +54,12 @@ BOOL CLayoutSetDlg::OnInitDialog() {
 }
 
 void CLayoutSetDlg::FillList(int select) {
-    m_list.ResetContent();
-    const CPrtLayOutlMan &layouts = Library();
-    for (int i = 0; i < layouts.GetRecordCount(); ++i)
-        m_list.AddString(layouts.GetRecordPtr(i)->name);
-    if (select >= layouts.GetRecordCount()) select = layouts.GetRecordCount() - 1;
-    m_list.SetCurSel(select);
+    zira::FillLibraryList(m_list, Library(), select);
     ShowSelection();
 }
 
 int CLayoutSetDlg::Selection() const {
-    const int index = m_list.GetSafeHwnd() ? m_list.GetCurSel() : -1;
-    return index < Library().GetRecordCount() ? index : -1;
+    return zira::LibrarySelection(m_list, Library());
 }
 
 void CLayoutSetDlg::EnableForSelection() {
