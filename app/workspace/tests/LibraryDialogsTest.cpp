@@ -118,9 +118,45 @@ TEST(LayoutEditor, ClickMapping) {
     }
 }
 
+// ---- The library dialogs ----
+
+// A library dialog over a library of the temporary folder; the operator's questions are answered
+// with `answer` and their text numbers recorded in `messages`.
+template <class Dialog, class Library, UINT TemplateId>
+class LibraryDialogTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
+        PumpUntilIdle();
+        plat::MessageBoxQueue::Clear();
+    }
+    void Open() {
+        ASSERT_TRUE(dialog.Create(TemplateId, nullptr));
+        dialog.ShowWindow(SW_SHOW);
+        PumpUntilIdle();
+        d = dialog.m_hWnd;
+    }
+
+    class Answered : public Dialog {
+    public:
+        using Dialog::Dialog;
+        int ShowMessage(UINT textId, UINT) override {
+            messages.push_back(textId);
+            return answer;
+        }
+        std::vector<UINT> messages;
+        int answer = IDYES;
+    };
+
+    TempFolder dir;
+    Library library;
+    Answered dialog{nullptr, &library};
+    HWND d = nullptr;
+};
+
 // ---- The layer-layout library dialog ----
 
-class LayoutDialogTest : public ::testing::Test {
+class LayoutDialogTest : public LibraryDialogTest<CLayoutSetDlg, CPrtLayOutlMan, IDD_LAYOUT_SET> {
 protected:
     void SetUp() override {
         plat::MessageBoxQueue::Clear();
@@ -128,21 +164,10 @@ protected:
         Add("Two", {3, 7, 7, 7, 7, 7, 7, 7, 7});
         ASSERT_EQ(library.LoadAll(dir.Path().c_str()), 1);
     }
-    void TearDown() override {
-        if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
-        PumpUntilIdle();
-        plat::MessageBoxQueue::Clear();
-    }
     void Add(const char *name, std::vector<UINT32> words) {
         CPrtLayOutlMan writer;
         writer.LoadAll(dir.Path().c_str());
         ASSERT_EQ(writer.Add(words.data(), name), 1);
-    }
-    void Open() {
-        ASSERT_TRUE(dialog.Create(IDD_LAYOUT_SET, nullptr));
-        dialog.ShowWindow(SW_SHOW);
-        PumpUntilIdle();
-        d = dialog.m_hWnd;
     }
     UINT32 StoredWord(const char *name, int word) {
         auto layout = CPrtLayOutlMan::LoadLayFile((dir / (std::string(name) + ".lay")).c_str());
@@ -155,22 +180,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    class Answered : public CLayoutSetDlg {
-    public:
-        using CLayoutSetDlg::CLayoutSetDlg;
-        int ShowMessage(UINT textId, UINT) override {
-            messages.push_back(textId);
-            return answer;
-        }
-        std::vector<UINT> messages;
-        int answer = IDYES;
-    };
-
-    TempFolder dir;
-    CPrtLayOutlMan library;
-    Answered dialog{nullptr, &library};
-    HWND d = nullptr;
 };
 
 TEST_F(LayoutDialogTest, OpensOnTheFirstLayoutAndEditsTheGrid) {
@@ -286,7 +295,7 @@ TEST_F(LayoutDialogTest, DeletingSelectsTheEntryAboveOrNone) {
 
 // ---- The media library ----
 
-class MediaDialogTest : public ::testing::Test {
+class MediaDialogTest : public LibraryDialogTest<CMediumTypeDlg, CMediumlMan, IDD_MEDIUM_TYPE> {
 protected:
     void SetUp() override {
         plat::MessageBoxQueue::Clear();
@@ -302,31 +311,6 @@ protected:
         }
         ASSERT_EQ(library.LoadAll(dir.Path().c_str()), 1);
     }
-    void TearDown() override {
-        if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
-        PumpUntilIdle();
-        plat::MessageBoxQueue::Clear();
-    }
-    void Open() {
-        ASSERT_TRUE(dialog.Create(IDD_MEDIUM_TYPE, nullptr));
-        dialog.ShowWindow(SW_SHOW);
-        PumpUntilIdle();
-        d = dialog.m_hWnd;
-    }
-    class Answered : public CMediumTypeDlg {
-    public:
-        using CMediumTypeDlg::CMediumTypeDlg;
-        int ShowMessage(UINT textId, UINT) override {
-            messages.push_back(textId);
-            return answer;
-        }
-        std::vector<UINT> messages;
-        int answer = IDYES;
-    };
-    TempFolder dir;
-    CMediumlMan library;
-    Answered dialog{nullptr, &library};
-    HWND d = nullptr;
 };
 
 // Saving over a medium changes its media step values (+4..+107) and nothing else; "No" saves
