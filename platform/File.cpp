@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include <iterator>
+
 CFileException::CFileException(int cause, LONG osError, LPCTSTR fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
 
@@ -38,8 +40,6 @@ int CFileException::OsErrorToException(LONG osError) {
 }
 
 BOOL CFileException::GetErrorMessage(LPTSTR error, UINT maxError, UINT *helpContext) const {
-    if (helpContext) *helpContext = 0;
-    if (!error || maxError == 0) return FALSE;
     static const char *const kTexts[] = {"no error",
                                          "an unspecified error occurred",
                                          "was not found",
@@ -55,14 +55,25 @@ BOOL CFileException::GetErrorMessage(LPTSTR error, UINT maxError, UINT *helpCont
                                          "a lock violation occurred",
                                          "the disk is full",
                                          "the end of the file was reached"};
-    const char *text = (m_cause >= 0 && m_cause <= endOfFile) ? kTexts[m_cause] : kTexts[1];
+    static_assert(std::size(kTexts) == endOfFile + 1);
+    return plat::ExceptionMessage(kTexts, std::size(kTexts), m_cause, m_strFileName, error,
+                                  maxError, helpContext);
+}
+
+BOOL plat::ExceptionMessage(const char *const *texts, size_t textCount, int cause,
+                            const CString &fileName, LPTSTR error, UINT maxError,
+                            UINT *helpContext) {
+    if (helpContext) *helpContext = 0;
+    if (!error || maxError == 0) return FALSE;
+    const char *text =
+        (cause >= 0 && static_cast<size_t>(cause) < textCount) ? texts[cause] : texts[1];
     CString message;
-    if (m_strFileName.IsEmpty())
+    if (fileName.IsEmpty())
         message = text;
     else
-        message.Format("%s: %s", m_strFileName.GetString(), text);
+        message.Format("%s: %s", fileName.GetString(), text);
     plat::CopyToFixedField(error, maxError, message);
-    return m_cause != none ? TRUE : FALSE;
+    return cause != 0 ? TRUE : FALSE;
 }
 
 // ---- CFile ----

@@ -96,6 +96,12 @@ int FileDescriptor(HANDLE file);
 // when the file's folder exists and ERROR_PATH_NOT_FOUND when it does not, and so on.
 void SetLastErrorFromErrno(int error, const std::string &nativePath = std::string());
 
+// GetErrorMessage of the file and archive exceptions: the text of cause among texts (cause 1, the
+// unspecified error, for a cause beyond them), after "<file>: " when there is a file name, cut
+// into error's maxError bytes. FALSE for cause 0 (no error) or no room.
+BOOL ExceptionMessage(const char *const *texts, size_t textCount, int cause,
+                      const CString &fileName, LPTSTR error, UINT maxError, UINT *helpContext);
+
 } // namespace plat
 
 // The exception CFile throws. Thrown as a pointer allocated with new; the catcher calls Delete().

@@ -1,8 +1,10 @@
 #include "platform/ui/docview/Archive.h"
+#include "platform/File.h"
 #include "platform/String.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -30,8 +32,6 @@ std::string Utf16ToUtf8(const std::vector<WORD> &units) {
 } // namespace
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR error, UINT maxError, UINT *helpContext) const {
-    if (helpContext) *helpContext = 0;
-    if (!error || maxError == 0) return FALSE;
     static const char *const kTexts[] = {"no error",
                                          "an unspecified error occurred",
                                          "the archive is open for reading only",
@@ -40,14 +40,9 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR error, UINT maxError, UINT *helpC
                                          "the file holds an invalid index",
                                          "the file holds an unknown kind of object",
                                          "the file holds an unsupported version"};
-    const char *text = (m_cause >= 0 && m_cause <= badSchema) ? kTexts[m_cause] : kTexts[1];
-    CString message;
-    if (m_strFileName.IsEmpty())
-        message = text;
-    else
-        message.Format("%s: %s", m_strFileName.GetString(), text);
-    plat::CopyToFixedField(error, maxError, message);
-    return m_cause != none ? TRUE : FALSE;
+    static_assert(std::size(kTexts) == badSchema + 1);
+    return plat::ExceptionMessage(kTexts, std::size(kTexts), m_cause, m_strFileName, error,
+                                  maxError, helpContext);
 }
 
 CArchive::CArchive(CFile *file, UINT mode, int bufferSize, void * /*buffer*/)

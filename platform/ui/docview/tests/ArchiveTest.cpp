@@ -143,6 +143,37 @@ TEST(Archive, ShortDataAndWrongDirectionThrowArchiveExceptions) {
     store.Abort();
 }
 
+// The operator's message of an archive exception: the file, then the cause's text; a cause the
+// archive does not know reads as the unspecified error, and the text is cut to the room given.
+TEST(Archive, ExceptionMessagesNameTheFileAndTheCause) {
+    struct Case {
+        int cause;
+        const char *file;
+        UINT room;
+        const char *message;
+        BOOL told;
+    };
+    const Case cases[] = {
+        {CArchiveException::endOfFile, "a.dat", 64, "a.dat: the file ended before its data", TRUE},
+        {CArchiveException::badSchema, nullptr, 64, "the file holds an unsupported version", TRUE},
+        {99, nullptr, 64, "an unspecified error occurred", TRUE},
+        {-1, nullptr, 64, "an unspecified error occurred", TRUE},
+        {CArchiveException::none, nullptr, 64, "no error", FALSE},
+        {CArchiveException::endOfFile, "a.dat", 6, "a.dat", TRUE},
+    };
+    for (const Case &c : cases) {
+        char text[64];
+        UINT help = 7;
+        EXPECT_EQ(CArchiveException(c.cause, c.file).GetErrorMessage(text, c.room, &help), c.told)
+            << c.cause;
+        EXPECT_STREQ(text, c.message);
+        EXPECT_EQ(help, 0u);
+    }
+    char untouched[4] = "abc";
+    EXPECT_FALSE(CArchiveException(CArchiveException::endOfFile).GetErrorMessage(untouched, 0));
+    EXPECT_STREQ(untouched, "abc");
+}
+
 TEST(Archive, DestructorWritesWhatAnUnclosedStoringArchiveHolds) {
     TempFolder dir;
     std::string path = dir / "unclosed.bin";
