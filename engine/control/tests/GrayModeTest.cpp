@@ -1,6 +1,7 @@
 // The gray-mode set-up of the head families against the recording stand-in.
 #include "engine/control/KeObj.h"
 #include "engine/control/tests/DeviceFixture.h"
+#include "engine/control/tests/HeadLayout.h"
 
 #include <cstring>
 #include <functional>
@@ -8,18 +9,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-// Colours x heads x rows on consecutive channels.
-void Layout(tag_PRINT_PARAM &p, int colours, int heads, int rows) {
-    p.colourCount = colours;
-    p.headsPerColour = heads;
-    p.rowsPerHead = rows;
-    for (int c = 0; c < colours; ++c)
-        for (int h = 0; h < heads; ++h)
-            for (int r = 0; r < rows; ++r)
-                p.channelMap[c][h][r] = (c * heads + h) * rows + r;
-    p.channelCount = colours * heads * rows;
-}
 
 void PutWord(tag_PRINT_PARAM &p, size_t offset, INT32 value) {
     std::memcpy(reinterpret_cast<BYTE *>(&p) + offset, &value, sizeof value);
@@ -92,7 +81,7 @@ TEST_F(GrayMode, FamiliesSendTheirWordsAndSkipWhatIsUnchanged) {
          [](tag_PRINT_PARAM &p, CKeObj &) {
              p.headType = 13;
              p.driverType = 9;
-             Layout(p, 1, 3, 4); // the third head's board is not linked
+             HeadLayout(p, 1, 3, 4); // the third head's board is not linked
          },
          Plus(kStart, {"SYS_SetDrvDataLen(256,3)", "SYS_SetKmDrvGrayMode(0,1,0,2,0)",
                        "SYS_SetKmDrvGrayMode(1,1,0,2,0)", "SYS_CalDataCrc(144)"}),
@@ -187,7 +176,7 @@ TEST_F(GrayMode, WaveformLoadFlagsArePerBoard) {
     p.headType = 22; // four channels and four voltages per board
     p.cardType = 9;
     p.driverType = 4;
-    Layout(p, 2, 1, 4);
+    HeadLayout(p, 2, 1, 4);
     p.colourFlags[1] = 0x4;
     p.voltageA[0] = 20.0f;
     p.voltageB[0] = 1.5f;

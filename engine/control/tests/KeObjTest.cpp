@@ -1,5 +1,6 @@
 #include "engine/control/KeObj.h"
 #include "engine/control/tests/DeviceFixture.h"
+#include "engine/control/tests/HeadLayout.h"
 
 #include <cstring>
 #include <functional>
@@ -16,14 +17,7 @@ void RicohOnCard6(tag_PRINT_PARAM &p, CKeObj &ke, standin::Board &b) {
     p.cardType = 6;
     p.driverType = 0;
     p.headType = 10;
-    p.colourCount = 2;
-    p.headsPerColour = 2;
-    p.rowsPerHead = 4;
-    for (int c = 0; c < 2; ++c)
-        for (int h = 0; h < 2; ++h)
-            for (int r = 0; r < 4; ++r)
-                p.channelMap[c][h][r] = (2 * c + h) * 4 + r;
-    p.channelCount = 16;
+    HeadLayout(p, 2, 2, 4);
     p.channelColumnBits = 64;
     p.fireFrequency = 20000;
     p.pulseWidthArg1 = 5;
@@ -42,14 +36,7 @@ void KmOnCard14(tag_PRINT_PARAM &p, CKeObj &ke, standin::Board &) {
     p.cardType = 14;
     p.driverType = 2;
     p.headType = 13;
-    p.colourCount = 4;
-    p.headsPerColour = 3;
-    p.rowsPerHead = 4;
-    for (int c = 0; c < 4; ++c)
-        for (int h = 0; h < 3; ++h)
-            for (int r = 0; r < 4; ++r)
-                p.channelMap[c][h][r] = (3 * c + h) * 4 + r;
-    p.channelCount = 48;
+    HeadLayout(p, 4, 3, 4);
     p.channelColumnBits = 64;
     p.fireFrequency = 10000;
     ke.m_channelsPerCard = 24;
@@ -61,14 +48,7 @@ void Type1OnCard8(tag_PRINT_PARAM &p, CKeObj &ke, standin::Board &b) {
     p.cardType = 8;
     p.driverType = 4;
     p.headType = 1;
-    p.colourCount = 2;
-    p.headsPerColour = 4;
-    p.rowsPerHead = 2;
-    for (int c = 0; c < 2; ++c)
-        for (int h = 0; h < 4; ++h)
-            for (int r = 0; r < 2; ++r)
-                p.channelMap[c][h][r] = (4 * c + h) * 2 + r;
-    p.channelCount = 16;
+    HeadLayout(p, 2, 4, 2);
     p.channelColumnBits = 32;
     p.fireFrequency = 12500;
     p.pulseWidthArg1 = 7;

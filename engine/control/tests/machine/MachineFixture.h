@@ -7,21 +7,12 @@
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KeObj.h"
 #include "engine/control/KtxGlobals.h"
-#include "platform/Clock.h"
-#include "platform/MessageBox.h"
-#include "testsupport/TempFolder.h"
+#include "engine/control/tests/KtxBoardFixture.h"
 #include "platform/Thread.h"
 #include "sim/Machine.h"
 #include "sim/PrintCards.h"
-#include "sim/SimBackend.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <string>
 
 namespace machinetest {
 
@@ -148,32 +139,13 @@ public:
 
 // The simulated machine and the controller's motion set up on it, for a fixture that owns the
 // controller (Ke()): the device controller's tests hold a CKeObj, the print manager's a CKTX.
-class MachineTestBase : public ::testing::Test {
+class MachineTestBase : public KtxBoardFixture {
 public:
     void SetUp() override {
-        // A fresh folder per set-up: the tests that run several cases set up again between them.
-        m_folder = std::make_unique<plat::test::TempFolder>();
-        ASSERT_FALSE(Dir().empty());
-        std::filesystem::create_directory(Dir() + "/D");
-        setenv("ZIRA_DRIVE_D", (Dir() + "/D").c_str(), 1);
-        m_clock = std::make_unique<plat::SteppedClock>();
-        InitKtxGlobals();
-        ktx::Device().bankMask = 0;
-        ktx::Device().linkedDrivers = 0;
+        KtxBoardFixture::SetUp();
         ktx::Device().rollOrFlatMode = 0;
         ktx::Device().lastSyncOffset = 0;
-        plat::MessageBoxQueue::Clear();
         FlatbedRecord(P());
-    }
-
-    void TearDown() override {
-        InitKtxGlobals();
-        plat::MessageBoxQueue::Clear();
-        SYS_DestoryDevice();
-        boardsim::UninstallSimulator();
-        m_clock.reset();
-        unsetenv("ZIRA_DRIVE_D");
-        m_folder.reset();
     }
 
     tag_PRINT_PARAM &P() { return ktx::PrintParam(); }
@@ -183,11 +155,7 @@ public:
     // leaves it (without the head-driver boards): axis configuration, runs enabled, the carriage
     // and media counters preset until the origin is found.
     void Start() {
-        boardsim::BoardOptions o;
-        o.startInBootLoader = false;
-        o.speed = plat::UsbSpeed::Super;
-        o.fpgaConfigured = true;
-        board = boardsim::InstallSimulator(o);
+        InstallBoard();
         cards = boardsim::InstallPrintCards(*board, {P().cardType, P().driverType}, 1);
         BuildMachine(M(), P());
         ASSERT_NE(0, Ke().ConnectDevice(nullptr, 0, (Dir() + "/").c_str(), 0));
@@ -235,12 +203,6 @@ public:
     }
 
     INT32 X() { return MOV_GetXPosition(); }
-
-    const std::string &Dir() const { return m_folder->Path(); }
-    std::unique_ptr<plat::test::TempFolder> m_folder;
-    std::unique_ptr<plat::SteppedClock> m_clock;
-    std::shared_ptr<boardsim::Board> board;
-    std::shared_ptr<boardsim::PrintCards> cards;
 
 protected:
     virtual CKeObj &Ke() = 0;

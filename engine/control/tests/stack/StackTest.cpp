@@ -2,21 +2,15 @@
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KeObj.h"
 #include "engine/control/KtxGlobals.h"
-#include "platform/Clock.h"
+#include "engine/control/tests/HeadLayout.h"
+#include "engine/control/tests/KtxBoardFixture.h"
 #include "platform/MessageBox.h"
-#include "testsupport/TempFolder.h"
-#include "sim/PrintCards.h"
-#include "sim/SimBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -28,14 +22,7 @@ void RicohOnCard6(tag_PRINT_PARAM &p) {
     p.cardType = 6;
     p.driverType = 1;
     p.headType = 10;
-    p.colourCount = 2;
-    p.headsPerColour = 2;
-    p.rowsPerHead = 4;
-    for (int c = 0; c < 2; ++c)
-        for (int h = 0; h < 2; ++h)
-            for (int r = 0; r < 4; ++r)
-                p.channelMap[c][h][r] = (2 * c + h) * 4 + r;
-    p.channelCount = 16;
+    HeadLayout(p, 2, 2, 4);
     p.channelColumnBits = 64;
     p.fireFrequency = 20000;
     p.pulseWidthArg1 = 5;
@@ -46,40 +33,22 @@ void RicohOnCard6(tag_PRINT_PARAM &p) {
 } // namespace
 
 // A private folder for the program folder and drive D, the stepped clock, fresh records.
-class KtxOnTheBoard : public ::testing::Test {
+class KtxOnTheBoard : public KtxBoardFixture {
 public:
     void SetUp() override {
-        // A fresh folder per set-up: the tests that run several cases set up again between them.
-        m_folder = std::make_unique<plat::test::TempFolder>();
-        ASSERT_FALSE(Dir().empty());
-        std::filesystem::create_directory(Dir() + "/D");
-        setenv("ZIRA_DRIVE_D", (Dir() + "/D").c_str(), 1);
-        m_clock = std::make_unique<plat::SteppedClock>();
-        InitKtxGlobals();
-        ktx::Device().bankMask = 0;
-        ktx::Device().linkedDrivers = 0;
-        plat::MessageBoxQueue::Clear();
+        KtxBoardFixture::SetUp();
         RicohOnCard6(ktx::PrintParam());
         m_ke.m_channelsPerCard = 16;
     }
     void TearDown() override {
-        InitKtxGlobals();
         ktx::Device().bankMask = 0;
         ktx::Device().linkedDrivers = 0;
-        plat::MessageBoxQueue::Clear();
-        SYS_DestoryDevice();
-        boardsim::UninstallSimulator();
-        m_clock.reset();
-        unsetenv("ZIRA_DRIVE_D");
-        m_folder.reset();
+        KtxBoardFixture::TearDown();
     }
 
     // The board with its print cards and the head-driver boards 0..3 on card 0, connected.
     void Connect(boardsim::BoardOptions o = {}, DWORD linkedCards = 3) {
-        o.startInBootLoader = false;
-        o.speed = plat::UsbSpeed::Super;
-        o.fpgaConfigured = true;
-        board = boardsim::InstallSimulator(o);
+        InstallBoard(o);
         cards = boardsim::InstallPrintCards(*board, {6, 1}, linkedCards);
         // Boards of the first version (eight segments per pulse) that tell their version apart
         // from their information word 0.
@@ -91,11 +60,6 @@ public:
         ASSERT_NE(0, m_ke.ConnectDevice(nullptr, 0, (Dir() + "/").c_str(), 0));
     }
 
-    const std::string &Dir() const { return m_folder->Path(); }
-    std::unique_ptr<plat::test::TempFolder> m_folder;
-    std::unique_ptr<plat::SteppedClock> m_clock;
-    std::shared_ptr<boardsim::Board> board;
-    std::shared_ptr<boardsim::PrintCards> cards;
     CKeObj m_ke;
 };
 
