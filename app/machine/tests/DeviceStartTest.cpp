@@ -5,6 +5,7 @@
 #include "app/core/SysParamFile.h"
 #include "editors/common/TELQOager.h"
 #include "app/machine/tests/AppFixture.h"
+#include "app/machine/tests/FileTask.h"
 #include "engine/print/PrintTaskItem.h"
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using zira::test::AppOnSim;
+using zira::test::RasterTask;
 
 namespace {
 
@@ -62,24 +64,8 @@ TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
 
     const std::string raster = folder.Raster("job.prt", 64, 40, 5, 1, 720, 600);
     ASSERT_FALSE(raster.empty());
-    tag_PRINT_TASKITEM task{};
-    task.taskId = app->GetNextTaskID();
-    task.layerValuesFromTask = 1;
-    task.layerCount = 1;
-    task.layers[0].sourceKind = 1;
-    std::snprintf(task.layers[0].path, sizeof task.layers[0].path, "%s", raster.c_str());
-    task.copiesAcross = task.copiesAlong = 1.0f;
-    task.scale1140 = task.scale1144 = 1.0f;
-    task.passCount = 1;
-    task.xResolution = 720;
-    task.yResolution = 600;
-    task.imageInfo[1] = 720;
-    task.imageInfo[2] = 600;
-    task.frequencyLimit = 1000000;
-    task.copies = 1;
-    task.taskFlags = ktx::kTaskNoReplay;
-    std::snprintf(task.taskName, sizeof task.taskName, "job");
-    EXPECT_GT(app->m_ktx.PrintTask(&task), 0);
+    auto task = RasterTask("job", raster, app->GetNextTaskID());
+    EXPECT_GT(app->m_ktx.PrintTask(task.get()), 0);
     app->m_ktx.StopPrint();
     app.reset(); // the print thread ends before the task it reads goes
 }

@@ -9,6 +9,7 @@
 #include "app/core/TaskUsage.h"
 #include "app/core/ZIRAApp.h"
 #include "app/machine/tests/AppFixture.h"
+#include "app/machine/tests/FileTask.h"
 #include "engine/control/PrinterInfo.h"
 
 #include <cstring>
@@ -172,22 +173,6 @@ public:
     std::vector<std::pair<int, int>> reports;
 };
 
-inline std::unique_ptr<tag_PRINT_TASKITEM> FileTask(const char *name,
-                                                    const std::string &path = "") {
-    auto task = std::make_unique<tag_PRINT_TASKITEM>();
-    std::memset(task.get(), 0, sizeof *task);
-    task->layerValuesFromTask = 1;
-    task->layerCount = 1;
-    task->layers[0].sourceKind = 1;
-    std::snprintf(task->layers[0].path, sizeof task->layers[0].path, "%s", path.c_str());
-    std::snprintf(task->taskName, sizeof task->taskName, "%s", name);
-    task->copiesAcross = task->copiesAlong = 1.0f;
-    task->scale1140 = task->scale1144 = 1.0f;
-    task->passCount = 1;
-    task->copies = 1;
-    return task;
-}
-
 // The application object of a test with the fake main window linked.
 struct Linked {
     Linked() {
@@ -233,15 +218,8 @@ protected:
     std::unique_ptr<tag_PRINT_TASKITEM> Job(const char *name) {
         const std::string raster =
             folder.Raster(std::string(name) + ".prt", 64, kLines, 5, 1, 720, 600);
-        auto task = FileTask(name, raster);
-        task->taskId = app->GetNextTaskID();
+        auto task = RasterTask(name, raster, app->GetNextTaskID());
         app->CommitTaskID(task->taskId);
-        task->xResolution = 720;
-        task->yResolution = 600;
-        task->imageInfo[1] = 720;
-        task->imageInfo[2] = 600;
-        task->frequencyLimit = 1000000;
-        task->taskFlags = ktx::kTaskNoReplay;
         return task;
     }
 
