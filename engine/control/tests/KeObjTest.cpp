@@ -13,16 +13,7 @@ using Calls = std::vector<std::string>;
 // The reference machines: a Ricoh head on card type 6, a KM head on card type 14, a type-1 head on
 // card type 8.
 void RicohOnCard6(tag_PRINT_PARAM &p, CKeObj &ke, standin::Board &b) {
-    p.mainFpgaVersion = 0x20190101;
-    p.cardType = 6;
-    p.driverType = 0;
-    p.headType = 10;
-    HeadLayout(p, 2, 2, 4);
-    p.channelColumnBits = 64;
-    p.fireFrequency = 20000;
-    p.pulseWidthArg1 = 5;
-    p.pulseWidthArg2 = 6;
-    p.xDpi = 720;
+    RicohOnCard6Heads(p, 0);
     ke.m_channelsPerCard = 16;
     b.linkMask = 0xF;
     for (int d = 0; d < 4; ++d) {

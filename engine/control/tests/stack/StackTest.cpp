@@ -17,17 +17,8 @@ namespace {
 // A Ricoh machine on card type 6: two colours of two heads, four rows each, on the head-driver
 // boards 0..3 of card 0.
 void RicohOnCard6(tag_PRINT_PARAM &p) {
-    p.mainFpgaVersion = 0x20190101;
+    RicohOnCard6Heads(p, 1);
     p.mainCardType = 6;
-    p.cardType = 6;
-    p.driverType = 1;
-    p.headType = 10;
-    HeadLayout(p, 2, 2, 4);
-    p.channelColumnBits = 64;
-    p.fireFrequency = 20000;
-    p.pulseWidthArg1 = 5;
-    p.pulseWidthArg2 = 6;
-    p.xDpi = 720;
 }
 
 } // namespace
