@@ -118,4 +118,18 @@ ScreenSession::~ScreenSession() {
     if (m_started) plat::ui::StopDisplay();
 }
 
+uint32_t ShowOnScreen(HWND window) {
+    ShowWindow(window, SW_HIDE);
+    ShowWindow(window, SW_SHOW);
+    plat::ui::test::PumpUntilIdle();
+    return plat::ui::WaitForScreenWindow(window, 20000);
+}
+
+void ClickOnScreen(uint32_t id, HWND top, HWND target, POINT at) {
+    RECT outer, inner;
+    GetWindowRect(top, &outer);
+    GetWindowRect(target, &inner);
+    plat::ui::test::PushClick(id, inner.left + at.x - outer.left, inner.top + at.y - outer.top);
+}
+
 } // namespace editortest

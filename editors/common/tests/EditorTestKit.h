@@ -57,4 +57,11 @@ private:
     bool m_started = false;
 };
 
+// A top-level window made before the screen's display started, brought to the screen (hidden and
+// shown again): its screen window, or 0 when it does not appear within 20 s.
+uint32_t ShowOnScreen(HWND window);
+// A click of the screen's mouse on the screen window id (which shows top) at the point `at` of
+// target, counted from target's outer top-left corner.
+void ClickOnScreen(uint32_t id, HWND top, HWND target, POINT at);
+
 } // namespace editortest

@@ -13,7 +13,6 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/CommCtrl.h"
-#include "platform/ui/display/SdlDisplay.h"
 #include "testsupport/ui/XvfbServer.h"
 
 #include <chrono>
@@ -261,20 +260,16 @@ TEST_F(EditorOnScreen, TheMainWindowShowsAndTakesAClick) {
     if (!kit::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     editortest::ScreenSession screen;
     ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
-    // A window made before the display started reaches the screen when it shows again.
-    frame->ShowWindow(SW_HIDE);
-    frame->ShowWindow(SW_SHOW);
-    kit::PumpUntilIdle();
-    const uint32_t id = plat::ui::WaitForScreenWindow(frame->m_hWnd, 20000);
+    const uint32_t id = editortest::ShowOnScreen(frame->m_hWnd);
     ASSERT_NE(id, 0u) << "the editor did not reach the screen";
     // "Clean Valid", clicked where the screen shows it, is an edit of the document.
-    RECT outer, box;
-    GetWindowRect(frame->m_hWnd, &outer);
-    GetWindowRect(GetDlgItem(view->m_hWnd, IDC_OPT8), &box);
+    HWND box = GetDlgItem(view->m_hWnd, IDC_OPT8);
+    RECT boxRect;
+    GetWindowRect(box, &boxRect);
     doc->SetModifiedFlag(FALSE);
     // A bound only, counted from the click: a loaded machine may take long to start the screen.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    kit::PushClick(id, box.left + 6 - outer.left, (box.top + box.bottom) / 2 - outer.top);
+    editortest::ClickOnScreen(id, frame->m_hWnd, box, {6, (boxRect.bottom - boxRect.top) / 2});
     EXPECT_TRUE(editortest::PumpUntil([&] { return doc->IsModified() != FALSE; }, deadline));
     EXPECT_EQ(IsDlgButtonChecked(view->m_hWnd, IDC_OPT8), BST_CHECKED);
     frame->ShowWindow(SW_HIDE);

@@ -9,7 +9,6 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/mfc/CmdUI.h"
-#include "platform/ui/display/SdlDisplay.h"
 #include "testsupport/ui/XvfbServer.h"
 
 #include <chrono>
@@ -251,19 +250,12 @@ TEST_F(PelvorOnScreen, TheMainWindowShowsAndACellOpensByAClick) {
     if (!kit::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     editortest::ScreenSession screen;
     ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
-    // A window made before the display started reaches the screen when it shows again.
-    frame->ShowWindow(SW_HIDE);
-    frame->ShowWindow(SW_SHOW);
-    kit::PumpUntilIdle();
-    const uint32_t id = plat::ui::WaitForScreenWindow(frame->m_hWnd, 20000);
+    const uint32_t id = editortest::ShowOnScreen(frame->m_hWnd);
     ASSERT_NE(id, 0u) << "the editor did not reach the screen";
-    RECT outer, pane;
-    GetWindowRect(frame->m_hWnd, &outer);
-    GetWindowRect(table->m_hWnd, &pane);
     const CPoint cell = table->CellRect(2, 1).CenterPoint();
     // A bound only, counted from the click: a loaded machine may take long to start the screen.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    kit::PushClick(id, pane.left + cell.x - outer.left, pane.top + cell.y - outer.top);
+    editortest::ClickOnScreen(id, frame->m_hWnd, table->m_hWnd, cell);
     EXPECT_TRUE(editortest::PumpUntil([&] { return table->IsEditing(); }, deadline));
     EXPECT_EQ(chart->HighlightedRow(), 2);
     frame->ShowWindow(SW_HIDE);
