@@ -73,14 +73,26 @@ private:
     CString m_tempPath;
 };
 
-CString ReasonOf(CFileException *e) {
+// The operator's text of a file or archive exception (empty when it tells nothing).
+template <class Exception> CString ReasonOf(const Exception *e) {
     char text[512];
     return e->GetErrorMessage(text, sizeof text) ? CString(text) : CString();
 }
 
-CString ReasonOf(CArchiveException *e) {
-    char text[512];
-    return e->GetErrorMessage(text, sizeof text) ? CString(text) : CString();
+// Runs a document's load or store: true when it ends without a file or archive exception, else
+// false with what the exception tells in reason.
+template <class Step> bool Serialized(Step &&step, CString &reason) {
+    try {
+        step();
+        return true;
+    } catch (CFileException *e) {
+        reason = ReasonOf(e);
+        e->Delete();
+    } catch (CArchiveException *e) {
+        reason = ReasonOf(e);
+        e->Delete();
+    }
+    return false;
 }
 
 } // namespace
@@ -243,23 +255,16 @@ BOOL CDocument::OnOpenDocument(LPCTSTR pathName) {
     DeleteContents();
     SetModifiedFlag(TRUE); // dirty while it is being loaded
     CString reason;
-    bool failed = false;
-    try {
-        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
-        ar.m_pDocument = this;
-        if (file.GetLength() != 0) Serialize(ar);
-        ar.Close();
-        file.Close();
-    } catch (CFileException *e) {
-        reason = plat::ui::ReasonOf(e);
-        e->Delete();
-        failed = true;
-    } catch (CArchiveException *e) {
-        reason = plat::ui::ReasonOf(e);
-        e->Delete();
-        failed = true;
-    }
-    if (failed) {
+    const bool loaded = plat::ui::Serialized(
+        [&] {
+            CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+            ar.m_pDocument = this;
+            if (file.GetLength() != 0) Serialize(ar);
+            ar.Close();
+            file.Close();
+        },
+        reason);
+    if (!loaded) {
         file.Abort();
         DeleteContents();
         ReportSaveLoadException(pathName, reason, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
@@ -278,23 +283,16 @@ BOOL CDocument::OnSaveDocument(LPCTSTR pathName) {
         return FALSE;
     }
     CString reason;
-    bool failed = false;
-    try {
-        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
-        ar.m_pDocument = this;
-        Serialize(ar);
-        ar.Close();
-        file.Commit();
-    } catch (CFileException *e) {
-        reason = plat::ui::ReasonOf(e);
-        e->Delete();
-        failed = true;
-    } catch (CArchiveException *e) {
-        reason = plat::ui::ReasonOf(e);
-        e->Delete();
-        failed = true;
-    }
-    if (failed) {
+    const bool stored = plat::ui::Serialized(
+        [&] {
+            CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+            ar.m_pDocument = this;
+            Serialize(ar);
+            ar.Close();
+            file.Commit();
+        },
+        reason);
+    if (!stored) {
         // The temporary file goes with `file`; the old document file is untouched.
         ReportSaveLoadException(pathName, reason, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
