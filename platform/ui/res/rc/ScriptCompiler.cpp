@@ -589,6 +589,13 @@ std::vector<ScriptCompiler::MenuItem> ScriptCompiler::MenuItems(bool extended, i
             m_pos += at + 1;
         }
     };
+    // MENUEX: the id, type, state and (a POPUP's) help id, each after a comma, each optional
+    // once the ones before it are given.
+    auto extendedFields = [&](MenuItem &item, size_t count) {
+        uint32_t *const fields[] = {&item.id, &item.type, &item.state, &item.helpId};
+        for (size_t i = 0; i < count && OptionalComma(); ++i)
+            *fields[i] = static_cast<uint32_t>(Number());
+    };
 
     std::vector<MenuItem> items;
     ExpectBegin();
@@ -603,13 +610,7 @@ std::vector<ScriptCompiler::MenuItem> ScriptCompiler::MenuItems(bool extended, i
             } else {
                 item.text = String();
                 if (extended) {
-                    if (OptionalComma()) {
-                        item.id = static_cast<uint32_t>(Number());
-                        if (OptionalComma()) {
-                            item.type = static_cast<uint32_t>(Number());
-                            if (OptionalComma()) item.state = static_cast<uint32_t>(Number());
-                        }
-                    }
+                    extendedFields(item, 3);
                 } else {
                     Expect(",");
                     const Token &at = Peek();
@@ -624,16 +625,7 @@ std::vector<ScriptCompiler::MenuItem> ScriptCompiler::MenuItems(bool extended, i
             item.popup = true;
             item.text = String();
             if (extended) {
-                if (OptionalComma()) {
-                    item.id = static_cast<uint32_t>(Number());
-                    if (OptionalComma()) {
-                        item.type = static_cast<uint32_t>(Number());
-                        if (OptionalComma()) {
-                            item.state = static_cast<uint32_t>(Number());
-                            if (OptionalComma()) item.helpId = static_cast<uint32_t>(Number());
-                        }
-                    }
-                }
+                extendedFields(item, 4);
             } else {
                 options(item);
             }

@@ -138,10 +138,13 @@ TEST_F(CompiledScript, MenuIsInTheStandardLayout) {
 TEST_F(CompiledScript, ExtendedMenuIsInTheExtendedLayout) {
     Bytes expected;
     expected.W(1).W(4).D(0);                                   // version, offset, help id
-    expected.D(0).D(0).D(200).W(0x81).S(u"视图").Align().D(0); // last | popup, then its help id
+    expected.D(0).D(0).D(200).W(0x01).S(u"视图").Align().D(0); // popup, then its help id
     expected.D(0x200).D(8).D(32771).W(0).S(u"Thumbnails").Align();
     expected.D(0x800).D(0).D(0).W(0).S(u"").Align(); // MFT_SEPARATOR
     expected.D(0).D(0).D(32772).W(0x80).S(u"Details").Align();
+    // A popup with every field: type, state, id and help id.
+    expected.D(0x4000).D(3).D(201).W(0x81).S(u"Tools").Align().D(77); // last | popup
+    expected.D(0).D(0).D(202).W(0x80).S(u"Ruler").Align();
     EXPECT_EQ(Resource(main, IDR_EX_MENU, RT_MENU), expected.data);
 }
 
