@@ -564,12 +564,11 @@ LRESULT DispatchMessage(const MSG *msg) {
     auto w = FindWindowData(msg->hwnd);
     if (!w || w->threadId != GetCurrentThreadId()) return 0;
     w.reset();
+    if (msg->message != WM_PAINT)
+        return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    const unsigned validations = ValidationCount(msg->hwnd);
     LRESULT result = CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    if (msg->message == WM_PAINT) {
-        // A handler that did not validate its window would otherwise get WM_PAINT forever.
-        std::lock_guard<std::recursive_mutex> guard(WindowLock());
-        if (Window *window = WindowPtr(msg->hwnd)) SetNeedPaint(*window, false);
-    }
+    EndPaintLeftPending(msg->hwnd, validations);
     return result;
 }
 

@@ -67,6 +67,7 @@ void Validate(Window &w, bool children) {
     w.update = RECT{};
     w.needErase = false;
     SetNeedPaint(w, false);
+    ++w.validations;
     if (children)
         for (HWND child : w.children)
             if (Window *c = WindowPtr(child)) Validate(*c, true);
@@ -76,6 +77,17 @@ void Validate(Window &w, bool children) {
 
 void SetDcProvider(const DcProvider &provider) {
     Provider() = provider;
+}
+
+unsigned ValidationCount(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> guard(WindowLock());
+    const Window *w = WindowPtr(hwnd);
+    return w ? w->validations : 0;
+}
+
+void EndPaintLeftPending(HWND hwnd, unsigned countBefore) {
+    std::lock_guard<std::recursive_mutex> guard(WindowLock());
+    if (Window *w = WindowPtr(hwnd); w && w->validations == countBefore) Validate(*w, false);
 }
 
 } // namespace plat::ui
@@ -132,9 +144,9 @@ BOOL UpdateWindow(HWND hwnd) {
         pending = w->needPaint;
     }
     if (pending) {
+        const unsigned validations = ValidationCount(hwnd);
         SendMessage(hwnd, WM_PAINT, 0, 0);
-        std::lock_guard<std::recursive_mutex> guard(WindowLock());
-        if (Window *w = WindowPtr(hwnd)) Validate(*w, false);
+        EndPaintLeftPending(hwnd, validations);
     }
     return TRUE;
 }

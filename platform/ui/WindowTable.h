@@ -51,6 +51,7 @@ struct Window {
     bool needPaint = false;
     bool needErase = false;
     RECT update{};
+    unsigned validations = 0; // times its pending paint was ended (BeginPaint, ValidateRect, ...)
 };
 
 // The window table; guarded by WindowLock().

@@ -36,6 +36,7 @@ TEST(MsgBoxScreen, TheBoxShowsOnAScreenAndAKeyAnswersIt) {
     if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     editortest::ScreenSession screen;
     ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
+    g_screenWindow = 0; // a repeated run starts without the last run's screen window
     g_giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, PressEnterOnScreen);
     CMsgBoxDlg box;

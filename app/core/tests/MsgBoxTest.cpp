@@ -6,10 +6,12 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/WindowDC.h"
+#include "platform/ui/display/Composition.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include <string>
@@ -175,6 +177,49 @@ TEST(MsgBox, SizesItselfToItsTextAndCentresItsButtons) {
                       layout.work.left + 30 + (width - needed) / 2 + 125 * static_cast<int>(i));
             EXPECT_EQ(layout.buttons[i].top, layout.work.bottom - 30);
             EXPECT_EQ(layout.buttons[i].Size(), CSize(100, 25));
+        }
+    }
+}
+
+TEST(MsgBox, PaintsItsWholeFaceAtTheSizeItTookForItsText) {
+    // The box takes its size while it paints: a box that grew (three buttons) or shrank (fewer)
+    // shows its face colour in every column of its work area, not what was there before; its
+    // icon is drawn on that same colour.
+    plat::ui::InstallComposition();
+    constexpr uint32_t kFace = 0xE8EBEC; // the box's background, as the picture holds it
+    for (UINT flags :
+         {MB_OK, MB_OKCANCEL, MB_YESNO, MB_RETRYCANCEL, MB_YESNOCANCEL, MB_ABORTRETRYIGNORE}) {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        CMsgBoxDlg box;
+        CRect work, window;
+        POINT client{};
+        plat::ui::PictureCopy picture;
+        WithDialog({[&](HWND d) {
+                       plat::ui::test::PumpUntilIdle();
+                       static_cast<CMsgBoxDlg *>(CWnd::FromHandlePermanent(d))->GetWorkArea2(&work);
+                       GetWindowRect(d, &window);
+                       ClientToScreen(d, &client);
+                       plat::ui::CopyPicture(d, 0, &picture);
+                       PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+                   }},
+                   [&] { box.RunMessageBox("继续吗？", "ZIRA", flags); });
+        ASSERT_EQ(picture.width, window.Width());
+        ASSERT_EQ(picture.height, window.Height());
+        work.OffsetRect(client.x - window.left, client.y - window.top);
+        std::vector<int> faceless;
+        for (int x = work.left; x < work.right; ++x) {
+            bool face = false;
+            for (int y = work.top; y < work.bottom && !face; ++y)
+                face = picture.pixels[static_cast<size_t>(y) * picture.width + x] == kFace;
+            if (!face) faceless.push_back(x);
+        }
+        EXPECT_TRUE(faceless.empty()) << faceless.size() << " columns without the face, from x "
+                                      << faceless.front() << " to " << faceless.back();
+        // The icon (32 pixels square, 5 and 4 in from the work area's corner) lies on the face.
+        for (const POINT corner : {POINT{0, 0}, POINT{31, 0}, POINT{0, 31}, POINT{31, 31}}) {
+            const size_t at = static_cast<size_t>(work.top + 4 + corner.y) * picture.width +
+                              static_cast<size_t>(work.left + 5 + corner.x);
+            EXPECT_EQ(picture.pixels[at], kFace) << "icon corner " << corner.x << "," << corner.y;
         }
     }
 }

@@ -105,6 +105,13 @@ LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ServeSentMessages();
 // Adds or clears a window's pending WM_PAINT (with WindowLock held).
 void SetNeedPaint(Window &window, bool need);
+// Delivering WM_PAINT: a handler that never validates its window gets one WM_PAINT per
+// invalidation, so its pending paint is ended after the handler ran, but only when the handler did
+// not validate it: what a handler invalidates after its BeginPaint (a window that resizes itself
+// while it paints, exposing an area) is painted by the next WM_PAINT. The caller takes the
+// window's validation count before the handler and hands it to EndPaintLeftPending after it.
+unsigned ValidationCount(HWND hwnd);
+void EndPaintLeftPending(HWND hwnd, unsigned countBefore);
 // Removes a window's timers and pending sends when it is destroyed.
 void ForgetWindowInQueue(Window &window);
 // Destroys the calling thread's windows and closes its queue (thread end).

@@ -13,6 +13,7 @@
 #include <latch>
 #include <set>
 #include <thread>
+#include <vector>
 
 using uitest::Recorder;
 
@@ -295,6 +296,54 @@ TEST_F(MessageQueueTest, PaintComesAfterPostedMessagesAndStopsOnceValidated) {
     DispatchMessage(&msg);
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     DestroyWindow(w);
+}
+
+TEST_F(MessageQueueTest, AWindowResizedByItsOwnPaintIsPaintedAgainWhole) {
+    // The paint handler validates, then finds it wants to be wider and resizes itself: the area
+    // that exposes (and the rest of the resized window) must come in the next WM_PAINT, whether
+    // the first came from the queue or from UpdateWindow.
+    const struct {
+        const char *how;
+        bool fromQueue;
+    } deliveries[] = {{"DispatchMessage", true}, {"UpdateWindow", false}};
+    for (const auto &d : deliveries) {
+        SCOPED_TRACE(d.how);
+        HWND w = uitest::MakeTopLevel(100, 50, 300, 200);
+        ShowWindow(w, SW_SHOW);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        std::vector<RECT> painted;
+        Recorder::Get().answer = [&](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT *r) {
+            if (m != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            painted.push_back(ps.rcPaint);
+            if (painted.size() == 1) MoveWindow(hwnd, 100, 50, 430, 200, TRUE);
+            EndPaint(hwnd, &ps);
+            *r = 0;
+            return true;
+        };
+        InvalidateRect(w, nullptr, TRUE);
+        if (d.fromQueue) {
+            ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+            DispatchMessage(&msg);
+        } else {
+            UpdateWindow(w);
+        }
+        ASSERT_EQ(painted.size(), 1u);
+        ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+        EXPECT_EQ(msg.hwnd, w);
+        DispatchMessage(&msg);
+        ASSERT_EQ(painted.size(), 2u);
+        EXPECT_EQ(painted[1].left, 0);
+        EXPECT_EQ(painted[1].right, 430);
+        EXPECT_EQ(painted[1].bottom, 200);
+        // Once the handler no longer resizes, the paints end.
+        EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+        Recorder::Get().answer = nullptr;
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(MessageQueueTest, MsgWaitReturnsForObjectsMessagesOrTimeOut) {
