@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,28 @@ protected:
 private:
     std::unique_ptr<UserFolders> m_user;
 };
+
+// The application thread's loop while a job prints: the engine messages handled as the application
+// thread handles them (each then hears of them), the windows' messages dispatched, until nothing
+// prints; the test fails when the print has not ended after ten minutes of machine time.
+inline void RunWhilePrinting(CZIRAApp &app, const std::function<void(int, int)> &each = {}) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 600000) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
+                app.OnKtxEvent(msg.wParam, msg.lParam);
+                if (each) each(int(msg.wParam), int(msg.lParam));
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (!app.m_printing && app.m_ktx.GetPrintStatus() == ktx::kPrintIdle) return;
+        Sleep(10);
+    }
+    ADD_FAILURE() << "the print did not end";
+}
 
 class AppOnSim : public ::testing::Test {
 public:

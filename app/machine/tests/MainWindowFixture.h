@@ -67,24 +67,7 @@ protected:
     HWND Hwnd() const { return window->GetSafeHwnd(); }
     // The application thread's loop until no task prints: the engine messages go to the
     // application object (and then to `each`), the rest to their windows.
-    void PumpPrint(const std::function<void(int, int)> &each = {}) {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < 600000) {
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.hwnd == nullptr && msg.message == WM_KTX_NOTIFY) {
-                    app->OnKtxEvent(msg.wParam, msg.lParam);
-                    if (each) each(int(msg.wParam), int(msg.lParam));
-                    continue;
-                }
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-            if (!app->m_printing && app->m_ktx.GetPrintStatus() == ktx::kPrintIdle) return;
-            Sleep(10);
-        }
-        ADD_FAILURE() << "the print did not end";
-    }
+    void PumpPrint(const std::function<void(int, int)> &each = {}) { RunWhilePrinting(*app, each); }
 
     RecordedTones tones;
     std::unique_ptr<CZIRADlg> window;

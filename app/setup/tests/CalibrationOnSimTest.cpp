@@ -42,23 +42,7 @@ protected:
     }
     // The engine messages handled as the application thread does, the windows' messages
     // dispatched, until nothing prints (machine time passes while the thread sleeps).
-    void PumpAll() {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < 600000) {
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_KTX_NOTIFY && !msg.hwnd) {
-                    app->OnKtxEvent(msg.wParam, msg.lParam);
-                    continue;
-                }
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-            if (!app->m_printing && app->m_ktx.GetPrintStatus() == ktx::kPrintIdle) return;
-            Sleep(10);
-        }
-        ADD_FAILURE() << "the print did not end";
-    }
+    void PumpAll() { zira::test::RunWhilePrinting(*app); }
     size_t Passes() { return board->GetMachine().CanvasPasses().size(); }
     // The canvas as a picture: x across (in steps of four cells when wide), each channel a band
     // of its nozzle rows, passes further down as the media moved.
