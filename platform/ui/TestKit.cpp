@@ -65,6 +65,19 @@ void Settle(HWND window) {
         WaitForThreadIdle(thread, kSettleTimeoutMs);
 }
 
+bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::time_point deadline) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        // Bounded, so that the deadline is seen without input.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    return done();
+}
+
 void MoveMouse(HWND window, POINT client) {
     InjectMouse(WM_MOUSEMOVE, ScreenPoint(window, client));
     Settle(window);

@@ -6,6 +6,7 @@
 
 #include "platform/ui/WinUser.h"
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 
@@ -41,5 +42,9 @@ HWND WaitForWindow(LPCTSTR className, LPCTSTR caption, DWORD timeoutMs);
 
 // Lets the window's thread (or the calling one) handle what was just queued for it.
 void Settle(HWND window);
+
+// Handles the calling thread's messages, waiting for more (input from the display's thread) in
+// short steps, until done() holds or the deadline passes (real time); done().
+bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::time_point deadline);
 
 } // namespace plat::ui::test

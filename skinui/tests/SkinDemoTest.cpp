@@ -214,22 +214,13 @@ TEST(SkinDemo, TheDialogShowsOnAScreenAndItsSkinnedButtonTakesAClick) {
     ASSERT_NE(id, 0u) << "the dialog did not reach the screen";
 
     // The Print button, skinned by the dialog, clicked where the screen shows it.
-    RECT frame, button;
-    GetWindowRect(dialog, &frame);
-    GetWindowRect(dialog.GetDlgItem(IDOK)->m_hWnd, &button);
-    ASSERT_TRUE(CWnd::FromHandlePermanent(dialog.GetDlgItem(IDOK)->m_hWnd)
-                    ->IsKindOf(RUNTIME_CLASS(CXPButton)));
-    plat::ui::test::PushClick(id, (button.left + button.right) / 2 - frame.left,
-                              (button.top + button.bottom) / 2 - frame.top);
-    while (dialog.okPressed == 0 && std::chrono::steady_clock::now() < deadline) {
-        // Waits for input from the display thread, bounded so the deadline is seen.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
+    HWND button = dialog.GetDlgItem(IDOK)->m_hWnd;
+    ASSERT_TRUE(CWnd::FromHandlePermanent(button)->IsKindOf(RUNTIME_CLASS(CXPButton)));
+    RECT box;
+    GetWindowRect(button, &box);
+    plat::ui::test::PushClick(id, dialog, button,
+                              {(box.right - box.left) / 2, (box.bottom - box.top) / 2});
+    plat::ui::test::PumpUntil([&] { return dialog.okPressed != 0; }, deadline);
     EXPECT_EQ(dialog.okPressed, 1);
     RemoveTabFiles(dialog);
     dialog.DestroyWindow();

@@ -98,6 +98,13 @@ void PushClick(uint32_t sdlWindow, int x, int y) {
     }
 }
 
+void PushClick(uint32_t sdlWindow, HWND top, HWND target, POINT at) {
+    RECT outer, inner;
+    GetWindowRect(top, &outer);
+    GetWindowRect(target, &inner);
+    PushClick(sdlWindow, inner.left + at.x - outer.left, inner.top + at.y - outer.top);
+}
+
 void PushKey(uint32_t sdlWindow, int32_t sdlKey) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event e{};

@@ -2,6 +2,8 @@
 // a real screen; the environment points SDL at it while the object lives and is put back after.
 #pragma once
 
+#include "platform/ui/WinUser.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -34,6 +36,9 @@ private:
 // Pushes a left click (move, press, release) at a point of an SDL window, as the screen would give
 // it to the display thread.
 void PushClick(uint32_t sdlWindow, int x, int y);
+// The same at the point `at` of the window target (from its outer top-left corner) inside the
+// top-level window top that the SDL window shows.
+void PushClick(uint32_t sdlWindow, HWND top, HWND target, POINT at);
 // Pushes a key press (down and up) of an SDL key code to an SDL window.
 void PushKey(uint32_t sdlWindow, int32_t sdlKey);
 

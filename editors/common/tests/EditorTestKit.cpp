@@ -95,18 +95,6 @@ void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::functio
     g_caption = nullptr;
 }
 
-bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::time_point deadline) {
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-    return done();
-}
-
 ScreenSession::ScreenSession() : m_server(std::chrono::seconds(20)) {
     if (m_server.Display().empty()) return;
     m_server.UseForDisplay();
@@ -123,13 +111,6 @@ uint32_t ShowOnScreen(HWND window) {
     ShowWindow(window, SW_SHOW);
     plat::ui::test::PumpUntilIdle();
     return plat::ui::WaitForScreenWindow(window, 20000);
-}
-
-void ClickOnScreen(uint32_t id, HWND top, HWND target, POINT at) {
-    RECT outer, inner;
-    GetWindowRect(top, &outer);
-    GetWindowRect(target, &inner);
-    plat::ui::test::PushClick(id, inner.left + at.x - outer.left, inner.top + at.y - outer.top);
 }
 
 } // namespace editortest

@@ -4,6 +4,7 @@
 // smoke tests of the windows.
 #pragma once
 
+#include "platform/ui/TestKit.h"
 #include "platform/ui/WinUser.h"
 #include "testsupport/ui/XvfbServer.h"
 
@@ -42,7 +43,7 @@ void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::functio
 HWND ActiveDialog(const char *caption = nullptr);
 
 // Handles the calling thread's messages until done() holds or the deadline passes; done().
-bool PumpUntil(const std::function<bool()> &done, std::chrono::steady_clock::time_point deadline);
+using plat::ui::test::PumpUntil;
 
 // A fresh Xvfb screen used by the display for the life of the object.
 class ScreenSession {
@@ -60,8 +61,5 @@ private:
 // A top-level window made before the screen's display started, brought to the screen (hidden and
 // shown again): its screen window, or 0 when it does not appear within 20 s.
 uint32_t ShowOnScreen(HWND window);
-// A click of the screen's mouse on the screen window id (which shows top) at the point `at` of
-// target, counted from target's outer top-left corner.
-void ClickOnScreen(uint32_t id, HWND top, HWND target, POINT at);
 
 } // namespace editortest

@@ -269,7 +269,7 @@ TEST_F(EditorOnScreen, TheMainWindowShowsAndTakesAClick) {
     doc->SetModifiedFlag(FALSE);
     // A bound only, counted from the click: a loaded machine may take long to start the screen.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    editortest::ClickOnScreen(id, frame->m_hWnd, box, {6, (boxRect.bottom - boxRect.top) / 2});
+    kit::PushClick(id, frame->m_hWnd, box, {6, (boxRect.bottom - boxRect.top) / 2});
     EXPECT_TRUE(editortest::PumpUntil([&] { return doc->IsModified() != FALSE; }, deadline));
     EXPECT_EQ(IsDlgButtonChecked(view->m_hWnd, IDC_OPT8), BST_CHECKED);
     frame->ShowWindow(SW_HIDE);

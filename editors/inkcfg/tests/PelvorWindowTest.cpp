@@ -255,7 +255,7 @@ TEST_F(PelvorOnScreen, TheMainWindowShowsAndACellOpensByAClick) {
     const CPoint cell = table->CellRect(2, 1).CenterPoint();
     // A bound only, counted from the click: a loaded machine may take long to start the screen.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    editortest::ClickOnScreen(id, frame->m_hWnd, table->m_hWnd, cell);
+    kit::PushClick(id, frame->m_hWnd, table->m_hWnd, cell);
     EXPECT_TRUE(editortest::PumpUntil([&] { return table->IsEditing(); }, deadline));
     EXPECT_EQ(chart->HighlightedRow(), 2);
     frame->ShowWindow(SW_HIDE);

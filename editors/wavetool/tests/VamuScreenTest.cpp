@@ -30,13 +30,13 @@ TEST(VamuScreen, TheDialogShowsOnAScreenAndTakesAClick) {
     ASSERT_NE(id, 0u) << "the dialog did not reach the screen";
 
     // The rate mode button, clicked where the screen shows it.
-    RECT frame, button;
-    dlg.GetWindowRect(&frame);
-    ::GetWindowRect(dlg.GetDlgItem(IDC_RATE_MODE)->m_hWnd, &button);
+    HWND button = dlg.GetDlgItem(IDC_RATE_MODE)->m_hWnd;
+    RECT box;
+    ::GetWindowRect(button, &box);
     // A bound only, counted from the click: a loaded machine may take long to start the screen.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    plat::ui::test::PushClick(id, (button.left + button.right) / 2 - frame.left,
-                              (button.top + button.bottom) / 2 - frame.top);
+    plat::ui::test::PushClick(id, dlg.m_hWnd, button,
+                              {(box.right - box.left) / 2, (box.bottom - box.top) / 2});
     while (dlg.m_nRateMode == 0 && std::chrono::steady_clock::now() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG msg;

@@ -131,16 +131,7 @@ TEST(SdlDisplay, InputReachesWindowsThroughTheScreen) {
     ASSERT_NE(id, 0u) << "the window did not reach the screen";
     // Runs the window thread until the condition holds or the deadline passes.
     auto pumpUntil = [&](const std::function<bool()> &done) {
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            // Waits for input from the display thread, bounded so the deadline is seen.
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-        }
-        return done();
+        return plat::ui::test::PumpUntil(done, deadline);
     };
     plat::ui::test::PushClick(id, 60, 35);
     EXPECT_TRUE(pumpUntil([] { return ClickRecorder::clicks > 0; }));
