@@ -3,53 +3,29 @@
 #include "platform/MessageBox.h"
 #include "testsupport/TempFolder.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/dlgs/tests/ModalSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 using plat::test::TempFolder;
 
-// Steps run one per timer tick while the dialog's modal loop runs, as an operator would act.
-std::deque<std::function<void(HWND)>> g_steps;
-
-HWND OpenDialog() {
-    return FindWindow("#32770", nullptr);
-}
-
-void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND dialog = OpenDialog();
-    if (!dialog) return;
-    if (g_steps.empty()) {
-        KillTimer(nullptr, id);
-        return;
-    }
-    auto step = std::move(g_steps.front());
-    g_steps.pop_front();
-    step(dialog);
-}
-
-INT_PTR RunModal(CFileDialog &dialog) {
-    UINT_PTR timer = SetTimer(nullptr, 0, 1, RunStep);
-    INT_PTR result = dialog.DoModal();
-    KillTimer(nullptr, timer);
-    g_steps.clear();
-    return result;
-}
+// The operator's steps, one per timer tick while the dialog's modal loop runs.
+dlgtest::ModalSteps g_steps;
 
 void Type(const char *text) {
-    g_steps.push_back(
-        [text = std::string(text)](HWND d) { SetDlgItemText(d, edt1, text.c_str()); });
+    g_steps.Add([text = std::string(text)](HWND d) { SetDlgItemText(d, edt1, text.c_str()); });
 }
 void Ok() {
-    g_steps.push_back([](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    g_steps.Add([](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
 }
 // A double click on list entry index.
 void DoubleClickEntry(int index) {
-    g_steps.push_back([index](HWND d) {
+    g_steps.Add([index](HWND d) {
         SendDlgItemMessage(d, lst1, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
         SendMessage(d, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
                     reinterpret_cast<LPARAM>(GetDlgItem(d, lst1)));
@@ -58,7 +34,7 @@ void DoubleClickEntry(int index) {
 // The list's entries as shown.
 std::vector<std::string> g_list;
 void ReadList() {
-    g_steps.push_back([](HWND d) {
+    g_steps.Add([](HWND d) {
         g_list.clear();
         HWND list = GetDlgItem(d, lst1);
         int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
@@ -94,7 +70,7 @@ TEST_F(FileDialogTest, OpenListsTheChosenTypeAndEntersTypedFolders) {
     DoubleClickEntry(1); // "[sub]" down again
     Type("inner.ifg");
     Ok();
-    ASSERT_EQ(RunModal(dialog), IDOK);
+    ASSERT_EQ(g_steps.Run(dialog), IDOK);
     EXPECT_EQ(g_list, (std::vector<std::string>{"[..]", "[sub]", "B.IFG", "a.ifg"}));
     EXPECT_EQ(dialog.GetPathName(), (m_dir / "sub/inner.ifg").c_str());
     EXPECT_EQ(dialog.GetFileName(), "inner.ifg");
@@ -110,7 +86,7 @@ TEST_F(FileDialogTest, OpenOfAMissingFileIsRefusedUntilAnExistingOneIsTyped) {
     Ok();
     Type("a.ifg");
     Ok();
-    ASSERT_EQ(RunModal(dialog), IDOK);
+    ASSERT_EQ(g_steps.Run(dialog), IDOK);
     auto shown = plat::MessageBoxQueue::Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("File not found"), std::string::npos);
@@ -141,9 +117,9 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing) {
         Type(c.typed);
         Ok();
         if (c.answer == IDNO)
-            g_steps.push_back(
+            g_steps.Add(
                 [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
-        EXPECT_EQ(RunModal(dialog), c.result) << c.what;
+        EXPECT_EQ(g_steps.Run(dialog), c.result) << c.what;
         EXPECT_EQ(plat::MessageBoxQueue::Shown().size(), c.answer ? 1u : 0u) << c.what;
         if (c.result == IDOK) {
             EXPECT_EQ(dialog.GetPathName(), (m_dir / c.chosen).c_str()) << c.what;
@@ -157,7 +133,7 @@ TEST_F(FileDialogTest, SeveralNamesWithMultipleSelection) {
     dialog.m_ofn.lpstrInitialDir = m_dir.Path().c_str();
     Type("\"a.ifg\" \"B.IFG\"");
     Ok();
-    ASSERT_EQ(RunModal(dialog), IDOK);
+    ASSERT_EQ(g_steps.Run(dialog), IDOK);
     POSITION position = dialog.GetStartPosition();
     std::vector<std::string> names;
     while (position)
