@@ -97,6 +97,15 @@ TEST_F(OptionsOnSim, ApplyWithoutChangesKeepsEveryValueField) {
     }
 }
 
+// A page of the main window: the skinned frame's caption buttons (close, size, minimise) are not
+// made on it, so that no click closes the page.
+TEST_F(OptionsOnSim, ThePageHasNoCaptionButtons) {
+    if (HasFatalFailure()) return;
+    Open();
+    for (int id : {12000, 12001, 12002})
+        EXPECT_EQ(::GetDlgItem(d, id), nullptr) << id;
+}
+
 // The option word: the page's bits rebuilt, every other bit as it was (9-12, 14, 16, 18, 19
 // included); frame marks index 3 clears +17344 and the kind bits; the cleaning word from 0 but
 // bit 0; the idle capping time at least 10 s.

@@ -175,9 +175,11 @@ void CASetpCtrl::OnPaint() {
         dc.MoveTo(-m_scroll, y);
         dc.LineTo(right, y);
     }
-    for (int i = 0; i < m_columns + 2; ++i) {
-        dc.MoveTo(kCell + i * kCell - m_scroll, 0);
-        dc.LineTo(kCell + i * kCell - m_scroll, 2 * kRow);
+    // The row titles take the first two cells: no line between them.
+    for (int i = 0; i <= m_columns + 2; ++i) {
+        if (i == 1) continue;
+        dc.MoveTo(i * kCell - m_scroll, 0);
+        dc.LineTo(i * kCell - m_scroll, 2 * kRow);
     }
     dc.SelectObject(oldPen);
     dc.SetTextColor(0);

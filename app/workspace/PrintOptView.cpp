@@ -59,9 +59,11 @@ BOOL CPrintOptView::CreatePage(CWnd *parent, int availableHeight) {
 }
 
 BOOL CPrintOptView::OnInitDialog() {
-    CQZDialogEx::OnInitDialog();
+    // A page of the main window: it neither moves nor closes. Said before the skinned frame's
+    // initialisation, which makes the caption buttons.
     EnableMoveWnd(0);
     EnableClsBtn(0);
+    CQZDialogEx::OnInitDialog();
     CZIRAApp &app = App();
     SetDlgItemText(IDC_PO_FONT_NAME, app.m_fontName);
     static const char *const kUnits[] = {"mm", "Inch", "Mil"};

@@ -9,6 +9,7 @@
 #include "app/setup/StpValConvDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,35 @@ TEST_F(StepRuler, TypedFactorsAreHeldToTheirLimits) {
     }
     EXPECT_EQ(host.changed, 0); // in-place edits tell nobody
     coretest::Picture(host.GetSafeHwnd(), "step_ruler");
+}
+
+TEST_F(StepRuler, RowTitlesTakeTheirTwoCellsWithoutALineThrough) {
+    // "PASS / 步长" and "步进系数" span the first two cells; the cells' lines frame the titles
+    // and every factor column, and none crosses a title.
+    plat::ui::InstallComposition();
+    Make(700);
+    plat::ui::PictureCopy picture;
+    ASSERT_TRUE(plat::ui::CopyPicture(host.GetSafeHwnd(), 0, &picture));
+    CRect window;
+    host.GetWindowRect(&window);
+    CPoint origin(0, 0);
+    ruler.ClientToScreen(&origin);
+    origin.Offset(-window.left, -window.top);
+    constexpr int kCell = CASetpCtrl::kCell, kRow = CASetpCtrl::kRow;
+    // Read above and below the text of each row, which may cover a line.
+    const auto lineAt = [&](int x) {
+        for (int y : {1, kRow - 1, kRow + 1, 2 * kRow - 1}) {
+            const size_t at = static_cast<size_t>(origin.y + y) * picture.width +
+                              static_cast<size_t>(origin.x + x);
+            if (picture.pixels[at] != 0xC0C0C0) return false;
+        }
+        return true;
+    };
+    EXPECT_FALSE(lineAt(kCell));
+    for (int column = 0; column <= CASetpCtrl::kColumns + 2; ++column)
+        if (column != 1) {
+            EXPECT_TRUE(lineAt(column * kCell)) << "column " << column;
+        }
 }
 
 TEST_F(StepRuler, ScrollButtonsShowWhereTheyLead) {
