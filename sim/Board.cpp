@@ -2,7 +2,6 @@
 #include "platform/ByteOrder.h"
 #include "sim/Machine.h"
 
-#include "platform/Clock.h"
 #include "platform/Sync.h"
 
 #include <algorithm>
@@ -57,7 +56,7 @@ Board::~Board() = default;
 // --- On the bus --------------------------------------------------------------------------------
 
 bool Board::PresentLocked() const {
-    return plugged_ && GetTickCount64() >= awayUntil_;
+    return plugged_ && Now() >= awayUntil_;
 }
 
 bool Board::LiveLocked(ULONGLONG generation) const {
@@ -155,7 +154,7 @@ plat::UsbStatus Board::BootLoaderOut(WORD value, WORD index, const BYTE *data, W
         state_ = BoardState::Running;
         fpgaConfigured_ = false;
         ++generation_;
-        awayUntil_ = GetTickCount64() + options_.reenumerateMs;
+        awayUntil_ = Now() + options_.reenumerateMs;
         return plat::UsbStatus::Ok;
     }
     if (length > kFirmwarePieceMax || !controllerRam_.Write(address, data, length))

@@ -4,13 +4,16 @@
 // motion-control switch, version); image memory filled by bulk data at the armed address, with
 // its checksum engine. Faults can be injected, and every request is logged for tests.
 //
-// Time (re-enumeration, slow and stalled transfers) runs on the platform clock, so a test that
-// speeds the clock up speeds the board up too. All methods are safe to call from any thread.
+// Re-enumeration and the machine run on the board's clock (sim/BoardClock.h): the platform clock,
+// so that a test that speeds the clock up speeds the board up too, unless the board follows the
+// clock of its host. Slow and stalled transfers wait on the platform clock. All methods are safe to
+// call from any thread.
 #pragma once
 
 #include "device/protocol/BoardProtocol.h"
 #include "platform/WinTypes.h"
 #include "platform/usb/Usb.h"
+#include "sim/BoardClock.h"
 #include "sim/ControllerRam.h"
 #include "sim/Eprom.h"
 #include "sim/ImageMemory.h"
@@ -91,6 +94,11 @@ public:
     plat::UsbSpeed Speed() const;
     // Changes every time the board leaves the bus; a device opened before is gone.
     ULONGLONG Generation() const;
+    // The time the board and its machine run on.
+    ULONGLONG Now() const { return clock_.Now(); }
+    // From now on the board runs on the clock of the program `host`, which read `hostMs` as it
+    // made the request that comes next (BoardClock::FollowHost).
+    void FollowHostClock(UINT32 host, ULONGLONG hostMs) { clock_.FollowHost(host, hostMs); }
 
     // Requests of the host, for the device opened at `generation`.
     plat::UsbStatus ControlIn(ULONGLONG generation, BYTE request, WORD value, WORD index,
@@ -191,6 +199,7 @@ private:
     bool WaitAbortable(const std::shared_ptr<plat::Event> &abort, DWORD ms);
 
     const BoardOptions options_;
+    BoardClock clock_;
     mutable std::recursive_mutex lock_;
     BoardState state_;
     bool plugged_ = true;

@@ -1,7 +1,6 @@
 #include "sim/Machine.h"
 
 #include "device/protocol/BoardProtocol.h"
-#include "platform/Clock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -45,7 +44,7 @@ const std::vector<std::pair<WORD, WORD>> &Machine::Registers() {
 }
 
 ULONGLONG Machine::Now() const {
-    return GetTickCount64();
+    return board_.Now();
 }
 
 Axis &Machine::Pulsed() {

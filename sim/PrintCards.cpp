@@ -1,7 +1,6 @@
 #include "sim/PrintCards.h"
 
 #include "device/protocol/BoardProtocol.h"
-#include "platform/Clock.h"
 #include "sim/Machine.h"
 
 namespace boardsim {
@@ -70,7 +69,7 @@ DWORD PrintCards::OnRead(Board &board, WORD reg, DWORD stored) {
     switch (offset) {
     case kCardCommand: {
         // Busy for one read, unless a millisecond has passed since the command.
-        const bool busy = (card.busy && GetTickCount64() <= card.busySince) || card.busyForever;
+        const bool busy = (card.busy && board.Now() <= card.busySince) || card.busyForever;
         card.busy = false;
         return (stored & ~kCardBusy) | (busy ? kCardBusy : 0u);
     }
@@ -119,7 +118,7 @@ void PrintCards::OnWrite(Board &board, WORD reg, DWORD value) {
     // The same word written again before its echo showed is a resend, not a new command.
     if (card.pending && word == card.pendingWord) return;
     card.busy = true;
-    card.busySince = GetTickCount64();
+    card.busySince = board.Now();
     const bool accepted = relayed ? RelayWord(card, word) : CardWord(card, word);
     if (!accepted) return;
     if (motorPosition) card.result = position;

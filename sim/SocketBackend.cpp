@@ -1,5 +1,6 @@
 #include "sim/SocketBackend.h"
 
+#include "platform/Clock.h"
 #include "platform/usb/RamDownload.h"
 
 #include <cstdlib>
@@ -35,8 +36,11 @@ struct Request {
     WORD value;
     WORD wIndex;
     WORD pad2;
+    ULONGLONG hostMs; // the program's clock as it made the request
+    UINT32 host;      // the program (its process id)
+    UINT32 pad3;
 };
-static_assert(sizeof(Request) == 32);
+static_assert(sizeof(Request) == 48);
 
 // The answer; `length` bytes follow (data read, or the device's identity).
 struct Answer {
@@ -91,9 +95,11 @@ public:
     }
 
     // One call: false when the board cannot be reached (it is then as if unplugged).
-    bool Call(const Request &request, const void *out, Answer &answer, std::vector<BYTE> *in) {
+    bool Call(Request request, const void *out, Answer &answer, std::vector<BYTE> *in) {
         int fd = Take();
         if (fd < 0) return false;
+        request.hostMs = GetTickCount64();
+        request.host = static_cast<UINT32>(::getpid());
         const bool ok = SendAll(fd, &request, sizeof request) &&
                         (request.length == 0 || !out || SendAll(fd, out, request.length)) &&
                         ReceiveAll(fd, &answer, sizeof answer) && answer.length <= kMaxData &&
@@ -276,8 +282,9 @@ std::shared_ptr<plat::UsbBackend> MakeSocketBackend(const std::string &path) {
 
 // ---- The server ---------------------------------------------------------------------------
 
-BoardSocketServer::BoardSocketServer(std::shared_ptr<Board> board, std::string path)
-    : board_(std::move(board)), path_(std::move(path)) {
+BoardSocketServer::BoardSocketServer(std::shared_ptr<Board> board, std::string path,
+                                     ServedTime time)
+    : board_(std::move(board)), path_(std::move(path)), time_(time) {
     sockaddr_un address;
     if (!AddressOf(path_, address)) return;
     ::unlink(path_.c_str());
@@ -332,6 +339,7 @@ void BoardSocketServer::Serve(int fd) {
         const bool sends = op == Op::ControlOut || op == Op::BulkOut;
         data.assign(sends || op == Op::ControlIn ? r.length : 0, 0);
         if (sends && r.length && !ReceiveAll(fd, data.data(), r.length)) break;
+        if (time_ == ServedTime::Host) b.FollowHostClock(r.host, r.hostMs);
         Answer a{};
         std::vector<BYTE> reply;
         plat::UsbStatus status = plat::UsbStatus::Ok;

@@ -7,6 +7,11 @@
 // are kept for the next call), so a bulk transfer may run while another thread sends control
 // requests or aborts the pipe, as on a real bus. A program that dies mid-call leaves the board as
 // a cut cable would: the request it was sending is dropped whole.
+//
+// Each request carries the program's clock time, so that a board served with ServedTime::Host
+// runs on the clock of the program that drives it (sim/BoardClock.h): a program on a stepped
+// clock then sees the machine move on its own time, and the machine waits while a loaded machine
+// holds the program up.
 #pragma once
 
 #include "platform/usb/UsbBackend.h"
@@ -21,10 +26,15 @@
 
 namespace boardsim {
 
+// Whose clock a served board runs on: the clock of the process that serves it, or that of the
+// program that drives it.
+enum class ServedTime { Own, Host };
+
 class ZIRA_EXPORT BoardSocketServer {
 public:
     // Serves the board at a new socket of the path (an old file there is replaced).
-    BoardSocketServer(std::shared_ptr<Board> board, std::string path);
+    BoardSocketServer(std::shared_ptr<Board> board, std::string path,
+                      ServedTime time = ServedTime::Own);
     // Stops serving: the open connections are cut and their threads joined.
     ~BoardSocketServer();
     BoardSocketServer(const BoardSocketServer &) = delete;
@@ -40,6 +50,7 @@ private:
 
     std::shared_ptr<Board> board_;
     std::string path_;
+    const ServedTime time_;
     int listener_ = -1;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;

@@ -3,7 +3,9 @@
 // the test kills with SIGKILL, and a second child resumes the job from the resume point the print
 // manager kept. The resumed job lays its passes where an uninterrupted run of the same job lays
 // them, each once (a pass cut in the middle of its sweep is printed again in full), and the job's
-// files are whole.
+// files are whole. The children run on stepped clocks that the board follows, so a loaded machine
+// changes nothing of what they find on it; a child to be killed holds at its line, the machine
+// standing where that line found it, until the kill.
 #include "app/core/SysParamFile.h"
 #include "app/machine/tests/AppFixture.h"
 #include "sim/SocketBackend.h"
@@ -113,19 +115,15 @@ protected:
         o.speed = machine.speed;
         board = std::make_shared<boardsim::Board>(o);
         cards = boardsim::BuildMachine(*board, machine);
-        server = std::make_unique<boardsim::BoardSocketServer>(board, user->Path("run") + "/board");
+        server = std::make_unique<boardsim::BoardSocketServer>(board, user->Path("run") + "/board",
+                                                               boardsim::ServedTime::Host);
         ASSERT_TRUE(server->Listening());
         setenv("ZIRA_USB", ("simsock:" + server->Path()).c_str(), 1);
-        // Machine time runs faster in both processes alike.
-        plat::SetTimeScale(kTimeScale);
-        setenv("ZIRA_TIME_SCALE", std::to_string(int(kTimeScale)).c_str(), 1);
         raster = folder.Raster("job.prt", 64, 400, 5, 1, 720, 600);
         taskFile = user->Path("data") + "/queue.task";
     }
     void TearDown() override {
         unsetenv("ZIRA_USB");
-        unsetenv("ZIRA_TIME_SCALE");
-        plat::SetTimeScale(1);
         server.reset();
         user.reset();
     }
@@ -139,7 +137,6 @@ protected:
         return y;
     }
 
-    static constexpr double kTimeScale = 2;
     std::unique_ptr<UserFolders> user;
     tarnix::test::LayerFolder folder;
     boardsim::MachineDescription machine;
@@ -152,7 +149,7 @@ protected:
 struct KillPoint {
     const char *name;
     std::vector<std::string> extra; // arguments of the first child
-    std::string killAt;             // the line after which it is killed
+    std::string killAt;             // the line at which it holds and is killed
     size_t repeated;                // passes the resumed job may print again
 };
 
@@ -180,6 +177,7 @@ TEST_F(KillResume, AKilledJobResumesWithEveryPassOnce) {
         {
             std::vector<std::string> args{folder.Path(), taskFile, "start", raster};
             args.insert(args.end(), k.extra.begin(), k.extra.end());
+            args.push_back("hold:" + k.killAt);
             Child first(args);
             const bool reached = first.Until(k.killAt);
             if (!reached) {

@@ -6,7 +6,13 @@
 //   print_child <program folder> <task file> start <raster>   a new job (the task file written)
 //   print_child <program folder> <task file> resume           the job of the task file again,
 //                                                              from the kept resume point
-//   a further argument "pause:<n>" pauses the job after pass n.
+//   a further argument "pause:<n>" pauses the job after pass n, and "hold:<line>" stops the
+//   child once it has told that line, to be killed there.
+//
+// The child runs on a stepped clock, which the board follows (the test serves it with
+// boardsim::ServedTime::Host): the machine sequences find the machine where their own time says,
+// however late a loaded machine runs the child, and a child held at a line leaves the machine
+// standing where that line found it.
 //
 // Exit: 0 the job ended, 1 bad arguments, 2 start-up, 3 printer start, 4 the task refused,
 // 5 no resume point, 6 the job failed.
@@ -20,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,9 +91,13 @@ int main(int argc, char **argv) {
     const bool start = mode == "start";
     if (start && argc < 5) return 1;
     int pauseAfter = -1;
-    for (int i = 4; i < argc; ++i)
+    std::string hold;
+    for (int i = 4; i < argc; ++i) {
         if (std::strncmp(argv[i], "pause:", 6) == 0) pauseAfter = std::atoi(argv[i] + 6);
+        if (std::strncmp(argv[i], "hold:", 5) == 0) hold = argv[i] + 5;
+    }
 
+    plat::SteppedClock clock;
     ChildApp app;
     app.m_strProgramFolder = argv[1];
     if (!app.StartUp()) return 2;
@@ -118,8 +129,13 @@ int main(int argc, char **argv) {
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message != WM_KTX_NOTIFY) continue;
             const int code = int(msg.wParam), value = int(msg.lParam);
-            std::printf("message %d %d\n", code, value);
+            const std::string line =
+                "message " + std::to_string(code) + " " + std::to_string(value);
+            std::printf("%s\n", line.c_str());
             std::fflush(stdout);
+            // Held: the clock stands still with this thread, and the machine with it.
+            while (line == hold)
+                pause();
             if (code == KTXN_PASS && value == pauseAfter) app.m_ktx.Pause(0);
             app.OnKtxEvent(msg.wParam, msg.lParam);
             if (code == KTXN_TASK_FAILED) return 6;

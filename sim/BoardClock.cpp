@@ -1,0 +1,23 @@
+#include "sim/BoardClock.h"
+
+#include "platform/Clock.h"
+
+namespace boardsim {
+
+ULONGLONG BoardClock::Now() const {
+    return following_ ? time_.load() : GetTickCount64();
+}
+
+void BoardClock::FollowHost(UINT32 host, ULONGLONG hostMs) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const ULONGLONG now = Now();
+    if (!following_ || host != host_) {
+        host_ = host;
+        offset_ = static_cast<LONGLONG>(now) - static_cast<LONGLONG>(hostMs);
+    }
+    const ULONGLONG mapped = static_cast<ULONGLONG>(static_cast<LONGLONG>(hostMs) + offset_);
+    time_ = mapped > now ? mapped : now;
+    following_ = true;
+}
+
+} // namespace boardsim
