@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +24,6 @@ constexpr int kDpi = 720;
 constexpr int kWidth = 28346; // 1 m at 720 dpi
 constexpr int kPlanes = 5;
 constexpr int kBits = 2;
-constexpr int kHeader = 48;
 
 std::string g_folder, g_image;
 int g_lines = 0;
@@ -39,14 +37,7 @@ bool MakeFixture() {
     if (g_lines < 1 || mkdtemp(pattern.data()) == nullptr) return false;
     g_folder = pattern;
     std::filesystem::create_directories(g_folder + "/Driver/RIP");
-    tag_RIPITEM item{};
-    item.signature = PRT_FILE_SIGNATURE;
-    item.headerSize = kHeader;
-    std::strcpy(item.name, "Raster print file");
-    std::strcpy(item.extName, "prt");
-    if (!qelt::WriteBytesToFile((g_folder + "/Driver/RIP/prt.rdv").c_str(),
-                                qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0)))
-        return false;
+    if (!qelt::WriteRasterPrintType(g_folder + "/Driver/RIP/")) return false;
     g_image = g_folder + "/job.prt";
     qelt::RasterFileWriter writer;
     if (!writer.Create(g_image.c_str(), kWidth, g_lines, kPlanes, kBits, kDpi, kDpi)) return false;

@@ -41,13 +41,7 @@ Image g_images[2] = {{"wide", 16384, 8}, {"narrow", 1024, 4}};
 
 bool WriteRipType() {
     std::filesystem::create_directories(g_folder + "/Driver/RIP");
-    tag_RIPITEM item{};
-    item.signature = PRT_FILE_SIGNATURE;
-    item.headerSize = kHeader;
-    std::strcpy(item.name, "Raster print file");
-    std::strcpy(item.extName, "prt");
-    return qelt::WriteBytesToFile((g_folder + "/Driver/RIP/prt.rdv").c_str(),
-                                  qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
+    return qelt::WriteRasterPrintType(g_folder + "/Driver/RIP/");
 }
 
 bool MakeImage(Image &image, long long size) {

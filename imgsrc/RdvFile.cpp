@@ -3,6 +3,7 @@
 #include "imgsrc/PrtImageInfo.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
+#include "platform/String.h"
 
 #include <cstdio>
 #include <cstring>
@@ -108,13 +109,13 @@ BOOL WriteBytesToFile(const char *path, const std::vector<BYTE> &bytes) {
     return written && closed ? TRUE : FALSE;
 }
 
-BOOL WriteRasterPrintType(const std::string &ripFolder) {
+BOOL WriteRasterPrintType(const std::string &ripFolder, const char *extension, const char *name) {
     tag_RIPITEM item{};
     item.signature = PRT_FILE_SIGNATURE;
     item.headerSize = 48;
-    std::strcpy(item.name, "Raster print file");
-    std::strcpy(item.extName, "prt");
-    return WriteBytesToFile((ripFolder + "prt.rdv").c_str(),
+    plat::CopyToFixedField(item.name, sizeof item.name, name);
+    plat::CopyToFixedField(item.extName, sizeof item.extName, extension);
+    return WriteBytesToFile((ripFolder + extension + ".rdv").c_str(),
                             BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
 }
 

@@ -33,9 +33,11 @@ ZIRA_EXPORT void UpdateRipDescriptionChecksum(std::vector<BYTE> &stored);
 // Writes bytes to a file (path of the system); FALSE when it cannot be written.
 ZIRA_EXPORT BOOL WriteBytesToFile(const char *path, const std::vector<BYTE> &bytes);
 
-// Writes "prt.rdv", the description of the system's own raster print file (extension "prt",
-// 48-byte header), into a RIP folder (ending with a separator), for a program folder made by a
-// test, a benchmark or a tool. FALSE when it cannot be written.
-ZIRA_EXPORT BOOL WriteRasterPrintType(const std::string &ripFolder);
+// Writes "<extension>.rdv", a RIP type whose images are the system's own raster print files
+// (48-byte header) under another extension and name, into a RIP folder (ending with a
+// separator), for a program folder made by a test, a benchmark or a tool; by default "prt.rdv",
+// the raster print file itself. FALSE when it cannot be written.
+ZIRA_EXPORT BOOL WriteRasterPrintType(const std::string &ripFolder, const char *extension = "prt",
+                                      const char *name = "Raster print file");
 
 } // namespace qelt

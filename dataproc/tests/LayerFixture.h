@@ -43,13 +43,7 @@ public:
     void AddRasterType(const char *extension, const char *name) const {
         std::string rip = Path() + "/Driver/RIP/";
         std::filesystem::create_directories(rip);
-        tag_RIPITEM item{};
-        item.signature = PRT_FILE_SIGNATURE;
-        item.headerSize = 48;
-        std::strcpy(item.name, name);
-        std::strcpy(item.extName, extension);
-        qelt::WriteBytesToFile((rip + extension + ".rdv").c_str(),
-                               qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
+        qelt::WriteRasterPrintType(rip, extension, name);
         CImgDataSrc::GetRipMan()->EnumAllRiptype(rip.c_str());
     }
 

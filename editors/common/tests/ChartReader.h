@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,13 +23,7 @@ public:
     ChartFolder() {
         const std::string rip = Path() + "/Driver/RIP/";
         std::filesystem::create_directories(rip);
-        tag_RIPITEM item{};
-        item.signature = PRT_FILE_SIGNATURE;
-        item.headerSize = 48;
-        std::strcpy(item.name, "Calibration chart");
-        std::strcpy(item.extName, "adj");
-        qelt::WriteBytesToFile((rip + "adj.rdv").c_str(),
-                               qelt::BuildRipDescription(RDV_MAGIC_TABLE72, item, nullptr, 0));
+        qelt::WriteRasterPrintType(rip, "adj", "Calibration chart");
         CImgDataSrc::GetRipMan()->EnumAllRiptype(rip.c_str());
     }
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/Controls.h"
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
