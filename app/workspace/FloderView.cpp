@@ -134,17 +134,8 @@ BOOL CFloderView::FillTree() {
     m_initialising = TRUE;
     tree.DeleteAllItems();
     m_marked = nullptr;
-    TVINSERTSTRUCT insert{};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
-    insert.item.pszText = LPSTR_TEXTCALLBACK;
-    insert.item.iImage = insert.item.iSelectedImage = I_IMAGECALLBACK;
-    insert.item.cChildren = 1;
-    insert.item.lParam = reinterpret_cast<LPARAM>(new FolderItem{m_rootFolder, false});
-    HTREEITEM root = tree.InsertItem(&insert);
+    HTREEITEM root = InsertFolder(TVI_ROOT, m_rootFolder, false, true);
     if (root == nullptr) {
-        delete reinterpret_cast<FolderItem *>(insert.item.lParam);
         m_initialising = FALSE;
         return FALSE;
     }
@@ -167,6 +158,22 @@ std::string CFloderView::ItemPath(HTREEITEM item) const {
     return data ? data->path : std::string();
 }
 
+HTREEITEM CFloderView::InsertFolder(HTREEITEM parent, const std::string &path, bool link,
+                                    bool subfolders) {
+    TVINSERTSTRUCT insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
+    insert.item.pszText = LPSTR_TEXTCALLBACK;
+    insert.item.iImage = insert.item.iSelectedImage = I_IMAGECALLBACK;
+    insert.item.cChildren = subfolders ? 1 : 0;
+    auto *data = new FolderItem{path, link};
+    insert.item.lParam = reinterpret_cast<LPARAM>(data);
+    HTREEITEM item = GetTreeCtrl().InsertItem(&insert);
+    if (item == nullptr) delete data;
+    return item;
+}
+
 void CFloderView::InsertChildren(HTREEITEM parent, const std::string &folder) {
     std::vector<std::pair<std::string, bool>> folders;
     std::error_code error;
@@ -176,19 +183,9 @@ void CFloderView::InsertChildren(HTREEITEM parent, const std::string &folder) {
         folders.emplace_back(it->path().filename().string(), it->is_symlink(kind));
     }
     std::sort(folders.begin(), folders.end());
-    CTreeCtrl &tree = GetTreeCtrl();
     for (const auto &[name, link] : folders) {
         const std::string path = (folder == "/" ? "/" : folder + "/") + name;
-        TVINSERTSTRUCT insert{};
-        insert.hParent = parent;
-        insert.hInsertAfter = TVI_LAST;
-        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
-        insert.item.pszText = LPSTR_TEXTCALLBACK;
-        insert.item.iImage = insert.item.iSelectedImage = I_IMAGECALLBACK;
-        insert.item.cChildren = HasSubFolder(path) ? 1 : 0;
-        auto *data = new FolderItem{path, link};
-        insert.item.lParam = reinterpret_cast<LPARAM>(data);
-        if (tree.InsertItem(&insert) == nullptr) delete data;
+        InsertFolder(parent, path, link, HasSubFolder(path));
     }
 }
 

@@ -47,6 +47,9 @@ public:
 
 private:
     struct FolderItem;
+    // An item of the folder (its text and icon asked for when shown, a button when it has
+    // subfolders) as the last child of parent; null when the tree refuses it.
+    HTREEITEM InsertFolder(HTREEITEM parent, const std::string &path, bool link, bool subfolders);
     void InsertChildren(HTREEITEM parent, const std::string &folder);
     void MakeImages();
 
