@@ -174,14 +174,10 @@ BOOL CSkinBtn::OnEraseBkgnd(CDC *dc) {
     // What lies under the button at its first erase on the screen stays its background for
     // good. A hidden button (one on a face not shown yet) is not taken from: what lies under
     // it then is another face's drawing.
-    if (!m_backgroundTaken && dc && dc->GetSafeHdc() && IsWindowVisible()) {
+    if (!m_background.Taken() && dc && dc->GetSafeHdc() && IsWindowVisible()) {
         CRect client;
         GetClientRect(&client);
-        m_background.CreateCompatibleDC(dc);
-        m_backgroundBitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
-        m_background.SelectObject(&m_backgroundBitmap);
-        m_background.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
-        m_backgroundTaken = true;
+        m_background.Take(*dc, client.Width(), client.Height());
         ::SetWindowRgn(m_hWnd, ::CreateRectRgnIndirect(&client), FALSE);
     }
     return TRUE;
@@ -207,7 +203,7 @@ void CSkinBtn::DrawButton(CDC &target) {
     CBitmap picture;
     picture.CreateCompatibleBitmap(&target, w, h);
     CBitmap *oldBitmap = mem.SelectObject(&picture);
-    if (m_backgroundTaken) mem.BitBlt(0, 0, w, h, &m_background, 0, 0, SRCCOPY);
+    m_background.Draw(mem, 0, 0, w, h);
     CFont *oldFont = mem.SelectObject(&m_font);
     mem.SetBkMode(TRANSPARENT);
 

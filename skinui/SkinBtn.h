@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/gdi/DC.h"
+#include "skinui/KeptBackground.h"
 #include "skinui/QZImage.h"
 #include "platform/ui/ctrl/mfc/Button.h"
 
@@ -66,7 +67,5 @@ private:
     CPoint m_textPos{21, 0};
     CRect m_iconRect{0, 0, 16, 16};
     CString m_text;
-    CDC m_background;
-    CBitmap m_backgroundBitmap;
-    bool m_backgroundTaken = false;
+    zov::KeptBackground m_background;
 };

@@ -147,14 +147,10 @@ void CSkinTab::SelectTab(int tab) {
 }
 
 BOOL CSkinTab::OnEraseBkgnd(CDC *dc) {
-    if (!m_backgroundTaken && dc && dc->GetSafeHdc()) {
+    if (!m_background.Taken() && dc && dc->GetSafeHdc()) {
         CRect client;
         GetClientRect(&client);
-        m_background.CreateCompatibleDC(dc);
-        m_backgroundBitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
-        m_background.SelectObject(&m_backgroundBitmap);
-        m_background.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
-        m_backgroundTaken = true;
+        m_background.Take(*dc, client.Width(), client.Height());
     }
     return TRUE;
 }
@@ -195,7 +191,7 @@ void CSkinTab::OnPaint() {
     CBitmap picture;
     picture.CreateCompatibleBitmap(&paint, w, h);
     CBitmap *oldBitmap = mem.SelectObject(&picture);
-    if (m_backgroundTaken) mem.BitBlt(0, 0, w, h, &m_background, 0, 0, SRCCOPY);
+    m_background.Draw(mem, 0, 0, w, h);
     HGDIOBJ oldFont = ::SelectObject(mem, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
     mem.SetBkMode(TRANSPARENT);
     // The selected tab's name keeps the colour of the last tab drawn before it (the first).

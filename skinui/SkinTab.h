@@ -5,6 +5,7 @@
 
 #include "platform/ui/gdi/DC.h"
 #include "platform/ui/gdi/ImageList.h"
+#include "skinui/KeptBackground.h"
 #include "skinui/QZImage.h"
 #include "platform/ui/ctrl/mfc/Button.h"
 
@@ -67,7 +68,5 @@ private:
     COLORREF m_textColor = 0;
     COLORREF m_hotTextColor = 0;
     HCURSOR m_cursor = nullptr;
-    CDC m_background;
-    CBitmap m_backgroundBitmap;
-    bool m_backgroundTaken = false;
+    zov::KeptBackground m_background;
 };

@@ -95,7 +95,17 @@ void CXPButton::OnMouseLeave() {
     Invalidate(FALSE);
 }
 
-BOOL CXPButton::OnEraseBkgnd(CDC *) {
+BOOL CXPButton::OnEraseBkgnd(CDC *dc) {
+    // A check box or radio button draws its picture and text transparently over the dialog's
+    // face: drawn again over its last drawing (a click, a check set, the hover), the text's
+    // edges darkened each time and it turned bold. A hidden button is not taken from: what lies
+    // under it then is not what it will be shown on.
+    if ((IsCheckBox() || IsRadio()) && !(GetStyle() & BS_PUSHLIKE) && dc && dc->GetSafeHdc() &&
+        IsWindowVisible()) {
+        CRect client;
+        GetClientRect(&client);
+        m_background.Take(*dc, client.Width(), client.Height());
+    }
     return TRUE;
 }
 
@@ -151,6 +161,7 @@ void CXPButton::DrawItem(LPDRAWITEMSTRUCT dis) {
             if (m_hover) DrawInsideBorder(&dc, &inner);
             r.bottom -= 2;
         } else {
+            m_background.Draw(dc, r.left, r.top, r.Width(), r.Height());
             m_images.Draw(&dc, index, CPoint(r.left, r.bottom - 16), ILD_TRANSPARENT);
         }
         r.left += 18;

@@ -5,6 +5,7 @@
 
 #include "platform/ui/gdi/ImageList.h"
 #include "platform/ui/ctrl/mfc/Button.h"
+#include "skinui/KeptBackground.h"
 
 class ZIRA_EXPORT CXPButton : public CButton {
     DECLARE_DYNAMIC(CXPButton)
@@ -43,6 +44,8 @@ private:
     CBrush m_hoverBrush, m_normalBrush;
     CImageList m_images;
     CBitmap m_weave;
+    // What lay under a check box or radio button at its first erase on the screen.
+    zov::KeptBackground m_background;
     int m_buttonType = 0;
     int m_checked = 0;
     bool m_default = false;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using skintest::AddItem;
@@ -354,12 +356,17 @@ TEST(QZDialogEx, SkinnedCheckBoxesToggleAndRadioButtonsKeepTheirGroupExclusive) 
     dialog.DestroyWindow();
 }
 
+// The form's dialog on a light face.
+bool CreateLightForm(TestDialog &dialog) {
+    dialog.SetBkColor(RGB(250, 250, 250));
+    auto t = FormTemplate();
+    return dialog.CreateIndirect(&t) != FALSE;
+}
+
 TEST(QZDialogEx, ASubclassedDialogsChildrenDrawSkinned) {
     skintest::Canvas canvas(320, 220);
     TestDialog dialog;
-    dialog.SetBkColor(RGB(250, 250, 250));
-    auto t = FormTemplate();
-    ASSERT_TRUE(dialog.CreateIndirect(&t));
+    ASSERT_TRUE(CreateLightForm(dialog));
     RedrawWindow(dialog, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     plat::ui::test::PumpUntilIdle();
@@ -424,6 +431,39 @@ TEST(QZDialogEx, TitleIsLeftAlignedOrCentredBeforeTheCaptionButtons) {
         }
         dialog.DestroyWindow();
     }
+}
+
+// A check box and a radio button draw their picture and text over the dialog's face: every later
+// drawing (a check set and taken back, the pointer's hover come and gone) shows them as the first
+// one did, not darkened by being drawn over themselves.
+TEST(QZDialogEx, CheckBoxesAndRadiosLookTheSameAfterEveryRedraw) {
+    skintest::Canvas canvas(320, 220);
+    TestDialog dialog;
+    ASSERT_TRUE(CreateLightForm(dialog));
+    plat::ui::test::PumpUntilIdle();
+    for (int id : {1002, 1003}) {
+        SCOPED_TRACE(id);
+        const CRect place = PlaceInParent(GetDlgItem(dialog, id));
+        const auto pixels = [&] {
+            std::vector<COLORREF> all;
+            for (int y = place.top; y < place.bottom; ++y)
+                for (int x = place.left; x < place.right; ++x)
+                    all.push_back(canvas.Pixel(x, y));
+            return all;
+        };
+        const std::vector<COLORREF> first = pixels();
+        CWnd *button = dialog.GetDlgItem(id);
+        const WPARAM checked = button->SendMessage(BM_GETCHECK);
+        for (WPARAM check : {WPARAM(!checked), checked}) {
+            button->SendMessage(BM_SETCHECK, check);
+            plat::ui::test::PumpUntilIdle();
+        }
+        button->SendMessage(WM_MOUSEHOVER, 0, MAKELPARAM(2, 2));
+        button->SendMessage(WM_MOUSELEAVE);
+        plat::ui::test::PumpUntilIdle();
+        EXPECT_TRUE(pixels() == first);
+    }
+    dialog.DestroyWindow();
 }
 
 } // namespace
