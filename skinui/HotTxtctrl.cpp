@@ -26,6 +26,7 @@ void CHotTxtctrl::OnPaint() {
     CPaintDC dc(this);
     GetClientRect(&m_lastClient);
     if (!dc.GetSafeHdc()) return;
+    m_background.Draw(dc, 0, 0, m_lastClient.Width(), m_lastClient.Height());
     CString text;
     GetWindowText(text);
     HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
@@ -58,6 +59,12 @@ void CHotTxtctrl::OnLButtonDown(UINT flags, CPoint point) {
     Invalidate();
 }
 
-BOOL CHotTxtctrl::OnEraseBkgnd(CDC *) {
+BOOL CHotTxtctrl::OnEraseBkgnd(CDC *dc) {
+    // A hidden text is not taken from: what lies under it then is not what it will be shown on.
+    if (dc && dc->GetSafeHdc() && IsWindowVisible()) {
+        CRect client;
+        GetClientRect(&client);
+        m_background.Take(*dc, client.Width(), client.Height());
+    }
     return FALSE;
 }

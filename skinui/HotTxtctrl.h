@@ -1,6 +1,7 @@
 // CHotTxtctrl: a static text drawn on the parent's picture, red while the mouse is over it.
 #pragma once
 
+#include "skinui/KeptBackground.h"
 #include "skinui/QZStaticEx.h"
 
 class ZIRA_EXPORT CHotTxtctrl : public CQZStaticEx {
@@ -21,4 +22,7 @@ private:
     int m_hover = 0;
     CRect m_lastClient{0, 0, 0, 0};
     int m_multiLine = 0;
+    // What lay under the text when it was first shown: the text in its other colour is drawn on
+    // it, not over the text drawn before.
+    zov::KeptBackground m_background;
 };

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -316,6 +317,7 @@ TEST(QZHeaderCtrlEx, CellsAreFramedAndTheStripRightOfTheLastItemIsOneMoreCell) {
     header.DestroyWindow();
 }
 
+// Back as it was drawn first, not the black text drawn over the red one.
 TEST(HotTxtctrl, TurnsRedUnderTheMouseAndBackWhenItLeaves) {
     skintest::Canvas canvas(320, 220);
     Host host;
@@ -323,6 +325,14 @@ TEST(HotTxtctrl, TurnsRedUnderTheMouseAndBackWhenItLeaves) {
     ASSERT_TRUE(text.Create("Hot", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(10, 10, 110, 30),
                             &host.dialog, 506));
     PumpUntilIdle();
+    const auto pixels = [&] {
+        std::vector<COLORREF> all;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 110; ++x)
+                all.push_back(canvas.Pixel(x, y));
+        return all;
+    };
+    const std::vector<COLORREF> first = pixels();
     EXPECT_EQ(text.GetHoverState(), 0);
     MoveMouse(host.dialog, POINT{20, 20});
     EXPECT_EQ(text.GetHoverState(), 1);
@@ -335,6 +345,7 @@ TEST(HotTxtctrl, TurnsRedUnderTheMouseAndBackWhenItLeaves) {
     MoveMouse(host.dialog, POINT{200, 100});
     EXPECT_EQ(text.GetHoverState(), 0);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_TRUE(pixels() == first);
     text.DestroyWindow();
 }
 
