@@ -136,6 +136,11 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     EXPECT_EQ(views.JobList(), page->GetPTListView());
     CTopView &top = *page->GetTopView();
     ASSERT_TRUE(top.GetFolderView() && top.GetPreList());
+    // The tree filled again from the test's own folder, so that its picture shows none of the
+    // machine's folders.
+    top.GetFolderView()->SetRootFolder(folder.Path());
+    ASSERT_TRUE(top.GetFolderView()->FillTree());
+    plat::ui::test::PumpUntilIdle();
 
     // The start ends on tab 1: the browser, without a tab chosen.
     EXPECT_EQ(1, window->CurrentTab());

@@ -59,6 +59,11 @@ protected:
     void Press(UINT id) { window->SendMessage(WM_COMMAND, id, 0); }
     bool Enabled(UINT id) { return window->ToolButton(id)->IsWindowEnabled() != 0; }
     CString RunLine() { return window->RunInfo()->GetText(0); }
+    // One cycle of the status poll, which the tool buttons follow (its worker does not run here).
+    void Poll() {
+        zira::PollCycleState poll;
+        window->PollCycle(poll);
+    }
     UINT32 Usage(size_t offset) {
         return zira::UsageWord(ktx::UsageRecord(*app->m_ktx.GetCurPrinterInfo()), offset);
     }
@@ -88,7 +93,7 @@ TEST_F(MainWindowPrints, TheQueuedFilePrintsPausesAndContinuesFromThePrintButton
     EXPECT_NE(-1, RunLine().Find(printing)) << RunLine().GetString();
 
     std::vector<int> states;
-    bool paused = false;
+    bool paused = false, homeWhilePaused = false;
     CString pausedLine;
     Pump([&](int code, int value) {
         if (code == KTXN_PASS && value == 1 && !paused) {
@@ -100,6 +105,8 @@ TEST_F(MainWindowPrints, TheQueuedFilePrintsPausesAndContinuesFromThePrintButton
             states.push_back(value);
             if (value == 2) {
                 pausedLine = RunLine();
+                Poll();
+                homeWhilePaused = Enabled(zira::kIdHome);
                 coretest::Picture(Hwnd(), "zira-main-paused-job");
                 Press(zira::kIdPrint); // continue
             }
@@ -108,11 +115,11 @@ TEST_F(MainWindowPrints, TheQueuedFilePrintsPausesAndContinuesFromThePrintButton
     EXPECT_EQ((std::vector<int>{2, 1, 0}), states);
     EXPECT_NE(-1, pausedLine.Find(zira::LoadAppString(IDS_TASK_PAUSED, "Paused")))
         << pausedLine.GetString();
+    EXPECT_TRUE(homeWhilePaused) << "the buttons of a paused print, as the status poll reads it";
     EXPECT_EQ(0, jobs.Count());
     EXPECT_EQ(0, app->m_printing.load());
     // The buttons follow the printer's status, as the status poll reads it.
-    zira::PollCycleState poll;
-    window->PollCycle(poll);
+    Poll();
     EXPECT_FALSE(Enabled(zira::kIdStop));
     EXPECT_TRUE(Enabled(zira::kIdHome));
     EXPECT_EQ(-1, RunLine().Find(printing));
@@ -194,6 +201,10 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
         << line.GetString();
     EXPECT_NE(-1, window->Strip().GetMessageText().Find("WebAPI"))
         << window->Strip().GetMessageText().GetString();
+    // The job ended: once the status poll has read it, the buttons are those of an idle printer.
+    Poll();
+    EXPECT_FALSE(Enabled(zira::kIdStop));
+    EXPECT_TRUE(Enabled(zira::kIdHome));
 
     // A RIP that stalls inside its request: closed at the time-out, told in the strip.
     const int stalled = socket(AF_INET, SOCK_STREAM, 0);
