@@ -600,16 +600,21 @@ TEST_F(PrintDialogOnSim, TheJobListShowsTheQueue) {
     view->SetApp(app.get());
     ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
                              CRect(0, 0, 860, 160), &host, 0xE900, nullptr));
+    // Numbered as the print control numbers queued tasks, so that the picture shows each row's own.
     auto first = FileTask("first", folder / "first.prt");
+    first->taskId = 1;
     first->cropRight = 500;
     first->cropBottom = 300;
+    auto second = FileTask("second", folder / "second.prt");
+    second->taskId = 2;
     tag_PRINT_TASKITEM *running = first.get();
     ASSERT_TRUE(view->AddTaskItem(first.release()));
-    ASSERT_TRUE(view->AddTaskItem(FileTask("second", folder / "second.prt").release()));
+    ASSERT_TRUE(view->AddTaskItem(second.release()));
     view->UpdateTaskState(running, 1, 0, 0);
     view->UpdateTaskState(running, 2, 0, 0);
     plat::ui::test::PumpUntilIdle();
     EXPECT_EQ(CString("first"), view->CellText(0, 1));
+    EXPECT_EQ(CString("2"), view->CellText(1, 0));
     EXPECT_EQ(CString("W:500.0mm H:300.0mm (0.15sq.m)"), view->CellText(0, 2));
     EXPECT_EQ(2, view->Queue().Image(0));
     coretest::Picture(host.m_hWnd, "job-list-printing");
