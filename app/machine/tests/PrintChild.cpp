@@ -19,6 +19,7 @@
 #include "app/core/DeviceStart.h"
 #include "app/core/FileBytes.h"
 #include "app/core/ZIRAApp.h"
+#include "app/machine/tests/FileTask.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -62,27 +63,6 @@ public:
     void SetHeadHeight(FLOAT) override {}
 };
 
-void NewTask(CZIRAApp &app, tag_PRINT_TASKITEM &task, const char *raster) {
-    std::memset(&task, 0, sizeof task);
-    task.taskId = app.GetNextTaskID();
-    app.CommitTaskID(task.taskId);
-    task.layerValuesFromTask = 1;
-    task.layerCount = 1;
-    task.layers[0].sourceKind = 1;
-    std::snprintf(task.layers[0].path, sizeof task.layers[0].path, "%s", raster);
-    std::snprintf(task.taskName, sizeof task.taskName, "killed");
-    task.copiesAcross = task.copiesAlong = 1.0f;
-    task.scale1140 = task.scale1144 = 1.0f;
-    task.passCount = 1;
-    task.copies = 1;
-    task.xResolution = 720;
-    task.yResolution = 600;
-    task.imageInfo[1] = 720;
-    task.imageInfo[2] = 600;
-    task.frequencyLimit = 1000000;
-    task.taskFlags = ktx::kTaskNoReplay;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -110,7 +90,9 @@ int main(int argc, char **argv) {
 
     tag_PRINT_TASKITEM task;
     if (start) {
-        NewTask(app, task, argv[4]);
+        const UINT32 id = app.GetNextTaskID();
+        app.CommitTaskID(id);
+        std::memcpy(&task, zira::test::RasterTask("killed", argv[4], id).get(), sizeof task);
         if (!plat::WriteFileAtomically(argv[2], &task, sizeof task)) return 1;
     } else {
         std::vector<BYTE> bytes;
