@@ -6,7 +6,6 @@
 // files are whole. The children run on stepped clocks that the board follows, so a loaded machine
 // changes nothing of what they find on it; a child to be killed holds at its line, the machine
 // standing where that line found it, until the kill.
-#include "app/core/SysParamFile.h"
 #include "app/machine/tests/AppFixture.h"
 #include "sim/SocketBackend.h"
 
@@ -102,12 +101,6 @@ protected:
     void SetUp() override {
         user = std::make_unique<UserFolders>();
         ASSERT_TRUE(zira::test::WriteMachine(folder.Path()));
-        // The media encoder's check at start times the board's media travel against the
-        // program's clock, which the two processes keep apart: not part of this test.
-        auto p = std::make_unique<tag_PRINT_PARAM>();
-        ASSERT_TRUE(zira::ReadSysParamFiles(folder / "sysparam.cfg", *p, nullptr).valid);
-        p->options2 &= ~0xC00u;
-        ASSERT_TRUE(zira::WriteSysParamFiles(folder / "sysparam.cfg", *p, ""));
         ASSERT_TRUE(boardsim::ReadMachineFile(folder / boardsim::kMachineFileName, machine));
         boardsim::BoardOptions o;
         o.startInBootLoader = false;
