@@ -14,16 +14,17 @@ namespace {
 // Two heads of two rows of 32 nozzles, the second 56 nozzle pitches on (its first 8 nozzles
 // overlap the first head) and 9 columns across; two such heads the second 60 pitches on, the
 // colours stepped 2 pitches apart, the first head 6 columns across.
-const HeadLayout kOverlapping{"Overlapping", 2, 32,     {0, 3}, {0, 0, 0, 0, 0},
-                              true,          2, {0, 9}, {0, 56}};
-const HeadLayout kStepped{"Stepped", 2, 32, {0, 4}, {0, 2, 4, 6, 8}, true, 2, {6, 0}, {0, 60}};
+const systest::HeadLayout kOverlapping{"Overlapping", 2, 32,     {0, 3}, {0, 0, 0, 0, 0},
+                                       true,          2, {0, 9}, {0, 56}};
+const systest::HeadLayout kStepped{"Stepped", 2, 32,     {0, 4}, {0, 2, 4, 6, 8},
+                                   true,      2, {6, 0}, {0, 60}};
 
 // The nozzles of each head of a colour that may print, as the head windows lay them out: a head
 // after the first starts at the nozzle that lies one head length past the start of the head
 // before it; the window positions of a colour's heads follow each other; the window is cut into
 // stages of equal size, a pass prints the stage's share less one trimmed nozzle row per stage,
 // and a stage prints only the roles of its mask (colour, role 1, here).
-std::vector<std::set<int>> WindowNozzles(const HeadLayout &l, int passes,
+std::vector<std::set<int>> WindowNozzles(const systest::HeadLayout &l, int passes,
                                          const std::vector<UINT32> &stageRoles) {
     const int nozzles = l.rows * l.columnBits;
     const HeadWindow window = WindowOf(l);

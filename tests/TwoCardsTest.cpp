@@ -70,14 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
 // along the media (a nozzle pitch / (2 x passes), which the head offsets round down to none).
 // Its print mode allows card grouping, so each card prints every other line of the job in every
 // colour.
-const HeadLayout kSetPerCard{"SetPerCard", 2, 32,      {0, 3}, {0, 0, 0, 0, 0},
-                             true,         2, {0, 20}, {0, 0}};
+const systest::HeadLayout kSetPerCard{"SetPerCard", 2, 32,      {0, 3}, {0, 0, 0, 0, 0},
+                                      true,         2, {0, 20}, {0, 0}};
 
 class HeadSetPerCard : public TwoCards {
 protected:
     void Machine(tag_PRINT_PARAM &p) override {
         TwoCards::Machine(p);
-        const HeadLayout &l = *TheJob().layout;
+        const systest::HeadLayout &l = *TheJob().layout;
         for (int c = 0; c < kPlanes; ++c)
             for (int h = 0; h < l.heads; ++h) {
                 p.headYOffset[c][h] = 48 * h / (2 * TheJob().passes);

@@ -11,6 +11,7 @@
 #include "device/vodrak/detail/State.h"
 #include "engine/control/KtxGlobals.h"
 #include "engine/control/SharedField.h"
+#include "engine/control/tests/HeadLayout.h"
 #include "engine/print/KTX.h"
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
@@ -39,36 +40,20 @@ using Message = std::pair<int, int>; // (code, lParam)
 // data processing, with a carriage window 3000 dots below home and acceleration room for the
 // speed table of the axis record below.
 inline void RollMachine(tag_PRINT_PARAM &p) {
-    p.mainFpgaVersion = 0x20190101;
-    p.mainCardType = 6;
-    p.cardType = 6;
-    p.driverType = 1;
-    p.headType = 10;
-    p.xDpi = 720;
-    p.yDpi = 360;
-    p.yEncoderScale = 1.0f;
-    p.colourCount = 2;
-    p.headsPerColour = 2;
-    p.rowsPerHead = 4;
-    p.nozzlesPerRow = 32;
-    p.printCardCount = 1;
-    for (auto &map : p.channelMap)
+    for (auto &map : p.channelMap) // no channel but those of the heads
         for (auto &head : map)
             for (auto &row : head)
                 row = kChannelUnset;
-    for (int c = 0; c < 2; ++c)
-        for (int h = 0; h < 2; ++h)
-            for (int r = 0; r < 4; ++r) {
-                p.channelMap[c][h][r] = (2 * c + h) * 4 + r;
-                p.channelValue[(2 * c + h) * 4 + r] = 1;
-            }
-    for (int c = 0; c < 2; ++c)
+    RicohOnCard6Heads(p, 1);
+    p.mainCardType = 6;
+    p.yDpi = 360;
+    p.yEncoderScale = 1.0f;
+    p.nozzlesPerRow = 32;
+    p.printCardCount = 1;
+    for (int ch = 0; ch < p.channelCount; ++ch)
+        p.channelValue[ch] = 1;
+    for (int c = 0; c < p.colourCount; ++c)
         p.colourFlags[c] = 1;
-    p.channelCount = 16;
-    p.channelColumnBits = 64;
-    p.fireFrequency = 20000;
-    p.pulseWidthArg1 = 5;
-    p.pulseWidthArg2 = 6;
     p.machineKind = kMachineRoll;
     p.headRepeatCount = 1;
     for (auto &layout : p.colourLayout)
