@@ -180,6 +180,16 @@ protected:
         return Resume();
     }
 
+    // A task of 200 lines whose colour run is followed by a varnish run of two passes and a cure
+    // run of one.
+    void MakeLayeredTask() {
+        MakeTask(200);
+        task.taskFlags = 0;
+        task.varnishSource = 1;
+        task.varnishPasses = 2;
+        task.curePasses = 1;
+    }
+
     // The task printed whole, then stopped after pass 2 and resumed: the resumed run fires the
     // passes the whole run fired, where it fired them.
     void ExpectTheResumedRunFiresAsTheWholeJob() {
@@ -196,11 +206,7 @@ protected:
 // The varnish and cure runs cover the whole image, as those of the task printed at one go do: they
 // start at the first pass, are positioned as new runs and print their own layer.
 TEST_F(StoppedAndResumed, TheLayerRunsAreThoseOfTheWholeTask) {
-    MakeTask(200);
-    task.taskFlags = 0;
-    task.varnishSource = 1;
-    task.varnishPasses = 2;
-    task.curePasses = 1;
+    MakeLayeredTask();
     auto layerRuns = [](const std::vector<Message> &got) {
         return std::vector<Message>(std::find(got.begin(), got.end(), Message{KTXN_LAYER, 1}),
                                     got.end());
@@ -218,11 +224,7 @@ TEST_F(StoppedAndResumed, TheLayerRunsAreThoseOfTheWholeTask) {
 // A task stopped in one of its layer runs goes on with that run: its colour run and the layer
 // runs before are complete.
 TEST_F(StoppedAndResumed, ALayerRunGoesOnWhereItStopped) {
-    MakeTask(200);
-    task.taskFlags = 0;
-    task.varnishSource = 1;
-    task.varnishPasses = 2;
-    task.curePasses = 1;
+    MakeLayeredTask();
     const UINT32 colourPasses = task.passCount;
     std::vector<LONG> wanted;
     const auto whole = Whole(wanted);
