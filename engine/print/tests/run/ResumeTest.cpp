@@ -380,20 +380,29 @@ protected:
         MOV_WaitUntilYStop();
         return LONG(board->GetMachine().AxisEncoder(1)) - firstPass;
     }
+
+    // The task of 200 lines that detects the media, printed whole on media loaded before the
+    // switch: where its passes fired and where the media stood after the feed, both from its first
+    // pass. The canvas is cleared after.
+    void PrintWhole(std::vector<LONG> &fired, LONG &end) {
+        MakeTask(200);
+        task.taskFlags = ktx::kTaskMediaDetect;
+        LoadMedia();
+        const auto whole = Run();
+        ASSERT_FALSE(whole.empty());
+        ASSERT_EQ(Message(KTXN_TASK_STATE, 0), whole.back());
+        ASSERT_EQ(0, ktx.GetLastError());
+        fired = FiredFromFirst();
+        ASSERT_GT(fired.size(), 3u);
+        end = MediaFromFirst(board->GetMachine().CanvasPasses()[0].y);
+        board->GetMachine().ClearCanvas();
+    }
 };
 
 TEST_F(TakeUp, AStoppedTaskResumesWhereTheMediaStandsAndIsFedOutAtItsEnd) {
-    MakeTask(200);
-    task.taskFlags = ktx::kTaskMediaDetect;
-    LoadMedia();
-    const auto whole = Run();
-    ASSERT_FALSE(whole.empty());
-    ASSERT_EQ(Message(KTXN_TASK_STATE, 0), whole.back());
-    ASSERT_EQ(0, ktx.GetLastError());
-    const std::vector<LONG> wanted = FiredFromFirst();
-    ASSERT_GT(wanted.size(), 3u);
-    const LONG wantedEnd = MediaFromFirst(board->GetMachine().CanvasPasses()[0].y);
-    board->GetMachine().ClearCanvas();
+    std::vector<LONG> wanted;
+    LONG wantedEnd = 0;
+    ASSERT_NO_FATAL_FAILURE(PrintWhole(wanted, wantedEnd));
 
     task.taskId = 8;
     LoadMedia();
@@ -417,16 +426,9 @@ TEST_F(TakeUp, AStoppedTaskResumesWhereTheMediaStandsAndIsFedOutAtItsEnd) {
 // A task that failed keeps the media where its resume point is: the take-up does not feed the
 // print out until the resumed run has printed the rest.
 TEST_F(TakeUp, AFailedTaskResumesWhereTheMediaStands) {
-    MakeTask(200);
-    task.taskFlags = ktx::kTaskMediaDetect;
-    LoadMedia();
-    const auto whole = Run();
-    ASSERT_FALSE(whole.empty());
-    ASSERT_EQ(Message(KTXN_TASK_STATE, 0), whole.back());
-    const std::vector<LONG> wanted = FiredFromFirst();
-    ASSERT_GT(wanted.size(), 3u);
-    const LONG wantedEnd = MediaFromFirst(board->GetMachine().CanvasPasses()[0].y);
-    board->GetMachine().ClearCanvas();
+    std::vector<LONG> wanted;
+    LONG wantedEnd = 0;
+    ASSERT_NO_FATAL_FAILURE(PrintWhole(wanted, wantedEnd));
 
     task.taskId = 8;
     LoadMedia();
