@@ -20,13 +20,13 @@
 //   seen by the driver's wait at that time.
 // - The threads taken into account are those that sleep or wait in the platform's waits while the
 //   clock is stepped, and those the layer starts (CreateThread, AfxBeginThread) meanwhile. A thread
-//   that blocks elsewhere (a message loop, a plain std::mutex) is waited for at most two seconds
+//   that blocks elsewhere (a plain std::mutex, a socket read) is waited for at most two seconds
 //   of real time per move, so that it cannot hang the program; do not rely on that.
 // - The driving thread's waits without a time-out move the clock to the next end of another
 //   thread's sleep or time-out while none of the objects is signalled, and wait in real time when
 //   no other thread waits for the clock.
-// - Message-queue waits (GetMessage, MsgWaitForMultipleObjects, timers) see the stepped time but
-//   do not move it.
+// - Message-queue waits (GetMessage, MsgWaitForMultipleObjects) are such waits, up to the next
+//   timer; a thread blocked entering a critical section waits without a time-out.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -278,14 +278,25 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
 
 namespace {
 
-std::recursive_mutex *SectionLock(LPCRITICAL_SECTION section) {
-    return static_cast<std::recursive_mutex *>(section->impl);
+// A recursive mutex whose blocked threads count as waiting without a time-out for a stepped clock,
+// so that its driver does not wait for them (a thread that blocks elsewhere holds up every move
+// of the clock for a while). The one who leaves marks them awake before it goes on, so that the
+// clock never moves between a release and the run of the thread that takes the section next.
+struct Section {
+    std::recursive_mutex mutex;
+    std::mutex guard; // the list of blocked threads
+    std::condition_variable released;
+    std::vector<plat::ClockPark *> blocked;
+};
+
+Section *SectionOf(LPCRITICAL_SECTION section) {
+    return static_cast<Section *>(section->impl);
 }
 
 } // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) {
-    section->impl = new std::recursive_mutex;
+    section->impl = new Section;
 }
 
 BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD) {
@@ -294,19 +305,35 @@ BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD) {
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
-    SectionLock(section)->lock();
+    Section &s = *SectionOf(section);
+    if (s.mutex.try_lock()) return;
+    plat::ClockPark park; // marked awake when it ends
+    std::unique_lock<std::mutex> guard(s.guard);
+    // Tried under the guard: a release after a failed try wakes this thread once it waits.
+    while (!s.mutex.try_lock()) {
+        s.blocked.push_back(&park);
+        park.Park(plat::Clock::kNoDeadline);
+        s.released.wait(guard);
+        std::erase(s.blocked, &park);
+    }
 }
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
-    return SectionLock(section)->try_lock() ? TRUE : FALSE;
+    return SectionOf(section)->mutex.try_lock() ? TRUE : FALSE;
 }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) {
-    SectionLock(section)->unlock();
+    Section &s = *SectionOf(section);
+    s.mutex.unlock();
+    std::lock_guard<std::mutex> guard(s.guard);
+    if (s.blocked.empty()) return;
+    for (plat::ClockPark *park : s.blocked)
+        park->Woken();
+    s.released.notify_all();
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION section) {
-    delete SectionLock(section);
+    delete SectionOf(section);
     section->impl = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -157,6 +158,47 @@ TEST_F(ClockTest, SteppedWaitSeesAnEventAtTheTimeAnotherThreadSetsIt) {
     CloseHandle(thread);
     CloseHandle(args.never);
     CloseHandle(args.event);
+}
+
+// A thread blocked on a critical section waits without a time-out: the driver moves the clock
+// without waiting for it, and the thread takes the section at the time the driver left it.
+TEST_F(ClockTest, AThreadBlockedOnACriticalSectionRunsOnTheDriversTime) {
+    plat::SteppedClock stepped;
+    struct Args {
+        CRITICAL_SECTION section;
+        std::atomic<ULONGLONG> enteredAt{0};
+    } args;
+    InitializeCriticalSection(&args.section);
+    EnterCriticalSection(&args.section);
+    HANDLE blocked = CreateThread(
+        NULL, 0,
+        [](LPVOID p) -> DWORD {
+            auto *a = static_cast<Args *>(p);
+            EnterCriticalSection(&a->section);
+            a->enteredAt = GetTickCount64();
+            LeaveCriticalSection(&a->section);
+            return 0;
+        },
+        &args, 0, NULL);
+    ASSERT_NE(blocked, nullptr);
+    Ticker ticker{100};
+    HANDLE ticking = CreateThread(NULL, 0, &Ticker::Run, &ticker, 0, NULL);
+    ASSERT_NE(ticking, nullptr);
+    const ULONGLONG start = GetTickCount64();
+    const auto realStart = std::chrono::steady_clock::now();
+    Sleep(1000); // ten moves; a thread the clock waits for would hold up each one for seconds
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(10));
+    EXPECT_EQ(ticker.ticks, 10);
+    EXPECT_EQ(args.enteredAt.load(), 0u);
+    LeaveCriticalSection(&args.section);
+    Sleep(1000);
+    EXPECT_EQ(args.enteredAt.load(), start + 1000);
+    ticker.stop = true;
+    EXPECT_EQ(WaitForSingleObject(ticking, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(blocked, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(ticking);
+    CloseHandle(blocked);
+    DeleteCriticalSection(&args.section);
 }
 
 TEST_F(ClockTest, TimeGoesOnFromTheSteppedTimeAfterStepping) {

@@ -135,8 +135,8 @@ public:
         m_user.reset();
     }
 
-    // Real time, scaled, in place of the stepped clock: for modal dialogs, whose loops and timers
-    // wait on the clock without moving it.
+    // Real time, scaled, in place of the stepped clock (which waits up to two seconds at each move
+    // for a thread blocked outside the platform's waits, such as a socket's).
     void UseScaledTime(double scale) {
         m_clock.reset();
         plat::SetTimeScale(scale);

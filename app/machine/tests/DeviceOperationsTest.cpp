@@ -1,7 +1,6 @@
 // The long device operations behind their wait dialog, and the dialogs around them, on the
-// simulated printer in scaled real time (a modal loop waits on the clock without moving it). The
-// start-up before them runs on the stepped clock: its homing, in scaled time, could miss the
-// origin on a loaded machine, and every capping after it was refused.
+// simulated printer, all on the stepped clock: the dialog's modal loop moves it while it waits, so
+// the carriage's scans and homing see every edge of the board whatever the machine's load.
 #include "app/core/AppStrings.h"
 #include "app/core/AysnExeDlg.h"
 #include "app/core/CarEmgProcDlg.h"
@@ -37,7 +36,6 @@ protected:
         MainWindowOnSim::SetUp();
         StartToReady();
         ASSERT_NE(0, app->m_printerInitialised.load());
-        UseScaledTime(10);
         plat::MessageBoxQueue::Clear();
     }
     void TearDown() override {
