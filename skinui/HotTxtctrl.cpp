@@ -61,10 +61,6 @@ void CHotTxtctrl::OnLButtonDown(UINT flags, CPoint point) {
 
 BOOL CHotTxtctrl::OnEraseBkgnd(CDC *dc) {
     // A hidden text is not taken from: what lies under it then is not what it will be shown on.
-    if (dc && dc->GetSafeHdc() && IsWindowVisible()) {
-        CRect client;
-        GetClientRect(&client);
-        m_background.Take(*dc, client.Width(), client.Height());
-    }
+    m_background.TakeFrom(*this, dc);
     return FALSE;
 }

@@ -3,21 +3,26 @@
 // drew before would darken its own edges and text with every redraw.
 #pragma once
 
+#include "platform/ui/Wnd.h"
 #include "platform/ui/gdi/DC.h"
 
 namespace zov {
 
 class KeptBackground {
 public:
-    bool Taken() const { return m_taken; }
-    // Copies the control's client area (width x height at the DC's origin), once.
-    void Take(CDC &control, int width, int height) {
-        if (m_taken) return;
-        m_dc.CreateCompatibleDC(&control);
-        m_bitmap.CreateCompatibleBitmap(&control, width, height);
+    // At an erase of `control` on `dc`: copies its client area, once, and only while the control is
+    // shown (a hidden control, one on a face not shown yet, lies over another face's drawing).
+    // True when it was taken by this call.
+    bool TakeFrom(CWnd &control, CDC *dc) {
+        if (m_taken || !dc || !dc->GetSafeHdc() || !control.IsWindowVisible()) return false;
+        CRect client;
+        control.GetClientRect(&client);
+        m_dc.CreateCompatibleDC(dc);
+        m_bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
         m_dc.SelectObject(&m_bitmap);
-        m_dc.BitBlt(0, 0, width, height, &control, 0, 0, SRCCOPY);
+        m_dc.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
         m_taken = true;
+        return true;
     }
     // Puts the kept pixels at (x, y) of the target; nothing before they were taken.
     void Draw(CDC &target, int x, int y, int width, int height) {

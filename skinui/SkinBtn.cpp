@@ -174,10 +174,9 @@ BOOL CSkinBtn::OnEraseBkgnd(CDC *dc) {
     // What lies under the button at its first erase on the screen stays its background for
     // good. A hidden button (one on a face not shown yet) is not taken from: what lies under
     // it then is another face's drawing.
-    if (!m_background.Taken() && dc && dc->GetSafeHdc() && IsWindowVisible()) {
+    if (m_background.TakeFrom(*this, dc)) {
         CRect client;
         GetClientRect(&client);
-        m_background.Take(*dc, client.Width(), client.Height());
         ::SetWindowRgn(m_hWnd, ::CreateRectRgnIndirect(&client), FALSE);
     }
     return TRUE;

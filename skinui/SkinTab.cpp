@@ -147,11 +147,8 @@ void CSkinTab::SelectTab(int tab) {
 }
 
 BOOL CSkinTab::OnEraseBkgnd(CDC *dc) {
-    if (!m_background.Taken() && dc && dc->GetSafeHdc()) {
-        CRect client;
-        GetClientRect(&client);
-        m_background.Take(*dc, client.Width(), client.Height());
-    }
+    // What lies under the strip at its first erase on the screen stays its background.
+    m_background.TakeFrom(*this, dc);
     return TRUE;
 }
 

@@ -100,12 +100,8 @@ BOOL CXPButton::OnEraseBkgnd(CDC *dc) {
     // face: drawn again over its last drawing (a click, a check set, the hover), the text's
     // edges darkened each time and it turned bold. A hidden button is not taken from: what lies
     // under it then is not what it will be shown on.
-    if ((IsCheckBox() || IsRadio()) && !(GetStyle() & BS_PUSHLIKE) && dc && dc->GetSafeHdc() &&
-        IsWindowVisible()) {
-        CRect client;
-        GetClientRect(&client);
-        m_background.Take(*dc, client.Width(), client.Height());
-    }
+    if ((IsCheckBox() || IsRadio()) && !(GetStyle() & BS_PUSHLIKE))
+        m_background.TakeFrom(*this, dc);
     return TRUE;
 }
 

@@ -80,27 +80,38 @@ TEST(SkinBtn, HoverPressAndDisableChangeTheDrawnState) {
     button.DestroyWindow();
 }
 
-// A button erased while hidden (on a face not shown yet) does not keep what lay under it then,
-// another face's drawing: its background is what lies under it once it is shown.
-TEST(SkinBtn, KeepsTheBackgroundItFindsWhenShownNotWhileHidden) {
-    skintest::Canvas canvas(400, 300);
-    Host host;
+// A control erased while hidden (on a face not shown yet) does not keep what lay under it then,
+// another face's drawing: its background is what lies under it once it is shown. The skinned
+// button (its picture centred, the background at both sides) and the tab strip (no tabs: all
+// background).
+TEST(SkinControls, KeepTheBackgroundTheyFindWhenShownNotWhileHidden) {
     CSkinBtn button;
-    ASSERT_TRUE(button.Create("", WS_CHILD, CRect(40, 40, 100, 56), &host.dialog, 500));
-    button.SetImage(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_NORMAL);
-    button.SetImgAlignMode(1); // the picture centred, the background at both sides
-    const COLORREF otherFace = RGB(250, 0, 0), ownFace = RGB(0, 250, 0);
-    {
-        CClientDC dc(&host.dialog);
-        dc.FillSolidRect(30, 30, 80, 40, otherFace);
-        CClientDC own(&button);
-        button.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(own.GetSafeHdc()));
-        dc.FillSolidRect(30, 30, 80, 40, ownFace);
+    CSkinTab tabs;
+    CWnd *const controls[] = {&button, &tabs};
+    for (CWnd *control : controls) {
+        SCOPED_TRACE(control == &button ? "button" : "tab strip");
+        skintest::Canvas canvas(400, 300);
+        Host host;
+        if (control == &button) {
+            ASSERT_TRUE(button.Create("", WS_CHILD, CRect(40, 40, 100, 56), &host.dialog, 500));
+            button.SetImage(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_NORMAL);
+            button.SetImgAlignMode(1);
+        } else {
+            ASSERT_TRUE(tabs.Create("", WS_CHILD, CRect(40, 40, 100, 56), &host.dialog, 501));
+        }
+        const COLORREF otherFace = RGB(250, 0, 0), ownFace = RGB(0, 250, 0);
+        {
+            CClientDC dc(&host.dialog);
+            dc.FillSolidRect(30, 30, 80, 40, otherFace);
+            CClientDC own(control);
+            control->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(own.GetSafeHdc()));
+            dc.FillSolidRect(30, 30, 80, 40, ownFace);
+        }
+        control->ShowWindow(SW_SHOW);
+        PumpUntilIdle();
+        EXPECT_NE(canvas.Pixel(42, 48), otherFace);
+        control->DestroyWindow();
     }
-    button.ShowWindow(SW_SHOW);
-    PumpUntilIdle();
-    EXPECT_NE(canvas.Pixel(42, 48), otherFace);
-    button.DestroyWindow();
 }
 
 // Records the tab strip's messages to its parent.
