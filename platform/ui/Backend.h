@@ -46,6 +46,7 @@ struct DcProvider {
     HDC (*get)(HWND hwnd, bool whole);
     void (*release)(HWND hwnd, HDC dc);
 };
-void SetDcProvider(const DcProvider &provider);
+// Installs a provider and returns the one it replaces (so that a test's provider can be undone).
+DcProvider SetDcProvider(const DcProvider &provider);
 
 } // namespace plat::ui

@@ -75,8 +75,10 @@ void Validate(Window &w, bool children) {
 
 } // namespace
 
-void SetDcProvider(const DcProvider &provider) {
+DcProvider SetDcProvider(const DcProvider &provider) {
+    const DcProvider replaced = Provider();
     Provider() = provider;
+    return replaced;
 }
 
 unsigned ValidationCount(HWND hwnd) {

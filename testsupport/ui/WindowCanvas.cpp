@@ -39,10 +39,11 @@ void CanvasRelease(HWND, HDC dc) {
 WindowCanvas::WindowCanvas(int width, int height) : m_picture(width, height) {
     m_picture.Fill(RGB(1, 2, 3));
     activeCanvas = this;
-    plat::ui::SetDcProvider(plat::ui::DcProvider{CanvasDc, CanvasRelease});
+    m_replaced = plat::ui::SetDcProvider(plat::ui::DcProvider{CanvasDc, CanvasRelease});
 }
 
 WindowCanvas::~WindowCanvas() {
+    plat::ui::SetDcProvider(m_replaced);
     activeCanvas = nullptr;
 }
 
