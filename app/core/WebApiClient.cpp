@@ -33,10 +33,37 @@ bool IsUtf8(const std::string &text) {
     return true;
 }
 
+// The reply as it arrives, decoded, bounded: a reply that grows beyond the bound stops the
+// transfer (a short count is libcurl's sign to end it).
+struct Reply {
+    std::string text;
+    bool tooLarge = false;
+    const std::atomic<bool> *cancel = nullptr;
+};
+
 size_t Collect(char *data, size_t size, size_t count, void *to) {
-    static_cast<std::string *>(to)->append(data, size * count);
+    auto *reply = static_cast<Reply *>(to);
+    if (reply->text.size() + size * count > kMaxReplyBytes) {
+        reply->tooLarge = true;
+        return 0;
+    }
+    reply->text.append(data, size * count);
     return size * count;
 }
+
+// The bytes received before decoding: a compressed reply larger than the bound is not taken in
+// whole either.
+int WatchReceived(void *to, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+    auto *reply = static_cast<Reply *>(to);
+    if (received > static_cast<curl_off_t>(kMaxReplyBytes)) {
+        reply->tooLarge = true;
+        return 1;
+    }
+    return reply->cancel && reply->cancel->load() ? 1 : 0;
+}
+
+// Thrown by the parser's callback at a reply nested deeper than any reply of the service is.
+struct TooDeep {};
 
 std::string Formatted(const char *format, const std::string &text) {
     std::string cut = text.substr(0, 200);
@@ -122,9 +149,20 @@ BOOL CWebApiClient::HttpPostJson(const std::string &path, const std::string &bod
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    Reply received;
+    received.cancel = m_cancel;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchReceived);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &received);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     const CURLcode result = curl_easy_perform(c);
+    if (received.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        m_lastError = Formatted("调用 WebAPI 错误:%s", "the reply is too large");
+        return FALSE;
+    }
+    reply = std::move(received.text);
     if (result != CURLE_OK) {
         m_lastError =
             Formatted("调用 WebAPI 错误:%s", error[0] ? error : curl_easy_strerror(result));
@@ -152,7 +190,15 @@ BOOL CWebApiClient::ParseFlatJson(const std::string &reply,
                                   std::map<std::string, std::string> &values) {
     values.clear();
     try {
-        const nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, true);
+        // The callback sees each value with its depth as the parser meets it; the values are
+        // written out again below (a recursive walk), so depth is bounded before that.
+        const nlohmann::json parsed = nlohmann::json::parse(
+            reply,
+            [](int depth, nlohmann::json::parse_event_t, nlohmann::json &) {
+                if (depth > kMaxReplyDepth) throw TooDeep{};
+                return true;
+            },
+            true);
         if (!parsed.is_object()) {
             m_lastError = Formatted("Parse JsonString error:%s", "the reply is not an object");
             return FALSE;
@@ -162,6 +208,9 @@ BOOL CWebApiClient::ParseFlatJson(const std::string &reply,
                                             : value.dump(-1, ' ', false,
                                                          nlohmann::json::error_handler_t::replace);
         return TRUE;
+    } catch (const TooDeep &) {
+        m_lastError = Formatted("Parse JsonString error:%s", "the reply is nested too deeply");
+        return FALSE;
     } catch (const nlohmann::json::exception &) {
         // Not JSON: the flat list it was meant to be.
     }

@@ -1,6 +1,7 @@
 #include "app/core/ZIRAApp.h"
 
 #include "app/core/Automation.h"
+#include "app/core/ResultReporter.h"
 #include "app/core/BuiltInPrintMode.h"
 #include "app/core/InkJetVolFile.h"
 #include "app/core/NetPrintThread.h"
@@ -28,6 +29,7 @@ CZIRAApp::CZIRAApp() : m_waveName("ricoh_phcfg"), m_idleTick(GetTickCount()), m_
 }
 
 CZIRAApp::~CZIRAApp() {
+    StopResultReports();
     StopNetReceiver();
     ReleaseAutomationObject();
     if (m_stepCalThread.joinable()) m_stepCalThread.join();

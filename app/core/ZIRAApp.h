@@ -49,6 +49,7 @@ namespace zira {
 class StartupSink;
 class NetSpool;
 class NetPrintThread;
+class ResultReporter;
 class AutomationService;
 } // namespace zira
 
@@ -163,7 +164,15 @@ public:
     virtual int AskQuestion(UINT textId);
     // The result of a task a RIP started, to the report service (sender kind 2; events 0 started,
     // 1 paused, 2 running again, 3 finished, 4 aborted).
+    // The report is queued for the reporter's thread (TRUE, also when reports are off); a
+    // result the service does not take is kept and sent again.
     virtual BOOL ReportPrintResult(int sender, UINT32 taskId, int event);
+    // Results kept from an earlier session go out, with the settings of the section "WEBAPI"
+    // (nothing while it is off); the reporter is also made by the first report.
+    void StartResultReports();
+    // Ends the reporter (an attempt under way is cut short; queued results are kept).
+    void StopResultReports();
+    zira::ResultReporter *Reporter() const { return m_reporter.get(); }
 
     // ---- Jobs from RIPs ----
     // The task of a RIP's request, started at once: TRUE when printing began. Refused (FALSE,
@@ -387,7 +396,7 @@ private:
     void FreeEndedRipCallTask(const tag_PRINT_TASKITEM *task);
     std::unique_ptr<zira::NetPrintThread> m_netReceiver;
     // The job (its id + 1) whose failed report was last told in the strip.
-    UINT64 m_reportFailureTold = 0;
+    std::unique_ptr<zira::ResultReporter> m_reporter;
     std::unique_ptr<zira::AutomationService> m_automation;
     mutable std::mutex m_textLock; // the login mark and the hot folder
     CString m_loginMark;

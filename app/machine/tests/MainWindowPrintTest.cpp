@@ -1,6 +1,7 @@
 // Printing from the main window on the simulated printer: a raster file queued in the job list is
 // started, paused, continued and stopped from the print buttons, while the engine messages reach
 // the window through the application object as they do in the program.
+#include "app/core/ResultReporter.h"
 #include "app/core/AppStrings.h"
 #include "app/core/MainMessages.h"
 #include "app/core/NetPrintThread.h"
@@ -199,6 +200,10 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     EXPECT_STREQ("RIP CALL", name.GetString());
     EXPECT_NE(-1, line.Find(zira::LoadAppString(IDS_TASK_PRINTING, "Printing")))
         << line.GetString();
+    // The report's failure comes from the reporter's thread.
+    ASSERT_NE(nullptr, app->Reporter());
+    ASSERT_TRUE(app->Reporter()->WaitIdle(std::chrono::seconds(120)));
+    plat::ui::test::PumpUntilIdle();
     EXPECT_NE(-1, window->Strip().GetMessageText().Find("WebAPI"))
         << window->Strip().GetMessageText().GetString();
     // The job ended: once the status poll has read it, the buttons are those of an idle printer.

@@ -1,13 +1,23 @@
 // The report of a RIP's job to the site's web service, against a real HTTP server of the test.
+#include "app/core/FileBytes.h"
+#include "app/core/ReportJournal.h"
+#include "app/core/ResultReporter.h"
+#include "app/core/UiThread.h"
 #include "app/core/WebApiClient.h"
 #include "app/core/ZIRAApp.h"
+#include "platform/AtomicFile.h"
+#include "testsupport/TempFolder.h"
 #include "app/machine/tests/PrintFixture.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -131,16 +141,226 @@ TEST(WebApiClient, BodiesAreJsonWithTheDataAsTextAndTheTokenRoundTrips) {
     EXPECT_EQ("\xe6\x89\x93", zira::RequestText("\xb4\xf2"));
 }
 
+// The web service as a site may find it: healthy, failing with status 500, answering garbage, or
+// so slow that no report waits for it. It writes down each result it took ("<id><flag>").
+class SiteService {
+public:
+    enum Mode { Healthy, Failing, Garbage, Slow };
+
+    SiteService() {
+        auto answer = [this](const httplib::Request &q, httplib::Response &r, bool login) {
+            const int now = mode;
+            if (now == Slow) {
+                std::unique_lock lock(m_lock);
+                m_released.wait(lock, [this] { return m_release; });
+            }
+            if (now == Failing) {
+                r.status = 500;
+                return;
+            }
+            if (now == Garbage) {
+                r.set_content("<html>maintenance</html>", "text/html");
+                return;
+            }
+            const json sent = json::parse(q.body);
+            if (login) {
+                r.set_content(
+                    json{{"code", "200"}, {"loginMark", sent["loginMark"]}, {"token", "t"}}.dump(),
+                    "application/json");
+                return;
+            }
+            const json data = json::parse(sent["data"].get<std::string>());
+            {
+                std::lock_guard lock(m_lock);
+                m_results.push_back(data["task_id"].get<std::string>() +
+                                    data["print_flag"].get<std::string>());
+            }
+            r.set_content(R"({"code":"200"})", "application/json");
+        };
+        m_server.Post("/api/login", [answer](const httplib::Request &q, httplib::Response &r) {
+            answer(q, r, true);
+        });
+        m_server.Post(
+            "/api/saveprintinfo",
+            [answer](const httplib::Request &q, httplib::Response &r) { answer(q, r, false); });
+        port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SiteService() {
+        {
+            std::lock_guard lock(m_lock);
+            m_release = true;
+        }
+        m_released.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+    std::vector<std::string> Results() {
+        std::lock_guard lock(m_lock);
+        return m_results;
+    }
+
+    int port = 0;
+    std::atomic<int> mode{Healthy};
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_released;
+    bool m_release = false;
+    std::vector<std::string> m_results;
+    httplib::Server m_server;
+    std::thread m_thread;
+};
+
+// A port nobody listens on.
+int DownPort() {
+    SiteService gone;
+    return gone.port;
+}
+
+// What the reporter told the operator.
+struct Told {
+    void operator()(const std::string &text) {
+        std::lock_guard lock(m_lock);
+        m_lines.push_back(text);
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(m_lock);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_lines;
+};
+
+// Results the service did not take (down, slow, failing, garbage) are kept, in the order the jobs
+// ended, also across a restart, and go out in that order once the service answers; a result that
+// comes meanwhile joins behind them.
+TEST(ResultReporter, ResultsNotTakenAreKeptAndSentInOrderWhenTheServiceAnswers) {
+    plat::test::TempFolder dir;
+    const std::string journal = dir.Path() + "/REC/report_journal.dat";
+    SiteService slow, failing, garbage, healthy;
+    slow.mode = SiteService::Slow;
+    failing.mode = SiteService::Failing;
+    garbage.mode = SiteService::Garbage;
+    auto at = [](int port) {
+        zira::ReportService service;
+        service.port = port;
+        service.mark = "1-2";
+        return service;
+    };
+    const auto budget = std::chrono::milliseconds(500);
+    const auto never = std::chrono::hours(1);
+    const auto idle = std::chrono::seconds(120);
+    auto told = std::make_shared<Told>();
+    auto tell = [told](const std::string &text) { (*told)(text); };
+    {
+        zira::ResultReporter reporter(journal, at(DownPort()), tell, never, budget);
+        const std::pair<int, int> sent[] = {
+            {DownPort(), 3}, {slow.port, 4}, {failing.port, 3}, {garbage.port, 4}};
+        UINT32 id = 1;
+        for (auto [port, event] : sent) {
+            reporter.Report(id++, event, at(port));
+            ASSERT_TRUE(reporter.WaitIdle(idle));
+        }
+        EXPECT_EQ(4u, reporter.Pending());
+        // Login-only reports of a service that is down keep nothing.
+        reporter.Report(5, 0, at(DownPort()));
+        ASSERT_TRUE(reporter.WaitIdle(idle));
+        EXPECT_EQ(4u, reporter.Pending());
+    }
+    std::vector<zira::PendingResult> kept;
+    ASSERT_TRUE(zira::LoadReportJournal(journal, kept, nullptr));
+    EXPECT_EQ((std::vector<zira::PendingResult>{{1, true}, {2, false}, {3, true}, {4, false}}),
+              kept);
+    const std::vector<std::string> before = told->Lines();
+    EXPECT_EQ("1 result report pending: ", before.at(0).substr(0, 25));
+    EXPECT_EQ("4 result reports pending: 响应错误:<html>maintenance</html>", before.at(3));
+    EXPECT_TRUE(healthy.Results().empty());
+    {
+        // Started again with the service failing: the journal is tried and kept.
+        zira::ResultReporter reporter(journal, at(failing.port), tell,
+                                      std::chrono::milliseconds(50), budget);
+        ASSERT_TRUE(reporter.WaitIdle(idle));
+        EXPECT_EQ(4u, reporter.Pending());
+        reporter.Report(6, 3, at(failing.port));
+        ASSERT_TRUE(reporter.WaitIdle(idle));
+        // Healthy again: the retry takes everything, oldest first.
+        failing.mode = SiteService::Healthy;
+        for (int i = 0; i < 12000 && reporter.Pending() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(0u, reporter.Pending());
+        ASSERT_TRUE(reporter.WaitIdle(idle));
+        EXPECT_EQ((std::vector<std::string>{"1Y", "2N", "3Y", "4N", "6Y"}), failing.Results());
+        EXPECT_EQ("Result reports delivered", told->Lines().back());
+        reporter.Report(7, 4, at(healthy.port));
+        ASSERT_TRUE(reporter.WaitIdle(idle));
+        EXPECT_EQ((std::vector<std::string>{"7N"}), healthy.Results());
+    }
+    EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+// Whatever the file holds, a journal that is not whole is refused with its name, never sent.
+TEST(ResultReporter, ADamagedJournalIsRefusedWithItsName) {
+    plat::test::TempFolder dir;
+    const std::string journal = dir.Path() + "/report_journal.dat";
+    ASSERT_TRUE(zira::SaveReportJournal(journal, {{7, true}, {8, false}}, nullptr));
+    std::vector<BYTE> whole;
+    ASSERT_TRUE(zira::ReadFileBytes(journal.c_str(), whole, 1 << 20));
+    std::vector<zira::PendingResult> kept;
+    ASSERT_TRUE(zira::ReadReportJournal(whole.data(), whole.size(), kept));
+    struct Case {
+        const char *what;
+        size_t at; // byte changed, or the size cut to
+        bool cut;
+    };
+    const Case cases[] = {
+        {"magic", 0, false},  {"count", 8, false}, {"sum", 12, false},
+        {"entry", 20, false}, {"torn", 20, true},  {"empty", 0, true},
+    };
+    for (const Case &c : cases) {
+        std::vector<BYTE> bytes = whole;
+        if (c.cut)
+            bytes.resize(c.at);
+        else
+            bytes[c.at] ^= 0x40;
+        ASSERT_TRUE(plat::WriteFileAtomically(journal.c_str(), bytes.data(), bytes.size()));
+        std::string error;
+        EXPECT_FALSE(zira::LoadReportJournal(journal, kept, &error)) << c.what;
+        EXPECT_TRUE(kept.empty()) << c.what;
+        EXPECT_EQ(0u, error.find(journal)) << c.what << ": " << error;
+    }
+}
+
 class Report : public zira::test::AppInFolder {
 protected:
     void SetUp() override {
         AppInFolder::SetUp();
         app->SetRegistryKey(zira::kProfileKey);
         app->SetWindowLink(&screen);
+        // The reporter's lines come to this thread, as to the application's.
+        zira::BindUiThread();
     }
     void TearDown() override {
+        app->StopResultReports();
+        Pump();
+        zira::UnbindUiThread();
         app->SetWindowLink(nullptr);
         AppInFolder::TearDown();
+    }
+    // The reports done, and what they told handled.
+    void Settle() {
+        ASSERT_NE(nullptr, app->Reporter());
+        ASSERT_TRUE(app->Reporter()->WaitIdle(std::chrono::seconds(120)));
+        Pump();
+    }
+    void Pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
     }
     zira::test::PrintScreenFake screen;
 };
@@ -151,6 +371,7 @@ TEST_F(Report, EveryEventLogsInAndTheEndsPostTheirResult) {
     app->WriteProfileString("WEBAPI", "User", "rip");
     for (int event = 0; event <= 4; ++event)
         EXPECT_TRUE(app->ReportPrintResult(2, 40 + UINT32(event), event));
+    Settle();
     const auto posts = service.Posts();
     std::vector<std::string> flags;
     for (const auto &[path, body] : posts)
@@ -165,23 +386,27 @@ TEST_F(Report, EveryEventLogsInAndTheEndsPostTheirResult) {
     EXPECT_TRUE(screen.calls.empty());
 }
 
-TEST_F(Report, AServiceThatIsDownIsToldOncePerJobWithoutABox) {
-    int port = 0;
-    {
-        WebService gone;
-        port = gone.port;
-    }
-    app->WriteProfileInt("WEBAPI", "Port", port);
-    const auto start = std::chrono::steady_clock::now();
+// The application thread only queues: a service that is down costs it nothing, its failure to log
+// in is told once per job, the result it did not take is kept beside the print records and the
+// strip says it is pending; no message box waits for the operator.
+TEST_F(Report, AServiceThatIsDownKeepsTheResultAndTheStripSaysSo) {
+    app->WriteProfileInt("WEBAPI", "Port", DownPort());
     for (int event : {0, 1, 2, 3})
-        EXPECT_FALSE(app->ReportPrintResult(2, 9, event));
-    EXPECT_FALSE(app->ReportPrintResult(2, 10, 0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
-    EXPECT_EQ((std::vector<std::string>{"status 1 1", "status 1 1"}), screen.calls);
+        EXPECT_TRUE(app->ReportPrintResult(2, 9, event));
+    EXPECT_TRUE(app->ReportPrintResult(2, 10, 0));
+    Settle();
+    EXPECT_EQ((std::vector<std::string>{"status 1 1", "status 1 1", "status 1 1"}), screen.calls);
     EXPECT_TRUE(plat::MessageBoxQueue::Shown().empty());
+    EXPECT_EQ(1u, app->Reporter()->Pending());
+    std::vector<zira::PendingResult> kept;
+    ASSERT_TRUE(zira::LoadReportJournal(
+        zira::ReportJournalPath(app->m_strProgramFolder.GetString()), kept, nullptr));
+    EXPECT_EQ((std::vector<zira::PendingResult>{{9, true}}), kept);
     // Switched off: nothing is tried.
+    app->StopResultReports();
     app->WriteProfileInt("WEBAPI", "Enabled", 0);
     EXPECT_TRUE(app->ReportPrintResult(2, 11, 0));
+    EXPECT_EQ(nullptr, app->Reporter());
 }
 
 // A service that takes the connection and never answers costs the report at most its budget.
@@ -205,6 +430,68 @@ TEST(WebApiClient, AServiceThatNeverAnswersCostsAtMostTheBudget) {
     EXPECT_TRUE(client.Unreachable());
     release = true;
     slow.stop();
+    thread.join();
+}
+
+// The gzip form of text, as a service would send it with "Content-Encoding: gzip".
+std::string Gzip(const std::string &text) {
+    z_stream z{};
+    EXPECT_EQ(Z_OK, deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY));
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Whoever answers on the service's port can send anything: a reply nested without end, one of
+// any size, or a small compressed one that unpacks to far more. Each is refused with its reason,
+// and the next report of a sound service goes through.
+TEST(WebApiClient, HostileRepliesAreRefused) {
+    const std::string mark = R"("loginMark":"1-2","token":"t")";
+    std::string deep = "{\"code\":\"200\"," + mark + ",\"x\":";
+    deep += std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string huge =
+        "{\"code\":\"200\"," + mark + ",\"x\":\"" + std::string(8 << 20, 'a') + "\"}";
+    const std::string bomb =
+        Gzip("{\"code\":\"200\"," + mark + ",\"x\":\"" + std::string(64 << 20, ' ') + "\"}");
+    ASSERT_LT(bomb.size(), zira::kMaxReplyBytes);
+    struct Case {
+        const char *what;
+        std::string body;
+        bool gzip;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"deep", deep, false, "Parse JsonString error:the reply is nested too deeply"},
+        {"huge", huge, false, "调用 WebAPI 错误:the reply is too large"},
+        {"gzip bomb", bomb, true, "调用 WebAPI 错误:the reply is too large"},
+        {"sound, compressed", Gzip("{\"code\":\"200\"," + mark + "}"), true, ""},
+    };
+    httplib::Server server;
+    std::atomic<size_t> current{0};
+    server.Post("/api/login", [&](const httplib::Request &, httplib::Response &r) {
+        const Case &c = cases[current];
+        if (c.gzip) r.set_header("Content-Encoding", "gzip");
+        // A type the server would not compress once more.
+        r.set_content(c.body, c.gzip ? "application/octet-stream" : "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        current = i;
+        CWebApiClient client("127.0.0.1", port);
+        EXPECT_EQ(cases[i].error.empty(), client.Login("a", "b", "1-2") != FALSE) << cases[i].what;
+        EXPECT_EQ(cases[i].error, client.LastError()) << cases[i].what;
+        EXPECT_FALSE(client.Unreachable()) << cases[i].what;
+    }
+    server.stop();
     thread.join();
 }
 
