@@ -3,6 +3,8 @@
 // pictures of the calibration pattern controls and their texts.
 #pragma once
 
+#include "TextIds.h"
+
 // Dialog templates.
 #define IDD_ADJUST_PAGE 160
 #define IDD_STP_VAL_CONV 285
@@ -76,27 +78,3 @@
 #define IDB_WIZ_PARALLEL 313
 #define IDB_WIZ_STEP0 315
 #define IDB_WIZ_START 321
-
-// Texts.
-#define IDS_HEAD_ROW_OTHER 143
-#define IDS_STEP_CHART_FIRST 152
-#define IDS_RULER_FIRST_COLUMN 153
-#define IDS_GRID_CORNER 51503
-#define IDS_CHANNEL_OFF 51504
-#define IDS_RULER_ROW0 51505
-#define IDS_RULER_ROW1 51506
-#define IDS_HEAD_0 51515
-#define IDS_HEAD_ROW_FIRST 51536
-#define IDS_ASK_RESTORE 51567
-#define IDS_PAGE_CALIBRATION 51617
-#define IDS_PAGE_MOTION 51618
-#define IDS_PAGE_VOLTAGE 51619
-#define IDS_PAGE_SYSTEM_INFO 51620
-#define IDS_PAGE_MEDIA_HEAD 51733
-#define IDS_SPOT_GROUP_0 51717
-#define IDS_ASK_DERIVE 51741
-#define IDS_CONV_TITLE 51753
-#define IDS_ASK_RESTORE_ALL 51813
-#define IDS_ASK_APPLY_BASE 51819
-#define IDS_HEAD_4 51824
-#define IDS_CALIB_BUSY 51990

@@ -2,6 +2,8 @@
 // the status widgets, the dialog bases and the texts the core itself shows.
 #pragma once
 
+#include "TextIds.h"
+
 // Dialog templates and their controls.
 #define IDD_RIPINFO 154
 #define IDD_MSGBOX 212
@@ -46,19 +48,3 @@
 // The run-information line: its background pattern and its state icons.
 #define IDB_RUNINFO_BACK 233
 #define IDB_RUNINFO_STATES 340
-
-// The code texts of the message strip by level (each with one "%d" for the code).
-#define IDS_CODE_LEVEL1 51592
-#define IDS_CODE_LEVEL2 51594
-#define IDS_CODE_LEVEL3 51595
-#define IDS_CODE_LEVEL0 51596
-// The title of a code the error texts do not hold ("%d" for the code).
-#define IDS_UNKNOWN_ERROR_CODE 51611
-// Button captions of the message box, by button code.
-#define IDS_MSGBOX_YES 51622
-#define IDS_MSGBOX_NO 51623
-#define IDS_MSGBOX_CANCEL 51624
-#define IDS_MSGBOX_IGNORE 51625
-#define IDS_MSGBOX_ABORT 51626
-#define IDS_MSGBOX_OK 51627
-#define IDS_MSGBOX_RETRY 51628

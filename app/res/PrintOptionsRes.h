@@ -2,6 +2,8 @@
 // material dialogs and the layer-layout library dialog in the language module.
 #pragma once
 
+#include "TextIds.h"
+
 // The print options page (a child page of the main window).
 #define IDD_PRINT_OPTIONS 331
 #define IDC_PO_OPT_BIT0 1076
@@ -166,9 +168,3 @@
 #define IDC_LS_DELETE 1227
 #define IDC_LS_UPDATE 1200
 #define IDC_LAYOUT_ROW_LIST 19210
-
-// The frame-mark list's entries: three frame-mark kinds, then "off".
-#define IDS_PO_FRAME_MARK_1 52300
-#define IDS_PO_FRAME_MARK_2 52301
-#define IDS_PO_FRAME_MARK_3 52302
-#define IDS_PO_FRAME_MARK_OFF 52303

@@ -1,6 +1,8 @@
 // Ids of the set-up area's access, device-block and ink resources in the language module.
 #pragma once
 
+#include "TextIds.h"
+
 // The access code dialog: the code, the new password twice, the change and the expand buttons.
 #define IDD_PW_INPUT 166
 #define IDC_PW_CODE 1103
@@ -27,19 +29,10 @@
 #define IDC_STORE_XDPI 1229
 #define IDC_STORE_LAST 1226
 
-// Texts.
-#define IDS_PW_WRONG 51641
-#define IDS_PW_DIFFER 51642
-#define IDS_PW_TITLE 51644
-#define IDS_STORE_FAILED 51755
-#define IDS_STORE_DONE 51757
-#define IDS_STORE_BAD_NAME 51758
-
 // The ink estimate dialog.
 #define IDD_INK_ESTIMATE 193
 #define IDC_INK_PROGRESS 1132
 #define IDC_INK_CHART 1134
-#define IDS_INK_BAD_DEPTH 51759
 
 // The usage statistics dialog.
 #define IDD_USAGE_INFO 340
@@ -52,20 +45,6 @@
 #define IDC_USAGE_COUNTER_B 1220
 #define IDC_USAGE_COUNTER_C 1216
 #define IDC_USAGE_COUNTER_D 1218
-#define IDS_USAGE_CHANNEL 159
-#define IDS_USAGE_COLOUR 170
-#define IDS_USAGE_TOTAL 166
-#define IDS_USAGE_SINCE_START 168
-#define IDS_USAGE_MONTH 162
-#define IDS_USAGE_FOURTH 171
-#define IDS_RECORD_NUMBER 51523
-#define IDS_RECORD_NAME 185
-#define IDS_RECORD_START 180
-#define IDS_RECORD_DURATION 179
-#define IDS_RECORD_RESULT 181
-#define IDS_RECORD_FINISHED 51768
-#define IDS_RECORD_FAILED 51769
-#define IDS_RECORD_STOPPED 51770
 
 // The ink jet volume dialog and its grid.
 #define IDD_INKJET_VOL 358
@@ -73,19 +52,6 @@
 #define IDC_INKJET_GRID 1251
 #define IDC_INKJET_MASK 1121
 #define IDC_INKJET_REPEAT 1252
-#define IDS_VOL_GROUP 51972
-#define IDS_VOL_HEAD 51973
-#define IDS_VOL_VALUE 51974
-#define IDS_VOL_SECOND 51975
-#define IDS_VOL_RATIO 51976
-#define IDS_VOL_RANGES 51977
-#define IDS_VOL_DEFECTS 51978
-#define IDS_VOL_MODE 51979
-#define IDS_VOL_FIRST 51980
-#define IDS_VOL_LAST 51981
-#define IDS_VOL_RANGE_RATIO 51982
-#define IDS_VOL_THIRD 51983
-#define IDS_VOL_DELETE 51894
 
 // The defective jet list of one head.
 #define IDD_PH_DEFECT 370
@@ -110,8 +76,6 @@
 // The colour correction dialog, its grid and the value for several heads of a group.
 #define IDD_PH_CLR 337
 #define IDC_CLR_GRID 1230
-#define IDS_CLR_HEAD_Y_TITLE 51930
-#define IDS_CLR_CORNER 154
 #define IDD_XOFF_ARRAY 338
 #define IDC_XOFF_HEAD_1 1112
 #define IDC_XOFF_HEAD_2 1113
@@ -128,12 +92,3 @@
 #define IDC_SYSINFO_VERSION 1172
 #define IDC_SYSINFO_HARDWARE 1174
 #define IDC_SYSINFO_INSTALL 1141
-#define IDS_RIP_NUMBER 51537
-#define IDS_RIP_NAME 51538
-#define IDS_RIP_FILE 51539
-#define IDS_RIP_TEXT 51540
-#define IDS_RIP_WRONG_MAGIC 51631
-#define IDS_RIP_DUPLICATE 51632
-#define IDS_RIP_WRONG_SUM 51633
-#define IDS_RIP_OPEN_TITLE 51634
-#define IDS_RIP_NOT_COPIED 51636

@@ -3,6 +3,8 @@
 // Controls keep one id wherever they appear, so the pages share names for the same number.
 #pragma once
 
+#include "TextIds.h"
+
 // Templates.
 #define IDD_MOTION_PAGE 132
 #define IDD_MEDIA_HEAD_PAGE 277
@@ -15,21 +17,6 @@
 
 // Pictures.
 #define IDB_MEDIA_HEAD 299
-
-// Texts.
-#define IDS_DETECT_HEIGHT_TITLE 114
-#define IDS_DETECT_FAILED 147
-#define IDS_DETECTOR_RAISE 51742
-#define IDS_DETECTOR_LOWER 51743
-#define IDS_MOTION_DEBUG_TITLE 51782
-#define IDS_MEDIA_HEAD_STEPS 51783
-#define IDS_MEDIA_HEAD_SPEED 51784
-#define IDS_MEDIA_THICKNESS_TITLE 51785
-#define IDS_MEDIA_LIFTER_TITLE 51786
-#define IDS_OP_X_RANGE 51833
-#define IDS_OP_Y_RANGE 51834
-#define IDS_STEP_TEST_START 51963
-#define IDS_STEP_TEST_STOP 51966
 
 // Motion page: speed-level limits, move modules, distances.
 #define IDC_MOT_XLIMIT0 1215

@@ -1,6 +1,8 @@
 // Ids of the voltage and temperature page's resources in the language module.
 #pragma once
 
+#include "TextIds.h"
+
 #define IDD_VOLTAGE_PAGE 187
 #define IDC_VT_GRID 1188
 #define IDC_VT_STATE 1094
@@ -16,28 +18,9 @@
 #define IDC_VT_WAVELABEL 1136
 #define IDC_VT_INKLABEL 1162
 
-// The grid's head column header (with the head number) and its top-left cell.
-#define IDS_VT_HEAD_COLUMN 139
-#define IDS_VT_CORNER 140
-
-#define IDS_VOLADJ_ON 51696
-#define IDS_VOLADJ_OFF 51697
-
 // The head serial number dialog.
 #define IDD_HEAD_SERIAL 357
 #define IDC_SN_FIELD1 1004
 #define IDC_SN_FIELD2 1005
 #define IDC_SN_FIELD3 1006
 #define IDC_SN_FIELD4 1007
-#define IDS_SN_TITLE 52991
-
-// Messages and titles of the ink and head configuration files.
-#define IDS_INKCFG_TITLE 51583
-#define IDS_INKCFG_OWN_FILE 51584
-#define IDS_INKCFG_EXISTS 51588
-#define IDS_INKCFG_INVALID 51590
-#define IDS_HEADCFG_REFUSED 51760
-#define IDS_HEADCFG_TITLE 52992
-#define IDS_HEADCFG_REPLACE 52993
-#define IDS_VT_READBACK 51984
-#define IDS_VT_VOLADJ 102

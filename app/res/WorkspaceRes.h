@@ -1,6 +1,8 @@
 // Ids of the print workspace's resources in the language module.
 #pragma once
 
+#include "TextIds.h"
+
 // The report window (print records and message details).
 #define IDD_REPORT 223
 #define IDC_REPORT_LABEL2 1139
@@ -19,10 +21,6 @@
 #define IDD_PRINT_PAUSE 326
 #define IDD_PRINT_SIZE 328
 #define IDC_PAUSE_END 1229
-#define IDS_PRINT_EXCEPTION 130
-#define IDS_WORK_READY_TITLE 51714
-#define IDS_WORK_READY_WAIT 51715
-#define IDS_WORK_READY_COUNT 51716
 #define IDC_SIZE_ORIGIN_X 1095
 #define IDC_SIZE_WIDTH 1208
 #define IDC_SIZE_HEIGHT 1210
@@ -120,9 +118,6 @@
 #define IDC_WV_ORIGIN_HERE 40002
 #define IDC_WV_NOZZLE_PRINT 40003
 
-// The question of a job that a kill or a power loss interrupted, asked when ZIRA starts again.
-#define IDS_RESUME_INTERRUPTED 52990
-
 // The white-layer dialog: generation settings, progress and the preview of the layer.
 #define IDD_WBG_PROC 275
 #define IDC_WBG_FILL 1100
@@ -136,13 +131,6 @@
 #define IDC_WBG_THRESHOLD 1151
 #define IDC_WBG_ERODE 1153
 #define IDC_WBG_FILL_DENSITY 1195
-#define IDS_WBG_TITLE 51713
-#define IDS_WBG_MODE_COVERAGE 51955
-#define IDS_WBG_MODE_INVERTED 51956
-#define IDS_WBG_MODE_PLANE 51957
-#define IDS_WBG_NO_BITS 51958
-#define IDS_WBG_NO_RESOLUTION 51959
-#define IDS_WBG_NOT_SOUND 51960
 // Posted by the white-layer worker to its dialog: wParam the progress 0..100, 101 at the end.
 #define WM_WBG_PROGRESS (WM_APP + 0x4B0)
 
@@ -156,4 +144,3 @@
 #define IDC_FLT_OPTION 1179
 #define IDC_FLT_START 1181
 #define IDC_FLT_END 1184
-#define IDS_FLT_TITLE 51651

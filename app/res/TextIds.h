@@ -1,0 +1,274 @@
+// The numbered texts of ZIRA's language module: every text id of the application is handed out
+// here and nowhere else, so that two parts of the program never take one number. The texts the
+// system has always numbered keep their numbers; a new text of our own takes 52996 (and this
+// line then names the next one). The area headers (CoreRes.h, ...) include this one;
+// a script may still write a text by its bare number. The language module's tests refuse a number
+// given twice, here or in any script's string table.
+#pragma once
+
+// ---- Calibration
+// Texts.
+#define IDS_HEAD_ROW_OTHER 143
+#define IDS_STEP_CHART_FIRST 152
+#define IDS_RULER_FIRST_COLUMN 153
+#define IDS_GRID_CORNER 51503
+#define IDS_CHANNEL_OFF 51504
+#define IDS_RULER_ROW0 51505
+#define IDS_RULER_ROW1 51506
+#define IDS_HEAD_0 51515
+#define IDS_HEAD_ROW_FIRST 51536
+#define IDS_ASK_RESTORE 51567
+#define IDS_PAGE_CALIBRATION 51617
+#define IDS_PAGE_MOTION 51618
+#define IDS_PAGE_VOLTAGE 51619
+#define IDS_PAGE_SYSTEM_INFO 51620
+#define IDS_PAGE_MEDIA_HEAD 51733
+#define IDS_SPOT_GROUP_0 51717
+#define IDS_ASK_DERIVE 51741
+#define IDS_CONV_TITLE 51753
+#define IDS_ASK_RESTORE_ALL 51813
+#define IDS_ASK_APPLY_BASE 51819
+#define IDS_HEAD_4 51824
+#define IDS_CALIB_BUSY 51990
+
+// ---- Core
+// The code texts of the message strip by level (each with one "%d" for the code).
+#define IDS_CODE_LEVEL1 51592
+#define IDS_CODE_LEVEL2 51594
+#define IDS_CODE_LEVEL3 51595
+#define IDS_CODE_LEVEL0 51596
+
+// The title of a code the error texts do not hold ("%d" for the code).
+#define IDS_UNKNOWN_ERROR_CODE 51611
+
+// Button captions of the message box, by button code.
+#define IDS_MSGBOX_YES 51622
+#define IDS_MSGBOX_NO 51623
+#define IDS_MSGBOX_CANCEL 51624
+#define IDS_MSGBOX_IGNORE 51625
+#define IDS_MSGBOX_ABORT 51626
+#define IDS_MSGBOX_OK 51627
+#define IDS_MSGBOX_RETRY 51628
+
+// ---- Main
+// Numbered texts.
+#define IDS_ABOUTBOX 101
+#define IDS_TAB_OPTIONS 104
+#define IDS_TAB_BROWSE 105
+#define IDS_TAB_PRINT 106
+#define IDS_TAB_MAINTAIN 107
+#define IDS_TAB_EXIT 108
+#define IDS_CLEANING 118
+#define IDS_STARTUP_CONNECT 125
+#define IDS_RECONNECTING 127
+#define IDS_WAIT_EXT_READY 131
+#define IDS_CALIB_LABEL_ALL 132
+#define IDS_CALIB_LABEL_W 136
+#define IDS_CALIB_LABEL_V 138
+#define IDS_STATUS_HEAD_CFG_UNREADABLE 401
+#define IDS_STATUS_BACKUP_NOT_CREATED 402
+#define IDS_STATUS_BACKUP_NOT_LOADED 403
+#define IDS_TASK_IDLE 51459
+#define IDS_TASK_PRINTING 51460
+#define IDS_TASK_PAUSED 51461
+#define IDS_INK_K 51507
+#define IDS_INK_C 51508
+#define IDS_INK_M 51509
+#define IDS_INK_Y 51510
+#define IDS_INK_LC 51511
+#define IDS_INK_LM 51512
+#define IDS_INK_W 51513
+#define IDS_INK_V 51514
+#define IDS_CALIB_GROUP1 51519
+#define IDS_CALIB_GROUP2 51520
+#define IDS_CALIB_GROUP3 51521
+#define IDS_CALIB_GROUP4 51522
+#define IDS_LINE_DONE 51597
+#define IDS_LINE_FAILED 51598
+#define IDS_LINE_WARNING 51599
+#define IDS_STARTUP_HEADER 51600
+#define IDS_STARTUP_CONFIG 51601
+#define IDS_WARN_SYSPARAM 51602
+#define IDS_WARN_HEAD_CFG 51603
+#define IDS_WARN_FILE_FILTER 51604
+#define IDS_WARN_INK_CFG 51605
+#define IDS_WARN_CONFIG 51606
+#define IDS_WARN_ERROR_TEXTS 51607
+#define IDS_STARTUP_INIT 51609
+#define IDS_STARTUP_INIT_FAILED 51610
+#define IDS_ASK_END_STOPPED_TASK 51612
+#define IDS_ASK_STOP_TASK 51621
+#define IDS_ASK_EXIT 51629
+#define IDS_EXIT_WHILE_PRINTING 51630
+#define IDS_MENU_BUTTON 51638
+#define IDS_MENU_ACCESS 51639
+#define IDS_MENU_ACCESS_LEAVE 51640
+#define IDS_ALARM_INPUT2 51646
+#define IDS_ALARM_INPUT3 51647
+#define IDS_ALARM_INPUT4 51648
+#define IDS_TASK_KIND_OTHER 51660
+#define IDS_TASK_KIND 51661
+#define IDS_CALIB_LABEL_C 51662
+#define IDS_CALIB_LABEL_M 51663
+#define IDS_CALIB_LABEL_K 51664
+#define IDS_CALIB_LABEL_Y 51665
+#define IDS_SHUTDOWN_STOP 51667
+#define IDS_SHUTDOWN_PROTECT 51668
+#define IDS_SHUTDOWN_DONE 51669
+#define IDS_ALREADY_RUNNING 51670
+#define IDS_ASK_STOP_QUEUE 51671
+#define IDS_BUTTON_PAUSE 51673
+#define IDS_BUTTON_STOP 51674
+#define IDS_BUTTON_CONTINUE 51675
+#define IDS_BUTTON_MEASURE 51676
+#define IDS_BUTTON_FLASH 51683
+#define IDS_BUTTON_CLEAN 51684
+#define IDS_BUTTON_HOME 51685
+#define IDS_BUTTON_LEFT 51686
+#define IDS_BUTTON_RIGHT 51687
+#define IDS_BUTTON_MEDIA_BACK 51688
+#define IDS_BUTTON_MEDIA_FORWARD 51689
+#define IDS_BUTTON_STOP_MOVE 51690
+#define IDS_SHUTDOWN_HEADER 51692
+#define IDS_BUTTON_SHOVE 51694
+#define IDS_INK_FULL 51702
+#define IDS_WAIT_TITLE 51745
+#define IDS_OP_DETECT 51746
+#define IDS_OP_PRINT_HEIGHT 51747
+#define IDS_OP_HEIGHT_ZERO 51748
+#define IDS_OP_TO_DETECTOR 51749
+#define IDS_DEVICE_BLOCK_VERSION 51754
+#define IDS_DEVICE_BLOCK_UNREADABLE 51756
+#define IDS_CLEAN_OPT_TITLE 51775
+#define IDS_BUTTON_CAP 51777
+#define IDS_ASK_INK_SUPPLY 51778
+#define IDS_OP_REFUSED 51787
+#define IDS_OP_HEIGHT_MOVE 51788
+#define IDS_BUTTON_ROLL 51790
+#define IDS_BUTTON_FLAT 51791
+#define IDS_CAR_EMG_TITLE 51799
+#define IDS_OP_UNCAP 51809
+#define IDS_OP_CAP 51810
+#define IDS_ASK_HEIGHT_HOME 51814
+#define IDS_CALIB_LABEL_LC 51820
+#define IDS_CALIB_LABEL_LM 51821
+#define IDS_CALIB_LABEL_LK 51822
+#define IDS_CALIB_LABEL_LY 51823
+#define IDS_ASK_CAP_AT_EXIT 51835
+#define IDS_OP_SHOVE 51836
+#define IDS_ASK_PROTECTED_POS 51933
+
+// ---- PrintOptions
+// The frame-mark list's entries: three frame-mark kinds, then "off".
+#define IDS_PO_FRAME_MARK_1 52300
+#define IDS_PO_FRAME_MARK_2 52301
+#define IDS_PO_FRAME_MARK_3 52302
+#define IDS_PO_FRAME_MARK_OFF 52303
+
+// ---- SetupInfo: access code, device block store, ink estimate, usage, jet volume, colour
+// correction and system information
+#define IDS_PW_WRONG 51641
+#define IDS_PW_DIFFER 51642
+#define IDS_PW_TITLE 51644
+#define IDS_STORE_FAILED 51755
+#define IDS_STORE_DONE 51757
+#define IDS_STORE_BAD_NAME 52994
+#define IDS_INK_BAD_DEPTH 52995
+
+#define IDS_USAGE_CHANNEL 159
+#define IDS_USAGE_COLOUR 170
+#define IDS_USAGE_TOTAL 166
+#define IDS_USAGE_SINCE_START 168
+#define IDS_USAGE_MONTH 162
+#define IDS_USAGE_FOURTH 171
+#define IDS_RECORD_NUMBER 51523
+#define IDS_RECORD_NAME 185
+#define IDS_RECORD_START 180
+#define IDS_RECORD_DURATION 179
+#define IDS_RECORD_RESULT 181
+#define IDS_RECORD_FINISHED 51768
+#define IDS_RECORD_FAILED 51769
+#define IDS_RECORD_STOPPED 51770
+
+#define IDS_VOL_GROUP 51972
+#define IDS_VOL_HEAD 51973
+#define IDS_VOL_VALUE 51974
+#define IDS_VOL_SECOND 51975
+#define IDS_VOL_RATIO 51976
+#define IDS_VOL_RANGES 51977
+#define IDS_VOL_DEFECTS 51978
+#define IDS_VOL_MODE 51979
+#define IDS_VOL_FIRST 51980
+#define IDS_VOL_LAST 51981
+#define IDS_VOL_RANGE_RATIO 51982
+#define IDS_VOL_THIRD 51983
+#define IDS_VOL_DELETE 51894
+
+#define IDS_CLR_HEAD_Y_TITLE 51930
+#define IDS_CLR_CORNER 154
+
+#define IDS_RIP_NUMBER 51537
+#define IDS_RIP_NAME 51538
+#define IDS_RIP_FILE 51539
+#define IDS_RIP_TEXT 51540
+#define IDS_RIP_WRONG_MAGIC 51631
+#define IDS_RIP_DUPLICATE 51632
+#define IDS_RIP_WRONG_SUM 51633
+#define IDS_RIP_OPEN_TITLE 51634
+#define IDS_RIP_NOT_COPIED 51636
+
+// ---- SetupMotion
+// Texts.
+#define IDS_DETECT_HEIGHT_TITLE 114
+#define IDS_DETECT_FAILED 147
+#define IDS_DETECTOR_RAISE 51742
+#define IDS_DETECTOR_LOWER 51743
+#define IDS_MOTION_DEBUG_TITLE 51782
+#define IDS_MEDIA_HEAD_STEPS 51783
+#define IDS_MEDIA_HEAD_SPEED 51784
+#define IDS_MEDIA_THICKNESS_TITLE 51785
+#define IDS_MEDIA_LIFTER_TITLE 51786
+#define IDS_OP_X_RANGE 51833
+#define IDS_OP_Y_RANGE 51834
+#define IDS_STEP_TEST_START 51963
+#define IDS_STEP_TEST_STOP 51966
+
+// ---- SetupVoltage
+// The grid's head column header (with the head number) and its top-left cell.
+#define IDS_VT_HEAD_COLUMN 139
+#define IDS_VT_CORNER 140
+
+#define IDS_VOLADJ_ON 51696
+#define IDS_VOLADJ_OFF 51697
+
+#define IDS_SN_TITLE 52991
+
+// Messages and titles of the ink and head configuration files.
+#define IDS_INKCFG_TITLE 51583
+#define IDS_INKCFG_OWN_FILE 51584
+#define IDS_INKCFG_EXISTS 51588
+#define IDS_INKCFG_INVALID 51590
+#define IDS_HEADCFG_REFUSED 51760
+#define IDS_HEADCFG_TITLE 51758
+#define IDS_HEADCFG_REPLACE 51759
+#define IDS_VT_READBACK 51984
+#define IDS_VT_VOLADJ 102
+
+// ---- Workspace
+#define IDS_PRINT_EXCEPTION 130
+#define IDS_WORK_READY_TITLE 51714
+#define IDS_WORK_READY_WAIT 51715
+#define IDS_WORK_READY_COUNT 51716
+
+// The question of a job that a kill or a power loss interrupted, asked when ZIRA starts again.
+#define IDS_RESUME_INTERRUPTED 52990
+
+#define IDS_WBG_TITLE 51713
+#define IDS_WBG_MODE_COVERAGE 51955
+#define IDS_WBG_MODE_INVERTED 51956
+#define IDS_WBG_MODE_PLANE 51957
+#define IDS_WBG_NO_BITS 51958
+#define IDS_WBG_NO_RESOLUTION 51959
+#define IDS_WBG_NOT_SOUND 51960
+
+#define IDS_FLT_TITLE 51651
