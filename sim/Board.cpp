@@ -423,6 +423,11 @@ std::vector<BYTE> Board::ReadMemory(ULONGLONG address, size_t length) const {
     return out;
 }
 
+size_t Board::ReadMemory(ULONGLONG address, BYTE *out, size_t length) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return memory_.Read(address, out, length);
+}
+
 ULONGLONG Board::MemoryWriteAddress() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return writeAddress_;

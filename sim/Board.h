@@ -116,6 +116,8 @@ public:
     DWORD Register(WORD reg) const; // the value a host read would give (no fault applied)
     void SetRegister(WORD reg, DWORD value);
     std::vector<BYTE> ReadMemory(ULONGLONG address, size_t length) const;
+    // The same into `out`; returns the bytes read.
+    size_t ReadMemory(ULONGLONG address, BYTE *out, size_t length) const;
     ULONGLONG MemoryWriteAddress() const; // byte address where the next bulk data lands
     std::vector<BYTE> ReadEprom(size_t chip, size_t address, size_t length) const;
     void WriteEprom(size_t chip, size_t address, const std::vector<BYTE> &data);

@@ -37,7 +37,10 @@ public:
     // canvas.
     void SetCellSize(LONG xCounts, LONG yCounts);
     // Where a whole column record lands: every set bit (byte k bit i is row 8 k + i) a drop.
-    void LandColumn(int channel, const std::vector<BYTE> &record, LONG carriage, LONG media);
+    void LandColumn(int channel, const BYTE *record, size_t bytes, LONG carriage, LONG media);
+    void LandColumn(int channel, const std::vector<BYTE> &record, LONG carriage, LONG media) {
+        LandColumn(channel, record.data(), record.size(), carriage, media);
+    }
     void Land(int channel, int row, LONG carriage, LONG media);
     // Off: the drops are only counted, no cell is kept (a long job's canvas would not fit in
     // memory). On at the start.

@@ -51,11 +51,12 @@ void PrintChannel::Sweep(Board &board, const Axis &carriage, LONGLONG encoderOff
         const bool ahead = reverse_ ? before < column : before > column;
         ULONGLONG when = 0;
         if (!ahead || !carriage.TimeAt(column - encoderOffset, to, &when)) return;
-        const std::vector<BYTE> record =
-            board.ReadMemory(address_ + static_cast<ULONGLONG>(next_) * recordBytes_, recordBytes_);
+        record_.resize(recordBytes_);
+        const size_t read = board.ReadMemory(
+            address_ + static_cast<ULONGLONG>(next_) * recordBytes_, record_.data(), recordBytes_);
         const LONG y = media(when);
         if (next_ == 0) canvas.PassBegun(index_, reverse_, y);
-        canvas.LandColumn(index_, record, static_cast<LONG>(column), y);
+        canvas.LandColumn(index_, record_.data(), read, static_cast<LONG>(column), y);
         ++next_;
     }
     printing_ = false;

@@ -18,6 +18,7 @@
 #include "platform/WinTypes.h"
 
 #include <functional>
+#include <vector>
 
 namespace boardsim {
 
@@ -52,6 +53,7 @@ private:
     DWORD recordBytes_ = 0;
     bool reverse_ = false;
     DWORD next_ = 0; // the next record to fire
+    std::vector<BYTE> record_; // the record being fired, kept from column to column
 };
 
 } // namespace boardsim

@@ -21,4 +21,14 @@ TEST(MediaCanvas, ColumnRecordsLandTheirBitsOrAreOnlyCounted) {
     canvas.LandColumn(2, {0xFF, 0x11}, 500, 900);
     EXPECT_EQ(canvas.Dots(), expected);
     EXPECT_EQ(canvas.TotalDrops(), 14u);
+    // Counted a word at a time: whole words, and the bytes after the last one.
+    std::vector<BYTE> record(21, 0);
+    record[0] = 0x01;
+    record[7] = 0x80;
+    record[8] = 0xFF;
+    record[15] = 0x0F;
+    record[16] = 0x03;
+    record[20] = 0x80;
+    canvas.LandColumn(3, record, 0, 0);
+    EXPECT_EQ(canvas.TotalDrops(), 14u + 1 + 1 + 8 + 4 + 2 + 1);
 }
