@@ -289,23 +289,34 @@ BENCHMARK(BM_WholeChainWide)->Iterations(1)->UseManualTime()->Unit(benchmark::kS
 
 void Report() {
     using bench::Format;
+    // The host's seconds per raster MB of the first job on each machine: the chain should scale
+    // with the raster's width.
+    double metreCost = 0, wideCost = 0;
     for (const auto &[name, job] : g_jobs) {
         const double host = job.wall - job.firing;
         const double copy = CopySeconds(job.rasterMB * 1e6, 64u << 20);
         const double rate = host > 0 ? job.rasterMB / host : 0;
         const double ratio = bench::Ratio(rate, copy > 0 ? job.rasterMB / copy : 0);
         const bool metre = name.rfind("1 m", 0) == 0;
+        const bool next = name.find("next job") != std::string::npos;
+        if (!next && job.rasterMB > 0) (metre ? metreCost : wideCost) = host / job.rasterMB;
+        const double goal = next ? 0.15 : 0.1;
         bench::Result("whole chain, " + name,
                       Format("raster %.0f MB/s on the host's time = %.4f of memcpy", rate, ratio) +
                           Format(" (%.1f s, firing %.1f s apart; drops/dot %.3f)", host, job.firing,
                                  job.dropsPerDot),
-                      metre ? ">= 0.1 of memcpy" : "-", metre ? ratio >= 0.1 : -1);
+                      metre ? Format(">= %.2f of memcpy", goal) : "-", metre ? ratio >= goal : -1);
         bench::Result("first pass, " + name, Format("%.2f s after the task's start", job.firstPass),
                       metre ? "<= 0.25 s" : "-", metre ? job.firstPass <= 0.25 : -1);
         const bool wide = !metre;
         bench::Result("peak memory, " + name, Format("%.0f MiB", job.peakMiB),
                       wide ? "<= 1 GiB" : "-", wide ? job.peakMiB <= 1024 : -1);
     }
+    if (metreCost > 0 && wideCost > 0)
+        bench::Result("cost per raster byte, 3.2 m job against 1 m job",
+                      Format("%.2fx (%.2f and %.2f s per 100 MB, first jobs)", wideCost / metreCost,
+                             100 * wideCost, 100 * metreCost),
+                      "<= 1.1x", wideCost / metreCost <= 1.1);
 }
 
 } // namespace
