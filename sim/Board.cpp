@@ -47,6 +47,7 @@ Board::Board(BoardOptions options)
       registers_(kRegisterCount, 0), memory_(options.imageMemorySize),
       bulkGate_(std::make_shared<plat::Event>(true, true)),
       machine_(std::make_shared<Machine>(*this)) {
+    clock_.SetSpeed(options.machineSpeed);
     for (const auto &[first, last] : Machine::Registers())
         AddRegisterHandler(first, last, machine_);
 }

@@ -47,6 +47,9 @@ struct BoardOptions {
     DWORD reenumerateMs = 1500;             // off the bus after the firmware starts
     ULONGLONG imageMemorySize = 0x80000000; // 2 GiB: up to four banks of 512 MiB
     std::array<BYTE, 8> firmwareVersion = {0x20, 0x19, 0x01, 0x01, 0x00, 0x00, 0x03, 0x01};
+    // How many times as fast as the platform clock the board's own time runs (BoardClock::
+    // SetSpeed): its machine's moves, sweeps and re-enumeration. 1 in the tests that time motion.
+    double machineSpeed = 1;
 };
 
 // Which requests a fault applies to: -1 matches any code or index.

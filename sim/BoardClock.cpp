@@ -5,7 +5,15 @@
 namespace boardsim {
 
 ULONGLONG BoardClock::Now() const {
-    return following_ ? time_.load() : GetTickCount64();
+    if (following_) return time_.load();
+    const ULONGLONG now = GetTickCount64();
+    if (speed_ == 1 || now < speedFrom_) return now;
+    return speedFrom_ + static_cast<ULONGLONG>(static_cast<double>(now - speedFrom_) * speed_);
+}
+
+void BoardClock::SetSpeed(double factor) {
+    speedFrom_ = GetTickCount64();
+    speed_ = factor > 1 ? factor : 1;
 }
 
 void BoardClock::FollowHost(UINT32 host, ULONGLONG hostMs) {

@@ -1,6 +1,8 @@
-// The board's clock once it follows its host: it moves only as far as the host's requests say,
-// never back, and goes on from where it stands for a program it has not seen before.
+// The board's clock on its own: the platform clock's time, or a multiple of it from the moment its
+// speed was set. Once it follows its host it moves only as far as the host's requests say, never
+// back, and goes on from where it stands for a program it has not seen before.
 #include "platform/Clock.h"
+#include "sim/Board.h"
 #include "sim/BoardClock.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +42,28 @@ TEST(BoardClock, FollowsItsHostForwardOnly) {
         Sleep(1000);
         EXPECT_EQ(start + r.advanced, board.Now());
     }
+}
+
+TEST(BoardClock, RunsItsOwnTimeAtItsSpeed) {
+    plat::SteppedClock clock;
+    const struct {
+        double speed;
+        ULONGLONG advanced; // in 1000 ms of the platform clock
+    } cases[] = {{1, 1000}, {8, 8000}, {2.5, 2500}, {0.5, 1000}, {0, 1000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+        boardsim::BoardClock board;
+        board.SetSpeed(c.speed);
+        const ULONGLONG start = board.Now();
+        EXPECT_EQ(start, GetTickCount64());
+        Sleep(1000);
+        EXPECT_EQ(start + c.advanced, board.Now());
+    }
+    // The board takes its speed from its options: its machine runs on that time.
+    boardsim::BoardOptions options;
+    options.machineSpeed = 4;
+    boardsim::Board board(options);
+    const ULONGLONG start = board.Now();
+    Sleep(1000);
+    EXPECT_EQ(start + 4000, board.Now());
 }

@@ -3,8 +3,10 @@
 // ZIRA reaches with ZIRA_USB=simsock:<socket>. It starts in the boot loader, as the board a
 // program gets with ZIRA_USB=sim does.
 //
-//     sim_printer <program folder> <socket> <canvas picture>
+//     sim_printer [--speed N] <program folder> <socket> <canvas picture>
 //
+// --speed N runs the machine N times as fast as real time (its homing, moves and sweeps; N >= 1,
+// decimals allowed), so that a job can be watched without waiting for the machine's own pace.
 // It prints "sim_printer: listening <socket>" once it serves. SIGUSR1 prints "sim_printer: <n>
 // drops in <p> passes" (all the media took so far), saves the media canvas as a PNG (one colour
 // per ink) and prints "sim_printer: canvas <picture>" (or "... no canvas" when nothing was printed
@@ -17,12 +19,27 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <program folder> <socket> <canvas picture>\n", argv[0]);
+    const char *program = argv[0];
+    double speed = 1;
+    bool usable = true;
+    if (argc > 2 && std::strcmp(argv[1], "--speed") == 0) {
+        char *end = nullptr;
+        speed = std::strtod(argv[2], &end);
+        usable = end != argv[2] && !*end && speed >= 1 && speed <= 1000;
+        argv += 2;
+        argc -= 2;
+    }
+    if (!usable || argc != 4) {
+        std::fprintf(stderr,
+                     "usage: %s [--speed N] <program folder> <socket> <canvas picture>\n"
+                     "  N: how many times as fast as real time the machine runs (1 to 1000)\n",
+                     program);
         return 2;
     }
     // The signals are taken by sigwait below: blocked before any thread starts.
@@ -40,6 +57,7 @@ int main(int argc, char **argv) {
     }
     boardsim::BoardOptions options;
     options.speed = machine.speed;
+    options.machineSpeed = speed;
     auto board = std::make_shared<boardsim::Board>(options);
     auto cards = boardsim::BuildMachine(*board, machine);
     boardsim::BoardSocketServer server(board, argv[2]);
