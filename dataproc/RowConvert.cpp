@@ -178,37 +178,48 @@ void CountInkScalar(const BYTE *data, int words, int bits, INT64 count[4]) {
     count[3] += three;
 }
 
+// The `n` (0 to 7) bytes at p as the low bytes of a word, the rest 0: a column's last bytes,
+// without a copy of a length only known at run time.
+inline UINT64 TailWord(const BYTE *p, int n) {
+    UINT64 w = 0;
+    for (int k = n - 1; k >= 0; --k)
+        w = (w << 8) | p[k];
+    return w;
+}
+
 // The counts of the word converter's 1- and 2-bit columns, taken from the column's bit planes
 // before they are interleaved: p0 holds the first bit of every nozzle's pixel (the low bit of its
 // field in the column), p1, for 2 bits a pixel, the second. The same counts as CountInkScalar over
-// the interleaved column. Built twice as CountInkScalar is.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
-void CountInkPlanes(const BYTE *p0, const BYTE *p1, int bytes, INT64 count[4]) {
-    INT64 first = 0, second = 0, both = 0;
+// the interleaved column. It runs once for every column of a pass, so it is inlined into the word
+// converter, which is built twice for it (a call for each column cost more than the count), and one
+// bit a pixel counts its one plane alone.
+inline void CountInkPlanes(const BYTE *p0, const BYTE *p1, int bytes, INT64 count[4]) {
+    const int whole = bytes / 8 * 8;
+    INT64 first = 0;
+    if (!p1) {
+        for (int i = 0; i < whole; i += 8) {
+            UINT64 a;
+            std::memcpy(&a, p0 + i, 8);
+            first += __builtin_popcountll(a);
+        }
+        if (whole < bytes) first += __builtin_popcountll(TailWord(p0 + whole, bytes - whole));
+        count[0] += first;
+        return;
+    }
+    INT64 second = 0, both = 0;
     auto add = [&](UINT64 a, UINT64 b) {
         first += __builtin_popcountll(a);
         second += __builtin_popcountll(b);
         both += __builtin_popcountll(a & b);
     };
-    int i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        UINT64 a, b = 0;
+    for (int i = 0; i < whole; i += 8) {
+        UINT64 a, b;
         std::memcpy(&a, p0 + i, 8);
-        if (p1) std::memcpy(&b, p1 + i, 8);
+        std::memcpy(&b, p1 + i, 8);
         add(a, b);
     }
-    if (i < bytes) {
-        UINT64 a = 0, b = 0;
-        std::memcpy(&a, p0 + i, size_t(bytes - i));
-        if (p1) std::memcpy(&b, p1 + i, size_t(bytes - i));
-        add(a, b);
-    }
-    if (!p1) {
-        count[0] += first;
-        return;
-    }
+    if (whole < bytes)
+        add(TailWord(p0 + whole, bytes - whole), TailWord(p1 + whole, bytes - whole));
     count[1] += second - both;
     count[2] += first - both;
     count[3] += both;
@@ -515,7 +526,8 @@ void WriteColumn(int bits, const BYTE *p0, int groups, int used, BYTE *dst, bool
 }
 
 // The ink of a written column: on the bit planes for 1 and 2 bits, on the words otherwise.
-void CountColumnInk(int bits, const BYTE *p0, int groups, const BYTE *dst, int used, INT64 *ink) {
+inline void CountColumnInk(int bits, const BYTE *p0, int groups, const BYTE *dst, int used,
+                           INT64 *ink) {
     if (bits <= 2) {
         CountInkPlanes(p0, bits == 2 ? p0 + groups : nullptr, groups, ink);
         return;
@@ -530,6 +542,10 @@ void CountColumnInk(int bits, const BYTE *p0, int groups, const BYTE *dst, int u
 
 } // namespace
 
+// Built twice as CountInkScalar is, for the ink count of its columns.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
 void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
                   bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
                   std::vector<BYTE> &scratch, INT64 *ink) {
