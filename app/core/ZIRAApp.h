@@ -172,6 +172,11 @@ public:
     void StartResultReports();
     // Ends the reporter (an attempt under way is cut short; queued results are kept).
     void StopResultReports();
+    // A setting of the report (section "WEBAPI"): the profile's, else the installation's
+    // ("oem\printer.ini" of the program folder), else fallback.
+    CString ReportSetting(const char *key, const char *fallback);
+    // The report's "Enabled" (on unless a setting says 0).
+    bool ReportsEnabled();
     zira::ResultReporter *Reporter() const { return m_reporter.get(); }
 
     // ---- Jobs from RIPs ----

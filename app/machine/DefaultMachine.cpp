@@ -305,6 +305,11 @@ void WriteOem(Writer &w) {
         {"ACCESS", "FactoryCode", "246813"},
         {"ACCESS", "ServicePrefix", "SIMSV"},
         {"ACCESS", "MachineLetter", "S"},
+        // No result service is installed beside the simulated printer: the report is off until
+        // an installation turns it on and names its service.
+        {"WEBAPI", "Enabled", "0"},
+        {"WEBAPI", "Host", "127.0.0.1"},
+        {"WEBAPI", "Port", "24000"},
     };
     for (const auto &v : values)
         if (!WritePrivateProfileString(v[0], v[1], v[2], ini.c_str())) w.Fail("oem/printer.ini");

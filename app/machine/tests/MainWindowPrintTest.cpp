@@ -173,6 +173,7 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     app->WriteProfileInt("NET", "Port", 0);
     app->WriteProfileString("NET", "Listen", "127.0.0.1");
     app->WriteProfileInt("NET", "RequestTimeoutMs", 300);
+    app->WriteProfileInt("WEBAPI", "Enabled", 1);
     app->WriteProfileInt("WEBAPI", "Port", 1); // nothing listens there
     const HWND hwnd = Hwnd();
     ASSERT_TRUE(app->StartNetReceiver([hwnd](const tag_RIPCALL_REQUEST &r, zira::NetSpool &) {

@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "testsupport/TempFolder.h"
 #include "app/machine/tests/PrintFixture.h"
+#include "platform/Profile.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -365,9 +366,21 @@ protected:
     zira::test::PrintScreenFake screen;
 };
 
+// The shipped machine has no service beside it: its report is off, and nothing is tried.
+TEST_F(Report, TheShippedMachineReportsNothing) {
+    for (int event : {0, 3, 4})
+        EXPECT_TRUE(app->ReportPrintResult(2, 5, event));
+    EXPECT_EQ(nullptr, app->Reporter());
+    EXPECT_TRUE(screen.calls.empty());
+}
+
+// The installation turns the report on and names its service; the profile adds the user.
 TEST_F(Report, EveryEventLogsInAndTheEndsPostTheirResult) {
     WebService service;
-    app->WriteProfileInt("WEBAPI", "Port", service.port);
+    const std::string installation = folder.Path() + "/oem/printer.ini";
+    ASSERT_TRUE(WritePrivateProfileString("WEBAPI", "Enabled", "1", installation.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("WEBAPI", "Port", std::to_string(service.port).c_str(),
+                                          installation.c_str()));
     app->WriteProfileString("WEBAPI", "User", "rip");
     for (int event = 0; event <= 4; ++event)
         EXPECT_TRUE(app->ReportPrintResult(2, 40 + UINT32(event), event));
@@ -390,6 +403,8 @@ TEST_F(Report, EveryEventLogsInAndTheEndsPostTheirResult) {
 // in is told once per job, the result it did not take is kept beside the print records and the
 // strip says it is pending; no message box waits for the operator.
 TEST_F(Report, AServiceThatIsDownKeepsTheResultAndTheStripSaysSo) {
+    // Turned on in the operator's profile, which wins over the installation's settings.
+    app->WriteProfileInt("WEBAPI", "Enabled", 1);
     app->WriteProfileInt("WEBAPI", "Port", DownPort());
     for (int event : {0, 1, 2, 3})
         EXPECT_TRUE(app->ReportPrintResult(2, 9, event));
