@@ -4,6 +4,7 @@
 // standard output, and the program ends after it.
 #include "app/core/AppStrings.h"
 #include "app/core/DeviceStart.h"
+#include "app/core/EndSignals.h"
 #include "app/core/NetPrintThread.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
@@ -116,13 +117,18 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+    // SIGTERM and SIGINT end the program through its exit work: blocked before any thread starts,
+    // taken by a thread of their own.
+    zira::EndSignals signals;
     // On a screen the program's questions and messages are dialogs of their own.
     if (plat::ui::StartDisplay()) plat::ui::InstallMessageBoxDialog();
     int code = 0;
     {
         CZIRAProgram app;
         app.SetArguments(argc, argv);
+        signals.Start([&app] { app.RequestEnd(); });
         code = AfxWinMain();
+        signals.Stop();
     }
     plat::ui::StopDisplay();
     return code;

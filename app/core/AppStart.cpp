@@ -15,6 +15,7 @@
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/ScrambledModule.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,7 +50,10 @@ BOOL CZIRAApp::StartUp() {
         m_secondInstance = true;
         // The running ZIRA comes to the front before this one tells the operator and ends.
         zira::RaiseRunningInstance();
-        AfxMessageBox(zira::LoadAppString(51670, zira::text::kAlreadyRunning), MB_OK);
+        const CString text = zira::LoadAppString(51670, zira::text::kAlreadyRunning);
+        // Also where a script that started it looks: its box may be on a screen nobody sees.
+        std::fprintf(stderr, "ZIRA: %s\n", text.GetString());
+        AfxMessageBox(text, MB_OK);
         return FALSE;
     }
     // 9.

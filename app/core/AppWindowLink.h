@@ -29,6 +29,9 @@ public:
     virtual void EnableMainWindow() = 0;
     // A long device operation behind its wait dialog, run modally on the calling thread.
     virtual DeviceOperationResult RunDeviceOperation(const DeviceOperation &operation) = 0;
+    // The program is to end without its operator (CZIRAApp::RequestEnd): the exit work runs
+    // with no question asked.
+    virtual void EndUnattended() {}
 };
 
 } // namespace zira

@@ -9,6 +9,8 @@
 #define WM_NET_JOB 0x1400
 #define WM_STATUS_FLAGS 0x1416
 #define WM_STARTUP_PROGRESS 0x1B70
+// To the application thread: the program is to end (CZIRAApp::RequestEnd).
+#define WM_END_REQUEST 0x1B71
 
 #ifndef WM_QUERYDRAGICON
 #define WM_QUERYDRAGICON 0x0037

@@ -116,7 +116,7 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
 }
 
 BOOL CZIRAApp::StopPrintTask(BOOL stopQueue) {
-    if (AskQuestion(stopQueue ? 51671 : 51621) != IDYES) return FALSE;
+    if (!m_unattendedExit && AskQuestion(stopQueue ? 51671 : 51621) != IDYES) return FALSE;
     m_stopQueue = stopQueue ? 1 : 0;
     m_ktx.StopPrint();
     return TRUE;
@@ -270,8 +270,9 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
         result = zira::kRecordStopped;
         if (task) {
             KeepResumePoint(task, 1);
+            // Ending unattended, the stopped job stays in the list with its resume point.
             const bool ask = !ripCall && !(task->taskFlags & ktx::kTaskNoStopQuestion);
-            if (!ask || AskQuestion(51612) == IDYES) {
+            if (!ask || (!m_unattendedExit && AskQuestion(51612) == IDYES)) {
                 UpdateRow(task, 4, PrintedPercent(), 1);
                 WriteProfileInt("RePrint", "LastPass", 0);
             } else {

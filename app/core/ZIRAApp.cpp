@@ -4,6 +4,7 @@
 #include "app/core/ResultReporter.h"
 #include "app/core/BuiltInPrintMode.h"
 #include "app/core/InkJetVolFile.h"
+#include "app/core/MainMessages.h"
 #include "app/core/NetPrintThread.h"
 #include "engine/control/PrintParamInit.h"
 #include "imgsrc/ImgDataSrc.h"
@@ -14,6 +15,7 @@
 
 BEGIN_MESSAGE_MAP(CZIRAApp, CWinApp)
 ON_THREAD_MESSAGE(WM_KTX_NOTIFY, OnKtxEvent)
+ON_THREAD_MESSAGE(WM_END_REQUEST, OnEndRequest)
 END_MESSAGE_MAP()
 
 CZIRAApp::CZIRAApp() : m_waveName("ricoh_phcfg"), m_idleTick(GetTickCount()), m_fontName("Arial") {
@@ -114,4 +116,14 @@ std::string CZIRAApp::ProgramFile(const char *name) const {
     for (char &c : path)
         if (c == '\\') c = '/';
     return path;
+}
+
+void CZIRAApp::RequestEnd() {
+    m_unattendedExit = 1;
+    PostThreadMessage(m_nThreadID, WM_END_REQUEST, 0, 0);
+}
+
+void CZIRAApp::OnEndRequest(WPARAM, LPARAM) {
+    // Without a main window there is no exit work to run: the start-up alone ends by itself.
+    if (m_windowLink) m_windowLink->EndUnattended();
 }

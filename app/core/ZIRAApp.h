@@ -96,6 +96,15 @@ public:
     // The work after the main window ended: records and settings saved, modules freed.
     void SaveAtExit();
 
+    // The program is to end from outside (SIGTERM, SIGINT), asked on any thread: the request is
+    // posted to the application thread, whose main window runs the exit work with no question
+    // (a job that prints is stopped as the stop button stops it, its resume point kept). A
+    // request during the start-up takes effect at its end.
+    void RequestEnd();
+    // Set once the program ends unattended: every question on the way takes the answer that
+    // keeps the work (a stopped job stays resumable) and brings the machine to rest.
+    std::atomic<INT32> m_unattendedExit{0};
+
     // ---- Task ids, status and displays ----
     UINT32 GetNextTaskID() const { return m_nextTaskId; }
     void CommitTaskID(UINT32 id);
@@ -151,6 +160,7 @@ public:
     // accepted. Refused while a task prints or starts, or a device operation runs.
     BOOL StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion);
     // Asks the operator, then stops the running task (and with stopQueue the queue after it).
+    // Ending unattended, it asks nothing.
     BOOL StopPrintTask(BOOL stopQueue);
     void StartFirstQueuedTask();
     BOOL AddFileToQueue(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick);
@@ -357,6 +367,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // WM_END_REQUEST on the application thread.
+    void OnEndRequest(WPARAM, LPARAM);
     void SetLoginMark(const CString &mark);
     void SetHotFolder(const CString &folder);
     void ApplyOemOverrides(tag_PRINT_PARAM &p);

@@ -93,6 +93,9 @@ public:
     void SetWaveInfo(LPCTSTR name) override;
     void EnableMainWindow() override;
     zira::DeviceOperationResult RunDeviceOperation(const zira::DeviceOperation &operation) override;
+    // The exit work without the operator: a job that prints is stopped and its end awaited
+    // (bounded) before the shutdown runs, whose questions take their Yes (the machine to rest).
+    void EndUnattended() override;
 
     // ---- What the print control asks of the main window (the print screen) ----
     void EnableJog(int flag) override;
@@ -131,6 +134,8 @@ public:
     int ShowMsgBoxText(const char *title, const char *text, UINT flags);
     int CheckPrinterInitResult();
     int RequestExit();
+    // The exit once it is decided: the receiver ends, the shutdown thread starts.
+    void BeginExit();
     void DestroyChildViews();
 
     // ---- Handlers ----
@@ -303,6 +308,8 @@ private:
     int m_exitPictureMode = 0;
     // The operator confirmed the exit: the shutdown runs, and a further close asks nothing.
     bool m_exitConfirmed = false;
+    // An unattended end is under way (it may wait for a job's end, serving messages).
+    bool m_endingUnattended = false;
     int m_runKeyLatch = 1;
     int m_buttonOffset = 0;
     int m_accessLevel = 0;

@@ -5,6 +5,7 @@
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/core/PumpingWait.h"
 #include "app/core/ToneSink.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
@@ -16,8 +17,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 using namespace zira;
+
+namespace {
+
+// How long an unattended end waits for the print manager to end a stopped job (platform clock).
+constexpr DWORD kJobEndWaitMs = 60000;
+
+} // namespace
 
 void CZIRADlg::AddStatusMessage(int level, int code, LPCTSTR text) {
     if (!m_strip.GetSafeHwnd()) return;
@@ -319,6 +328,12 @@ int CZIRADlg::RequestExit() {
         return 0;
     }
     if (::ShowMsgBox(IDS_ASK_EXIT, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    BeginExit();
+    return 1;
+}
+
+void CZIRADlg::BeginExit() {
+    CZIRAApp &app = App();
     m_exitConfirmed = true;
     EnableDrawCenter(1);
     if (m_currentView) m_currentView->ShowWindow(SW_HIDE);
@@ -332,7 +347,27 @@ int CZIRADlg::RequestExit() {
     Invalidate(TRUE);
     if (!m_shutdownThread && m_runWorkers)
         m_shutdownThread = ::CreateThread(nullptr, 0, ShutdownThread, this, 0, nullptr);
-    return 1;
+}
+
+void CZIRADlg::EndUnattended() {
+    CZIRAApp &app = App();
+    app.m_unattendedExit = 1;
+    // During the start-up the request waits for its end (OnStartupProgress); a second signal
+    // while the first one's end runs is the same end.
+    if (m_startingUp || m_exitConfirmed || m_endingUnattended) return;
+    m_endingUnattended = true;
+    if (app.m_printing || app.m_currentTask) {
+        // Stopped as the stop button stops it. The job list and the windows stay until the print
+        // manager's last message of the job has been handled here: the engine still reads the
+        // task record, which the list owns.
+        app.StopPrintTask(TRUE);
+        if (!zira::WaitPumpingUntil([&app] { return !app.m_printing && !app.m_currentTask; },
+                                    kJobEndWaitMs))
+            std::fprintf(stderr, "ZIRA: the print manager did not end the job within %u s\n",
+                         unsigned(kJobEndWaitMs / 1000));
+    }
+    BeginExit();
+    ReleaseAutomationProxy();
 }
 
 void CZIRADlg::OnClose() {

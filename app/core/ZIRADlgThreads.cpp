@@ -114,6 +114,8 @@ LRESULT CZIRADlg::OnStartupProgress(WPARAM code, LPARAM value) {
         SetButtonsForPrintStatus(0);
         ShowFirstView();
         OnStartupEnded(true);
+        // An end asked for during the start-up.
+        if (App().m_unattendedExit) EndUnattended();
         break;
     case kShutdownDone:
         if (!m_startingUp) EndShutdown();
@@ -288,6 +290,8 @@ void CZIRADlg::RunShutdownSteps() {
                       {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute});
     SendMessage(WM_STARTUP_PROGRESS, kLineUpdate, m_startupList.AddLine(header, nullptr, 0));
     const UINT32 functions = MachineFunctions();
+    // Ended without the operator, the machine comes to rest without being asked.
+    const bool unattended = app.m_unattendedExit != 0;
     if (app.m_printerInitialised && m_connected) {
         ktx.ManualStopMove(3, 0);
         SendMessage(WM_STARTUP_PROGRESS, kLineUpdate,
@@ -295,13 +299,15 @@ void CZIRADlg::RunShutdownSteps() {
         const int line = m_startupList.AddLineById(IDS_SHUTDOWN_PROTECT, 0, 0);
         if (functions & kFnCapping) {
             if (!ktx.GetCappingState() &&
-                ::ShowMsgBox(IDS_ASK_CAP_AT_EXIT, MB_YESNO | MB_ICONQUESTION) == IDYES)
+                (unattended ||
+                 ::ShowMsgBox(IDS_ASK_CAP_AT_EXIT, MB_YESNO | MB_ICONQUESTION) == IDYES))
                 ktx.DoPrintHeadCaping(1, nullptr);
         } else {
             const double target = double(ktx::kCarriageHome) - app.m_param.cappingXPos;
             const double distance = std::fabs(target - double(ktx.GetCarriagePosition()));
             if (distance > app.m_param.xDpi / 10 &&
-                ::ShowMsgBox(IDS_ASK_PROTECTED_POS, MB_YESNO | MB_ICONQUESTION) == IDYES)
+                (unattended ||
+                 ::ShowMsgBox(IDS_ASK_PROTECTED_POS, MB_YESNO | MB_ICONQUESTION) == IDYES))
                 ktx.GoProtectedPos();
         }
         SendMessage(WM_STARTUP_PROGRESS, kLineUpdate, line);

@@ -572,3 +572,108 @@ TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
 }
 
 } // namespace
+
+// SIGTERM and SIGINT end ZIRA through its exit work, as its exit tab does, without a question.
+class ZiraSignals : public ZiraJobs {
+protected:
+    std::string Profile() const { return TempFolder::Read(m_folder / "config/VEK/ZIRA.ini"); }
+
+    // The shared memory of this test's names that is still there.
+    std::vector<std::string> SharedMemoryLeft() const {
+        const std::string prefix = "zira-test-" + std::to_string(getpid()) + "-";
+        std::vector<std::string> left;
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator("/dev/shm", error))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                left.push_back(entry.path().filename().string());
+        return left;
+    }
+
+    // Ends ZIRA by the signal: its status.
+    std::optional<int> EndBy(ProgramRun &zira, int signal) {
+        kill(zira.Pid(), signal);
+        std::optional<int> status;
+        WaitFor([&] {
+            return (status = zira.WaitForExit(std::chrono::milliseconds(100))).has_value();
+        });
+        return status;
+    }
+
+    // A key of the profile ZIRA wrote, as "key=value" of its first line that has it.
+    std::string ProfileLine(const std::string &key) const {
+        std::istringstream lines(Profile());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(key + "=", 0) == 0) return line;
+        return "";
+    }
+};
+
+// Idle, both signals end it with status 0 through the exit work: the settings of the exit saved,
+// the usage record written, the machine brought to rest, the receiver's spool gone.
+TEST_F(ZiraSignals, ASignalWhileIdleEndsZiraThroughItsExitWork) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        std::filesystem::remove(m_folder / "data/VEK/QZUSAGE.dat");
+        auto zira = StartZira(signal == SIGTERM ? "term" : "int");
+        ASSERT_GT(ReadyPort(*zira), 0) << zira->Output();
+        EXPECT_FALSE(SharedMemoryLeft().empty())
+            << "the receiver's spool is not where it is looked for";
+        EXPECT_EQ(std::optional<int>(0), EndBy(*zira, signal)) << Seen(*zira);
+        EXPECT_EQ("RunFlag=0", ProfileLine("RunFlag"));
+        EXPECT_TRUE(std::filesystem::exists(m_folder / "data/VEK/QZUSAGE.dat"));
+        EXPECT_EQ(std::vector<std::string>{}, SharedMemoryLeft());
+    }
+}
+
+// While a job of the job list prints, SIGTERM stops it as the stop button does, with no question:
+// the job and its resume point are kept for the next start, and ZIRA ends with status 0 once
+// the print manager has ended the job.
+TEST_F(ZiraSignals, SigtermWhileAJobPrintsStopsItAndKeepsItsResumePoint) {
+    const std::filesystem::path program = std::filesystem::path(Bin());
+    ProgramFolderFiles made(program);
+    m_folder.Write("jobs/.keep", "");
+    BrowseAtStart(m_folder / "jobs");
+    const std::string raster = Raster("jobs/long.prt", 720, 6000);
+    auto zira = StartZira("zira");
+    ASSERT_GT(ReadyPort(*zira), 0) << zira->Output();
+    const unsigned long main = MainWindow(zira->Pid());
+    ASSERT_NE(0ul, main);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(raster + ".pvw2"); }));
+    ASSERT_TRUE(SettledPicture(main, m_folder / "browser.png"));
+
+    // The print dialog of the thumbnail, its OK, and the media question's OK.
+    m_screen->Click(main, kFirstCellX, kFirstCellY, 2);
+    unsigned long answered = main;
+    const bool printing = WaitFor([&] {
+        const unsigned long focused = m_screen->FocusedWindow();
+        if (focused != main && focused != answered && focused != 0)
+            for (const auto &w : m_screen->WindowsOf(zira->Pid()))
+                if (w.id == focused) {
+                    m_screen->TypeKey(XK_Return);
+                    answered = focused;
+                }
+        return Canvas().first > 0;
+    });
+    ASSERT_TRUE(printing) << Seen(*zira);
+    // A pass printed and kept as the resume point.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string line = ProfileLine("LastPass");
+        return line.size() > 9 && line != "LastPass=0";
+    })) << Profile();
+
+    EXPECT_EQ(std::optional<int>(0), EndBy(*zira, SIGTERM)) << Seen(*zira);
+    const std::string lastPass = ProfileLine("LastPass");
+    EXPECT_NE("LastPass=0", lastPass) << Profile();
+    EXPECT_FALSE(lastPass.empty()) << Profile();
+    // The job that printed stays for the next start, which offers its resume.
+    bool kept = std::filesystem::exists(program / "LogFile/printing.dat");
+    std::error_code error;
+    for (const auto &entry :
+         std::filesystem::recursive_directory_iterator(m_folder / "data", error))
+        kept = kept || entry.path().filename() == "printing.dat";
+    EXPECT_TRUE(kept);
+    EXPECT_EQ("RunFlag=0", ProfileLine("RunFlag"));
+    EXPECT_EQ(std::vector<std::string>{}, SharedMemoryLeft());
+    // The stop ended the job: far fewer drops than the whole job's.
+    EXPECT_LT(Canvas().first, 720ull * 6000 * 4 / 2);
+}
