@@ -10,14 +10,9 @@ namespace zira::machine {
 
 namespace {
 
-struct Drop {
-    int colour;
-    LONG x, y;
-};
-
 // Where a drop landed, in columns and nozzle pitches. Bit 0 of a row's column record is the row's
 // last nozzle; the odd rows of these heads are wired the other way round.
-bool Trace(const boardsim::Dot &d, LONG firstMedia, Drop &out) {
+bool Trace(const boardsim::Dot &d, LONG firstMedia, CanvasDrop &out) {
     const int channel = d.row / kNozzlesPerRow;
     const int bit = d.row % kNozzlesPerRow;
     if (d.channel != 0 || channel >= kColours * kRows) return false;
@@ -33,18 +28,25 @@ bool Trace(const boardsim::Dot &d, LONG firstMedia, Drop &out) {
 
 } // namespace
 
+std::vector<CanvasDrop> TraceCanvas(const std::vector<boardsim::Dot> &dots) {
+    LONG firstMedia = std::numeric_limits<LONG>::max();
+    for (const boardsim::Dot &d : dots)
+        firstMedia = std::min(firstMedia, d.y);
+    std::vector<CanvasDrop> drops;
+    drops.reserve(dots.size());
+    for (const boardsim::Dot &d : dots) {
+        CanvasDrop drop{};
+        if (Trace(d, firstMedia, drop)) drops.push_back(drop);
+    }
+    return drops;
+}
+
 bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path) {
-    std::vector<Drop> drops;
+    const std::vector<CanvasDrop> drops = TraceCanvas(dots);
     constexpr LONG kMost = std::numeric_limits<LONG>::max(),
                    kLeast = std::numeric_limits<LONG>::min();
     LONG left = kMost, right = kLeast, top = kMost, bottom = kLeast;
-    LONG firstMedia = kMost;
-    for (const boardsim::Dot &d : dots)
-        firstMedia = std::min(firstMedia, d.y);
-    for (const boardsim::Dot &d : dots) {
-        Drop drop{};
-        if (!Trace(d, firstMedia, drop)) continue;
-        drops.push_back(drop);
+    for (const CanvasDrop &drop : drops) {
         left = std::min(left, drop.x), right = std::max(right, drop.x);
         top = std::min(top, drop.y), bottom = std::max(bottom, drop.y);
     }
@@ -55,7 +57,7 @@ bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string
     static const UINT32 kInks[kColours] = {0x00AAE6, 0xDC008C, 0xF0C800, 0x282828, 0xCDCDCD};
     std::vector<UINT32> pixels(size_t(width) * size_t(height), 0xFFFFFF);
     std::vector<BYTE> inked(pixels.size(), 0);
-    for (const Drop &d : drops) {
+    for (const CanvasDrop &d : drops) {
         const size_t at = size_t(d.y - top) * size_t(width) + size_t(d.x - left);
         const BYTE bit = BYTE(1u << d.colour);
         if (inked[at] & bit) continue;

@@ -15,6 +15,16 @@ namespace zira::machine {
 // nozzle pitch).
 inline constexpr LONG kMediaCountsPer8Lines = 381;
 
+// A drop traced to its ink (0 C, 1 M, 2 Y, 3 K, 4 white) and its place: x in columns, y in lines
+// of 600 dpi from the first pass's media position.
+struct CanvasDrop {
+    int colour;
+    LONG x, y;
+};
+
+// Every drop of the default machine's heads, traced; dots of other channels are left out.
+std::vector<CanvasDrop> TraceCanvas(const std::vector<boardsim::Dot> &dots);
+
 // Writes the PNG; false without a drop or when the file cannot be written.
 bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path);
 

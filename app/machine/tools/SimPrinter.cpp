@@ -3,14 +3,17 @@
 // ZIRA reaches with ZIRA_USB=simsock:<socket>. It starts in the boot loader, as the board a
 // program gets with ZIRA_USB=sim does.
 //
-//     sim_printer [--speed N] <program folder> <socket> <canvas picture>
+//     sim_printer [--speed N] <program folder> <socket> <canvas picture> [raster]
 //
 // --speed N runs the machine N times as fast as real time (its homing, moves and sweeps; N >= 1,
 // decimals allowed), so that a job can be watched without waiting for the machine's own pace.
 // It prints "sim_printer: listening <socket>" once it serves. SIGUSR1 prints "sim_printer: <n>
 // drops in <p> passes" (all the media took so far), saves the media canvas as a PNG (one colour
 // per ink) and prints "sim_printer: canvas <picture>" (or "... no canvas" when nothing was printed
-// yet); SIGTERM or SIGINT ends it.
+// yet); given a raster print file, it then compares the media with it and prints
+// "sim_printer: the media shows the raster: ..." or "sim_printer: the media differs from the
+// raster: ..." with what differs. SIGTERM or SIGINT ends it.
+#include "app/machine/CanvasCheck.h"
 #include "app/machine/CanvasPicture.h"
 #include "sim/Board.h"
 #include "sim/Machine.h"
@@ -35,9 +38,9 @@ int main(int argc, char **argv) {
         argv += 2;
         argc -= 2;
     }
-    if (!usable || argc != 4) {
+    if (!usable || (argc != 4 && argc != 5)) {
         std::fprintf(stderr,
-                     "usage: %s [--speed N] <program folder> <socket> <canvas picture>\n"
+                     "usage: %s [--speed N] <program folder> <socket> <canvas picture> [raster]\n"
                      "  N: how many times as fast as real time the machine runs (1 to 1000)\n",
                      program);
         return 2;
@@ -76,6 +79,13 @@ int main(int argc, char **argv) {
                     static_cast<unsigned long long>(m.TotalDrops()), m.CanvasPasses().size());
         const bool saved = zira::machine::SaveCanvasPicture(m.CanvasDots(), argv[3]);
         std::printf("sim_printer: %s%s\n", saved ? "canvas " : "no canvas", saved ? argv[3] : "");
+        if (argc == 5) {
+            std::string verdict;
+            const bool shows = zira::machine::CanvasShowsRaster(
+                zira::machine::TraceCanvas(m.CanvasDots()), argv[4], verdict);
+            std::printf("sim_printer: the media %s the raster: %s\n",
+                        shows ? "shows" : "differs from", verdict.c_str());
+        }
         std::fflush(stdout);
     }
     return 0;
