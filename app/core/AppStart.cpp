@@ -52,7 +52,7 @@ BOOL CZIRAApp::StartUp() {
         zira::RaiseRunningInstance();
         const CString text = zira::LoadAppString(51670, zira::text::kAlreadyRunning);
         // Also where a script that started it looks: its box may be on a screen nobody sees.
-        std::fprintf(stderr, "ZIRA: %s\n", text.GetString());
+        std::fprintf(stderr, "ZIRA: not started, another ZIRA runs: %s\n", text.GetString());
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }
