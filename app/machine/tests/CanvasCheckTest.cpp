@@ -1,0 +1,102 @@
+// The comparison of the simulated printer's media with the raster that was sent (what scripts/run
+// --check and the test command's last stage rely on): it passes a job printed as the machine
+// prints it and fails one printed wrong.
+#include "app/machine/CanvasCheck.h"
+#include "imgsrc/RasterFileWriter.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using zira::machine::CanvasDrop;
+
+constexpr int kWidth = 64, kLines = 48, kPlanes = 5;
+
+// A pattern without a period, so that no shifted or mirrored copy of it matches itself.
+bool Set(int plane, int x, int line) {
+    if (plane == 4) return false; // the white plane empty, as in the sample job
+    unsigned v = unsigned(plane * 7919 + x * 104729 + line * 1299709);
+    v ^= v >> 13, v *= 0x5bd1e995u, v ^= v >> 15;
+    return v % 3 == 0;
+}
+
+std::string WriteRaster(const plat::test::TempFolder &folder) {
+    const std::string path = folder.Path() + "/job.prt";
+    qelt::RasterFileWriter writer;
+    EXPECT_TRUE(writer.Create(path.c_str(), kWidth, kLines, kPlanes, 1, 720, 600));
+    std::vector<BYTE> line(size_t(writer.BytesPerRow()) * kPlanes);
+    for (int l = 0; l < kLines; ++l) {
+        std::fill(line.begin(), line.end(), BYTE(0));
+        for (int p = 0; p < kPlanes; ++p)
+            for (int x = 0; x < kWidth; ++x)
+                if (Set(p, x, l))
+                    line[size_t(p * writer.BytesPerRow() + x / 8)] |= BYTE(0x80 >> (x % 8));
+        EXPECT_TRUE(writer.WriteLine(line.data()));
+    }
+    EXPECT_TRUE(writer.Close());
+    return path;
+}
+
+// The job's drops where a machine lays them (the image at column 300, line 12), with colour bars
+// beside it; `place` moves or drops each one (false: not printed).
+std::vector<CanvasDrop> Printed(const std::function<bool(CanvasDrop &)> &place) {
+    std::vector<CanvasDrop> drops;
+    for (int p = 0; p < kPlanes; ++p)
+        for (int l = 0; l < kLines; ++l)
+            for (int x = 0; x < kWidth; ++x) {
+                CanvasDrop d{p, 300 + x, 12 + l};
+                if (Set(p, x, l) && place(d)) drops.push_back(d);
+            }
+    for (int p = 0; p < 4; ++p)
+        for (int l = 0; l < kLines; ++l)
+            for (int x = 0; x < 16; ++x)
+                drops.push_back({p, 600 + 20 * p + x, 12 + l});
+    return drops;
+}
+
+TEST(CanvasCheck, PassesTheJobAsTheMachinePrintsItAndFailsAJobPrintedWrong) {
+    plat::test::TempFolder folder;
+    const std::string raster = WriteRaster(folder);
+    struct Case {
+        const char *what;
+        std::function<bool(CanvasDrop &)> place;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"as printed", [](CanvasDrop &) { return true; }, true},
+        {"the second band a line further",
+         [](CanvasDrop &d) {
+             d.y += d.y >= 12 + 24;
+             return true;
+         },
+         true},
+        {"a colour lost", [](CanvasDrop &d) { return d.colour != 1; }, false},
+        {"a band lost", [](CanvasDrop &d) { return d.y < 12 + 16 || d.y >= 12 + 32; }, false},
+        {"the image mirrored",
+         [](CanvasDrop &d) {
+             d.x = 300 + kWidth - 1 - (d.x - 300);
+             return true;
+         },
+         false},
+        {"a colour's data in another's place",
+         [](CanvasDrop &d) {
+             if (d.colour == 0) d.colour = 2;
+             return true;
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        std::string verdict;
+        EXPECT_EQ(c.shows, zira::machine::CanvasShowsRaster(Printed(c.place), raster, verdict))
+            << c.what << ": " << verdict;
+    }
+    std::string verdict;
+    EXPECT_FALSE(zira::machine::CanvasShowsRaster({}, raster, verdict));
+    EXPECT_FALSE(zira::machine::CanvasShowsRaster(Printed([](CanvasDrop &) { return true; }),
+                                                  folder.Path() + "/none.prt", verdict));
+}
+
+} // namespace
