@@ -6,6 +6,7 @@
 #include "app/core/DeviceStart.h"
 #include "app/core/EndSignals.h"
 #include "app/core/NetPrintThread.h"
+#include "app/core/WorkerQuestions.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
 #include "app/setup/MaintPages.h"
@@ -120,8 +121,12 @@ int main(int argc, char **argv) {
     // SIGTERM and SIGINT end the program through its exit work: blocked before any thread starts,
     // taken by a thread of their own.
     zira::EndSignals signals;
-    // On a screen the program's questions and messages are dialogs of their own.
-    if (plat::ui::StartDisplay()) plat::ui::InstallMessageBoxDialog();
+    // On a screen the program's questions and messages are dialogs of their own; those of its
+    // workers (the print manager's) are shown by the user-interface thread over the main window.
+    if (plat::ui::StartDisplay()) {
+        plat::ui::InstallMessageBoxDialog();
+        zira::InstallWorkerQuestions();
+    }
     int code = 0;
     {
         CZIRAProgram app;

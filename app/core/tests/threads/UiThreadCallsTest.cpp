@@ -3,17 +3,22 @@
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/MsgCtrl.h"
 #include "app/core/UiThread.h"
+#include "app/core/WorkerQuestions.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/res/CoreRes.h"
 #include "platform/MessageBox.h"
 #include "platform/Thread.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,6 +91,87 @@ TEST(UiThreadCalls, ABoxShownByAWorkerRunsOnTheUiThreadAndAnswersTheWorker) {
     KillTimer(nullptr, timer);
     EXPECT_EQ(g_boxThread.load(), GetCurrentThreadId());
     EXPECT_EQ(answer.load(), IDNO);
+}
+
+// The print manager's question from its own thread: the box is the user-interface thread's,
+// centred over the main window and above it, painted by that thread's loop while the worker
+// waits, and the operator's click answers the worker, as often as it asks. The checks and the
+// clicks run from a timer inside the box's modal loop.
+struct QuestionSteps {
+    HWND main = nullptr;
+    std::vector<int> presses;
+    size_t next = 0;
+    bool busy = false;
+};
+QuestionSteps g_question;
+
+HWND OpenQuestion() {
+    for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w != g_question.main && IsWindowVisible(w) && !(GetWindowLong(w, GWL_STYLE) & WS_CHILD))
+            return w;
+    return nullptr;
+}
+
+void CALLBACK CheckAndAnswerQuestion(HWND, UINT, UINT_PTR, DWORD) {
+    QuestionSteps &q = g_question;
+    HWND box = q.busy || q.next >= q.presses.size() ? nullptr : OpenQuestion();
+    if (!box) return;
+    q.busy = true;
+    PumpUntilIdle();
+    EXPECT_EQ(GetWindowThreadProcessId(box, nullptr), GetCurrentThreadId());
+    EXPECT_EQ(GetWindow(box, GW_OWNER), q.main);
+    EXPECT_TRUE(GetWindowLong(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_FALSE(IsWindowEnabled(q.main)) << "the box is modal over the main window";
+    RECT b, m;
+    GetWindowRect(box, &b);
+    GetWindowRect(q.main, &m);
+    EXPECT_NEAR((b.left + b.right) / 2, (m.left + m.right) / 2, 1);
+    EXPECT_NEAR((b.top + b.bottom) / 2, (m.top + m.bottom) / 2, 1);
+    // What the screen gets of it, as its loop painted it: the face, the text and the buttons,
+    // not a black rectangle.
+    plat::ui::PictureCopy shown;
+    EXPECT_TRUE(plat::ui::CopyPicture(box, 0, &shown));
+    EXPECT_EQ(shown.width, b.right - b.left);
+    std::map<uint32_t, size_t> colours;
+    for (uint32_t p : shown.pixels)
+        ++colours[p & 0xFFFFFF];
+    size_t face = 0;
+    for (const auto &[colour, count] : colours)
+        face = std::max(face, count);
+    EXPECT_LT(colours[0] * 10, shown.pixels.size());
+    EXPECT_GT(face * 2, shown.pixels.size()) << "mostly its face colour";
+    if (q.next == 0) coretest::Picture(box, "worker-question");
+    EXPECT_TRUE(plat::ui::test::Click(box, q.presses[q.next++]));
+    q.busy = false;
+}
+
+TEST(UiThreadCalls, AWorkersQuestionIsShownCentredOverTheMainWindowAndAnswered) {
+    CDialog main;
+    coretest::MakeHost(main, 900, 600);
+    main.SetWindowPos(nullptr, 200, 100, 900, 600, SWP_NOZORDER);
+    ::SetActiveWindow(main.GetSafeHwnd());
+    g_question = QuestionSteps{main.GetSafeHwnd(), {IDRETRY, IDCANCEL}};
+    zira::InstallWorkerQuestions();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, CheckAndAnswerQuestion);
+    std::vector<int> answers;
+    std::atomic<bool> done{false};
+    std::thread printThread([&] {
+        // Asked again after Retry, as the print manager does until the operator gives up.
+        for (int a = 0; a != IDCANCEL && answers.size() < 3;) {
+            a = AfxMessageBox("The carriage did not reach the start of the pass. Retry?",
+                              MB_RETRYCANCEL | MB_ICONQUESTION);
+            answers.push_back(a);
+        }
+        done = true;
+    });
+    EXPECT_TRUE(ServeUntil([&] { return done.load(); }));
+    printThread.join();
+    KillTimer(nullptr, timer);
+    plat::SetMessageBoxPresenter(nullptr);
+    EXPECT_EQ(answers, (std::vector<int>{IDRETRY, IDCANCEL}));
+    EXPECT_EQ(g_question.next, 2u);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    main.DestroyWindow();
 }
 
 } // namespace
