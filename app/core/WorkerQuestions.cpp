@@ -65,8 +65,9 @@ int PresentMessageBox(HWND owner, const char *text, const char *caption, UINT ty
                                ownerWindow ? CWnd::FromHandle(ownerWindow) : nullptr);
         answer = box.DoModal();
     });
-    if (!ran) return WayOut(type);
-    return answer > 0 ? static_cast<int>(answer) : 0;
+    // Nobody answered (the user-interface thread has ended, or its loop was told to quit).
+    if (!ran || answer <= 0) return WayOut(type);
+    return static_cast<int>(answer);
 }
 
 void InstallWorkerQuestions() {

@@ -16,9 +16,9 @@ namespace zira {
 ZIRA_EXPORT void InstallWorkerQuestions();
 
 // The presenter it installs: the operator's answer, or 0 to leave the box to the platform's
-// headless queue. A worker's box that the user-interface thread can no longer show (it has
-// ended) answers with the box's way out (Cancel, No, Abort or OK), never with a Retry that
-// would ask again at once.
+// headless queue. A worker's box that nobody answers (the user-interface thread has ended, or
+// its loop was told to quit) answers with the box's way out (Cancel, No, Abort or OK), never
+// with a Retry that would ask again at once.
 ZIRA_EXPORT int PresentMessageBox(HWND owner, const char *text, const char *caption, UINT type);
 
 } // namespace zira
