@@ -65,7 +65,8 @@ public:
                             plat::ui::SaveWindowAsPng(GetSafeHwnd(), file) ? "" : " not written");
         }
         std::printf("ZIRA: %s\n", ready ? "ready" : "printer not initialised");
-        if (zira::NetPrintThread *receiver = App().NetReceiver())
+        // A receiver whose port is taken says so, and says when it listens later.
+        if (zira::NetPrintThread *receiver = App().NetReceiver(); receiver && receiver->Port())
             std::printf("ZIRA: receiving jobs on port %d\n", receiver->Port());
         std::fflush(stdout);
     }

@@ -30,7 +30,7 @@ BOOL COKLANDlgAutoProxy::StartPrint(const std::string &) {
     if (!m_app) return FALSE;
     tag_RIPCALL_REQUEST request{};
     if (!m_app->ReadRipCallRequest(&request)) return FALSE;
-    return m_app->StartRipCallTask(request);
+    return m_app->StartAutomationRipCall(request);
 }
 
 BOOL COKLANDlgAutoProxy::PausePrint() {
@@ -46,6 +46,7 @@ BOOL COKLANDlgAutoProxy::ContinuePrint() {
 }
 
 BOOL COKLANDlgAutoProxy::AbortPrint() {
+    if (m_app && m_app->RipCallWaiting()) return m_app->AbortWaitingRipCall();
     if (!m_app || !m_app->m_printing) return FALSE;
     return m_app->StopPrintTask(TRUE);
 }

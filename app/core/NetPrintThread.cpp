@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 
 namespace zira {
@@ -22,6 +23,8 @@ namespace {
 constexpr size_t kReceiveBuffer = 1u << 20;
 // How often a wait on a socket looks at the run flag.
 constexpr int kRunFlagPollMs = 100;
+// How often a job that waits for a busy printer asks again.
+constexpr int kBusyRetryMs = 250;
 
 std::string Format(const char *format, long value) {
     char text[128];
@@ -37,8 +40,10 @@ std::string Trimmed(const std::string &text) {
 
 } // namespace
 
-NetPrintThread::NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message)
-    : m_settings(std::move(settings)), m_job(std::move(job)), m_message(std::move(message)) {}
+NetPrintThread::NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message,
+                               FaultCall fault)
+    : m_settings(std::move(settings)), m_job(std::move(job)), m_message(std::move(message)),
+      m_fault(std::move(fault)) {}
 
 NetPrintThread::~NetPrintThread() {
     Stop();
@@ -68,37 +73,47 @@ bool NetPrintThread::Start() {
         Message("常见打印共享数据区失败");
         return false;
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(m_settings.port));
-    if (inet_pton(AF_INET, m_settings.listen.c_str(), &address.sin_addr) != 1 ||
-        m_settings.port < 0 || m_settings.port > 65535) {
+    in_addr address{};
+    if (inet_pton(AF_INET, m_settings.listen.c_str(), &address) != 1 || m_settings.port < 0 ||
+        m_settings.port > 65535) {
         Message("Network receiver: the listen address \"" + m_settings.listen +
                 "\" or the port is not valid");
         m_spool.CloseNetSpool();
         return false;
     }
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    if (m_listen >= 0) setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof address) ||
-        listen(m_listen, 5)) {
-        Message(Format("Network receiver: port %ld cannot be listened on", m_settings.port) + " (" +
-                std::strerror(errno) + ")");
-        if (m_listen >= 0) close(m_listen);
-        m_listen = -1;
-        m_spool.CloseNetSpool();
-        return false;
-    }
-    socklen_t length = sizeof address;
-    getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    // A port another program holds now may be freed later: the thread tries again.
+    if (!Listen(true))
+        Message(Format("Network receiver: trying port %ld again every ", m_settings.port) +
+                Format("%ld s", std::max(1, m_settings.listenRetryMs / 1000)));
     m_run = true;
     m_ended = false;
     m_thread = std::thread([this] {
         Run();
         m_ended = true;
     });
+    return true;
+}
+
+bool NetPrintThread::Listen(bool tell) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_settings.port));
+    inet_pton(AF_INET, m_settings.listen.c_str(), &address.sin_addr);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) ||
+        listen(fd, 5)) {
+        if (tell)
+            Message(Format("Network receiver: port %ld cannot be listened on", m_settings.port) +
+                    " (" + std::strerror(errno) + ")");
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    m_listen = fd;
+    m_port = ntohs(address.sin_port);
     return true;
 }
 
@@ -114,12 +129,33 @@ void NetPrintThread::Stop(const std::function<void()> &serve) {
     m_spool.CloseNetSpool();
 }
 
-int NetPrintThread::WaitReadable(int fd, int timeoutMs) {
+void NetPrintThread::JobEnded(bool printed) {
+    std::lock_guard lock(m_endLock);
+    ++m_jobsEnded;
+    m_lastPrinted = printed;
+    m_endChanged.notify_all();
+}
+
+bool NetPrintThread::Ended(int job) {
+    std::lock_guard lock(m_endLock);
+    return m_jobsEnded >= job;
+}
+
+bool NetPrintThread::Pause(int ms) {
+    // Idle for a stepped clock meanwhile: the peers' time is real.
+    plat::ClockPark park;
+    park.Park(plat::Clock::kNoDeadline);
+    for (int left = ms; left > 0 && m_run; left -= kRunFlagPollMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, kRunFlagPollMs)));
+    return m_run;
+}
+
+int NetPrintThread::WaitReadable(int fd, int timeoutMs, int job) {
     // Idle for a stepped clock while it waits: the peers' time is real.
     plat::ClockPark park;
     park.Park(plat::Clock::kNoDeadline);
     int left = timeoutMs;
-    while (m_run) {
+    while (m_run && (job <= 0 || !Ended(job))) {
         pollfd p{fd, POLLIN, 0};
         const int step = timeoutMs < 0 ? kRunFlagPollMs : std::min(left, kRunFlagPollMs);
         const int r = poll(&p, 1, step);
@@ -127,23 +163,40 @@ int NetPrintThread::WaitReadable(int fd, int timeoutMs) {
         if (r < 0 && errno != EINTR) return -1;
         if (timeoutMs >= 0 && (left -= step) <= 0) return 0;
     }
-    return 0;
+    return -2;
 }
 
 void NetPrintThread::Run() {
+    bool told = m_listen < 0;
     while (m_run) {
+        if (m_listen < 0) {
+            if (!Listen(false)) {
+                Pause(std::max(m_settings.listenRetryMs, 1));
+                continue;
+            }
+            if (told) Message(Format("Network receiver: listening on port %ld", m_port.load()));
+            told = false;
+        }
         if (WaitReadable(m_listen, -1) != 1) continue;
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int connection =
             accept4(m_listen, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
         if (connection < 0) continue;
+        Close how = Close::Reset;
         if (!PeerAllowed(m_settings.allow, peer.sin_addr.s_addr)) {
             char name[INET_ADDRSTRLEN] = "";
             inet_ntop(AF_INET, &peer.sin_addr, name, sizeof name);
             Message(std::string("Network receiver: a connection from ") + name + " is not allowed");
         } else {
-            Serve(connection);
+            how = Serve(connection);
+        }
+        if (how == Close::Reset) {
+            // Closed with a reset: a sender still writing sees its write fail.
+            const linger now{1, 0};
+            setsockopt(connection, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        } else {
+            shutdown(connection, SHUT_WR);
         }
         close(connection);
         ++m_connections;
@@ -166,31 +219,65 @@ bool NetPrintThread::ReadRequest(int connection, BYTE *to, size_t n) {
     return true;
 }
 
-void NetPrintThread::Serve(int connection) {
+NetPrintThread::Close NetPrintThread::Serve(int connection) {
     tag_RIPCALL_REQUEST request{};
     if (!ReadRequest(connection, reinterpret_cast<BYTE *>(&request), sizeof request)) {
         Message("Network receiver: the job's request did not arrive whole; the connection is "
                 "closed");
-        return;
+        return Close::Reset;
     }
-    // The job's start begins the spool job; a refused job leaves the spool as it was.
-    if (!m_job || m_job(request, m_spool) == 0) return;
-    ++m_jobs;
+    // While the printer is busy the job waits with its raster unread (the sender's writes wait
+    // too); a sender that gives up meanwhile is let go.
+    LRESULT answer = kNetJobRefused;
+    bool toldBusy = false;
+    while (m_job && (answer = m_job(request, m_spool)) == kNetJobBusy) {
+        if (!toldBusy) Message("Network receiver: the printer is busy; a RIP's job waits for it");
+        toldBusy = true;
+        pollfd p{connection, 0, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return Close::Reset;
+        if (!Pause(kBusyRetryMs)) return Close::Reset;
+    }
+    // A refused job leaves the spool as it was.
+    if (answer != kNetJobStarted) return Close::Reset;
+    const int job = ++m_jobs;
+    const UINT64 expected = static_cast<UINT64>(RipCallTotal(request)) - sizeof request;
+    const std::string fault = Receive(connection, expected, job);
+    // Known before the print side can see the job's data end.
+    if (!fault.empty() && m_fault) m_fault(fault);
+    m_spool.EndSpoolJob();
+    if (!fault.empty() || !m_run) return Close::Reset;
+    return WaitJobEnd(connection, job) ? Close::Gently : Close::Reset;
+}
+
+std::string NetPrintThread::Receive(int connection, UINT64 expected, int job) {
+    UINT64 arrived = 0;
     bool told = false;
-    while (m_run) {
-        if (WaitReadable(connection, -1) != 1) {
-            if (m_run) Message("SOCKET_ERROR");
-            break;
-        }
-        const ssize_t got = recv(connection, m_buffer.data(), m_buffer.size(), 0);
+    auto what = [&](const char *how) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s after %llu of %llu bytes of its raster", how,
+                      static_cast<unsigned long long>(arrived),
+                      static_cast<unsigned long long>(expected));
+        return std::string(text);
+    };
+    while (arrived < expected) {
+        const int ready = WaitReadable(connection, m_settings.stallTimeoutMs, job);
+        if (ready == -2) return {};
+        if (ready == 0)
+            return what(
+                Format("the raster stopped arriving for %ld s", m_settings.stallTimeoutMs / 1000)
+                    .c_str());
+        const size_t want =
+            static_cast<size_t>(std::min<UINT64>(m_buffer.size(), expected - arrived));
+        const ssize_t got = ready == 1 ? recv(connection, m_buffer.data(), want, 0) : -1;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             Message("SOCKET_ERROR");
-            break;
+            return what("the connection failed");
         }
-        if (got == 0) break;
+        if (got == 0) return what("the connection ended");
+        arrived += static_cast<UINT64>(got);
         int done = 0;
-        while (done < got && m_run) {
+        while (done < got && m_run && !Ended(job)) {
             const int r = m_spool.WriteSpool(m_buffer.data() + done, static_cast<int>(got) - done);
             if (r == 0) {
                 Sleep(100);
@@ -204,7 +291,35 @@ void NetPrintThread::Serve(int connection) {
             }
         }
     }
-    m_spool.EndSpoolJob();
+    return {};
+}
+
+bool NetPrintThread::WaitJobEnd(int connection, int job) {
+    bool reading = true;
+    for (;;) {
+        {
+            std::unique_lock lock(m_endLock);
+            if (m_jobsEnded >= job) return m_lastPrinted;
+        }
+        if (!m_run) return false;
+        if (!reading) {
+            plat::ClockPark park;
+            park.Park(plat::Clock::kNoDeadline);
+            std::unique_lock lock(m_endLock);
+            m_endChanged.wait_for(lock, std::chrono::milliseconds(kRunFlagPollMs),
+                                  [&] { return m_jobsEnded >= job; });
+            continue;
+        }
+        // Whatever follows the raster is not the job's: read and dropped, so that the sender
+        // is never held by a full connection while it waits for the end.
+        const int ready = WaitReadable(connection, kRunFlagPollMs, job);
+        if (ready == 1) {
+            const ssize_t got = recv(connection, m_buffer.data(), m_buffer.size(), 0);
+            if (got <= 0 && !(got < 0 && errno == EINTR)) reading = false;
+        } else if (ready == -1) {
+            reading = false;
+        }
+    }
 }
 
 } // namespace zira

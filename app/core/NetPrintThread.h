@@ -3,6 +3,14 @@
 // job (the main window's WM_NET_JOB), and when it was started streams the raster into the spool,
 // where the image source reads it on the print side. One connection is served at a time.
 //
+// What the sender learns: while the printer is busy its job waits, unread, and so do the senders
+// behind it (in the listen queue); a job that was taken keeps its connection until the job has
+// ended, so that a sender that waits for the printer's end of the connection (the CUPS socket
+// backend, nc) ends with its job. A printed job's connection is closed gently; one that was
+// refused or did not print is reset, so that a sender still writing sees its write fail. A
+// raster that stops arriving for the stall time-out, or a connection that ends before the raster
+// the request announced is whole, ends its job aborted (the fault call).
+//
 // The receiver talks to peers in real time: its socket waits are real, and it counts as idle for
 // a stepped platform clock while it waits in them; its waits for room in the ring are the
 // platform's Sleep.
@@ -13,7 +21,9 @@
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,31 +35,49 @@ struct NetReceiverSettings {
     int port = 9100;                // 0: a free port of the system (Port() tells it)
     std::string allow;              // peers allowed, IPv4 addresses apart by commas; empty: all
     int requestTimeoutMs = 10000;   // the request's 48 bytes must arrive within it
+    int stallTimeoutMs = 60000;     // a job whose raster stops arriving this long is aborted
+    int listenRetryMs = 5000;       // a port that cannot be listened on is tried again after it
     std::string spoolName = SPOOL_MAPPING_NAME;
 };
 
+// The answers to a job's start (WM_NET_JOB's).
+inline constexpr LRESULT kNetJobRefused = 0;
+inline constexpr LRESULT kNetJobStarted = 1;
+// Not now: the printer is busy; the job is asked again while its sender waits.
+inline constexpr LRESULT kNetJobBusy = 2;
+
 class ZIRA_EXPORT NetPrintThread {
 public:
-    // Asks for a job to start: 1 when it was started, 0 when refused (WM_NET_JOB's answer). The
-    // spool is the receiver's; the job's start begins the spool job right before the print starts.
+    // Asks for a job to start: kNetJobStarted, kNetJobRefused or kNetJobBusy. The spool is the
+    // receiver's; the job's start begins the spool job right before the print starts. A started
+    // job is followed to its end: JobEnded must be called once for each.
     using JobCall = std::function<LRESULT(const tag_RIPCALL_REQUEST &request, NetSpool &spool)>;
     // A message for the operator's message strip and the log.
     using MessageCall = std::function<void(const std::string &text)>;
+    // The raster of the started job will not come whole (why: how much of it arrived): the job is
+    // to end aborted. Called on the receiver's thread before the spool's job is marked finished,
+    // so that the print side cannot reach the job's end before the fault is known.
+    using FaultCall = std::function<void(const std::string &why)>;
 
-    NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message);
+    NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message,
+                   FaultCall fault = {});
     ~NetPrintThread();
     NetPrintThread(const NetPrintThread &) = delete;
     NetPrintThread &operator=(const NetPrintThread &) = delete;
 
     // Creates the spool and the listening socket and starts the thread: false (with a message)
-    // when either cannot be made.
+    // when the spool cannot be made or the listen address is not valid. A port that is taken is
+    // told and tried again every listenRetryMs on the thread, which tells when it listens.
     bool Start();
     // Clears the run flag and waits for the thread (a job being received ends); `serve` is
     // called meanwhile, so that the thread that answers the jobs can answer one that is asked.
     void Stop(const std::function<void()> &serve = {});
     NetSpool &Spool() { return m_spool; }
-    // The port listened on (the system's choice when the settings give 0).
+    // The port listened on (the system's choice when the settings give 0); 0 while not listening.
     int Port() const { return m_port; }
+    // The job started last has ended, printed or not: its connection is closed (gently when it
+    // printed, else reset) and the next is served. Any thread.
+    void JobEnded(bool printed);
     // Jobs taken, and connections ended without a job.
     int JobsStarted() const { return m_jobs; }
     int ConnectionsEnded() const { return m_connections; }
@@ -59,24 +87,45 @@ public:
     static bool PeerAllowed(const std::string &allow, UINT32 peerAddress);
 
 private:
+    // How a connection is closed.
+    enum class Close { Gently, Reset };
+
     void Run();
-    void Serve(int connection);
+    // Binds and listens: false (with a message when told) when the port cannot be had.
+    bool Listen(bool tell);
+    Close Serve(int connection);
+    // Streams the started job's raster into the spool: empty when it arrived whole (or the job
+    // ended, or the receiver stops), else what arrived of it.
+    std::string Receive(int connection, UINT64 expected, int job);
+    // Waits for the end of the job whose raster arrived whole, reading and dropping what the
+    // sender may still send: whether it printed (false when the receiver stops).
+    bool WaitJobEnd(int connection, int job);
     // Reads exactly n bytes within the time-out: false when the peer sent fewer.
     bool ReadRequest(int connection, BYTE *to, size_t n);
-    // Waits for the socket to be readable: 1 readable, 0 time-out or stop, −1 error.
-    int WaitReadable(int fd, int timeoutMs);
+    // Waits for the socket to be readable: 1 readable, 0 time-out, −1 error, −2 the receiver
+    // stops or job `job` (above 0) has ended.
+    int WaitReadable(int fd, int timeoutMs, int job = 0);
+    // Waits up to ms of real time while the receiver runs: false when it stops.
+    bool Pause(int ms);
+    bool Ended(int job);
     void Message(const std::string &text);
 
     NetReceiverSettings m_settings;
     JobCall m_job;
     MessageCall m_message;
+    FaultCall m_fault;
     NetSpool m_spool;
     std::vector<BYTE> m_buffer;
     int m_listen = -1;
-    int m_port = 0;
+    std::atomic<int> m_port{0};
     std::atomic<bool> m_run{false};
     std::atomic<int> m_jobs{0};
     std::atomic<int> m_connections{0};
+    // Jobs ended (JobEnded), and whether the last printed.
+    std::mutex m_endLock;
+    std::condition_variable m_endChanged;
+    int m_jobsEnded = 0;
+    bool m_lastPrinted = false;
     std::atomic<bool> m_ended{false};
     std::thread m_thread;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -281,7 +282,16 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
         }
     }
     if (chart) m_stopQueue = 1;
-    if (task && ripCall) ReportPrintResult(2, taskId, 3);
+    // A RIP's job whose raster did not arrive whole ended aborted, whatever part of it printed.
+    const std::string fault = task && ripCall ? TakeRipCallFault() : std::string();
+    if (!fault.empty()) {
+        result = zira::kRecordFailed;
+        TellRipCallAborted(taskId, fault);
+    }
+    if (task && ripCall) {
+        ReportPrintResult(2, taskId, fault.empty() ? 3 : 4);
+        EndNetRipCall(result == 0);
+    }
     FinishTaskRecord(task, result, true);
     if (task && !m_stopQueue) StartNextQueuedTask();
 }
@@ -294,7 +304,9 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
         KeepResumePoint(task, 2);
         if (IsRipCallTask(task)) {
             screen->UpdatePrintProgress(0, 0, 0, 0, 0, 1);
+            TakeRipCallFault();
             ReportPrintResult(2, task->taskId, 4);
+            EndNetRipCall(false);
         } else {
             UpdateRow(task, 3, PrintedPercent(), 0);
             screen->UpdatePrintProgress(3, 0, 0, 0, 0, 1);

@@ -5,11 +5,15 @@
 #include "app/core/NetPrintThread.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/RipCallTask.h"
+#include "app/core/RipRasterWait.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/core/TaskParamWords.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/PrtImageInfo.h"
 #include "platform/FileMapping.h"
+#include "platform/MessageBox.h"
+#include "platform/Time.h"
 #include "platform/ui/WinUser.h"
 #include "records/Units.h"
 
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -62,29 +67,35 @@ UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
 
 } // namespace zira
 
-BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpool *spool) {
+const char *CZIRAApp::RipCallRefusal(const tag_RIPCALL_REQUEST &request) const {
+    if (!zira::ValidRipCallRequest(request)) return "the request's raster is not valid";
+    if (m_printing || m_startingTask) return "a task is printing";
+    if (m_ripCallWaiting) return "another RIP job waits for its raster";
+    if (!m_paramsLoaded || !m_ripPrintMode || !(m_param.yDpi > 0))
+        return "the printer's settings are not loaded";
+    return nullptr;
+}
+
+bool CZIRAApp::RipCallBusy() const {
+    return m_printing || m_startingTask || m_deviceOpRunning || m_ripCallWaiting;
+}
+
+BOOL CZIRAApp::RefuseRipCall(const tag_RIPCALL_REQUEST &request, const char *refusal) {
     const bool withOrigin = request.signature == zira::kRipCallWithOrigin;
     const UINT32 id = withOrigin ? request.taskId : GetNextTaskID();
-    // A request the RIP got wrong, a print under way or no print mode yet: the RIP hears of it as
-    // an aborted job when it gave the id itself.
-    const char *refusal = nullptr;
-    if (!zira::ValidRipCallRequest(request))
-        refusal = "the request's raster is not valid";
-    else if (m_printing || m_startingTask)
-        refusal = "a task is printing";
-    else if (!m_paramsLoaded || !m_ripPrintMode || !(m_param.yDpi > 0))
-        refusal = "the printer's settings are not loaded";
-    if (refusal) {
-        char text[160];
-        std::snprintf(text, sizeof text, "RIP job %u refused: %s", id, refusal);
-        // Logged as the receiver's own messages are: a RIP that hears nothing back (a request
-        // without its id) leaves the log as the only trace of it.
-        std::fprintf(stderr, "ZIRA: %s\n", text);
-        ShowStatusMessage(1, 1, text);
-        if (withOrigin) ReportPrintResult(2, id, 4);
-        return FALSE;
-    }
+    char text[160];
+    std::snprintf(text, sizeof text, "RIP job %u refused: %s", id, refusal);
+    // Logged as the receiver's own messages are: a RIP that hears nothing back (a request
+    // without its id) leaves the log as the only trace of it.
+    std::fprintf(stderr, "ZIRA: %s\n", text);
+    ShowStatusMessage(1, 1, text);
+    // A RIP that gave the id itself hears of it as an aborted job.
+    if (withOrigin) ReportPrintResult(2, id, 4);
+    return FALSE;
+}
 
+std::unique_ptr<tag_PRINT_TASKITEM> CZIRAApp::BuildRipCallTask(const tag_RIPCALL_REQUEST &request) {
+    const bool withOrigin = request.signature == zira::kRipCallWithOrigin;
     const tag_PRINT_PARAM &p = m_param;
     auto task = std::make_unique<tag_PRINT_TASKITEM>();
     tag_PRINT_TASKITEM *t = task.get();
@@ -125,7 +136,16 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     t->passCount =
         zira::RipCallPassCount(request, p.yDpi, m_ripPrintMode, &t->varnishPasses, &t->curePasses);
     t->taskFlags |= (static_cast<UINT32>(p.xSpeedLevel) & 7u) << 17;
+    return task;
+}
+
+BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpool *spool) {
+    if (const char *refusal = RipCallRefusal(request)) return RefuseRipCall(request, refusal);
+    std::unique_ptr<tag_PRINT_TASKITEM> task = BuildRipCallTask(request);
+    tag_PRINT_TASKITEM *t = task.get();
     m_ripCallStarted = 1;
+    // A fault of an earlier job of the receiver is no longer this job's.
+    TakeRipCallFault();
 
     // The spool job begins only now that the job is taken, right before the print side may open
     // it: a refused job leaves a spool that may still be read untouched.
@@ -133,17 +153,110 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     // format; the id-and-origin signature means nothing to it (it would take the job for
     // another layout), so the spool's copy carries the raster format's own.
     tag_RIPCALL_REQUEST spoolHeader = request;
-    if (withOrigin) spoolHeader.signature = PRT_FILE_SIGNATURE;
+    if (request.signature == zira::kRipCallWithOrigin) spoolHeader.signature = PRT_FILE_SIGNATURE;
     BOOL started = spool ? spool->BeginSpoolJob(spoolHeader) : TRUE;
     if (started) started = StartPrintTask(t, FALSE);
     if (!started) {
         ReportPrintResult(2, t->taskId, 4);
         return FALSE;
     }
+    // The receiver's job is followed to its end, which the receiver waits for.
+    m_ripCallFromNet = spool && m_netReceiver && spool == &m_netReceiver->Spool();
     // Kept until the task's end message has been handled.
     m_ripCallTask = std::move(task);
     ReportPrintResult(2, t->taskId, 0);
     return TRUE;
+}
+
+BOOL CZIRAApp::StartAutomationRipCall(const tag_RIPCALL_REQUEST &request) {
+    if (const char *refusal = RipCallRefusal(request)) return RefuseRipCall(request, refusal);
+    // The RIP may fill the spool after its call: the job waits for it on a worker, and the call
+    // is answered at once.
+    m_waitingRequest = std::make_unique<tag_RIPCALL_REQUEST>(request);
+    m_ripCallWaiting = true;
+    if (!m_rasterWait) m_rasterWait = std::make_unique<zira::RipRasterWait>();
+    m_rasterWait->Start(SPOOL_MAPPING_NAME, StallTimeoutMs(), [this](bool arrived) {
+        zira::PostToUiThread([this, arrived] { OnRipCallRasterWaited(arrived); });
+    });
+    return TRUE;
+}
+
+void CZIRAApp::OnRipCallRasterWaited(bool arrived) {
+    if (!m_ripCallWaiting || !m_waitingRequest) return;
+    m_ripCallWaiting = false;
+    const tag_RIPCALL_REQUEST request = *m_waitingRequest;
+    m_waitingRequest.reset();
+    if (arrived) {
+        StartRipCallTask(request);
+        return;
+    }
+    char why[96];
+    std::snprintf(why, sizeof why, "its raster did not arrive within %d s",
+                  StallTimeoutMs() / 1000);
+    AbortUnstartedRipCall(request, why);
+}
+
+BOOL CZIRAApp::AbortWaitingRipCall() {
+    if (!m_ripCallWaiting) return FALSE;
+    if (AskQuestion(51671) != IDYES || !m_ripCallWaiting) return FALSE;
+    if (m_rasterWait) m_rasterWait->Cancel();
+    m_ripCallWaiting = false;
+    const tag_RIPCALL_REQUEST request = *m_waitingRequest;
+    m_waitingRequest.reset();
+    AbortUnstartedRipCall(request, "stopped while it waited for its raster");
+    return TRUE;
+}
+
+void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const char *why) {
+    std::unique_ptr<tag_PRINT_TASKITEM> task = BuildRipCallTask(request);
+    // Its own record: the running record may belong to a job that prints meanwhile.
+    tag_PRINT_RECORD record;
+    std::memset(&record, 0, sizeof record);
+    std::memcpy(&record.task, task.get(), sizeof record.task);
+    GetLocalTime(&record.startTime);
+    record.endTime = record.startTime;
+    record.result = zira::kRecordFailed;
+    if (m_printScreen) m_printScreen->AddPrintRecord(record);
+    TellRipCallAborted(task->taskId, why);
+    ReportPrintResult(2, task->taskId, 4);
+}
+
+void CZIRAApp::TellRipCallAborted(UINT32 taskId, const std::string &why) {
+    char text[256];
+    std::snprintf(text, sizeof text, "RIP job %u aborted: %s", taskId, why.c_str());
+    std::fprintf(stderr, "ZIRA: %s\n", text);
+    ShowStatusMessage(1, 1, text);
+}
+
+int CZIRAApp::StallTimeoutMs() {
+    return std::max(1000, static_cast<int>(GetProfileInt("NET", "StallTimeoutMs", 60000)));
+}
+
+void CZIRAApp::FailNetRipCall(const std::string &why) {
+    {
+        std::lock_guard guard(m_ripFaultLock);
+        m_ripCallFault = why;
+    }
+    zira::PostToUiThread([this] {
+        // Unless it has ended meanwhile: a later job's start took the fault away.
+        bool stop;
+        {
+            std::lock_guard guard(m_ripFaultLock);
+            stop = !m_ripCallFault.empty();
+        }
+        if (stop && m_ripCallFromNet && m_printing) m_ktx.StopPrint();
+    });
+}
+
+std::string CZIRAApp::TakeRipCallFault() {
+    std::lock_guard guard(m_ripFaultLock);
+    return std::exchange(m_ripCallFault, std::string());
+}
+
+void CZIRAApp::EndNetRipCall(bool printed) {
+    if (!m_ripCallFromNet) return;
+    m_ripCallFromNet = false;
+    if (m_netReceiver) m_netReceiver->JobEnded(printed);
 }
 
 BOOL CZIRAApp::ReadRipCallRequest(tag_RIPCALL_REQUEST *request) {
@@ -173,13 +286,15 @@ BOOL CZIRAApp::StartNetReceiver(
     settings.listen = GetProfileString("NET", "Listen", "0.0.0.0").GetString();
     settings.allow = GetProfileString("NET", "Allow", "").GetString();
     settings.requestTimeoutMs = static_cast<int>(GetProfileInt("NET", "RequestTimeoutMs", 10000));
+    settings.stallTimeoutMs = StallTimeoutMs();
     auto message = [this](const std::string &text) {
         std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
         // From the receiver's thread: the strip is the user-interface thread's, and the
         // receiver must never wait for a thread that may be waiting for it.
         zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
     };
-    m_netReceiver = std::make_unique<zira::NetPrintThread>(settings, job, message);
+    auto fault = [this](const std::string &why) { FailNetRipCall(why); };
+    m_netReceiver = std::make_unique<zira::NetPrintThread>(settings, job, message, fault);
     if (m_netReceiver->Start()) return TRUE;
     m_netReceiver.reset();
     return FALSE;
@@ -212,11 +327,14 @@ void CZIRAApp::ReleaseAutomationObject() {
 
 namespace zira {
 
-BOOL StartRipCallTask(CZIRAApp &app, const void *request) {
-    if (!request) return FALSE;
+LRESULT StartRipCallTask(CZIRAApp &app, const void *request) {
+    if (!request) return kNetJobRefused;
+    const auto &r = *static_cast<const tag_RIPCALL_REQUEST *>(request);
+    // A valid job waits while the printer is busy; an invalid one is refused at once.
+    if (ValidRipCallRequest(r) && app.RipCallBusy()) return kNetJobBusy;
     NetPrintThread *receiver = app.NetReceiver();
-    return app.StartRipCallTask(*static_cast<const tag_RIPCALL_REQUEST *>(request),
-                                receiver ? &receiver->Spool() : nullptr);
+    return app.StartRipCallTask(r, receiver ? &receiver->Spool() : nullptr) ? kNetJobStarted
+                                                                            : kNetJobRefused;
 }
 
 } // namespace zira

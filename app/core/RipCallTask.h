@@ -9,7 +9,8 @@ class CZIRAApp;
 
 namespace zira {
 
-// request: the tag_RIPCALL_REQUEST of WM_NET_JOB's lParam. TRUE when the task started.
-ZIRA_EXPORT BOOL StartRipCallTask(CZIRAApp &app, const void *request);
+// request: the tag_RIPCALL_REQUEST of WM_NET_JOB's lParam. kNetJobStarted when the task started,
+// kNetJobBusy when a valid request must wait for the printer, else kNetJobRefused.
+ZIRA_EXPORT LRESULT StartRipCallTask(CZIRAApp &app, const void *request);
 
 } // namespace zira

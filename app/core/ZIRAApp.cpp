@@ -6,6 +6,8 @@
 #include "app/core/InkJetVolFile.h"
 #include "app/core/MainMessages.h"
 #include "app/core/NetPrintThread.h"
+#include "app/core/RipCallRequest.h"
+#include "app/core/RipRasterWait.h"
 #include "engine/control/PrintParamInit.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/Clock.h"
@@ -31,6 +33,7 @@ CZIRAApp::CZIRAApp() : m_waveName("ricoh_phcfg"), m_idleTick(GetTickCount()), m_
 }
 
 CZIRAApp::~CZIRAApp() {
+    m_rasterWait.reset();
     StopResultReports();
     StopNetReceiver();
     ReleaseAutomationObject();

@@ -51,6 +51,7 @@ class NetSpool;
 class NetPrintThread;
 class ResultReporter;
 class AutomationService;
+class RipRasterWait;
 } // namespace zira
 
 // The warning bits of LoadConfigFiles.
@@ -195,6 +196,22 @@ public:
     // prints, or the printer's settings are not loaded yet. With the network receiver's spool,
     // its job begins right before the print starts.
     BOOL StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpool *spool = nullptr);
+    // Automation's StartPrint, answered at once: FALSE when refused as StartRipCallTask refuses
+    // (also while another automation job waits). The RIP may fill the spool after its call: the
+    // job starts once its request is in the spool, and ends aborted (recorded failed, reported)
+    // when it is not there within the stall time-out (profile NET StallTimeoutMs, 60000).
+    BOOL StartAutomationRipCall(const tag_RIPCALL_REQUEST &request);
+    // An automation job waits for its raster.
+    bool RipCallWaiting() const { return m_ripCallWaiting; }
+    // The operator confirms (51671), then the waiting automation job ends aborted: FALSE when
+    // none waits or the operator said no.
+    BOOL AbortWaitingRipCall();
+    // A valid RIP job must wait: a task prints or starts, a device operation runs, or an
+    // automation job waits for its raster.
+    bool RipCallBusy() const;
+    // From the network receiver's thread: the raster of its job that prints will not come whole
+    // (why: how much of it came). The job is stopped and ends aborted, recorded failed.
+    void FailNetRipCall(const std::string &why);
     // The request a RIP left in the named shared memory "#JO20090426#": FALSE when there is none.
     BOOL ReadRipCallRequest(tag_RIPCALL_REQUEST *request);
     // The network receiver, with the settings of the profile section "NET"; `job` answers its
@@ -411,7 +428,29 @@ private:
     // The record of the RIP-call task that prints, freed once its end has been handled.
     std::unique_ptr<tag_PRINT_TASKITEM> m_ripCallTask;
     void FreeEndedRipCallTask(const tag_PRINT_TASKITEM *task);
+    // Why a RIP's job may not start now (null: it may).
+    const char *RipCallRefusal(const tag_RIPCALL_REQUEST &request) const;
+    // Tells the refusal (log, strip, the aborted report for an id the RIP gave): FALSE.
+    BOOL RefuseRipCall(const tag_RIPCALL_REQUEST &request, const char *refusal);
+    std::unique_ptr<tag_PRINT_TASKITEM> BuildRipCallTask(const tag_RIPCALL_REQUEST &request);
+    void OnRipCallRasterWaited(bool arrived);
+    // A RIP's job that ended before it printed: recorded failed, reported aborted, told.
+    void AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const char *why);
+    void TellRipCallAborted(UINT32 taskId, const std::string &why);
+    int StallTimeoutMs();
+    // The fault of the receiver's job, taken (empty when there was none).
+    std::string TakeRipCallFault();
+    // The end of the receiver's job (when the task was one), told to the receiver.
+    void EndNetRipCall(bool printed);
     std::unique_ptr<zira::NetPrintThread> m_netReceiver;
+    // The RIP-call task that prints came from the receiver (the user-interface thread's).
+    bool m_ripCallFromNet = false;
+    std::mutex m_ripFaultLock;
+    std::string m_ripCallFault;
+    // The automation job that waits for its raster.
+    std::atomic<bool> m_ripCallWaiting{false};
+    std::unique_ptr<tag_RIPCALL_REQUEST> m_waitingRequest;
+    std::unique_ptr<zira::RipRasterWait> m_rasterWait;
     // The job (its id + 1) whose failed report was last told in the strip.
     std::unique_ptr<zira::ResultReporter> m_reporter;
     std::unique_ptr<zira::AutomationService> m_automation;

@@ -514,7 +514,7 @@ LRESULT CZIRADlg::OnStaButton(WPARAM, LPARAM) {
 LRESULT CZIRADlg::OnNetJob(WPARAM, LPARAM request) {
     // After the exit was confirmed no job starts.
     if (!m_netRunning) return 0;
-    return StartRipCallTask(App(), reinterpret_cast<const void *>(request)) ? 1 : 0;
+    return StartRipCallTask(App(), reinterpret_cast<const void *>(request));
 }
 
 LRESULT CZIRADlg::OnDeviceChange(WPARAM event, LPARAM) {

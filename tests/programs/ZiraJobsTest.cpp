@@ -70,9 +70,12 @@ std::vector<unsigned> PrintedJobs(ProgramRun &run) {
     return ids;
 }
 
-// Waits until n jobs have printed, or one was aborted (it will never print); whether n printed.
+// Waits until n jobs have printed, or one was aborted or refused (it will never print); whether
+// n printed.
 bool Printed(ProgramRun &run, size_t n) {
-    WaitFor([&] { return PrintedJobs(run).size() >= n || Has(run, "aborted"); });
+    WaitFor([&] {
+        return PrintedJobs(run).size() >= n || Has(run, "aborted") || Has(run, " refused: ");
+    });
     return PrintedJobs(run).size() == n;
 }
 
@@ -186,7 +189,8 @@ protected:
         return path;
     }
 
-    // The RIP: nc sends the file and ends when the receiver has closed the connection.
+    // The RIP: nc sends the file and ends when the receiver has closed the connection, which it
+    // does once the job has ended.
     static int Send(int port, const std::string &file) {
         return std::system(
             ("nc -N 127.0.0.1 " + std::to_string(port) + " < " + file + " >/dev/null").c_str());
@@ -413,8 +417,7 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     EXPECT_GT(one, 64ull * 64 * 4); // every pixel of the four colours, and the colour bars
     EXPECT_TRUE(pictured);
 
-    // Many in a row, each sent once the last has printed (a job sent while one prints is refused
-    // by design): all print, in order, whole.
+    // Many in a row: all print, in order, whole.
     const int descriptors = OpenDescriptors(zira->Pid());
     const std::string targets = DescriptorTargets(zira->Pid());
     constexpr size_t kJobs = 10;
@@ -445,6 +448,117 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     ASSERT_EQ(4, send(peer, "half", 4, MSG_NOSIGNAL));
     ExpectClosesCleanly(*zira);
     close(peer);
+}
+
+// A print server's class over two ZIRAs, each on a simulated printer of its own and reached by a
+// raw socket queue (the CUPS socket backend, which waits for the printer's end of the connection):
+// every job sent to the class prints exactly once, none is refused, and the server marks each
+// completed. The server is a private cupsd of the test, on a local socket in its folder.
+TEST_F(ZiraJobs, AClassOfTwoZirasUnderAPrintServerPrintsEachJobOnce) {
+    if (!std::filesystem::exists("/usr/sbin/cupsd") || !std::filesystem::exists("/usr/bin/lp"))
+        GTEST_SKIP() << "the print server is not installed";
+    // The second ZIRA: a printer, a profile, user folders and shared memory of its own.
+    m_folder.Write("two/config/VEK/ZIRA.ini",
+                   "[NET]\nPort=0\nListen=127.0.0.1\n[WEBAPI]\nEnabled=0\n");
+    m_folder.Write("two/run/.keep", "");
+    ProgramRun board2("../tools/sim_printer",
+                      {Bin(), m_folder / "two/run/board", m_folder / "two/canvas.png"},
+                      Environment{{"ZIRA_TIME_SCALE", kTimeScale}}, m_folder / "sim_printer2.out");
+    ASSERT_TRUE(WaitFor([&] { return Has(board2, "sim_printer: listening"); }));
+    Environment second = ZiraEnvironment();
+    for (auto &[name, value] : second) {
+        if (name == "XDG_CONFIG_HOME" || name == "XDG_DATA_HOME" || name == "XDG_RUNTIME_DIR" ||
+            name == "ZIRA_DRIVE_D")
+            value = m_folder / ("two/" + std::filesystem::path(*value).filename().string());
+        if (name == "ZIRA_USB") value = "simsock:" + std::string(m_folder / "two/run/board");
+        if (name == "ZIRA_SHM_PREFIX") value = *value + "two-";
+    }
+    auto one = StartZira("zira");
+    ProgramRun two("ZIRA", {}, second, m_folder / "zira2.out");
+    const int ports[] = {ReadyPort(*one), ReadyPort(two)};
+    ASSERT_GT(ports[0], 0) << one->Output();
+    ASSERT_GT(ports[1], 0) << two.Output();
+
+    // The server runs its backends as the user lp: its folder is open to it.
+    const std::string cups = m_folder / "cups";
+    for (const char *sub : {"spool", "cache", "state", "log"})
+        std::filesystem::create_directories(cups + "/" + sub);
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all |
+                                                      std::filesystem::perms::group_exec |
+                                                      std::filesystem::perms::others_exec);
+    const std::string socketPath = cups + "/cups.sock";
+    m_folder.Write("cups/cupsd.conf", "Listen " + socketPath +
+                                          "\nLogLevel info\n<Location />\nOrder allow,deny\n"
+                                          "Allow all\n</Location>\n");
+    m_folder.Write("cups/cups-files.conf",
+                   "ServerRoot " + cups + "\nRequestRoot " + cups + "/spool\nCacheDir " + cups +
+                       "/cache\nStateDir " + cups + "/state\nTempDir " + cups +
+                       "/spool\nErrorLog " + cups + "/log/error_log\nAccessLog " + cups +
+                       "/log/access_log\nPageLog " + cups +
+                       "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                       "User lp\nGroup lp\nFileDevice No\n");
+    ProgramRun server("/usr/sbin/cupsd",
+                      {"-f", "-c", cups + "/cupsd.conf", "-s", cups + "/cups-files.conf"},
+                      Environment{}, m_folder / "cupsd.out");
+    const std::string client = "CUPS_SERVER=" + socketPath + " ";
+    auto run = [&](const std::string &command) {
+        return std::system((client + command + " >>" + (m_folder / "lp.out") + " 2>&1").c_str());
+    };
+    ASSERT_TRUE(WaitFor([&] { return run("lpstat -r | grep -q 'is running'") == 0; }))
+        << server.Output() << TempFolder::Read(cups + "/log/error_log");
+    for (int i = 0; i < 2; ++i) {
+        const std::string queue = "zira" + std::to_string(i);
+        ASSERT_EQ(0, run("lpadmin -p " + queue +
+                         " -E -m raw -v socket://127.0.0.1:" + std::to_string(ports[i])))
+            << TempFolder::Read(m_folder / "lp.out");
+        ASSERT_EQ(0, run("lpadmin -p " + queue + " -c ziras"));
+    }
+    ASSERT_EQ(0, run("cupsenable ziras"));
+    ASSERT_EQ(0, run("cupsaccept ziras"));
+
+    const std::string job = Raster("class.prt", 64, 64);
+    constexpr size_t kJobs = 6;
+    for (size_t i = 0; i < kJobs; ++i)
+        ASSERT_EQ(0, run("lp -d ziras -o raw " + job));
+    const auto printed = [&] { return PrintedJobs(*one).size() + PrintedJobs(two).size(); };
+    ASSERT_TRUE(WaitFor([&] {
+        return printed() >= kJobs || Has(*one, "aborted") || Has(two, "aborted");
+    })) << Seen(*one)
+        << "\nsecond:\n"
+        << two.Output() << "\nlp:\n"
+        << TempFolder::Read(m_folder / "lp.out");
+    // Every job printed once, and the server holds none back and counts each completed.
+    ASSERT_TRUE(WaitFor([&] { return run("lpstat -o ziras | grep -q .") != 0; }));
+    EXPECT_EQ(kJobs, printed());
+    std::string completed;
+    if (FILE *out = popen((client + "lpstat -W completed -o ziras").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, out))
+            completed += line;
+        pclose(out);
+    }
+    EXPECT_EQ(long(kJobs), std::count(completed.begin(), completed.end(), '\n')) << completed;
+    for (ProgramRun *zira : {one.get(), &two}) {
+        EXPECT_FALSE(Has(*zira, " refused: ")) << zira->Output();
+        EXPECT_FALSE(Has(*zira, "aborted")) << zira->Output();
+    }
+    // The dots of exactly kJobs jobs landed on the two printers together.
+    const unsigned long long first = Canvas().first;
+    kill(board2.Pid(), SIGUSR1);
+    unsigned long long secondDrops = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        std::istringstream output(board2.Output());
+        for (std::string line; std::getline(output, line);)
+            if (line.find(" drops in ") != std::string::npos)
+                secondDrops = std::stoull(line.substr(std::strlen("sim_printer: ")));
+        return Has(board2, " drops in ");
+    }));
+    const unsigned long long perJob = (first + secondDrops) / kJobs;
+    EXPECT_GT(perJob, 64ull * 64 * 4);
+    EXPECT_EQ(perJob * PrintedJobs(*one).size(), first);
+    EXPECT_EQ(perJob * PrintedJobs(two).size(), secondDrops);
+    kill(server.Pid(), SIGTERM);
+    server.WaitForExit(std::chrono::seconds(20));
 }
 
 // Where the operator clicks on ZIRA's main window: the tab strip left of the work area, which
@@ -479,8 +593,7 @@ private:
 
 // The print screen as the operator finds it once ZIRA has started: the browser on the folder it
 // remembers, the thumbnails made in the background; then the status face (tab 2, clicked) of a
-// job a RIP sends, pictured while it prints (the RIP's connection ends only when the job's last
-// data were taken, before the job's end).
+// job a RIP sends, pictured while it prints (the RIP's connection ends with the job).
 TEST_F(ZiraJobs, ThePrintScreenShowsAFolderOfThumbnailsAndTheStatusOfAPrint) {
     m_folder.Write("jobs/.keep", "");
     BrowseAtStart(m_folder / "jobs");

@@ -93,8 +93,9 @@ public:
     void SetHeadHeight(FLOAT height) override { Note("head height " + std::to_string(height)); }
 
     // ---- The rest of the main window ----
-    void AddStatusMessage(int level, int code, LPCTSTR) override {
+    void AddStatusMessage(int level, int code, LPCTSTR text) override {
         Note("status " + std::to_string(level) + " " + std::to_string(code));
+        if (text) texts.push_back(text);
     }
     void RefreshOriginDisplay(int) override {}
     void UpdateMaintStepValue(FLOAT) override {}
@@ -138,6 +139,8 @@ public:
     CZIRAApp *measuring = nullptr; // the application whose machine measures the media
     std::string programFolder; // where the records go (none: kept here only)
     std::vector<std::string> calls;
+    // The texts of the message strip.
+    std::vector<std::string> texts;
     std::vector<Row> rows;
     std::vector<Progress> progress;
     std::vector<tag_PRINT_RECORD> records;

@@ -3,7 +3,9 @@
 #include "app/core/Automation.h"
 #include "app/core/NetPrintThread.h"
 #include "app/core/NetSpool.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/core/RipCallRequest.h"
+#include "app/core/RipCallTask.h"
 #include "app/core/UiThread.h"
 #include "app/machine/tests/PrintFixture.h"
 #include "records/PrtModeParam.h"
@@ -12,7 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +33,13 @@
 namespace {
 
 using zira::test::PrintOnSim;
+using namespace std::chrono_literals;
+
+// Runs a shell command (a RIP's tool); its exit status.
+int Shell(const std::string &command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 TEST(RipCallPassCount, TheRuleOfThePrintMode) {
     tag_RIPCALL_REQUEST r{};
@@ -93,6 +110,37 @@ protected:
         }
         spool.EndSpoolJob();
         Pump();
+    }
+    // Runs this (the user-interface) thread's messages until done() holds: the engine's to the
+    // application, the others to their windows (what other threads hand over to this one).
+    bool Serve(const std::function<bool()> &done, std::chrono::seconds limit = 120s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_KTX_NOTIFY)
+                    app->OnKtxEvent(msg.wParam, msg.lParam);
+                else
+                    DispatchMessage(&msg);
+            }
+            Sleep(5);
+        }
+        return true;
+    }
+    // The receiver of the program on a free port of this machine, its jobs started on this
+    // thread as the main window's WM_NET_JOB starts them.
+    void StartReceiver() {
+        app->WriteProfileInt("NET", "Port", 0);
+        app->WriteProfileString("NET", "Listen", "127.0.0.1");
+        ASSERT_TRUE(app->StartNetReceiver([this](const tag_RIPCALL_REQUEST &r, zira::NetSpool &) {
+            LRESULT answer = 0;
+            zira::CallOnUiThread([&] { answer = zira::StartRipCallTask(*app, &r); });
+            return answer;
+        }));
+    }
+    std::string Nc(const std::string &path) const {
+        return "nc -N 127.0.0.1 " + std::to_string(app->NetReceiver()->Port()) + " < " + path;
     }
     // The canvas's dots, placed from the first line the job printed.
     std::vector<boardsim::Dot> Dots() {
@@ -196,7 +244,8 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
 
 // The receiver of the program with the job's start on this (the user-interface) thread, as the
 // main window's WM_NET_JOB has it; nc is the RIP. The job prints as when written into the spool
-// directly.
+// directly; a job sent while one prints waits for it and prints after it, and each nc ends
+// when its job has printed.
 TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     Start();
     if (HasFatalFailure()) return;
@@ -212,31 +261,109 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
         direct = Dots();
         ASSERT_FALSE(direct.empty());
     }
-    app->WriteProfileInt("NET", "Port", 0);
-    app->WriteProfileString("NET", "Listen", "127.0.0.1");
-    ASSERT_TRUE(app->StartNetReceiver([this](const tag_RIPCALL_REQUEST &r, zira::NetSpool &s) {
-        LRESULT answer = 0;
-        zira::CallOnUiThread([&] { answer = app->StartRipCallTask(r, &s); });
-        return answer;
-    }));
-    const int port = app->NetReceiver()->Port();
-    for (int round = 0; round < 3; ++round) {
+    const uint64_t drops = board->GetMachine().TotalDrops();
+    StartReceiver();
+    for (int round = 0; round < 2; ++round) {
         board->GetMachine().ClearCanvas();
-        std::thread rip([&] {
-            EXPECT_EQ(
-                0, std::system(("nc -N 127.0.0.1 " + std::to_string(port) + " < " + path).c_str()));
-        });
-        for (int i = 0; i < 3000 && !app->m_printing; ++i) {
-            MSG msg;
-            PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-            Sleep(10);
-        }
-        ASSERT_TRUE(app->m_printing.load());
-        Pump();
+        std::atomic<int> status{-1};
+        std::thread rip([&] { status = Shell(Nc(path)); });
+        ASSERT_TRUE(Serve([&] { return status >= 0; })) << round;
         rip.join();
+        EXPECT_EQ(0, status.load());
+        // nc ended once its job had printed.
+        EXPECT_FALSE(app->m_printing.load());
         EXPECT_EQ(direct, Dots()) << round;
     }
-    EXPECT_EQ(3, app->NetReceiver()->JobsStarted());
+
+    board->GetMachine().ClearCanvas();
+    answered->reports.clear();
+    std::atomic<int> first{-1}, second{-1};
+    std::thread one([&] { first = Shell(Nc(path)); });
+    ASSERT_TRUE(Serve([&] { return app->m_printing.load() != 0; }));
+    std::thread two([&] { second = Shell(Nc(path)); });
+    ASSERT_TRUE(Serve([&] { return first >= 0 && second >= 0; }));
+    one.join();
+    two.join();
+    EXPECT_EQ(0, first.load());
+    EXPECT_EQ(0, second.load());
+    EXPECT_EQ(2 * drops, board->GetMachine().TotalDrops());
+    ASSERT_EQ(4u, answered->reports.size());
+    EXPECT_EQ(3, answered->reports[1].second);
+    EXPECT_EQ(3, answered->reports[3].second);
+    EXPECT_EQ(4, app->NetReceiver()->JobsStarted());
+    for (const std::string &text : screen.texts)
+        EXPECT_EQ(std::string::npos, text.find("refused")) << text;
+    app->StopNetReceiver();
+    zira::UnbindUiThread();
+}
+
+// A raster cut off by its sender, early or with only its end missing, or one that stops
+// arriving, ends its job aborted: recorded failed, reported "N" (4), the strip saying how much
+// of it came; fewer dots land than the whole job's. The receiver then serves the next job.
+TEST_F(RipOnSim, ARasterCutOffOrStalledEndsItsJobAborted) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    const std::string job = RasterJob("cut.prt");
+    app->WriteProfileInt("NET", "StallTimeoutMs", 1000);
+    StartReceiver();
+    const size_t raster = job.size() - 48;
+    struct Case {
+        const char *what;
+        size_t sent; // bytes of the raster
+        bool hangUp;
+    };
+    const Case cases[] = {{"cut early", raster / 3, true},
+                          {"cut at its end", raster - 10, true},
+                          {"stalled", raster - 10, false}};
+    std::vector<uint64_t> drops;
+    for (const Case &c : cases) {
+        board->GetMachine().ClearCanvas();
+        answered->reports.clear();
+        screen.texts.clear();
+        const size_t records = screen.records.size();
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(app->NetReceiver()->Port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a));
+        ASSERT_EQ(ssize_t(48 + c.sent), send(fd, job.data(), 48 + c.sent, MSG_NOSIGNAL));
+        if (c.hangUp) close(fd);
+        ASSERT_TRUE(Serve([&] { return screen.records.size() > records && !app->m_printing; }))
+            << c.what;
+        if (!c.hangUp) close(fd);
+        drops.push_back(board->GetMachine().TotalDrops());
+        EXPECT_EQ(zira::kRecordFailed, screen.records.back().result & zira::kRecordFailed)
+            << c.what;
+        ASSERT_EQ(2u, answered->reports.size()) << c.what;
+        EXPECT_EQ(4, answered->reports[1].second) << c.what;
+        const std::string told =
+            std::to_string(c.sent) + " of " + std::to_string(raster) + " bytes";
+        EXPECT_TRUE(std::any_of(screen.texts.begin(), screen.texts.end(),
+                                [&](auto &t) {
+                                    return t.find(told) != std::string::npos &&
+                                           t.find("aborted") != std::string::npos;
+                                }))
+            << c.what << ": " << testing::PrintToString(screen.texts);
+    }
+    // The next job prints whole.
+    board->GetMachine().ClearCanvas();
+    answered->reports.clear();
+    std::atomic<int> status{-1};
+    std::thread rip([&] { status = Shell(Nc(folder / "cut.prt")); });
+    ASSERT_TRUE(Serve([&] { return status >= 0; }));
+    rip.join();
+    EXPECT_EQ(0, status.load());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{answered->reports[0].first, 0},
+                                                {answered->reports[0].first, 3}}),
+              answered->reports);
+    EXPECT_EQ(0u, screen.records.back().result);
+    // Fewer dots than the whole job's landed: none past what came.
+    const uint64_t whole = board->GetMachine().TotalDrops();
+    EXPECT_LT(drops[0], whole);
+    for (uint64_t d : drops)
+        EXPECT_LE(d, whole);
     app->StopNetReceiver();
     zira::UnbindUiThread();
 }
@@ -339,22 +466,51 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     // No request memory yet.
     EXPECT_EQ("boolean false", call("StartPrint", "string:"));
 
-    // The RIP's side: the spool filled, the request in its memory.
+    // The RIP's side: the request in its memory, the spool filled after its call.
+    app->WriteProfileInt("NET", "StallTimeoutMs", 1000);
     const std::string job = RasterJob("auto.prt");
-    zira::NetSpool spool;
-    ASSERT_TRUE(spool.CreateNetSpool());
     tag_RIPCALL_REQUEST request = RequestOf(job);
-    ASSERT_TRUE(spool.BeginSpoolJob(request));
-    ASSERT_EQ(int(job.size() - 48), spool.WriteSpool(job.data() + 48, int(job.size() - 48)));
-    spool.EndSpoolJob();
+    request.signature = zira::kRipCallWithOrigin;
+    request.taskId = 41;
     HANDLE memory = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48,
                                       zira::kRipCallRequestMemory);
     ASSERT_NE(nullptr, memory);
     void *view = MapViewOfFile(memory, FILE_MAP_ALL_ACCESS, 0, 0, 48);
     std::memcpy(view, &request, 48);
+    zira::NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
 
+    // Answered at once while the job waits for its raster; the other calls go on meanwhile, and
+    // the operator may stop the waiting job (recorded failed, reported aborted).
     EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
-    EXPECT_TRUE(app->m_printing.load());
+    EXPECT_TRUE(app->RipCallWaiting());
+    EXPECT_EQ("boolean false", call("StartPrint", "string:again"));
+    EXPECT_EQ("int32 0", call("GetPrinterState"));
+    answered->answers.push_back(IDYES);
+    EXPECT_EQ("boolean true", call("AbortPrint"));
+    EXPECT_EQ((std::vector<UINT>{51671}), answered->questions);
+    EXPECT_FALSE(app->RipCallWaiting());
+    ASSERT_FALSE(screen.records.empty());
+    EXPECT_EQ(zira::kRecordFailed, screen.records.back().result);
+    EXPECT_EQ(41u, screen.records.back().task.taskId);
+    EXPECT_EQ((std::pair<int, int>{41, 4}), answered->reports.back());
+
+    // A raster that never comes: aborted at the time-out.
+    const size_t records = screen.records.size();
+    EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
+    ASSERT_TRUE(Serve([&] { return screen.records.size() > records; }));
+    EXPECT_EQ(zira::kRecordFailed, screen.records.back().result);
+    EXPECT_EQ((std::pair<int, int>{41, 4}), answered->reports.back());
+    EXPECT_FALSE(app->m_printing.load());
+
+    // The raster filled after the call: the job starts when its request is in the spool.
+    EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
+    tag_RIPCALL_REQUEST header = request;
+    header.signature = PRT_FILE_SIGNATURE;
+    ASSERT_TRUE(spool.BeginSpoolJob(header));
+    ASSERT_EQ(int(job.size() - 48), spool.WriteSpool(job.data() + 48, int(job.size() - 48)));
+    spool.EndSpoolJob();
+    ASSERT_TRUE(Serve([&] { return app->m_printing.load() != 0; }));
     EXPECT_EQ("boolean false", call("ContinuePrint"));
     EXPECT_EQ("boolean true", call("PausePrint"));
     const std::string progress = call("GetPrintPrgs");
@@ -364,7 +520,7 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
         << progress;
     answered->answers.push_back(IDYES);
     EXPECT_EQ("boolean true", call("AbortPrint"));
-    EXPECT_EQ((std::vector<UINT>{51671}), answered->questions);
+    EXPECT_EQ((std::vector<UINT>{51671, 51671}), answered->questions);
     Pump();
     EXPECT_FALSE(app->m_printing.load());
     EXPECT_EQ("int32 0", call("GetPrinterState"));

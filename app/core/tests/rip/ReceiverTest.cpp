@@ -17,6 +17,7 @@
 #include <cstring>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,44 +34,62 @@ protected:
         if (receiver) receiver->Stop();
     }
 
-    // Starts the receiver on a free port; each accepted job starts a reader of the spool.
-    void Start(int timeoutMs = 10000, std::string allow = "") {
+    static zira::NetReceiverSettings Settings() {
         zira::NetReceiverSettings settings;
         settings.listen = "127.0.0.1";
         settings.port = 0;
-        settings.allow = std::move(allow);
-        settings.requestTimeoutMs = timeoutMs;
+        return settings;
+    }
+
+    // Starts the receiver; each accepted job starts a reader of the spool, whose end is the
+    // job's end (printed when the reader had the whole job and `printed` holds).
+    void Start(zira::NetReceiverSettings settings = Settings(), bool listening = true) {
         receiver = std::make_unique<zira::NetPrintThread>(
             settings,
             [this](const tag_RIPCALL_REQUEST &request, zira::NetSpool &spool) -> LRESULT {
                 std::lock_guard lock(m_lock);
                 requests.push_back(request);
+                if (busy) return zira::kNetJobBusy;
                 if (!accept || !zira::ValidRipCallRequest(request) || !spool.BeginSpoolJob(request))
-                    return 0;
-                readers.push_back(std::make_unique<riptest::SpoolReader>());
-                return 1;
+                    return zira::kNetJobRefused;
+                const size_t total = size_t(zira::RipCallTotal(request));
+                readers.push_back(
+                    std::make_unique<riptest::SpoolReader>([this, total](const std::string &bytes) {
+                        receiver->JobEnded(printed && bytes.size() == total);
+                    }));
+                return zira::kNetJobStarted;
             },
             [this](const std::string &text) {
                 std::lock_guard lock(m_lock);
                 messages.push_back(text);
+            },
+            [this](const std::string &why) {
+                std::lock_guard lock(m_lock);
+                faults.push_back(why);
             });
         ASSERT_TRUE(receiver->Start());
-        ASSERT_GT(receiver->Port(), 0);
+        if (listening) {
+            ASSERT_GT(receiver->Port(), 0);
+        }
     }
 
     // Waits until the receiver has ended n connections.
     void WaitConnections(int n) {
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (receiver->ConnectionsEnded() < n && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(2ms);
+        ASSERT_TRUE(WaitUntil([&] { return receiver->ConnectionsEnded() >= n; }));
         ASSERT_EQ(n, receiver->ConnectionsEnded());
     }
+    static bool WaitUntil(const std::function<bool()> &condition) {
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(2ms);
+        return condition();
+    }
 
-    int Connect() {
+    int Connect(int port = 0) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(receiver->Port()));
+        a.sin_port = htons(static_cast<uint16_t>(port ? port : receiver->Port()));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a));
         return fd;
@@ -83,17 +102,24 @@ protected:
             at += size_t(n);
         }
     }
-    // Whether the receiver closed the connection (reads until the end, within 10 s).
-    static bool ClosedByPeer(int fd) {
-        timeval tv{10, 0};
+    // How the receiver ended the connection, waiting up to `limit` for it: "closed" (gently),
+    // "reset", or "open".
+    static std::string Ending(int fd, std::chrono::seconds limit = 10s) {
+        timeval tv{limit.count(), 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         char c;
         const ssize_t r = recv(fd, &c, 1, 0);
-        return r == 0 || (r < 0 && errno == ECONNRESET);
+        if (r == 0) return "closed";
+        if (r < 0 && errno == ECONNRESET) return "reset";
+        return "open";
     }
     std::string Received(size_t index) {
         std::lock_guard lock(m_lock);
         return index < readers.size() ? readers[index]->Join() : std::string("(no job)");
+    }
+    size_t Asked() {
+        std::lock_guard lock(m_lock);
+        return requests.size();
     }
     std::string File(const std::string &bytes) { return folder.Write("job.prt", bytes); }
 
@@ -103,7 +129,10 @@ protected:
     std::vector<tag_RIPCALL_REQUEST> requests;
     std::vector<std::unique_ptr<riptest::SpoolReader>> readers;
     std::vector<std::string> messages;
+    std::vector<std::string> faults;
     std::atomic<bool> accept{true};
+    std::atomic<bool> busy{false};
+    std::atomic<bool> printed{true};
 };
 
 TEST_F(Receiver, ToolsSendJobsThatReachTheSpoolWhole) {
@@ -137,64 +166,192 @@ TEST_F(Receiver, ARequestInPiecesIsReadWhole) {
     }
     Send(fd, job.substr(48));
     shutdown(fd, SHUT_WR);
-    EXPECT_TRUE(ClosedByPeer(fd));
+    EXPECT_EQ("closed", Ending(fd));
     close(fd);
     WaitConnections(1);
     EXPECT_TRUE(Received(0) == job);
 }
 
-TEST_F(Receiver, ARefusedJobIsClosedAfterItsRequestAndLeavesTheSpoolAlone) {
+// A refused job is reset after its request: a sender still writing sees its write fail (the
+// CUPS socket backend ends with a failure, so that the print server tries again or another
+// printer of its class).
+TEST_F(Receiver, ARefusedJobIsResetAfterItsRequestAndLeavesTheSpoolAlone) {
     Start();
     accept = false;
     const tag_SPOOL_HEADER before = *receiver->Spool().Header();
-    const std::string job = riptest::Job(riptest::Request(64, 10));
     const int fd = Connect();
-    Send(fd, job);
-    EXPECT_TRUE(ClosedByPeer(fd));
+    Send(fd, riptest::Job(riptest::Request(64, 10)));
+    EXPECT_EQ("reset", Ending(fd));
     close(fd);
     WaitConnections(1);
+    // Far more than the connection's buffers hold.
+    const std::string big = folder.Write("big.prt", riptest::Job(riptest::Request(4000, 10000)));
+    EXPECT_NE(0,
+              riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + std::to_string(receiver->Port()) +
+                             " /usr/lib/cups/backend/socket 1 user job 1 '' " + big +
+                             " >/dev/null 2>&1 3>&- 4>&-"));
+    WaitConnections(2);
     EXPECT_EQ(0, receiver->JobsStarted());
     EXPECT_EQ(0, std::memcmp(&before, receiver->Spool().Header(), sizeof before));
     // An invalid request is refused the same way.
     accept = true;
     const int bad = Connect();
     Send(bad, riptest::Job(riptest::Request(64, 10)).substr(0, 8) + std::string(40, '\0'));
-    EXPECT_TRUE(ClosedByPeer(bad));
+    EXPECT_EQ("reset", Ending(bad));
     close(bad);
-    WaitConnections(2);
+    WaitConnections(3);
     EXPECT_EQ(0, receiver->JobsStarted());
 }
 
-TEST_F(Receiver, AStalledOrVanishedPeerEndsItsJobAndTheNextIsServed) {
-    Start(300);
+// While the printer is busy the job waits unread, and so does the next sender behind it; once the
+// printer is free both print, in order, and the tools end with success.
+TEST_F(Receiver, ABusyPrinterKeepsItsSendersWaiting) {
+    Start();
+    busy = true;
+    const std::string first = riptest::Job(riptest::Request(1000, 300, 2), 1);
+    const std::string second = riptest::Job(riptest::Request(1000, 200, 2), 2);
+    const std::string firstPath = folder.Write("first.prt", first);
+    const std::string secondPath = folder.Write("second.prt", second);
+    const std::string port = std::to_string(receiver->Port());
+    std::atomic<int> firstStatus{-2}, secondStatus{-2};
+    std::thread nc(
+        [&] { firstStatus = riptest::Shell("nc -N 127.0.0.1 " + port + " < " + firstPath); });
+    ASSERT_TRUE(WaitUntil([&] { return Asked() >= 1; }));
+    std::thread backend([&] {
+        secondStatus = riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + port +
+                                      " /usr/lib/cups/backend/socket 2 user job 1 '' " +
+                                      secondPath + " >/dev/null 2>&1 3>&- 4>&-");
+    });
+    // Asked again and again while it waits: nothing was taken, nobody was let go.
+    ASSERT_TRUE(WaitUntil([&] { return Asked() >= 4; }));
+    EXPECT_EQ(-2, firstStatus.load());
+    EXPECT_EQ(-2, secondStatus.load());
+    EXPECT_EQ(0, receiver->JobsStarted());
+    EXPECT_EQ(0, receiver->ConnectionsEnded());
+    busy = false;
+    nc.join();
+    backend.join();
+    EXPECT_EQ(0, firstStatus.load());
+    EXPECT_EQ(0, secondStatus.load());
+    EXPECT_TRUE(Received(0) == first);
+    EXPECT_TRUE(Received(1) == second);
+}
+
+// A job keeps its connection until it has ended: closed gently when it printed, reset when not.
+TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
+    Start();
+    for (const bool print : {true, false}) {
+        const std::string job = riptest::Job(riptest::Request(64, 10));
+        printed = print;
+        // The job's end is the reader's: none runs until the whole raster is in the ring.
+        const int fd = Connect();
+        Send(fd, job);
+        shutdown(fd, SHUT_WR);
+        EXPECT_EQ(print ? "closed" : "reset", Ending(fd)) << print;
+        close(fd);
+    }
+    WaitConnections(2);
+    EXPECT_EQ(2, receiver->JobsStarted());
+
+    // No end yet: the connection stays, also past the raster.
+    zira::NetReceiverSettings settings = Settings();
+    receiver->Stop();
+    receiver = std::make_unique<zira::NetPrintThread>(
+        settings,
+        [](const tag_RIPCALL_REQUEST &request, zira::NetSpool &spool) -> LRESULT {
+            return spool.BeginSpoolJob(request) ? zira::kNetJobStarted : zira::kNetJobRefused;
+        },
+        nullptr);
+    ASSERT_TRUE(receiver->Start());
+    const int fd = Connect();
+    Send(fd, riptest::Job(riptest::Request(64, 10)) + "what follows the raster");
+    EXPECT_EQ("open", Ending(fd, 1s));
+    receiver->JobEnded(true);
+    EXPECT_EQ("closed", Ending(fd));
+    close(fd);
+}
+
+// A raster that stops arriving, or a connection that ends before the raster is whole, ends the
+// job with a fault that tells how much arrived; the spool's job is marked finished, the
+// connection reset, and the next job is served.
+TEST_F(Receiver, AStalledOrCutOffRasterEndsItsJobWithAFault) {
+    zira::NetReceiverSettings settings = Settings();
+    settings.requestTimeoutMs = 300;
+    settings.stallTimeoutMs = 300;
+    Start(settings);
     // Stalls within its request: closed at the time-out, no job.
     const int stall = Connect();
     Send(stall, std::string(20, 'x'));
-    EXPECT_TRUE(ClosedByPeer(stall));
+    EXPECT_EQ("reset", Ending(stall));
     close(stall);
     WaitConnections(1);
     EXPECT_EQ(0, receiver->JobsStarted());
 
-    // Hangs up in the middle of its raster: the job ends with what came, marked finished.
     const std::string job = riptest::Job(riptest::Request(1000, 100));
-    const int gone = Connect();
-    Send(gone, job.substr(0, 30000));
-    close(gone);
-    WaitConnections(2);
-    EXPECT_EQ(job.substr(0, 30000), Received(0));
-    EXPECT_EQ(1u, receiver->Spool().Header()->finished);
+    int connections = 1;
+    for (const bool hangUp : {true, false}) {
+        const int fd = Connect();
+        Send(fd, job.substr(0, 30048));
+        if (hangUp) close(fd);
+        WaitConnections(++connections);
+        EXPECT_EQ(job.substr(0, 30048), Received(size_t(connections - 2))) << hangUp;
+        EXPECT_EQ(1u, receiver->Spool().Header()->finished);
+        if (!hangUp) {
+            EXPECT_EQ("reset", Ending(fd));
+            close(fd);
+        }
+        std::lock_guard lock(m_lock);
+        ASSERT_EQ(size_t(connections - 1), faults.size());
+        EXPECT_NE(std::string::npos, faults.back().find("30000 of 100000 bytes")) << faults.back();
+        EXPECT_NE(std::string::npos,
+                  faults.back().find(hangUp ? "connection ended" : "stopped arriving"))
+            << faults.back();
+    }
 
     const int next = Connect();
     Send(next, job);
     shutdown(next, SHUT_WR);
-    EXPECT_TRUE(ClosedByPeer(next));
+    EXPECT_EQ("closed", Ending(next));
     close(next);
-    WaitConnections(3);
-    EXPECT_TRUE(Received(1) == job);
+    WaitConnections(++connections);
+    EXPECT_TRUE(Received(2) == job);
+    std::lock_guard lock(m_lock);
+    EXPECT_EQ(2u, faults.size());
+}
+
+// A port another program holds at the start is tried again until it is free; the receiver says
+// when it listens, and serves from then on.
+TEST_F(Receiver, APortTakenAtTheStartIsTriedAgain) {
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr *>(&a), sizeof a));
+    ASSERT_EQ(0, listen(holder, 1));
+    socklen_t length = sizeof a;
+    getsockname(holder, reinterpret_cast<sockaddr *>(&a), &length);
+    const int port = ntohs(a.sin_port);
+    zira::NetReceiverSettings settings = Settings();
+    settings.port = port;
+    settings.listenRetryMs = 50;
+    Start(settings, false);
+    EXPECT_EQ(0, receiver->Port());
     {
         std::lock_guard lock(m_lock);
-        EXPECT_FALSE(messages.empty());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(std::string::npos, messages[0].find("cannot be listened on")) << messages[0];
     }
+    close(holder);
+    ASSERT_TRUE(WaitUntil([&] { return receiver->Port() == port; }));
+    {
+        std::lock_guard lock(m_lock);
+        EXPECT_NE(std::string::npos,
+                  messages.back().find("listening on port " + std::to_string(port)))
+            << messages.back();
+    }
+    const std::string job = riptest::Job(riptest::Request(64, 10));
+    ASSERT_EQ(0, riptest::Shell("nc -N 127.0.0.1 " + std::to_string(port) + " < " + File(job)));
+    EXPECT_TRUE(Received(0) == job);
 }
 
 // The program's exit stops the receiver whatever its peer does: one that keeps its connection
@@ -205,15 +362,12 @@ TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
     const int quiet = Connect();
     Send(quiet, std::string(20, 'x'));
     receiver->Stop();
-    EXPECT_TRUE(ClosedByPeer(quiet));
+    EXPECT_NE("open", Ending(quiet));
     close(quiet);
     EXPECT_EQ(0, receiver->JobsStarted());
 
-    zira::NetReceiverSettings settings;
-    settings.listen = "127.0.0.1";
-    settings.port = 0;
     receiver = std::make_unique<zira::NetPrintThread>(
-        settings,
+        Settings(),
         [](const tag_RIPCALL_REQUEST &request, zira::NetSpool &spool) -> LRESULT {
             return spool.BeginSpoolJob(request) ? 1 : 0; // taken, and no reader
         },
@@ -227,17 +381,19 @@ TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
         std::this_thread::sleep_for(2ms);
     ASSERT_EQ(SPOOL_RING_SIZE, written.load()) << "the ring never filled";
     receiver->Stop();
-    EXPECT_TRUE(ClosedByPeer(job)); // the sender's send fails and it ends
+    EXPECT_NE("open", Ending(job)); // the sender's send fails and it ends
     rip.join();
     close(job);
     EXPECT_EQ(1, receiver->JobsStarted());
 }
 
 TEST_F(Receiver, PeersOutsideTheAllowListAreNotServed) {
-    Start(10000, "10.1.2.3, 127.0.0.2");
+    zira::NetReceiverSettings settings = Settings();
+    settings.allow = "10.1.2.3, 127.0.0.2";
+    Start(settings);
     const int fd = Connect();
     Send(fd, riptest::Job(riptest::Request(64, 10)));
-    EXPECT_TRUE(ClosedByPeer(fd));
+    EXPECT_EQ("reset", Ending(fd));
     close(fd);
     WaitConnections(1);
     EXPECT_TRUE(requests.empty());

@@ -7,6 +7,7 @@
 #include "imgsrc/ExSpool.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -43,11 +44,12 @@ inline std::string Job(const tag_RIPCALL_REQUEST &r, unsigned seed = 7) {
     return bytes;
 }
 
-// Reads one job out of the spool on a thread of its own, as the print side does.
+// Reads one job out of the spool on a thread of its own, as the print side does; `ended` is
+// told what it read.
 class SpoolReader {
 public:
-    SpoolReader() {
-        m_thread = std::thread([this] {
+    explicit SpoolReader(std::function<void(const std::string &)> ended = {}) {
+        m_thread = std::thread([this, ended = std::move(ended)] {
             CExSpool spool;
             if (!spool.Open("", 1)) return;
             char block[65536];
@@ -57,6 +59,7 @@ public:
                 if (n < static_cast<int>(sizeof block)) break;
             }
             spool.Close(SPOOL_STATE_IDLE);
+            if (ended) ended(m_bytes);
         });
     }
     ~SpoolReader() { Join(); }
