@@ -132,6 +132,15 @@ bool ProcSteps::ReserveSlot(int ch, size_t inBytes, size_t outBytes) {
     return true;
 }
 
+void ProcSteps::FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const {
+    for (const ChannelSlots &slot : m_slots) {
+        if (slot.in.Fresh() && slot.inBytes) out.emplace_back(slot.in.Data(), slot.inBytes);
+        if (slot.out.Fresh() && slot.outBytes) out.emplace_back(slot.out.Data(), slot.outBytes);
+    }
+    for (int k = 0; k < m_layerCount; ++k)
+        if (m_layers[k].IsOpen()) m_layers[k].FreshRing(out);
+}
+
 void ProcSteps::ReleaseJob(JobValues &job) {
     // The convert threads are idle between passes; a slot left ready (an aborted pass) is
     // retired before its buffers go.

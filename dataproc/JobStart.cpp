@@ -77,6 +77,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     }
 
     // 3. A new job: nothing of the previous one stays.
+    JoinWarmer();
     m_bReplaying = 0;
     FreeStoredPasses();
     FreeJobPassBuffers();
@@ -139,5 +140,6 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     *m_pJobRecord = *R;
     m_pSteps->InitInkVolume(job);
     m_bRunning = 1;
+    StartWarmer();
     return job.nPassCount;
 }

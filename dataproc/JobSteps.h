@@ -10,6 +10,10 @@
 #include "dataproc/PassImgDes.h"
 #include "dataproc/ResultCodes.h"
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 namespace tarnix {
 
 class JobSteps {
@@ -60,6 +64,9 @@ public:
     virtual int ConvertSlot(JobValues &, int /*thread*/, int /*slot*/, ChannelSlot &) { return 0; }
     // The job's conversion, per-card, mask and custom-mask buffers are released.
     virtual void ReleaseJob(JobValues &) {}
+    // The parts of the job's slot and ring buffers that are new memory (not kept from a job
+    // before), as (start, bytes), for their pages to be made ready before the passes write them.
+    virtual void FreshMemory(std::vector<std::pair<BYTE *, size_t>> & /*out*/) const {}
 };
 
 } // namespace tarnix

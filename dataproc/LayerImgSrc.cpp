@@ -513,6 +513,16 @@ bool CLayerImgSrc::AllocateRing() {
     return true;
 }
 
+void CLayerImgSrc::FreshRing(std::vector<std::pair<BYTE *, size_t>> &out) const {
+    for (size_t p = 0; p < m_planes.size() && p < m_ringMemory.size(); ++p) {
+        const plat::LargeBuffer *kept = m_ringMemory[p].get();
+        if (!kept || !kept->Fresh() || !m_planes[p] || m_planes[p] != kept->Data()) continue;
+        const size_t used =
+            size_t(m_capacity) * size_t(std::max(m_geo.lineBytes, 0)) * size_t(PlaneRows(int(p)));
+        if (used) out.emplace_back(m_planes[p], std::min(used, kept->Size()));
+    }
+}
+
 void CLayerImgSrc::FreeRing() {
     m_planes.clear();
     m_zero.clear();

@@ -27,6 +27,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct tag_PRINT_PARAM;
@@ -115,6 +116,8 @@ public:
 
     // Positions the source for a job resumed at a job line and starts the reader thread.
     void StartReader(int startLine);
+    // The part of each ring plane the job uses, where the plane is new memory: (start, bytes).
+    void FreshRing(std::vector<std::pair<BYTE *, size_t>> &out) const;
     // Makes job lines first .. first + count - 1 (each times the multiplier when it is positive)
     // available: the ring line count the caller may read (lines past the end read as zero
     // lines), 1 when nothing is asked, 0 when aborted, -1 when lines before the ring were asked

@@ -13,6 +13,7 @@
 #include "records/PrintParam.h"
 
 #include <cstring>
+#include <system_error>
 
 using namespace tarnix;
 
@@ -204,6 +205,7 @@ int CPrintDataProc::SetUpPassBuffers() {
                 FreePassBuffers();
                 return kParamNoMemory;
             }
+            m_fresh.emplace_back(buffer, size_t(job.nPassBufSize));
         }
     }
     std::memset(&m_cur, 0, sizeof m_cur);
@@ -224,6 +226,26 @@ int CPrintDataProc::SetUpPassBuffers() {
     m_sent.nLastCol = -1;
     m_nPrevResult = 1;
     return 0;
+}
+
+void CPrintDataProc::StartWarmer() {
+    if (m_warmer.joinable()) m_warmer.join();
+    m_pSteps->FreshMemory(m_fresh);
+    if (m_fresh.empty()) return;
+    try {
+        m_warmer = std::thread([ranges = std::move(m_fresh)] {
+            for (const auto &[start, bytes] : ranges)
+                plat::PopulateLarge(start, bytes);
+        });
+    } catch (const std::system_error &) {
+        // Without the thread the pages come as the passes first write them.
+    }
+    m_fresh.clear();
+}
+
+void CPrintDataProc::JoinWarmer() {
+    if (m_warmer.joinable()) m_warmer.join();
+    m_fresh.clear();
 }
 
 void CPrintDataProc::FreeJobPassBuffers() {
@@ -249,6 +271,7 @@ void CPrintDataProc::FreeStoredPasses() {
 }
 
 int CPrintDataProc::StopPrintProc() {
+    JoinWarmer();
     m_pJob->nStop = 1;
     if (m_bReplaying) {
         m_bReplaying = 0;

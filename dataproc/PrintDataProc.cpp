@@ -45,6 +45,7 @@ CPrintDataProc::CPrintDataProc()
 }
 
 CPrintDataProc::~CPrintDataProc() {
+    JoinWarmer();
     m_pPool->Stop();
     FreeStoredPasses();
     m_pMask->Free();

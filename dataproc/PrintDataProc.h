@@ -8,6 +8,8 @@
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <thread>
+#include <utility>
 #include <vector>
 
 struct tag_PRINT_PARAM;
@@ -163,6 +165,15 @@ private:
     tag_PASSIMG_DES m_sent{};
     BYTE *m_pBuffers[2] = {nullptr, nullptr};
     BYTE *m_pUnstored = nullptr; // a sent buffer that was not stored, freed at the next send
+    // The job's buffers that are new memory get their pages on a thread of their own while the
+    // machine makes ready for the run, so that the first passes do not wait for the system to
+    // clear each page as they first write it (most of what a machine's first job waited for
+    // longer than the jobs after it). Nothing frees those buffers until the thread is joined: at
+    // the job's end, at the next start and at the processor's end.
+    std::vector<std::pair<BYTE *, size_t>> m_fresh;
+    std::thread m_warmer;
+    void StartWarmer();
+    void JoinWarmer();
     int m_nPrevResult = 1;
     int m_bRunning = 0;
     int m_bStore = 0;

@@ -70,6 +70,7 @@ public:
     int ConvertSlot(JobValues &job, int thread, int slot, ChannelSlot &s) override;
     void InitInkVolume(JobValues &job) override;
     void ReleaseJob(JobValues &job) override;
+    void FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const override;
     bool FillsWholePass() const override { return true; }
 
     // The print engine's queries and changes during a job.

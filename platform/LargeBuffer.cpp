@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -60,6 +61,16 @@ void FreeLarge(BYTE *buffer) {
 
 size_t LargeSize(const BYTE *buffer) {
     return buffer ? HeaderOf(buffer)->size : 0;
+}
+
+bool PopulateLarge(BYTE *buffer, size_t size) {
+#if !defined(MADV_POPULATE_WRITE)
+    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
+    if (!buffer || !HeaderOf(buffer)->length) return false;
+    size = std::min(size, HeaderOf(buffer)->size);
+    // Whole pages from the buffer's start, which lies on a page boundary.
+    return size == 0 || ::madvise(buffer, size, MADV_POPULATE_WRITE) == 0;
 }
 
 bool LargeBuffer::Reserve(size_t size) {

@@ -17,6 +17,12 @@ BYTE *AllocLarge(size_t size);
 void FreeLarge(BYTE *buffer);
 // The size AllocLarge was asked for, 0 for null.
 size_t LargeSize(const BYTE *buffer);
+// Has the system back the first `size` bytes of a mapped buffer of AllocLarge with pages now,
+// zero-filled, leaving the pages already there and their bytes as they are: safe while other
+// threads write the buffer. So a buffer can be made ready off the path that first writes it,
+// where every first write of a page would wait for the system to clear it. False for a heap
+// buffer or where the system cannot (its pages then come on first touch, as before).
+bool PopulateLarge(BYTE *buffer, size_t size);
 
 // A large buffer kept for reuse: it grows when more is asked of it and keeps its memory (and
 // whatever its last user left in it) otherwise.

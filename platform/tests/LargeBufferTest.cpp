@@ -1,8 +1,12 @@
 #include "platform/LargeBuffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,40 @@ TEST(LargeBuffer, AKeptBufferIsReusedUntilMoreIsAsked) {
     EXPECT_EQ(kept.Data()[100], 0);
     kept.Release();
     EXPECT_EQ(kept.Data(), nullptr);
+}
+
+// Populating a mapped buffer gives it its pages and changes no byte, also of pages another thread
+// writes meanwhile; a heap buffer has nothing to populate.
+TEST(LargeBuffer, PopulatingKeepsEveryByteAndGivesThePages) {
+    const size_t size = size_t(8) << 20, page = size_t(sysconf(_SC_PAGESIZE));
+    BYTE *buffer = plat::AllocLarge(size);
+    ASSERT_NE(buffer, nullptr);
+    std::thread writer([&] {
+        for (size_t at = 0; at < size; at += 3 * page)
+            buffer[at + 17] = BYTE(at / page);
+    });
+    const bool populated = plat::PopulateLarge(buffer, size);
+    writer.join();
+    for (size_t at = 0; at < size; at += page)
+        ASSERT_EQ(buffer[at + 17], at % (3 * page) == 0 ? BYTE(at / page) : 0) << at;
+    if (populated) {
+        // Every page of the buffer is there now (on a system that cannot populate, they come as
+        // they are touched).
+        BYTE *fresh = plat::AllocLarge(size);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_TRUE(plat::PopulateLarge(fresh, size));
+        std::vector<unsigned char> resident((size + page - 1) / page);
+        ASSERT_EQ(mincore(fresh, size, resident.data()), 0);
+        EXPECT_TRUE(
+            std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+        EXPECT_TRUE(std::all_of(fresh, fresh + size, [](BYTE b) { return b == 0; }));
+        plat::FreeLarge(fresh);
+    }
+    plat::FreeLarge(buffer);
+    BYTE *small = plat::AllocLarge(4096);
+    EXPECT_FALSE(plat::PopulateLarge(small, 4096));
+    plat::FreeLarge(small);
+    EXPECT_FALSE(plat::PopulateLarge(nullptr, 4096));
 }
 
 } // namespace
