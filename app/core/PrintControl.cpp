@@ -289,7 +289,8 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
         TellRipCallAborted(taskId, fault);
     }
     if (task && ripCall) {
-        ReportPrintResult(2, taskId, fault.empty() ? 3 : 4);
+        // A RIP's job that was stopped did not print either: it is reported aborted.
+        ReportPrintResult(2, taskId, fault.empty() && result != zira::kRecordStopped ? 3 : 4);
         EndNetRipCall(result == 0);
     }
     FinishTaskRecord(task, result, true);

@@ -122,6 +122,7 @@ struct EventCase {
     int stopQueueAfter;
     bool nextStarted;
     UINT32 resumeState = 0;
+    bool unattended = false; // the program is ending from outside (a signal)
 };
 
 } // namespace
@@ -215,7 +216,36 @@ TEST_F(AppInFolder, EngineMessagesDriveTheRowsFlagsRecordAndNextTask) {
          1,
          false,
          1},
+        {"stopped while ending unattended: the job kept, nothing asked",
+         Kind::File,
+         1,
+         {{0, 0}},
+         {},
+         {{"A", 3, 25, 0}},
+         {},
+         {},
+         1,
+         0x1000000,
+         0,
+         1,
+         false,
+         1,
+         true},
         {"end, RIP call", Kind::Rip, 0, {{0, 0}}, {}, {}, {{7, 3}}, {}, 1, 0, 0, 0, true},
+        {"stopped, RIP call: reported aborted",
+         Kind::Rip,
+         1,
+         {{0, 0}},
+         {},
+         {},
+         {{7, 4}},
+         {},
+         1,
+         0x1000000,
+         0,
+         1,
+         false,
+         1},
         {"chart end stops the queue",
          Kind::Chart,
          0,
@@ -283,6 +313,7 @@ TEST_F(AppInFolder, EngineMessagesDriveTheRowsFlagsRecordAndNextTask) {
         a.m_totalPasses = 4;
         a.m_passesPrinted = 1;
         a.m_stopQueue = c.stopQueue;
+        a.m_unattendedExit = c.unattended ? 1 : 0;
         a.answers = c.answers;
         for (auto [code, value] : c.events)
             a.OnKtxEvent(code, value);
@@ -308,9 +339,9 @@ TEST_F(AppInFolder, EngineMessagesDriveTheRowsFlagsRecordAndNextTask) {
                 EXPECT_EQ(480u, task->resumeStep);
             }
         }
-        // The job the operator ends gives up its resume point.
-        const bool ended =
-            c.kind == Kind::NoQuestion || (!c.questions.empty() && c.answers.front() == IDYES);
+        // The job the operator ends gives up its resume point, as a stopped RIP's job does.
+        const bool ended = c.kind == Kind::NoQuestion || (c.kind == Kind::Rip && c.stopQueue) ||
+                           (!c.questions.empty() && c.answers.front() == IDYES);
         EXPECT_EQ(ended ? 0 : 3, int(a.GetProfileInt("RePrint", "LastPass", -1)));
     }
 }

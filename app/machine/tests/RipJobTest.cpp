@@ -523,6 +523,9 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     EXPECT_EQ((std::vector<UINT>{51671, 51671}), answered->questions);
     Pump();
     EXPECT_FALSE(app->m_printing.load());
+    // The aborted job is reported aborted, never printed.
+    ASSERT_FALSE(answered->reports.empty());
+    EXPECT_EQ(4, answered->reports.back().second) << testing::PrintToString(answered->reports);
     EXPECT_EQ("int32 0", call("GetPrinterState"));
 
     UnmapViewOfFile(view);
