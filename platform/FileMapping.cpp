@@ -2,6 +2,7 @@
 
 #include "platform/Handle.h"
 #include "platform/Lifelong.h"
+#include "platform/SessionObjects.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,18 +21,25 @@ namespace plat {
 namespace {
 
 constexpr uint64_t kViewAlignment = 0x10000;
+// The file of a mapping named N is N + this, beside the lock files of named mutexes.
+constexpr char kSegmentSuffix[] = ".shm";
+
+// Opens the segment's file in the session's folder (never through a link: the folder is the
+// user's, but a name is not trusted to stay a plain file).
+int OpenSegment(const std::string &path, int flags, mode_t mode = 0) {
+    return open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
 
 // A mapping object: the open shared-memory segment. The creator's object holds an exclusive flock
 // on the segment for as long as it lives (its handles and its views keep it), which tells other
 // processes that the segment is live; its destructor removes the name.
 class MappingObject : public KernelObject {
 public:
-    MappingObject(int fd, bool writable, bool creator, std::string shmName)
-        : m_fd(fd), m_writable(writable), m_creator(creator), m_shmName(std::move(shmName)) {}
+    MappingObject(int fd, bool writable, bool creator, std::string path)
+        : m_fd(fd), m_writable(writable), m_creator(creator), m_path(std::move(path)) {}
 
     ~MappingObject() override {
-        if (m_creator && !m_shmName.empty() && SameSegmentAsName(m_fd, m_shmName))
-            shm_unlink(m_shmName.c_str());
+        if (m_creator && !m_path.empty() && SameSegmentAsName(m_fd, m_path)) unlink(m_path.c_str());
         close(m_fd); // releases the flock
     }
 
@@ -41,8 +47,8 @@ public:
     bool Writable() const { return m_writable; }
 
     // Whether the name still stands for the segment open on fd.
-    static bool SameSegmentAsName(int fd, const std::string &shmName) {
-        int other = shm_open(shmName.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    static bool SameSegmentAsName(int fd, const std::string &path) {
+        int other = OpenSegment(path, O_RDONLY);
         if (other < 0) return false;
         struct stat a {};
         struct stat b {};
@@ -56,7 +62,7 @@ private:
     int m_fd;
     bool m_writable;
     bool m_creator;
-    std::string m_shmName;
+    std::string m_path;
 };
 
 struct View {
@@ -79,6 +85,7 @@ DWORD ErrorFromErrno(int error) {
         return ERROR_FILE_NOT_FOUND;
     case EACCES:
     case EPERM:
+    case ELOOP:
         return ERROR_ACCESS_DENIED;
     case ENAMETOOLONG:
     case EINVAL:
@@ -101,43 +108,32 @@ HANDLE Fail(DWORD error) {
     return NULL;
 }
 
-// "/" + the name, with the characters a shared-memory name cannot hold written as %XX. The names
-// are the machine's; ZIRA_SHM_PREFIX (when set) goes before every one, so that programs that run
-// side by side (two test runs on one machine) keep their shared memories apart.
-bool ShmName(const char *name, std::string *out) {
-    const char *prefix = std::getenv("ZIRA_SHM_PREFIX");
-    std::string encoded = EncodeObjectName((std::string(prefix ? prefix : "") + name).c_str());
-    if (encoded.size() > NAME_MAX) return false;
-    *out = "/" + encoded;
-    return true;
-}
-
 uint64_t SegmentSize(int fd) {
     struct stat st {};
     return fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 // Creates the named segment, or joins a live one, or replaces a stale one.
-HANDLE CreateNamed(const std::string &shmName, uint64_t size, bool writable) {
-    const int openFlags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+HANDLE CreateNamed(const std::string &path, uint64_t size, bool writable) {
+    const int openFlags = writable ? O_RDWR : O_RDONLY;
     // A segment without a creator's lock is either stale or being created right now (the creator
     // locks it just after making it): an empty one gets a few moments before it counts as stale.
     int emptyUnlockedRounds = 0;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = OpenSegment(path, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
                 DWORD error = ErrorFromErrno(errno);
-                shm_unlink(shmName.c_str());
+                unlink(path.c_str());
                 close(fd);
                 return Fail(error);
             }
             SetLastError(ERROR_SUCCESS);
-            return RegisterHandle(std::make_shared<MappingObject>(fd, writable, true, shmName));
+            return RegisterHandle(std::make_shared<MappingObject>(fd, writable, true, path));
         }
         if (errno != EEXIST) return Fail(ErrorFromErrno(errno));
 
-        fd = shm_open(shmName.c_str(), openFlags, 0);
+        fd = OpenSegment(path, openFlags);
         if (fd < 0) {
             if (errno == ENOENT) continue; // removed in between: create it
             return Fail(ErrorFromErrno(errno));
@@ -146,12 +142,12 @@ HANDLE CreateNamed(const std::string &shmName, uint64_t size, bool writable) {
         // creator at this moment, so there is none and the segment is as unlocked.
         if (flock(fd, LOCK_EX | LOCK_NB) != 0 && flock(fd, LOCK_SH | LOCK_NB) != 0) {
             // Live. Make sure the name still stands for this segment (not one just replaced).
-            if (!MappingObject::SameSegmentAsName(fd, shmName)) {
+            if (!MappingObject::SameSegmentAsName(fd, path)) {
                 close(fd);
                 continue;
             }
             SetLastError(ERROR_ALREADY_EXISTS);
-            return RegisterHandle(std::make_shared<MappingObject>(fd, writable, false, shmName));
+            return RegisterHandle(std::make_shared<MappingObject>(fd, writable, false, path));
         }
         if (SegmentSize(fd) == 0 && ++emptyUnlockedRounds < 50) {
             close(fd);
@@ -160,13 +156,19 @@ HANDLE CreateNamed(const std::string &shmName, uint64_t size, bool writable) {
         }
         // Stale: its creator is gone. Remove the name while holding the old segment's lock, so
         // that a process that opened the old segment sees it as replaced, then create anew.
-        if (MappingObject::SameSegmentAsName(fd, shmName)) shm_unlink(shmName.c_str());
+        if (MappingObject::SameSegmentAsName(fd, path)) unlink(path.c_str());
         close(fd);
     }
     return Fail(ERROR_GEN_FAILURE);
 }
 
 } // namespace
+
+std::string MappingPath(const char *name) {
+    std::string path;
+    if (!name || !SessionObjectPath(name, kSegmentSuffix, &path)) return {};
+    return path;
+}
 
 } // namespace plat
 
@@ -181,9 +183,9 @@ HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWOR
     const bool writable = protect == PAGE_READWRITE;
 
     if (name && *name) {
-        std::string shmName;
-        if (!plat::ShmName(name, &shmName)) return plat::Fail(ERROR_INVALID_NAME);
-        return plat::CreateNamed(shmName, size, writable);
+        std::string path;
+        if (!plat::SessionObjectPath(name, plat::kSegmentSuffix, &path)) return NULL;
+        return plat::CreateNamed(path, size, writable);
     }
     int fd = memfd_create("zira-mapping", MFD_CLOEXEC);
     if (fd < 0) return plat::Fail(plat::ErrorFromErrno(errno));
@@ -198,11 +200,11 @@ HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWOR
 }
 
 HANDLE OpenFileMapping(DWORD desiredAccess, BOOL, LPCTSTR name) {
-    std::string shmName;
+    std::string path;
     if (!name || !*name) return plat::Fail(ERROR_INVALID_PARAMETER);
-    if (!plat::ShmName(name, &shmName)) return plat::Fail(ERROR_INVALID_NAME);
+    if (!plat::SessionObjectPath(name, plat::kSegmentSuffix, &path)) return NULL;
     const bool writable = (desiredAccess & FILE_MAP_WRITE) != 0;
-    int fd = shm_open(shmName.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
+    int fd = plat::OpenSegment(path, writable ? O_RDWR : O_RDONLY);
     if (fd < 0) return plat::Fail(plat::ErrorFromErrno(errno));
     // A segment whose creator is gone no longer exists for the system: a shared lock is refused
     // only while the creator holds its exclusive one.
@@ -211,8 +213,7 @@ HANDLE OpenFileMapping(DWORD desiredAccess, BOOL, LPCTSTR name) {
         return plat::Fail(ERROR_FILE_NOT_FOUND);
     }
     SetLastError(ERROR_SUCCESS);
-    return plat::RegisterHandle(
-        std::make_shared<plat::MappingObject>(fd, writable, false, shmName));
+    return plat::RegisterHandle(std::make_shared<plat::MappingObject>(fd, writable, false, path));
 }
 
 LPVOID MapViewOfFile(HANDLE handle, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,

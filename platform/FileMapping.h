@@ -1,12 +1,13 @@
 // Named file mappings: shared memory between processes (the spool of the network receiver, the
-// automation request). A mapping named N is the POSIX shared-memory object "/" + N; characters
-// that cannot appear in such a name ('/', '\' and '%') are written as %XX. ZIRA_SHM_PREFIX, when
-// set, goes before every name (programs run side by side, such as two test runs, keep apart).
+// automation request). A mapping named N is the file N.shm in the session's folder of named
+// objects (platform/SessionObjects.h: $XDG_RUNTIME_DIR/zira, ZIRA_SHM_PREFIX before the name), so
+// that two sessions never share one; another program of the session (a RIP) maps that file.
 //
-// The creator of a mapping holds a lock on it while any of its handles or views lives; when the
-// last of them is gone, the creator removes the name. A segment left behind by a creator that died
-// is unlocked, so the next CreateFileMapping of the name replaces it with a new segment; a live
-// one is shared (ERROR_ALREADY_EXISTS). Views stay valid after CloseHandle of the mapping.
+// The creator of a mapping holds an exclusive flock on the file while any of its handles or views
+// lives; when the last of them is gone, the creator removes the file. A file without that lock
+// counts as absent (OpenFileMapping fails): it is left behind by a creator that died, and the next
+// CreateFileMapping of the name replaces it with a new segment; a live one is shared
+// (ERROR_ALREADY_EXISTS). Views stay valid after CloseHandle of the mapping.
 //
 // Segments are created private to the user (0600).
 #pragma once
@@ -23,6 +24,14 @@
 #define FILE_MAP_ALL_ACCESS 0x000F001Fu
 
 #define ERROR_MAPPED_ALIGNMENT 1132L
+
+#include <string>
+
+namespace plat {
+// The file of the named mapping (whether or not it exists), for a message that says where it is
+// looked for; empty when the session has no usable folder or the name is too long.
+std::string MappingPath(const char *name);
+} // namespace plat
 
 // Only page-file-backed mappings (file = INVALID_HANDLE_VALUE); file windows are plat::MappedFile.
 // A named mapping that exists already is returned with ERROR_ALREADY_EXISTS and keeps its size.

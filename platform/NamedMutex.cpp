@@ -1,15 +1,14 @@
 #include "platform/NamedMutex.h"
 
 #include "platform/Lifelong.h"
+#include "platform/SessionObjects.h"
 #include "platform/Thread.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,36 +92,10 @@ MutexNames &Names() {
     return Lifelong<MutexNames>();
 }
 
-bool IsPrivateFolder(const std::string &path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-// The folder of the lock files: made private to the user; a folder that someone else owns or
-// others may write to is refused rather than trusted.
-bool LockFolder(std::string *out) {
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder;
-    struct stat st {};
-    if (runtime && *runtime == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-        folder = std::string(runtime) + "/zira";
-    else
-        folder = "/tmp/zira-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (!IsPrivateFolder(folder)) return false;
-    *out = folder;
-    return true;
-}
-
 // Opens the name's lock file. Returns the descriptor, or -1 with the last error set.
 int OpenLockFile(const char *name, bool create) {
-    std::string folder;
-    if (!LockFolder(&folder)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return -1;
-    }
-    std::string path = folder + "/" + EncodeObjectName(name) + ".lock";
+    std::string path;
+    if (!SessionObjectPath(name, ".lock", &path)) return -1;
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0)
         SetLastError(errno == ENOENT                     ? ERROR_FILE_NOT_FOUND

@@ -1,11 +1,10 @@
 // Mutexes. Within the process a mutex is a waitable object owned by one thread at a time
 // (recursively). A named mutex also exists for the other processes of the user: while any handle
-// to it is open in this process, the process holds an flock on the lock file
-// $XDG_RUNTIME_DIR/zira/<name>.lock (or /tmp/zira-<uid>/<name>.lock; folder 0700, file 0600;
-// '/', '\' and '%' in the name written as %XX). CreateMutex of a name that another process holds,
-// or that this process holds already, returns a handle with ERROR_ALREADY_EXISTS: this is how a
-// second instance of a program detects the first. Lock files are left in place (removing them
-// would race with a process about to lock them).
+// to it is open in this process, the process holds an flock on the lock file <name>.lock in the
+// session's folder of named objects (platform/SessionObjects.h; file 0600). CreateMutex of a name
+// that another process holds, or that this process holds already, returns a handle with
+// ERROR_ALREADY_EXISTS: this is how a second instance of a program detects the first. Lock files
+// are left in place (removing them would race with a process about to lock them).
 //
 // Ownership (WaitForSingleObject / ReleaseMutex) is within the process only. A mutex whose owning
 // thread ends without releasing it is abandoned: the next wait takes it and returns

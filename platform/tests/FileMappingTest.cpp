@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -119,8 +118,9 @@ TEST(FileMapping, StaleSegmentIsReplacedWhileAnOpenerChecksIt) {
     // A segment as a crashed creator leaves it, while another process's OpenFileMapping holds
     // the brief shared lock of its check for a live creator.
     const std::string name = UniqueName("opener");
-    const std::string shm = "/" + name;
-    int stale = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const std::string file = plat::MappingPath(name.c_str());
+    ASSERT_FALSE(file.empty());
+    int stale = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(stale, 0);
     ASSERT_EQ(ftruncate(stale, 4096), 0);
     ASSERT_EQ(flock(stale, LOCK_SH), 0);
@@ -135,7 +135,7 @@ TEST(FileMapping, StaleSegmentIsReplacedWhileAnOpenerChecksIt) {
     if (opened) CloseHandle(opened);
     CloseHandle(mapping);
     EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
-    shm_unlink(shm.c_str()); // left behind only when the test failed
+    unlink(file.c_str()); // left behind only when the test failed
 }
 
 TEST(FileMapping, BadViewsAndNamesFailWithoutMapping) {
