@@ -95,8 +95,9 @@ endfunction()
 
 # zira_tests(<name> SOURCES ... [LINK ...] [HEADERS ...] [RESOURCE_LOCK ...] [DEPENDS ...])
 # One GoogleTest executable per tests/ folder, registered with CTest as one test, with the tests'
-# shared support (testsupport/). Tests that use a fixed system-wide name (a shared-memory or mutex
-# name) list it under RESOURCE_LOCK so that CTest never runs two such executables at once. DEPENDS
+# shared support (testsupport/) and its main, which gives the program names of its own for the
+# objects other processes can meet. Tests that use another fixed resource of the machine list it
+# under RESOURCE_LOCK so that CTest never runs two such executables at once. DEPENDS
 # names modules the tests load by name, HEADERS the folders of those whose headers they read.
 function(zira_tests name)
     if(NOT ZIRA_BUILD_TESTS)
@@ -105,7 +106,7 @@ function(zira_tests name)
     cmake_parse_arguments(A "" "" "SOURCES;LINK;HEADERS;RESOURCE_LOCK;DEPENDS" ${ARGN})
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE ${A_LINK} testsupport GTest::gtest GTest::gtest_main
+    target_link_libraries(${name} PRIVATE ${A_LINK} testsupport testmain GTest::gtest
                           Threads::Threads)
     zira_headers(${name} PRIVATE ${folder} ${A_HEADERS})
     if(A_DEPENDS)

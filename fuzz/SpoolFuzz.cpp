@@ -9,12 +9,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 BYTE *View() {
     static BYTE *view = [] {
+        // A name of this process's own: a ZIRA of the session, or another run of the harness,
+        // keeps its spool.
+        setenv("ZIRA_SHM_PREFIX", ("zira-fuzz-" + std::to_string(getpid()) + "-").c_str(), 1);
         HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                            SPOOL_MAPPING_SIZE, SPOOL_MAPPING_NAME);
         if (!mapping) std::abort();

@@ -4,7 +4,6 @@
 
 #include "imgsrc/SpoolHeader.h"
 #include "platform/WinTypes.h"
-#include "testsupport/MachineLock.h"
 
 #include <atomic>
 #include <chrono>
@@ -76,8 +75,6 @@ public:
     UINT32 State() const;
 
 private:
-    // The spool's name is machine-wide: a producer of another test run must not join this one.
-    plat::test::MachineLock m_spoolName{"spool"};
     HANDLE m_mapping = nullptr;
     BYTE *m_view = nullptr;
     UINT64 m_sent = 0;

@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/FileMapping.h"
 #include "platform/MessageBox.h"
-#include "testsupport/MachineLock.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 using namespace qelt::test;
@@ -23,18 +25,15 @@ BYTE StreamByte(UINT64 i) {
     return static_cast<BYTE>(i * 131 + (i >> 9));
 }
 
-// The spool reader's waits run on the scaled clock: fast in tests. The spool's name is
-// machine-wide, so no other test run's spool may exist while a test looks for it.
+// The spool reader's waits run on the scaled clock: fast in tests.
 class SpoolTest : public ::testing::Test {
 protected:
     void SetUp() override { plat::SetTimeScale(100); }
     void TearDown() override { plat::SetTimeScale(1); }
-    plat::test::MachineLock m_spoolName{"spool"};
 };
 
 class SpoolImageTest : public ImageSourceTest {
 protected:
-    plat::test::MachineLock m_spoolName{"spool"};
     void SetUp() override { plat::SetTimeScale(100); }
     void TearDown() override {
         ImageSourceTest::TearDown();
@@ -325,3 +324,59 @@ TEST_F(SpoolImageTest, CloseFromAnotherThreadEndsAWaitingRead) {
     EXPECT_EQ(source.GetImageRipItem(), nullptr);
     EXPECT_EQ(producer.State(), 0u);
 }
+
+namespace {
+
+// A test program run beside a live spool of the session's own name (a ZIRA receiving, its job
+// half written) keeps to names of its own: the spool tests, run by another process of this
+// program as a developer runs them, pass within a bound, and the live spool holds to the byte what
+// its holder wrote. The holder and the run share a runtime folder of the test, their "session".
+TEST(TestNames, SpoolTestsBesideALiveSpoolOfTheSessionLeaveItAlone) {
+    plat::test::TempFolder session;
+    const std::string runtime = session.Path();
+    int ready[2], done[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(done));
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        unsetenv("ZIRA_SHM_PREFIX");
+        HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                           SPOOL_MAPPING_SIZE, SPOOL_MAPPING_NAME);
+        if (!mapping || GetLastError() == ERROR_ALREADY_EXISTS) _exit(2);
+        auto *view = static_cast<BYTE *>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        if (!view) _exit(2);
+        auto *header = reinterpret_cast<tag_SPOOL_HEADER *>(view);
+        header->magic = SPOOL_MAGIC;
+        header->ringSize = SPOOL_RING_SIZE;
+        header->state = SPOOL_STATE_STARTED;
+        header->totalSize = 1u << 20;
+        header->bytesWritten = 4096;
+        header->writePos = 4096;
+        for (UINT32 i = 0; i < 4096; ++i)
+            view[sizeof(tag_SPOOL_HEADER) + i] = StreamByte(i);
+        const std::string before(reinterpret_cast<const char *>(view), SPOOL_MAPPING_SIZE);
+        char go = 1;
+        if (write(ready[1], &go, 1) != 1 || read(done[0], &go, 1) != 1) _exit(2);
+        _exit(std::memcmp(before.data(), view, SPOOL_MAPPING_SIZE) == 0 ? 0 : 3);
+    }
+    char go = 0;
+    ASSERT_EQ(1, read(ready[0], &go, 1));
+    const std::string output = session / "run.out";
+    const std::string command = "env -u ZIRA_SHM_PREFIX XDG_RUNTIME_DIR='" + runtime +
+                                "' timeout 300 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter='SpoolTest.*:SpoolImageTest.*' > '" + output +
+                                "' 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << plat::test::TempFolder::Read(output);
+    ASSERT_EQ(1, write(done[1], &go, 1));
+    int held = 0;
+    ASSERT_EQ(holder, waitpid(holder, &held, 0));
+    EXPECT_TRUE(WIFEXITED(held) && WEXITSTATUS(held) == 0) << "the live spool was changed";
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
+}
+
+} // namespace

@@ -169,7 +169,6 @@ TEST_F(MainWindowPrints, TheStopButtonKeepsTheJobAndThePrintButtonGoesOn) {
 // report have to say (a RIP that stalls inside its request, a web service that is not there).
 // Pictures: the window while the RIP's job prints, and its strip after the stalled RIP.
 TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceiver) {
-    setenv("ZIRA_SHM_PREFIX", ("zira-test-" + std::to_string(getpid()) + "-").c_str(), 1);
     app->WriteProfileInt("NET", "Port", 0);
     app->WriteProfileString("NET", "Listen", "127.0.0.1");
     app->WriteProfileInt("NET", "RequestTimeoutMs", 300);
@@ -229,5 +228,4 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     coretest::Picture(Hwnd(), "zira-main-rip-strip");
     close(stalled);
     app->StopNetReceiver();
-    unsetenv("ZIRA_SHM_PREFIX");
 }

@@ -81,10 +81,6 @@ TEST(RipCallPassCount, TheRuleOfThePrintMode) {
 
 class RipOnSim : public PrintOnSim {
 protected:
-    void SetUp() override {
-        setenv("ZIRA_SHM_PREFIX", ("zira-test-" + std::to_string(getpid()) + "-").c_str(), 1);
-        PrintOnSim::SetUp();
-    }
     void TearDown() override {
         if (app) app->StopNetReceiver();
         PrintOnSim::TearDown();

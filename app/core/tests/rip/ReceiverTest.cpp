@@ -29,7 +29,6 @@ using namespace std::chrono_literals;
 
 class Receiver : public ::testing::Test {
 protected:
-    void SetUp() override { riptest::PrivateSharedMemory(); }
     void TearDown() override {
         if (receiver) receiver->Stop();
     }

@@ -1,11 +1,12 @@
-// What the tests of the jobs from RIPs share: shared memories of their own (two test runs on one
-// machine keep apart), a request, a raster stream, a spool reader on a thread of its own, and
-// the peers' programs run as child processes.
+// What the tests of the jobs from RIPs share: a request, a raster stream, a spool reader on a
+// thread of its own, and the peers' programs run as child processes.
 #pragma once
 
 #include "app/core/RipCallRequest.h"
 #include "imgsrc/ExSpool.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace riptest {
-
-// Sets ZIRA_SHM_PREFIX to one of this process.
-inline void PrivateSharedMemory() {
-    const std::string prefix = "zira-test-" + std::to_string(getpid()) + "-";
-    setenv("ZIRA_SHM_PREFIX", prefix.c_str(), 1);
-}
 
 inline tag_RIPCALL_REQUEST Request(UINT32 bytesPerRow, UINT32 lines, UINT32 rows = 1,
                                    INT32 width = -1) {
@@ -45,31 +40,41 @@ inline std::string Job(const tag_RIPCALL_REQUEST &r, unsigned seed = 7) {
 }
 
 // Reads one job out of the spool on a thread of its own, as the print side does; `ended` is
-// told what it read.
+// told what it read. The read is bounded: a job that never ends (a producer that stalls) is given
+// up after kReadLimit, so that the test fails on what it got instead of waiting for ever.
 class SpoolReader {
 public:
+    static constexpr std::chrono::seconds kReadLimit{120};
+
     explicit SpoolReader(std::function<void(const std::string &)> ended = {}) {
         m_thread = std::thread([this, ended = std::move(ended)] {
-            CExSpool spool;
-            if (!spool.Open("", 1)) return;
-            char block[65536];
-            for (;;) {
-                const int n = spool.Read(block, sizeof block);
-                if (n > 0) m_bytes.append(block, static_cast<size_t>(n));
-                if (n < static_cast<int>(sizeof block)) break;
+            if (m_spool.Open("", 1)) {
+                char block[65536];
+                for (;;) {
+                    const int n = m_spool.Read(block, sizeof block);
+                    if (n > 0) m_bytes.append(block, static_cast<size_t>(n));
+                    if (n < static_cast<int>(sizeof block)) break;
+                }
+                m_spool.Close(SPOOL_STATE_IDLE);
+                if (ended) ended(m_bytes);
             }
-            spool.Close(SPOOL_STATE_IDLE);
-            if (ended) ended(m_bytes);
+            m_done = true;
         });
     }
     ~SpoolReader() { Join(); }
     const std::string &Join() {
+        const auto limit = std::chrono::steady_clock::now() + kReadLimit;
+        while (!m_done && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!m_done) m_spool.m_cancel = 1;
         if (m_thread.joinable()) m_thread.join();
         return m_bytes;
     }
 
 private:
+    CExSpool m_spool;
     std::string m_bytes;
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
 

@@ -136,7 +136,6 @@ TEST_F(MemorySpool, StatesAndAHostileHeaderAreRefused) {
 // The real reader of the print side on a thread of its own while a job larger than the ring
 // goes through.
 TEST(NamedSpool, ALargeJobStreamsThroughTheRingToTheReader) {
-    riptest::PrivateSharedMemory();
     NetSpool spool;
     ASSERT_TRUE(spool.CreateNetSpool());
     const tag_RIPCALL_REQUEST request = riptest::Request(4096, 768, 4); // 12 MiB

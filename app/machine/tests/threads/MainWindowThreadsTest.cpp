@@ -72,11 +72,8 @@ protected:
         // machine could starve its waits long enough for the homing to fail.
         UseScaledTime(4);
         zira::SetMsgBoxPresenter(zira::QueuedMsgBox);
-        // The receiver on a free port of this machine only, its spool a name of this test's own.
-        setenv("ZIRA_SHM_PREFIX", ("zira-test-" + std::to_string(getpid()) + "-").c_str(), 1);
     }
     void TearDown() override {
-        unsetenv("ZIRA_SHM_PREFIX");
         zira::SetMsgBoxPresenter(nullptr);
         AppOnSim::TearDown();
     }
