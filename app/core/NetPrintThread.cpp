@@ -1,6 +1,7 @@
 #include "app/core/NetPrintThread.h"
 
 #include "platform/Clock.h"
+#include "platform/FileMapping.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -70,7 +71,13 @@ bool NetPrintThread::Start() {
     if (m_thread.joinable()) return true;
     m_buffer.resize(kReceiveBuffer);
     if (!m_spool.CreateNetSpool(m_settings.spoolName.c_str())) {
-        Message("常见打印共享数据区失败");
+        if (GetLastError() == ERROR_ALREADY_EXISTS)
+            Message("Network receiver: the spool " +
+                    plat::MappingPath(m_settings.spoolName.c_str()) +
+                    " is held by another program of this session (another ZIRA receiving); this "
+                    "one receives no jobs");
+        else
+            Message("常见打印共享数据区失败");
         return false;
     }
     in_addr address{};

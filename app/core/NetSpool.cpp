@@ -28,6 +28,13 @@ BOOL NetSpool::CreateNetSpool(const char *name) {
     HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                        SPOOL_MAPPING_SIZE, name);
     if (!mapping) return FALSE;
+    // Another live process of the session (a second ZIRA receiving) holds the spool: its header
+    // and ring are that process's job, never to be set up anew under it.
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mapping);
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
     void *view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, SPOOL_MAPPING_SIZE);
     if (!view) {
         CloseHandle(mapping);

@@ -22,7 +22,9 @@ public:
     NetSpool &operator=(const NetSpool &) = delete;
 
     // Creates the named mapping (SPOOL_MAPPING_SIZE bytes) and maps it whole (a previous one is
-    // closed first); the header is set up empty. FALSE when it cannot be created or mapped.
+    // closed first); the header is set up empty. FALSE when it cannot be created or mapped, and
+    // FALSE with ERROR_ALREADY_EXISTS, leaving it untouched, when another live process of the
+    // session holds a spool of that name.
     BOOL CreateNetSpool(const char *name = SPOOL_MAPPING_NAME);
     // Works on memory of the caller (SPOOL_MAPPING_SIZE bytes, set up as a new spool) instead of
     // a mapping: the tests' and the fuzzer's spool.

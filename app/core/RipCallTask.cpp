@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 namespace {
@@ -262,10 +264,26 @@ void CZIRAApp::EndNetRipCall(bool printed) {
 BOOL CZIRAApp::ReadRipCallRequest(tag_RIPCALL_REQUEST *request) {
     if (!request) return FALSE;
     HANDLE mapping = OpenFileMapping(FILE_MAP_READ, FALSE, zira::kRipCallRequestMemory);
-    if (!mapping) return FALSE;
-    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof *request);
+    const void *view =
+        mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof *request) : nullptr;
     if (!view) {
-        CloseHandle(mapping);
+        // The RIP answered FALSE alone cannot tell a missing request from one its creator no
+        // longer holds (a file left over counts as absent): the log and the strip say which.
+        const std::string path = plat::MappingPath(zira::kRipCallRequestMemory);
+        std::error_code ignored;
+        std::string text = "RIP job refused: ";
+        if (mapping)
+            text += "the request memory " + path + " is smaller than a request";
+        else if (!path.empty() && std::filesystem::exists(path, ignored))
+            text += "the request memory " + path +
+                    " is not held by its creator (it must stay open with an exclusive lock while "
+                    "ZIRA reads it)";
+        else
+            text += "there is no request memory " + (path.empty() ? "" : path + " ") +
+                    "(the RIP creates it before it calls StartPrint)";
+        std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+        ShowStatusMessage(1, 1, text.c_str());
+        if (mapping) CloseHandle(mapping);
         return FALSE;
     }
     std::memcpy(request, view, sizeof *request);

@@ -28,6 +28,9 @@
 #include <cstdio>
 #include <sstream>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -459,8 +462,25 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     EXPECT_EQ("boolean false", call("AbortPrint"));
     // Without the main window there is nothing to bring to the front.
     EXPECT_EQ("boolean false", call("PopupOptUI", "int32:0"));
-    // No request memory yet.
-    EXPECT_EQ("boolean false", call("StartPrint", "string:"));
+    // No request memory yet, or one left over by a RIP that no longer holds it (a file of that
+    // name, never locked): refused, and the strip and the log say which and where.
+    const std::string requestFile = plat::MappingPath(zira::kRipCallRequestMemory);
+    ASSERT_FALSE(requestFile.empty());
+    struct Refusal {
+        bool leftOver;
+        const char *says;
+    } refusals[] = {{false, "there is no request memory "}, {true, "is not held by its creator"}};
+    for (const Refusal &r : refusals) {
+        if (r.leftOver) {
+            std::ofstream(requestFile) << std::string(48, '\1');
+        }
+        screen.texts.clear();
+        EXPECT_EQ("boolean false", call("StartPrint", "string:")) << r.says;
+        ASSERT_EQ(1u, screen.texts.size()) << r.says;
+        EXPECT_NE(std::string::npos, screen.texts[0].find(r.says)) << screen.texts[0];
+        EXPECT_NE(std::string::npos, screen.texts[0].find(requestFile)) << screen.texts[0];
+    }
+    std::filesystem::remove(requestFile);
 
     // The RIP's side: the request in its memory, the spool filled after its call.
     app->WriteProfileInt("NET", "StallTimeoutMs", 1000);

@@ -155,6 +155,45 @@ TEST_F(Receiver, ToolsSendJobsThatReachTheSpoolWhole) {
     EXPECT_EQ(2, receiver->JobsStarted());
 }
 
+// A second receiver of the session (another ZIRA, or another start in this one) finds the spool
+// live: it says so, receives nothing, and leaves the first one's job in the ring as it was; the
+// first goes on receiving.
+TEST_F(Receiver, ASecondReceiverOfTheSessionLeavesTheLiveSpoolAlone) {
+    Start();
+    zira::NetSpool &live = receiver->Spool();
+    const tag_RIPCALL_REQUEST half = riptest::Request(64, 100);
+    ASSERT_TRUE(live.BeginSpoolJob(half));
+    const std::string part = riptest::Job(half).substr(48, 1000);
+    ASSERT_EQ(1000, live.WriteSpool(part.data(), 1000));
+    const auto *bytes = reinterpret_cast<const char *>(live.Header());
+    const std::string before(bytes, sizeof(tag_SPOOL_HEADER) + 48 + 1000);
+
+    std::vector<std::string> said;
+    zira::NetReceiverSettings settings;
+    settings.listen = "127.0.0.1";
+    settings.port = 0;
+    zira::NetPrintThread second(
+        settings, [](const tag_RIPCALL_REQUEST &, zira::NetSpool &) -> LRESULT { return 1; },
+        [&](const std::string &text) { said.push_back(text); });
+    EXPECT_FALSE(second.Start());
+    ASSERT_EQ(1u, said.size());
+    EXPECT_NE(std::string::npos, said[0].find("held by another program of this session"))
+        << said[0];
+    EXPECT_NE(std::string::npos, said[0].find(SPOOL_MAPPING_NAME)) << said[0];
+    EXPECT_EQ(0, second.Port());
+    EXPECT_TRUE(std::string(bytes, before.size()) == before);
+
+    // The first one's job ends, and the next is received whole.
+    live.EndSpoolJob();
+    riptest::SpoolReader drain;
+    EXPECT_EQ(1000u, drain.Join().size() - 48);
+    const std::string job = riptest::Job(riptest::Request(1000, 30, 2));
+    ASSERT_EQ(0, riptest::Shell("nc -N 127.0.0.1 " + std::to_string(receiver->Port()) + " < " +
+                                File(job)));
+    WaitConnections(1);
+    EXPECT_TRUE(Received(0) == job);
+}
+
 TEST_F(Receiver, ARequestInPiecesIsReadWhole) {
     Start();
     const std::string job = riptest::Job(riptest::Request(64, 10));
