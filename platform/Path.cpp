@@ -1,5 +1,6 @@
 #include "platform/Path.h"
 
+#include "platform/Lifelong.h"
 #include "platform/Module.h"
 #include "platform/String.h"
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -65,9 +68,35 @@ std::string ProgramFolder() {
     return folder;
 }
 
+namespace {
+
+struct DriveDDefault {
+    std::mutex lock;
+    std::string folder;
+};
+
+DriveDDefault &TheDriveDDefault() {
+    return Lifelong<DriveDDefault>();
+}
+
+} // namespace
+
+void SetDriveDDefault(const std::string &folder) {
+    DriveDDefault &d = TheDriveDDefault();
+    std::lock_guard<std::mutex> guard(d.lock);
+    d.folder = folder;
+}
+
 std::string DriveDFolder() {
     const char *env = std::getenv("ZIRA_DRIVE_D");
-    std::string folder = (env && *env) ? std::string(env) : ProgramFolder() + "/D";
+    std::string folder;
+    if (env && *env) {
+        folder = env;
+    } else {
+        DriveDDefault &d = TheDriveDDefault();
+        std::lock_guard<std::mutex> guard(d.lock);
+        folder = d.folder.empty() ? ProgramFolder() + "/D" : d.folder;
+    }
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;

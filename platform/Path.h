@@ -17,9 +17,13 @@ std::string ResolvePath(const char *winPath);
 // The folder of the running executable, without a trailing slash.
 std::string ProgramFolder();
 
-// The folder that stands for drive D: $ZIRA_DRIVE_D, or "D" in the program folder when unset.
-// Read on every call, so a test may set the variable before using the layer.
+// The folder that stands for drive D: $ZIRA_DRIVE_D, or when unset the folder a program gave with
+// SetDriveDDefault, else "D" in the program folder. Read on every call, so a test may set the
+// variable before using the layer.
 std::string DriveDFolder();
+// Where drive D lies when ZIRA_DRIVE_D is unset: a program whose program folder it must not write
+// to gives a folder of the user's.
+void SetDriveDDefault(const std::string &folder);
 
 } // namespace plat
 
