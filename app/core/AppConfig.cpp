@@ -62,7 +62,7 @@ int CZIRAApp::LoadConfigFiles() {
 
 BOOL CZIRAApp::LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
     tag_PRINT_PARAM &p = record ? *record : m_param;
-    const std::string file = path ? std::string(path) : ProgramFile("sysparam.cfg");
+    const std::string file = path ? std::string(path) : DataFile("sysparam.cfg");
     // 1., 2. Only a valid file replaces the record.
     const zira::SysParamRead read = zira::ReadSysParamFiles(file, p, &m_inkJetVolTbl);
     // 3.
@@ -117,7 +117,7 @@ void CZIRAApp::ApplyOemOverrides(tag_PRINT_PARAM &p) {
 
 BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
     tag_PRINT_PARAM &p = record ? *record : m_param;
-    const std::string file = path ? std::string(path) : ProgramFile("sysparam.cfg");
+    const std::string file = path ? std::string(path) : DataFile("sysparam.cfg");
     if (!m_paramsLoaded) {
         // Nothing is written before the parameters were read: only the checksum is stored.
         std::vector<BYTE> image(zira::kSysParamFileSize);
@@ -126,7 +126,9 @@ BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
         return FALSE;
     }
     const std::string km = p.headType == 13 ? ProgramFile("kmwave.wdt") : std::string();
-    return zira::WriteSysParamFiles(file, p, km) ? TRUE : FALSE;
+    if (zira::WriteSysParamFiles(file, p, km)) return TRUE;
+    TellWriteFailure("the parameters " + file);
+    return FALSE;
 }
 
 BOOL CZIRAApp::ApplyHeadConfig(BOOL applyDefaults) {
@@ -182,13 +184,15 @@ void CZIRAApp::LoadInkNameTable(LPCTSTR path) {
 }
 
 BOOL CZIRAApp::LoadInkJetVolTbl(LPCTSTR path) {
-    const std::string file = path ? std::string(path) : ProgramFile("inkjetctl.dat");
+    const std::string file = path ? std::string(path) : DataFile("inkjetctl.dat");
     if (!zira::ReadInkJetVolFile(file, m_inkJetVolTbl)) return FALSE;
     m_inkJetVolValid = 1;
     return TRUE;
 }
 
 BOOL CZIRAApp::SaveInkJetVolTbl(LPCTSTR path) {
-    const std::string file = path ? std::string(path) : ProgramFile("inkjetctl.dat");
-    return zira::WriteInkJetVolFile(file, m_inkJetVolTbl) ? TRUE : FALSE;
+    const std::string file = path ? std::string(path) : DataFile("inkjetctl.dat");
+    if (zira::WriteInkJetVolFile(file, m_inkJetVolTbl)) return TRUE;
+    TellWriteFailure("the ink jet table " + file);
+    return FALSE;
 }

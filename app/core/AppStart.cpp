@@ -3,6 +3,7 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/Automation.h"
+#include "app/core/DataFolder.h"
 #include "app/core/DeviceStart.h"
 #include "app/core/UsageRecord.h"
 #include "imgsrc/ImgDataSrc.h"
@@ -40,6 +41,16 @@ BOOL CZIRAApp::StartUp() {
     // 4. The two locks live as long as the application object.
     // 5.
     if (m_strProgramFolder.IsEmpty()) m_strProgramFolder = plat::ProgramFolder().c_str();
+    // What ZIRA writes goes to the user's data folder, which starts as a copy of the machine's
+    // shipped state; without a home the program folder stays the place.
+    if (m_strDataFolder.IsEmpty()) m_strDataFolder = zira::UserDataFolder().c_str();
+    if (DataFolder() != m_strProgramFolder.GetString()) {
+        for (const std::string &failure :
+             zira::SeedDataFolder(m_strProgramFolder.GetString(), DataFolder()))
+            TellWriteFailure(failure);
+        // Drive D (traces, the hot folder's default) too, unless the user placed it.
+        plat::SetDriveDDefault(DataFolder() + "/D");
+    }
     // 6.
     m_inkCfgTextPath =
         m_strProgramFolder + "\\InkCfg\\" + GetProfileString("PRINTER", "XPhCfg", "") + ".txt";
@@ -82,7 +93,7 @@ BOOL CZIRAApp::StartUp() {
     // 14.
     m_msgTitle = m_oem.GetStrValue(oem::kMsgTitle);
     // 15.
-    if (!FindUsageRecordPath()) m_usagePath = ProgramFile("global_usage.dat").c_str();
+    if (!FindUsageRecordPath()) m_usagePath = DataFile("global_usage.dat").c_str();
     if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo())
         LoadUsageRecord(ktx::UsageRecord(*info));
     // 16. A run that did not end through the main window's close forgets the last folder.
@@ -146,14 +157,8 @@ BOOL CZIRAApp::LoadLanguagePlugin() {
 
 BOOL CZIRAApp::FindUsageRecordPath() {
     // The user's data folder stands for the shell's common favourites.
-    std::string base;
-    if (const char *data = std::getenv("XDG_DATA_HOME"); data && *data)
-        base = data;
-    else if (const char *home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/share";
-    else
-        return FALSE;
-    const std::string folder = base + "/" + zira::kProfileKey;
+    const std::string folder = zira::UserDataFolder();
+    if (folder.empty()) return FALSE;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder, error)) return FALSE;

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Handle.h"
 
+#include <cstdio>
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CZIRAApp, CWinApp)
@@ -112,6 +113,23 @@ CString CZIRAApp::HotFolder() const {
 void CZIRAApp::SetHotFolder(const CString &folder) {
     std::lock_guard<std::mutex> guard(m_textLock);
     m_hotFolder = folder;
+}
+
+std::string CZIRAApp::DataFolder() const {
+    return (m_strDataFolder.IsEmpty() ? m_strProgramFolder : m_strDataFolder).GetString();
+}
+
+std::string CZIRAApp::DataFile(const char *name) const {
+    std::string path = DataFolder() + "/" + name;
+    for (char &c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+void CZIRAApp::TellWriteFailure(const std::string &what) {
+    const std::string text = "Cannot write " + what;
+    std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+    ShowStatusMessage(1, 1, text.c_str());
 }
 
 std::string CZIRAApp::ProgramFile(const char *name) const {

@@ -282,9 +282,15 @@ public:
     CString HotFolder() const;
     // A path in the program folder.
     std::string ProgramFile(const char *name) const;
+    // The folder of what ZIRA writes (the program folder while none is set) and a path in it.
+    std::string DataFolder() const;
+    std::string DataFile(const char *name) const;
+    // A write that failed: told in the log and on the message strip, with the file and the reason.
+    void TellWriteFailure(const std::string &what);
 
     // ---- Paths ----
-    CString m_strProgramFolder; // without a trailing separator
+    CString m_strProgramFolder; // without a trailing separator; only read
+    CString m_strDataFolder;    // the user's data folder (StartUp sets it when empty)
     CString m_inkCfgTextPath;
     CString m_waveFilePath;
     CString m_waveName;

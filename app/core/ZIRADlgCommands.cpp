@@ -395,6 +395,8 @@ void CZIRADlg::OnRegisterReport() {
     App().m_ktx.GenerateRegValReport(report);
     std::ofstream file(path.GetString(), std::ios::binary | std::ios::trunc);
     if (file) file << report.GetString();
+    if (!file.good())
+        App().TellWriteFailure(std::string("the register report ") + path.GetString());
 }
 
 void CZIRADlg::OnReadDeviceBlock() {

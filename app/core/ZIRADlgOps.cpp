@@ -144,7 +144,9 @@ void CZIRADlg::SetAccessLevel(int level) {
 
 void CZIRADlg::AddPrintRecord(const tag_PRINT_RECORD &record) {
     tag_PRINT_RECORD written = record; // the file's copy carries its checksum
-    AppendPrintRecord(App().m_strProgramFolder.GetString(), written);
+    const std::string folder = App().DataFolder();
+    if (!AppendPrintRecord(folder, written))
+        App().TellWriteFailure("the print record " + PrintRecordPath(folder));
     Views().AddPrintRecord(written);
 }
 

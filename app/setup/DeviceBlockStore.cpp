@@ -51,9 +51,11 @@ StoreResult StoreDeviceBlock(CZIRAApp &app, const DeviceStoreValues &values) {
     if (!app.m_ktx.SaveParamToDevice(&block)) return StoreResult::kDeviceFailed;
     app.m_deviceBlock = block;
     app.m_access.SetDeviceBlockStored();
-    const std::string file = app.ProgramFile(
-        (std::string(static_cast<const char *>(values.machineName)) + ".bcd").c_str());
-    plat::WriteFileAtomically(file.c_str(), &block, sizeof block);
+    // The device holds the block; the file is the operator's copy of it.
+    const std::string file =
+        app.DataFile((std::string(static_cast<const char *>(values.machineName)) + ".bcd").c_str());
+    if (!plat::WriteFileAtomically(file.c_str(), &block, sizeof block))
+        app.TellWriteFailure("the copy of the device block " + file);
     return StoreResult::kStored;
 }
 

@@ -98,7 +98,7 @@ void RunUsageInfo(CWnd *parent, CZIRAApp &app) {
     app.m_ktx.UpdateUsageInfo();
     const tag_Printer_Info *info = app.m_ktx.GetCurPrinterInfo();
     const BYTE *block = info ? info->usageRecord : nullptr;
-    CUsageInfoDlg dialog(block, app.m_inkNames, app.m_strProgramFolder.GetString(), parent);
+    CUsageInfoDlg dialog(block, app.m_inkNames, app.DataFolder(), parent);
     dialog.DoModal();
 }
 

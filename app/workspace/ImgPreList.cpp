@@ -171,6 +171,11 @@ CString CImgPreList::ProgramFolder() const {
     return CZIRAApp::Current()->m_strProgramFolder;
 }
 
+CString CImgPreList::DataFolder() const {
+    if (!m_programFolder.IsEmpty() || CZIRAApp::Current() == nullptr) return m_programFolder;
+    return CZIRAApp::Current()->DataFolder().c_str();
+}
+
 BOOL CImgPreList::PreCreateWindow(CREATESTRUCT &cs) {
     cs.style |= WS_VSCROLL;
     return CView::PreCreateWindow(cs);
@@ -189,7 +194,7 @@ void CImgPreList::Init() {
     if (m_background) DeleteObject(m_background);
     m_background = static_cast<HBITMAP>(
         LoadImage(nullptr, program + "/oem/logo.jsg", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    m_filter = zira::ReadImgViewFilter(program + "/LogFile/filter.ini");
+    m_filter = zira::ReadImgViewFilter(DataFolder() + "/LogFile/filter.ini");
     if (!m_hWnd) return;
     ShowScrollBar(m_hWnd, SB_VERT, TRUE);
     CString folder = getenv("HOME") ? getenv("HOME") : "/";
@@ -876,7 +881,12 @@ void CImgPreList::OnViewFilter() {
     dialog.SetFilter(m_filter);
     if (dialog.DoModal() != IDOK) return;
     m_filter = dialog.GetFilter();
-    zira::WriteImgViewFilter(ProgramFolder() + "/LogFile/filter.ini", m_filter);
+    const CString logs = DataFolder() + "/LogFile";
+    std::error_code ignored; // a folder that cannot be made fails the write below, which is told
+    std::filesystem::create_directories(logs.GetString(), ignored);
+    if (!zira::WriteImgViewFilter(logs + "/filter.ini", m_filter) && CZIRAApp::Current())
+        CZIRAApp::Current()->TellWriteFailure(std::string("the view filter ") +
+                                              (logs + "/filter.ini").GetString());
     // Shown at once: a renderer still running is stopped by the load.
     LoadFolder(m_folder);
 }

@@ -169,6 +169,8 @@ private:
     zira::ImageSourceLease *FirstSource() const;
     zira::ImageSourceLease *SecondSource() const;
     CString ProgramFolder() const;
+    // Where the list keeps its filter: the application's data folder (the folder a test set).
+    CString DataFolder() const;
     void ClearCells();
     void StartRenderer();
     // Stops the renderer and waits for its end (bounded): false when it is still running.

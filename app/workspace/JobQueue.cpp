@@ -382,12 +382,16 @@ void JobQueue::AddToHistory(TaskPtr task) {
 }
 
 void JobQueue::SaveHistoryFile() const {
-    if (!m_folder.empty()) SaveHistory(m_folder, m_history);
+    if (m_folder.empty() || SaveHistory(m_folder, m_history)) return;
+    if (m_app) m_app->TellWriteFailure("the job history " + HistoryPath(m_folder));
 }
 
 void JobQueue::KeepRunningJob(const tag_PRINT_TASKITEM &task) {
     if (m_folder.empty()) return;
-    if (KeepInterruptedJob(m_folder, task)) m_keptTaskId = task.taskId;
+    if (KeepInterruptedJob(m_folder, task))
+        m_keptTaskId = task.taskId;
+    else if (m_app)
+        m_app->TellWriteFailure("the running job's resume record " + InterruptedJobPath(m_folder));
 }
 
 void JobQueue::DropRunningJob() {

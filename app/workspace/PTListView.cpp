@@ -55,8 +55,7 @@ CZIRAApp &CPTListView::App() const {
 int CPTListView::OnCreate(LPCREATESTRUCT cs) {
     if (CListView::OnCreate(cs) == -1) return -1;
     CZIRAApp &app = App();
-    m_queue = std::make_unique<zira::JobQueue>(
-        &app, std::string(app.m_strProgramFolder.GetString()), app.m_cycleMode != 0);
+    m_queue = std::make_unique<zira::JobQueue>(&app, app.DataFolder(), app.m_cycleMode != 0);
     m_queue->SetEditedTask(&m_editedTask);
     m_queue->printDialog = [this](tag_PRINT_TASKITEM &task, bool start) {
         return RunPrintDialog(task, start);

@@ -168,8 +168,7 @@ void WorkspaceViews::ReprintHistoryTask(int index) {
 CWnd *WorkspaceViews::ShowReport(CWnd *parent, int mode, const CRect &place, int deleteAllowed) {
     if (!m_report) {
         CZIRAApp *app = CZIRAApp::Current();
-        auto report = std::make_unique<CReportDlg>(
-            parent, app ? std::string(app->m_strProgramFolder.GetString()) : std::string());
+        auto report = std::make_unique<CReportDlg>(parent, app ? app->DataFolder() : std::string());
         if (!report->Create(IDD_REPORT, parent)) return nullptr;
         m_report = std::move(report);
     }

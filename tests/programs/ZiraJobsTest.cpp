@@ -19,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +50,8 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 
 // Generous: ZIRA built with the sanitizers initialises the printer slowly on a loaded machine.
 constexpr std::chrono::seconds kLimit(180);
+// The user ZIRA runs as where a test needs one other than the test's own.
+constexpr uid_t kUser = 65534;
 // Machine time in the program and the simulated printer alike, four times as fast as real time.
 const char *const kTimeScale = "4";
 
@@ -570,27 +573,6 @@ constexpr int TabY(int tab) {
 }
 constexpr int kFirstCellX = 458, kFirstCellY = 150;
 
-// The files a print from the job list leaves in the program folder (records, history, the kept
-// job): those the test's print made are removed with it, so that no later start finds them.
-class ProgramFolderFiles {
-public:
-    explicit ProgramFolderFiles(const std::filesystem::path &folder) {
-        for (const char *name :
-             {"REC/print_rec.dat", "REC", "LogFile/history.dat", "LogFile/printing.dat", "LogFile"})
-            if (!std::filesystem::exists(folder / name)) m_made.push_back(folder / name);
-    }
-    ~ProgramFolderFiles() {
-        std::error_code ignored; // a folder still holding others' files stays
-        for (const auto &path : m_made)
-            std::filesystem::remove(path, ignored);
-    }
-    ProgramFolderFiles(const ProgramFolderFiles &) = delete;
-    ProgramFolderFiles &operator=(const ProgramFolderFiles &) = delete;
-
-private:
-    std::vector<std::filesystem::path> m_made;
-};
-
 // The print screen as the operator finds it once ZIRA has started: the browser on the folder it
 // remembers, the thumbnails made in the background; then the status face (tab 2, clicked) of a
 // job a RIP sends, pictured while it prints (the RIP's connection ends with the job).
@@ -631,11 +613,9 @@ TEST_F(ZiraJobs, ThePrintScreenShowsAFolderOfThumbnailsAndTheStatusOfAPrint) {
 
 // A thumbnail double-clicked opens the print dialog with the job's preview; its OK (Return)
 // starts the job from the job list, pictured while the job prints (its record, which holds its
-// raster's path, is written at its end; other programs of the program folder may add theirs).
+// raster's path, is written at its end into the user's data folder).
 TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
-    const std::filesystem::path program = std::filesystem::path(Bin());
-    ProgramFolderFiles made(program);
-    const std::string records = program / "REC/print_rec.dat";
+    const std::string records = m_folder / "data/VEK/REC/print_rec.dat";
     const size_t recordsBefore = TempFolder::Read(records).size();
     m_folder.Write("jobs/.keep", "");
     BrowseAtStart(m_folder / "jobs");
@@ -681,6 +661,55 @@ TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
     // short job may end before the screen settles): told, not checked.
     if (!during) std::printf("note: the job list was pictured after the job's end\n");
     EXPECT_TRUE(WaitFor(recorded)) << Seen(*zira);
+    ExpectClosesCleanly(*zira);
+}
+
+// An installation whose program folder its user cannot write to (the build's, owned by root, with
+// ZIRA run as another user): ZIRA starts, prints a RIP's job and keeps its record, its parameters
+// and its usage in the user's data folder, seeded from the program folder on this first start; a
+// record it then cannot write is told.
+TEST_F(ZiraJobs, AReadOnlyProgramFolderKeepsWhatZiraWritesInTheUsersDataFolder) {
+    const std::filesystem::path program = Bin();
+    struct stat folder {};
+    ASSERT_EQ(0, stat(program.c_str(), &folder));
+    if (geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "running ZIRA as another user takes root and setpriv";
+    if (folder.st_uid == kUser || (folder.st_mode & S_IWOTH))
+        GTEST_SKIP() << "the program folder is writable by the user ZIRA would run as";
+    // The user's folders (profile, data, runtime folder with the board's socket) are the user's.
+    ASSERT_EQ(0, std::system(("chown -R " + std::to_string(kUser) + ":" + std::to_string(kUser) +
+                              " '" + m_folder.Path() + "'")
+                                 .c_str()));
+    Environment environment = ZiraEnvironment();
+    environment.emplace_back("HOME", m_folder / "home");
+    auto zira = std::make_unique<ProgramRun>(
+        "/usr/bin/setpriv",
+        std::vector<std::string>{"--reuid=" + std::to_string(kUser),
+                                 "--regid=" + std::to_string(kUser), "--clear-groups", "--",
+                                 (program / "ZIRA").string()},
+        environment, m_folder / "zira.out");
+    const int port = ReadyPort(*zira);
+    ASSERT_GT(port, 0) << zira->Output();
+    const std::string data = m_folder / "data/VEK";
+    EXPECT_EQ(TempFolder::Read(program / "sysparam.cfg"), TempFolder::Read(data + "/sysparam.cfg"));
+
+    const std::string records = data + "/REC/print_rec.dat";
+    ASSERT_EQ(0, Send(port, Raster("job.prt", 64, 64)));
+    ASSERT_TRUE(Printed(*zira, 1)) << Seen(*zira);
+    EXPECT_TRUE(WaitFor([&] { return !TempFolder::Read(records).empty(); })) << zira->Output();
+    EXPECT_TRUE(std::filesystem::exists(data + "/QZUSAGE.dat"));
+    EXPECT_FALSE(Has(*zira, "Cannot write")) << zira->Output();
+
+    // The records' folder closed to the user: the next job prints, and the lost record is told.
+    std::filesystem::permissions(data + "/REC", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+    const std::string kept = TempFolder::Read(records);
+    ASSERT_EQ(0, Send(port, Raster("job.prt", 64, 64)));
+    ASSERT_TRUE(Printed(*zira, 2)) << Seen(*zira);
+    EXPECT_TRUE(WaitFor([&] {
+        return Has(*zira, "ZIRA: Cannot write the print record " + records);
+    })) << zira->Output();
+    EXPECT_EQ(kept, TempFolder::Read(records));
     ExpectClosesCleanly(*zira);
 }
 

@@ -71,6 +71,9 @@ protected:
         plat::MessageBoxQueue::Clear();
         app = std::make_unique<CZIRAApp>();
         app->m_strProgramFolder = folder.Path().c_str();
+        // The test's program folder is also where the application writes (the data folder of
+        // an installation is the program test's).
+        app->m_strDataFolder = app->m_strProgramFolder;
     }
     void TearDown() override {
         app.reset();
@@ -157,6 +160,7 @@ public:
     void StartApp() {
         app = std::make_unique<CZIRAApp>();
         app->m_strProgramFolder = folder.Path().c_str();
+        app->m_strDataFolder = app->m_strProgramFolder;
         ASSERT_TRUE(app->StartUp());
     }
 

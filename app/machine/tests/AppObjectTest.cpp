@@ -94,6 +94,7 @@ TEST_F(AppInFolder, RunFlagClearsTheBrowsedFolderAfterAnUnendedRun) {
         app.reset(); // one application object at a time (it holds the instance mutex)
         app = std::make_unique<CZIRAApp>();
         app->m_strProgramFolder = folder.Path().c_str();
+        app->m_strDataFolder = app->m_strProgramFolder;
         app->SetRegistryKey("VEK");
         app->WriteProfileString("PRINTER", "BrowseDir", "C:\\jobs");
         app->WriteProfileString("PRINTER", "RunFlag", nullptr);

@@ -158,6 +158,7 @@ TEST_F(AppInFolder, ASecondInstanceTellsAndEnds) {
             plat::MessageBoxQueue::Clear();
             CZIRAApp second;
             second.m_strProgramFolder = folder.Path().c_str();
+            second.m_strDataFolder = second.m_strProgramFolder;
             if (!second.StartUp() && second.ExitInstance() == 1) {
                 const auto shown = plat::MessageBoxQueue::Shown();
                 const CString text = zira::LoadAppString(51670, zira::text::kAlreadyRunning);

@@ -42,6 +42,7 @@ TEST_F(AppInFolder, BuildTaskFromImageFillsTheChartTask) {
     Linked l;
     CAnsweredApp &a = *l.app;
     a.m_strProgramFolder = folder.Path().c_str();
+    a.m_strDataFolder = a.m_strProgramFolder;
     ASSERT_TRUE(a.StartUp());
     a.m_param.xSpeedLevel = 2;
     const auto header = a.m_headCfgMan.GetHeader();

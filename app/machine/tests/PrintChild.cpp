@@ -80,6 +80,7 @@ int main(int argc, char **argv) {
     plat::SteppedClock clock;
     ChildApp app;
     app.m_strProgramFolder = argv[1];
+    app.m_strDataFolder = app.m_strProgramFolder;
     if (!app.StartUp()) return 2;
     if (const int error = zira::RunDeviceStart(app, nullptr)) {
         std::printf("printer start %d\n", error);

@@ -203,6 +203,7 @@ protected:
         app = std::make_unique<CAnsweredApp>();
         answered = static_cast<CAnsweredApp *>(app.get());
         app->m_strProgramFolder = folder.Path().c_str();
+        app->m_strDataFolder = app->m_strProgramFolder;
         ASSERT_TRUE(app->StartUp());
         ASSERT_EQ(0, zira::RunDeviceStart(*app, nullptr));
         app->SetWindowLink(&screen);

@@ -57,6 +57,7 @@ protected:
         answered = a.get();
         app = std::move(a);
         app->m_strProgramFolder = folder.Path().c_str();
+        app->m_strDataFolder = app->m_strProgramFolder;
         ASSERT_TRUE(app->StartUp());
         ASSERT_EQ(0, RunDeviceStart(*app, nullptr));
         link = std::make_unique<RunningLink>(*app);
