@@ -201,19 +201,22 @@ protected:
 
     // What the simulated printer's media took so far: drops, and whether the picture was saved.
     std::pair<unsigned long long, bool> Canvas() {
-        const size_t asked = m_canvasAsked++;
-        kill(m_board->Pid(), SIGUSR1);
+        return {Drops(*m_board, m_canvasAsked), std::filesystem::exists(m_folder / "canvas.png")};
+    }
+    // The drops a simulated printer's media took so far; asked counts the board's answers.
+    static unsigned long long Drops(ProgramRun &board, size_t &asked) {
+        const size_t answer = asked++;
+        kill(board.Pid(), SIGUSR1);
         std::vector<std::string> lines;
         EXPECT_TRUE(WaitFor([&] {
             lines.clear();
-            std::istringstream output(m_board->Output());
+            std::istringstream output(board.Output());
             for (std::string line; std::getline(output, line);)
                 if (line.find(" drops in ") != std::string::npos) lines.push_back(line);
-            return lines.size() > asked && Has(*m_board, "canvas");
+            return lines.size() > answer && Has(board, "canvas");
         }));
-        if (lines.size() <= asked) return {0, false};
-        return {std::stoull(lines[asked].substr(std::strlen("sim_printer: "))),
-                std::filesystem::exists(m_folder / "canvas.png")};
+        if (lines.size() <= answer) return 0;
+        return std::stoull(lines[answer].substr(std::strlen("sim_printer: ")));
     }
 
     // Closes ZIRA as its operator does (the exit and capping questions answered Yes) until
@@ -662,6 +665,72 @@ TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
     if (!during) std::printf("note: the job list was pictured after the job's end\n");
     EXPECT_TRUE(WaitFor(recorded)) << Seen(*zira);
     ExpectClosesCleanly(*zira);
+}
+
+// Two printers on one machine, each with its ZIRA in a session of its own (runtime folder, profile,
+// data) under the installation's names, no prefix: both start and receive, and jobs sent to both
+// at once each print exactly as the same job printed alone on that printer did.
+TEST_F(ZiraJobs, TwoSessionsReceiveAtOnceAndEachPrintsItsOwnJob) {
+    m_folder.Write("second/.keep", "");
+    ProgramRun secondBoard(
+        "../tools/sim_printer", {Bin(), m_folder / "second/board", m_folder / "second/canvas.png"},
+        Environment{{"ZIRA_TIME_SCALE", kTimeScale}}, m_folder / "second/sim_printer.out");
+    ASSERT_TRUE(WaitFor([&] { return Has(secondBoard, "sim_printer: listening"); }))
+        << secondBoard.Output();
+    size_t secondAsked = 0;
+    struct Session {
+        std::string name, board, home;
+        std::unique_ptr<ProgramRun> zira;
+        int port = 0;
+    } sessions[] = {{"first", m_folder / "run/board", m_folder / "first", nullptr, 0},
+                    {"second", m_folder / "second/board", m_folder / "second", nullptr, 0}};
+    for (Session &s : sessions) {
+        for (const char *folder : {"/run", "/data", "/D"})
+            std::filesystem::create_directories(s.home + folder);
+        m_folder.Write(s.name + "/config/VEK/ZIRA.ini",
+                       "[NET]\nPort=0\nListen=127.0.0.1\n[WEBAPI]\nEnabled=0\n");
+        s.zira =
+            std::make_unique<ProgramRun>("ZIRA", std::vector<std::string>{},
+                                         Environment{{"DISPLAY", m_server.Display()},
+                                                     {"WAYLAND_DISPLAY", std::nullopt},
+                                                     {"ZIRA_DISPLAY", std::nullopt},
+                                                     {"XDG_CONFIG_HOME", s.home + "/config"},
+                                                     {"XDG_DATA_HOME", s.home + "/data"},
+                                                     {"XDG_RUNTIME_DIR", s.home + "/run"},
+                                                     {"ZIRA_DRIVE_D", s.home + "/D"},
+                                                     {"ZIRA_USB", "simsock:" + s.board},
+                                                     {"ZIRA_SHM_PREFIX", std::nullopt},
+                                                     {"ZIRA_TIME_SCALE", kTimeScale},
+                                                     {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}},
+                                         s.home + "/zira.out");
+    }
+    for (Session &s : sessions) {
+        s.port = ReadyPort(*s.zira);
+        ASSERT_GT(s.port, 0) << s.zira->Output();
+        ASSERT_TRUE(std::filesystem::exists(s.home + "/run/zira/#TAM_JO_SPOOL#.shm"));
+    }
+    const std::string first = Raster("first.prt", 64, 64);
+    const std::string second = Raster("second.prt", 200, 96);
+    // Alone, one after the other: what each job puts on its printer's media.
+    ASSERT_EQ(0, Send(sessions[0].port, first));
+    ASSERT_TRUE(Printed(*sessions[0].zira, 1)) << Seen(*sessions[0].zira);
+    const unsigned long long firstAlone = Canvas().first;
+    ASSERT_EQ(0, Send(sessions[1].port, second));
+    ASSERT_TRUE(Printed(*sessions[1].zira, 1)) << Seen(*sessions[1].zira);
+    const unsigned long long secondAlone = Drops(secondBoard, secondAsked);
+    ASSERT_GT(firstAlone, 0ull);
+    ASSERT_NE(firstAlone, secondAlone);
+
+    // At once.
+    std::thread rip([&] { EXPECT_EQ(0, Send(sessions[1].port, second)); });
+    EXPECT_EQ(0, Send(sessions[0].port, first));
+    rip.join();
+    for (Session &s : sessions) {
+        EXPECT_TRUE(Printed(*s.zira, 2)) << Seen(*s.zira);
+        EXPECT_FALSE(Has(*s.zira, "held by another program")) << s.zira->Output();
+    }
+    EXPECT_EQ(2 * firstAlone, Canvas().first);
+    EXPECT_EQ(2 * secondAlone, Drops(secondBoard, secondAsked));
 }
 
 // An installation whose program folder its user cannot write to (the build's, owned by root, with
