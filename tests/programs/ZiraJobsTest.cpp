@@ -789,14 +789,18 @@ class ZiraSignals : public ZiraJobs {
 protected:
     std::string Profile() const { return TempFolder::Read(m_folder / "config/VEK/ZIRA.ini"); }
 
-    // The shared memory of this test's names that is still there.
+    // The shared memory of this test's names that is still there (files of the session's
+    // runtime folder).
     std::vector<std::string> SharedMemoryLeft() const {
         const std::string prefix = "zira-test-" + std::to_string(getpid()) + "-";
         std::vector<std::string> left;
         std::error_code error;
-        for (const auto &entry : std::filesystem::directory_iterator("/dev/shm", error))
-            if (entry.path().filename().string().rfind(prefix, 0) == 0)
-                left.push_back(entry.path().filename().string());
+        for (const auto &entry :
+             std::filesystem::directory_iterator(m_folder / "run/zira", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".shm")
+                left.push_back(name);
+        }
         return left;
     }
 
