@@ -844,8 +844,6 @@ TEST_F(ZiraSignals, ASignalWhileIdleEndsZiraThroughItsExitWork) {
 // the job and its resume point are kept for the next start, and ZIRA ends with status 0 once
 // the print manager has ended the job.
 TEST_F(ZiraSignals, SigtermWhileAJobPrintsStopsItAndKeepsItsResumePoint) {
-    const std::filesystem::path program = std::filesystem::path(Bin());
-    ProgramFolderFiles made(program);
     m_folder.Write("jobs/.keep", "");
     BrowseAtStart(m_folder / "jobs");
     const std::string raster = Raster("jobs/long.prt", 720, 6000);
@@ -880,13 +878,9 @@ TEST_F(ZiraSignals, SigtermWhileAJobPrintsStopsItAndKeepsItsResumePoint) {
     const std::string lastPass = ProfileLine("LastPass");
     EXPECT_NE("LastPass=0", lastPass) << Profile();
     EXPECT_FALSE(lastPass.empty()) << Profile();
-    // The job that printed stays for the next start, which offers its resume.
-    bool kept = std::filesystem::exists(program / "LogFile/printing.dat");
-    std::error_code error;
-    for (const auto &entry :
-         std::filesystem::recursive_directory_iterator(m_folder / "data", error))
-        kept = kept || entry.path().filename() == "printing.dat";
-    EXPECT_TRUE(kept);
+    // The job that printed stays (in the user's data folder) for the next start, which offers
+    // its resume.
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "data/VEK/LogFile/printing.dat"));
     EXPECT_EQ("RunFlag=0", ProfileLine("RunFlag"));
     EXPECT_EQ(std::vector<std::string>{}, SharedMemoryLeft());
     // The stop ended the job: far fewer drops than the whole job's.
