@@ -1,5 +1,6 @@
 #include "app/setup/CalibrationCalls.h"
 
+#include "app/core/MediumTypeDlg.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/CalibrationRes.h"
 #include "app/setup/PHClrDialog.h"
@@ -130,16 +131,34 @@ int CalibrationCalls::RunColorCorrection(CWnd *parent, const tag_PrintHeadOpt &r
     return static_cast<int>(answer);
 }
 
-BOOL CalibrationCalls::RunStepTest(CWnd *, float, float *) {
-    return FALSE;
+BOOL CalibrationCalls::RunStepTest(CWnd *parent, float factor, float *changed) {
+    CZIRAApp *app = App();
+    if (!app) return FALSE;
+    CQzStpTstDlg dialog(*app, parent);
+    dialog.m_factor = factor;
+    dialog.DoModal();
+    if (!dialog.m_changed) return FALSE;
+    if (changed) *changed = dialog.m_factor;
+    return TRUE;
 }
 
 void CalibrationCalls::ShowInkJetVolume(const tag_PrintHeadOpt &record) {
     if (CZIRAApp *app = App()) ShowInkJetVolDialog(*app, record, nullptr);
 }
 
-int CalibrationCalls::RunMediaList(CWnd *, const tag_Medium_Property &, tag_Medium_Property *) {
-    return IDCANCEL;
+int CalibrationCalls::RunMediaList(CWnd *parent, const tag_Medium_Property &snapshot,
+                                   tag_Medium_Property *chosen) {
+    CZIRAApp *app = App();
+    if (!app) return IDCANCEL;
+    CMediumTypeDlg dialog(parent, &app->m_mediumMan);
+    dialog.m_medium = snapshot;
+    const INT_PTR answer = dialog.DoModal();
+    if (answer != IDYES) return static_cast<int>(answer);
+    // The chosen medium as the library holds it now (the operator may have saved over it).
+    const tag_Medium_Property *record = app->m_mediumMan.GetRecordPtr(dialog.m_selected);
+    if (!record) return IDCANCEL;
+    if (chosen) *chosen = *record;
+    return IDYES;
 }
 
 } // namespace zira

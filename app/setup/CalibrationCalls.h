@@ -2,8 +2,8 @@
 // parameters handed to the print engine and saved, the gray default, the operator's questions,
 // the chart prints and test prints, and the dialogs other set-up pages own (colour correction,
 // step test, ink jet volume, media list). The application's set is used unless another is
-// installed (a page of a later part registers its dialogs by installing a set derived from it;
-// tests install one that writes the calls down).
+// installed (tests install one that writes the calls down): it prints through the application
+// object and opens the real dialogs.
 //
 // Every print goes through the application's device-action guard: it is refused, with a status
 // message, while a task prints or starts or a device operation runs, and the print lock is held
@@ -54,11 +54,13 @@ public:
     // [group][head][channel] (modes 0, 1) or per [group][head] (mode 2), in dots.
     virtual int RunColorCorrection(CWnd *parent, const tag_PrintHeadOpt &record, int mode,
                                    std::vector<float> &values);
-    // The step test dialog with the step factor: TRUE with a changed factor.
+    // The step test dialog with the step factor: TRUE with the factor it took (it has then
+    // also gone into the parameters and the engine).
     virtual BOOL RunStepTest(CWnd *parent, float factor, float *changed);
     // The ink jet volume dialog (modeless, the main window its parent), centred and shown.
     virtual void ShowInkJetVolume(const tag_PrintHeadOpt &record);
-    // The media list with a snapshot of the calibration: IDYES with a chosen record.
+    // The media list with a snapshot of the calibration (what a save there stores): IDYES with
+    // the chosen medium's record.
     virtual int RunMediaList(CWnd *parent, const tag_Medium_Property &snapshot,
                              tag_Medium_Property *chosen);
 

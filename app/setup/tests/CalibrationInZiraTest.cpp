@@ -1,0 +1,141 @@
+// The calibration page as the running program shows it: the main window on the simulated printer
+// with the set-up's views, the maintenance view opened by its tab, the page's buttons pressed and
+// the application's own dialogs (step test, media list) answered by the operator's steps, each
+// step on the active window (the dialog the page opened; the main window is a dialog too).
+#include "app/core/MediumlMan.h"
+#include "app/core/tests/CoreTestSupport.h"
+#include "app/machine/tests/MainWindowFixture.h"
+#include "app/res/CalibrationRes.h"
+#include "app/res/MainRes.h"
+#include "app/res/PrintOptionsRes.h"
+#include "app/res/SetupMotionRes.h"
+#include "app/setup/AdjWinzardDlg.h"
+#include "app/setup/AdjustPage.h"
+#include "app/setup/MaintView.h"
+#include "app/setup/SetupViews.h"
+#include "platform/ui/TestKit.h"
+#include "skinui/SkinTab.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using plat::ui::test::Click;
+using plat::ui::test::PumpUntilIdle;
+
+class CalibrationInZira : public zira::test::MainWindowOnSim {
+protected:
+    void SetUp() override {
+        MainWindowOnSim::SetUp();
+        zira::SetMainViews(&views);
+        StartToReady();
+        if (HasFatalFailure()) return;
+        window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
+        PumpUntilIdle();
+        ASSERT_NE(views.MaintView(), nullptr);
+        board->GetMachine().KeepCanvasCells(false);
+    }
+    void TearDown() override {
+        if (app) app->m_ktx.StopPrint();
+        if (window && window->GetSafeHwnd()) window->DestroyWindow();
+        PumpUntilIdle();
+        zira::SetMainViews(nullptr);
+        MainWindowOnSim::TearDown();
+    }
+    CAdjustPage &Page() { return views.MaintView()->CalibrationPage(); }
+    HWND PageWindow() { return Page().GetSafeHwnd(); }
+    size_t Passes() { return board->GetMachine().CanvasPasses().size(); }
+    static CString Text(HWND dialog, int id) {
+        char text[64] = {};
+        ::GetDlgItemText(dialog, id, text, sizeof text);
+        return text;
+    }
+
+    zira::SetupViews views;
+};
+
+// Button 1238 opens the step test with the parameters' step factor; the factor it takes goes
+// into the page's ruler, the parameters and the engine. Closed without taking one, nothing moves.
+TEST_F(CalibrationInZira, TheStepTestOpensAndItsFactorReachesThePage) {
+    if (HasFatalFailure()) return;
+    app->m_param.axisTail108 = 1.02f;
+    const float before = Page().m_record.standardStep[0];
+    coretest::WithDialog({[&](HWND) { Click(::GetActiveWindow(), IDCANCEL); }},
+                         [&] { ASSERT_TRUE(Click(PageWindow(), IDC_STEP_TEST)); });
+    EXPECT_EQ(before, Page().m_record.standardStep[0]);
+
+    CString shown;
+    coretest::WithDialog({[&](HWND) {
+                              HWND d = ::GetActiveWindow();
+                              shown = Text(d, IDC_STP_FACTOR);
+                              ::SetDlgItemText(d, IDC_STP_FACTOR, "1.0125");
+                              Click(d, IDC_STP_TAKE);
+                              coretest::Picture(d, "zira-calibration-step-test");
+                          },
+                          [&](HWND) { Click(::GetActiveWindow(), IDOK); }},
+                         [&] { ASSERT_TRUE(Click(PageWindow(), IDC_STEP_TEST)); });
+    EXPECT_EQ(1.02f, static_cast<float>(std::atof(shown.GetString())));
+    EXPECT_EQ(1.0125f, Page().m_record.standardStep[0]);
+    EXPECT_EQ(1.0125f, app->m_param.axisTail108);
+    EXPECT_EQ(1.0125f, app->m_ktx.GetCurrentParameter()->axisTail108);
+}
+
+// Button 1233 opens the media library with the page's calibration: saved under a new name it
+// becomes a ".mat" file of that calibration; a stored medium chosen with Use comes back into the
+// page and the parameters, and nothing reaches the engine until the page is stored.
+TEST_F(CalibrationInZira, TheMediaListSavesThePageAndAppliesAChosenMedium) {
+    if (HasFatalFailure()) return;
+    CMediumlMan &library = app->m_mediumMan;
+    auto vinyl = std::make_unique<tag_Medium_Property>();
+    for (float &f : vinyl->stepFactor)
+        f = 1.05f;
+    vinyl->headY[0][0] = 1234;
+    vinyl->channelX[0][1][0] = 77;
+    vinyl->bidir[2] = 9;
+    ASSERT_TRUE(library.Add(vinyl.get(), "Vinyl"));
+    const float pageStep = Page().m_record.standardStep[1];
+    const auto *p = reinterpret_cast<const BYTE *>(app->m_param.channelXOffset);
+    const std::vector<BYTE> offsets(p, p + sizeof app->m_param.channelXOffset);
+    const INT32 liveHeadY = app->m_ktx.GetCurrentParameter()->calibrationHeadY[0][0];
+    ASSERT_NE(1234, liveHeadY);
+
+    int vinylRow = -1;
+    coretest::WithDialog({[&](HWND) {
+                              HWND d = ::GetActiveWindow();
+                              ::SetDlgItemText(d, IDC_MT_NAME, "Film");
+                              Click(d, IDC_MT_SAVE);
+                              coretest::Picture(d, "zira-calibration-media-list");
+                          },
+                          [&](HWND) {
+                              HWND d = ::GetActiveWindow();
+                              for (int i = 0; i < library.GetRecordCount(); ++i)
+                                  if (std::strcmp(library.GetRecordPtr(i)->name, "Vinyl") == 0)
+                                      vinylRow = i;
+                              ::SendDlgItemMessage(d, IDC_MT_LIST, LB_SETCURSEL, vinylRow, 0);
+                              ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_MT_LIST, LBN_SELCHANGE),
+                                            reinterpret_cast<LPARAM>(::GetDlgItem(d, IDC_MT_LIST)));
+                              Click(d, IDC_MT_USE);
+                          }},
+                         [&] { ASSERT_TRUE(Click(PageWindow(), IDC_APPLY_MEDIUM)); });
+
+    const tag_Medium_Property *film = library.FindByName("Film");
+    ASSERT_NE(film, nullptr);
+    EXPECT_EQ(pageStep, film->stepFactor[1]);
+    auto stored = CMediumlMan::LoadMatFile((library.GetFolder() + "/Film.mat").GetString());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(0, std::memcmp(stored->channelX, offsets.data(), offsets.size()));
+
+    ASSERT_GE(vinylRow, 0);
+    EXPECT_EQ(1.05f, Page().m_record.standardStep[1]);
+    EXPECT_EQ(1234, app->m_param.calibrationHeadY[0][0]);
+    EXPECT_EQ(77, app->m_param.channelXOffset[0][1][0]);
+    EXPECT_EQ(9, app->m_param.xPassValue[2]);
+    EXPECT_EQ(liveHeadY, app->m_ktx.GetCurrentParameter()->calibrationHeadY[0][0]);
+}
+
+} // namespace
