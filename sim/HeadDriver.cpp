@@ -37,7 +37,11 @@ bool HeadDriver::Relay(DWORD word, DWORD *result) {
     } else if (cls == WordClass(DriverMcWord(type))) {
         Waveform(word); // a head select of the same class
         const WORD sent = static_cast<WORD>(word);
+        if (type == 1 && mcu.Idle()) readings.Show(mcu, now);
+        const size_t executed = mcu.Executed().size();
         const WORD answer = mcu.Exchange(sent);
+        if (type == 1 && mcu.Executed().size() > executed)
+            readings.Executed(mcu, mcu.Executed().back(), now);
         if (type == 1 || type == 2) {
             info[1] = (info[1] & 0xFFFF0000u) | answer;
             *result = info[1];
@@ -83,6 +87,8 @@ void HeadDriver::Waveform(DWORD word) {
         info[40] = waves.Crc(0);
     } else if (word == 0x11040000) {
         status |= 0x10000; // a hex image committed
+    } else if (type == 1 && cls == 0x0E) {
+        readings.SetRange(waves.head, word); // the selected channel's drive voltage
     }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "sim/HeadReadings.h"
 #include "sim/Microcontroller.h"
 #include "sim/OneWire.h"
 #include "sim/WaveTables.h"
@@ -33,6 +34,10 @@ public:
     std::array<OneWirePort, 3> ports;
     std::vector<DWORD> words; // every word it accepted, in order
     WaveTables waves;
+    // What a Ricoh board (type 1) measures of its head, and the board's clock at the word being
+    // relayed (set by its card).
+    HeadReadings readings;
+    ULONGLONG now = 0;
 
     // Faults.
     bool silent = false;            // accepts nothing

@@ -19,6 +19,8 @@ public:
     WORD Exchange(WORD word);
 
     std::vector<WORD> Words(WORD address, size_t count) const;
+    // No frame is in progress: the memory may change without a read seeing half of it.
+    bool Idle() const { return frame_ == Frame::None; }
     void SetWords(WORD address, const std::vector<WORD> &words);
     // The commands executed, in order (1..32).
     const std::vector<int> &Executed() const { return executed_; }

@@ -119,7 +119,7 @@ void PrintCards::OnWrite(Board &board, WORD reg, DWORD value) {
     if (card.pending && word == card.pendingWord) return;
     card.busy = true;
     card.busySince = board.Now();
-    const bool accepted = relayed ? RelayWord(card, word) : CardWord(card, word);
+    const bool accepted = relayed ? RelayWord(card, word, board.Now()) : CardWord(card, word);
     if (!accepted) return;
     if (motorPosition) card.result = position;
     card.log.push_back(word);
@@ -173,11 +173,12 @@ bool PrintCards::CardWord(Card &card, DWORD word) {
 }
 
 // Relays bits 0..29 to the selected driver (or, without a select, to every linked driver).
-bool PrintCards::RelayWord(Card &card, DWORD word) {
+bool PrintCards::RelayWord(Card &card, DWORD word, ULONGLONG now) {
     bool any = false;
     for (int d = 0; d < kDrivers; ++d) {
         if (HasSelect() ? d != card.selected : !card.drivers[d].linked) continue;
         HeadDriver &driver = card.drivers[d];
+        driver.now = now;
         DWORD result = 0;
         if (!driver.linked || !driver.Relay(word, &result) || any) continue;
         any = true;

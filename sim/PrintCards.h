@@ -109,7 +109,7 @@ private:
     DWORD Info(const Card &card, int n) const;
     void Accept(Card &card, DWORD word);
     bool CardWord(Card &card, DWORD word);
-    bool RelayWord(Card &card, DWORD word);
+    bool RelayWord(Card &card, DWORD word, ULONGLONG now);
     Microcontroller &Mc(int card, int driver);
 
     const CardsOptions options_;

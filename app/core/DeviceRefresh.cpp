@@ -5,6 +5,7 @@
 #include "app/core/ZIRAApp.h"
 #include "engine/control/PrinterInfo.h"
 
+#include <bit>
 #include <vector>
 
 namespace {
@@ -31,9 +32,9 @@ BOOL CZIRAApp::RefreshVtData() {
             for (int h = 0; h < heads; ++h) {
                 const int c = 4 * h; // the head's first channel
                 const double target = p.temperatureSetPoint[c];
-                if (p.channelValue[c] != 0 && target > 40.0 &&
-                    double(info->mcuVoltageWord[c]) - 3.0 > target)
-                    hot = true;
+                // The boards report the head's temperature there as a float.
+                const double now = std::bit_cast<FLOAT>(info->mcuVoltageWord[c]);
+                if (p.channelValue[c] != 0 && target > 40.0 && now - 3.0 > target) hot = true;
             }
             if (!hot) {
                 m_overTemperaturePolls = 0;

@@ -10,6 +10,7 @@
 #include "platform/ui/WinUser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -33,29 +34,44 @@ bool IsSerialType(int type) {
     return type == 15 || type == 25 || type == 31;
 }
 
-// Where a head's reported voltages lie among its channels' readings. The drivers report one
-// voltage reading per channel; the head types whose boards give two readings of a voltage name
-// them by their channel offsets.
-int VoltageChannel(int type, int perHead, int volts, int i) {
-    static constexpr int kType13[] = {0, 2, 0, 1, 2, 3};
-    static constexpr int kType2[] = {0, 0, 1, 1};
-    switch (type) {
-    case 13:
-        return i < 6 ? kType13[i] : 0;
-    case 2:
-    case 3:
-        return i < 4 ? kType2[i] : 0;
-    case 14:
-        return 4 * i;
-    case 15:
-        return 8 * i;
-    default:
-        return volts > 0 ? i * (perHead / volts) : 0;
+// The boards' readings lie in three per-channel sets of the printer information: the head
+// temperatures in the first (mcuVoltageWord, a float in each word), the voltages in the second
+// (headTemperature) and, for the head types whose boards give two kinds of voltage, the third
+// (headVoltage). The device controller names the sets after what some boards report there; a
+// Ricoh board of driver type 1, for one, reports its head's temperature into the first and its
+// four channels' voltages into the second.
+enum class Readings { Temperatures, Voltages, SecondVoltages };
+
+FLOAT Reading(const tag_Printer_Info &info, Readings set, int channel) {
+    if (channel < 0 || channel >= ktx::kInfoChannels) return 0.0f;
+    switch (set) {
+    case Readings::Temperatures:
+        return std::bit_cast<FLOAT>(ktx::SharedLoad(info.mcuVoltageWord[channel]));
+    case Readings::Voltages:
+        return ktx::SharedLoad(info.headTemperature[channel]);
+    case Readings::SecondVoltages:
+        return ktx::SharedLoad(info.headVoltage[channel]);
     }
+    return 0.0f;
 }
 
-FLOAT ReadFloat(const FLOAT *table, int index) {
-    return index >= 0 && index < ktx::kInfoChannels ? ktx::SharedLoad(table[index]) : 0.0f;
+// Voltage i of a head whose first channel is c.
+FLOAT HeadVoltage(const tag_Printer_Info &info, int type, int perHead, int volts, int c, int i) {
+    const auto first = [&](int k) { return Reading(info, Readings::Voltages, c + k); };
+    const auto second = [&](int k) { return Reading(info, Readings::SecondVoltages, c + k); };
+    switch (type) {
+    case 13:
+        return i == 0 ? first(0) : i == 1 ? first(2) : i < 6 ? second(i - 2) : 0.0f;
+    case 2:
+    case 3:
+        return i < 4 ? (i % 2 ? second(i / 2) : first(i / 2)) : 0.0f;
+    case 14:
+        return first(4 * i);
+    case 15:
+        return first(8 * i) + second(8 * i);
+    default:
+        return first(volts > 0 ? i * (perHead / volts) : 0);
+    }
 }
 
 } // namespace
@@ -184,10 +200,9 @@ void CQzVTStateCtrl::RefreshValues(const tag_Printer_Info *) {
             const int c = h * m_perHead;
             for (int i = 0; i < m_temps; ++i)
                 head.temps[i] =
-                    ReadFloat(info.headTemperature, m_type == 22 || m_type == 25 ? h : c + i);
+                    Reading(info, Readings::Temperatures, m_type == 22 || m_type == 25 ? h : c + i);
             for (int i = 0; i < m_volts; ++i) {
-                FLOAT v =
-                    ReadFloat(info.headVoltage, c + VoltageChannel(m_type, m_perHead, m_volts, i));
+                FLOAT v = HeadVoltage(info, m_type, m_perHead, m_volts, c, i);
                 if (m_type == 15 && i < 2) {
                     head.mark[i] = v > kType15High ? 1 : v < kType15Low ? 2 : 0;
                     v = std::clamp(v, kType15Low, kType15High);

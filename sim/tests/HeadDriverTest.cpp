@@ -1,7 +1,12 @@
 #include "device/protocol/BoardProtocol.h"
 #include "sim/HeadDriver.h"
+#include "sim/HeadReadings.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace boardsim;
 using namespace boardproto;
@@ -75,4 +80,77 @@ TEST(SimHeadDriver, GuardWordsAreChecked) {
     EXPECT_EQ(0x99u, result);
     driver.silent = true;
     EXPECT_FALSE(driver.Relay(0x03000009, &result));
+}
+
+namespace {
+
+// The host's side of a type 1 driver's microcontroller: one relayed word per 16-bit word.
+class RicohHost {
+public:
+    explicit RicohHost(HeadDriver &driver) : m_driver(driver) {}
+    std::vector<WORD> Words(const std::vector<WORD> &words) {
+        std::vector<WORD> answers;
+        for (WORD w : words) {
+            DWORD result = 0;
+            EXPECT_TRUE(m_driver.Relay(DriverMcWord(1) | w, &result));
+            answers.push_back(static_cast<WORD>(result));
+        }
+        return answers;
+    }
+    float Read(WORD address) {
+        const WORD header = kMcReadHeader | 1;
+        const std::vector<WORD> a = Words({header, address, 0, 0, WORD(header ^ address)});
+        float value = 0;
+        const WORD data[2] = {a[2], a[3]};
+        std::memcpy(&value, data, sizeof value);
+        return value;
+    }
+    void SetPoint(float value) {
+        WORD data[2];
+        std::memcpy(data, &value, sizeof data);
+        const WORD header = kMcWriteHeader | 1, at = HeadReadings::kSetPointWord;
+        EXPECT_EQ(
+            kMcAck,
+            Words({header, at, data[0], data[1], WORD(header ^ at ^ data[0] ^ data[1]), 0}).back());
+        const WORD run = kMcExecuteHeader; // command 1
+        EXPECT_EQ(kMcAck, Words({run, run, 0}).back());
+    }
+
+private:
+    HeadDriver &m_driver;
+};
+
+} // namespace
+
+// A Ricoh board's readings: its head warms towards the heater's set point on the board's clock
+// (one thermal lag) and cools back to the room once the heater is off; each channel reports the
+// drive voltage its waveform's range word set, the others none.
+TEST(SimHeadDriver, RicohBoardReportsItsHeadTemperatureAndDriveVoltages) {
+    HeadDriver driver(1);
+    RicohHost host(driver);
+    const float lag = static_cast<float>(HeadReadings::kTimeConstantMs);
+    driver.now = 1000;
+    EXPECT_EQ(25.0f, host.Read(HeadReadings::kTemperatureWord));
+    host.SetPoint(40.0f);
+    const struct {
+        ULONGLONG at;
+        float setPoint; // < 0: unchanged
+        float expected;
+    } course[] = {
+        {1000, -1, 25.0f},
+        {1000 + ULONGLONG(lag), -1, 40.0f - 15.0f / std::exp(1.0f)},
+        {1000 + ULONGLONG(20 * lag), 0.0f, 40.0f}, // the heater off from here
+        {1000 + ULONGLONG(21 * lag), -1, 25.0f + 15.0f / std::exp(1.0f)},
+    };
+    for (const auto &step : course) {
+        driver.now = step.at;
+        EXPECT_NEAR(step.expected, host.Read(HeadReadings::kTemperatureWord), 0.01) << step.at;
+        if (step.setPoint >= 0) host.SetPoint(step.setPoint);
+    }
+
+    DWORD result = 0;
+    ASSERT_TRUE(driver.Relay(0x01000020, &result));              // channel 2 selected
+    ASSERT_TRUE(driver.Relay(0x0E000000 | 930u << 12, &result)); // 930 / 46.5 V
+    for (int c = 0; c < HeadReadings::kChannels; ++c)
+        EXPECT_EQ(c == 2 ? 20.0f : 0.0f, host.Read(WORD(HeadReadings::kVoltageWord + 2 * c))) << c;
 }

@@ -4,6 +4,7 @@
 #include "app/machine/tests/PrintFixture.h"
 #include "platform/MessageBox.h"
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 
@@ -314,8 +315,9 @@ TEST_F(AppInFolder, DetectMediaThicknessStopsAtAFailedStep) {
     EXPECT_TRUE(l.screen.operations.empty());
 }
 
-// The drivers' faults on enabled channels, and the heads' temperatures on boards of 8 heads:
-// five hot polls in a row are silent, the sixth and later show 1999, a cool poll starts again.
+// The drivers' faults on enabled channels, and the heads' temperatures (floats, as the boards
+// report them) on boards of 8 heads: five hot polls in a row are silent, the sixth and later show
+// 1999, a cool poll starts again.
 TEST_F(AppInFolder, RefreshVtDataFaultsAndTemperatures) {
     app.reset();
     Linked l;
@@ -329,23 +331,23 @@ TEST_F(AppInFolder, RefreshVtDataFaultsAndTemperatures) {
     p.channelValue[4] = 1; // head 1
     p.temperatureSetPoint[4] = 45;
     p.temperatureSetPoint[0] = 40;
-    auto poll = [&](int head1, int head0) {
-        info.mcuVoltageWord[4] = head1;
-        info.mcuVoltageWord[0] = head0;
+    auto poll = [&](float head1, float head0) {
+        info.mcuVoltageWord[4] = std::bit_cast<INT32>(head1);
+        info.mcuVoltageWord[0] = std::bit_cast<INT32>(head0);
         l.screen.calls.clear();
         const BOOL r = a.RefreshVtData();
         return std::make_pair(r, l.screen.Called("status 0 1999"));
     };
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(std::make_pair(TRUE, false), poll(49, 0)) << i;
-    EXPECT_EQ(std::make_pair(TRUE, true), poll(49, 0));
-    EXPECT_EQ(std::make_pair(TRUE, true), poll(49, 0));
-    EXPECT_EQ(std::make_pair(TRUE, false), poll(45, 0));
+        EXPECT_EQ(std::make_pair(TRUE, false), poll(49.0f, 0.0f)) << i;
+    EXPECT_EQ(std::make_pair(TRUE, true), poll(49.0f, 0.0f));
+    EXPECT_EQ(std::make_pair(TRUE, true), poll(49.0f, 0.0f));
+    EXPECT_EQ(std::make_pair(TRUE, false), poll(45.0f, 0.0f));
     for (int i = 0; i < 8; ++i) // 3 degrees over; a disabled head; a target of 40
-        EXPECT_EQ(std::make_pair(TRUE, false), poll(48, 90)) << i;
+        EXPECT_EQ(std::make_pair(TRUE, false), poll(48.0f, 90.0f)) << i;
     p.channelValue[0] = 1;
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(std::make_pair(TRUE, false), poll(48, 90)) << i;
+        EXPECT_EQ(std::make_pair(TRUE, false), poll(48.0f, 90.0f)) << i;
     // A driver fault on an enabled channel; on a disabled one only for head type 10.
     info.channelState[4] = 0x800; // not a fault bit
     info.channelState[9] = 0x1;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -55,12 +56,15 @@ std::unique_ptr<tag_PrintHeadOpt> Carriage(int heads, int perHead, int splits) {
     return c;
 }
 
+// The boards' readings: temperatures 30 + c in the first set, voltages 20 + c in the second and
+// c / 4 in the third.
 std::unique_ptr<tag_Printer_Info> Readings() {
     auto info = std::make_unique<tag_Printer_Info>();
     std::memset(info.get(), 0, sizeof *info);
     for (int c = 0; c < ktx::kInfoChannels; ++c) {
-        info->headTemperature[c] = 30.0f + c;
-        info->headVoltage[c] = 20.0f + c;
+        info->mcuVoltageWord[c] = std::bit_cast<INT32>(30.0f + c);
+        info->headTemperature[c] = 20.0f + c;
+        info->headVoltage[c] = 0.25f * c;
     }
     return info;
 }
@@ -68,8 +72,9 @@ std::unique_ptr<tag_Printer_Info> Readings() {
 } // namespace
 
 // The heads a configuration makes present, laid out and filled from the readings the drivers
-// report: temperatures from the temperature readings, voltages from the voltage readings at the
-// channels the head type names; type 15 holds its voltages to 24..28 V with over and under marks.
+// report: temperatures from the first set, voltages from the second (and the third, for the types
+// with two kinds) at the channels the head type names; type 15 adds its two kinds and holds them
+// to 24..28 V with over and under marks.
 TEST(VoltageStates, HeadsShowTheirReportedValues) {
     struct Case {
         int type;
@@ -79,10 +84,10 @@ TEST(VoltageStates, HeadsShowTheirReportedValues) {
     };
     const Case cases[] = {
         {10, 4, {34.0f}, {24.0f, 25.0f, 26.0f, 27.0f}},
-        {13, 4, {34.0f}, {24.0f, 26.0f, 24.0f, 25.0f, 26.0f, 27.0f}},
+        {13, 4, {34.0f}, {24.0f, 26.0f, 1.0f, 1.25f, 1.5f, 1.75f}},
         {16, 4, {34.0f, 35.0f}, {24.0f}},
         {22, 4, {31.0f}, {24.0f, 25.0f, 26.0f, 27.0f}}, // one temperature a head
-        {15, 16, {46.0f}, {28.0f, 28.0f}},              // 36 V and 44 V: over
+        {15, 16, {46.0f}, {28.0f, 28.0f}},              // 40 V and 50 V: over
     };
     const auto info = Readings();
     for (const Case &c : cases) {
@@ -108,9 +113,9 @@ TEST(VoltageStates, HeadsShowTheirReportedValues) {
     CQzVTStateCtrl states;
     states.SetLayout(15, 0, info.get(), config.get());
     EXPECT_EQ(2, states.HeadAt(0).mark[0]); // 20 V
-    EXPECT_EQ(1, states.HeadAt(1).mark[0]); // 36 V
-    info->headVoltage[0] = 23.0f;
-    info->headVoltage[8] = 26.5f;
+    EXPECT_EQ(1, states.HeadAt(1).mark[0]); // 40 V
+    info->headTemperature[0] = 23.0f;
+    info->headTemperature[8] = 24.5f; // and 2 V of the other kind
     states.RefreshValues();
     EXPECT_EQ(24.0f, states.HeadAt(0).volts[0]);
     EXPECT_EQ(2, states.HeadAt(0).mark[0]);
@@ -221,8 +226,9 @@ protected:
 
 } // namespace
 
-// The state display after a poll of the simulated head drivers shows the temperature the first
-// driver's microcontroller reports; a click on a head in it highlights that head in the grid.
+// The state display after polls of the simulated head drivers: each head's temperature rises
+// towards the heater's set point as machine time passes and settles there, and its channels show
+// the drive voltages the waveform set. A click on a head in it highlights that head in the grid.
 TEST_F(VoltageOnSim, StatesShowWhatTheDriversReportAfterAPoll) {
     Start();
     CTVSetPage page(*app);
@@ -230,13 +236,23 @@ TEST_F(VoltageOnSim, StatesShowWhatTheDriversReportAfterAPoll) {
     CQzVTStateCtrl &states = page.States();
     ASSERT_TRUE(states.HeadAt(0).present);
     ASSERT_EQ(1, states.MeasuredTemps());
-    const FLOAT reported = 37.5f;
-    WORD words[2];
-    std::memcpy(words, &reported, sizeof words);
-    cards->SetMcWords(0, 0, 2056, {words[0], words[1]});
-    ASSERT_TRUE(app->RefreshVtData());
-    page.RefreshStates();
-    EXPECT_EQ(reported, states.HeadAt(0).temps[0]);
+    ASSERT_EQ(4, states.MeasuredVolts());
+    const tag_PRINT_PARAM &p = app->m_param;
+    auto poll = [&](DWORD afterMs) {
+        Sleep(afterMs); // machine time
+        EXPECT_TRUE(app->RefreshVtData());
+        page.RefreshStates();
+        return states.HeadAt(0).temps[0];
+    };
+    const float first = poll(0), later = poll(20000), settled = poll(600000);
+    EXPECT_GE(first, 25.0f);
+    EXPECT_LT(first, later);
+    EXPECT_LT(later, settled);
+    EXPECT_NEAR(p.temperatureSetPoint[0], settled, 0.05f);
+    for (int h = 0; h < 5; ++h)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(p.voltageA[4 * h + i] + p.voltageB[4 * h + i], states.HeadAt(h).volts[i])
+                << h << " " << i;
     plat::ui::test::PumpUntilIdle();
     CRect box = states.HeadAt(0).box;
     ASSERT_FALSE(box.IsRectEmpty());
