@@ -59,6 +59,24 @@
 #define IDC_MOT_RANGE_Y 1081
 #define IDC_MOT_RELOAD 1108
 
+// The labels of the motion page's advanced fields: ids of the page's access table, so that a
+// label is shown and hidden with its field.
+#define IDC_MOT_LABEL_XTRAVEL 1082
+#define IDC_MOT_LABEL_XORIGIN 1085
+#define IDC_MOT_LABEL_WIPEX 1088
+#define IDC_MOT_LABEL_EDGE 1090
+#define IDC_MOT_LABEL_YTRAVEL 1092
+#define IDC_MOT_LABEL_YENCODER 1094
+#define IDC_MOT_LABEL_AXIS112 1097
+#define IDC_MOT_LABEL_PULSE1 1098
+#define IDC_MOT_LABEL_PULSE2 1100
+#define IDC_MOT_LABEL_CLEANPOS 1091
+#define IDC_MOT_LABEL_CAPX 1103
+#define IDC_MOT_LABEL_YSYNC 1102
+#define IDC_MOT_LABEL_CLEANING 1198
+#define IDC_MOT_LABEL_57864 1104
+#define IDC_MOT_LABEL_BACKSTEP 1107
+
 // Media-head page.
 #define IDC_MH_GAP 1119
 #define IDC_MH_BASE 1124

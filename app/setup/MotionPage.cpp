@@ -325,8 +325,11 @@ void CMotionPage::DoDataExchange(CDataExchange *dx) {
 }
 
 BOOL CMotionPage::OnInitDialog() {
-    // A page of the maintenance view: no caption buttons of its own.
+    // A page of the maintenance view: no caption buttons of its own. The labels of the advanced
+    // fields carry ids (they hide with their fields): they are skinned, and take the display
+    // unit, as the plain labels are.
     EnableClsBtn(0);
+    EableAllSubWnd(1);
     CQZDialogEx::OnInitDialog();
     m_unit = m_app.m_uiUnit;
     SetUiUnitTxt(m_unitText);

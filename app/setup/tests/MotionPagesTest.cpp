@@ -79,7 +79,8 @@ TEST_F(SetupOnSim, MotionPageSavesWhatTheLevelAllows) {
 }
 
 // The access table: advanced controls hidden at level 0, shown but locked at 1, open at 2; the
-// speed tables open from 1; the move modules from 2.
+// speed tables open from 1; the move modules from 2. A label is shown exactly when the field
+// beside it (the next control of the template) is.
 TEST_F(SetupOnSim, MotionPageAccessLevels) {
     Start();
     CMotionPage page(*app);
@@ -99,6 +100,21 @@ TEST_F(SetupOnSim, MotionPageAccessLevels) {
                   page.GetDlgItem(IDC_MOT_XLIMIT0)->IsWindowEnabled());
         EXPECT_EQ(expected[level].moduleEnabled,
                   page.GetDlgItem(IDC_MOT_XMODULE)->IsWindowEnabled());
+        int labels = 0;
+        for (HWND child = ::GetWindow(page.m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char className[32] = {};
+            ::GetClassName(child, className, sizeof className);
+            const HWND field = ::GetWindow(child, GW_HWNDNEXT);
+            if (std::strcmp(className, "Static") != 0 || !field) continue;
+            ++labels;
+            char text[64] = {};
+            ::GetWindowText(child, text, sizeof text);
+            EXPECT_EQ(::IsWindowVisible(field), ::IsWindowVisible(child))
+                << "level " << level << ": " << text;
+        }
+        EXPECT_GE(labels, 30);
+        if (level == 0) coretest::Picture(page.m_hWnd, "zira-motion-page-locked");
     }
 }
 
