@@ -8,6 +8,7 @@
 #include "app/core/PrtModeMan.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/TELQOager.h"
+#include "app/machine/MachinePictures.h"
 #include "editors/common/InkConfig.h"
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
@@ -233,6 +234,17 @@ struct Writer {
     }
 };
 
+// The pictures of the main window's tab strip and icon buttons.
+void WritePictures(Writer &w) {
+    std::error_code ec;
+    std::filesystem::create_directories(w.Path("WFACE"), ec);
+    for (std::size_t i = 0; i < kMachinePictureCount; ++i) {
+        const MachinePicture &picture = kMachinePictures[i];
+        w.Text(std::string("WFACE/") + picture.name,
+               std::string(reinterpret_cast<const char *>(picture.bytes), picture.size));
+    }
+}
+
 // The error texts of every code the application shows: the printer's start-up, the print
 // manager's refusals and failures, the backups and the machine's alarms.
 std::string ErrorTexts() {
@@ -412,6 +424,7 @@ bool WriteDefinition(const std::string &folder, const std::string &cipherModule,
     WriteOem(w);
     WriteInkConfig(w);
     WriteLibraries(w, *p);
+    WritePictures(w);
     if (!boardsim::WriteMachineFile(w.Path(boardsim::kMachineFileName), Board(*p)))
         w.Fail(boardsim::kMachineFileName);
     return w.ok;

@@ -47,6 +47,7 @@ BOOL CSysInfoPage::OnInitDialog() {
     EnableClsBtn(0);
     EnableMoveWnd(0);
     m_rips.SubclassDlgItem(IDC_SYSINFO_RIPS, this);
+    if (CHeaderCtrl *header = m_rips.GetHeaderCtrl()) m_ripHeader.SubclassWindow(header->m_hWnd);
     m_index.SubclassDlgItem(IDC_SYSINFO_RIP_INDEX, this);
     CQZDialogEx::OnInitDialog();
 

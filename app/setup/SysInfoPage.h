@@ -6,6 +6,7 @@
 #include "platform/ui/ctrl/mfc/ComboBox.h"
 #include "platform/ui/ctrl/mfc/ListCtrl.h"
 #include "skinui/QZDialogEx.h"
+#include "skinui/QZHeaderCtrlEx.h"
 
 #include <string>
 
@@ -41,6 +42,7 @@ private:
 
     CZIRAApp &m_app;
     CListCtrl m_rips;
+    CQZHeaderCtrlEx m_ripHeader;
     CComboBox m_index;
     int m_ripIndex = -1;
     BOOL m_default = FALSE;

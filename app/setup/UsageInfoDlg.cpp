@@ -30,6 +30,9 @@ BOOL CUsageInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_inks.SubclassDlgItem(IDC_USAGE_INKS, this);
     m_records.SubclassDlgItem(IDC_USAGE_RECORDS, this);
+    if (CHeaderCtrl *header = m_inks.GetHeaderCtrl()) m_inkHeader.SubclassWindow(header->m_hWnd);
+    if (CHeaderCtrl *header = m_records.GetHeaderCtrl())
+        m_recordHeader.SubclassWindow(header->m_hWnd);
     const DWORD style = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
     m_inks.SetExtendedStyle(style);
     m_records.SetExtendedStyle(style);

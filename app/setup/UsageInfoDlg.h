@@ -3,9 +3,11 @@
 #pragma once
 
 #include "app/core/InkNameTable.h"
+#include "app/core/PmCfgList.h"
 #include "app/core/UsageRecord.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ctrl/mfc/ListCtrl.h"
+#include "skinui/QZHeaderCtrlEx.h"
 
 #include <array>
 #include <string>
@@ -36,7 +38,9 @@ private:
     std::array<BYTE, zira::kUsageBlockSize> m_block;
     zira::InkNameTable m_names;
     std::string m_folder;
-    CListCtrl m_inks, m_records;
+    CPmCfgList m_inks;
+    CListCtrl m_records;
+    CQZHeaderCtrlEx m_inkHeader, m_recordHeader;
     bool m_recordsLoaded = false;
 };
 

@@ -15,6 +15,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import make_skin  # noqa: E402 (its picture writers)
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pictures")
+# The default machine's pictures, written into the program folder by the machine writer.
+MACHINE_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "machine",
+                           "pictures")
 KEY = (255, 0, 255)
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
@@ -134,12 +137,12 @@ def in_polygon(points, x, y):
     return inside
 
 
-def save_bmp(name, picture):
+def save_bmp(name, picture, folder=OUT):
     """A 24-bit .bmp, written by the skin library's tool."""
-    make_skin.bmp(os.path.join(OUT, name), picture.px, 24)
+    make_skin.bmp(os.path.join(folder, name), picture.px, 24)
 
 
-def save_ico(name, picture, clear=KEY):
+def save_ico(name, picture, clear=KEY, folder=OUT):
     """A 32 x 32 icon, 32-bit with alpha; pixels of the clear colour are transparent."""
     n = picture.w
     xor = bytearray()
@@ -153,10 +156,11 @@ def save_ico(name, picture, clear=KEY):
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
     info = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    # (n is also the icon's size: 32 for the module's icons, 24 for the main window's buttons)
     image = info + xor + mask
     head = struct.pack("<HHH", 0, 1, 1)
     entry = struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(image), 6 + 16)
-    with open(os.path.join(OUT, name), "wb") as f:
+    with open(os.path.join(folder, name), "wb") as f:
         f.write(head + entry + image)
 
 
@@ -431,6 +435,12 @@ def main():
     back.put(5, 5, (246, 240, 214))
     save_bmp("ripinfo_back_169.bmp", back)
 
+    # The media-head page's background pattern (SetupMotion.rc): a light ground under its fields.
+    back = Picture(8, 8, (247, 249, 252))
+    back.put(2, 2, (232, 238, 246))
+    back.put(6, 6, (232, 238, 246))
+    save_bmp("media_head_back_299.bmp", back)
+
     # The main window's frame: the title and the tool-button row above the work area, the tab
     # strip on its left, the menu button, message strip and status row below it.
     top, left, right, bottom = 100, 105, 12, 70
@@ -639,5 +649,72 @@ def main():
     save_ico("job_135.ico", keyed(job, list_back))
 
 
+def machine_pictures():
+    """The pictures the main window loads from the default machine's "WFACE" folder: the tab
+    strip's five pictures (55 x 55 cells side by side: print options, browser, print screen,
+    maintenance, exit) and the icons of the message and job list buttons (24 x 24). The machine
+    writer puts them into the program folder."""
+    os.makedirs(MACHINE_OUT, exist_ok=True)
+    cells = []
+    # The print options: three sliders with their knobs.
+    p = Picture(55, 55, KEY)
+    for i, knob in enumerate((30, 16, 38)):
+        y = 12 + 11 * i
+        p.line(9, y, 46, y, 2.5, NAVY)
+        p.disc(knob, y, 5, WHITE)
+        p.ring(knob, y, 5, 2, NAVY)
+    cells.append(p)
+    # The folder browser: an open folder.
+    p = Picture(55, 55, KEY)
+    p.polygon([(6, 12), (20, 12), (24, 16), (46, 16), (46, 42), (6, 42)], (200, 160, 60))
+    p.polygon([(6, 42), (12, 22), (50, 22), (44, 42)], YELLOW)
+    p.line(12, 22, 50, 22, 1.2, (200, 160, 60))
+    cells.append(p)
+    # The print screen: a printer with its sheet.
+    p = Picture(55, 55, KEY)
+    p.rect(16, 6, 39, 18, WHITE)
+    p.frame(16, 6, 39, 18, STEEL)
+    p.rect(6, 17, 49, 36, STEEL)
+    p.frame(6, 17, 49, 36, NAVY, 2)
+    p.rect(40, 22, 45, 26, GREEN)
+    p.rect(15, 31, 40, 46, WHITE)
+    p.frame(15, 31, 40, 46, STEEL)
+    for y in (36, 40):
+        p.rect(19, y, 36, y + 1, (60, 200, 220))
+    cells.append(p)
+    # The maintenance view: a wrench.
+    p = Picture(55, 55, KEY)
+    p.line(14, 41, 33, 22, 6, NAVY)
+    p.disc(36, 19, 10, NAVY)
+    p.polygon([(36, 19), (50, 9), (46, 5), (32, 15)], KEY)
+    p.disc(14, 41, 3, NAVY)
+    cells.append(p)
+    # Exit: the power sign.
+    p = Picture(55, 55, KEY)
+    p.ring(27.5, 26, 15, 4, RED)
+    p.polygon([(19, 4), (36, 4), (27.5, 22)], KEY)
+    p.line(27.5, 6, 27.5, 25, 4, RED)
+    cells.append(p)
+    save_bmp("MTAB.BMP", strip(cells), MACHINE_OUT)
+
+    # The message button: a speech bubble with a question mark.
+    p = Picture(24, 24, KEY)
+    p.disc(12, 10.5, 9.5, WHITE)
+    p.ring(12, 10.5, 9.5, 1.5, STEEL)
+    p.polygon([(6, 16), (11, 19), (4, 23)], STEEL)
+    glyph(p, "?", 5, 3, 14, NAVY, 2)
+    save_ico("MsgHelper.ico", p, folder=MACHINE_OUT)
+    # The job list button: a sheet with the list's rows.
+    p = Picture(24, 24, KEY)
+    p.rect(3, 2, 21, 23, WHITE)
+    p.frame(3, 2, 21, 23, STEEL)
+    for i, colour in enumerate((GREEN, YELLOW, GREY, GREY)):
+        y = 6 + 4 * i
+        p.rect(6, y, 9, y + 2, colour)
+        p.rect(10, y, 18, y + 2, NAVY)
+    save_ico("PrtList.ico", p, folder=MACHINE_OUT)
+
+
 if __name__ == "__main__":
     main()
+    machine_pictures()
