@@ -14,6 +14,7 @@
 #include "app/setup/MaintView.h"
 #include "app/setup/SetupViews.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/WindowTable.h"
 #include "skinui/SkinTab.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,53 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 using plat::ui::test::Click;
 using plat::ui::test::PumpUntilIdle;
+
+// The window a click at the point goes to: the one under it that does not let the mouse through
+// (HTTRANSPARENT), as the mouse input finds it.
+HWND ClickTarget(POINT point) {
+    std::vector<HWND> passedOver;
+    HWND target = ::WindowFromPoint(point);
+    while (target &&
+           ::SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTTRANSPARENT) {
+        passedOver.push_back(target);
+        target = plat::ui::WindowFromPointPassingOver(point, passedOver);
+    }
+    return target;
+}
+
+// The visible, enabled controls of a window (and of its child dialogs) that a click at their
+// centre would not reach: another window lies over them there.
+std::vector<std::string> Unreachable(HWND window) {
+    std::vector<std::string> found;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child) || !::IsWindowEnabled(child)) continue;
+        char className[32] = {}, text[64] = {};
+        ::GetClassName(child, className, sizeof className);
+        if (std::strcmp(className, "#32770") == 0) {
+            const auto inner = Unreachable(child);
+            found.insert(found.end(), inner.begin(), inner.end());
+            continue;
+        }
+        if (std::strcmp(className, "Button") != 0 && std::strcmp(className, "Edit") != 0 &&
+            std::strcmp(className, "ComboBox") != 0)
+            continue;
+        RECT r;
+        ::GetWindowRect(child, &r);
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (ClickTarget(centre) == child) continue;
+        ::GetWindowText(child, text, sizeof text);
+        found.push_back(std::to_string(::GetDlgCtrlID(child)) + " " + text);
+    }
+    return found;
+}
 
 class CalibrationInZira : public zira::test::MainWindowOnSim {
 protected:
@@ -58,6 +100,25 @@ protected:
 
     zira::SetupViews views;
 };
+
+// Every control of the page and of each step of the wizard takes a click where it shows.
+TEST_F(CalibrationInZira, EveryControlOfThePageAndTheWizardTakesAClick) {
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(std::vector<std::string>{}, Unreachable(PageWindow()));
+    ASSERT_TRUE(Click(PageWindow(), IDC_OPEN_WIZARD));
+    CAdjWinzardDlg *wizard = Page().Wizard();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(wizard->IsWindowVisible());
+    for (int step = 0; step <= 5; ++step) {
+        Sleep(1000); // not a double click
+        ASSERT_TRUE(Click(wizard->m_hWnd, IDC_WIZ_NEXT));
+        EXPECT_EQ(step, wizard->Step());
+        EXPECT_EQ(std::vector<std::string>{}, Unreachable(wizard->m_hWnd)) << "step " << step;
+    }
+    ASSERT_TRUE(Click(wizard->m_hWnd, IDCANCEL));
+    PumpUntilIdle();
+    EXPECT_EQ(Page().Wizard(), nullptr);
+}
 
 // Button 1238 opens the step test with the parameters' step factor; the factor it takes goes
 // into the page's ruler, the parameters and the engine. Closed without taking one, nothing moves.
