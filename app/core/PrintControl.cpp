@@ -283,7 +283,7 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
     }
     if (chart) m_stopQueue = 1;
     // A RIP's job whose raster did not arrive whole ended aborted, whatever part of it printed.
-    const std::string fault = task && ripCall ? TakeRipCallFault() : std::string();
+    const std::string fault = task && ripCall ? EndRipCallFault() : std::string();
     if (!fault.empty()) {
         result = zira::kRecordFailed;
         TellRipCallAborted(taskId, fault);
@@ -305,7 +305,7 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
         KeepResumePoint(task, 2);
         if (IsRipCallTask(task)) {
             screen->UpdatePrintProgress(0, 0, 0, 0, 0, 1);
-            TakeRipCallFault();
+            EndRipCallFault();
             ReportPrintResult(2, task->taskId, 4);
             EndNetRipCall(false);
         } else {

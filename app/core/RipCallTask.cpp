@@ -189,7 +189,11 @@ void CZIRAApp::OnRipCallRasterWaited(bool arrived) {
     const tag_RIPCALL_REQUEST request = *m_waitingRequest;
     m_waitingRequest.reset();
     if (arrived) {
-        StartRipCallTask(request);
+        if (!StartRipCallTask(request)) return;
+        // The RIP fills the spool as it prints: a raster that stops coming ends the job.
+        m_ripCallFromAutomation = true;
+        m_rasterWait->Watch(SPOOL_MAPPING_NAME, StallTimeoutMs(),
+                            [this](const std::string &why) { FailRipCall(why); });
         return;
     }
     char why[96];
@@ -234,7 +238,7 @@ int CZIRAApp::StallTimeoutMs() {
     return std::max(1000, static_cast<int>(GetProfileInt("NET", "StallTimeoutMs", 60000)));
 }
 
-void CZIRAApp::FailNetRipCall(const std::string &why) {
+void CZIRAApp::FailRipCall(const std::string &why) {
     {
         std::lock_guard guard(m_ripFaultLock);
         m_ripCallFault = why;
@@ -246,13 +250,31 @@ void CZIRAApp::FailNetRipCall(const std::string &why) {
             std::lock_guard guard(m_ripFaultLock);
             stop = !m_ripCallFault.empty();
         }
-        if (stop && m_ripCallFromNet && m_printing) m_ktx.StopPrint();
+        if (stop && (m_ripCallFromNet || m_ripCallFromAutomation) && m_printing) m_ktx.StopPrint();
     });
 }
 
 std::string CZIRAApp::TakeRipCallFault() {
     std::lock_guard guard(m_ripFaultLock);
     return std::exchange(m_ripCallFault, std::string());
+}
+
+std::string CZIRAApp::EndRipCallFault() {
+    std::string fault = TakeRipCallFault();
+    if (!m_ripCallFromAutomation) return fault;
+    m_ripCallFromAutomation = false;
+    if (m_rasterWait) m_rasterWait->Cancel();
+    // The print side ends at the end of what its producer wrote: a RIP that finished short
+    // printed only part of its job.
+    const zira::SpoolProgress p = zira::ReadSpoolProgress(SPOOL_MAPPING_NAME);
+    if (fault.empty() && p.mapped && p.finished && p.total > p.written && p.written >= 48) {
+        char why[160];
+        std::snprintf(why, sizeof why, "its RIP ended the raster after %llu of %llu bytes",
+                      static_cast<unsigned long long>(p.written - 48),
+                      static_cast<unsigned long long>(p.total - 48));
+        fault = why;
+    }
+    return fault;
 }
 
 void CZIRAApp::EndNetRipCall(bool printed) {
@@ -311,7 +333,7 @@ BOOL CZIRAApp::StartNetReceiver(
         // receiver must never wait for a thread that may be waiting for it.
         zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
     };
-    auto fault = [this](const std::string &why) { FailNetRipCall(why); };
+    auto fault = [this](const std::string &why) { FailRipCall(why); };
     m_netReceiver = std::make_unique<zira::NetPrintThread>(settings, job, message, fault);
     if (m_netReceiver->Start()) return TRUE;
     m_netReceiver.reset();

@@ -209,9 +209,10 @@ public:
     // A valid RIP job must wait: a task prints or starts, a device operation runs, or an
     // automation job waits for its raster.
     bool RipCallBusy() const;
-    // From the network receiver's thread: the raster of its job that prints will not come whole
-    // (why: how much of it came). The job is stopped and ends aborted, recorded failed.
-    void FailNetRipCall(const std::string &why);
+    // From the network receiver's thread, or the worker that watches an automation job's spool:
+    // the raster of the RIP job that prints will not come whole (why: how much of it came). The
+    // job is stopped and ends aborted, recorded failed.
+    void FailRipCall(const std::string &why);
     // The request a RIP left in the named shared memory "#JO20090426#": FALSE when there is none.
     BOOL ReadRipCallRequest(tag_RIPCALL_REQUEST *request);
     // The network receiver, with the settings of the profile section "NET"; `job` answers its
@@ -446,11 +447,16 @@ private:
     int StallTimeoutMs();
     // The fault of the receiver's job, taken (empty when there was none).
     std::string TakeRipCallFault();
+    // At the end of a RIP-call task: its fault, also that of an automation job whose RIP
+    // finished its raster short (the watch of its spool ends).
+    std::string EndRipCallFault();
     // The end of the receiver's job (when the task was one), told to the receiver.
     void EndNetRipCall(bool printed);
     std::unique_ptr<zira::NetPrintThread> m_netReceiver;
-    // The RIP-call task that prints came from the receiver (the user-interface thread's).
+    // The RIP-call task that prints came from the receiver, or through automation (the
+    // user-interface thread's).
     bool m_ripCallFromNet = false;
+    bool m_ripCallFromAutomation = false;
     std::mutex m_ripFaultLock;
     std::string m_ripCallFault;
     // The automation job that waits for its raster.

@@ -544,6 +544,26 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     EXPECT_EQ(4, answered->reports.back().second) << testing::PrintToString(answered->reports);
     EXPECT_EQ("int32 0", call("GetPrinterState"));
 
+    // A RIP that stops filling the spool, or finishes it short: the job ends aborted.
+    const size_t part = (job.size() - 48) / 3;
+    for (const bool finish : {false, true}) {
+        const size_t before = screen.records.size();
+        screen.texts.clear();
+        EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
+        ASSERT_TRUE(spool.BeginSpoolJob(header));
+        ASSERT_EQ(int(part), spool.WriteSpool(job.data() + 48, int(part)));
+        if (finish) spool.EndSpoolJob();
+        ASSERT_TRUE(Serve([&] { return screen.records.size() > before && !app->m_printing; }))
+            << finish;
+        spool.EndSpoolJob();
+        EXPECT_EQ(zira::kRecordFailed, screen.records.back().result & zira::kRecordFailed);
+        EXPECT_EQ((std::pair<int, int>{41, 4}), answered->reports.back());
+        const std::string told = std::to_string(part) + " of " + std::to_string(job.size() - 48);
+        EXPECT_TRUE(std::any_of(screen.texts.begin(), screen.texts.end(), [&](auto &t) {
+            return t.find(told) != std::string::npos;
+        })) << testing::PrintToString(screen.texts);
+    }
+
     UnmapViewOfFile(view);
     CloseHandle(memory);
     app->ReleaseAutomationObject();

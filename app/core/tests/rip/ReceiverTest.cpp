@@ -380,13 +380,13 @@ TEST_F(Receiver, APortTakenAtTheStartIsTriedAgain) {
         EXPECT_NE(std::string::npos, messages[0].find("cannot be listened on")) << messages[0];
     }
     close(holder);
-    ASSERT_TRUE(WaitUntil([&] { return receiver->Port() == port; }));
-    {
+    // Told once it listens.
+    ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard lock(m_lock);
-        EXPECT_NE(std::string::npos,
-                  messages.back().find("listening on port " + std::to_string(port)))
-            << messages.back();
-    }
+        return messages.back().find("listening on port " + std::to_string(port)) !=
+               std::string::npos;
+    }));
+    EXPECT_EQ(port, receiver->Port());
     const std::string job = riptest::Job(riptest::Request(64, 10));
     ASSERT_EQ(0, riptest::Shell("nc -N 127.0.0.1 " + std::to_string(port) + " < " + File(job)));
     EXPECT_TRUE(Received(0) == job);
