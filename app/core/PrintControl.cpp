@@ -44,6 +44,7 @@ int CZIRAApp::AskQuestion(UINT textId) {
 BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) {
     // A start inside another start's question, or beside a device operation, would hand the print
     // manager a second task or move the heads under a running operation.
+    m_taskStartResult = 0;
     if (!task || m_printing || m_startingTask || m_deviceOpRunning) return FALSE;
     tag_PRINT_PARAM &p = m_param;
     zira::PrintScreenLink *screen = m_printScreen;
@@ -93,6 +94,7 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
 
     m_printLock.Lock();
     const int r = m_ktx.PrintTask(task);
+    m_taskStartResult = r;
     if (r > 0) {
         m_totalPasses = r;
         m_idleTick = GetTickCount();
@@ -305,7 +307,12 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
         KeepResumePoint(task, 2);
         if (IsRipCallTask(task)) {
             screen->UpdatePrintProgress(0, 0, 0, 0, 0, 1);
-            EndRipCallFault();
+            const std::string fault = EndRipCallFault();
+            // The log says why: its sender may see no more than a reset connection.
+            TellRipCallAborted(task->taskId, fault.empty()
+                                                 ? "the print failed (engine error " +
+                                                       std::to_string(m_ktx.GetLastError()) + ")"
+                                                 : fault);
             ReportPrintResult(2, task->taskId, 4);
             EndNetRipCall(false);
         } else {

@@ -78,8 +78,10 @@ const char *CZIRAApp::RipCallRefusal(const tag_RIPCALL_REQUEST &request) const {
     return nullptr;
 }
 
-bool CZIRAApp::RipCallBusy() const {
-    return m_printing || m_startingTask || m_deviceOpRunning || m_ripCallWaiting;
+bool CZIRAApp::RipCallBusy() {
+    // The print manager, too, may still be ending the last task after its end was handled.
+    return m_printing || m_startingTask || m_deviceOpRunning || m_ripCallWaiting ||
+           m_ktx.GetPrintStatus() != ktx::kPrintIdle;
 }
 
 BOOL CZIRAApp::RefuseRipCall(const tag_RIPCALL_REQUEST &request, const char *refusal) {
@@ -159,6 +161,11 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     BOOL started = spool ? spool->BeginSpoolJob(spoolHeader) : TRUE;
     if (started) started = StartPrintTask(t, FALSE);
     if (!started) {
+        // Told with the print manager's code: the sender only sees its connection reset.
+        char why[96];
+        std::snprintf(why, sizeof why, "the print manager did not start it (%d)",
+                      TaskStartResult());
+        TellRipCallAborted(t->taskId, why);
         ReportPrintResult(2, t->taskId, 4);
         return FALSE;
     }

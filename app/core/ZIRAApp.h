@@ -160,6 +160,8 @@ public:
     // Completes the task from the settings and hands it to the print manager: TRUE when it was
     // accepted. Refused while a task prints or starts, or a device operation runs.
     BOOL StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion);
+    // The print manager's answer to the last task start (0 when it was not asked).
+    int TaskStartResult() const { return m_taskStartResult; }
     // Asks the operator, then stops the running task (and with stopQueue the queue after it).
     // Ending unattended, it asks nothing.
     BOOL StopPrintTask(BOOL stopQueue);
@@ -208,7 +210,7 @@ public:
     BOOL AbortWaitingRipCall();
     // A valid RIP job must wait: a task prints or starts, a device operation runs, or an
     // automation job waits for its raster.
-    bool RipCallBusy() const;
+    bool RipCallBusy();
     // From the network receiver's thread, or the worker that watches an automation job's spool:
     // the raster of the RIP job that prints will not come whole (why: how much of it came). The
     // job is stopped and ends aborted, recorded failed.
@@ -457,6 +459,7 @@ private:
     // user-interface thread's).
     bool m_ripCallFromNet = false;
     bool m_ripCallFromAutomation = false;
+    int m_taskStartResult = 0;
     std::mutex m_ripFaultLock;
     std::string m_ripCallFault;
     // The automation job that waits for its raster.
