@@ -62,15 +62,9 @@ bool ReadRaster(const std::string &path, Raster &raster, std::string &error) {
     return true;
 }
 
-// How far a line may land from the place the image's first line gives it.
-constexpr LONG kLinesOff = 4;
-// The media is stepped in whole encoder counts and the bands of the passes meet at steps so
-// made: lines land a little off their place and a line where two bands meet may print twice or
-// be cut (the sample job shows both: a few percent more drops than pixels, a tenth of its plane
-// lines nowhere near their place). So much passes; a job printed wrong (a colour, a band, a pass
-// or the data lost or garbled) differs by far more.
-constexpr size_t kExtraDropsPercent = 10;
-constexpr size_t kDifferingLinesPercent = 20;
+// Columns and lines around the image that must stay without a drop of its inks (the colour bars
+// the print mode adds lie further away).
+constexpr LONG kMarginColumns = 2, kMarginLines = 4;
 
 // The drops as a grid over their extent, a bit for each ink.
 struct Landed {
@@ -103,15 +97,17 @@ bool Grid(const std::vector<CanvasDrop> &drops, Landed &landed) {
 
 } // namespace
 
-bool CanvasShowsRaster(const std::vector<CanvasDrop> &drops, const std::string &path,
-                       std::string &verdict) {
+bool CanvasShowsRaster(const TracedCanvas &canvas, const std::string &path, std::string &verdict) {
     Raster raster;
     if (!ReadRaster(path, raster, verdict)) return false;
     Landed landed;
-    if (!Grid(drops, landed)) {
+    if (!Grid(canvas.drops, landed)) {
         verdict = "nothing was printed on the media";
         return false;
     }
+    // The raster is at the nozzle pitch: each of its lines lands as `copies` lines of the job
+    // (a job printed at a finer resolution than the raster's repeats each line).
+    const LONG copies = std::max(canvas.linesPerPitch, 1);
     // A few hundred of the raster's pixels, spread over every plane; the first set one.
     struct Pixel {
         int plane;
@@ -131,91 +127,64 @@ bool CanvasShowsRaster(const std::vector<CanvasDrop> &drops, const std::string &
     for (size_t i = 0; i < pixels.size(); i += every)
         probe.push_back(pixels[i]);
     // Where the image lies: the offset, tried at each drop of the first pixel's ink, at which
-    // most of the probe lands.
+    // most of the probe lands in all copies of its line (at a line's second copy the probe's
+    // first copies would land too). Every ink lands there: the heads sit side by side on one
+    // carriage.
     const Pixel first = pixels.front();
     LONG dx = 0, dy = 0;
     size_t best = 0;
-    for (const CanvasDrop &d : drops) {
+    for (const CanvasDrop &d : canvas.drops) {
         if (d.colour != first.plane) continue;
-        const LONG ox = d.x - first.x, oy = d.y - first.line;
+        const LONG ox = d.x - first.x, oy = d.y - first.line * copies;
         size_t hits = 0, tried = 0;
-        for (const Pixel &p : probe) {
-            hits += landed.At(p.plane, p.x + ox, p.line + oy);
-            if (++tried >= 20 && hits * 2 < tried) break; // not where the image lies
-        }
+        for (size_t i = 0; i < probe.size() && (tried < 20 || hits * 2 >= tried); ++i)
+            for (LONG copy = 0; copy < copies; ++copy, ++tried) // stops where the image is not
+                hits +=
+                    landed.At(probe[i].plane, probe[i].x + ox, probe[i].line * copies + copy + oy);
         if (hits > best) best = hits, dx = ox, dy = oy;
     }
-    // Each ink where its pixels land best near there (a head may sit a pixel off the others).
-    LONG planeX[kColours] = {}, planeY[kColours] = {};
+    // Every pixel once in each copy of its line, and no other drop of its ink over the image and
+    // its margin.
+    bool countsMatch = true;
     std::string told;
-    for (int plane = 0; plane < raster.planes; ++plane) {
-        size_t most = 0;
-        for (LONG ox = -1; ox <= 1; ++ox)
-            for (LONG oy = -1; oy <= 1; ++oy) {
-                size_t hits = 0;
-                for (const Pixel &p : pixels)
-                    if (p.plane == plane) hits += landed.At(plane, p.x + dx + ox, p.line + dy + oy);
-                if (hits > most || (hits == most && ox == 0 && oy == 0))
-                    most = hits, planeX[plane] = ox, planeY[plane] = oy;
-            }
-    }
-    // Every pixel once: as many drops of each ink over the image (and a few lines beyond its ends)
-    // as its plane has pixels.
-    size_t wrongCount = 0;
     for (int plane = 0; plane < raster.planes; ++plane) {
         size_t want = 0, got = 0;
         for (const Pixel &p : pixels)
             want += p.plane == plane;
-        const LONG left = dx + planeX[plane] - 1, top = dy + planeY[plane] - kLinesOff;
-        for (LONG y = top; y < top + raster.lines + 2 * kLinesOff; ++y)
-            for (LONG x = left; x < left + raster.width + 2; ++x)
+        want *= size_t(copies);
+        for (LONG y = dy - kMarginLines * copies; y < dy + (raster.lines + kMarginLines) * copies;
+             ++y)
+            for (LONG x = dx - kMarginColumns; x < dx + raster.width + kMarginColumns; ++x)
                 got += landed.At(plane, x, y);
-        // Bands that meet may print a line of the image twice (a line or two of each ink in
-        // the sample job): a few percent more, never fewer.
-        if (got < want || got * 100 > want * (100 + kExtraDropsPercent)) ++wrongCount;
         if (want != got) {
+            countsMatch = false;
             char text[100];
-            std::snprintf(text, sizeof text, "; plane %d has %zu drops for %zu pixels", plane, got,
-                          want);
+            std::snprintf(text, sizeof text, "; plane %d has %zu drops for %zu", plane, got, want);
             told += text;
         }
     }
-    // Each line of each plane where it lands: at its place, or a few lines along the media or a
-    // column across from it (the media steps in whole encoder counts, so the lines of a long
-    // image drift a little from the first line's place; passes printed on the way back may land
-    // a column off).
-    auto differences = [&](int plane, LONG line, LONG sx, LONG sy) {
-        size_t n = 0;
-        for (LONG x = 0; x < raster.width; ++x)
-            n += raster.At(plane, x, line) !=
-                 landed.At(plane, x + dx + planeX[plane] + sx, line + dy + planeY[plane] + sy);
-        return n;
-    };
+    // Each line of each plane, every copy of it, exactly where it belongs.
     size_t differing = 0;
-    LONG firstWrong = -1, furthest = 0;
+    LONG firstWrong = -1;
     for (int plane = 0; plane < raster.planes; ++plane)
-        for (LONG line = 0; line < raster.lines; ++line) {
-            bool found = differences(plane, line, 0, 0) == 0;
-            for (LONG off = 1; off <= kLinesOff && !found; ++off)
-                for (LONG sy : {-off, off})
-                    for (LONG sx = -1; sx <= 1 && !found; ++sx)
-                        if (differences(plane, line, sx, sy) == 0) {
-                            found = true;
-                            furthest = std::max(furthest, off);
-                        }
-            if (found) continue;
-            ++differing;
-            if (firstWrong < 0 || line < firstWrong) firstWrong = line;
-        }
-    char text[240];
+        for (LONG line = 0; line < raster.lines; ++line)
+            for (LONG copy = 0; copy < copies; ++copy) {
+                bool same = true;
+                for (LONG x = 0; x < raster.width && same; ++x)
+                    same = raster.At(plane, x, line) ==
+                           landed.At(plane, x + dx, line * copies + copy + dy);
+                if (same) continue;
+                ++differing;
+                if (firstWrong < 0 || line < firstWrong) firstWrong = line;
+            }
+    char text[200];
     std::snprintf(text, sizeof text,
-                  "%zu pixels of %d x %d; %zu plane lines differ (the first at line %ld); lines "
-                  "land up to %ld off their place",
-                  pixels.size(), raster.width, raster.lines, differing, long(firstWrong),
-                  long(furthest));
+                  "%zu pixels of %d x %d, each line as %ld printed lines; %zu printed lines differ "
+                  "(the first at raster line %ld)",
+                  pixels.size(), raster.width, raster.lines, long(copies), differing,
+                  long(firstWrong));
     verdict = text + told;
-    const size_t planeLines = size_t(raster.planes) * size_t(raster.lines);
-    return differing * 100 <= planeLines * kDifferingLinesPercent && wrongCount == 0;
+    return differing == 0 && countsMatch;
 }
 
 } // namespace zira::machine

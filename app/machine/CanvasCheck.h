@@ -1,8 +1,8 @@
-// The media canvas of the simulated printer compared with the raster print file that was sent:
-// each plane's pixels must have landed as drops of its ink, at the image's place on the media
-// (found from the drops), each line of the plane where it lies or a few lines from there, as many
-// drops as pixels or a few more (the colour bars the print mode adds beside the image are left
-// out). What is allowed, and why, is said in CanvasCheck.cpp.
+// The media canvas of the simulated printer compared with the raster print file that was sent,
+// dot for dot: each plane's pixels must have landed as drops of its ink at the image's place on
+// the media (found from the drops), each line in as many copies as the job prints a raster line,
+// and no other drop of the ink over the image (the colour bars the print mode adds beside it are
+// left out).
 #pragma once
 
 #include "app/machine/CanvasPicture.h"
@@ -13,7 +13,6 @@
 namespace zira::machine {
 
 // True when the canvas shows the raster; verdict says what was compared or the first differences.
-bool CanvasShowsRaster(const std::vector<CanvasDrop> &drops, const std::string &raster,
-                       std::string &verdict);
+bool CanvasShowsRaster(const TracedCanvas &canvas, const std::string &raster, std::string &verdict);
 
 } // namespace zira::machine

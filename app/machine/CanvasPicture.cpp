@@ -5,13 +5,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace zira::machine {
 
 namespace {
 
-// Where a drop landed, in columns and nozzle pitches. Bit 0 of a row's column record is the row's
-// last nozzle; the odd rows of these heads are wired the other way round.
+// Where a drop landed, in columns and 48ths of the nozzle pitch from the first pass's media
+// position. Bit 0 of a row's column record is the row's last nozzle; the odd rows of these heads
+// are wired the other way round.
 bool Trace(const boardsim::Dot &d, LONG firstMedia, CanvasDrop &out) {
     const int channel = d.row / kNozzlesPerRow;
     const int bit = d.row % kNozzlesPerRow;
@@ -20,29 +22,45 @@ bool Trace(const boardsim::Dot &d, LONG firstMedia, CanvasDrop &out) {
     const int nozzle = row + kRows * (row % 2 == 1 ? bit : kNozzlesPerRow - 1 - bit);
     out.colour = channel / kRows;
     out.x = d.x + kRowColumn[row];
-    // Lines from the first pass's media position, rounded to the nearest.
-    const LONGLONG travel = LONGLONG(d.y - firstMedia) * 8;
-    out.y = nozzle + LONG((travel + kMediaCountsPer8Lines / 2) / kMediaCountsPer8Lines);
+    out.y = LONG(nozzle) * kMediaCountsPerLine + (d.y - firstMedia);
     return true;
 }
 
 } // namespace
 
-std::vector<CanvasDrop> TraceCanvas(const std::vector<boardsim::Dot> &dots) {
+TracedCanvas TraceCanvas(const std::vector<boardsim::Dot> &dots) {
     LONG firstMedia = std::numeric_limits<LONG>::max();
     for (const boardsim::Dot &d : dots)
         firstMedia = std::min(firstMedia, d.y);
-    std::vector<CanvasDrop> drops;
+    TracedCanvas traced;
+    std::vector<CanvasDrop> &drops = traced.drops;
     drops.reserve(dots.size());
     for (const boardsim::Dot &d : dots) {
         CanvasDrop drop{};
         if (Trace(d, firstMedia, drop)) drops.push_back(drop);
     }
-    return drops;
+    if (drops.empty()) return traced;
+    // The job's line: the finest step between the places drops landed at, a whole part of the
+    // pitch. A drop off the passes' grid makes it finer still, and the comparison then finds the
+    // raster's lines in too many or too few copies.
+    LONG top = std::numeric_limits<LONG>::max();
+    for (const CanvasDrop &d : drops)
+        top = std::min(top, d.y);
+    LONG step = kMediaCountsPerLine;
+    for (const CanvasDrop &d : drops)
+        step = std::gcd(step, d.y - top);
+    traced.linesPerPitch = int(kMediaCountsPerLine / step);
+    for (CanvasDrop &d : drops)
+        d.y = (d.y - top) / step;
+    return traced;
 }
 
 bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path) {
-    const std::vector<CanvasDrop> drops = TraceCanvas(dots);
+    const TracedCanvas traced = TraceCanvas(dots);
+    // A line of the picture a nozzle pitch, near square with the columns at 720 dpi.
+    std::vector<CanvasDrop> drops = traced.drops;
+    for (CanvasDrop &d : drops)
+        d.y /= traced.linesPerPitch;
     constexpr LONG kMost = std::numeric_limits<LONG>::max(),
                    kLeast = std::numeric_limits<LONG>::min();
     LONG left = kMost, right = kLeast, top = kMost, bottom = kLeast;

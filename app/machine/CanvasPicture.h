@@ -11,19 +11,27 @@
 
 namespace zira::machine {
 
-// The table's encoder: 1125 counts a millimetre, 381 counts every 8 lines of 600 dpi (the
-// nozzle pitch).
-inline constexpr LONG kMediaCountsPer8Lines = 381;
+// The table's encoder counts a nozzle pitch (a line of 600 dpi): the print manager steps the
+// media in 48ths of a line, the machine moves the table a pulse a unit and counts a pulse.
+inline constexpr LONG kMediaCountsPerLine = 48;
 
-// A drop traced to its ink (0 C, 1 M, 2 Y, 3 K, 4 white) and its place: x in columns, y in lines
-// of 600 dpi from the first pass's media position.
+// A drop traced to its ink (0 C, 1 M, 2 Y, 3 K, 4 white) and its place: x in columns, y in the
+// job's lines (a nozzle pitch, or a part of it where the passes print between the nozzles) from
+// the first drop's line.
 struct CanvasDrop {
     int colour;
     LONG x, y;
 };
 
+struct TracedCanvas {
+    std::vector<CanvasDrop> drops;
+    // The job's lines a nozzle pitch: the passes of a job at a finer resolution than the heads'
+    // land between each other's lines (two passes half a pitch apart at 1200 dpi).
+    int linesPerPitch = 1;
+};
+
 // Every drop of the default machine's heads, traced; dots of other channels are left out.
-std::vector<CanvasDrop> TraceCanvas(const std::vector<boardsim::Dot> &dots);
+TracedCanvas TraceCanvas(const std::vector<boardsim::Dot> &dots);
 
 // Writes the PNG; false without a drop or when the file cannot be written.
 bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path);

@@ -1,6 +1,6 @@
 // The comparison of the simulated printer's media with the raster that was sent (what scripts/run
-// --check and the test command's last stage rely on): it passes a job printed as the machine
-// prints it and fails one printed wrong.
+// --check and the test command's last stage rely on): it passes a job printed dot for dot, also
+// one whose passes print each raster line twice, and fails one a line or a drop off.
 #include "app/machine/CanvasCheck.h"
 #include "imgsrc/RasterFileWriter.h"
 #include "testsupport/TempFolder.h"
@@ -40,48 +40,67 @@ std::string WriteRaster(const plat::test::TempFolder &folder) {
     return path;
 }
 
-// The job's drops where a machine lays them (the image at column 300, line 12), with colour bars
-// beside it; `place` moves or drops each one (false: not printed).
-std::vector<CanvasDrop> Printed(const std::function<bool(CanvasDrop &)> &place) {
-    std::vector<CanvasDrop> drops;
+// The job's drops where a machine lays them (the image at column 300, line 12), each raster line
+// as `copies` printed lines, with colour bars beside it; `place` moves or drops each one (false:
+// not printed).
+zira::machine::TracedCanvas Printed(int copies, const std::function<bool(CanvasDrop &)> &place) {
+    zira::machine::TracedCanvas canvas;
+    canvas.linesPerPitch = copies;
+    std::vector<CanvasDrop> &drops = canvas.drops;
     for (int p = 0; p < kPlanes; ++p)
-        for (int l = 0; l < kLines; ++l)
+        for (int l = 0; l < kLines * copies; ++l)
             for (int x = 0; x < kWidth; ++x) {
                 CanvasDrop d{p, 300 + x, 12 + l};
-                if (Set(p, x, l) && place(d)) drops.push_back(d);
+                if (Set(p, x, l / copies) && place(d)) drops.push_back(d);
             }
     for (int p = 0; p < 4; ++p)
-        for (int l = 0; l < kLines; ++l)
+        for (int l = 0; l < kLines * copies; ++l)
             for (int x = 0; x < 16; ++x)
                 drops.push_back({p, 600 + 20 * p + x, 12 + l});
-    return drops;
+    return canvas;
 }
 
-TEST(CanvasCheck, PassesTheJobAsTheMachinePrintsItAndFailsAJobPrintedWrong) {
+TEST(CanvasCheck, PassesTheJobDotForDotAndFailsAJobPrintedWrong) {
     plat::test::TempFolder folder;
     const std::string raster = WriteRaster(folder);
     struct Case {
         const char *what;
+        int copies; // printed lines a raster line
         std::function<bool(CanvasDrop &)> place;
         bool shows;
     };
+    const auto all = [](CanvasDrop &) { return true; };
     const Case cases[] = {
-        {"as printed", [](CanvasDrop &) { return true; }, true},
-        {"the second band a line further",
+        {"as printed", 1, all, true},
+        {"each line twice, by passes half a pitch apart", 2, all, true},
+        {"the second band a line further", 1,
          [](CanvasDrop &d) {
              d.y += d.y >= 12 + 24;
              return true;
          },
-         true},
-        {"a colour lost", [](CanvasDrop &d) { return d.colour != 1; }, false},
-        {"a band lost", [](CanvasDrop &d) { return d.y < 12 + 16 || d.y >= 12 + 32; }, false},
-        {"the image mirrored",
+         false},
+        {"one copy of a line a line further", 2,
+         [](CanvasDrop &d) {
+             d.y += d.y == 12 + 21;
+             return true;
+         },
+         false},
+        {"one copy of a line lost", 2, [](CanvasDrop &d) { return d.y != 12 + 21; }, false},
+        {"a drop beside the image", 1,
+         [](CanvasDrop &d) {
+             if (d.x == 300 && d.y == 12 + 5) d.x = 299;
+             return true;
+         },
+         false},
+        {"a colour lost", 1, [](CanvasDrop &d) { return d.colour != 1; }, false},
+        {"a band lost", 1, [](CanvasDrop &d) { return d.y < 12 + 16 || d.y >= 12 + 32; }, false},
+        {"the image mirrored", 1,
          [](CanvasDrop &d) {
              d.x = 300 + kWidth - 1 - (d.x - 300);
              return true;
          },
          false},
-        {"a colour's data in another's place",
+        {"a colour's data in another's place", 1,
          [](CanvasDrop &d) {
              if (d.colour == 0) d.colour = 2;
              return true;
@@ -90,13 +109,14 @@ TEST(CanvasCheck, PassesTheJobAsTheMachinePrintsItAndFailsAJobPrintedWrong) {
     };
     for (const Case &c : cases) {
         std::string verdict;
-        EXPECT_EQ(c.shows, zira::machine::CanvasShowsRaster(Printed(c.place), raster, verdict))
+        EXPECT_EQ(c.shows,
+                  zira::machine::CanvasShowsRaster(Printed(c.copies, c.place), raster, verdict))
             << c.what << ": " << verdict;
     }
     std::string verdict;
     EXPECT_FALSE(zira::machine::CanvasShowsRaster({}, raster, verdict));
-    EXPECT_FALSE(zira::machine::CanvasShowsRaster(Printed([](CanvasDrop &) { return true; }),
-                                                  folder.Path() + "/none.prt", verdict));
+    EXPECT_FALSE(
+        zira::machine::CanvasShowsRaster(Printed(1, all), folder.Path() + "/none.prt", verdict));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/core/RipCallTask.h"
 #include "app/core/UiThread.h"
 #include "app/machine/tests/PrintFixture.h"
+#include "app/machine/CanvasCheck.h"
+#include "app/machine/CanvasPicture.h"
 #include "records/PrtModeParam.h"
 #include "platform/FileMapping.h"
 #include "records/Units.h"
@@ -294,6 +296,29 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
         EXPECT_EQ(std::string::npos, text.find("refused")) << text;
     app->StopNetReceiver();
     zira::UnbindUiThread();
+}
+
+// A RIP's job in the print mode of RIP jobs (two passes, each a half nozzle pitch from the other,
+// so that each raster line lands twice) on the default machine: traced back from the canvas as
+// scripts/run --check traces it, every pixel lands where the raster has it, nothing else does.
+TEST_F(RipOnSim, AJobLandsDotForDot) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string raster = folder.Raster(
+        "dots.prt", 64, kLines, 5, 1, int(app->m_param.xDpi), int(app->m_param.yDpi),
+        [](int line, int plane, int i) {
+            return plane == 4 ? BYTE(0) : BYTE((line * 37 + plane * 101 + i * 13) * 0x9D >> 3);
+        });
+    const std::string job = plat::test::TempFolder::Read(raster);
+    zira::NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
+    ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+    Feed(spool, job);
+    const zira::machine::TracedCanvas canvas =
+        zira::machine::TraceCanvas(board->GetMachine().CanvasDots());
+    EXPECT_EQ(2, canvas.linesPerPitch);
+    std::string verdict;
+    EXPECT_TRUE(zira::machine::CanvasShowsRaster(canvas, raster, verdict)) << verdict;
 }
 
 // A raster cut off by its sender, early or with only its end missing, or one that stops
