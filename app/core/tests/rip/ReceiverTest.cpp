@@ -162,10 +162,13 @@ TEST_F(Receiver, ASecondReceiverOfTheSessionLeavesTheLiveSpoolAlone) {
     Start();
     zira::NetSpool &live = receiver->Spool();
     const tag_RIPCALL_REQUEST half = riptest::Request(64, 100);
+    const auto *bytes = reinterpret_cast<const char *>(live.Header());
+    // The test writes and reads the spool under the lock the receiver's job call takes, so that
+    // the receiver's later writes of the next job are ordered after these.
+    std::unique_lock lock(m_lock);
     ASSERT_TRUE(live.BeginSpoolJob(half));
     const std::string part = riptest::Job(half).substr(48, 1000);
     ASSERT_EQ(1000, live.WriteSpool(part.data(), 1000));
-    const auto *bytes = reinterpret_cast<const char *>(live.Header());
     const std::string before(bytes, sizeof(tag_SPOOL_HEADER) + 48 + 1000);
 
     std::vector<std::string> said;
@@ -185,6 +188,7 @@ TEST_F(Receiver, ASecondReceiverOfTheSessionLeavesTheLiveSpoolAlone) {
 
     // The first one's job ends, and the next is received whole.
     live.EndSpoolJob();
+    lock.unlock();
     riptest::SpoolReader drain;
     EXPECT_EQ(1000u, drain.Join().size() - 48);
     const std::string job = riptest::Job(riptest::Request(1000, 30, 2));
