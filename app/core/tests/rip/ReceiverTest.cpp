@@ -435,7 +435,9 @@ TEST_F(Receiver, PeersOutsideTheAllowListAreNotServed) {
     Start(settings);
     const int fd = Connect();
     Send(fd, riptest::Job(riptest::Request(64, 10)));
-    EXPECT_EQ("reset", Ending(fd));
+    // Reset at once: a reset that came before the send was told to the send, and the read then
+    // finds the connection closed.
+    EXPECT_NE("open", Ending(fd));
     close(fd);
     WaitConnections(1);
     EXPECT_TRUE(requests.empty());
