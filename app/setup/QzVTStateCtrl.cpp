@@ -262,10 +262,14 @@ void CQzVTStateCtrl::Layout(const CRect &client) {
         if (h <= 0) sy = double(need) / m_extent;
         h = need;
         m_scrollRange = std::max(0, static_cast<int>(spanY * sy) - H);
+        m_strip = kStripHeight;
     } else {
         m_scrollRange = 0;
+        // A box with room to spare gives the colour strip what the value lines leave, up to a
+        // fifth of the box, so that the head number keeps most of it.
+        h = std::max(h, kStripHeight);
+        m_strip = std::min(h - (m_temps + m_volts) * kLineHeight, h / 5);
     }
-    h = std::max(h, kStripHeight);
     m_scroll = std::clamp(m_scroll, 0, m_scrollRange);
     // Heads that all stand at the same offset (a configuration not yet calibrated) stand side by
     // side in their order, not on top of each other.
@@ -313,14 +317,14 @@ void CQzVTStateCtrl::OnPaint() {
         for (int i = 0; i < used; ++i) {
             const Cell &c = head.cells[head.order[i]];
             CRect strip(box.left + box.Width() * i / parts, box.top,
-                        box.left + box.Width() * (i + 1) / parts, box.top + kStripHeight);
+                        box.left + box.Width() * (i + 1) / parts, box.top + m_strip);
             dc.FillSolidRect(&strip, c.colour);
             dc.SetTextColor(0xFFFFFF - (c.colour & 0xFFFFFF));
             CString name(c.name);
             if (i == 0 && several && used >= 2) name += "*";
             dc.DrawText(name, &strip, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
-        CRect body(box.left + 2, box.top + kStripHeight, box.right - 2, box.bottom);
+        CRect body(box.left + 2, box.top + m_strip, box.right - 2, box.bottom);
         CFont *old = dc.SelectObject(&m_bigFont);
         dc.SetTextColor(kHeadNumberColour);
         char number[16];
@@ -395,10 +399,8 @@ CString CQzVTStateCtrl::HeadInfoText(int head) const {
                   static_cast<unsigned>(ktx::SharedLoad(info.driverMcuStatus[d])),
                   static_cast<unsigned>(ktx::SharedLoad(info.driverVcomState[d])));
     CString result(text);
-    // The driver's error word: the state of its first channel.
-    const int c = head * m_perHead;
-    const UINT32 error =
-        c < ktx::kInfoChannels ? static_cast<UINT32>(ktx::SharedLoad(info.channelState[c])) : 0;
+    // The error code of the driver's last voltage adjustment: bits 12..15 of its state word.
+    const UINT32 error = (static_cast<UINT32>(ktx::SharedLoad(info.channelState[d])) >> 12) & 0xF;
     if (error) {
         std::snprintf(text, sizeof text, "VERR:%X\r\n", static_cast<unsigned>(error));
         result += text;

@@ -64,6 +64,10 @@ public:
     int ScrollPos() const { return m_scroll; }
     // The head whose box holds a client point, -1 for none (after a paint laid the boxes out).
     int HeadAtPoint(CPoint point) const;
+    // The boxes for a client area (and the scroll range and the colour strip's height); every
+    // paint lays them out again.
+    void Layout(const CRect &client);
+    int StripHeight() const { return m_strip; }
 
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
@@ -71,8 +75,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The boxes for a client area (and the scroll range).
-    void Layout(const CRect &client);
     int BoxHeightNeeded() const;
     bool ShowsSerial() const;
 
@@ -90,6 +92,7 @@ private:
     int m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0;
     int m_rows = 1;
     int m_scroll = 0, m_scrollRange = 0;
+    int m_strip = kStripHeight;
     std::array<Head, kMaxHeads> m_heads{};
     CFont m_font, m_bigFont, m_smallFont;
     std::unique_ptr<CRipInfoWnd> m_popup;

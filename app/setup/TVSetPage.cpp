@@ -25,6 +25,7 @@ ON_MESSAGE(WM_TV_VALUE_CHANGED, OnValueChanged)
 ON_MESSAGE(WM_TV_HEAD_SELECT, OnHeadSelect)
 ON_CBN_SELCHANGE(IDC_VT_INKCFG, OnInkSelected)
 ON_CBN_SELCHANGE(IDC_VT_SET, OnSetSelected)
+ON_CBN_SELCHANGE(IDC_VT_OPTION, OnOptionSelected)
 ON_BN_CLICKED(IDC_VT_APPLY, OnApplyClicked)
 ON_BN_CLICKED(IDC_VT_VOLADJ, OnVolAdjClicked)
 ON_BN_CLICKED(IDC_VT_LOADCFG, OnLoadCfgClicked)
@@ -69,6 +70,9 @@ CString OrUnnamed(const CString &name) {
 CTVSetPage::CTVSetPage(CZIRAApp &app, CWnd *parent)
     : CDialog(IDD_VOLTAGE_PAGE, parent), m_app(app), m_block(zira::kVoltageBlockWords) {}
 
+// Type 24 is not among them although the printer's start loads a waveform file for it: on this
+// page its heads are set through the ink configuration (choice, import, export), which the page of
+// a waveform head hides.
 bool CTVSetPage::TakesWaveform(int headType) {
     switch (headType) {
     case 10:
@@ -132,7 +136,6 @@ void CTVSetPage::SetAccessLevel(int level) {
     const int type = m_app.m_param.headType;
     if (type == 10 || type == 26 || type == 28 || type == 29)
         if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(zira::IsFullAccess(level));
-    if (level >= zira::kAccessFactory) EnableApply(true);
 }
 
 BOOL CTVSetPage::ApplyEnabled() const {
@@ -165,7 +168,9 @@ BOOL CTVSetPage::OnInitDialog() {
     if (m_appliedInk < 0)
         if (CWnd *exportButton = GetDlgItem(IDC_VT_EXPORT)) exportButton->EnableWindow(FALSE);
     SetDlgItemText(IDC_VT_VOLADJ, zira::LoadAppString(IDS_VOLADJ_ON, "Voltage adjustment off"));
-    EnableApply(false);
+    // Apply opens with the page to an operator who unlocked the basic level: what the page shows
+    // can be sent again as it stands. Later changes of the level leave it as it is.
+    EnableApply(m_app.m_access.BasicUnlocked());
     LoadData();
     ShowWaveControls();
     SetAccessLevel(m_level);
@@ -288,6 +293,10 @@ void CTVSetPage::OnInkSelected() {
     for (int i = 0; i < m_app.m_inkCfgMan.GetCount(); ++i)
         if (m_app.m_inkCfgMan.GetName(i) == name) SelectInkConfig(i);
     if (CWnd *exportButton = GetDlgItem(IDC_VT_EXPORT)) exportButton->EnableWindow(TRUE);
+}
+
+void CTVSetPage::OnOptionSelected() {
+    EnableApply(true);
 }
 
 void CTVSetPage::OnSetSelected() {

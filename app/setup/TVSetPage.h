@@ -54,6 +54,7 @@ public:
     LRESULT OnHeadSelect(WPARAM, LPARAM);
     void OnInkSelected();
     void OnSetSelected();
+    void OnOptionSelected();
     void OnApplyClicked() { OnApply(); }
     void OnVolAdjClicked() { ToggleVolAdj(); }
     void OnLoadCfgClicked() { LoadHeadConfig(); }

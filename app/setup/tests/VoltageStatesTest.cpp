@@ -146,12 +146,47 @@ TEST(VoltageStates, SelectionRowsAndDriverInformation) {
     states.SelectHead(1);
     EXPECT_FALSE(states.HeadAt(1).selected);
     EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\n"), states.HeadInfoText(1));
+    // The adjustment's error code is bits 12..15 of the driver's state word; a read-back fault
+    // of its channel (bit 2) is none.
     info->channelState[4] = 0x4;
-    EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\nVERR:4\r\n"),
+    EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\n"), states.HeadInfoText(1));
+    info->channelState[1] = 0x5004;
+    EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\nVERR:5\r\n"),
               states.HeadInfoText(1));
+    // Head type 16 drives two heads from a board: head 3 is board 1's.
+    states.SetLayout(16, 1, info.get(), config.get());
+    ASSERT_TRUE(states.HeadAt(3).present);
+    EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\nVERR:5\r\n"),
+              states.HeadInfoText(3));
+    info->channelState[1] = 0;
+    info->channelState[3] = 0x7000;
+    EXPECT_EQ(CString("DRV Ver:1234ABCD\r\nMCU:0102\r\nState:00003\r\n"), states.HeadInfoText(3));
     EXPECT_TRUE(states.HeadInfoText(9).IsEmpty());
     states.SetLayout(15, 1, info.get(), Carriage(4, 16, 16).get());
     EXPECT_TRUE(states.HeadInfoText(1).IsEmpty()); // the serial types show no popup
+}
+
+// The colour strip of a box takes what the value lines leave, at most a fifth of the box; a box
+// too small for its lines is made as tall as they need (the display scrolls) over a strip of 25.
+TEST(VoltageStates, ColourStripFollowsTheBoxHeight) {
+    const auto info = Readings();
+    CQzVTStateCtrl states;
+    states.SetLayout(10, 1, info.get(), Carriage(4, 4, 4).get()); // 1 temperature, 4 voltages
+    ASSERT_EQ(5, states.MeasuredTemps() + states.MeasuredVolts());
+    const struct {
+        int clientHeight, box, strip;
+    } cases[] = {
+        {504, 500, 100}, // a fifth of the box
+        {154, 150, 30},  // a fifth, under the lines' leave of 70
+        {124, 120, 24},  // a fifth, under 25
+        {109, 105, 21},  // just room for the lines
+        {80, 105, 25},   // too small: the lines' height, the strip of 25, a scroll range
+    };
+    for (const auto &c : cases) {
+        states.Layout(CRect(0, 0, 400, c.clientHeight));
+        EXPECT_EQ(c.box, states.HeadAt(0).box.Height()) << c.clientHeight;
+        EXPECT_EQ(c.strip, states.StripHeight()) << c.clientHeight;
+    }
 }
 
 // A full field moves on; a pasted serial is dealt out over the fields after it ("-" as blanks);
@@ -489,6 +524,25 @@ TEST_F(VoltageOnSim, HeadType13OpensItsVoltageAdjustmentAfterAnEdit) {
         ASSERT_GT(page.Grid().PresentCount(), 0);
         page.Grid().EditValue(0, VtKind::Voltage, 0, 12.0f);
         EXPECT_EQ(advanced, page.GetDlgItem(IDC_VT_VOLADJ)->IsWindowEnabled() != FALSE);
+        page.DestroyWindow();
+    }
+}
+
+// Apply opens enabled with the page only after the basic unlock; a level given later leaves it as
+// it is, and a choice in the option combo enables it.
+TEST_F(VoltageOnSim, ApplyOpensWithThePageFromTheBasicUnlock) {
+    Start();
+    for (const bool basic : {false, true}) {
+        if (basic) app->m_access.Enter(zira::kAccessFactory);
+        CTVSetPage page(*app);
+        Open(page); // told level 2
+        EXPECT_EQ(basic, page.ApplyEnabled() != FALSE);
+        page.SetAccessLevel(zira::kAccessFactory);
+        EXPECT_EQ(basic, page.ApplyEnabled() != FALSE);
+        EXPECT_EQ(basic, page.GetDlgItem(IDC_VT_APPLY)->IsWindowEnabled() != FALSE);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VT_OPTION, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(page.GetDlgItem(IDC_VT_OPTION)->m_hWnd));
+        EXPECT_TRUE(page.ApplyEnabled());
         page.DestroyWindow();
     }
 }
