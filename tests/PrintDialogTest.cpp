@@ -5,6 +5,7 @@
 #include "app/core/MainViews.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/res/MainRes.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/PTListView.h"
 #include "app/workspace/PrtSizeSetDlg.h"
@@ -622,6 +623,19 @@ TEST_F(PrintDialogOnSim, TheJobListShowsTheQueue) {
     plat::ui::test::PumpUntilIdle();
     EXPECT_EQ(CString("second"), view->CellText(0, 1));
     EXPECT_EQ(1, view->Queue().HistoryCount());
+    // A row moved up shows selected where it went; the row the menu acts on stays the clicked
+    // index.
+    auto third = FileTask("third", folder / "third.prt");
+    third->taskId = 3;
+    ASSERT_TRUE(view->AddTaskItem(third.release()));
+    EXPECT_EQ(CString("00:00:00"), view->CellText(1, 7));
+    view->SelectRow(1);
+    view->RunCommand(ID_PRIORITY_UP);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(CString("third"), view->CellText(0, 1));
+    EXPECT_EQ(1, view->SelectedRow());
+    EXPECT_EQ(0, view->GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+    EXPECT_EQ(-1, view->GetListCtrl().GetNextItem(0, LVNI_SELECTED));
     host.DestroyWindow();
 }
 

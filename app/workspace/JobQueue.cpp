@@ -87,13 +87,31 @@ int JobQueue::AddTaskItem(tag_PRINT_TASKITEM *task) {
     GetLocalTime(&row.record.added);
     row.record.added.wMilliseconds = 0;
     row.record.task = task;
-    row.image = static_cast<int>(task->queueState);
-    if (task->queueState == 0 && task->resumeState) row.image = 5;
-    row.time = "00:00:00";
+    row.image = RowImage(*task);
     m_rows.push_back(std::move(row));
     SetStateText(Count() - 1, static_cast<int>(task->queueState), 0);
+    // A new row's time has no blank after it (the clock's texts have).
+    m_rows.back().time = "00:00:00";
     Changed();
     return 1;
+}
+
+int JobQueue::RowImage(const tag_PRINT_TASKITEM &task) {
+    return task.queueState == 0 && task.resumeState ? 5 : static_cast<int>(task.queueState);
+}
+
+void JobQueue::TaskEdited(int row) {
+    const tag_PRINT_TASKITEM *task = TaskAt(row);
+    if (!task) return;
+    RowData &data = m_rows[size_t(row)];
+    data.image = RowImage(*task);
+    data.plainPasses = true;
+    if (task->queueState <= 2) {
+        const std::string time = data.time;
+        SetStateText(row, static_cast<int>(task->queueState), 0);
+        data.time = time;
+    }
+    Changed();
 }
 
 tag_PRINT_TASKITEM *JobQueue::TaskAt(int row) const {
@@ -125,7 +143,7 @@ std::string JobQueue::Text(int row, int column) const {
     case 2:
         return TaskSizeText(*task);
     case 3:
-        if (task->printMode)
+        if (task->printMode && !data.plainPasses)
             std::snprintf(text, sizeof text, "%s-%uP", PrtModeName(*task->printMode).c_str(),
                           task->passCount);
         else
@@ -198,11 +216,13 @@ void JobQueue::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, i
     if (state == 4) DropRunningJob();
     // A run that starts is kept on disk until it ends, for a resume after a kill.
     if (state == 1 && m_clockState == 0 && task->layers[0].sourceKind == 1) KeepRunningJob(*task);
+    bool cycled = false;
     if (state == 4) {
         if (m_cycle) {
             m_rows[size_t(row)].image = 0;
             m_clockState = 0;
             state = 0;
+            cycled = true;
         } else {
             if (m_edited && *m_edited == task) *m_edited = nullptr;
             if (task->copies < 2 || force) {
@@ -234,7 +254,8 @@ void JobQueue::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, i
     m_clockState = state;
     SetStateText(row, state, value);
     if (state == 3) m_clockState = 0;
-    if (state == 0 && task->resumeState) data.image = 5;
+    // A job that went round in cycle mode shows as done (image 0), resumable or not.
+    if (state == 0 && task->resumeState && !cycled) data.image = 5;
     Changed();
 }
 

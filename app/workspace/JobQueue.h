@@ -110,6 +110,9 @@ public:
     int Move(int row, UINT command);
     // Swaps a row with the one after it: 1, 0 below 0, -1 past the last row.
     int SwapWithNext(int row);
+    // After the properties dialog wrote the row's task: its image and state again, and its
+    // passes as a bare count.
+    void TaskEdited(int row);
 
     // ---- The quick-add template and the history ----
     void SetTemplate(const tag_PRINT_TASKITEM &task);
@@ -139,7 +142,10 @@ private:
         int image = 0;
         std::string state;
         std::string time;
+        bool plainPasses = false; // passes without the print mode's name, after an edit
     };
+    // A row's image: its task's state, 5 for a waiting task that can be resumed.
+    static int RowImage(const tag_PRINT_TASKITEM &task);
 
     CZIRAApp *m_app;
     std::string m_folder;

@@ -202,6 +202,10 @@ std::vector<int> CPTListView::Selection() const {
 
 void CPTListView::SelectRow(int row) {
     m_selected = row;
+    HighlightRow(row);
+}
+
+void CPTListView::HighlightRow(int row) {
     CListCtrl &list = GetListCtrl();
     for (int i = 0; i < list.GetItemCount(); ++i)
         list.SetItemState(i, i == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
@@ -352,7 +356,9 @@ void CPTListView::RunCommand(UINT id) {
     case ID_PRIORITY_DOWN:
     case ID_PRIORITY_LAST:
     case ID_PRIORITY_FIRST:
-        if (m_selected >= 0) SelectRow(m_queue->Move(m_selected, id));
+        // The moved row is shown selected where it went; the row the menu acts on stays the
+        // one clicked, as the next right click sets it.
+        if (m_selected >= 0) HighlightRow(m_queue->Move(m_selected, id));
         return;
     case ID_TASK_PROPERTIES:
         ShowProperties();
@@ -378,6 +384,7 @@ INT_PTR CPTListView::ShowProperties() {
         const int row = m_queue->RowOf(dialog.Task());
         if (row >= 0) {
             if (ShowOnPanel(dialog.Task())) m_previewRow = row;
+            m_queue->TaskEdited(row);
             Refresh();
         }
     }

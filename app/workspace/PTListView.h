@@ -74,6 +74,8 @@ protected:
 private:
     CZIRAApp &App() const;
     void Refresh();
+    // The list's selection on one row (the row the menu acts on unchanged).
+    void HighlightRow(int row);
     std::vector<int> Selection() const;
     bool EnginePrinting() const;
     bool RunPrintDialog(tag_PRINT_TASKITEM &task, bool start);

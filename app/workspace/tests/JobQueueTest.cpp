@@ -2,6 +2,7 @@
 // history, deletion, moves, the context menu's rules and the printing clock.
 #include "app/workspace/JobQueue.h"
 #include "app/workspace/TaskSize.h"
+#include "records/PrtModeParam.h"
 #include "platform/Clock.h"
 #include "testsupport/TempFolder.h"
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,16 @@ TEST(JobQueue, TheHistoryKeepsTheTenNewest) {
         }
         EXPECT_EQ(10, q.HistoryCount());
     }
+    // The file: the ten records, then the sum of all their bytes.
+    std::ifstream in(folder / "LogFile/history.dat", std::ios::binary);
+    const std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(10u * 2312u + 4u, bytes.size());
+    UINT32 sum = 0;
+    for (size_t i = 0; i + 4 < bytes.size(); ++i)
+        sum += bytes[i];
+    const size_t at = bytes.size() - 4;
+    EXPECT_EQ(sum, UINT32(bytes[at]) | UINT32(bytes[at + 1]) << 8 | UINT32(bytes[at + 2]) << 16 |
+                       UINT32(bytes[at + 3]) << 24);
     zira::JobQueue again(nullptr, folder.Path(), false);
     ASSERT_EQ(10, again.HistoryCount());
     EXPECT_EQ(2u, again.HistoryAt(0)->taskId);
@@ -157,6 +170,41 @@ TEST(JobQueue, CycleModeWrapsAndNeverRemoves) {
     EXPECT_EQ(2, q.Count());
     EXPECT_EQ(0, q.HistoryCount());
     EXPECT_STREQ("a", q.GetNextTask(true)->taskName);
+}
+
+// A new row's time stands without the clock's trailing blank; a resumable job that goes round in
+// cycle mode shows as done; after the properties dialog the passes are a bare count and the image
+// follows the task (an edited stopped job gives up its resume point).
+TEST(JobQueue, NewCycledAndEditedRows) {
+    zira::JobQueue cycle(nullptr, "", true);
+    tag_PRINT_TASKITEM *task = NewTask("a", 1);
+    task->resumeState = 1;
+    cycle.AddTaskItem(task);
+    EXPECT_EQ("00:00:00", cycle.Text(0, 7));
+    EXPECT_EQ(5, cycle.Image(0));
+    ASSERT_EQ(task, cycle.GetNextTask(false));
+    cycle.UpdateTaskState(task, 1, 0, 0);
+    EXPECT_EQ(1, cycle.Image(0));
+    cycle.UpdateTaskState(task, 4, 0, 0);
+    EXPECT_EQ(1, cycle.Count());
+    EXPECT_EQ(0, cycle.Image(0));
+
+    zira::JobQueue q(nullptr, "", false);
+    tag_PRTMODE_PARAM mode;
+    std::memset(&mode, 0, sizeof mode);
+    tag_PRINT_TASKITEM *edited = NewTask("b", 2);
+    edited->printMode = &mode; // a mode without a name
+    edited->resumeState = 1;
+    q.AddTaskItem(edited);
+    EXPECT_EQ("-4P", q.Text(0, 3));
+    EXPECT_EQ(5, q.Image(0));
+    edited->resumeState = 0;
+    edited->passCount = 6;
+    q.TaskEdited(0);
+    EXPECT_EQ("6P", q.Text(0, 3));
+    EXPECT_EQ(0, q.Image(0));
+    EXPECT_EQ("00:00:00", q.Text(0, 7));
+    edited->printMode = nullptr;
 }
 
 TEST(JobQueue, DeleteSkipsBusyRowsAndMovesKeepABusyRowZero) {
