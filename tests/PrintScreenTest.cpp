@@ -4,6 +4,7 @@
 // leaves it is offered when the program starts again.
 #include "app/core/MainViews.h"
 #include "app/core/PrintRecord.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/FloderView.h"
@@ -191,6 +192,12 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     EXPECT_EQ(0, passes.Find("2/")) << passes.GetString();
     EXPECT_EQ(0, views.JobList()->Queue().Count());
     EXPECT_EQ(sizeof(tag_PRINT_RECORD), std::filesystem::file_size(folder / "REC/print_rec.dat"));
+    // The record counts the passes the board fired, as the panel showed them (total/total).
+    const std::vector<tag_PRINT_RECORD> records = LoadPrintRecords(folder.Path());
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ(static_cast<UINT32>(total), records[0].totalPasses);
+    EXPECT_EQ(board->GetMachine().CanvasPasses().size(), size_t{records[0].passesPrinted});
+    EXPECT_EQ(records[0].totalPasses, records[0].passesPrinted);
     ASSERT_EQ(1, Views().HistoryCount());
     EXPECT_EQ(CString("first"), Views().HistoryTaskName(0));
     EXPECT_TRUE(std::filesystem::exists(folder / "LogFile/history.dat"));

@@ -202,6 +202,7 @@ BOOL CZIRAApp::StartStepCalibration(int passIndex) {
     }
     m_totalPasses = 5;
     m_passesPrinted = 0;
+    m_passReports = 0;
     m_stopQueue = 0;
     m_currentTask = nullptr;
     m_printing = 1;

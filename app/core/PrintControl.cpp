@@ -100,6 +100,7 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
         m_idleTick = GetTickCount();
         task->queueState = 1;
         m_passesPrinted = 0;
+        m_passReports = 0;
         m_stopQueue = 0;
         m_printing = 1;
         m_paused = 0;
@@ -234,6 +235,7 @@ void CZIRAApp::OnKtxEvent(WPARAM code, LPARAM value) {
 
 void CZIRAApp::OnPassEvent(tag_PRINT_TASKITEM *task, int value) {
     m_passesPrinted = value;
+    ++m_passReports;
     if (!task) return;
     FLOAT length = 0;
     const FLOAT rate = m_ktx.GetCurOutputArea(&length);
@@ -325,8 +327,8 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
     // Recorded as failed, not as finished: the raster is not marked printed.
     FinishTaskRecord(
         task, zira::kRecordFailed | (static_cast<UINT32>(code) & zira::kRecordCodeMask), false);
-    // Jogging is allowed again after a failure as after any other end of a task.
-    screen->EnableJog(1);
+    // Jogging stays as the task's start left it (off) until a task ends normally or the machine
+    // is started up again: a failure leaves the machine for the operator to look at first.
     ShowStatusMessage(0, code);
 }
 
@@ -337,7 +339,10 @@ void CZIRAApp::FinishTaskRecord(tag_PRINT_TASKITEM *task, UINT32 result, bool en
     if (!task) return;
     m_printRecord.result = result;
     GetLocalTime(&m_printRecord.endTime);
-    m_printRecord.passesPrinted = static_cast<UINT32>(m_passesPrinted.load());
+    // A report names the pass being printed (counted from the job's first pass): the record
+    // counts up to and with it, as the status panel shows it, once a pass was printed at all.
+    m_printRecord.passesPrinted =
+        m_passReports > 1 ? static_cast<UINT32>(m_passesPrinted.load()) + 1 : 0;
     FLOAT length = 0;
     const FLOAT area = m_ktx.GetCompletePrintArea(&length);
     m_printRecord.printedArea = area;

@@ -9,7 +9,9 @@
 
 namespace {
 
-// Head types whose waveform the application hands to the print manager itself.
+// Head types whose waveform the application hands to the print manager itself. Type 24 is one
+// of them although the voltage page treats it as a head without a waveform file: its start needs
+// the file's waveform block, while on the page its heads are set through the ink configuration.
 bool LoadsWaveform(INT32 type) {
     switch (type) {
     case 10:
@@ -30,6 +32,12 @@ bool LoadsWaveform(INT32 type) {
 
 } // namespace
 
+int CZIRAApp::InitErrorNumber(int r) {
+    // Head voltages the operator did not confirm have a text of their own; the other failures
+    // are numbered from 110 on.
+    return r == KTX_INIT_VOLTAGE_REFUSED ? 5 : 110 - r;
+}
+
 int CZIRAApp::InitPrinterDevice(int flag) {
     // 1.
     int r = m_ktx.Initialize(m_strProgramFolder, m_nThreadID, flag, m_headCfgMan.GetCurHeadOpt());
@@ -38,8 +46,8 @@ int CZIRAApp::InitPrinterDevice(int flag) {
     LoadWaveformFile(m_waveFilePath);
     // 2.
     if (r < 0) {
-        m_retryAllowed = r != -13 ? 1 : 0;
-        return r == -13 ? 5 : 110 - r;
+        m_retryAllowed = r != KTX_INIT_VOLTAGE_REFUSED ? 1 : 0;
+        return InitErrorNumber(r);
     }
     // 3.
     SetLoginMark(zira::BuildLoginMark(m_deviceBlock));

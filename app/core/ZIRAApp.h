@@ -151,6 +151,8 @@ public:
     int PassToStepIndex(int passes) const { return passes - 1; }
     // 0, or the error number the start-up shows.
     int InitPrinterDevice(int flag);
+    // The error number of a print manager start that failed with r.
+    static int InitErrorNumber(int r);
     BOOL HomeHeadHeightOnFirstPowerOn();
     BOOL MoveHeadToPrintHeight();
     // A long device operation: through the main window's wait dialog, or here without one.
@@ -324,7 +326,10 @@ public:
     std::atomic<tag_PRINT_TASKITEM *> m_currentTask{nullptr};
     std::atomic<INT32> m_currentSourceKind{0};
     std::atomic<INT32> m_totalPasses{0};
+    // The index of the pass the print manager last reported (the pass being printed).
     std::atomic<INT32> m_passesPrinted{0};
+    // The pass reports of the running task: its first only announces the first pass.
+    std::atomic<INT32> m_passReports{0};
     std::atomic<INT32> m_printing{0};
     std::atomic<INT32> m_paused{0};
     std::atomic<INT32> m_stopQueue{0};

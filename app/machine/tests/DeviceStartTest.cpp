@@ -70,6 +70,25 @@ TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
     app.reset(); // the print thread ends before the task it reads goes
 }
 
+// A start without its flag: the printer is marked started with only the capping asked for (which
+// a carriage without its origin refuses): no head-height homing, no carriage reset.
+TEST_F(AppOnSim, AStartWithoutItsFlagMovesNothing) {
+    InstallBoard();
+    StartApp();
+    const CString programFolder = app->m_strProgramFolder + "/";
+    ASSERT_TRUE(app->m_ktx.ConnectDevice(nullptr, 0, programFolder,
+                                         static_cast<unsigned>(app->m_param.mainCardType)));
+    ASSERT_LE(app->LoadConfigFiles(), 0);
+    app->ApplyPrintParameter(1, 1);
+    app->m_idleTick = 7;
+    EXPECT_EQ(0, app->InitPrinterDevice(0));
+    EXPECT_EQ(1, app->m_printerInitialised.load());
+    EXPECT_EQ(1, app->m_refreshRequest.load());
+    EXPECT_EQ(0, app->m_headHeightKnown.load());
+    EXPECT_EQ(7u, app->m_idleTick.load()) << "no carriage reset";
+    EXPECT_EQ(0, app->m_ktx.GetCappingState());
+}
+
 // A damaged parameter file gives way to its twin: the start is as with a sound file.
 TEST_F(AppOnSim, ADamagedParameterFileStartsFromItsTwin) {
     Damage(folder / "sysparam.cfg");
@@ -101,6 +120,15 @@ TEST_F(AppOnSim, ADamagedParameterPairIsToldAndKept) {
     EXPECT_EQ(damaged, plat::test::TempFolder::Read(folder / "sysparam.cfg.bad"));
     EXPECT_TRUE(std::filesystem::exists(folder / "sysparam.cfg.dat.bad"));
     EXPECT_EQ(1, app->m_paramsLoaded.load()); // the session's parameters are saved at exit
+}
+
+// A print manager that does not start: unconfirmed head voltages have their own number, any other
+// failure r is 110 - r.
+TEST(InitErrorNumber, ByTheStartsResult) {
+    EXPECT_EQ(5, CZIRAApp::InitErrorNumber(-13));
+    EXPECT_EQ(111, CZIRAApp::InitErrorNumber(-1));
+    EXPECT_EQ(112, CZIRAApp::InitErrorNumber(-2));
+    EXPECT_EQ(124, CZIRAApp::InitErrorNumber(-14));
 }
 
 // A fault of the machine and the error number the start-up shows for it.

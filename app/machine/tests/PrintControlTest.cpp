@@ -9,6 +9,7 @@
 #include "app/machine/tests/PrintFixture.h"
 #include "engine/control/PrinterInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,37 @@ TEST_F(AppInFolder, StartPrintTaskRefusesOrCompletesTheTask) {
     EXPECT_EQ(0, a.m_printing.load());
     EXPECT_EQ(0, a.m_startingTask.load());
     EXPECT_EQ(0, std::memcmp(task.get(), &a.m_printRecord.task, sizeof *task));
+
+    // The white and varnish sources of the settings go to a task from outside (source kind with
+    // bit 0 clear), never to a file the operator chose.
+    a.m_whiteSrcIndex = 2;
+    a.m_varnishSrcIndex = 3;
+    for (const UINT32 kind : {0u, 1u}) {
+        SCOPED_TRACE(kind);
+        auto source = FileTask("S");
+        source->layers[0].sourceKind = kind;
+        source->whiteSource = 7;
+        source->varnishSource = 7;
+        EXPECT_FALSE(a.StartPrintTask(source.get(), FALSE));
+        EXPECT_EQ(kind ? 7u : 2u, source->whiteSource);
+        EXPECT_EQ(kind ? 7 : 3, source->varnishSource);
+    }
+    // Bit 14 hands the parameters over as they are; without it the head rows' steps after the
+    // first are rounded to whole lines (48 units) again.
+    a.m_param.colourCount = 1;
+    a.m_param.headsPerColour = 2;
+    a.m_param.rowsPerHead = 0;
+    a.m_param.headGroupSplit = 1;
+    a.m_param.calibrationHeadY[0][0] = 0;
+    a.m_param.calibrationHeadY[0][1] = 100;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        auto rows = FileTask("R");
+        rows->taskFlags = keep ? 0x4000u : 0u;
+        EXPECT_FALSE(a.StartPrintTask(rows.get(), FALSE));
+        EXPECT_EQ(keep ? 100 : 96, a.m_param.headYOffset[0][1] - a.m_param.headYOffset[0][0]);
+    }
+    l.screen.calls.clear();
 
     // A resumed task keeps its start pass; the operator refusing the media question ends the
     // start before anything reaches the print manager.
@@ -327,6 +359,10 @@ TEST_F(AppInFolder, EngineMessagesDriveTheRowsFlagsRecordAndNextTask) {
         EXPECT_EQ(c.printing, a.m_printing.load());
         EXPECT_EQ(c.stopQueueAfter, a.m_stopQueue.load());
         EXPECT_EQ(c.nextStarted, l.screen.Called("status 0 3"));
+        // Jogging comes back only with a task's normal end, never with a failure.
+        const bool endedNormally = std::any_of(
+            c.events.begin(), c.events.end(), [](auto e) { return e.first == 0 && e.second == 0; });
+        EXPECT_EQ(endedNormally, l.screen.Called("jog 1"));
         EXPECT_EQ(0, a.m_inEngineEvent.load());
         if (c.printing == 0) {
             EXPECT_EQ(nullptr, a.m_currentTask.load());
@@ -344,6 +380,27 @@ TEST_F(AppInFolder, EngineMessagesDriveTheRowsFlagsRecordAndNextTask) {
                            (!c.questions.empty() && c.answers.front() == IDYES);
         EXPECT_EQ(ended ? 0 : 3, int(a.GetProfileInt("RePrint", "LastPass", -1)));
     }
+}
+
+// The next queued task starts on its own without the media question, even on a machine that asks
+// it (and an operator who would refuse it).
+TEST_F(AppInFolder, TheNextTaskStartsWithoutTheMediaQuestion) {
+    app.reset();
+    Linked l;
+    CAnsweredApp &a = *l.app;
+    a.m_param.machineOptions |= 0x10u;
+    l.screen.thicknessAnswer = FALSE;
+    auto owned = FileTask("A");
+    tag_PRINT_TASKITEM *task = owned.get();
+    task->queueState = 1;
+    l.screen.queue.push_back(std::move(owned));
+    l.screen.queue.push_back(FileTask("B"));
+    a.m_currentTask = task;
+    a.m_printing = 1;
+    a.m_totalPasses = 4;
+    a.OnKtxEvent(0, 0);
+    EXPECT_TRUE(l.screen.thickness.empty());
+    EXPECT_TRUE(l.screen.Called("status 0 3")) << "B went to the print manager";
 }
 
 // Without a main window the messages change nothing; the other codes reach the strip and the
@@ -436,7 +493,7 @@ TEST_F(PrintOnSim, QueuedJobsPrintOneAfterTheOther) {
     ASSERT_EQ(2u, screen.records.size());
     for (const tag_PRINT_RECORD &r : screen.records) {
         EXPECT_EQ(0u, r.result);
-        EXPECT_EQ(r.totalPasses, r.passesPrinted + 1) << "passes count from 0";
+        EXPECT_EQ(r.totalPasses, r.passesPrinted) << "every pass printed";
         EXPECT_GT(r.printedLength, 0.0f);
         EXPECT_GT(r.printedArea, 0.0f);
     }
@@ -488,6 +545,9 @@ TEST_F(PrintOnSim, AStoppedJobResumesFromThePrintManagersPoint) {
     EXPECT_EQ(Row({"job", 3, 0, 0}).state, screen.rows.back().state);
     EXPECT_EQ(1u, task->resumeState);
     EXPECT_EQ(3u, task->startPass);
+    // The record counts the passes the board fired before the stop.
+    EXPECT_EQ(3u, screen.records[0].passesPrinted);
+    EXPECT_EQ(board->GetMachine().CanvasPasses().size(), size_t{screen.records[0].passesPrinted});
     ASSERT_EQ(1u, screen.queue.size());
 
     task->taskFlags |= ktx::kTaskResume;
@@ -495,7 +555,7 @@ TEST_F(PrintOnSim, AStoppedJobResumesFromThePrintManagersPoint) {
     Pump();
     ASSERT_EQ(2u, screen.records.size());
     EXPECT_EQ(0u, screen.records[1].result);
-    EXPECT_EQ(UINT32(total - 1), screen.records[1].passesPrinted);
+    EXPECT_EQ(UINT32(total), screen.records[1].passesPrinted);
     EXPECT_TRUE(screen.queue.empty());
 }
 
