@@ -3,19 +3,13 @@
 #include "app/core/AppHelpers.h"
 #include "app/core/ZIRAApp.h"
 #include "engine/control/PrinterInfo.h"
+#include "records/Units.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-namespace {
-
-// mm to whole dots of a resolution, rounded as the machine's settings are.
-INT32 MmToDots(double mm, double dpi) {
-    return static_cast<INT32>(mm * dpi / 25.4 + 0.45);
-}
-
-} // namespace
+using ktx::MmToDots;
 
 BOOL CZIRAApp::AskMediaThickness(int moveToStart) {
     zira::PrintScreenLink *screen = m_printScreen;
@@ -93,7 +87,7 @@ BOOL CZIRAApp::DetectMediaThickness() {
     op.code = 4;
     op.textId = 51749;
     op.targetX = MmToDots(double(p.mediaDetectorOffsetX) + p.printOriginX, p.xDpi);
-    op.targetY = MmToDots(double(p.mediaDetectorOffsetY) + p.printOriginY, p.yDpi) * 48;
+    op.targetY = ktx::MmToYUnits(double(p.mediaDetectorOffsetY) + p.printOriginY, p.yDpi);
     if (!run(op, false)) return FALSE;
     op = {};
     op.code = 1;

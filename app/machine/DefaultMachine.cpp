@@ -279,7 +279,8 @@ std::string ErrorTexts() {
         line(350 + n, "Print alarm " + std::to_string(n), "The print manager reported an alarm.");
     for (int r = 1; r <= 9; ++r)
         line(60 + r, "Media not measured (" + std::to_string(-r) + ")",
-             "The media sensor found no media edge.");
+             r == 4 ? "The carriage stalled during the scan; check the X axis."
+                    : "The media sensor found no media edge.");
     line(401, "Head configuration not readable", "PCS.pcm could not be read.");
     line(402, "Backup not written", "The backup file could not be created.");
     line(403, "Backup refused", "The backup file is damaged or not of this machine.");

@@ -33,6 +33,10 @@ bool XLimit() { return MOV_GetXPosiLmt() || MOV_GetXNegaLmt(); }
 // The code of a scan that ended before both edges: -1 none found, -2 one.
 int Incomplete(int found) { return found == 0 ? -1 : -2; }
 
+// A scan whose carriage runs without moving: a fault of the machine, not of the media, so it is
+// told apart from a scan that found no edge.
+constexpr int kStalledScan = -3;
+
 } // namespace
 
 int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count, const int *abort) {
@@ -57,13 +61,13 @@ int CKeObj::QueryMaterial(int direction, int distance, int *edges, int count, co
         if (XRunning()) {
             still = 0;
             // A carriage that runs without moving (stalled) would keep the scan going for
-            // ever: it ends the scan as a carriage that stopped does.
+            // ever: it is stopped and the stall reported.
             const INT position = MOV_GetXPosition();
             stalled = position == last ? stalled + 1 : 0;
             last = position;
             if (stalled > kStalledPolls) {
                 MOV_StopAll(0);
-                return Incomplete(found);
+                return kStalledScan;
             }
         } else if (++still > kStillPolls) {
             return Incomplete(found);

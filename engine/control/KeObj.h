@@ -342,7 +342,8 @@ public:
 
     // ---- Media measurement ----
     // Scans the media with the carriage's sensor both ways and fills one record (count must be
-    // 1): 0, or -7 heads not safe, -2 no edge (or cancelled), -3 only one edge.
+    // 1): 0, or -7 heads not safe, -2 no edge (or cancelled), -3 only one edge, -4 the carriage
+    // stalled during a scan.
     int MeasureMaterial(tag_MATERIAL_INFO *info, int count, int distance, int *abort);
     // The media feed (Y dots) until the media clears the Y zero switch: -1 the switch is not
     // covered, -2 not cleared within 30 s, 0 aborted or the media stopped first.

@@ -7,6 +7,7 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using zira::test::AppInFolder;
 using zira::test::CAnsweredApp;
@@ -253,12 +254,28 @@ TEST_F(PrintOnSim, MeasureMedia) {
     screen.materialAnswer = FALSE;
     EXPECT_FALSE(app->MeasureMedia(0));
     EXPECT_EQ(width, p.carriageWindowWidth);
+    // Figures no media has (a damaged entry) are held to the unit rule's bounds, never wrapped.
+    screen.materialAnswer = TRUE;
+    screen.materialChange.width = std::numeric_limits<float>::quiet_NaN();
+    screen.materialChange.leftEdge = 1e12f;
+    ASSERT_TRUE(app->MeasureMedia(0));
+    EXPECT_EQ(0, p.carriageWindowWidth);
+    EXPECT_EQ(80000000 - 1000000000, p.carriageWindowHigh);
     // No media under the sensor: the measurement fails with its code (-2: 62).
+    const size_t questions = screen.material.size();
     board->GetMachine().LayMedia(0, 0);
     screen.calls.clear();
     EXPECT_FALSE(app->MeasureMedia(0));
     EXPECT_EQ((std::vector<std::string>{"status 0 62"}), screen.calls);
-    EXPECT_EQ(2u, screen.material.size()) << "nothing shown after the failure";
+    EXPECT_EQ(questions, screen.material.size()) << "nothing shown after the failure";
+    // A carriage that stalls ends the measurement with its own code (-4: 64), not as missing
+    // media, and nothing is shown.
+    board->GetMachine().StallAxis(0, true);
+    screen.calls.clear();
+    EXPECT_FALSE(app->MeasureMedia(0));
+    board->GetMachine().StallAxis(0, false);
+    EXPECT_EQ((std::vector<std::string>{"status 0 64"}), screen.calls);
+    EXPECT_EQ(questions, screen.material.size());
 }
 
 // Thickness detection: each operation aborted, refused or failed ends it with FALSE and the head

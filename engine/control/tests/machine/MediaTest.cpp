@@ -75,13 +75,14 @@ TEST_F(Media, EscapeCancelsTheScan) {
 
 // The operator's stop (the abort word of the wait dialog) and a carriage that stalls mid-scan both
 // end the measurement: no edges, the carriage stopped. Stopped by the operator it stays where it
-// stopped (no way back home over the media).
+// stopped (no way back home over the media) and no edge is reported; a stall is reported as such.
 TEST_F(Media, TheOperatorsStopOrAStalledCarriageEndsTheScan) {
     struct Case {
         const char *what;
         bool stall;
+        int result;
     };
-    for (const Case c : {Case{"operator's stop", false}, Case{"stalled", true}}) {
+    for (const Case c : {Case{"operator's stop", false, -2}, Case{"stalled", true, -4}}) {
         SCOPED_TRACE(c.what);
         Homed();
         M().LayMedia(kXHome - 60000, kXHome - 70000); // three seconds into the scan
@@ -97,7 +98,7 @@ TEST_F(Media, TheOperatorsStopOrAStalledCarriageEndsTheScan) {
             });
             result = ke.MeasureMaterial(&info, 1, P().xTravel, &abort);
         }
-        EXPECT_EQ(-2, result);
+        EXPECT_EQ(c.result, result);
         EXPECT_EQ(1, info.farEdge);
         EXPECT_FALSE(M().AxisRunning(0));
         M().StallAxis(0, false);
