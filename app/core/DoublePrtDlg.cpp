@@ -2,6 +2,7 @@
 
 #include "app/core/ZIRAApp.h"
 #include "app/res/MainRes.h"
+#include "engine/control/SharedField.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 
@@ -134,7 +135,17 @@ void CDoublePrtDlg::Shift(float centre) {
     tag_PRINT_PARAM *p = m_param ? m_param : &app.m_param;
     p->maxXShiftPerPass = stepA;
     p->doubleImageMaxShift = stepB;
-    app.ApplyPrintParameter(0, 1);
+    if (app.m_printing || app.m_startingTask) {
+        // The job's passes read the live parameters: handing the whole record over now would
+        // recompute its offsets and send the motion configuration mid-pass. Only the two steps
+        // change, word by word, as the other edits made while a job prints do.
+        if (tag_PRINT_PARAM *live = app.m_ktx.GetCurrentParameter()) {
+            ktx::SharedStore(live->maxXShiftPerPass, stepA);
+            ktx::SharedStore(live->doubleImageMaxShift, stepB);
+        }
+    } else {
+        app.ApplyPrintParameter(0, 1);
+    }
     app.m_ktx.ChangePrtPosition(xShift, yShiftA, yShiftB, centre, 0);
     app.m_ktx.Continue();
     for (UINT id : {UINT(IDC_SHIFT), UINT(IDC_SHIFT_CENTRED)})

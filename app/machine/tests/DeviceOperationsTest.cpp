@@ -223,6 +223,19 @@ TEST_F(DeviceOperations, PrintPositionShiftDialog) {
     dialog.OnTimer(CDoublePrtDlg::kTimer);
     EXPECT_NE(0, app->m_ktx.IsImgPrtPosIsAdjusting());
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, IDC_SHIFT_CENTRED)));
+    // While a job prints only the two steps reach the live parameters, not the whole record; idle,
+    // the record is handed over.
+    tag_PRINT_PARAM *live = app->m_ktx.GetCurrentParameter();
+    ASSERT_NE(nullptr, live);
+    for (const bool printing : {true, false}) {
+        SCOPED_TRACE(printing);
+        app->m_printing = printing ? 1 : 0;
+        app->m_param.printOriginX = live->printOriginX + 5.0f;
+        dialog.SetDlgItemText(IDC_SHIFT_STEP_A, printing ? "0.7" : "0.9");
+        dialog.Shift(0.0f);
+        EXPECT_FLOAT_EQ(printing ? 0.7f : 0.9f, live->maxXShiftPerPass);
+        EXPECT_EQ(!printing, live->printOriginX == app->m_param.printOriginX);
+    }
     ::SendMessage(d, WM_CLOSE, 0, 0);
     EXPECT_TRUE(::IsWindow(d));
     EXPECT_FALSE(::IsWindowVisible(d));
