@@ -25,8 +25,9 @@ enum AccessLevel : int {
 inline bool IsFullAccess(int level) {
     return level >= kAccessService;
 }
+// The report window's delete button.
 inline bool CanDeleteRecords(int level) {
-    return level >= kAccessMachine;
+    return level >= kAccessService;
 }
 inline bool CanResetTaskNumber(int level) {
     return level >= kAccessService;

@@ -1,5 +1,6 @@
 // The main window's commands: the tool buttons, the system menu and its commands, the jog keys
 // and the USB arrival and removal.
+#include "app/core/AccessLevel.h"
 #include "app/core/AppStrings.h"
 #include "app/core/AysnExeDlg.h"
 #include "app/core/CleanOptDlg.h"
@@ -328,7 +329,7 @@ void CZIRADlg::OnReportWindow(int mode) {
     CRect place = m_stripRect;
     place.bottom = place.top;
     place.top -= 200;
-    Views().ShowReport(this, mode, place, m_accessLevel >= 2);
+    Views().ShowReport(this, mode, place, zira::CanDeleteRecords(m_accessLevel));
     if (mode == 1) {
         Views().ReportShowMessage(m_strip.GetLastMessage());
         m_strip.StopBlink();

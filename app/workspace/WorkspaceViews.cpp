@@ -1,5 +1,6 @@
 #include "app/workspace/WorkspaceViews.h"
 
+#include "app/core/AccessLevel.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/core/MaterialInfoDlg.h"
@@ -195,7 +196,8 @@ void WorkspaceViews::AddPrintRecord(const tag_PRINT_RECORD &record) {
 }
 
 void WorkspaceViews::SetReportAccessLevel(int level) {
-    if (m_report && m_report->GetSafeHwnd()) m_report->EnableDeleteLog(level >= 2 ? TRUE : FALSE);
+    if (m_report && m_report->GetSafeHwnd())
+        m_report->EnableDeleteLog(zira::CanDeleteRecords(level) ? TRUE : FALSE);
     MainViews::SetReportAccessLevel(level);
 }
 

@@ -107,7 +107,7 @@ TEST(AccessState, EntriesSetTheFlagsAndLockingClearsThem) {
     } rules[] = {
         {0, false, false, false, false},
         {1, false, false, false, false},
-        {2, true, false, true, false},
+        {2, true, true, true, false},
         {3, true, true, true, true},
     };
     for (const auto &r : rules) {
