@@ -227,6 +227,17 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     EXPECT_FALSE(app->StartRipCallTask(noWidth, &spool));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{77, 4}}), answered->reports);
     EXPECT_FALSE(app->m_printing.load());
+    // A grey request (two bits a pixel) is limited by the heads' grey firing capacity, at the
+    // machine's resolution over the request's.
+    tag_PrintHeadCfg *header = app->m_headCfgMan.GetHeader();
+    header->grayFireFrequency = header->maxFireFrequency + 1000;
+    tag_RIPCALL_REQUEST grey = noWidth;
+    grey.bitsPerPixel = 2;
+    grey.xDpi = 360;
+    EXPECT_FALSE(app->StartRipCallTask(grey, &spool));
+    EXPECT_EQ(2, app->m_printRecord.task.imageInfo[9]);
+    EXPECT_EQ(UINT32(double(header->grayFireFrequency) * p.xDpi / 360),
+              app->m_printRecord.task.frequencyLimit);
     spool.EndSpoolJob();
 
     // Requests no raster can have are refused before anything starts.
@@ -475,6 +486,8 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
             words += (words.empty() ? "" : " ") + w;
         return words;
     };
+    // Without the application object the X resolution is 360.
+    EXPECT_EQ(360, zira::COKLANDlgAutoProxy(nullptr).GetMaxPrinterXDPI());
     const tag_PRINT_PARAM &p = app->m_param;
     EXPECT_EQ("boolean true", call("InitPrinter"));
     EXPECT_EQ("boolean true", call("ExitPrinter"));
@@ -568,6 +581,13 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     ASSERT_FALSE(answered->reports.empty());
     EXPECT_EQ(4, answered->reports.back().second) << testing::PrintToString(answered->reports);
     EXPECT_EQ("int32 0", call("GetPrinterState"));
+    // The head waveform read again: done with the machine's file, refused once it is damaged.
+    EXPECT_EQ("boolean true", call("UpdatePhConfig"));
+    {
+        std::ofstream damaged(folder / "ricoh_phcfg.rhdat", std::ios::binary | std::ios::trunc);
+        damaged << "not a waveform";
+    }
+    EXPECT_EQ("boolean false", call("UpdatePhConfig"));
 
     // A RIP that stops filling the spool, or finishes it short: the job ends aborted.
     const size_t part = (job.size() - 48) / 3;

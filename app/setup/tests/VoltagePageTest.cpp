@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 using zira::VtKind;
@@ -169,6 +171,103 @@ TEST_F(Grid, HeadSerialNumbers) {
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(15.9f, grid.Value(0, VtKind::Voltage, i), 1e-4);
     EXPECT_NEAR(16.9f, grid.Value(0, VtKind::Voltage, 5), 1e-4);
+}
+
+// The head types' layout and voltage limits as the page's description gives them, written out
+// here rather than taken from the code's own table.
+TEST(VtLayout, HeadTypesAsDescribed) {
+    const struct {
+        std::vector<int> types;
+        std::array<UINT32, 10> columns;
+    } layouts[] = {
+        {{0}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {{1}, {2, 1, 2, 1, 0, 0, 0, 0, 0, 0}},
+        {{2}, {2, 2, 4, 1, 0, 0, 0, 0, 0, 11}},
+        {{3}, {2, 2, 4, 1, 0, 0, 0, 0, 0, 0}},
+        {{4, 5, 6}, {1, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {{7}, {4, 2, 2, 2, 2, 0, 0, 0, 0, 0}},
+        {{8}, {2, 16, 16, 0, 0, 0, 0, 0, 0, 0}},
+        {{9}, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {{10}, {4, 4, 4, 1, 1, 0, 1, 5, 0, 1}},
+        {{11}, {2, 2, 2, 1, 1, 0, 3, 5, 0, 3}},
+        {{12}, {2, 1, 1, 0, 0, 0, 4, 0, 0, 3}},
+        {{13}, {4, 6, 6, 1, 1, 0, 0, 5, 0, 0}},
+        {{14}, {8, 2, 1, 3, 1, 0, 2, 14, 10, 4}},
+        {{15}, {16, 2, 2, 1, 1, 0, 8, 5, 0, 8}},
+        {{16, 18}, {4, 1, 1, 2, 0, 0, 4, 6, 0, 4}},
+        {{17}, {32, 1, 2, 3, 0, 0, 4, 15, 0, 13}},
+        {{19}, {4, 32, 32, 2, 0, 0, 0, 0, 0, 0}},
+        {{20}, {6, 3, 3, 4, 0, 5, 16, 17, 18, 16}},
+        {{21}, {4, 3, 3, 4, 0, 5, 16, 17, 18, 16}},
+        {{22}, {4, 4, 4, 1, 0, 0, 0, 0, 0, 0}},
+        {{23}, {12, 2, 1, 2, 1, 0, 22, 6, 0, 4}},
+        {{24}, {4, 4, 0, 1, 1, 0, 19, 5, 0, 0}},
+        {{25, 31, 32}, {1, 1, 1, 1, 1, 0, 21, 5, 0, 20}},
+        {{26}, {8, 4, 0, 2, 0, 0, 20, 5, 0, 0}},
+        {{27}, {4, 2, 0, 2, 0, 0, 20, 5, 10, 0}},
+        {{28}, {8, 8, 1, 3, 0, 0, 23, 5, 0, 4}},
+        {{29}, {8, 6, 5, 3, 0, 0, 24, 5, 0, 25}},
+        {{30}, {4, 4, 4, 1, 0, 0, 1, 5, 0, 0}},
+    };
+    int covered = 0;
+    for (const auto &row : layouts)
+        for (int type : row.types) {
+            ++covered;
+            for (int column = 0; column < 10; ++column)
+                EXPECT_EQ(row.columns[size_t(column)],
+                          zira::HeadLayout(type, static_cast<zira::VtColumn>(column)))
+                    << "type " << type << " column " << column;
+        }
+    EXPECT_EQ(zira::kHeadTypes, covered);
+    const struct {
+        std::vector<int> types;
+        FLOAT limit;
+    } limits[] = {
+        {{7, 12, 14, 23}, 105.0f},
+        {{10}, 23.0f},
+        {{15}, 28.5f},
+        {{16, 26, 27, 28, 29}, 32.0f},
+        {{17, 18}, 36.0f},
+        {{22}, 80.0f},
+        {{24}, 28.0f},
+        {{0, 1, 2, 3, 4, 5, 6, 8, 9, 11, 13, 19, 20, 21, 25, 30, 31, 32}, 20.0f},
+    };
+    covered = 0;
+    for (const auto &row : limits)
+        for (int type : row.types) {
+            ++covered;
+            EXPECT_EQ(row.limit, zira::VoltageLimit(type)) << "type " << type;
+        }
+    EXPECT_EQ(zira::kHeadTypes, covered);
+}
+
+// The general serial-number rule: the first valid pair, the mean of the valid pairs and the third
+// voltage by the letter or digit at 21, each range of it at both ends; a letter between the ranges
+// gives nothing.
+TEST_F(Grid, SerialNumbersGiveTheAverageAndTheThirdVoltage) {
+    const auto config = Config(8);
+    grid.SetChannelCount(8);
+    ASSERT_EQ(1, grid.SetData(10, 0, block.data(), config.get())); // four voltage rows
+    const struct {
+        char code;
+        float third; // 0: refused
+    } cases[] = {{'A', 5.3f}, {'H', 6.0f}, {'J', 6.1f}, {'N', 6.5f}, {'P', 6.6f}, {'Z', 7.6f},
+                 {'0', 7.7f}, {'9', 8.6f}, {'I', 0},    {'O', 0},    {'a', 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        // (17,18) = 3C: 20.9 V, (19,20) = 46: 21.9 V.
+        std::string serial = "XXXXXXXXXXXXXXXXX3C46?XXX";
+        serial[21] = c.code;
+        grid.EditValue(0, VtKind::Voltage, 3, 1.0f);
+        EXPECT_EQ(c.third > 0 ? 1 : 0, grid.ApplyHeadSN(0, serial.c_str()));
+        if (c.third == 0) {
+            EXPECT_EQ(1.0f, grid.Value(0, VtKind::Voltage, 3));
+            continue;
+        }
+        EXPECT_NEAR(20.9f, grid.Value(0, VtKind::Voltage, 0), 1e-4);
+        EXPECT_NEAR(21.4f, grid.Value(0, VtKind::Voltage, 1), 1e-4);
+        EXPECT_NEAR(c.third, grid.Value(0, VtKind::Voltage, 3), 1e-4);
+    }
 }
 
 // The head configuration text: its size, its clock code.
