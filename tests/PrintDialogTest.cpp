@@ -213,7 +213,7 @@ TEST_F(PrintDialogOnSim, OkChecksTheAreaAndWritesTheTask) {
 
 // The preview shows the raster (its stored preview made anew when the task asks); a rectangle
 // dragged over it becomes the crop, and the crop is marked on the picture when the task is opened
-// again. The picture is turned half round: its lower left is the image's upper right.
+// again. The picture shows the raster as it prints: its lower left is the image's lower left.
 TEST_F(PrintDialogOnSim, ARectangleDraggedOverThePreviewBecomesTheCrop) {
     Start();
     if (HasFatalFailure()) return;
@@ -260,10 +260,10 @@ TEST_F(PrintDialogOnSim, ARectangleDraggedOverThePreviewBecomesTheCrop) {
     // One pixel of the picture and the 0.1 mm cut.
     const double step = 25.4 / drawn.Width() + 0.1;
     EXPECT_EQ(2u, task.procFlags & 2u);
-    EXPECT_NEAR(12.7, task.cropLeft, step);
-    EXPECT_NEAR(25.4, task.cropRight, step);
-    EXPECT_NEAR(0.0, task.cropTop, step);
-    EXPECT_NEAR(12.7, task.cropBottom, step);
+    EXPECT_NEAR(0.0, task.cropLeft, step);
+    EXPECT_NEAR(12.7, task.cropRight, step);
+    EXPECT_NEAR(12.7, task.cropTop, step);
+    EXPECT_NEAR(25.4, task.cropBottom, step);
 
     AnsweredDialog again(nullptr, app.get());
     ASSERT_EQ(1, again.InitFromTask(&task));

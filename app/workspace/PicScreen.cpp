@@ -33,6 +33,37 @@ CSize BitmapSize(HBITMAP bitmap) {
     return CSize(b.bmWidth, b.bmHeight);
 }
 
+// A preview lies turned by 180 degrees: its bottom row is the raster's first lines, its right
+// column the raster's first pixels. The picture shown is turned back, as the raster prints (the
+// thumbnails turn it the same way). The turned bitmap is given up.
+HBITMAP Upright(HBITMAP turned) {
+    const CSize size = BitmapSize(turned);
+    if (size.cx <= 0 || size.cy <= 0) return turned;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy; // top-down: row 0 first in memory
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP upright = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!upright || !bits) {
+        if (upright) DeleteObject(upright);
+        return turned;
+    }
+    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFrom = SelectObject(from, turned), oldTo = SelectObject(to, upright);
+    BitBlt(to, 0, 0, size.cx, size.cy, from, 0, 0, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    auto *pixels = static_cast<UINT32 *>(bits);
+    std::reverse(pixels, pixels + static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    DeleteObject(turned);
+    return upright;
+}
+
 } // namespace
 
 // What the preview worker shares with the control: it outlives whichever of the two ends last.
@@ -109,7 +140,7 @@ void CPicScreen::ShowImage(LPCTSTR path, const tag_PRT_IMAGE_INFO *, BOOL rebuil
     m_previewPath = m_imagePath + ".pvw2";
     m_loading = FALSE;
     m_tracker.m_rect.SetRectEmpty();
-    SetPicture(rebuild ? nullptr : LoadPreview(m_previewPath, m_imagePath));
+    SetPicture(rebuild ? nullptr : Upright(LoadPreview(m_previewPath, m_imagePath)));
     if (m_picture == nullptr) {
         if (m_hWnd) {
             CRect client;
@@ -185,7 +216,7 @@ LRESULT CPicScreen::OnPreviewProgress(WPARAM wParam, LPARAM lParam) {
     } else if (code == 0 && lParam == 1) {
         m_listening = false;
         m_loading = FALSE;
-        SetPicture(LoadBitmapFile(m_previewPath));
+        SetPicture(Upright(LoadBitmapFile(m_previewPath)));
         if (m_picture == nullptr)
             ShowNoImage();
         else if (m_hWnd)
@@ -258,7 +289,7 @@ int CPicScreen::ShowTaskPreview(const tag_PRINT_TASKITEM *task) {
     }
     source.SelectObject(oldSource);
     target.SelectObject(oldTarget);
-    SetPicture(static_cast<HBITMAP>(composed.Detach()));
+    SetPicture(Upright(static_cast<HBITMAP>(composed.Detach())));
     if (m_hWnd) Invalidate(FALSE);
     return 1;
 }
@@ -298,11 +329,17 @@ void CPicScreen::SetSelection(const CRect &r, int imageWidth, int imageHeight) {
     selection.bottom = p.bottom - r.top * ph / imageHeight;
     selection.left = selection.right - (r.right - r.left) * pw / imageWidth;
     selection.top = selection.bottom - (r.bottom - r.top) * ph / imageHeight;
-    m_tracker.m_rect = selection;
+    m_tracker.m_rect = TurnedOver(selection);
     if (m_hWnd) {
         Invalidate(FALSE);
         UpdateWindow();
     }
+}
+
+CRect CPicScreen::TurnedOver(const CRect &r) const {
+    const CRect &p = m_pictureRect;
+    return CRect(p.left + p.right - r.right, p.top + p.bottom - r.bottom, p.left + p.right - r.left,
+                 p.top + p.bottom - r.top);
 }
 
 void CPicScreen::DrawProgressLine(float f) {
@@ -312,7 +349,8 @@ void CPicScreen::DrawProgressLine(float f) {
         if (f > 1) f -= std::floor(f);
         if (m_reversed) f = 1 - f;
         const CRect &p = m_pictureRect;
-        y = static_cast<int>(p.bottom - p.Height() * f - 1);
+        const int turned = static_cast<int>(p.bottom - p.Height() * f - 1);
+        y = p.top + p.bottom - 1 - turned;
     }
     if (y == m_lineY) return;
     const int old = m_lineY;
@@ -395,7 +433,7 @@ void CPicScreen::OnLButtonDown(UINT flags, CPoint point) {
         chosen.IntersectRect(&dropped, &m_pictureRect);
     }
     m_tracker.m_rect = chosen;
-    if (m_onSelect) m_onSelect(chosen);
+    if (m_onSelect) m_onSelect(chosen.IsRectEmpty() ? chosen : TurnedOver(chosen));
     Invalidate(FALSE);
 }
 

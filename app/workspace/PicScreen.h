@@ -30,8 +30,9 @@ public:
     // The task composed from its layers' previews: 0 when the first layer has none (the
     // placeholder is shown), 1 otherwise, also while a preview is being made (nothing changes).
     int ShowTaskPreview(const tag_PRINT_TASKITEM *task);
-    // Shows a rectangle given in image pixels as the selection (image x grows to the left and
-    // image y upward on the picture).
+    // Shows a rectangle given in image pixels as the selection. The picture shows the raster as it
+    // prints (first line at the top, first pixel at the left); the rectangle is measured from the
+    // preview file's own corner, its right and bottom edges, as the preview lies turned.
     void SetSelection(const CRect &rect, int imageWidth, int imageHeight);
     void SetBkColor(COLORREF color);
     // The line of a print's progress at fraction f of the picture (its fractional part above 1);
@@ -41,7 +42,8 @@ public:
 
     // The image source the preview worker uses (the application's second one unless set).
     void SetImageSource(zira::ImageSourceLease *source) { m_source = source; }
-    // Told of every selection the operator makes (the print dialog listens).
+    // Told of every selection the operator makes (the print dialog listens), in the turned
+    // preview's terms as SetSelection takes it (the picture rectangle's corners swapped).
     void SetSelectionListener(std::function<void(const CRect &)> listener) {
         m_onSelect = std::move(listener);
     }
@@ -68,6 +70,8 @@ private:
     void PlacePicture(const CRect &client);
     // Where the picture is drawn now (the last paint may be older than the picture).
     void UpdatePictureRect();
+    // A rectangle on the picture turned half round about the picture's centre.
+    CRect TurnedOver(const CRect &r) const;
     void RemoveProgress();
     void StartWorker();
     void StopWorker();

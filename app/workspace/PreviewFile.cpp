@@ -186,10 +186,12 @@ int GeneratePreviewFile(HWND window, const char *imagePath, const char *previewP
     std::vector<BYTE> row(static_cast<size_t>(stride));
     bool written = file.Write(header, sizeof header) != FALSE;
     bool readable = true;
+    // The rows are spread over all the lines, the bottom one at the raster's first lines and the
+    // top one at its last, so that a frame round the picture shows on every side.
+    const int lastStart = std::max(0, info.lines - kLinesPerRow);
     for (int k = 0; written && k < h; ++k) {
-        const float top = static_cast<float>(info.lines) -
-                          (static_cast<float>(k) * geometry.r + 1.0f) * kLinesPerRow;
-        const int firstLine = std::max(1, static_cast<int>(top));
+        const int firstLine =
+            h > 1 ? static_cast<int>(INT64{lastStart} * (h - 1 - k) / (h - 1)) : lastStart;
         if (!ReadRowLines(image, info, firstLine, planes)) {
             readable = false;
             break;
@@ -198,7 +200,9 @@ int GeneratePreviewFile(HWND window, const char *imagePath, const char *previewP
         for (int c = 0; c < w; ++c) {
             const int step = static_cast<int>(static_cast<float>(c) * geometry.s * 2.0f *
                                               static_cast<float>(depth));
-            const size_t b = static_cast<size_t>(std::max(info.bytesPerLine - step - 1, 0));
+            // The last two bytes of the column's own pixels: the first column's reach the
+            // raster's first byte.
+            const size_t b = static_cast<size_t>(std::max(info.bytesPerLine - step - 2, 0));
             int sums[kPlanesRead];
             for (int p = 0; p < kPlanesRead; ++p) {
                 const BYTE *plane = planes.data() + p * planeBytes;
@@ -206,7 +210,6 @@ int GeneratePreviewFile(HWND window, const char *imagePath, const char *previewP
                 for (int i = 0; i < summed; ++i) {
                     const size_t at = static_cast<size_t>(i) * info.bytesPerLine + b;
                     sum += levels[plane[at]];
-                    // The byte after a line's last is the next line's first; none after the 16th.
                     if (at + 1 < planeBytes) sum += levels[plane[at + 1]];
                 }
                 sums[p] = sum;

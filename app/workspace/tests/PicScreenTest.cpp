@@ -80,18 +80,19 @@ TEST_F(PicScreenTest, TaskCompositions) {
         UINT32 flags, layers;
         float across, along, cropLeft, cropTop, cropRight, cropBottom;
         int width, height;
-        int inkedX, whiteX; // x of an inked and of an empty column at mid-height, -1 none
+        int inkedX, whiteX; // x of an inked and of an empty column at mid-height, -1 none (the
+                            // picture turned back: the composition's right end at the left)
     } cases[] = {
-        {"whole picture", 0, 1, 1, 1, 0, 0, 0, 0, 200, 100, 199, -1},
+        {"whole picture", 0, 1, 1, 1, 0, 0, 0, 0, 200, 100, 0, -1},
         // Cropped 20..180 mm wide and 16..96 mm tall: 100 x 50 pixels of the bitmap.
-        {"crop", 2, 1, 1, 1, 32, 16, 192, 96, 100, 50, 99, -1},
+        {"crop", 2, 1, 1, 1, 32, 16, 192, 96, 100, 50, 0, -1},
         // 2.5 copies of 100 pixels with 10-pixel gaps: two copies and half of a third.
-        {"2.5 across", 3, 1, 2.5f, 1, 0, 0, 160, 160, 270, 100, 265, 105},
+        {"2.5 across", 3, 1, 2.5f, 1, 0, 0, 160, 160, 270, 100, 4, 164},
         // 2.05: the width counts the 0.05, but no partial column is drawn.
-        {"2.05 across", 3, 1, 2.05f, 1, 0, 0, 160, 160, 225, 100, 205, 222},
+        {"2.05 across", 3, 1, 2.05f, 1, 0, 0, 160, 160, 225, 100, 19, 2},
         // 400 copies along would be 40000 rows: one copy.
-        {"too long", 3, 1, 1, 400, 0, 0, 160, 160, 100, 100, 50, -1},
-        {"second layer", 0, 2, 1, 1, 0, 0, 0, 0, 400, 100, 250, -1},
+        {"too long", 3, 1, 1, 400, 0, 0, 160, 160, 100, 100, 49, -1},
+        {"second layer", 0, 2, 1, 1, 0, 0, 0, 0, 400, 100, 149, -1},
         // 20 x 10 copies (2190 x 1090) are drawn at the control's size at once.
         {"many copies", 3, 1, 20, 10, 0, 0, 160, 160, 300, 149, -1, -1},
     };
@@ -133,7 +134,7 @@ TEST_F(PicScreenTest, ProgressLineAndSelection) {
     const struct {
         float fraction;
         int y;
-    } lines[] = {{0, 173}, {0.5f, 98}, {1.5f, 98}, {1, 23}, {-1, -1}};
+    } lines[] = {{0, 24}, {0.5f, 99}, {1.5f, 99}, {1, 174}, {-1, -1}};
     for (const auto &l : lines) {
         screen.DrawProgressLine(l.fraction);
         EXPECT_EQ(screen.GetLineY(), l.y) << l.fraction;
@@ -141,13 +142,58 @@ TEST_F(PicScreenTest, ProgressLineAndSelection) {
     task.reverseStart = 1;
     ASSERT_EQ(screen.ShowTaskPreview(&task), 1);
     screen.DrawProgressLine(0);
-    EXPECT_EQ(screen.GetLineY(), 23);
+    EXPECT_EQ(screen.GetLineY(), 174);
     screen.DrawProgressLine(-1);
     EXPECT_EQ(screen.GetLineY(), -1);
 
-    // The left quarter and top half of the image lie at the picture's right and bottom.
+    // Measured from the preview file's corner, the rectangle lies on the picture turned back:
+    // the left quarter and top half of the image are the picture's left quarter and top half.
     screen.SetSelection(CRect(0, 0, 800, 800), 3200, 1600);
-    EXPECT_EQ(screen.GetSelection(), CRect(225, 99, 300, 174));
+    EXPECT_EQ(screen.GetSelection(), CRect(0, 24, 75, 99));
+}
+
+// The previews of the print dialog (one raster) and of the status panel (a task) show the raster
+// as it prints: its first line at the top, its first pixel at the left, and its frame (8 pixels,
+// half a preview pixel) on all four sides. The file marks its first lines' first pixels in cyan.
+TEST_F(PicScreenTest, PreviewsShowTheRasterAsItPrints) {
+    const std::string image = folder / "framed.prt";
+    ASSERT_TRUE(wstest::WriteRaster(image, 3200, 1600, 4, 1, 254, 254,
+                                    [](int line, int plane, unsigned char *row, int bytes) {
+                                        const bool edge = line < 8 || line >= 1592;
+                                        if (plane == 3) {
+                                            std::memset(row, edge ? 0xFF : 0, bytes);
+                                            row[0] |= 0xFF;
+                                            row[bytes - 1] |= 0xFF;
+                                        }
+                                        if (plane == 0 && line < 64) std::memset(row, 0xFF, 8);
+                                    }));
+    ASSERT_EQ(GeneratePreviewFile(nullptr, image.c_str(), (image + ".pvw2").c_str(), nullptr, 5,
+                                  &images.lease),
+              PREVIEW_DONE);
+    tag_PRINT_TASKITEM task = Task();
+    std::strcpy(task.layers[0].path, image.c_str());
+    const auto check = [](HBITMAP picture) {
+        const CSize size = SizeOf(picture);
+        ASSERT_EQ(size, CSize(200, 100));
+        const int w = size.cx, h = size.cy;
+        const auto light = [](COLORREF c) {
+            return GetRValue(c) > 240 && GetGValue(c) > 240 && GetBValue(c) > 240;
+        };
+        for (const CPoint edge :
+             {CPoint(w / 2, 0), CPoint(w / 2, h - 1), CPoint(0, h / 2), CPoint(w - 1, h / 2)}) {
+            const COLORREF c = PixelOf(picture, edge.x, edge.y);
+            EXPECT_LT(GetRValue(c) + GetGValue(c) + GetBValue(c), 600) << edge.x << "," << edge.y;
+        }
+        const COLORREF marked = PixelOf(picture, 2, 2);
+        EXPECT_LT(GetRValue(marked) + 60, GetBValue(marked)) << "cyan at the top left";
+        for (const CPoint corner : {CPoint(w - 3, 2), CPoint(2, h - 3), CPoint(w - 3, h - 3)})
+            EXPECT_TRUE(light(PixelOf(picture, corner.x, corner.y))) << corner.x << "," << corner.y;
+    };
+    screen.ShowImage(image.c_str(), nullptr, FALSE);
+    ASSERT_FALSE(screen.IsLoading());
+    check(screen.GetPicture());
+    ASSERT_EQ(screen.ShowTaskPreview(&task), 1);
+    check(screen.GetPicture());
 }
 
 TEST_F(PicScreenTest, Pictured) {
