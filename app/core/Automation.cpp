@@ -107,19 +107,40 @@ BOOL COKLANDlgAutoProxy::UpdatePhConfig() {
     return m_app ? m_app->ReloadHeadWaveform() : FALSE;
 }
 
+// One connection to the bus with the object on it. Shared with the answers still queued for the
+// user-interface thread: a request's reply refers to its connection, which must outlive it even
+// when the bus is gone and the service has moved on to a new connection.
 struct AutomationService::Bus {
+    ~Bus() {
+        object.reset();
+        connection.reset();
+    }
     std::unique_ptr<sdbus::IConnection> connection;
     std::unique_ptr<sdbus::IObject> object;
 };
 
 namespace {
 
+using Bus = AutomationService::Bus;
+
+// What the method handlers of one connection know of it (never owning it: the connection owns
+// them).
+struct BusLink {
+    std::weak_ptr<Bus> bus;
+};
+
 // Sends the answer computed on the user-interface thread; a bus closed meanwhile takes none.
 template <class... Results, class Compute>
-void Answer(const std::shared_ptr<sdbus::Result<Results...>> &reply, const Compute &compute) {
-    PostToUiThread([reply, compute] {
+void Answer(const BusLink &link, sdbus::Result<Results...> &&result, const Compute &compute) {
+    // The reply goes before the connection it refers to.
+    struct Pending {
+        std::shared_ptr<Bus> bus;
+        sdbus::Result<Results...> reply;
+    };
+    auto pending = std::make_shared<Pending>(Pending{link.bus.lock(), std::move(result)});
+    PostToUiThread([pending, compute] {
         try {
-            std::apply([&](auto... values) { reply->returnResults(values...); }, compute());
+            std::apply([&](auto... values) { pending->reply.returnResults(values...); }, compute());
         } catch (const sdbus::Error &) {
         }
     });
@@ -127,64 +148,120 @@ void Answer(const std::shared_ptr<sdbus::Result<Results...>> &reply, const Compu
 
 // A method without arguments.
 template <class... Results, class Compute>
-void Serve(sdbus::IObject &object, const char *name, Compute compute) {
+void Serve(sdbus::IObject &object, const std::shared_ptr<BusLink> &link, const char *name,
+           Compute compute) {
     object.registerMethod(name)
         .onInterface(kAutomationInterface)
-        .implementedAs([compute](sdbus::Result<Results...> &&result) {
-            Answer(std::make_shared<sdbus::Result<Results...>>(std::move(result)), compute);
+        .implementedAs([link, compute](sdbus::Result<Results...> &&result) {
+            Answer(*link, std::move(result), compute);
         });
+}
+
+// Joins the session bus, takes the name and serves the object; throws sdbus::Error.
+std::shared_ptr<Bus> Connect(const std::shared_ptr<COKLANDlgAutoProxy> &p) {
+    auto bus = std::make_shared<Bus>();
+    auto link = std::make_shared<BusLink>();
+    link->bus = bus;
+    bus->connection = sdbus::createSessionBusConnection(kAutomationName);
+    bus->object = sdbus::createObject(*bus->connection, kAutomationPath);
+    sdbus::IObject &o = *bus->object;
+    using T = std::tuple<bool>;
+    using L = std::tuple<int32_t>;
+    auto b = [](BOOL v) { return T{v != FALSE}; };
+    Serve<bool>(o, link, "InitPrinter", [p, b] { return b(p->InitPrinter()); });
+    Serve<bool>(o, link, "ExitPrinter", [p, b] { return b(p->ExitPrinter()); });
+    o.registerMethod("StartPrint")
+        .onInterface(kAutomationInterface)
+        .implementedAs([p, link](sdbus::Result<bool> &&result, std::string text) {
+            Answer(*link, std::move(result),
+                   [p, text] { return std::tuple<bool>{p->StartPrint(text) != FALSE}; });
+        });
+    Serve<bool>(o, link, "PausePrint", [p, b] { return b(p->PausePrint()); });
+    Serve<bool>(o, link, "ContinuePrint", [p, b] { return b(p->ContinuePrint()); });
+    Serve<bool>(o, link, "AbortPrint", [p, b] { return b(p->AbortPrint()); });
+    o.registerMethod("PopupOptUI")
+        .onInterface(kAutomationInterface)
+        .implementedAs([p, link](sdbus::Result<bool> &&result, int32_t what) {
+            Answer(*link, std::move(result),
+                   [p, what] { return std::tuple<bool>{p->PopupOptUI(what) != FALSE}; });
+        });
+    Serve<int32_t>(o, link, "GetPrinterState", [p] { return L{p->GetPrinterState()}; });
+    Serve<bool>(o, link, "IsPrinterInited", [p, b] { return b(p->IsPrinterInited()); });
+    Serve<bool, int32_t, int32_t>(o, link, "GetPrintPrgs", [p] {
+        const auto [ok, printed, total] = p->GetPrintPrgs();
+        return std::tuple<bool, int32_t, int32_t>{ok != FALSE, printed, total};
+    });
+    Serve<int32_t>(o, link, "GetMaxPrinterXDPI", [p] { return L{p->GetMaxPrinterXDPI()}; });
+    Serve<int32_t>(o, link, "GetMaxPrintWidth", [p] { return L{p->GetMaxPrintWidth()}; });
+    Serve<int32_t>(o, link, "GetMinPrinterYDPI", [p] { return L{p->GetMinPrinterYDPI()}; });
+    Serve<bool>(o, link, "UpdatePhConfig", [p, b] { return b(p->UpdatePhConfig()); });
+    o.finishRegistration();
+    return bus;
 }
 
 } // namespace
 
-std::unique_ptr<AutomationService> AutomationService::Create(CZIRAApp *app, std::string *error) {
+std::unique_ptr<AutomationService> AutomationService::Create(CZIRAApp *app, std::string *error,
+                                                             Tell tell,
+                                                             std::chrono::milliseconds retry) {
     std::unique_ptr<AutomationService> service(new AutomationService);
-    // Shared with the answers still queued for the user-interface thread.
     service->m_proxy = std::make_shared<COKLANDlgAutoProxy>(app);
-    std::shared_ptr<COKLANDlgAutoProxy> p = service->m_proxy;
+    service->m_tell = std::move(tell);
+    service->m_retry = retry;
     try {
-        auto bus = std::make_unique<Bus>();
-        bus->connection = sdbus::createSessionBusConnection(kAutomationName);
-        bus->object = sdbus::createObject(*bus->connection, kAutomationPath);
-        sdbus::IObject &o = *bus->object;
-        using T = std::tuple<bool>;
-        using L = std::tuple<int32_t>;
-        auto b = [](BOOL v) { return T{v != FALSE}; };
-        Serve<bool>(o, "InitPrinter", [p, b] { return b(p->InitPrinter()); });
-        Serve<bool>(o, "ExitPrinter", [p, b] { return b(p->ExitPrinter()); });
-        o.registerMethod("StartPrint")
-            .onInterface(kAutomationInterface)
-            .implementedAs([p](sdbus::Result<bool> &&result, std::string text) {
-                Answer(std::make_shared<sdbus::Result<bool>>(std::move(result)),
-                       [p, text] { return std::tuple<bool>{p->StartPrint(text) != FALSE}; });
-            });
-        Serve<bool>(o, "PausePrint", [p, b] { return b(p->PausePrint()); });
-        Serve<bool>(o, "ContinuePrint", [p, b] { return b(p->ContinuePrint()); });
-        Serve<bool>(o, "AbortPrint", [p, b] { return b(p->AbortPrint()); });
-        o.registerMethod("PopupOptUI")
-            .onInterface(kAutomationInterface)
-            .implementedAs([p](sdbus::Result<bool> &&result, int32_t what) {
-                Answer(std::make_shared<sdbus::Result<bool>>(std::move(result)),
-                       [p, what] { return std::tuple<bool>{p->PopupOptUI(what) != FALSE}; });
-            });
-        Serve<int32_t>(o, "GetPrinterState", [p] { return L{p->GetPrinterState()}; });
-        Serve<bool>(o, "IsPrinterInited", [p, b] { return b(p->IsPrinterInited()); });
-        Serve<bool, int32_t, int32_t>(o, "GetPrintPrgs", [p] {
-            const auto [ok, printed, total] = p->GetPrintPrgs();
-            return std::tuple<bool, int32_t, int32_t>{ok != FALSE, printed, total};
-        });
-        Serve<int32_t>(o, "GetMaxPrinterXDPI", [p] { return L{p->GetMaxPrinterXDPI()}; });
-        Serve<int32_t>(o, "GetMaxPrintWidth", [p] { return L{p->GetMaxPrintWidth()}; });
-        Serve<int32_t>(o, "GetMinPrinterYDPI", [p] { return L{p->GetMinPrinterYDPI()}; });
-        Serve<bool>(o, "UpdatePhConfig", [p, b] { return b(p->UpdatePhConfig()); });
-        o.finishRegistration();
-        bus->connection->enterEventLoopAsync();
-        service->m_bus = std::move(bus);
+        service->m_bus = Connect(service->m_proxy);
     } catch (const sdbus::Error &e) {
         if (error) *error = e.getMessage();
         return nullptr;
     }
+    service->m_thread = std::thread([s = service.get()] { s->Run(); });
     return service;
+}
+
+void AutomationService::Run() {
+    std::unique_lock lock(m_lock);
+    while (!m_stop) {
+        std::shared_ptr<Bus> bus = m_bus;
+        if (!bus) {
+            lock.unlock();
+            std::string reason;
+            try {
+                bus = Connect(m_proxy);
+            } catch (const sdbus::Error &e) {
+                reason = e.getMessage();
+            }
+            lock.lock();
+            if (!bus) {
+                m_wake.wait_for(lock, m_retry, [this] { return m_stop; });
+                continue;
+            }
+            m_bus = bus;
+            if (m_tell) m_tell("Automation is on again: the session bus is back");
+            if (m_stop) break;
+        }
+        lock.unlock();
+        // The loop ends at leaveEventLoop (the service's end) or when the bus goes away: the
+        // program and its print go on, and the bus is tried again at the retry interval.
+        std::string lost;
+        try {
+            bus->connection->enterEventLoop();
+        } catch (const sdbus::Error &e) {
+            lost = e.getName() + ": " + e.getMessage();
+        } catch (const std::exception &e) {
+            lost = e.what();
+        }
+        lock.lock();
+        if (m_stop) break;
+        m_bus.reset();
+        if (m_tell)
+            m_tell("Automation is off: the session bus was lost (" + lost + "); it is tried again");
+        m_wake.wait_for(lock, m_retry, [this] { return m_stop; });
+    }
+}
+
+bool AutomationService::Connected() {
+    std::lock_guard lock(m_lock);
+    return m_bus != nullptr;
 }
 
 bool RaiseRunningInstance() {
@@ -213,8 +290,17 @@ bool RaiseRunningInstance() {
 }
 
 AutomationService::~AutomationService() {
-    if (m_bus && m_bus->connection) m_bus->connection->leaveEventLoop();
-    if (m_bus) m_bus->object.reset();
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+        // Noticed by a loop that has not begun yet too: the request waits for it.
+        try {
+            if (m_bus) m_bus->connection->leaveEventLoop();
+        } catch (const sdbus::Error &) {
+        }
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 } // namespace zira

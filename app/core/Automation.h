@@ -8,8 +8,13 @@
 
 #include "platform/WinTypes.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 
 class CZIRAApp;
@@ -46,21 +51,39 @@ private:
     CZIRAApp *m_app;
 };
 
-// The service on the session bus.
+// The service on the session bus. A bus that goes away (its daemon ended) takes only the service
+// with it: the service's thread tells so, joins the bus again at the retry interval once it is
+// back, takes the name again and tells that too. A print under way goes on meanwhile.
 class ZIRA_EXPORT AutomationService {
 public:
+    // A line for the operator, from the service's thread.
+    using Tell = std::function<void(const std::string &)>;
+
     ~AutomationService();
     AutomationService(const AutomationService &) = delete;
     AutomationService &operator=(const AutomationService &) = delete;
 
     // Joins the session bus and takes the name: null with the reason when it cannot.
-    static std::unique_ptr<AutomationService> Create(CZIRAApp *app, std::string *error);
+    static std::unique_ptr<AutomationService>
+    Create(CZIRAApp *app, std::string *error, Tell tell = {},
+           std::chrono::milliseconds retry = std::chrono::seconds(2));
+    // Whether the service is on the bus now.
+    bool Connected();
+
+    struct Bus;
 
 private:
     AutomationService() = default;
-    struct Bus;
-    std::unique_ptr<Bus> m_bus;
+    void Run();
+
     std::shared_ptr<COKLANDlgAutoProxy> m_proxy;
+    Tell m_tell;
+    std::chrono::milliseconds m_retry{};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::shared_ptr<Bus> m_bus; // null while the bus is away
+    std::thread m_thread;
 };
 
 // The second start of ZIRA asks the running one, through its automation service, to bring its

@@ -360,7 +360,12 @@ void CZIRAApp::StopNetReceiver() {
 BOOL CZIRAApp::CreateAutomationObject() {
     if (m_automation) return TRUE;
     std::string error;
-    m_automation = zira::AutomationService::Create(this, &error);
+    // From the service's thread: the strip is the user-interface thread's.
+    auto tell = [this](const std::string &text) {
+        std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+        zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
+    };
+    m_automation = zira::AutomationService::Create(this, &error, tell);
     if (m_automation) return TRUE;
     const std::string text = "Automation is off: the session bus cannot be used (" + error + ")";
     std::fprintf(stderr, "ZIRA: %s\n", text.c_str());

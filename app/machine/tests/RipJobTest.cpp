@@ -25,6 +25,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <filesystem>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -142,6 +143,32 @@ protected:
     }
     std::string Nc(const std::string &path) const {
         return "nc -N 127.0.0.1 " + std::to_string(app->NetReceiver()->Port()) + " < " + path;
+    }
+    // One call of the automation service from another process (dbus-send), this thread serving
+    // meanwhile: the reply's values.
+    std::string Call(const std::string &method, const std::string &args = "") {
+        std::string reply;
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            FILE *out = popen(("dbus-send --session --print-reply=literal --reply-timeout=20000 "
+                               "--dest=OKLAN.Application /OKLAN/Application "
+                               "OKLAN.IOKLANApplication." +
+                               method + " " + args + " 2>&1")
+                                  .c_str(),
+                              "r");
+            char line[256];
+            while (out && std::fgets(line, sizeof line, out))
+                reply += line;
+            if (out) pclose(out);
+            done = true;
+        });
+        Serve([&] { return done.load(); }, std::chrono::seconds(600));
+        client.join();
+        std::string words;
+        std::istringstream in(reply);
+        for (std::string w; in >> w;)
+            words += (words.empty() ? "" : " ") + w;
+        return words;
     }
     // The canvas's dots, placed from the first line the job printed.
     std::vector<boardsim::Dot> Dots() {
@@ -452,39 +479,8 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     ASSERT_TRUE(bus.Ok());
     zira::BindUiThread();
     ASSERT_TRUE(app->CreateAutomationObject());
-    // One call from another process, this thread serving meanwhile: the reply's values.
-    auto call = [&](const std::string &method, const std::string &args = "") {
-        std::string reply;
-        std::atomic<bool> done{false};
-        std::thread client([&] {
-            FILE *out = popen(("dbus-send --session --print-reply=literal --reply-timeout=20000 "
-                               "--dest=OKLAN.Application /OKLAN/Application "
-                               "OKLAN.IOKLANApplication." +
-                               method + " " + args + " 2>&1")
-                                  .c_str(),
-                              "r");
-            char line[256];
-            while (out && std::fgets(line, sizeof line, out))
-                reply += line;
-            if (out) pclose(out);
-            done = true;
-        });
-        while (!done) {
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_KTX_NOTIFY)
-                    app->OnKtxEvent(msg.wParam, msg.lParam);
-                else
-                    DispatchMessage(&msg);
-            }
-            Sleep(5);
-        }
-        client.join();
-        std::string words;
-        std::istringstream in(reply);
-        for (std::string w; in >> w;)
-            words += (words.empty() ? "" : " ") + w;
-        return words;
+    auto call = [this](const std::string &method, const std::string &args = "") {
+        return Call(method, args);
     };
     // Without the application object the X resolution is 360.
     EXPECT_EQ(360, zira::COKLANDlgAutoProxy(nullptr).GetMaxPrinterXDPI());
@@ -611,6 +607,119 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
 
     UnmapViewOfFile(view);
     CloseHandle(memory);
+    app->ReleaseAutomationObject();
+    zira::UnbindUiThread();
+}
+
+namespace {
+
+// A session bus at a fixed address, whose daemon the test kills and starts again there.
+class BusAt {
+public:
+    explicit BusAt(std::string socket) : m_socket(std::move(socket)) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + m_socket).c_str(), 1);
+        Start();
+    }
+    ~BusAt() {
+        Kill();
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    void Start() {
+        std::error_code error;
+        std::filesystem::remove(m_socket, error);
+        FILE *out = popen(
+            ("dbus-daemon --session --fork --print-pid=1 --address=unix:path=" + m_socket).c_str(),
+            "r");
+        char line[64] = "";
+        if (out && std::fgets(line, sizeof line, out)) m_pid = std::atoi(line);
+        if (out) pclose(out);
+    }
+    void Kill() {
+        if (m_pid > 0) kill(m_pid, SIGKILL);
+        m_pid = 0;
+    }
+    bool Ok() const { return m_pid > 0; }
+
+private:
+    std::string m_socket;
+    int m_pid = 0;
+};
+
+// Waits in real time (the machine's stepped clock stands meanwhile) until done() holds.
+template <class Done> bool WaitFor(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace
+
+// The session bus goes away in the middle of a RIP's job (its daemon killed): the job prints on
+// to its last dot, the strip says automation is off, and once a bus is back at the address the
+// service takes its name again and answers there.
+TEST_F(RipOnSim, AJobOutlivesTheSessionBusAndAutomationComesBack) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    const std::string job = RasterJob("bus.prt");
+    zira::NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
+    ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+    Feed(spool, job);
+    const std::vector<boardsim::Dot> direct = Dots();
+    ASSERT_FALSE(direct.empty());
+    board->GetMachine().ClearCanvas();
+
+    BusAt bus(folder / "bus");
+    ASSERT_TRUE(bus.Ok());
+    ASSERT_TRUE(app->CreateAutomationObject());
+    zira::AutomationService *service = app->Automation();
+    ASSERT_TRUE(service->Connected());
+    EXPECT_EQ("boolean true", Call("IsPrinterInited"));
+    screen.calls.clear();
+
+    ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+    size_t at = 48;
+    while (at < job.size()) {
+        const int n = spool.WriteSpool(job.data() + at, int(job.size() - at));
+        ASSERT_GT(n, 0);
+        at += size_t(n);
+    }
+    spool.EndSpoolJob();
+    // The engine's messages and the strip's lines handled as the application thread does, the
+    // bus killed at the first pass and started again.
+    bool lost = false, back = false;
+    const DWORD start = GetTickCount();
+    while (app->m_printing || app->m_ktx.GetPrintStatus() != ktx::kPrintIdle) {
+        ASSERT_LT(GetTickCount() - start, 600000u) << "the print did not end";
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_KTX_NOTIFY) {
+                DispatchMessage(&msg);
+                continue;
+            }
+            if (msg.wParam == KTXN_PASS && msg.lParam == 1 && !lost) {
+                bus.Kill();
+                lost = WaitFor([&] { return !service->Connected(); });
+                bus.Start();
+                back = WaitFor([&] { return service->Connected(); });
+            }
+            app->OnKtxEvent(msg.wParam, msg.lParam);
+        }
+        Sleep(10);
+    }
+    EXPECT_TRUE(lost);
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(app->m_printing.load());
+    EXPECT_EQ(direct, Dots());
+    // The service answers on the new bus; the strip told the loss and the return.
+    EXPECT_EQ("int32 0", Call("GetPrinterState"));
+    EXPECT_TRUE(Serve([&] {
+        return std::count(screen.calls.begin(), screen.calls.end(), "status 1 1") >= 2;
+    })) << testing::PrintToString(screen.calls);
     app->ReleaseAutomationObject();
     zira::UnbindUiThread();
 }
