@@ -4,6 +4,7 @@
 #include "app/core/AppStrings.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/core/RunningRipJob.h"
 #include "app/core/TaskParamWords.h"
 #include "app/core/TaskUsage.h"
 #include "app/core/ZIRAApp.h"
@@ -237,6 +238,10 @@ void CZIRAApp::OnPassEvent(tag_PRINT_TASKITEM *task, int value) {
     m_passesPrinted = value;
     ++m_passReports;
     if (!task) return;
+    if (IsRipCallTask(task)) {
+        m_printRecord.passesPrinted = static_cast<UINT32>(value);
+        KeepRunningRipJob();
+    }
     FLOAT length = 0;
     const FLOAT rate = m_ktx.GetCurOutputArea(&length);
     UpdateRow(task, static_cast<int>(task->queueState), task->extraRunCount, 0);
@@ -337,6 +342,9 @@ void CZIRAApp::FinishTaskRecord(tag_PRINT_TASKITEM *task, UINT32 result, bool en
     m_currentTask = nullptr;
     m_printing = 0;
     if (!task) return;
+    // The job has its own record now. Whatever the task (its row, and the task with it, may be
+    // gone already): only a RIP's job leaves the file, and one task prints at a time.
+    zira::DropRunningRipJob(m_strProgramFolder.GetString());
     m_printRecord.result = result;
     GetLocalTime(&m_printRecord.endTime);
     // A report names the pass being printed (counted from the job's first pass): the record

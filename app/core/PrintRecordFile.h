@@ -15,6 +15,9 @@ namespace zira {
 inline constexpr UINT32 kRecordStopped = 0x1000000;
 inline constexpr UINT32 kRecordFailed = 0x2000000;
 inline constexpr UINT32 kRecordCodeMask = 0xFFF;
+// With kRecordFailed: the program ended while the job printed (a RIP's job, found at the next
+// start); no failure code. Readers that know only kRecordFailed show it failed.
+inline constexpr UINT32 kRecordInterrupted = 0x4000000;
 // Above this size the record file is reported as full (writing goes on).
 inline constexpr UINT64 kRecordFileFullBytes = 4u << 20;
 

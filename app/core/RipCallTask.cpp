@@ -3,10 +3,11 @@
 // StartPrint; the network receiver's start and stop.
 #include "app/core/Automation.h"
 #include "app/core/NetPrintThread.h"
+#include "app/core/PrintRecordFile.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/RipCallTask.h"
 #include "app/core/RipRasterWait.h"
-#include "app/core/PrintRecordFile.h"
+#include "app/core/RunningRipJob.h"
 #include "app/core/TaskParamWords.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
@@ -24,6 +25,8 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -173,6 +176,7 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     m_ripCallFromNet = spool && m_netReceiver && spool == &m_netReceiver->Spool();
     // Kept until the task's end message has been handled.
     m_ripCallTask = std::move(task);
+    KeepRunningRipJob();
     ReportPrintResult(2, t->taskId, 0);
     return TRUE;
 }
@@ -288,6 +292,44 @@ void CZIRAApp::EndNetRipCall(bool printed) {
     if (!m_ripCallFromNet) return;
     m_ripCallFromNet = false;
     if (m_netReceiver) m_netReceiver->JobEnded(printed);
+}
+
+void CZIRAApp::KeepRunningRipJob() {
+    if (zira::KeepRunningRipJob(m_strProgramFolder.GetString(), m_printRecord)) return;
+    // Told once per job: the job prints on, but a kill would leave no trace of it.
+    if (m_runningJobToldFor == m_printRecord.task.taskId + UINT64{1}) return;
+    m_runningJobToldFor = m_printRecord.task.taskId + UINT64{1};
+    const std::string text =
+        zira::RunningRipJobPath(m_strProgramFolder.GetString()) + " cannot be written";
+    std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+    ShowStatusMessage(1, 1, text.c_str());
+}
+
+void CZIRAApp::RecordInterruptedRipJob() {
+    std::string error;
+    std::optional<tag_PRINT_RECORD> kept =
+        zira::TakeRunningRipJob(m_strProgramFolder.GetString(), &error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "ZIRA: %s\n", error.c_str());
+        ShowStatusMessage(1, 1, error.c_str());
+    }
+    if (!kept) return;
+    tag_PRINT_RECORD &record = *kept;
+    record.result = zira::kRecordFailed | zira::kRecordInterrupted;
+    GetLocalTime(&record.endTime);
+    if (m_printScreen)
+        m_printScreen->AddPrintRecord(record);
+    else if (!zira::AppendPrintRecord(m_strProgramFolder.GetString(), record))
+        std::fprintf(stderr, "ZIRA: %s cannot be written\n",
+                     zira::PrintRecordPath(m_strProgramFolder.GetString()).c_str());
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "RIP job %u was interrupted when the program ended (pass %u of %u): recorded "
+                  "as failed",
+                  record.task.taskId, record.passesPrinted, record.totalPasses);
+    std::fprintf(stderr, "ZIRA: %s\n", text);
+    ShowStatusMessage(1, 1, text);
+    ReportPrintResult(2, record.task.taskId, 4);
 }
 
 BOOL CZIRAApp::ReadRipCallRequest(tag_RIPCALL_REQUEST *request) {

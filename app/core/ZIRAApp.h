@@ -185,6 +185,10 @@ public:
     // Results kept from an earlier session go out, with the settings of the section "WEBAPI"
     // (nothing while it is off); the reporter is also made by the first report.
     void StartResultReports();
+    // A RIP job that was printing when the program ended (killed): written to the print records
+    // as interrupted, with the passes it had printed, reported aborted, and told in the strip.
+    // The start-up calls it once its work has ended.
+    void RecordInterruptedRipJob();
     // Ends the reporter (an attempt under way is cut short; queued results are kept).
     void StopResultReports();
     // A setting of the report (section "WEBAPI"): the profile's, else the installation's
@@ -434,6 +438,8 @@ private:
     // The end of a task: the record's end, passes and areas; with a task its usage counters and
     // its record.
     void FinishTaskRecord(tag_PRINT_TASKITEM *task, UINT32 result, bool ended);
+    // The running record of the RIP job that prints, into its file (RunningRipJob.h).
+    void KeepRunningRipJob();
     void StartNextQueuedTask();
     // The task's row (RIP-call tasks have none).
     void UpdateRow(tag_PRINT_TASKITEM *task, int state, int value, int force);
@@ -473,6 +479,7 @@ private:
     std::unique_ptr<zira::RipRasterWait> m_rasterWait;
     // The job (its id + 1) whose failed report was last told in the strip.
     std::unique_ptr<zira::ResultReporter> m_reporter;
+    UINT64 m_runningJobToldFor = 0; // task id + 1 of the job whose running record failed
     std::unique_ptr<zira::AutomationService> m_automation;
     mutable std::mutex m_textLock; // the login mark and the hot folder
     CString m_loginMark;

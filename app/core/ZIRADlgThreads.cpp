@@ -140,6 +140,7 @@ void CZIRADlg::StartStatusPoll() {
     // listen has told the strip why, and the program runs without it.
     HWND window = m_hWnd;
     // Results an earlier session could not deliver go out now, not only after the next job.
+    App().RecordInterruptedRipJob();
     App().StartResultReports();
     App().StartNetReceiver([window](const tag_RIPCALL_REQUEST &request, zira::NetSpool &) {
         return ::SendMessage(window, WM_NET_JOB, 0, reinterpret_cast<LPARAM>(&request));

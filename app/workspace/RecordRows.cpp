@@ -15,6 +15,7 @@ namespace {
 constexpr UINT kTextFinished = 51768;
 constexpr UINT kTextFailed = 51769;
 constexpr UINT kTextStopped = 51770;
+constexpr UINT kTextInterrupted = 52996;
 
 int PercentPrinted(const tag_PRINT_RECORD &record) {
     if (record.totalPasses == 0) return 0;
@@ -31,6 +32,12 @@ std::string RecordResultText(const tag_PRINT_RECORD &record) {
                       PercentPrinted(record));
         return text;
     case RecordResult::Failed:
+        if (record.result & kRecordInterrupted) {
+            std::snprintf(text, sizeof text,
+                          LoadAppString(kTextInterrupted, "Interrupted at %d%%").GetString(),
+                          PercentPrinted(record));
+            return text;
+        }
         std::snprintf(text, sizeof text,
                       LoadAppString(kTextFailed, "Failed at %d%% (%d)").GetString(),
                       PercentPrinted(record), static_cast<int>(record.result & kRecordCodeMask));

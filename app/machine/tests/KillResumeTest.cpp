@@ -6,6 +6,8 @@
 // files are whole. The children run on stepped clocks that the board follows, so a loaded machine
 // changes nothing of what they find on it; a child to be killed holds at its line, the machine
 // standing where that line found it, until the kill.
+#include "app/core/PrintRecordFile.h"
+#include "app/core/RunningRipJob.h"
 #include "app/machine/tests/AppFixture.h"
 #include "sim/SocketBackend.h"
 
@@ -28,15 +30,17 @@ public:
         int out[2];
         if (pipe(out) != 0) return;
         const std::string program = plat::ProgramFolder() + "/print_child";
+        // Made before the fork: the child of a process with threads may not allocate (a lock
+        // another thread held at the fork stays taken in it).
+        std::vector<char *> argv{const_cast<char *>(program.c_str())};
+        for (std::string &a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
-            std::vector<char *> argv{const_cast<char *>(program.c_str())};
-            for (std::string &a : arguments)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -205,4 +209,49 @@ TEST_F(KillResume, AKilledJobResumesWithEveryPassOnce) {
         // The queue's file stayed whole.
         EXPECT_EQ(sizeof(tag_PRINT_TASKITEM), std::filesystem::file_size(taskFile));
     }
+}
+
+// A RIP's job cannot be resumed (its raster was only in the spool), but it must not vanish with
+// the program: the next start writes it to the print records as interrupted, with the passes it
+// had printed, and reports it aborted; a start after that finds nothing more.
+TEST_F(KillResume, ARipJobKilledWithTheProgramIsRecordedAsInterrupted) {
+    setenv("ZIRA_SHM_PREFIX", ("zira-test-" + std::to_string(getpid()) + "-").c_str(), 1);
+    std::string id;
+    {
+        Child first({folder.Path(), taskFile, "rip", raster, "hold:message 1 2"});
+        const bool reached = first.Until("message 1 2");
+        if (!reached) {
+            ASSERT_EQ(0, first.Wait()) << testing::PrintToString(first.lines);
+            FAIL() << testing::PrintToString(first.lines);
+        }
+        // The job's start was reported: "report <id> 0".
+        const std::string &started = first.lines.at(0);
+        ASSERT_EQ(0u, started.rfind("report ", 0)) << started;
+        ASSERT_EQ(" 0", started.substr(started.size() - 2)) << started;
+        id = started.substr(7, started.size() - 9);
+        first.Kill();
+    }
+    EXPECT_TRUE(zira::LoadPrintRecords(folder.Path()).empty());
+    for (int start = 0; start < 2; ++start) {
+        Child next({folder.Path(), taskFile, "recover"});
+        const bool ended = next.Until("recovered");
+        ASSERT_EQ(0, next.Wait()) << testing::PrintToString(next.lines);
+        ASSERT_TRUE(ended);
+        // The second start has nothing left to tell.
+        const std::vector<std::string> reports =
+            start == 0 ? std::vector<std::string>{"report " + id + " 4", "recovered"}
+                       : std::vector<std::string>{"recovered"};
+        EXPECT_EQ(reports, next.lines) << start;
+        const std::vector<tag_PRINT_RECORD> records = zira::LoadPrintRecords(folder.Path());
+        ASSERT_EQ(1u, records.size());
+        const tag_PRINT_RECORD &r = records[0];
+        EXPECT_STREQ("RIP CALL", r.task.taskName);
+        EXPECT_EQ(id, std::to_string(r.task.taskId));
+        EXPECT_EQ(zira::RecordResult::Failed, zira::RecordResultOf(r.result));
+        EXPECT_EQ(zira::kRecordFailed | zira::kRecordInterrupted, r.result);
+        EXPECT_EQ(1u, r.passesPrinted);
+        EXPECT_GT(r.totalPasses, 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(zira::RunningRipJobPath(folder.Path())));
+    unsetenv("ZIRA_SHM_PREFIX");
 }

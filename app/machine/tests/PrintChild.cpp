@@ -6,6 +6,10 @@
 //   print_child <program folder> <task file> start <raster>   a new job (the task file written)
 //   print_child <program folder> <task file> resume           the job of the task file again,
 //                                                              from the kept resume point
+//   print_child <program folder> <task file> rip <raster>     the raster as a RIP's job, its
+//                                                              request and raster in the spool
+//   print_child <program folder> <task file> recover          the start-up's account of a RIP
+//                                                              job the last session left
 //   a further argument "pause:<n>" pauses the job after pass n, and "hold:<line>" stops the
 //   child once it has told that line, to be killed there.
 //
@@ -18,6 +22,9 @@
 // 5 no resume point, 6 the job failed.
 #include "app/core/DeviceStart.h"
 #include "app/core/FileBytes.h"
+#include "app/core/NetSpool.h"
+#include "app/core/PrintRecordFile.h"
+#include "app/core/RipCallRequest.h"
 #include "app/core/ZIRAApp.h"
 #include "app/machine/tests/FileTask.h"
 #include "platform/AtomicFile.h"
@@ -35,6 +42,11 @@ namespace {
 class ChildApp : public CZIRAApp {
 public:
     int AskQuestion(UINT) override { return IDYES; }
+    BOOL ReportPrintResult(int, UINT32 taskId, int event) override {
+        std::printf("report %u %d\n", taskId, event);
+        std::fflush(stdout);
+        return TRUE;
+    }
 };
 
 // The main window as far as one job needs it.
@@ -46,7 +58,10 @@ public:
     void UpdateOriginDisplay(int) override {}
     int SelectWorkViewPasses(int level) override { return level; }
     void ClearMessages() override {}
-    void AddPrintRecord(const tag_PRINT_RECORD &) override {}
+    void AddPrintRecord(const tag_PRINT_RECORD &record) override {
+        tag_PRINT_RECORD written = record;
+        zira::AppendPrintRecord(folder, written);
+    }
     void ShowTask(const tag_PRINT_TASKITEM *) override {}
     void UpdatePrintProgress(int, int, FLOAT, FLOAT, UINT32, int) override {}
     BOOL AddTask(LPCTSTR, LPCTSTR, BOOL, BOOL) override { return FALSE; }
@@ -61,6 +76,7 @@ public:
     BOOL ShowMediaThickness(zira::MediaThicknessQuestion &) override { return TRUE; }
     BOOL ShowMaterialInfo(zira::MaterialInfoQuestion &) override { return FALSE; }
     void SetHeadHeight(FLOAT) override {}
+    std::string folder;
 };
 
 } // namespace
@@ -69,7 +85,8 @@ int main(int argc, char **argv) {
     if (argc < 4) return 1;
     const std::string mode = argv[3];
     const bool start = mode == "start";
-    if (start && argc < 5) return 1;
+    const bool rip = mode == "rip";
+    if ((start || rip) && argc < 5) return 1;
     int pauseAfter = -1;
     std::string hold;
     for (int i = 4; i < argc; ++i) {
@@ -82,15 +99,38 @@ int main(int argc, char **argv) {
     app.m_strProgramFolder = argv[1];
     app.m_strDataFolder = app.m_strProgramFolder;
     if (!app.StartUp()) return 2;
+    Screen screen;
+    screen.folder = argv[1];
+    if (mode == "recover") {
+        app.SetPrintScreenLink(&screen);
+        app.RecordInterruptedRipJob();
+        app.SetPrintScreenLink(nullptr);
+        std::printf("recovered\n");
+        std::fflush(stdout);
+        return 0;
+    }
     if (const int error = zira::RunDeviceStart(app, nullptr)) {
         std::printf("printer start %d\n", error);
         return 3;
     }
-    Screen screen;
     app.SetPrintScreenLink(&screen);
 
     tag_PRINT_TASKITEM task;
-    if (start) {
+    zira::NetSpool spool;
+    if (rip) {
+        // The RIP's side: the request, then the raster behind it into the spool.
+        std::vector<BYTE> job;
+        if (!zira::ReadFileBytes(argv[4], job, size_t(1) << 30) || job.size() < 48) return 1;
+        tag_RIPCALL_REQUEST request;
+        std::memcpy(&request, job.data(), sizeof request);
+        if (!spool.CreateNetSpool() || !app.StartRipCallTask(request, &spool)) return 4;
+        for (size_t at = 48; at < job.size();) {
+            const int n = spool.WriteSpool(job.data() + at, int(job.size() - at));
+            if (n <= 0) return 4;
+            at += size_t(n);
+        }
+        spool.EndSpoolJob();
+    } else if (start) {
         const UINT32 id = app.GetNextTaskID();
         app.CommitTaskID(id);
         std::memcpy(&task, zira::test::RasterTask("killed", argv[4], id).get(), sizeof task);
@@ -104,7 +144,7 @@ int main(int argc, char **argv) {
         if (!app.TakeResumePoint(&task)) return 5;
         std::printf("resume %u %u\n", task.startPass, task.resumeStep);
     }
-    if (!app.StartPrintTask(&task, TRUE)) return 4;
+    if (!rip && !app.StartPrintTask(&task, TRUE)) return 4;
     std::printf("started %d\n", app.m_totalPasses.load());
     std::fflush(stdout);
     for (;;) {

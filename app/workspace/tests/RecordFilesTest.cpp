@@ -3,6 +3,7 @@
 #include "app/core/Duration.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/workspace/HistoryFile.h"
+#include "app/workspace/RecordRows.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -82,9 +83,19 @@ TEST(PrintRecords, ResultKinds) {
                  {0x1000000, RecordResult::Stopped},
                  {0x2000000 | 289, RecordResult::Failed},
                  {289, RecordResult::Failed}, // older records: the code alone
-                 {0x2000000, RecordResult::Failed}};
+                 {0x2000000, RecordResult::Failed},
+                 {0x2000000 | 0x4000000, RecordResult::Failed}};
     for (const Case &c : cases)
         EXPECT_EQ(c.kind, zira::RecordResultOf(c.result)) << c.result;
+    // A job the program ended under reads as interrupted, with how far it came.
+    tag_PRINT_RECORD r{};
+    r.totalPasses = 8;
+    r.passesPrinted = 1;
+    r.result = zira::kRecordFailed | zira::kRecordInterrupted;
+    const std::string interrupted = zira::RecordResultText(r);
+    r.result = zira::kRecordFailed;
+    EXPECT_NE(zira::RecordResultText(r), interrupted);
+    EXPECT_NE(std::string::npos, interrupted.find("12%")) << interrupted;
 }
 
 // A failed or stopped job leaves no print time beside its raster; a finished one does; a file
