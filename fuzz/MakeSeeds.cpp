@@ -213,6 +213,18 @@ int main(int argc, char **argv) {
         task.copiesAcross = task.copiesAlong = 1.5f;
         task.cropRight = 100;
         task.cropBottom = 50;
+        if (id == 2) {
+            // Copies and a crop of an image of known size: the preview's whole layout.
+            task.procFlags = 3;
+            task.copyGapX = 2;
+            task.copyGapY = 1;
+            task.cropLeft = 5;
+            task.cropTop = 3;
+            task.imageInfo[1] = 720;
+            task.imageInfo[2] = 600;
+            task.imageInfo[4] = 32;
+            task.imageInfo[5] = 64;
+        }
         const BYTE *b = reinterpret_cast<const BYTE *>(&task);
         historyFile.insert(historyFile.end(), b, b + sizeof task);
     }
@@ -232,6 +244,14 @@ int main(int argc, char **argv) {
         records.insert(records.end(), b, b + sizeof r);
     }
     Put("fuzz_records", "print_rec.dat", With(1, records));
+    // The interrupted job: the second task, no print mode (0xFFFFFFFF), the byte sum of both.
+    const BYTE *second = reinterpret_cast<const BYTE *>(&history[1]);
+    std::vector<BYTE> interrupted(second, second + sizeof history[1]);
+    interrupted.insert(interrupted.end(), 4, 0xFF);
+    const UINT32 interruptedSum = ComputeByteSum(interrupted.data(), interrupted.size());
+    interrupted.insert(interrupted.end(), reinterpret_cast<const BYTE *>(&interruptedSum),
+                       reinterpret_cast<const BYTE *>(&interruptedSum) + 4);
+    Put("fuzz_records", "printing.dat", With(2, interrupted));
 
     const std::string script = work + "/seed.rc";
     std::ofstream(script) << kScript;

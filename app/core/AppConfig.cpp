@@ -12,6 +12,7 @@
 #include "app/core/LibraryFolder.h"
 #include "platform/Path.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +66,10 @@ BOOL CZIRAApp::LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
     const std::string file = path ? std::string(path) : DataFile("sysparam.cfg");
     // 1., 2. Only a valid file replaces the record.
     const zira::SysParamRead read = zira::ReadSysParamFiles(file, p, &m_inkJetVolTbl);
+    if (!read.refused.empty()) {
+        std::fprintf(stderr, "ZIRA: %s\n", read.refused.c_str());
+        ShowStatusMessage(1, 1, read.refused.c_str());
+    }
     // 3.
     if (read.earlierLayout) {
         p.options2 |= 0x20000000u;

@@ -7,6 +7,7 @@
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/MessageBox.h"
+#include "records/Figures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,10 +18,10 @@ namespace zira {
 
 ChartPass ChartPassRule(const tag_PRINT_PARAM &p) {
     ChartPass r{};
-    const int y = static_cast<int>(p.yDpi);
+    const int y = ktx::HeldInt(p.yDpi);
     r.yPrime = y >= 901 ? y / 3 : (y >= 351 ? y / 2 : y);
     if (p.yDpi > 0)
-        r.n = static_cast<int>(double(p.headRepeatCount) * p.rowsPerHead * r.yPrime / p.yDpi);
+        r.n = ktx::HeldInt(double(p.headRepeatCount) * p.rowsPerHead * r.yPrime / p.yDpi);
     return r;
 }
 

@@ -7,10 +7,13 @@
 #include "app/core/FileBytes.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/AppHelpers.h"
+#include "app/core/RecordFigures.h"
 #include "engine/control/PrintParamInit.h"
 #include "platform/AtomicFile.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,12 +29,20 @@ constexpr size_t kMediaAt = 176, kMediaBytes = 16;
 
 namespace zira {
 
-bool CheckParamBackup(const BYTE *data, size_t size) {
+bool CheckParamBackup(const BYTE *data, size_t size, std::string *refused) {
     if (size < kSysParamFileSize + kMinHeadConfig + 4) return false;
     const size_t end = size - 4;
     UINT32 stored;
     std::memcpy(&stored, data + end, 4);
     if (stored != ComputeByteSum(data, end)) return false;
+    // The parameters' figures must lie in their ranges, as in "sysparam.cfg".
+    auto param = std::make_unique<tag_PRINT_PARAM>();
+    std::memcpy(param.get(), data, kSysParamFileSize);
+    static_assert(sizeof(tag_PRINT_PARAM) >= kSysParamFileSize);
+    if (const char *field = ParamFigureOutOfRange(*param)) {
+        if (refused) *refused = field;
+        return false;
+    }
     // The head configuration must be one the application reads.
     CTELQOager check;
     return check.LoadFromData(data + kSysParamFileSize, end - kSysParamFileSize) != 0;
@@ -64,9 +75,16 @@ int CZIRAApp::LoadParamBackup(LPCTSTR path) {
         return 403;
     };
     std::vector<BYTE> file;
+    std::string refused;
     if (!zira::ReadFileBytes(path, file, kMaxBackup) ||
-        !zira::CheckParamBackup(file.data(), file.size()))
+        !zira::CheckParamBackup(file.data(), file.size(), &refused)) {
+        if (!refused.empty()) {
+            const std::string text = zira::FigureRefusal(path, refused.c_str());
+            std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+            ShowStatusMessage(1, 1, text.c_str());
+        }
         return refuse();
+    }
     const BYTE *headConfig = file.data() + zira::kSysParamFileSize;
     const size_t headBytes = file.size() - 4 - zira::kSysParamFileSize;
     const std::string pcs = ProgramFile("PCS.pcm");

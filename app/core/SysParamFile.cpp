@@ -2,6 +2,7 @@
 
 #include "app/core/ConfigChecksums.h"
 #include "app/core/FileBytes.h"
+#include "app/core/RecordFigures.h"
 #include "engine/control/PrintParamInit.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
@@ -64,13 +65,22 @@ SysParamRead ReadSysParamFiles(const std::string &path, tag_PRINT_PARAM &record,
     ULONGLONG mainLength = 0, twinLength = 0;
     const bool mainThere = ReadParamFile(path, main, mainLength);
     SysParamImage judged = SysParamImage::Invalid;
+    // A figure out of range makes a file as unusable as a wrong sum.
+    auto inRange = [&](const std::string &file) {
+        const char *field = ParamFigureOutOfRange(*scratch);
+        if (field && result.refused.empty()) result.refused = FigureRefusal(file, field);
+        return field == nullptr;
+    };
     if (mainThere && mainLength == main.size())
         judged = ReadSysParamImage(main.data(), main.size(), false, *scratch);
+    if (judged != SysParamImage::Invalid && !inRange(path)) judged = SysParamImage::Invalid;
     bool twinThere = false;
     if (judged == SysParamImage::Invalid) {
         *scratch = record;
         twinThere = ReadParamFile(path + ".dat", twin, twinLength);
         if (twinThere) judged = ReadSysParamImage(twin.data(), twin.size(), true, *scratch);
+        if (judged != SysParamImage::Invalid && !inRange(path + ".dat"))
+            judged = SysParamImage::Invalid;
     }
     if (judged == SysParamImage::Invalid) {
         if (mainThere) KeepAsBad(path, main, mainLength);

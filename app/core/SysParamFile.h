@@ -33,11 +33,14 @@ ZIRA_EXPORT SysParamImage ReadSysParamImage(const BYTE *image, size_t length, bo
 struct SysParamRead {
     bool valid = false;
     bool earlierLayout = false;
+    // A file whose sum was right but a figure out of its range: its path and the field.
+    std::string refused;
 };
 
 // Reads the file at `path` or else its twin, and replaces `record` only with a valid one (the
-// ink volume table pointer then points at `table`). Neither valid: `record` unchanged, and each
-// of the two files that exists is kept with ".bad" appended.
+// ink volume table pointer then points at `table`). A file with a figure out of its range
+// (RecordFigures.h) is not valid. Neither valid: `record` unchanged, and each of the two files
+// that exists is kept with ".bad" appended.
 ZIRA_EXPORT SysParamRead ReadSysParamFiles(const std::string &path, tag_PRINT_PARAM &record,
                                            tag_InkJetVolTbl *table);
 
@@ -49,6 +52,7 @@ ZIRA_EXPORT bool WriteSysParamFiles(const std::string &path, tag_PRINT_PARAM &re
 
 // A parameter backup (".cbk") the application takes: the parameter record, a head configuration
 // its reader reads, and the byte sum of both in the last four bytes.
-ZIRA_EXPORT bool CheckParamBackup(const BYTE *data, size_t size);
+// A parameter figure out of its range fails it, the field named in `refused`.
+ZIRA_EXPORT bool CheckParamBackup(const BYTE *data, size_t size, std::string *refused = nullptr);
 
 } // namespace zira

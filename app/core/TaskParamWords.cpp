@@ -1,6 +1,7 @@
 #include "app/core/TaskParamWords.h"
 
 #include "engine/print/PrintTaskItem.h"
+#include "records/Figures.h"
 #include "records/PrintParam.h"
 
 #include <bit>
@@ -14,8 +15,9 @@ void SetTaskFrameMarks(tag_PRINT_TASKITEM &task, const tag_PRINT_PARAM &p) {
 }
 
 void SetTaskAdjustWords(tag_PRINT_TASKITEM &task, const tag_PRINT_PARAM &p) {
-    task.word1208 = static_cast<UINT32>(static_cast<INT32>(p.value17376));
-    task.word1212 = static_cast<UINT32>(static_cast<INT32>(p.value17372));
+    // Held: the parameters may come from elsewhere than a checked file.
+    task.word1208 = static_cast<UINT32>(ktx::HeldInt(p.value17376));
+    task.word1212 = static_cast<UINT32>(ktx::HeldInt(p.value17372));
 }
 
 } // namespace zira

@@ -2,6 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
+#include "app/core/RecordFigures.h"
 #include "platform/AtomicFile.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@ std::string HistoryPath(const std::string &programFolder) {
     return programFolder + "/LogFile/history.dat";
 }
 
-std::vector<TaskPtr> ReadHistory(const BYTE *data, size_t size) {
+std::vector<TaskPtr> ReadHistory(const BYTE *data, size_t size, std::string *refused) {
     std::vector<TaskPtr> tasks;
     if (!data || size < kSumBytes || (size - kSumBytes) % kTaskBytes) return tasks;
     const size_t count = (size - kSumBytes) / kTaskBytes;
@@ -30,15 +31,24 @@ std::vector<TaskPtr> ReadHistory(const BYTE *data, size_t size) {
         auto task = std::make_unique<tag_PRINT_TASKITEM>();
         std::memcpy(task.get(), data + i * kTaskBytes, kTaskBytes);
         task->printMode = nullptr;
+        if (const char *field = TaskFigureOutOfRange(*task)) {
+            if (refused && refused->empty())
+                *refused = "task " + std::to_string(i + 1) + ": " + field;
+            continue;
+        }
         tasks.push_back(std::move(task));
     }
     return tasks;
 }
 
-std::vector<TaskPtr> LoadHistory(const std::string &programFolder) {
+std::vector<TaskPtr> LoadHistory(const std::string &programFolder, std::string *error) {
     std::vector<BYTE> bytes;
     if (!ReadFileBytes(HistoryPath(programFolder).c_str(), bytes, kLargestFile)) return {};
-    return ReadHistory(bytes.data(), bytes.size());
+    std::string refused;
+    std::vector<TaskPtr> tasks = ReadHistory(bytes.data(), bytes.size(), &refused);
+    if (!refused.empty() && error)
+        *error = FigureRefusal(HistoryPath(programFolder), refused.c_str());
+    return tasks;
 }
 
 std::vector<BYTE> HistoryBytes(const std::vector<TaskPtr> &tasks) {

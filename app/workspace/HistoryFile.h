@@ -18,10 +18,15 @@ inline constexpr size_t kHistoryTasks = 10;
 ZIRA_EXPORT std::string HistoryPath(const std::string &programFolder);
 
 // The tasks of the file's bytes: none unless the size is n * 2312 + 4 and the sum matches. The
-// print-mode pointers are cleared (pointers mean nothing across runs).
-ZIRA_EXPORT std::vector<TaskPtr> ReadHistory(const BYTE *data, size_t size);
-// The history of the program folder (none when the file is missing or damaged).
-ZIRA_EXPORT std::vector<TaskPtr> LoadHistory(const std::string &programFolder);
+// print-mode pointers are cleared (pointers mean nothing across runs). A task with a figure out
+// of its range (RecordFigures.h) is left out, and the first such is named in `refused`
+// ("task <n>: <field>").
+ZIRA_EXPORT std::vector<TaskPtr> ReadHistory(const BYTE *data, size_t size,
+                                             std::string *refused = nullptr);
+// The history of the program folder (none when the file is missing or damaged); a task left out
+// for a figure out of range is told in `error`, the file named.
+ZIRA_EXPORT std::vector<TaskPtr> LoadHistory(const std::string &programFolder,
+                                             std::string *error = nullptr);
 
 // The file's bytes for the tasks, their print-mode pointers written as 0. No tasks give the
 // 4-byte file of none.

@@ -2,6 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
+#include "app/core/RecordFigures.h"
 #include "app/core/PrtModeMan.h"
 #include "platform/AtomicFile.h"
 
@@ -32,17 +33,33 @@ bool KeepInterruptedJob(const std::string &programFolder, const tag_PRINT_TASKIT
                                      sizeof record);
 }
 
-TaskPtr LoadInterruptedJob(const std::string &programFolder, const CPrtModeMan *modes) {
+TaskPtr ReadInterruptedJob(const BYTE *data, size_t size, UINT32 *modeId, std::string *refused) {
+    tag_INTERRUPTED_JOB record;
+    if (!data || size != sizeof record) return nullptr;
+    std::memcpy(&record, data, sizeof record);
+    if (ComputeByteSum(data, kSummed) != record.sum) return nullptr;
+    if (const char *field = TaskFigureOutOfRange(record.task)) {
+        if (refused) *refused = field;
+        return nullptr;
+    }
+    auto task = std::make_unique<tag_PRINT_TASKITEM>(record.task);
+    task->printMode = nullptr;
+    if (modeId) *modeId = record.modeId;
+    return task;
+}
+
+TaskPtr LoadInterruptedJob(const std::string &programFolder, const CPrtModeMan *modes,
+                           std::string *error) {
     std::vector<BYTE> bytes;
     if (!ReadFileBytes(InterruptedJobPath(programFolder).c_str(), bytes,
-                       sizeof(tag_INTERRUPTED_JOB)) ||
-        bytes.size() != sizeof(tag_INTERRUPTED_JOB))
+                       sizeof(tag_INTERRUPTED_JOB)))
         return nullptr;
-    tag_INTERRUPTED_JOB record;
-    std::memcpy(&record, bytes.data(), sizeof record);
-    if (ComputeByteSum(bytes.data(), kSummed) != record.sum) return nullptr;
-    auto task = std::make_unique<tag_PRINT_TASKITEM>(record.task);
-    task->printMode = modes && record.modeId != kNoMode ? modes->FindById(record.modeId) : nullptr;
+    UINT32 modeId = kNoMode;
+    std::string refused;
+    TaskPtr task = ReadInterruptedJob(bytes.data(), bytes.size(), &modeId, &refused);
+    if (!refused.empty() && error)
+        *error = FigureRefusal(InterruptedJobPath(programFolder), refused.c_str());
+    if (task && modes && modeId != kNoMode) task->printMode = modes->FindById(modeId);
     return task;
 }
 

@@ -27,8 +27,14 @@ ZIRA_EXPORT std::string InterruptedJobPath(const std::string &programFolder);
 // Written atomically ("LogFile" made when missing): false when it could not be.
 ZIRA_EXPORT bool KeepInterruptedJob(const std::string &programFolder,
                                     const tag_PRINT_TASKITEM &task);
-// The kept task with its print mode found again in modes (null: none kept, or a damaged file).
-ZIRA_EXPORT TaskPtr LoadInterruptedJob(const std::string &programFolder, const CPrtModeMan *modes);
+// The kept task of the file's bytes, its print mode not yet found (null: not a whole record, its
+// sum wrong, or a figure out of its range, whose field is then named in `refused`).
+ZIRA_EXPORT TaskPtr ReadInterruptedJob(const BYTE *data, size_t size, UINT32 *modeId,
+                                       std::string *refused = nullptr);
+// The kept task with its print mode found again in modes (null: none kept, or a damaged file; a
+// figure out of range is told in `error`, the file named).
+ZIRA_EXPORT TaskPtr LoadInterruptedJob(const std::string &programFolder, const CPrtModeMan *modes,
+                                       std::string *error = nullptr);
 ZIRA_EXPORT void DropInterruptedJob(const std::string &programFolder);
 
 } // namespace zira

@@ -50,7 +50,16 @@ std::string PathOf(const tag_TASK_LAYER &layer) {
 JobQueue::JobQueue(CZIRAApp *app, std::string programFolder, bool cycleMode)
     : m_app(app), m_folder(std::move(programFolder)), m_cycle(cycleMode),
       m_currentRow(cycleMode ? -1 : 0) {
-    if (!m_folder.empty()) m_history = LoadHistory(m_folder);
+    if (m_folder.empty()) return;
+    std::string error;
+    m_history = LoadHistory(m_folder, &error);
+    TellRefusal(error);
+}
+
+void JobQueue::TellRefusal(const std::string &error) {
+    if (error.empty()) return;
+    std::fprintf(stderr, "ZIRA: %s\n", error.c_str());
+    if (m_app) m_app->ShowStatusMessage(1, 1, error.c_str());
 }
 
 JobQueue::~JobQueue() {
@@ -423,7 +432,9 @@ void JobQueue::DropRunningJob() {
 
 BOOL JobQueue::OfferInterruptedJob(const std::function<bool(const tag_PRINT_TASKITEM &)> &ask) {
     if (m_folder.empty() || !m_app) return FALSE;
-    TaskPtr task = LoadInterruptedJob(m_folder, &m_app->m_prtModeMan);
+    std::string error;
+    TaskPtr task = LoadInterruptedJob(m_folder, &m_app->m_prtModeMan, &error);
+    TellRefusal(error);
     if (!task) {
         DropInterruptedJob(m_folder); // a damaged file offers nothing
         return FALSE;

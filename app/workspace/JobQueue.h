@@ -128,6 +128,8 @@ public:
     std::function<void()> onChange;
 
 private:
+    // A file of the queue refused (a figure out of range): on the standard error and the strip.
+    void TellRefusal(const std::string &error);
     void RemoveRow(int row);
     void DeleteTaskFiles(const tag_PRINT_TASKITEM &task) const;
     void AddToHistory(TaskPtr task);

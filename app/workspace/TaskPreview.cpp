@@ -1,10 +1,12 @@
 #include "app/workspace/TaskPreview.h"
 
 #include "platform/ui/gdi/DC.h"
+#include "records/Figures.h"
 #include "records/Units.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zira {
 
@@ -24,30 +26,38 @@ TaskPreviewLayout LayTaskPreview(const tag_PRINT_TASKITEM &task, int bw, int bh,
     const float heightMm = ktx::DotsToMmTenths(task.imageInfo[4], task.imageInfo[2]);
     const float fw = static_cast<float>(bw), fh = static_cast<float>(bh);
     layout.source = CRect(0, 0, bw, bh);
+    // Every figure is held inside the int range on its way to pixels: a task's crop or gap may
+    // be far larger than its image.
+    using ktx::HeldInt;
     if (task.procFlags & 2) {
         CRect crop;
-        crop.right = static_cast<int>(fw - Share(fw, task.cropLeft, widthMm));
-        crop.bottom = static_cast<int>(fh - Share(fh, task.cropTop, heightMm));
-        crop.left =
-            crop.right - static_cast<int>(Share(fw, task.cropRight - task.cropLeft, widthMm));
-        crop.top =
-            crop.bottom - static_cast<int>(Share(fh, task.cropBottom - task.cropTop, heightMm));
+        crop.right = HeldInt(fw - Share(fw, task.cropLeft, widthMm));
+        crop.bottom = HeldInt(fh - Share(fh, task.cropTop, heightMm));
+        crop.left = HeldInt(double(crop.right) -
+                            HeldInt(Share(fw, task.cropRight - task.cropLeft, widthMm)));
+        crop.top = HeldInt(double(crop.bottom) -
+                           HeldInt(Share(fh, task.cropBottom - task.cropTop, heightMm)));
         // A crop beyond the image shows what lies inside it.
         crop.IntersectRect(&crop, CRect(0, 0, bw, bh));
         layout.source = crop;
     }
     const int cw = layout.source.Width(), ch = layout.source.Height();
     if (task.procFlags & 1) {
-        layout.gapX = static_cast<int>(Share(fw, task.copyGapX, widthMm));
-        layout.gapY = static_cast<int>(Share(fh, task.copyGapY, heightMm));
+        layout.gapX = HeldInt(Share(fw, task.copyGapX, widthMm));
+        layout.gapY = HeldInt(Share(fh, task.copyGapY, heightMm));
         // Copies are counted from 0 up; a negative or absurd count shows one copy.
         layout.across = task.copiesAcross > 0 && task.copiesAcross < 10000 ? task.copiesAcross : 1;
         layout.along = task.copiesAlong > 0 && task.copiesAlong < 100000 ? task.copiesAlong : 1;
     }
     const float nx = layout.across, ny = layout.along;
-    int w = static_cast<int>((std::trunc(nx + 0.99f) - 1) * layout.gapX + cw * nx);
-    int h = static_cast<int>((std::trunc(ny + 0.9999f) - 1) * layout.gapY + ch * ny);
-    if (h > kTaskPreviewMaxRows) {
+    // Sized in single precision as always (the pixel counts depend on it), but checked before
+    // they become ints: copies and gaps in range may still give a size beyond int.
+    const float wide = (std::trunc(nx + 0.99f) - 1) * static_cast<float>(layout.gapX) + cw * nx;
+    const float high = (std::trunc(ny + 0.9999f) - 1) * static_cast<float>(layout.gapY) + ch * ny;
+    int w = HeldInt(wide);
+    int h = HeldInt(high);
+    // Beyond the rows a preview may have, or wider than two layers side by side can be: one copy.
+    if (!(high <= kTaskPreviewMaxRows) || !(std::fabs(wide) <= float(INT32_MAX / 2))) {
         layout.gapX = layout.gapY = 0;
         layout.across = layout.along = 1;
         w = cw;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,33 @@ TEST(SysParamFile, WhichFileIsTaken) {
         EXPECT_EQ(c.xDpi, record->xDpi);
         EXPECT_EQ(r.valid ? &table : nullptr, record->inkVolTable);
     }
+}
+
+// A file whose sum is right but whose figures are not (a NaN or huge resolution) is as unusable
+// as a damaged one: the twin is taken, and the refusal names the file and the field.
+TEST(SysParamFile, AFigureOutOfRangeMakesAFileUnusable) {
+    plat::test::TempFolder folder;
+    const std::string path = folder / "sysparam.cfg";
+    auto spoiled = Record(300);
+    spoiled->yDpi = std::numeric_limits<float>::quiet_NaN();
+    std::vector<BYTE> image(kSysParamFileSize);
+    ktx::PrintParamFileImage(*spoiled, image.data());
+    const UINT64 sum = ParamChecksum(image.data(), kSysParamChecksumAt);
+    std::memcpy(image.data() + kSysParamChecksumAt, &sum, 8);
+    folder.Write("sysparam.cfg", Str(image));
+    folder.Write("sysparam.cfg.dat", Str(Image(600)));
+    auto record = Record(100);
+    tag_InkJetVolTbl table{};
+    SysParamRead r = ReadSysParamFiles(path, *record, &table);
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(600.0f, record->xDpi);
+    EXPECT_EQ(path + ": yDpi is out of range", r.refused);
+    folder.Write("sysparam.cfg.dat", Str(image));
+    record = Record(100);
+    r = ReadSysParamFiles(path, *record, &table);
+    EXPECT_FALSE(r.valid);
+    EXPECT_EQ(100.0f, record->xDpi);
+    EXPECT_EQ(path + ": yDpi is out of range", r.refused);
 }
 
 TEST(SysParamFile, EarlierLayoutKeepsTheBytesBeyondIt) {

@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,11 @@ TEST_F(AppInFolder, RefusedBackupsChangeNothing) {
     };
     std::string wrongSum = good;
     wrongSum[100] ^= 1;
+    // A sound sum over a head repeat count no machine has.
+    std::string huge = good.substr(0, good.size() - 4);
+    const INT32 repeats = 1 << 30;
+    huge.replace(offsetof(tag_PRINT_PARAM, headRepeatCount), 4,
+                 reinterpret_cast<const char *>(&repeats), 4);
     std::string foreign = good.substr(0, zira::kSysParamFileSize);
     foreign += std::string(300, '\x11'); // no head configuration the application reads
     const struct {
@@ -202,6 +208,7 @@ TEST_F(AppInFolder, RefusedBackupsChangeNothing) {
         {"wrong sum", wrongSum},
         {"short", withSum(good.substr(0, zira::kSysParamFileSize + 100))},
         {"foreign head configuration", withSum(foreign)},
+        {"figure out of range", withSum(huge)},
     };
     const std::string pcs = Read(folder / "PCS.pcm");
     for (const auto &c : cases) {

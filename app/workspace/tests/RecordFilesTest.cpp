@@ -2,14 +2,18 @@
 // files, the result kinds and the durations.
 #include "app/core/Duration.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/core/RecordFigures.h"
 #include "app/workspace/HistoryFile.h"
+#include "app/workspace/InterruptedJob.h"
 #include "app/workspace/RecordRows.h"
+#include "app/workspace/TaskPreview.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -48,6 +52,66 @@ TEST(HistoryFile, SavedIntoAFolderMadeForIt) {
     ASSERT_TRUE(zira::SaveHistory(folder.Path(), {}));
     EXPECT_EQ(4u, std::filesystem::file_size(zira::HistoryPath(folder.Path())));
     EXPECT_TRUE(zira::LoadHistory(folder.Path()).empty());
+}
+
+// A figure of a task out of its range (NaN, infinite, negative where only counts go, beyond any
+// machine) is refused where history.dat or printing.dat is read, the file and the field named;
+// the sound tasks of the history stay.
+TEST(HistoryFile, AFigureOutOfRangeIsRefusedWithTheFileNamed) {
+    plat::test::TempFolder folder;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *field;
+        void (*spoil)(tag_PRINT_TASKITEM &, float, float);
+    };
+    const Case cases[] = {
+        {"copiesAcross", [](tag_PRINT_TASKITEM &t, float, float) { t.copiesAcross = -1; }},
+        {"copyGapX", [](tag_PRINT_TASKITEM &t, float, float i) { t.copyGapX = i; }},
+        {"cropLeft", [](tag_PRINT_TASKITEM &t, float n, float) { t.cropLeft = n; }},
+        {"cropBottom", [](tag_PRINT_TASKITEM &t, float, float) { t.cropBottom = 3e9f; }},
+        {"yResolution", [](tag_PRINT_TASKITEM &t, float, float) { t.yResolution = 1e30f; }},
+    };
+    for (const Case &c : cases) {
+        std::vector<zira::TaskPtr> tasks = Tasks(2);
+        c.spoil(*tasks[1], nan, inf);
+        ASSERT_TRUE(zira::SaveHistory(folder.Path(), tasks));
+        std::string error;
+        const std::vector<zira::TaskPtr> read = zira::LoadHistory(folder.Path(), &error);
+        ASSERT_EQ(1u, read.size()) << c.field;
+        EXPECT_EQ(1u, read[0]->taskId);
+        EXPECT_EQ(zira::HistoryPath(folder.Path()) + ": task 2: " + c.field + " is out of range",
+                  error);
+
+        ASSERT_TRUE(zira::KeepInterruptedJob(folder.Path(), *tasks[1]));
+        error.clear();
+        EXPECT_EQ(nullptr, zira::LoadInterruptedJob(folder.Path(), nullptr, &error));
+        EXPECT_EQ(zira::InterruptedJobPath(folder.Path()) + ": " + c.field + " is out of range",
+                  error);
+        ASSERT_TRUE(zira::KeepInterruptedJob(folder.Path(), *tasks[0]));
+        EXPECT_NE(nullptr, zira::LoadInterruptedJob(folder.Path(), nullptr, &error));
+    }
+}
+
+// Figures in range can still make a composition beyond int (a gap of 100 m beside an image of a
+// fraction of a millimetre, thousands of copies): such a preview shows one copy.
+TEST(TaskPreview, ACompositionBeyondIntShowsOneCopy) {
+    tag_PRINT_TASKITEM task{};
+    task.imageInfo[5] = 10; // width in dots
+    task.imageInfo[1] = 720;
+    task.imageInfo[4] = 10;
+    task.imageInfo[2] = 720;
+    task.procFlags = 1;
+    task.copiesAcross = 9999;
+    task.copiesAlong = 2;
+    task.copyGapX = 1e5f;
+    task.copyGapY = 1;
+    ASSERT_EQ(nullptr, zira::TaskFigureOutOfRange(task));
+    const zira::TaskPreviewLayout layout = zira::LayTaskPreview(task, 200, 100, true);
+    EXPECT_EQ(1.0f, layout.across);
+    EXPECT_EQ(1.0f, layout.along);
+    EXPECT_EQ(400, layout.width);
+    EXPECT_EQ(100, layout.height);
 }
 
 tag_PRINT_RECORD Record(UINT32 id) {

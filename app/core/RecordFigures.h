@@ -1,0 +1,22 @@
+// The ranges of the figures the application reads from its own files: a task of the job history
+// ("history.dat") or of the interrupted job ("printing.dat"), and the printer parameters
+// ("sysparam.cfg", its twin, a parameter backup ".cbk"). A record with a figure out of its range
+// is refused where the file is read, with the file and the field named.
+#pragma once
+
+#include "engine/print/PrintTaskItem.h"
+#include "platform/WinTypes.h"
+#include "records/PrintParam.h"
+
+#include <string>
+
+namespace zira {
+
+// The name of the task's first figure out of its range, or null.
+ZIRA_EXPORT const char *TaskFigureOutOfRange(const tag_PRINT_TASKITEM &task);
+// The name of the first figure of the parameters out of its range, or null.
+ZIRA_EXPORT const char *ParamFigureOutOfRange(const tag_PRINT_PARAM &param);
+// The refusal's text: "<file>: <field> is out of range".
+ZIRA_EXPORT std::string FigureRefusal(const std::string &file, const char *field);
+
+} // namespace zira
