@@ -344,7 +344,7 @@ void CZIRAApp::FinishTaskRecord(tag_PRINT_TASKITEM *task, UINT32 result, bool en
     if (!task) return;
     // The job has its own record now. Whatever the task (its row, and the task with it, may be
     // gone already): only a RIP's job leaves the file, and one task prints at a time.
-    zira::DropRunningRipJob(m_strProgramFolder.GetString());
+    zira::DropRunningRipJob(DataFolder());
     m_printRecord.result = result;
     GetLocalTime(&m_printRecord.endTime);
     // A report names the pass being printed (counted from the job's first pass): the record

@@ -55,8 +55,8 @@ void CZIRAApp::StartResultReports() {
     auto tell = [this](const std::string &text) {
         zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
     };
-    m_reporter = std::make_unique<zira::ResultReporter>(
-        zira::ReportJournalPath(m_strProgramFolder.GetString()), ServiceOf(*this), tell, retry);
+    m_reporter = std::make_unique<zira::ResultReporter>(zira::ReportJournalPath(DataFolder()),
+                                                        ServiceOf(*this), tell, retry);
 }
 
 void CZIRAApp::StopResultReports() {

@@ -295,20 +295,16 @@ void CZIRAApp::EndNetRipCall(bool printed) {
 }
 
 void CZIRAApp::KeepRunningRipJob() {
-    if (zira::KeepRunningRipJob(m_strProgramFolder.GetString(), m_printRecord)) return;
+    if (zira::KeepRunningRipJob(DataFolder(), m_printRecord)) return;
     // Told once per job: the job prints on, but a kill would leave no trace of it.
     if (m_runningJobToldFor == m_printRecord.task.taskId + UINT64{1}) return;
     m_runningJobToldFor = m_printRecord.task.taskId + UINT64{1};
-    const std::string text =
-        zira::RunningRipJobPath(m_strProgramFolder.GetString()) + " cannot be written";
-    std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
-    ShowStatusMessage(1, 1, text.c_str());
+    TellWriteFailure("the running RIP job's record " + zira::RunningRipJobPath(DataFolder()));
 }
 
 void CZIRAApp::RecordInterruptedRipJob() {
     std::string error;
-    std::optional<tag_PRINT_RECORD> kept =
-        zira::TakeRunningRipJob(m_strProgramFolder.GetString(), &error);
+    std::optional<tag_PRINT_RECORD> kept = zira::TakeRunningRipJob(DataFolder(), &error);
     if (!error.empty()) {
         std::fprintf(stderr, "ZIRA: %s\n", error.c_str());
         ShowStatusMessage(1, 1, error.c_str());
@@ -319,9 +315,8 @@ void CZIRAApp::RecordInterruptedRipJob() {
     GetLocalTime(&record.endTime);
     if (m_printScreen)
         m_printScreen->AddPrintRecord(record);
-    else if (!zira::AppendPrintRecord(m_strProgramFolder.GetString(), record))
-        std::fprintf(stderr, "ZIRA: %s cannot be written\n",
-                     zira::PrintRecordPath(m_strProgramFolder.GetString()).c_str());
+    else if (!zira::AppendPrintRecord(DataFolder(), record))
+        TellWriteFailure("the print record " + zira::PrintRecordPath(DataFolder()));
     char text[160];
     std::snprintf(text, sizeof text,
                   "RIP job %u was interrupted when the program ended (pass %u of %u): recorded "
