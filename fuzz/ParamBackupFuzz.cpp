@@ -4,6 +4,7 @@
 #include "app/core/ChartPass.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/TaskParamWords.h"
+#include "engine/print/PrintTaskItem.h"
 
 #include <cstring>
 #include <memory>
