@@ -517,7 +517,8 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     std::filesystem::remove(requestFile);
 
     // The RIP's side: the request in its memory, the spool filled after its call.
-    app->WriteProfileInt("NET", "StallTimeoutMs", 1000);
+    // Long enough for the calls made while the job waits, however loaded the machine.
+    app->WriteProfileInt("NET", "StallTimeoutMs", 600000);
     const std::string job = RasterJob("auto.prt");
     tag_RIPCALL_REQUEST request = RequestOf(job);
     request.signature = zira::kRipCallWithOrigin;
@@ -546,6 +547,7 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     EXPECT_EQ((std::pair<int, int>{41, 4}), answered->reports.back());
 
     // A raster that never comes: aborted at the time-out.
+    app->WriteProfileInt("NET", "StallTimeoutMs", 1000);
     const size_t records = screen.records.size();
     EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
     ASSERT_TRUE(Serve([&] { return screen.records.size() > records; }));
@@ -554,6 +556,7 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     EXPECT_FALSE(app->m_printing.load());
 
     // The raster filled after the call: the job starts when its request is in the spool.
+    app->WriteProfileInt("NET", "StallTimeoutMs", 600000);
     EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
     tag_RIPCALL_REQUEST header = request;
     header.signature = PRT_FILE_SIGNATURE;
@@ -585,15 +588,17 @@ TEST_F(RipOnSim, TheAutomationServiceOnAPrivateBus) {
     }
     EXPECT_EQ("boolean false", call("UpdatePhConfig"));
 
-    // A RIP that stops filling the spool, or finishes it short: the job ends aborted.
+    // A RIP that stops filling the spool, or finishes it short: the job ends aborted. (Its part
+    // is in before the call, so that only the stall is timed.)
+    app->WriteProfileInt("NET", "StallTimeoutMs", 1000);
     const size_t part = (job.size() - 48) / 3;
     for (const bool finish : {false, true}) {
         const size_t before = screen.records.size();
         screen.texts.clear();
-        EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
         ASSERT_TRUE(spool.BeginSpoolJob(header));
         ASSERT_EQ(int(part), spool.WriteSpool(job.data() + 48, int(part)));
         if (finish) spool.EndSpoolJob();
+        EXPECT_EQ("boolean true", call("StartPrint", "string:job"));
         ASSERT_TRUE(Serve([&] { return screen.records.size() > before && !app->m_printing; }))
             << finish;
         spool.EndSpoolJob();
