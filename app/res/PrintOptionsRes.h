@@ -71,8 +71,6 @@
 #define IDC_PO_LABEL_ORIGIN 1184
 #define IDC_PO_LABEL_WIDTH 1186
 #define IDC_PO_LABEL_ROLL 1187
-#define IDC_PO_GROUP_2 1110
-#define IDC_PO_GROUP_1 1111
 #define IDC_PO_KIND2_OPTION 1084
 
 // The pump times: the options page's two and the parameters' two.

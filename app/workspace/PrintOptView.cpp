@@ -96,20 +96,18 @@ void CPrintOptView::SetupForMachineKind() {
         SetDlgItemText(IDC_PO_LABEL_WIDTH, zira::LoadAppString(kTextKind1Width, "Width:"));
         if (app.m_rollCapable) {
             show(IDC_PO_OPT_BIT1, true);
+            // The roll caption is empty (and hidden) on every other machine.
             SetDlgItemText(IDC_PO_LABEL_ROLL, zira::LoadAppString(kTextRoll, "Roll"));
+            show(IDC_PO_LABEL_ROLL, true);
         } else {
             enable(IDC_PO_OPT_BIT1, false);
         }
         for (int id : {IDC_PO_V_17396, IDC_PO_V_34844, IDC_PO_V_34848})
             enable(id, false);
-        show(IDC_PO_GROUP_1, false);
     }
     if (kind != 2) {
-        show(IDC_PO_GROUP_2, false);
         show(IDC_PO_KIND2_OPTION, false);
         if (kind != 1) show(IDC_PO_OPT_BIT1, true);
-    } else {
-        show(IDC_PO_GROUP_1, false);
     }
 }
 

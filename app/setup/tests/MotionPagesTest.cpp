@@ -265,6 +265,7 @@ TEST_F(SetupOnSim, JogsMoveWhileHeldAndStop) {
     debug.ShowWindow(SW_SHOW);
     ::SetWindowPos(debug.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Wait(10);
+    coretest::Picture(debug.m_hWnd, "zira-motion-debug");
     struct Row {
         const char *name;
         CWnd *dialog;

@@ -1,0 +1,150 @@
+// Every static label, check box, radio button and button caption of ZIRA's dialogs and of the
+// three editors' says what its field is: none is a bare number, a record offset, or a word
+// followed by a bare letter or number ("边距 A", "值 59276"), which tells an operator nothing.
+// The scripts are compiled here as the build compiles them, so that a label added anywhere is
+// checked without a list of dialogs to keep.
+#include "platform/ui/res/DialogTemplate.h"
+#include "platform/ui/res/WinRes.h"
+#include "platform/ui/res/rc/Preprocessor.h"
+#include "platform/ui/res/rc/ScriptCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What a label says after its colon and one trailing unit in brackets are taken off.
+std::string Core(std::string text) {
+    auto trim = [&] {
+        while (!text.empty() && (text.back() == ' ' || text.back() == ':')) text.pop_back();
+        const std::string fullColon = "：";
+        if (text.size() >= fullColon.size() &&
+            text.compare(text.size() - fullColon.size(), fullColon.size(), fullColon) == 0)
+            text.resize(text.size() - fullColon.size());
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+    };
+    trim();
+    static const std::regex unit(R"(^(.*\S)\s*\([^()]*\)$)");
+    std::smatch m;
+    if (std::regex_match(text, m, unit)) text = m[1].str();
+    trim();
+    return text;
+}
+
+// Numbered parts of the machine: their number is what tells them apart.
+const std::set<std::string> kNumberedParts = {"喷头"};
+
+// Why the label says nothing, or empty when it is a real label.
+std::string Fault(const std::string &label) {
+    const std::string text = Core(label);
+    if (text.empty()) return {};
+    static const std::regex bareNumber(R"(^[-+]?\d+(\.\d+)?$)");
+    static const std::regex bareLetter(R"(^[A-Za-z]$)");
+    // Axes and sizes: X, Y, Z, width and height name a coordinate or a dimension.
+    static const std::regex axisLetter(R"(^[XYZWH]$)");
+    static const std::regex offsetLike(R"((^|[^\w.])\d{3,}($|[^\w.]))");
+    static const std::regex seriesMember(R"(^(.*\S)\s+([A-Za-z]|\d+)$)");
+    if (std::regex_match(text, bareNumber)) return "a bare number";
+    if (std::regex_match(text, bareLetter) && !std::regex_match(text, axisLetter))
+        return "a bare letter";
+    if (std::regex_search(text, offsetLike)) return "a record offset";
+    std::smatch m;
+    if (std::regex_match(text, m, seriesMember)) {
+        const std::string tail = m[2].str();
+        const bool axis = std::regex_match(tail, axisLetter) && tail != "W" && tail != "H";
+        if (!axis && !kNumberedParts.count(m[1].str())) return "a word and a bare letter or number";
+    }
+    return {};
+}
+
+TEST(DialogLabels, TheRuleRefusesNumbersOffsetsAndLetteredSeriesAndPassesRealLabels) {
+    const std::vector<std::pair<const char *, bool>> cases = {
+        {"整数 57828:", false}, {"值 59276:", false},   {"标记 17356", false},
+        {"边距 A:", false},     {"点距 B (mm):", false}, {"时间 E (s):", false},
+        {"选项 0", false},      {"选项 1 (反)", false},  {"清洗 11", false},
+        {"框标 1", false},      {"步距 B:", false},      {"Y 移动 a:", false},
+        {"数值 F:", false},     {"计数 4:", false},      {"7", false},
+        {"1:", false},          {"A", false},            {"值 44:", false},
+        {"色条宽度 (mm):", true}, {"X:", true},          {"W:", true},
+        {"原点 X (mm):", true}, {"探测器 Y", true},      {"喷头 3", true},
+        {"喷头1", true},        {"UV 灯1 正向照射", true}, {"Y2 反向", true},
+        {"速度 (mm/s):", true}, {"", true},              {"介质宽度 (m²):", true},
+    };
+    for (const auto &[label, real] : cases)
+        EXPECT_EQ(Fault(label).empty(), real) << label << ": " << Fault(label);
+}
+
+struct Script {
+    std::string path;
+    // Dialogs whose bare numbers are the real labels, with the reason.
+    std::set<unsigned> numberedDialogs;
+};
+
+std::vector<Script> Scripts() {
+    const std::filesystem::path app = ZIRA_APP_RES_FOLDER;
+    const std::filesystem::path editors = ZIRA_EDITORS_FOLDER;
+    return {
+        {(app / "Orvatel.rc").string(), {}},
+        // The support pass table's rows (its "Index" column) and the colour installation order's
+        // positions are numbered.
+        {(editors / "headcfg/res/TELQO.rc").string(), {130, 140}},
+        {(editors / "inkcfg/res/Pelvor.rc").string(), {}},
+        // The mask bits 0..7 and the waveform's numbered segments.
+        {(editors / "wavetool/res/vamu.rc").string(), {311}},
+    };
+}
+
+bool IsLabelItem(const plat::res::DialogItemTemplate &item) {
+    if (item.title.isOrdinal) return false; // a picture
+    return item.className == "Static" || item.className == "Button";
+}
+
+TEST(DialogLabels, EveryDialogLabelSaysWhatItsFieldIs) {
+    const std::filesystem::path root = ZIRA_SOURCE_FOLDER;
+    for (const Script &script : Scripts()) {
+        SCOPED_TRACE(script.path);
+        const std::string folder = std::filesystem::path(script.path).parent_path().string();
+        std::vector<plat::res::rc::CompiledResource> resources;
+        try {
+            plat::res::rc::Preprocessor preprocessor({folder, root.string()});
+            const auto tokens = preprocessor.Run(script.path);
+            plat::res::rc::ScriptCompiler compiler(folder, {folder, root.string()});
+            resources = compiler.Compile(tokens);
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+        int dialogs = 0;
+        for (const auto &resource : resources) {
+            if (resource.type != 5) continue; // RT_DIALOG
+            ++dialogs;
+            plat::res::DialogTemplate dialog;
+            ASSERT_TRUE(plat::res::ParseDialogTemplate(resource.data.data(), resource.data.size(),
+                                                       dialog));
+            const std::string where = "dialog " + (resource.name.empty()
+                                                       ? std::to_string(resource.id)
+                                                       : resource.name);
+            EXPECT_EQ(Fault(dialog.title), "") << where << " caption \"" << dialog.title << "\"";
+            const bool numbered = script.numberedDialogs.count(resource.id) != 0;
+            for (const auto &item : dialog.items) {
+                if (!IsLabelItem(item)) continue;
+                const std::string fault = Fault(item.title.text);
+                if (numbered && fault == "a bare number") continue;
+                // A static of its own id showing a number is a read-out's first value.
+                const bool readOut = item.className == "Static" && item.id != 0xFFFF &&
+                                     item.id != 0xFFFFFFFF;
+                if (readOut && fault == "a bare number") continue;
+                EXPECT_EQ(fault, "") << where << " control " << item.id << " \""
+                                     << item.title.text << "\"";
+            }
+        }
+        EXPECT_GT(dialogs, 0);
+    }
+}
+
+} // namespace
