@@ -170,16 +170,24 @@ TEST_F(OptionsOnSim, MediaByMachineKind) {
         const char *origin, *width, *rollPosition;
         FLOAT originX, originY;
         INT32 high, dots;
+        int rollCapable;
     } cases[] = {
-        {1, "1200", "300", "7", 1000.0f, 300.0f, 80000000, ktx::MmToDots(5000, 720)},
-        {1, "20", "1500", "7", 20.0f, 1000.0f, 80000000, ktx::MmToDots(5000, 720)},
-        {0, "25.4", "254", "7", 0, 7.0f, 80000000 - 720, 7200},
-        {2, "0", "2.54", "3", 0, 3.0f, 80000000, 72},
+        {1, "1200", "300", "7", 1000.0f, 300.0f, 80000000, ktx::MmToDots(5000, 720), 1},
+        {1, "20", "1500", "7", 20.0f, 1000.0f, 80000000, ktx::MmToDots(5000, 720), 0},
+        {0, "25.4", "254", "7", 0, 7.0f, 80000000 - 720, 7200, 1},
+        {2, "0", "2.54", "3", 0, 3.0f, 80000000, 72, 1},
     };
     for (const auto &c : cases) {
         app->m_machineKind = c.kind;
+        app->m_rollCapable = c.rollCapable;
         p.mediaOriginX = 0;
         Open();
+        // The roll caption shows only where it has its text: a flatbed that can roll.
+        const bool rollCaption = c.kind == 1 && c.rollCapable;
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(d, IDC_PO_LABEL_ROLL)) != 0, rollCaption) << c.kind;
+        char caption[64] = {};
+        GetDlgItemText(d, IDC_PO_LABEL_ROLL, caption, sizeof caption);
+        EXPECT_EQ(caption[0] != 0, rollCaption) << c.kind;
         SetDlgItemText(d, IDC_PO_MEDIA_ORIGIN, c.origin);
         SetDlgItemText(d, IDC_PO_MEDIA_WIDTH, c.width);
         SetDlgItemText(d, IDC_PO_V_204, c.rollPosition);

@@ -63,6 +63,9 @@ BOOL CPrintOptView::OnInitDialog() {
     // initialisation, which makes the caption buttons.
     EnableMoveWnd(0);
     EnableClsBtn(0);
+    // The captions that change with the machine (media origin and width, roll) have ids of their
+    // own; skinned like the other labels they stand on the page's background, not on grey.
+    EableAllSubWnd(1);
     CQZDialogEx::OnInitDialog();
     CZIRAApp &app = App();
     SetDlgItemText(IDC_PO_FONT_NAME, app.m_fontName);
