@@ -1,15 +1,12 @@
 // Jobs interrupted in the middle, through the whole system on the simulated printer. A job the
 // operator stops (paused after a pass, stopped while the print thread is parked) or one that a
 // board fault ends with its failure report is started again from the resume point that the print
-// manager kept in the application profile; a fault the print manager recovers from lets the job
-// go on by itself. Either way the media must end up with every dot of the job exactly once: no
-// pass printed twice, none skipped, nothing past the job's end, and nothing hangs.
+// manager told; a fault the print manager recovers from lets the job go on by itself. Either way
+// the media must end up with every dot of the job exactly once: no pass printed twice, none
+// skipped, nothing past the job's end, and nothing hangs.
 #include "platform/MessageBox.h"
-#include "platform/ui/WinApp.h"
 #include "tests/SystemJob.h"
 
-#include <cstdlib>
-#include <memory>
 #include <set>
 
 using namespace systest;
@@ -17,32 +14,15 @@ using ktx::test::Message;
 
 namespace {
 
-// A whole-system run with an application object whose profile keeps the resume point, in the
-// test's folder.
+// A whole-system run whose resume point is kept as the application keeps it (PrintRun's keeper).
 class InterruptedRun : public SystemRun {
 protected:
-    void SetUp() override {
-        SystemRun::SetUp();
-        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-        app = std::make_unique<CWinApp>("ResumeTest");
-        app->SetRegistryKey("ZiraTest");
-    }
-
-    void TearDown() override {
-        SystemRun::TearDown(); // the print manager's threads end first
-        app->SetRegistryKey("");
-        app.reset();
-        unsetenv("XDG_CONFIG_HOME");
-    }
-
-    int Kept(const char *key) { return int(app->GetProfileInt("RePrint", key, -1)); }
-
     // Starts the task again from the resume point the print manager kept, as the application
     // does for a stopped or failed task.
     std::vector<Message> ResumeFromKeptPoint() {
         task.taskFlags |= ktx::kTaskResume;
-        task.startPass = UINT32(Kept("LastPass"));
-        task.resumeStep = UINT32(Kept("StepBP"));
+        task.startPass = UINT32(keptPass.load());
+        task.resumeStep = UINT32(keptStep.load());
         messages.clear();
         EXPECT_GT(ktx.PrintTask(&task), int(task.startPass));
         return RunUntilEnd();
@@ -58,8 +38,6 @@ protected:
         for (const boardsim::CanvasPass &pass : board->GetMachine().CanvasPasses())
             EXPECT_TRUE(fired.insert(pass.y).second) << "a second pass at media " << pass.y;
     }
-
-    std::unique_ptr<CWinApp> app;
 };
 
 struct Resume {
@@ -85,7 +63,7 @@ TEST_P(SystemResume, TheTwoRunsLayEveryDotOnce) {
     ASSERT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
     EXPECT_EQ(0, ktx.GetLastError());
     // Parked before the next pass: that pass is where the job goes on.
-    EXPECT_EQ(c.pauseAfter + 1, Kept("LastPass"));
+    EXPECT_EQ(c.pauseAfter + 1, keptPass.load());
     const size_t firstRun = board->GetMachine().CanvasPasses().size();
 
     const auto got = ResumeFromKeptPoint();
@@ -94,7 +72,7 @@ TEST_P(SystemResume, TheTwoRunsLayEveryDotOnce) {
     EXPECT_EQ(Message(KTXN_PASS, c.pauseAfter + 1), got[1]);
     EXPECT_EQ(Message(KTXN_TASK_STATE, 0), got.back());
     EXPECT_EQ(0, ktx.GetLastError());
-    EXPECT_EQ(0, Kept("LastPass")) << "a job that reached its end keeps no resume point";
+    EXPECT_EQ(0, keptPass.load()) << "a job that reached its end keeps no resume point";
     EXPECT_GT(board->GetMachine().CanvasPasses().size(), firstRun) << "the resumed run printed";
     ExpectEveryDotOnce();
 }

@@ -179,6 +179,11 @@ void CZIRAApp::KeepResumePoint(tag_PRINT_TASKITEM *task, UINT32 state) {
     task->resumeStep = static_cast<UINT32>(GetProfileInt("RePrint", "StepBP", 0));
 }
 
+void CZIRAApp::WriteResumePoint(int step, int pass) {
+    WriteProfileInt("RePrint", "StepBP", step);
+    WriteProfileInt("RePrint", "LastPass", pass);
+}
+
 BOOL CZIRAApp::TakeResumePoint(tag_PRINT_TASKITEM *task) {
     if (!task) return FALSE;
     const int pass = static_cast<int>(GetProfileInt("RePrint", "LastPass", 0));

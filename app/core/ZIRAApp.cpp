@@ -28,6 +28,7 @@ CZIRAApp::CZIRAApp() : m_waveName("ricoh_phcfg"), m_idleTick(GetTickCount()), m_
     // The engine's load-time defaults until a parameter file is read: a start without a valid
     // file works on them with the head configuration applied.
     ktx::InitPrintParamDefaults(m_param);
+    m_ktx.SetResumePointSink([this](int step, int pass) { WriteResumePoint(step, pass); });
     m_param.inkVolTable = &m_inkJetVolTbl;
     std::memset(&m_printRecord, 0, sizeof m_printRecord);
     std::memset(&m_deviceBlock, 0, sizeof m_deviceBlock);

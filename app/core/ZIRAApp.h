@@ -173,6 +173,10 @@ public:
     // on from the print manager's resume point: TRUE with the task made a resume of it, FALSE
     // when no point is kept (the last job ended, or the printer is another).
     BOOL TakeResumePoint(tag_PRINT_TASKITEM *task);
+    // The one writer of the resume point in the profile (section "RePrint"): the print manager
+    // tells it each point from its print thread; the print control and the job list clear it
+    // (0, 0) when the job it belongs to is done with.
+    void WriteResumePoint(int step, int pass);
     void OnTaskStarted();
     BOOL OnLayerStarted(tag_PRINT_TASKITEM *task);
     // The operator's Yes/No question of a numbered text: IDYES, IDNO or another end.

@@ -342,10 +342,7 @@ void JobQueue::DeleteRows(std::vector<int> selection) {
         const int row = *it;
         tag_PRINT_TASKITEM *task = TaskAt(row);
         if (!task || task->queueState != 0) continue;
-        if (row == 0 && task->resumeState && m_app) {
-            m_app->WriteProfileInt("RePrint", "StepBP", 0);
-            m_app->WriteProfileInt("RePrint", "LastPass", 0);
-        }
+        if (row == 0 && task->resumeState && m_app) m_app->WriteResumePoint(0, 0);
         if (m_keptTaskId && task->taskId == m_keptTaskId) DropRunningJob();
         if (task->layers[0].sourceKind == 1 && (task->taskFlags & kDeleteAfterLastCopy))
             DeleteTaskFiles(*task);
@@ -448,8 +445,7 @@ BOOL JobQueue::OfferInterruptedJob(const std::function<bool(const tag_PRINT_TASK
         return FALSE;
     }
     if (!ask(*task)) {
-        m_app->WriteProfileInt("RePrint", "StepBP", 0);
-        m_app->WriteProfileInt("RePrint", "LastPass", 0);
+        m_app->WriteResumePoint(0, 0);
         DropRunningJob();
         return FALSE;
     }

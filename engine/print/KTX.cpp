@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using ktx::detail::Info;
 using ktx::detail::Param;
@@ -137,6 +138,11 @@ void CKTX::SetMsgHandle(HWND window, UINT32 threadId, KtxCallback callback) {
     m_window = window;
     m_threadId = threadId;
     m_callback = callback;
+}
+
+void CKTX::SetResumePointSink(ktx::ResumePointSink sink) {
+    std::lock_guard guard(m_resumeSinkLock);
+    m_resumeSink = std::move(sink);
 }
 
 int CKTX::SetPrintParameter(tag_PRINT_PARAM *param, int flag) {

@@ -28,6 +28,7 @@
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,6 +45,14 @@ UINT J57_PlatenDetectThread(LPVOID self);
 // Receivers' callback type: stored and never called.
 typedef int (*KtxCallback)(int, void *, int);
 
+namespace ktx {
+// Where the print manager's resume point goes: the first pass not yet on the media and the media
+// step (1/48 dot) still owed before it. Called on the print thread whenever the point moves, and
+// before the pass it names is fired, so that whoever keeps it (the application, in its profile)
+// holds a point a crash cannot overtake.
+using ResumePointSink = std::function<void(int step, int pass)>;
+} // namespace ktx
+
 class ZIRA_EXPORT CKTX : public CKeObj {
 public:
     CKTX();
@@ -56,6 +65,8 @@ public:
     // (PrintTaskItem.h).
     int Initialize(const char *folder, UINT32 appThreadId, int initFlag, tag_PrintHeadOpt *headCfg);
     void SetMsgHandle(HWND window, UINT32 threadId, KtxCallback callback);
+    // The one receiver of the resume point (none: it is not kept).
+    void SetResumePointSink(ktx::ResumePointSink sink);
     int SetPrintParameter(tag_PRINT_PARAM *param, int flag);
     tag_PRINT_PARAM *GetCurrentParameter();
     void GetPrintParameter(tag_PRINT_PARAM *param);
@@ -293,5 +304,7 @@ private:
     HWND m_window = nullptr;
     std::atomic<UINT32> m_threadId{0};
     KtxCallback m_callback = nullptr;
+    std::mutex m_resumeSinkLock;
+    ktx::ResumePointSink m_resumeSink;
     tag_PASSIMG_DES *m_lastDes = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "engine/control/detail/Machine.h"
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
-#include "platform/ui/WinApp.h"
 
 #include <climits>
 #include <cmath>
@@ -49,10 +48,8 @@ UINT PrintProcThread(LPVOID self) {
 }
 
 void CKTX::ProcRecord(int step, int pass) {
-    CWinApp *app = AfxGetApp();
-    if (!app) return;
-    app->WriteProfileInt("RePrint", "StepBP", step);
-    app->WriteProfileInt("RePrint", "LastPass", pass);
+    std::lock_guard guard(m_resumeSinkLock);
+    if (m_resumeSink) m_resumeSink(step, pass);
 }
 
 // What the print thread keeps while it runs one run of a task.
@@ -68,7 +65,7 @@ struct CKTX::RunState {
     int swept = -1;       // the last pass whose sweep was started
     bool notSent = false; // the loop ended because a pass could not be prepared or sent
     DWORD start = 0;
-    // The resume point last written to the profile.
+    // The resume point last told to its keeper.
     int keptStep = INT_MIN, keptPass = INT_MIN;
 };
 
@@ -97,9 +94,9 @@ void CKTX::RunThread() {
     m_threads.Leave();
 }
 
-// The resume point kept in the profile: the first pass that is not on the media yet and the
-// media step still owed before it. It moves on to a pass once the pass before is known to be
-// fired, and drops the owed step once the step is made, so that a stop, a failure or a crash
+// The resume point told to its keeper (ProcRecord): the first pass that is not on the media yet
+// and the media step still owed before it. It moves on to a pass once the pass before is known to
+// be fired, and drops the owed step once the step is made, so that a stop, a failure or a crash
 // leaves neither a printed pass nor a made step in it. A resumed run makes the owed step before
 // its positioning, and its first pass makes no step of its own.
 void CKTX::KeepResumePoint(RunState &run, int step, int pass) {

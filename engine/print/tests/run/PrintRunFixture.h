@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -148,6 +149,11 @@ protected:
         MOV_SetXPosition(kCarriageHome);
         MOV_SetYPosition(0x80000, 0);
         ktx.SetMsgHandle(nullptr, GetCurrentThreadId(), nullptr);
+        // Kept as the application keeps it, told from the print thread.
+        ktx.SetResumePointSink([this](int step, int pass) {
+            keptStep = step;
+            keptPass = pass;
+        });
     }
 
     void TearDown() override {
@@ -227,6 +233,9 @@ protected:
     std::string path;
     tag_PRINT_TASKITEM task{};
     std::vector<Message> messages;
+    // The resume point the print manager told last (-1: none yet).
+    std::atomic<int> keptStep{-1};
+    std::atomic<int> keptPass{-1};
 };
 
 } // namespace ktx::test

@@ -1,9 +1,7 @@
-// Tasks started again from the resume point the print manager keeps in the application profile,
-// on the simulated machine: the interrupted run and the resumed one together fire every pass
-// where the whole job fires it, whatever moves the media between passes.
+// Tasks started again from the resume point the print manager tells its keeper, on the simulated
+// machine: the interrupted run and the resumed one together fire every pass where the whole job
+// fires it, whatever moves the media between passes.
 #include "engine/print/tests/run/PrintRunFixture.h"
-
-#include "platform/ui/WinApp.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,22 +17,6 @@ constexpr UINT32 kTaskNoFeed = 0x800; // the job's passes leave the media where 
 
 class Resumed : public PrintRun {
 protected:
-    void SetUp() override {
-        PrintRun::SetUp();
-        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-        app = std::make_unique<CWinApp>("ResumedRunTest");
-        app->SetRegistryKey("ZiraTest");
-    }
-
-    void TearDown() override {
-        PrintRun::TearDown();
-        app->SetRegistryKey("");
-        app.reset();
-        unsetenv("XDG_CONFIG_HOME");
-    }
-
-    int Kept(const char *key) { return int(app->GetProfileInt("RePrint", key, -1)); }
-
     // Hands the task over and runs it to its end report.
     std::vector<Message> Run(std::function<void(const Message &)> onMessage = {}) {
         messages.clear();
@@ -48,8 +30,8 @@ protected:
     // The task again from the kept point, as the application resumes a stopped or failed task.
     std::vector<Message> Resume() {
         task.taskFlags |= ktx::kTaskResume;
-        task.startPass = UINT32(Kept("LastPass"));
-        task.resumeStep = UINT32(Kept("StepBP"));
+        task.startPass = UINT32(keptPass.load());
+        task.resumeStep = UINT32(keptStep.load());
         return Run();
     }
 
@@ -73,8 +55,6 @@ protected:
                 for (int row = 0; row < 4; ++row)
                     ini << "{0," << colour << ',' << head << ',' << row << "}=<0~100000>\r\n";
     }
-
-    std::unique_ptr<CWinApp> app;
 };
 
 // A pass whose download the board refuses ends the task; the resume point names that pass and
@@ -122,7 +102,7 @@ TEST_P(PlannedStep, OfAPassThatWasNotSentIsTheStepItsPreparationPlanned) {
     ASSERT_FALSE(failed.empty());
     ASSERT_EQ(KTXN_TASK_FAILED, failed.back().first);
     EXPECT_EQ(KTX_ERR_DOWNLOAD, ktx.GetLastError());
-    EXPECT_EQ(kRefusedAfter + 1, Kept("LastPass"));
+    EXPECT_EQ(kRefusedAfter + 1, keptPass.load());
     board->ClearRequestFaults();
 
     const auto resumed = Resume();
@@ -175,7 +155,7 @@ protected:
             if (m == Message{KTXN_TASK_STATE, 2}) ktx.StopPrint();
         });
         EXPECT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
-        EXPECT_EQ(3, Kept("LastPass"));
+        EXPECT_EQ(3, keptPass.load());
         if (beforeResume) beforeResume();
         return Resume();
     }
@@ -241,7 +221,7 @@ TEST_F(StoppedAndResumed, ALayerRunGoesOnWhereItStopped) {
             if (m == Message{KTXN_TASK_STATE, 2}) ktx.StopPrint();
         });
         ASSERT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
-        ASSERT_EQ(3, Kept("LastPass"));
+        ASSERT_EQ(3, keptPass.load());
         const auto resumed = Resume();
         ASSERT_FALSE(resumed.empty());
         EXPECT_EQ(Message(KTXN_TASK_STATE, 0), resumed.back());
@@ -274,15 +254,15 @@ TEST_F(StoppedAndResumed, AnOwedStepTheMediaDidNotMakeStaysOwed) {
     Whole(wanted);
     int owed = 0;
     const auto failed = StopAndResume([&] {
-        owed = Kept("StepBP");
+        owed = keptStep.load();
         board->GetMachine().StallAxis(1, true);
     });
     ASSERT_NE(0, owed);
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(KTXN_TASK_FAILED, failed.back().first);
     EXPECT_EQ(KTX_ERR_POSITIONING, ktx.GetLastError());
-    EXPECT_EQ(3, Kept("LastPass"));
-    EXPECT_EQ(owed, Kept("StepBP"));
+    EXPECT_EQ(3, keptPass.load());
+    EXPECT_EQ(owed, keptStep.load());
     board->GetMachine().StallAxis(1, false);
     const auto resumed = Resume();
     ASSERT_FALSE(resumed.empty());
@@ -411,7 +391,7 @@ TEST_F(TakeUp, AStoppedTaskResumesWhereTheMediaStandsAndIsFedOutAtItsEnd) {
         if (m == Message{KTXN_TASK_STATE, 2}) ktx.StopPrint();
     });
     ASSERT_EQ(Message(KTXN_TASK_STATE, 0), stopped.back());
-    ASSERT_EQ(2, Kept("LastPass"));
+    ASSERT_EQ(2, keptPass.load());
     const LONG firstPass = board->GetMachine().CanvasPasses()[0].y;
 
     const auto resumed = Resume();

@@ -157,28 +157,27 @@ TEST_F(TaskPaths, AFlatbedTaskContinuesTheLastOneOnlyWhereItEnded) {
     }
 }
 
-TEST_F(TaskPaths, TheProfileKeepsThePassAStoppedTaskReached) {
-    CTestApp app(folder.Path());
+TEST_F(TaskPaths, TheResumePointKeepsThePassAStoppedTaskReached) {
     MakeTask();
     ASSERT_GT(ktx.PrintTask(&task), 1);
     int seenAtPass1 = -1;
     RunUntilEnd(600000, [&](const Message &m) {
         if (m == Message{KTXN_PASS, 1}) {
-            seenAtPass1 = int(app.GetProfileInt("RePrint", "LastPass", -1));
+            seenAtPass1 = keptPass.load();
             ktx.StopPrint();
         }
     });
-    EXPECT_EQ(1, seenAtPass1) << "written before the pass is reported";
-    EXPECT_EQ(1, int(app.GetProfileInt("RePrint", "LastPass", -1))) << "a stop keeps it";
-    EXPECT_EQ(0, int(app.GetProfileInt("RePrint", "StepBP", -1)));
+    EXPECT_EQ(1, seenAtPass1) << "told before the pass is reported";
+    EXPECT_EQ(1, keptPass.load()) << "a stop keeps it";
+    EXPECT_EQ(0, keptStep.load());
     // A task that ends normally clears both.
     messages.clear();
     ktx.m_stop = 0;
     MakeTask();
     ASSERT_GT(ktx.PrintTask(&task), 0);
     RunUntilEnd();
-    EXPECT_EQ(0, int(app.GetProfileInt("RePrint", "LastPass", -1)));
-    EXPECT_EQ(0, int(app.GetProfileInt("RePrint", "StepBP", -1)));
+    EXPECT_EQ(0, keptPass.load());
+    EXPECT_EQ(0, keptStep.load());
 }
 
 TEST_F(TaskPaths, TheMediaQuestionIsAnsweredByTheMainWindowOnly) {
