@@ -302,33 +302,47 @@ def glyph(p, kind, x, y, size, colour, width=None):
                int(y + 0.6 * size), colour)
 
 
-# Seven-segment digits in a 9 x 13 cell: segments a b c d e f g.
-SEGMENTS = {
-    "0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg", "5": "acdfg",
-    "6": "acdefg", "7": "abc", "8": "abcdefg", "9": "abcdfg", "-": "g",
+# The digit displays' symbols, 7 x 11 pixels with strokes two pixels wide: the shapes of a
+# printed font, so that 5, 6, 9 and 3 read as digits on a small display, which the seven
+# segments of a calculator did not (a 5 read as S or J, a 9 as g).
+DIGIT_GLYPHS = {
+    "0": [".#####.", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##",
+          "##...##", "##...##", "##...##", ".#####."],
+    "1": ["...##..", "..###..", ".####..", "...##..", "...##..", "...##..", "...##..",
+          "...##..", "...##..", "...##..", ".######"],
+    "2": [".#####.", "##...##", ".....##", ".....##", "....##.", "...##..", "..##...",
+          ".##....", "##.....", "##.....", "#######"],
+    "3": [".#####.", "##...##", ".....##", ".....##", ".....##", "..####.", ".....##",
+          ".....##", ".....##", "##...##", ".#####."],
+    "4": ["....##.", "...###.", "..####.", ".##.##.", "##..##.", "##..##.", "#######",
+          "....##.", "....##.", "....##.", "....##."],
+    "5": ["#######", "##.....", "##.....", "##.....", "##.....", "######.", ".....##",
+          ".....##", ".....##", "##...##", ".#####."],
+    "6": ["..####.", ".##....", "##.....", "##.....", "##.....", "######.", "##...##",
+          "##...##", "##...##", "##...##", ".#####."],
+    "7": ["#######", ".....##", ".....##", "....##.", "....##.", "...##..", "...##..",
+          "..##...", "..##...", "..##...", "..##..."],
+    "8": [".#####.", "##...##", "##...##", "##...##", "##...##", ".#####.", "##...##",
+          "##...##", "##...##", "##...##", ".#####."],
+    "9": [".#####.", "##...##", "##...##", "##...##", "##...##", ".######", ".....##",
+          ".....##", ".....##", "....##.", ".####.."],
+    ":": [".......", ".......", "..##...", "..##...", ".......", ".......", ".......",
+          "..##...", "..##...", ".......", "......."],
+    "-": [".......", ".......", ".......", ".......", ".......", ".#####.", ".#####.",
+          ".......", ".......", ".......", "......."],
+    ".": [".......", ".......", ".......", ".......", ".......", ".......", ".......",
+          ".......", ".......", "..##...", "..##..."],
 }
 
 
-def digit_cell(symbol, on, off, background, glyph_w=9):
-    """A 9 x 13 cell; the segments fill the first glyph_w columns, the rest is background."""
+def digit_cell(symbol, on, background):
+    """A 9 x 13 cell: the symbol's glyph from its top-left corner one pixel down; its last two
+    columns and its top and bottom rows stay background, so neighbouring cells never touch."""
     p = Picture(9, 13, background)
-    r = glyph_w - 2  # where the right-hand segments start
-    segs = {
-        "a": (2, 0, r, 2), "b": (r, 1, glyph_w, 6), "c": (r, 7, glyph_w, 12), "d": (2, 11, r, 13),
-        "e": (0, 7, 2, 12), "f": (0, 1, 2, 6), "g": (2, 5, r, 7),
-    }
-    if symbol in SEGMENTS or symbol == "8":
-        for name, (x0, y0, x1, y1) in segs.items():
-            if off is not None:
-                p.rect(x0, y0, x1, y1, off)
-        for name in SEGMENTS.get(symbol, ""):
-            x0, y0, x1, y1 = segs[name]
-            p.rect(x0, y0, x1, y1, on)
-    elif symbol == ":":
-        p.rect(3, 3, 5, 5, on)
-        p.rect(3, 8, 5, 10, on)
-    elif symbol == ".":
-        p.rect(3, 10, 6, 13, on)
+    for y, row in enumerate(DIGIT_GLYPHS.get(symbol, [])):
+        for x, c in enumerate(row):
+            if c == "#":
+                p.rect(x, 1 + y, x + 1, 2 + y, on)
     return p
 
 
@@ -505,12 +519,12 @@ def main():
     led_key = (0x81, 0x8A, 0xA5)  # COLORREF 0xA58A81, the strip's mask colour
     symbols = list("0123456789:-.") + [" "]
     save_bmp("led_digits_205.bmp",
-             strip([digit_cell(s, (20, 120, 40), None, led_key) for s in symbols]))
+             strip([digit_cell(s, (20, 120, 40), led_key) for s in symbols]))
     # The position digits sit on the main window's status row and draw whole cells over it, so
     # a dropped position (cell 10) leaves nothing of the digit that was there. Their glyphs keep
-    # the cell's last column free: an 80-pixel display shows eight cells 10 apart from x 2, and
+    # the cell's last columns free: an 80-pixel display shows eight cells 10 apart from x 2, and
     # the eighth cell's last column falls outside it.
-    pos = [digit_cell(s, (200, 220, 250), None, STATUS_ROW, glyph_w=8)
+    pos = [digit_cell(s, (200, 220, 250), STATUS_ROW)
            for s in list("0123456789") + [" ", "-", ".", " "]]
     save_bmp("pos_digits_221.bmp", strip(pos))
 
