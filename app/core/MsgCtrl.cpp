@@ -7,6 +7,7 @@
 #include "platform/Thread.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WindowDC.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <atomic>
 #include <functional>
@@ -238,12 +239,16 @@ void CMsgCtrl::Draw(CDC &dc, int phase) {
                           ILD_TRANSPARENT);
     CFont *oldFont = dc.SelectObject(&m_font);
     dc.SetBkMode(TRANSPARENT);
-    COLORREF prefixColor = m_level == 0 ? kQuietLevel0Prefix : level;
-    if (phase) prefixColor = 0xFFFFFF - level;
+    // The prefix carries the level's colour while quiet and stands out of it while lit; both
+    // texts are made to read on what they stand on (a yellow warning on white did not).
+    const COLORREF back = phase ? level : RGB(255, 255, 255);
+    const COLORREF prefixColor =
+        phase ? plat::TextColourOn(level)
+              : plat::LegibleTextColour(back, m_level == 0 ? kQuietLevel0Prefix : level);
     dc.SetTextColor(prefixColor);
     CRect prefix(client.left + 21, client.top, client.left + 141, client.bottom);
     dc.DrawText(m_prefix, &prefix, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetTextColor(plat::LegibleTextColour(back, RGB(0, 0, 0)));
     CRect text(client.left + 141, client.top, client.right - 3, client.bottom);
     dc.DrawText(m_text, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     dc.SelectObject(oldFont);

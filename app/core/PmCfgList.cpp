@@ -1,6 +1,7 @@
 #include "app/core/PmCfgList.h"
 
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <cstring>
 
@@ -25,7 +26,7 @@ void CPmCfgList::RowColours(int row, COLORREF &background, COLORREF &text) const
     UINT32 colour = 0;
     std::memcpy(&colour, colourData, sizeof colour);
     background = colour;
-    text = 0xFFFFFF - colour;
+    text = plat::TextColourOn(colour);
 }
 
 void CPmCfgList::OnCustomDraw(NMHDR *header, LRESULT *result) {

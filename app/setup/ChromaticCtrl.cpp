@@ -9,6 +9,7 @@
 #include "editors/ctrl/ScrollStep.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ResourceChain.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@ constexpr int kW = CChromaticCtrl::kCellWidth;
 constexpr int kH = CChromaticCtrl::kCellHeight;
 constexpr COLORREF kGridLine = RGB(0xC0, 0xC0, 0xC0);
 constexpr COLORREF kLabelFrame = 0xBEBEBE;
+// What a label's text stands on when its picture is missing.
+constexpr COLORREF kLabelBack = RGB(0xF0, 0xF0, 0xF0);
 constexpr COLORREF kLocked = 0xBEBEBE;
 constexpr COLORREF kRed = 0x0000FF;
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
@@ -339,7 +342,7 @@ void CChromaticCtrl::OpenEditor(int group, int head, int row) {
     cell.DeflateRect(1, 1);
     zira::InPlaceEditor(m_editor, this, cell, kEditorId);
     const COLORREF fill = GroupColour(group);
-    m_editor->SetColor(0xFFFFFF - fill, fill);
+    m_editor->SetColor(plat::TextColourOn(fill), fill);
     m_editor->SetFont(&m_font);
     m_editor->m_bFloat = headRow ? TRUE : FALSE;
     m_editor->m_nStep = headRow ? 48 : 1;
@@ -478,7 +481,9 @@ void CChromaticCtrl::DrawLabel(CDC &dc, const CRect &cell, const char *text, COL
     dc.Rectangle(&cell);
     ::SelectObject(dc.GetSafeHdc(), oldBrush);
     dc.SelectObject(oldPen);
-    dc.SetTextColor(ink);
+    // The label keeps its colour (a group's ink), made dark enough to read on the label's picture.
+    const COLORREF behind = dc.GetPixel(cell.CenterPoint());
+    dc.SetTextColor(plat::LegibleTextColour(behind != CLR_INVALID ? behind : kLabelBack, ink));
     CRect place = cell;
     dc.DrawText(text, static_cast<int>(std::strlen(text)), &place, kCentred);
 }
@@ -487,7 +492,7 @@ void CChromaticCtrl::ShowTheValue(CDC &dc, const CRect &cell, const char *text, 
     CRect inner = cell;
     inner.DeflateRect(1, 1);
     dc.FillSolidRect(&inner, fill);
-    dc.SetTextColor(0xFFFFFF - fill);
+    dc.SetTextColor(plat::TextColourOn(fill));
     dc.DrawText(text, static_cast<int>(std::strlen(text)), &inner, kCentred);
 }
 
@@ -548,7 +553,8 @@ void CChromaticCtrl::OnPaint() {
                         CRect inner = cell;
                         inner.DeflateRect(1, 1);
                         dc.DrawFrameControl(&inner, DFC_CAPTION, DFCS_FLAT);
-                        dc.SetTextColor(colour);
+                        dc.SetTextColor(
+                            plat::LegibleTextColour(GetSysColor(COLOR_BTNFACE), colour));
                         const CString off = Text(IDS_CHANNEL_OFF);
                         dc.DrawText(off.GetString(), off.GetLength(), &inner,
                                     DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WindowDC.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 IMPLEMENT_DYNAMIC(CInkChartCtl, CStatic)
 
@@ -60,7 +61,8 @@ void CInkChartCtl::Draw(CDC &dc) {
             const int x0 = b * slot;
             const bool white = m_colours[c] == kWhite;
             const COLORREF bar = white ? kWhiteBar : m_colours[c];
-            const COLORREF ink = white ? kWhiteText : m_colours[c];
+            // Each bar's texts are in its ink's colour, dark enough to read on the white chart.
+            const COLORREF ink = plat::LegibleTextColour(kWhite, white ? kWhiteText : m_colours[c]);
             dc.Draw3dRect(x0, h - 60, slot, 20, RGB(0x14, 0x14, 0x14), RGB(0, 0, 0));
             const int top = h - static_cast<int>(static_cast<float>(scale) * r) - 60;
             dc.FillSolidRect(x0 + 4, top, slot - 3, h - 60 - top, bar);

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowDC.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 IMPLEMENT_DYNAMIC(CInkPosCtrl, CStatic)
 
@@ -94,7 +95,7 @@ void CInkPosCtrl::Draw(CDC &dc) {
         CRect cell(x, 0, x + kInkBoxWidth, kInkBoxHeight);
         CString number;
         number.Format("%d", static_cast<int>(i) + 1);
-        dc.SetTextColor(kWhite - box.colour);
+        dc.SetTextColor(plat::TextColourOn(box.colour));
         dc.DrawText(number, &cell, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
         dc.Draw3dRect(&cell, RGB(0xC0, 0xC0, 0xC0), RGB(0x78, 0x78, 0x78));
     }

@@ -8,6 +8,7 @@
 #include "editors/ctrl/ScrollStep.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -260,14 +261,14 @@ void CQzInkVolCtrl::OnPaint() {
         const COLORREF colour = m_record ? m_record->colorRef[g] : RGB(0x80, 0x80, 0x80);
         CRect name(kEdges[0], y, kEdges[1], y + m_groupLines[g] * kLine);
         dc.FillSolidRect(&name, colour);
-        dc.SetTextColor(0xFFFFFF - colour);
+        dc.SetTextColor(plat::TextColourOn(colour));
         dc.DrawText(GroupName(g), &name, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         for (int h = m_heads - 1; h >= 0; --h) {
             const ktx::InkVolHead &e = Entry(*m_table, g, h);
             const int lines = m_headLines[g][h];
             const COLORREF fill = m_heads > 1 && (m_heads - 1 - h) % 2 ? Lighter(colour) : colour;
             dc.FillSolidRect(kEdges[1], y, kEdges[kColumns] - kEdges[1], lines * kLine, fill);
-            dc.SetTextColor(0xFFFFFF - fill);
+            dc.SetTextColor(plat::TextColourOn(fill));
             auto cell = [&](int column, const CString &t, int line = 0) {
                 CRect r(kEdges[column] + 3, y + line * kLine, kEdges[column + 1] - 2,
                         y + (line + 1) * kLine);

@@ -9,6 +9,7 @@
 #include "editors/ctrl/ScrollStep.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -244,13 +245,13 @@ void CQzXChEditCtrl::OnPaint() {
         const int x = (g + 1) * kW + dx;
         CRect header(x, dy, x + kW, kH + dy);
         dc.FillSolidRect(&header, colour);
-        dc.SetTextColor(0xFFFFFF - colour);
+        dc.SetTextColor(plat::TextColourOn(colour));
         dc.DrawText(GroupName(g), &header, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         for (int r = 0; r < rows; ++r) {
             CRect cell(x, (r + 1) * kH + dy, x + kW, (r + 2) * kH + dy);
             const COLORREF fill = r % 2 ? Lighter(colour) : colour;
             dc.FillSolidRect(&cell, fill);
-            dc.SetTextColor(0xFFFFFF - fill);
+            dc.SetTextColor(plat::TextColourOn(fill));
             dc.DrawText(CellText(g, r), &cell,
                         DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }

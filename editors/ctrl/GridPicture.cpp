@@ -1,7 +1,7 @@
 #include "editors/ctrl/GridPicture.h"
 
-#include "editors/ctrl/CellText.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,7 +52,8 @@ void GridPicture::Lines(int columns, int rows, CSize cell) {
 void GridPicture::Header(const CRect &cell, const char *label, COLORREF ink) {
     RECT face = cell;
     m_dc.DrawFrameControl(&face, DFC_BUTTON, DFCS_BUTTONPUSH);
-    m_dc.SetTextColor(ink);
+    // The label keeps its ink's colour, made dark enough to read on the button face.
+    m_dc.SetTextColor(plat::LegibleTextColour(GetSysColor(COLOR_BTNFACE), ink));
     const int length = static_cast<int>(std::strlen(label));
     const int room = cell.Width() - 4;
     const CSize extent = m_dc.GetTextExtent(label, length);
@@ -75,7 +76,7 @@ void GridPicture::Header(const CRect &cell, const char *label, COLORREF ink) {
 
 void GridPicture::Value(const CRect &area, const char *text, COLORREF ink, CFont *font) {
     m_dc.FillSolidRect(&area, ink);
-    m_dc.SetTextColor(TextColourOn(ink));
+    m_dc.SetTextColor(plat::TextColourOn(ink));
     if (font) m_dc.SelectObject(font);
     RECT place = area;
     m_dc.DrawText(text, static_cast<int>(std::strlen(text)), &place, kCentred);

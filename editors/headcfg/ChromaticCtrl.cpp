@@ -1,14 +1,14 @@
 #include "editors/headcfg/ChromaticCtrl.h"
 
-#include "editors/ctrl/CellText.h"
 #include "editors/ctrl/GridPicture.h"
 #include "editors/ctrl/ScrollStep.h"
 #include "editors/headcfg/HeadMoveDlg.h"
 #include "editors/headcfg/InkColors.h"
 #include "editors/headcfg/TitleClrDlg.h"
 #include "platform/MessageBox.h"
-#include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/WindowDC.h"
+#include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -209,7 +209,7 @@ void CChromaticCtrl::EditCell(const Cell &cell) {
         m_editor = std::move(editor);
     }
     const COLORREF back = DefaultColor(cell.color);
-    m_editor->SetColor(editctrl::TextColourOn(back), back);
+    m_editor->SetColor(plat::TextColourOn(back), back);
     const bool channel = cell.kind == kSplitCell && m_mode == kChannels && m_record;
     m_editor->m_bFloat = channel ? FALSE : TRUE;
     std::string text;

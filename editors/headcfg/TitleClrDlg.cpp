@@ -1,14 +1,14 @@
 #include "editors/headcfg/TitleClrDlg.h"
 
-#include "editors/ctrl/CellText.h"
 #include "editors/headcfg/InkColors.h"
 #include "editors/headcfg/res/resource.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
-#include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/res/ImageResources.h"
+#include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/dlgs/ColorDialog.h"
+#include "platform/ui/gdi/TextContrast.h"
+#include "platform/ui/res/ImageResources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,7 +69,7 @@ void CTitleClrDlg::ShowSwatch() {
                       : IsDlgButtonChecked(IDC_KIND_VARNISH) ? kKindVarnish
                                                              : kKindColor;
     m_swatchBack = KindColor(kind, m_color);
-    m_swatchText = editctrl::TextColourOn(m_swatchBack);
+    m_swatchText = plat::TextColourOn(m_swatchBack);
     m_swatchBrush.DeleteObject();
     m_swatchBrush.CreateSolidBrush(m_swatchBack);
     if (CWnd *edit = GetDlgItem(IDC_COLORNAME)) edit->Invalidate();

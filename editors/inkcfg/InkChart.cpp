@@ -2,6 +2,7 @@
 
 #include "platform/ui/gdi/DC.h"
 #include "platform/ui/gdi/GdiObject.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,8 @@ CPoint CurvePoint(const ChartAxes &axes, const ChartScale &scale, float step, in
 void DrawAxes(CDC &dc, const CRect &client, const ChartAxes &a, const ChartScale &scale,
               float lowest) {
     const int L = client.left, T = client.top, R = client.right;
-    dc.FillSolidRect(&client, RGB(255, 255, 255));
+    const COLORREF back = RGB(255, 255, 255);
+    dc.FillSolidRect(&client, back);
     dc.SetBkMode(TRANSPARENT);
     char text[64];
 
@@ -115,7 +117,8 @@ void DrawAxes(CDC &dc, const CRect &client, const ChartAxes &a, const ChartScale
         std::snprintf(text, sizeof text, "%0.2f", scale.lower + static_cast<float>(j) * a.dy);
         Text(dc, text, CRect(L - 2, y - 16, L + 38, y), DT_RIGHT | DT_BOTTOM);
     }
-    dc.SetTextColor(RGB(0, 255, 0));
+    // The temperature axis's labels are green, dark enough to read on the white chart.
+    dc.SetTextColor(plat::LegibleTextColour(back, RGB(0, 255, 0)));
     for (int k = 0; k <= 10; ++k) {
         const int x = a.x0 + k * a.px;
         dc.MoveTo(x, a.y0);

@@ -3,6 +3,7 @@
 #include "app/core/MsgCtrl.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "platform/ui/TestKit.h"
+#include "testsupport/gdi/TextContrastIn.h"
 #include "testsupport/ui/WindowCanvas.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,28 @@ TEST_F(MsgCtrlTest, AShownMessageAfterClearBlinksInTheLevelZeroColours) {
     }
     EXPECT_TRUE(darkRed);
     EXPECT_TRUE(black);
+}
+
+// At every level, quiet and lit, the prefix and the message read on the strip's fill (a warning's
+// yellow prefix on white did not, nor the inverse colours on the lit fills).
+TEST_F(MsgCtrlTest, TextsReadAtEveryLevelQuietAndLit) {
+    const auto pixel = [&](int x, int y) { return canvas.Pixel(x, y); };
+    for (UINT32 level = 0; level < 4; ++level) {
+        strip.AddMessage(level, 100 + static_cast<int>(level), "介质已装好");
+        HoldTheTimer();
+        PumpUntilIdle();
+        for (int tick = 0; tick < 2; ++tick) {
+            if (level > 0) Tick(); // level 0 does not blink
+            const COLORREF fill = Fill();
+            EXPECT_GE(plat::test::TextContrastIn(pixel, RECT{31, 12, 151, 32}, fill),
+                      plat::kLegibleContrast)
+                << "prefix, level " << level << " on " << std::hex << fill;
+            EXPECT_GE(plat::test::TextContrastIn(pixel, RECT{151, 12, 590, 32}, fill),
+                      plat::kLegibleContrast)
+                << "message, level " << level << " on " << std::hex << fill;
+        }
+        strip.Clear();
+    }
 }
 
 TEST(MsgCtrlList, KeepsTheLastTenThousandMessages) {

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/TestKit.h"
+#include "testsupport/gdi/TextContrastIn.h"
 #include "testsupport/ui/WindowCanvas.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,30 @@ TEST_F(InkPosCtrlTest, TheTimingHoldsAcrossTheWrapOfTheTickCount) {
     EXPECT_LT(GetTickCount(), 0x80000000u); // wrapped
     Tick(2);
     EXPECT_EQ(2u, host.told.size());
+}
+
+} // namespace
+
+namespace {
+
+// Each box's number reads on its ink, light or dark (the number once took the inverse colour:
+// red on cyan, green on magenta, grey on grey).
+TEST_F(InkPosCtrlTest, EveryBoxNumberReadsOnItsInk) {
+    WindowCanvas canvas(400, 60);
+    ink.SetInkState(0, 0xFFFF);
+    WindowCanvas::Repaint(host.m_hWnd);
+    CRect place;
+    ink.GetWindowRect(&place);
+    host.ScreenToClient(&place);
+    for (UINT32 i = 0; i < ink.GetChannelCount(); ++i) {
+        const int x = place.left + zira::kInkBoxPitch * static_cast<int>(i);
+        const RECT inside{x + 2, place.top + 2, x + zira::kInkBoxWidth - 2,
+                          place.top + zira::kInkBoxHeight - 2};
+        EXPECT_GE(plat::test::TextContrastIn([&](int px, int py) { return canvas.Pixel(px, py); },
+                                             inside, ink.GetBox(i).colour),
+                  plat::kLegibleContrast)
+            << "box " << i << " ink " << std::hex << ink.GetBox(i).colour;
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/display/Composition.h"
+#include "testsupport/gdi/TextContrastIn.h"
+#include "testsupport/ui/WindowCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,29 @@ TEST_F(ChromaticGrid, ShownValuesWriteBackOverTheReference) {
     Bind();
     EXPECT_EQ(grid.Shown(0, 0, 1, 0), -4);
     coretest::Picture(host.GetSafeHwnd(), "chromatic_grid");
+}
+
+// Every group's header and values read: the header's ink on the label's face (yellow and white
+// on light grey did not), the values on their ink (the inverse grey on cyan and magenta did not).
+TEST_F(ChromaticGrid, HeadersAndValuesReadOnEveryInk) {
+    Make(8, 1, 1);
+    plat::test::WindowCanvas canvas(600, 400);
+    Bind();
+    plat::test::WindowCanvas::Repaint(host.GetSafeHwnd());
+    const auto pixel = [&](int x, int y) { return canvas.Pixel(x, y); };
+    for (int g = 0; g < 8; ++g) {
+        const int x = (grid.LabelColumns() + g) * kW;
+        const RECT header{x + 2, 2, x + kW - 2, kH - 2};
+        const COLORREF face = canvas.Pixel(x + 2, kH / 2);
+        EXPECT_GE(plat::test::TextContrastIn(pixel, header, face), plat::kLegibleContrast)
+            << "header of group " << g << " on " << std::hex << face;
+        for (int row = 0; row < 2; ++row) {
+            const RECT value{x + 2, (1 + row) * kH + 2, x + kW - 2, (2 + row) * kH - 2};
+            const COLORREF ink = canvas.Pixel(value.left, value.top);
+            EXPECT_GE(plat::test::TextContrastIn(pixel, value, ink), plat::kLegibleContrast)
+                << "row " << row << " of group " << g << " on " << std::hex << ink;
+        }
+    }
 }
 
 TEST_F(ChromaticGrid, HeadRowsChainTheirYPositions) {

@@ -445,16 +445,17 @@ TEST(PmCfgList, RowsTakeTheColourOfTheRowTheyName) {
         INT32 colourRow;
     };
     static_assert(offsetof(Row, colourRow) == CPmCfgList::kColourRowOffset);
-    Row rows[] = {{0x0000FF, {}, 0}, {0x00FF00, {}, 0}, {0, {}, 1}, {0, {}, 7}, {0, {}, -1}};
+    Row rows[] = {{0x0000FF, {}, 0}, {0x800000, {}, 0}, {0, {}, 1}, {0, {}, 7}, {0, {}, -1}};
     for (int i = 0; i < 6; ++i) {
         list.InsertItem(i, "row");
         if (i < 5) list.SetItemData(i, reinterpret_cast<DWORD_PTR>(&rows[i]));
     }
+    // The text reads on the row's colour: black on red, white on dark blue.
     struct {
         int row;
         COLORREF back, text;
-    } cases[] = {{0, 0x0000FF, 0xFFFF00}, {1, 0x0000FF, 0xFFFF00}, {2, 0x00FF00, 0xFF00FF},
-                 {3, 0xFFFFFF, 0},        {4, 0xFFFFFF, 0},        {5, 0xFFFFFF, 0}};
+    } cases[] = {{0, 0x0000FF, 0}, {1, 0x0000FF, 0}, {2, 0x800000, 0xFFFFFF},
+                 {3, 0xFFFFFF, 0}, {4, 0xFFFFFF, 0}, {5, 0xFFFFFF, 0}};
     for (const auto &c : cases) {
         COLORREF back = 1;
         COLORREF text = 1;

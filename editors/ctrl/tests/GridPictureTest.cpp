@@ -4,6 +4,7 @@
 
 #include "platform/ui/Wnd.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "testsupport/gdi/TextContrastIn.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,33 @@ TEST(GridPicture, CellsLieWhereTheScrolledGridPutsThem) {
             EXPECT_GT(target.Count(CRect(2, 2, 47, 18), true, 160), 20);
             EXPECT_EQ(target.Count(CRect(47, 3, 48, 17), true, 160), 0);
         }
+    }
+}
+
+// Headers in an ink's colour and values on an ink read on every ink, the pale and bright ones
+// (yellow, white, light cyan) and the mid ones included.
+TEST(GridPicture, HeadersAndValuesReadOnEveryInk) {
+    CFont font;
+    font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    const COLORREF inks[] = {RGB(0, 174, 239),   RGB(236, 0, 140),   RGB(255, 242, 0),
+                             RGB(0, 0, 0),       RGB(109, 206, 246), RGB(244, 153, 193),
+                             RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128)};
+    for (const COLORREF ink : inks) {
+        Target target;
+        {
+            editctrl::GridPicture picture(&target.dc, CRect(0, 0, 200, 100), &font, CPoint(0, 0));
+            picture.Header(CRect(0, 0, 60, 20), "黄 Y", ink);
+            picture.Value(CRect(61, 21, 120, 40), "12.50", ink);
+            picture.Show();
+        }
+        const auto pixel = [&](int x, int y) { return target.At(x, y); };
+        const COLORREF face = target.At(3, 10);
+        EXPECT_GE(plat::test::TextContrastIn(pixel, RECT{2, 2, 58, 18}, face),
+                  plat::kLegibleContrast)
+            << "header in " << std::hex << ink << " on " << face;
+        EXPECT_GE(plat::test::TextContrastIn(pixel, RECT{62, 22, 119, 39}, ink),
+                  plat::kLegibleContrast)
+            << "value on " << std::hex << ink;
     }
 }
 

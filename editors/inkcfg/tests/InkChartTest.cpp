@@ -1,6 +1,9 @@
 // The chart's scale and axes as values: what the value axis spans, where the plot sits in a
 // client rectangle and where a coefficient lands.
 #include "editors/inkcfg/InkChart.h"
+#include "platform/ui/gdi/DC.h"
+#include "testsupport/gdi/MemoryCanvas.h"
+#include "testsupport/gdi/TextContrastIn.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,27 @@ TEST(InkChart, ChannelsHaveTheirNamesAndColours) {
     EXPECT_STREQ(pelvor::ChannelName(7), "R2");
     EXPECT_STREQ(pelvor::ChannelName(8), "");
     EXPECT_EQ(pelvor::ChannelColour(4), RGB(109, 206, 246));
+}
+
+// Both axes' labels read on the white chart (the temperatures' pure green did not).
+TEST(InkChart, AxisLabelsReadOnTheChart) {
+    const CRect client(0, 0, 400, 300);
+    const pelvor::ChartScale scale = pelvor::ComputeScale(NewRecord());
+    const pelvor::ChartAxes axes = pelvor::ComputeAxes(client, scale);
+    plat::test::MemoryCanvas canvas(client.Width(), client.Height());
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(canvas.dc()));
+    pelvor::DrawAxes(dc, client, axes, scale, 20.0f);
+    dc.Detach();
+    const auto pixel = [&](int x, int y) { return canvas.At(x, y); };
+    const COLORREF white = RGB(255, 255, 255);
+    // The first temperature under the axis, the lowest value beside it.
+    EXPECT_GE(plat::test::TextContrastIn(
+                  pixel, RECT{axes.x0 - 8, axes.y1 + 6, axes.x0 + 32, axes.y1 + 31}, white),
+              plat::kLegibleContrast);
+    EXPECT_GE(plat::test::TextContrastIn(
+                  pixel, RECT{client.left, axes.y1 - 16, client.left + 36, axes.y1 - 1}, white),
+              plat::kLegibleContrast);
 }
 
 } // namespace
