@@ -8,6 +8,7 @@
 #include "engine/control/PrinterInfo.h"
 #include "engine/control/SharedField.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/gdi/TextContrast.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +29,7 @@ namespace {
 constexpr COLORREF kHeadNumberColour = 0x64DCDC;
 constexpr COLORREF kValueColour = 0xC80A0A;
 constexpr COLORREF kSelectedFill = 0xFFC8C8;
+constexpr COLORREF kWhite = RGB(255, 255, 255); // the display's background
 constexpr FLOAT kType15Low = 24.0f, kType15High = 28.0f;
 
 bool IsSerialType(int type) {
@@ -78,7 +80,6 @@ FLOAT HeadVoltage(const tag_Printer_Info &info, int type, int perHead, int volts
 
 CQzVTStateCtrl::CQzVTStateCtrl() {
     m_font.CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    m_bigFont.CreateFont(48, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     m_smallFont.CreateFont(8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
 }
 
@@ -319,18 +320,19 @@ void CQzVTStateCtrl::OnPaint() {
             CRect strip(box.left + box.Width() * i / parts, box.top,
                         box.left + box.Width() * (i + 1) / parts, box.top + m_strip);
             dc.FillSolidRect(&strip, c.colour);
-            dc.SetTextColor(0xFFFFFF - (c.colour & 0xFFFFFF));
+            dc.SetTextColor(plat::TextColourOn(c.colour));
             CString name(c.name);
             if (i == 0 && several && used >= 2) name += "*";
             dc.DrawText(name, &strip, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
         CRect body(box.left + 2, box.top + m_strip, box.right - 2, box.bottom);
-        CFont *old = dc.SelectObject(&m_bigFont);
-        dc.SetTextColor(kHeadNumberColour);
+        // The head's number in the body's bottom-right corner, beside the last (short) value
+        // line: a large number behind the values made both hard to read.
+        dc.SetTextColor(
+            plat::LegibleTextColour(head.selected ? kSelectedFill : kWhite, kHeadNumberColour));
         char number[16];
         std::snprintf(number, sizeof number, "%d", h + 1);
-        dc.DrawText(number, -1, &body, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        dc.SelectObject(old);
+        dc.DrawText(number, -1, &body, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
         CString lines;
         char line[64];
         if (ShowsSerial()) {

@@ -94,6 +94,6 @@ private:
     int m_scroll = 0, m_scrollRange = 0;
     int m_strip = kStripHeight;
     std::array<Head, kMaxHeads> m_heads{};
-    CFont m_font, m_bigFont, m_smallFont;
+    CFont m_font, m_smallFont;
     std::unique_ptr<CRipInfoWnd> m_popup;
 };

@@ -15,6 +15,8 @@
 #include "platform/Path.h"
 #include "platform/ui/dlgs/FileDialog.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/gdi/TextContrastIn.h"
+#include "testsupport/ui/WindowCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,51 @@ TEST(VoltageStates, ColourStripFollowsTheBoxHeight) {
         EXPECT_EQ(c.box, states.HeadAt(0).box.Height()) << c.clientHeight;
         EXPECT_EQ(c.strip, states.StripHeight()) << c.clientHeight;
     }
+}
+
+// The colour names read on their strips; each head's number reads in its box's bottom-right
+// corner, and nothing of it lies behind the value lines (a large yellow number under them made
+// both hard to read).
+TEST(VoltageStates, NamesAndHeadNumbersReadBesideTheValues) {
+    const auto info = Readings();
+    const auto config = Carriage(4, 4, 4); // yellow and blue
+    CDialog host;
+    coretest::MakeHost(host, 420, 240);
+    plat::test::WindowCanvas canvas(420, 240);
+    CQzVTStateCtrl states;
+    states.SetLayout(10, 1, info.get(), config.get());
+    ASSERT_TRUE(
+        states.Create("Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 220), &host, 1094));
+    states.SelectHead(1);
+    plat::test::WindowCanvas::Repaint(host.m_hWnd);
+    const auto pixel = [&](int x, int y) { return canvas.Pixel(x, y); };
+    const int line = CQzVTStateCtrl::kLineHeight;
+    for (int h = 0; h < 4; ++h) {
+        const CQzVTStateCtrl::Head &head = states.HeadAt(h);
+        const CRect box = head.box;
+        ASSERT_FALSE(box.IsRectEmpty()) << h;
+        const int bodyTop = box.top + states.StripHeight();
+        EXPECT_GE(plat::test::TextContrastIn(
+                      pixel, RECT{box.left + 2, box.top + 2, box.right - 2, bodyTop - 2},
+                      head.cells[0].colour),
+                  plat::kLegibleContrast)
+            << "name of head " << h;
+        const COLORREF fill = canvas.Pixel(box.right - 4, bodyTop + 2);
+        EXPECT_GE(plat::test::TextContrastIn(
+                      pixel, RECT{box.right - 24, box.bottom - line, box.right - 2, box.bottom - 1},
+                      fill),
+                  plat::kLegibleContrast)
+            << "number of head " << h;
+        int yellowish = 0;
+        for (int y = bodyTop; y < box.bottom - line; ++y)
+            for (int x = box.left + 2; x < box.right - 2; ++x) {
+                const COLORREF c = canvas.Pixel(x, y);
+                yellowish += GetRValue(c) > GetBValue(c) + 40 && GetGValue(c) > GetBValue(c) + 40;
+            }
+        EXPECT_EQ(yellowish, 0) << "head " << h;
+    }
+    states.DestroyWindow();
+    host.DestroyWindow();
 }
 
 // A full field moves on; a pasted serial is dealt out over the fields after it ("-" as blanks);
