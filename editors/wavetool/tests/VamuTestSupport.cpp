@@ -180,7 +180,8 @@ bool ModalSteps::Done() const {
 }
 
 std::string SavePicture(HWND window, const std::string &name) {
-    const std::filesystem::path folder = VAMU_PICTURE_DIR;
+    const char *wanted = std::getenv("VAMU_PNG_DIR");
+    const std::filesystem::path folder = wanted && *wanted ? wanted : VAMU_PICTURE_DIR;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string path = (folder / name).string();
