@@ -478,6 +478,7 @@ void CZIRADlg::DestroyChildViews() {
     m_tabs.reset();
     if (m_runInfo && m_runInfo->GetSafeHwnd()) m_runInfo->DestroyWindow();
     m_runInfo.reset();
+    if (m_displayTips.GetSafeHwnd()) m_displayTips.DestroyWindow();
     for (auto &display : m_displays) {
         if (display && display->GetSafeHwnd()) display->DestroyWindow();
         display.reset();

@@ -17,6 +17,7 @@
 #include "app/core/RunInfoCtrl.h"
 #include "app/core/StatusPoll.h"
 #include "platform/Thread.h"
+#include "platform/ui/ctrl/mfc/ToolTipCtrl.h"
 #include "platform/ui/gdi/ImageList.h"
 #include "skinui/QZDialogEx.h"
 #include "skinui/QZImage.h"
@@ -186,6 +187,7 @@ public:
     bool HasToolButton(UINT id) const;
     CRunInfoCtrl *RunInfo() { return m_runInfo.get(); }
     CXCPosCtl *PositionDisplay(int index);
+    CToolTipCtrl &PositionTips() { return m_displayTips; }
     CWnd *CurrentView() const { return m_currentView; }
     int CurrentTab() const { return m_lastTab; }
     int IsStartingUp() const { return m_startingUp; }
@@ -289,6 +291,7 @@ private:
     CWnd *m_inkControl = nullptr;
     std::unique_ptr<CXCPosCtl> m_displays[3];
     std::unique_ptr<CRunInfoCtrl> m_runInfo;
+    CToolTipCtrl m_displayTips; // what each position display shows
     std::unique_ptr<CDoublePrtDlg> m_shiftDialog;
     CWnd *m_currentView = nullptr;
     int m_lastTab = -1;

@@ -25,6 +25,7 @@
 using namespace zira;
 
 BOOL CZIRADlg::PreTranslateMessage(MSG *msg) {
+    if (m_displayTips.GetSafeHwnd()) m_displayTips.RelayEvent(msg);
     return CQZDialogEx::PreTranslateMessage(msg);
 }
 

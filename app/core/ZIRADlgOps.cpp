@@ -219,10 +219,20 @@ void CZIRADlg::CreateStatusWidgets() {
     for (int i = 0; i < 3; ++i) {
         if (m_displays[i] || (i == 2 && !secondY)) continue;
         m_displays[i] = std::make_unique<CXCPosCtl>();
-        m_displays[i]->Create(i == 1 ? "1" : "", WS_CHILD | WS_VISIBLE,
+        // Notifying, so that the pointer over a display reaches it and its tip shows.
+        m_displays[i]->Create(i == 1 ? "1" : "", WS_CHILD | WS_VISIBLE | SS_NOTIFY,
                               CRect(right - 80, top, right, top + height), this, ids[i]);
         right -= 80 + (i == 0 ? 5 : 2);
     }
+    // The digits alone do not say what they count: each display's tip says it, with its unit.
+    if (!m_displayTips.GetSafeHwnd()) m_displayTips.Create(this);
+    static const UINT tips[3] = {IDS_TIP_X_POSITION, IDS_TIP_Y_POSITION, IDS_TIP_Y2_POSITION};
+    static const char *const fallbacks[3] = {"Carriage position X (counts)",
+                                             "Media position Y (0.1 mm)",
+                                             "Second media position Y (0.1 mm)"};
+    for (int i = 0; i < 3; ++i)
+        if (m_displays[i] && m_displayTips.GetSafeHwnd())
+            m_displayTips.AddTool(m_displays[i].get(), LoadAppString(tips[i], fallbacks[i]));
     if (!m_runInfo) {
         m_runInfo = std::make_unique<CRunInfoCtrl>();
         m_runInfo->Create("", WS_CHILD | WS_VISIBLE,

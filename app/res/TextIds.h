@@ -273,3 +273,8 @@
 #define IDS_WBG_NOT_SOUND 51960
 
 #define IDS_FLT_TITLE 51651
+
+// The tips of the status row's position read-outs (carriage X, media Y and the second Y).
+#define IDS_TIP_X_POSITION 53600
+#define IDS_TIP_Y_POSITION 53601
+#define IDS_TIP_Y2_POSITION 53602

@@ -96,6 +96,21 @@ TEST_F(MainWindowOnSim, StatusMessagesShowPositionsAlarmsAndButtons) {
     }
     const CString alarm = zira::LoadAppString(IDS_ALARM_INPUT4, "");
     EXPECT_EQ(alarm, window->RunInfo()->GetText(1));
+    // Each display's tip says which position it shows and in what unit; the pointer resting over
+    // a display (its move passing through the window's message filter) shows it.
+    const UINT tips[3] = {IDS_TIP_X_POSITION, IDS_TIP_Y_POSITION, IDS_TIP_Y2_POSITION};
+    for (int i = 0; i < 3; ++i) {
+        if (!window->PositionDisplay(i)) continue;
+        CString tip;
+        window->PositionTips().GetText(tip, window->PositionDisplay(i));
+        EXPECT_FALSE(tip.IsEmpty()) << i;
+        EXPECT_EQ(zira::LoadAppString(tips[i], ""), tip) << i;
+    }
+    MSG over{window->PositionDisplay(0)->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 5), 0, {}};
+    EXPECT_FALSE(window->PreTranslateMessage(&over));
+    window->PositionTips().SendMessage(WM_TIMER, 1); // the tip's initial delay
+    EXPECT_TRUE(window->PositionTips().IsWindowVisible());
+    window->PositionTips().Pop();
     coretest::Picture(Hwnd(), "zira-main-status");
     window->SendMessage(WM_STATUS_FLAGS, 1, 0);
     EXPECT_EQ(CString(), window->RunInfo()->GetText(1));
