@@ -141,6 +141,41 @@ TEST_F(MainWindowOnSim, StatusMessagesShowPositionsAlarmsAndButtons) {
     }
 }
 
+// The status row at several window sizes: the ink boxes, the position displays shown and the
+// run-information line lie side by side, none over another, and the X display holds its eight
+// digits.
+TEST_F(MainWindowOnSim, StatusRowWidgetsLieSideBySide) {
+    StartToReady();
+    for (const CSize size : {CSize(1920, 1080), CSize(1280, 800), CSize(800, 600)}) {
+        window->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        plat::ui::test::PumpUntilIdle();
+        std::vector<std::pair<std::string, CRect>> shown;
+        const auto add = [&](const char *name, CWnd *w) {
+            if (!w || !w->GetSafeHwnd() || !w->IsWindowVisible()) return;
+            CRect r;
+            w->GetWindowRect(&r);
+            window->ScreenToClient(&r);
+            shown.emplace_back(name, r);
+        };
+        add("run information", window->RunInfo());
+        add("X", window->PositionDisplay(0));
+        add("Y", window->PositionDisplay(1));
+        add("Y2", window->PositionDisplay(2));
+        add("ink boxes", window->GetDlgItem(118));
+        ASSERT_GE(shown.size(), 3u) << size.cx;
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&shown[i].second, &shown[j].second))
+                    << shown[i].first << " and " << shown[j].first << " at " << size.cx;
+            }
+        CRect x;
+        window->PositionDisplay(0)->GetClientRect(&x);
+        EXPECT_GE(x.Width(), CDigitCells::CellPlace(7).x + 7) << size.cx; // the glyphs' width
+    }
+}
+
 // The exit: refused during the start-up and while printing, asked otherwise; Yes stops the poll
 // and the network receiver, clears the run flag, and the shutdown brings the machine to rest
 // (the heads capped on a machine with a capping station), then the window ends. A close given
