@@ -15,6 +15,17 @@ public:
     // True when it was taken by this call.
     bool TakeFrom(CWnd &control, CDC *dc) {
         if (m_taken || !dc || !dc->GetSafeHdc() || !control.IsWindowVisible()) return false;
+        // Nor while any of it lies outside its parent's face (a dialog shown folded): what the
+        // copy finds there is not drawn yet, and the control would keep drawing it.
+        if (CWnd *parent = control.GetParent()) {
+            CRect inParent, face;
+            control.GetWindowRect(&inParent);
+            parent->ScreenToClient(&inParent);
+            parent->GetClientRect(&face);
+            if (inParent.left < face.left || inParent.top < face.top ||
+                inParent.right > face.right || inParent.bottom > face.bottom)
+                return false;
+        }
         CRect client;
         control.GetClientRect(&client);
         m_dc.CreateCompatibleDC(dc);

@@ -193,6 +193,32 @@ TEST(XPButton, PushButtonGradientRunsToColour63AndNoFurther) {
     button.DestroyWindow();
 }
 
+// A check box that lies beyond its dialog's face while the dialog is shown folded (the motion
+// debug dialog's option bits) keeps nothing from there: unfolded, it stands on the dialog's face,
+// not on what lay beyond it, where its text would vanish.
+TEST(XPButton, ACheckBoxBeyondAFoldedDialogTakesItsBackgroundOnceUnfolded) {
+    skintest::Canvas canvas(400, 300);
+    // Shown folded from the start: nothing was ever drawn where the check box lies.
+    CQZDialogEx dialog;
+    dialog.EnableClsBtn(0);
+    auto t = skintest::Template(300, 100);
+    ASSERT_TRUE(dialog.CreateIndirect(&t));
+    CXPButton check;
+    ASSERT_TRUE(check.Create("", WS_CHILD | WS_VISIBLE, CRect(40, 120, 140, 136), &dialog, 502));
+    check.SetButtonType(BS_AUTOCHECKBOX);
+    PumpUntilIdle();
+    const COLORREF undrawn = canvas.Pixel(120, 128);
+    CRect folded;
+    dialog.GetWindowRect(&folded);
+    dialog.SetWindowPos(nullptr, 0, 0, folded.Width(), 200, SWP_NOMOVE | SWP_NOZORDER);
+    PumpUntilIdle();
+    skintest::Canvas::Repaint(dialog.m_hWnd);
+    EXPECT_NE(canvas.Pixel(120, 128), undrawn);
+    EXPECT_EQ(canvas.Pixel(120, 128), canvas.Pixel(30, 128));
+    check.DestroyWindow();
+    dialog.DestroyWindow();
+}
+
 TEST(XPButton, HoverComesWithTheHoverNotificationAndEndsWithTheLeave) {
     Host host;
     CXPButton button;

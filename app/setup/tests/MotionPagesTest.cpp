@@ -265,7 +265,6 @@ TEST_F(SetupOnSim, JogsMoveWhileHeldAndStop) {
     debug.ShowWindow(SW_SHOW);
     ::SetWindowPos(debug.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Wait(10);
-    coretest::Picture(debug.m_hWnd, "zira-motion-debug");
     struct Row {
         const char *name;
         CWnd *dialog;
@@ -313,6 +312,11 @@ TEST_F(SetupOnSim, JogsMoveWhileHeldAndStop) {
     EXPECT_FALSE(Sim().AxisRunning(0));
     coretest::Mouse(debug.GetDlgItem(1176)->m_hWnd, WM_LBUTTONUP, POINT{5, 5});
     app->m_printing = 0;
+    // The option bits, behind the size button.
+    debug.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DBG_SIZE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(debug.GetDlgItem(IDC_DBG_SIZE)->m_hWnd));
+    Wait(300);
+    coretest::Picture(debug.m_hWnd, "zira-motion-debug-options");
     debug.DestroyWindow();
 }
 
