@@ -141,6 +141,12 @@ void ProcSteps::FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const {
         if (m_layers[k].IsOpen()) m_layers[k].FreshRing(out);
 }
 
+void ProcSteps::PrepareMemory(std::vector<std::pair<BYTE *, size_t>> &out) {
+    // Every job reads through the first layer's ring; the other layers' rings are for the jobs
+    // that have them.
+    m_layers[0].PrepareRing(out);
+}
+
 void ProcSteps::ReleaseJob(JobValues &job) {
     // The convert threads are idle between passes; a slot left ready (an aborted pass) is
     // retired before its buffers go.

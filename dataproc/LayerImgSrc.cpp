@@ -440,8 +440,7 @@ bool CLayerImgSrc::CheckMemory() {
     const UINT64 perInch = RingLineBytes() * UINT64(g.yDpi);
     // The ring memory kept from the job before is this job's to use as well.
     UINT64 avail = m_memory ? m_memory() : 0;
-    for (const auto &kept : m_ringMemory)
-        if (kept) avail += kept->Size();
+    avail += m_ringMemory.Size();
     const UINT64 fits = avail > kReservedMemory ? (avail - kReservedMemory) / perInch : 0;
     const double imageInches = double(g.totalLines) / g.yDpi;
     // The ring's length: the inches asked for, within the bound in bytes.
@@ -470,23 +469,27 @@ bool CLayerImgSrc::AllocateRing() {
     capacity = std::max<INT64>(capacity, m_margin + 2);
     m_capacity = int(capacity);
     m_planes.assign(size_t(m_ringPlanes), nullptr);
-    // Each plane a buffer of its own, the one the plane had in the job before when it is large
-    // enough (huge pages where the system offers them).
-    if (m_ringMemory.size() < size_t(m_ringPlanes)) m_ringMemory.resize(size_t(m_ringPlanes));
-    auto allocate = [&](int plane) {
-        size_t bytes = size_t(m_capacity) * size_t(g.lineBytes) * size_t(PlaneRows(plane));
-        std::unique_ptr<plat::LargeBuffer> &kept = m_ringMemory[size_t(plane)];
-        if (!kept) kept = std::make_unique<plat::LargeBuffer>();
-        if (!kept->Reserve(bytes)) return false;
-        m_planes[size_t(plane)] = kept->Data();
-        return true;
-    };
-    for (int p = 0; p < g.planes; ++p)
-        if (!allocate(p)) return false;
+    // The planes lie one after the other in one block, the one of the job before when it is
+    // large enough (or the one made ready before the first job: see PrepareRing).
     const int white = m_setup.nWhiteMode;
-    if (white >= 2 && !allocate(m_whitePlane)) return false;
-    if (white == 5 && m_setup.nWhitePerPass == 7 && !allocate(m_whitePlane + 1)) return false;
-    if (m_varnishMode == 3 && !allocate(m_varnishPlane)) return false;
+    std::vector<int> used;
+    for (int p = 0; p < g.planes; ++p)
+        used.push_back(p);
+    if (white >= 2) used.push_back(m_whitePlane);
+    if (white == 5 && m_setup.nWhitePerPass == 7) used.push_back(m_whitePlane + 1);
+    if (m_varnishMode == 3) used.push_back(m_varnishPlane);
+    const auto planeBytes = [&](int plane) {
+        return size_t(m_capacity) * size_t(g.lineBytes) * size_t(PlaneRows(plane));
+    };
+    size_t total = 0;
+    for (int plane : used)
+        total += planeBytes(plane);
+    if (!m_ringMemory.Reserve(total)) return false;
+    size_t at = 0;
+    for (int plane : used) {
+        m_planes[size_t(plane)] = m_ringMemory.Data() + at;
+        at += planeBytes(plane);
+    }
     try {
         m_zero.assign(size_t(g.lineBytes) * CWhiteDataSrc::kRowsPerLine, 0);
         m_solid.assign(size_t(g.lineBytes), 0);
@@ -514,13 +517,23 @@ bool CLayerImgSrc::AllocateRing() {
 }
 
 void CLayerImgSrc::FreshRing(std::vector<std::pair<BYTE *, size_t>> &out) const {
-    for (size_t p = 0; p < m_planes.size() && p < m_ringMemory.size(); ++p) {
-        const plat::LargeBuffer *kept = m_ringMemory[p].get();
-        if (!kept || !kept->Fresh() || !m_planes[p] || m_planes[p] != kept->Data()) continue;
-        const size_t used =
-            size_t(m_capacity) * size_t(std::max(m_geo.lineBytes, 0)) * size_t(PlaneRows(int(p)));
-        if (used) out.emplace_back(m_planes[p], std::min(used, kept->Size()));
-    }
+    if (!m_ringMemory.Fresh() || m_planes.empty()) return;
+    size_t used = 0;
+    for (size_t p = 0; p < m_planes.size(); ++p)
+        if (m_planes[p])
+            used += size_t(m_capacity) * size_t(std::max(m_geo.lineBytes, 0)) *
+                    size_t(PlaneRows(int(p)));
+    if (used) out.emplace_back(m_ringMemory.Data(), std::min(used, m_ringMemory.Size()));
+}
+
+bool CLayerImgSrc::PrepareRing(std::vector<std::pair<BYTE *, size_t>> &out) {
+    if (m_open || m_ringMemory.Size() >= m_ringBytes) return false;
+    // Only beside the reserve a job's ring must leave the rest of the system.
+    const UINT64 avail = (m_memory ? m_memory() : 0) + m_ringMemory.Size();
+    if (avail < m_ringBytes + kReservedMemory) return false;
+    if (!m_ringMemory.Reserve(size_t(m_ringBytes))) return false;
+    out.emplace_back(m_ringMemory.Data(), size_t(m_ringBytes));
+    return true;
 }
 
 void CLayerImgSrc::FreeRing() {

@@ -116,8 +116,12 @@ public:
 
     // Positions the source for a job resumed at a job line and starts the reader thread.
     void StartReader(int startLine);
-    // The part of each ring plane the job uses, where the plane is new memory: (start, bytes).
+    // The part of the ring the job uses, where the ring is new memory: (start, bytes).
     void FreshRing(std::vector<std::pair<BYTE *, size_t>> &out) const;
+    // Outside a job: takes the ring's memory at its byte limit now, so that the first job finds
+    // it ready, when it is not held yet and fits beside the system's reserve; the new memory
+    // (start, bytes), for the caller to have its pages made. True when memory was taken.
+    bool PrepareRing(std::vector<std::pair<BYTE *, size_t>> &out);
     // Makes job lines first .. first + count - 1 (each times the multiplier when it is positive)
     // available: the ring line count the caller may read (lines past the end read as zero
     // lines), 1 when nothing is asked, 0 when aborted, -1 when lines before the ring were asked
@@ -217,10 +221,11 @@ private:
     int m_whitePlane = -1, m_varnishPlane = -1, m_ringPlanes = 0;
     CWhiteDataSrc m_white;
 
-    // The ring. Its planes' memory is kept from job to job (every ring line is written whole
-    // before it is read), so that a job after the first does not fault fresh pages in again.
+    // The ring. Its planes' memory, one block, is kept from job to job (every ring line is
+    // written whole before it is read), so that a job after the first does not fault fresh pages
+    // in again.
     std::vector<BYTE *> m_planes;
-    std::vector<std::unique_ptr<plat::LargeBuffer>> m_ringMemory;
+    plat::LargeBuffer m_ringMemory;
     int m_capacity = 0;
     int m_margin = 1;
     int m_first = 0;     // ring line number of the oldest line held

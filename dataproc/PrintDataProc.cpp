@@ -105,6 +105,12 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     m_pMask->Load(folder);
     // The ink density patterns; a module that was missing before is tried again.
     if (ProcSteps *s = ImageSteps()) s->Ink().BuildPatterns(m_pParam ? m_pParam->nozzlesPerRow : 0);
+    // The memory every job takes gets its pages now, on a thread of its own, not while the first
+    // job waits for its first lines.
+    if (!m_bRunning && !m_bReplaying) {
+        m_pSteps->PrepareMemory(m_fresh);
+        WarmFresh();
+    }
     if (m_bModuleReady) return; // threads, patterns and maps are built once per object
 
     const tag_PRINT_PARAM *P = m_pParam;

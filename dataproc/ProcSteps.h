@@ -71,6 +71,7 @@ public:
     void InitInkVolume(JobValues &job) override;
     void ReleaseJob(JobValues &job) override;
     void FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const override;
+    void PrepareMemory(std::vector<std::pair<BYTE *, size_t>> &out) override;
     bool FillsWholePass() const override { return true; }
 
     // The print engine's queries and changes during a job.

@@ -174,6 +174,42 @@ TEST_F(LayerTest, ThousandsOfLinesPassASmallRingWhole) {
     }
 }
 
+// The ring taken outside a job is the one the job then reads through: its planes, a white plane
+// made from them among them, lie in that memory and hold their own lines.
+TEST_F(LayerTest, ARingTakenBeforeTheJobIsTheOneTheJobUses) {
+    const int lines = 300, planes = 4, rowBytes = 8;
+    std::string path = folder.Raster("ready.prt", 64, lines, planes, 1, 100, 100);
+    layer.SetRingByteLimit(UINT64(1) << 20);
+    std::vector<std::pair<BYTE *, size_t>> taken;
+    ASSERT_TRUE(layer.PrepareRing(taken));
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].second, size_t(1) << 20);
+    EXPECT_FALSE(layer.PrepareRing(taken)) << "the ring is held already";
+    tag_IMGPROCMODE r = LayerRecord(path, 100, 25, 4);
+    LayerSetup setup;
+    setup.nWhiteMode = 2;
+    ASSERT_NE(Open(r, setup), nullptr);
+    std::vector<std::pair<BYTE *, size_t>> fresh;
+    layer.FreshRing(fresh);
+    EXPECT_TRUE(fresh.empty()) << "the job's ring is not new memory";
+    EXPECT_FALSE(layer.PrepareRing(taken)) << "not while a job has the ring";
+    layer.StartReader(0);
+    ASSERT_GT(layer.WaitLines(0, lines, nullptr, 0), 0);
+    for (int l = 0; l < lines; l += 37)
+        for (int p = 0; p < planes; ++p)
+            ASSERT_EQ(Line(l, p, rowBytes), Stored(l, p, rowBytes)) << l << " " << p;
+    EXPECT_EQ(Line(lines - 1, 0, rowBytes, LAYER_KIND_WHITE).size(), size_t(rowBytes));
+    layer.Close();
+
+    // Without room beside the system's reserve nothing is taken before the job.
+    CLayerImgSrc other;
+    other.Init(folder.Path().c_str());
+    other.SetMemorySource([] { return UINT64(1) << 29; });
+    std::vector<std::pair<BYTE *, size_t>> none;
+    EXPECT_FALSE(other.PrepareRing(none));
+    EXPECT_TRUE(none.empty());
+}
+
 TEST_F(LayerTest, LinesPastTheEndAndBeforeTheRingReadAsZeroLines) {
     std::string path = folder.Raster("end.prt", 64, 30, 1);
     tag_IMGPROCMODE r = LayerRecord(path);
