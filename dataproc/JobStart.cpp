@@ -5,6 +5,7 @@
 #include "dataproc/PrintDataProc.h"
 
 #include "dataproc/ConvertPool.h"
+#include "dataproc/IdleWarmer.h"
 #include "dataproc/JobStartSteps.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
@@ -77,6 +78,7 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     }
 
     // 3. A new job: nothing of the previous one stays.
+    m_pIdle->Stop();
     JoinWarmer();
     m_bReplaying = 0;
     FreeStoredPasses();

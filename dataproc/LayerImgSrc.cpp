@@ -527,7 +527,7 @@ void CLayerImgSrc::FreshRing(std::vector<std::pair<BYTE *, size_t>> &out) const 
 }
 
 bool CLayerImgSrc::PrepareRing(std::vector<std::pair<BYTE *, size_t>> &out) {
-    if (m_open || m_ringMemory.Size() >= m_ringBytes) return false;
+    if (m_open) return false;
     // Only beside the reserve a job's ring must leave the rest of the system.
     const UINT64 avail = (m_memory ? m_memory() : 0) + m_ringMemory.Size();
     if (avail < m_ringBytes + kReservedMemory) return false;

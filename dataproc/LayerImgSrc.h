@@ -118,9 +118,9 @@ public:
     void StartReader(int startLine);
     // The part of the ring the job uses, where the ring is new memory: (start, bytes).
     void FreshRing(std::vector<std::pair<BYTE *, size_t>> &out) const;
-    // Outside a job: takes the ring's memory at its byte limit now, so that the first job finds
-    // it ready, when it is not held yet and fits beside the system's reserve; the new memory
-    // (start, bytes), for the caller to have its pages made. True when memory was taken.
+    // Outside a job: holds the ring's memory at its byte limit from now on, when that fits beside
+    // the system's reserve, so that the first job finds it: (start, bytes), for the caller to have
+    // its pages made (pages already there are left as they are). False when nothing is held.
     bool PrepareRing(std::vector<std::pair<BYTE *, size_t>> &out);
     // Makes job lines first .. first + count - 1 (each times the multiplier when it is positive)
     // available: the ring line count the caller may read (lines past the end read as zero

@@ -229,12 +229,8 @@ int CPrintDataProc::SetUpPassBuffers() {
 }
 
 void CPrintDataProc::StartWarmer() {
-    m_pSteps->FreshMemory(m_fresh);
-    WarmFresh();
-}
-
-void CPrintDataProc::WarmFresh() {
     if (m_warmer.joinable()) m_warmer.join();
+    m_pSteps->FreshMemory(m_fresh);
     if (m_fresh.empty()) return;
     try {
         m_warmer = std::thread([ranges = std::move(m_fresh)] {

@@ -3,6 +3,7 @@
 #include "dataproc/PrintDataProc.h"
 
 #include "dataproc/ConvertPool.h"
+#include "dataproc/IdleWarmer.h"
 #include "dataproc/InkVolume.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
@@ -14,6 +15,7 @@
 #include "dataproc/detail/RecordField.h"
 #include "records/PrintParam.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -21,6 +23,10 @@
 using namespace tarnix;
 
 namespace {
+
+// The ring's pages are made once the processor has been idle this long after its set-up: the
+// machine's own start goes first, and a program that prints at once pays nothing.
+constexpr std::chrono::milliseconds kIdleBeforeWarming{1000};
 
 void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
     const InkByteTables &t = InkTables();
@@ -36,7 +42,7 @@ void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
 
 CPrintDataProc::CPrintDataProc()
     : m_pJob(new JobValues), m_pSteps(new ProcSteps), m_pPool(new ConvertPool),
-      m_pMask(new MaskModule), m_pJobRecord(new tag_IMGPROCMODE{}) {
+      m_pMask(new MaskModule), m_pIdle(new IdleWarmer), m_pJobRecord(new tag_IMGPROCMODE{}) {
     m_pJob->pPool = m_pPool;
     m_pJob->pMask = m_pMask;
     m_pJob->pAbort = &m_nAbort;
@@ -45,6 +51,7 @@ CPrintDataProc::CPrintDataProc()
 }
 
 CPrintDataProc::~CPrintDataProc() {
+    m_pIdle->Stop();
     JoinWarmer();
     m_pPool->Stop();
     FreeStoredPasses();
@@ -56,6 +63,7 @@ CPrintDataProc::~CPrintDataProc() {
     FreePassBuffers();
     delete m_pPool;
     delete m_pMask;
+    delete m_pIdle;
     delete m_pSteps;
     delete m_pJobRecord;
     delete m_pJob;
@@ -105,11 +113,12 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     m_pMask->Load(folder);
     // The ink density patterns; a module that was missing before is tried again.
     if (ProcSteps *s = ImageSteps()) s->Ink().BuildPatterns(m_pParam ? m_pParam->nozzlesPerRow : 0);
-    // The memory every job takes gets its pages now, on a thread of its own, not while the first
-    // job waits for its first lines.
+    // The memory every job takes gets its pages before the first job, not while it waits for its
+    // first lines.
     if (!m_bRunning && !m_bReplaying) {
-        m_pSteps->PrepareMemory(m_fresh);
-        WarmFresh();
+        IdleWarmer::Ranges ring;
+        m_pSteps->PrepareMemory(ring);
+        m_pIdle->Start(std::move(ring), kIdleBeforeWarming);
     }
     if (m_bModuleReady) return; // threads, patterns and maps are built once per object
 

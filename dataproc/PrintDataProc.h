@@ -19,6 +19,7 @@ namespace tarnix {
 struct JobValues;
 class JobSteps;
 class ConvertPool;
+class IdleWarmer;
 class MaskModule;
 class ProcSteps;
 struct ProcAccess;
@@ -168,14 +169,16 @@ private:
     // The job's buffers that are new memory get their pages on a thread of their own while the
     // machine makes ready for the run, so that the first passes do not wait for the system to
     // clear each page as they first write it (most of what a machine's first job waited for
-    // longer than the jobs after it). The image ring, the largest of them, is taken and made
-    // ready so at the module's set-up, before any job. Nothing frees those buffers until the
-    // thread is joined: at the job's end, at the next start and at the processor's end.
+    // longer than the jobs after it). Nothing frees those buffers until the thread is joined: at
+    // the job's end, at the next start and at the processor's end.
     std::vector<std::pair<BYTE *, size_t>> m_fresh;
     std::thread m_warmer;
-    void StartWarmer(); // the job's fresh buffers
-    void WarmFresh();   // the ranges in m_fresh
+    void StartWarmer();
     void JoinWarmer();
+    // The image ring, the largest of them, is taken at the module's set-up and gets its pages
+    // once the processor has been idle for a while, before the first job; the job's start stops
+    // that first.
+    tarnix::IdleWarmer *m_pIdle;
     int m_nPrevResult = 1;
     int m_bRunning = 0;
     int m_bStore = 0;

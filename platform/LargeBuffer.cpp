@@ -1,6 +1,7 @@
 #include "platform/LargeBuffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,14 +64,16 @@ size_t LargeSize(const BYTE *buffer) {
     return buffer ? HeaderOf(buffer)->size : 0;
 }
 
-bool PopulateLarge(BYTE *buffer, size_t size) {
+bool PopulateLarge(BYTE *buffer, size_t size, size_t from) {
 #if !defined(MADV_POPULATE_WRITE)
     constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
 #endif
     if (!buffer || !HeaderOf(buffer)->length) return false;
     size = std::min(size, HeaderOf(buffer)->size);
-    // Whole pages from the buffer's start, which lies on a page boundary.
-    return size == 0 || ::madvise(buffer, size, MADV_POPULATE_WRITE) == 0;
+    // Whole pages: the buffer's start lies on a page boundary.
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    from = from / page * page;
+    return from >= size || ::madvise(buffer + from, size - from, MADV_POPULATE_WRITE) == 0;
 }
 
 bool LargeBuffer::Reserve(size_t size) {

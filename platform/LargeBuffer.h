@@ -21,8 +21,9 @@ size_t LargeSize(const BYTE *buffer);
 // zero-filled, leaving the pages already there and their bytes as they are: safe while other
 // threads write the buffer. So a buffer can be made ready off the path that first writes it,
 // where every first write of a page would wait for the system to clear it. False for a heap
-// buffer or where the system cannot (its pages then come on first touch, as before).
-bool PopulateLarge(BYTE *buffer, size_t size);
+// buffer or where the system cannot (its pages then come on first touch, as before). With
+// `from`, only the pages from that byte on (a long buffer made ready a piece at a time).
+bool PopulateLarge(BYTE *buffer, size_t size, size_t from = 0);
 
 // A large buffer kept for reuse: it grows when more is asked of it and keeps its memory (and
 // whatever its last user left in it) otherwise.

@@ -184,7 +184,9 @@ TEST_F(LayerTest, ARingTakenBeforeTheJobIsTheOneTheJobUses) {
     ASSERT_TRUE(layer.PrepareRing(taken));
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].second, size_t(1) << 20);
-    EXPECT_FALSE(layer.PrepareRing(taken)) << "the ring is held already";
+    ASSERT_TRUE(layer.PrepareRing(taken)) << "the ring is held already";
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1], taken[0]) << "the same memory";
     tag_IMGPROCMODE r = LayerRecord(path, 100, 25, 4);
     LayerSetup setup;
     setup.nWhiteMode = 2;
