@@ -186,16 +186,19 @@ boardsim::MachineDescription Board(const tag_PRINT_PARAM &p) {
     x.zeroTo = x.zeroFrom + 1000;
     x.highLimit = x.zeroFrom + 1500;
     x.lowLimit = kXHome - p.xTravel - 500;
-    // The table (two motors): its zero switch ends 3000 counts above kYZero, the negative limit
-    // just below it. The homing enters the switch from above and counts from that edge; its length
-    // below lets a search that polls every 10 ms of machine time see it although the host runs
-    // late by a tenth of a second of real time (the table crosses 3000 counts in 30 ms).
+    // The table (two motors): its zero switch ends 3000 counts above kYZero and reaches over the
+    // negative limit below it. The homing enters the switch from above and counts from that edge.
+    // The search looks at the switches every 10 ms of machine time while the table crosses 100
+    // counts a millisecond; a host that looks late (a loaded computer, a machine run faster than
+    // real time) finds a table that ran over its switch stopped at the limit, still on the switch,
+    // and goes on as if it had looked in time. A switch that ended above the limit would be missed
+    // and the homing would end with the origin not found.
     boardsim::AxisMechanics &y = m.axis[1];
     y.countsPerPulse = p.yEncoderScale / p.yAccelFactor;
     y.position = kYZero + 50000;
     y.zeroFrom = kYZero - 20000;
     y.zeroTo = kYZero + 3000;
-    y.lowLimit = y.zeroFrom - 500;
+    y.lowLimit = y.zeroFrom + 500;
     y.highLimit = kYZero + p.mediaDistance + 10000;
     m.axis[2] = y;
     // The heads' zero switch at the top, the upper limit 20 counts above it, the media surface

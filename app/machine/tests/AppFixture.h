@@ -146,12 +146,14 @@ public:
         m_scaled = true;
     }
 
-    // The board with the machine, as it stands once powered up and its firmware running.
-    void InstallBoard() {
+    // The board with the machine, as it stands once powered up and its firmware running; its
+    // machine runs `machineSpeed` times as fast as the clock.
+    void InstallBoard(double machineSpeed = 1) {
         boardsim::BoardOptions o;
         o.startInBootLoader = false;
         o.fpgaConfigured = true;
         o.speed = machine.speed;
+        o.machineSpeed = machineSpeed;
         board = boardsim::InstallSimulator(o);
         cards = boardsim::BuildMachine(*board, machine);
     }

@@ -70,6 +70,28 @@ TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
     app.reset(); // the print thread ends before the task it reads goes
 }
 
+// The origin search looks at the zero switches every 10 ms of machine time. A host that looks
+// late (a loaded computer, a machine run faster than real time) finds the table run over its
+// switch to its end stop; the switch reaches over that stop, so the search still sees it and the
+// start homes the carriage and the table where an on-time start does.
+TEST_F(AppOnSim, TheDefaultMachineHomesWhenItsSearchLooksLate) {
+    // 0.8 s of the machine between two looks: the table crosses 80 000 counts, more than its zero
+    // switch is long (the carriage's search still sees its own switch).
+    InstallBoard(80);
+    StartApp();
+    Lines lines;
+    EXPECT_EQ(0, zira::RunDeviceStart(*app, &lines));
+    for (const std::string &a : lines.alerts)
+        ADD_FAILURE() << a;
+    EXPECT_EQ(1, app->m_printerInitialised.load());
+    EXPECT_EQ(1, app->m_ktx.CheckCarriagePosition(ktx::kCarriageHome, -1));
+    boardsim::Machine &m = board->GetMachine();
+    EXPECT_EQ(zira::machine::kXHome, m.AxisPosition(0));
+    // Both table motors stand where the switch begins, as after a start that looked in time.
+    EXPECT_EQ(zira::machine::kYZero + 3000, m.AxisPosition(1));
+    EXPECT_EQ(zira::machine::kYZero + 3000, m.AxisPosition(2));
+}
+
 // A start without its flag: the printer is marked started with only the capping asked for (which
 // a carriage without its origin refuses): no head-height homing, no carriage reset.
 TEST_F(AppOnSim, AStartWithoutItsFlagMovesNothing) {
