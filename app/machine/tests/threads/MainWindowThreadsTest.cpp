@@ -68,9 +68,6 @@ class MainWindowThreads : public AppOnSim {
 protected:
     void SetUp() override {
         AppOnSim::SetUp();
-        // The device start homes the axes on its own thread: at ten times real time a loaded
-        // machine could starve its waits long enough for the homing to fail.
-        UseScaledTime(4);
         zira::SetMsgBoxPresenter(zira::QueuedMsgBox);
     }
     void TearDown() override {
