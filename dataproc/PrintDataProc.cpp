@@ -117,6 +117,7 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     // first lines.
     if (!m_bRunning && !m_bReplaying) {
         IdleWarmer::Ranges ring;
+        m_pIdle->Stop(); // taking the ring may move it
         m_pSteps->PrepareMemory(ring);
         m_pIdle->Start(std::move(ring), kIdleBeforeWarming);
     }
