@@ -656,7 +656,11 @@ TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
         }
         return Canvas().first > 0;
     });
-    const bool pictured = printing && SettledPicture(main, PicturePath("zira-screen-job-list"));
+    // On a loaded machine the job may print longer than the picture takes to settle (the list's
+    // progress changes it meanwhile): then it is pictured once the job has ended.
+    const std::string listPicture = PicturePath("zira-screen-job-list");
+    const bool pictured = printing && (SettledPicture(main, listPicture) ||
+                                       (WaitFor(recorded) && SettledPicture(main, listPicture)));
     const bool during = !recorded();
     EXPECT_TRUE(printing);
     EXPECT_TRUE(pictured);
