@@ -652,23 +652,7 @@ void CRPrintDialog::OnOK() {
         if (ShowMessage(kTextDiscardResume, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
         t.resumeState = 0;
     }
-    const float imageW = FromMm(m_imageW), imageH = FromMm(m_imageH);
-    if (m_crop &&
-        (m_offAcross + m_cropW > imageW + 1e-4f || m_offAlong + m_cropH > imageH + 1e-4f)) {
-        ShowMessage(kTextCropOutside, MB_OK | MB_ICONSTOP);
-        return;
-    }
-    if (!m_copiesOn) m_copiesAcross = m_copiesAlong = 1;
-    if (!m_crop) {
-        m_cropW = imageW;
-        m_cropH = imageH;
-        m_offAcross = m_offAlong = 0;
-    }
-    const FLOAT width = m_copiesAcross * ToMm(m_cropW) + (m_copiesAcross - 1) * ToMm(m_gapX);
-    if (std::floor(width * p.xDpi / 25.4f + 0.45f) > static_cast<FLOAT>(p.carriageWindowWidth)) {
-        ShowMessage(kTextTooWide, MB_OK | MB_ICONSTOP);
-        return;
-    }
+    if (!CheckPrintArea(p)) return;
     if (t.queueState != 0) {
         Enable(IDOK, false);
         return;
@@ -679,6 +663,39 @@ void CRPrintDialog::OnOK() {
         ShowMessage(kTextNoMode, MB_OK | MB_ICONSTOP);
         return;
     }
+    WritePlacement(t, p);
+    WriteMode(t, *mode);
+    WriteLayout(t);
+    WriteOutput(t, *mode);
+    WriteMachineOptions(t, p);
+    // The machine's Y resolution is taken only now: a cancelled edit changes nothing.
+    t.yResolution = p.yDpi;
+    RememberLastUsed(t);
+    EndDialog(IDOK);
+}
+
+bool CRPrintDialog::CheckPrintArea(const tag_PRINT_PARAM &p) {
+    const float imageW = FromMm(m_imageW), imageH = FromMm(m_imageH);
+    if (m_crop &&
+        (m_offAcross + m_cropW > imageW + 1e-4f || m_offAlong + m_cropH > imageH + 1e-4f)) {
+        ShowMessage(kTextCropOutside, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!m_copiesOn) m_copiesAcross = m_copiesAlong = 1;
+    if (!m_crop) {
+        m_cropW = imageW;
+        m_cropH = imageH;
+        m_offAcross = m_offAlong = 0;
+    }
+    const FLOAT width = m_copiesAcross * ToMm(m_cropW) + (m_copiesAcross - 1) * ToMm(m_gapX);
+    if (std::floor(width * p.xDpi / 25.4f + 0.45f) > static_cast<FLOAT>(p.carriageWindowWidth)) {
+        ShowMessage(kTextTooWide, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+void CRPrintDialog::WritePlacement(tag_PRINT_TASKITEM &t, const tag_PRINT_PARAM &p) const {
     t.noWhite = static_cast<UINT32>(m_noWhite);
     t.bottomUp = static_cast<UINT32>(m_bottomUp);
     t.mirror = static_cast<UINT32>(m_mirror);
@@ -704,33 +721,42 @@ void CRPrintDialog::OnOK() {
         t.cropRight = m_imageW;
         t.cropBottom = m_imageH;
     }
-    const BYTE flags8 = *(reinterpret_cast<const BYTE *>(mode) + 8);
-    t.printMode = mode;
+}
+
+void CRPrintDialog::WriteMode(tag_PRINT_TASKITEM &t, tag_PRTMODE_PARAM &mode) const {
+    const BYTE flags8 = *(reinterpret_cast<const BYTE *>(&mode) + 8);
+    t.printMode = &mode;
     t.uvMode = (flags8 & 0x0C) ? 1 : 0;
-    t.word2092 = (static_cast<UINT32>(zira::ModeWord(*mode, 8)) >> 4) & 1u;
-    t.varnishPasses = static_cast<UINT32>(zira::ModeWord(*mode, 88));
-    t.curePasses = static_cast<UINT32>(zira::ModeWord(*mode, 92));
+    t.word2092 = (static_cast<UINT32>(zira::ModeWord(mode, 8)) >> 4) & 1u;
+    t.varnishPasses = static_cast<UINT32>(zira::ModeWord(mode, 88));
+    t.curePasses = static_cast<UINT32>(zira::ModeWord(mode, 92));
     if (CWinApp *app = AfxGetApp())
-        app->WriteProfileString("PRINTER", "PrtMode", PrtModeName(*mode).c_str());
-    zira::LastUsedValues &last = zira::LastUsed();
-    last.modeId = PrtModeId(*mode);
+        app->WriteProfileString("PRINTER", "PrtMode", PrtModeName(mode).c_str());
+    zira::LastUsed().modeId = PrtModeId(mode);
+}
+
+void CRPrintDialog::WriteLayout(tag_PRINT_TASKITEM &t) const {
     t.layerValues[0] = 1;
     std::fill(t.layerValues + 1, t.layerValues + ktx::kLayerValues, 255u);
     const int layout = Combo(IDC_PD_LAYOUT, CB_GETCURSEL);
     if (layout > 0 && layout < Combo(IDC_PD_LAYOUT, CB_GETCOUNT) - 1) {
         const auto *item =
             reinterpret_cast<const tag_PrtLayoutItem *>(ItemData(IDC_PD_LAYOUT, layout));
+        zira::LastUsedValues &last = zira::LastUsed();
         std::memcpy(t.layerValues, item->words, sizeof t.layerValues);
         std::memcpy(last.layout, item->words, sizeof last.layout);
         last.hasLayout = true;
     }
+}
+
+void CRPrintDialog::WriteOutput(tag_PRINT_TASKITEM &t, const tag_PRTMODE_PARAM &mode) const {
     t.whiteSource = static_cast<UINT32>(m_whiteSource);
     t.varnishSource = m_varnishSource;
     t.labelOn = static_cast<UINT32>(m_label);
     t.mediaCheckArg = static_cast<UINT32>(m_mediaCheck);
     t.word1300 = 1;
     const tag_PRT_IMAGE_INFO &info = InfoOf(t);
-    t.passCount = zira::ModePassCount(*mode, m_yRatio, info.xDpi);
+    t.passCount = zira::ModePassCount(mode, m_yRatio, info.xDpi);
     if (!m_label) t.word1212 = 0;
     t.originY = ToMm(m_originY);
     t.originX = ToMm(m_originX);
@@ -739,6 +765,9 @@ void CRPrintDialog::OnOK() {
     std::memset(t.labelText, 0, sizeof t.labelText);
     std::memset(t.taskName, 0, sizeof t.taskName);
     std::snprintf(t.taskName, sizeof t.taskName, "%s", m_name.GetString());
+}
+
+void CRPrintDialog::WriteMachineOptions(tag_PRINT_TASKITEM &t, const tag_PRINT_PARAM &p) const {
     const int kind = MachineKind();
     if (kind == 1) {
         t.block1220[0] = static_cast<UINT32>(m_dirPerCopy);
@@ -747,11 +776,12 @@ void CRPrintDialog::OnOK() {
     } else {
         t.taskFlags &= ~ktx::kTaskToggleDirection;
         if (!m_mediaDetect) {
+            // The machine's four task block values, in the order the task's media block holds them.
             t.block1220[0] = static_cast<UINT32>(m_option1117);
-            std::memcpy(&t.block1220[1], reinterpret_cast<const BYTE *>(&p) + 140, 4);
-            std::memcpy(&t.block1220[2], reinterpret_cast<const BYTE *>(&p) + 144, 4);
-            std::memcpy(&t.block1220[3], reinterpret_cast<const BYTE *>(&p) + 136, 4);
-            std::memcpy(&t.block1220[4], reinterpret_cast<const BYTE *>(&p) + 132, 4);
+            t.block1220[1] = p.taskBlockValue[2];
+            t.block1220[2] = p.taskBlockValue[3];
+            t.block1220[3] = p.taskBlockValue[1];
+            t.block1220[4] = p.taskBlockValue[0];
         }
     }
     t.reverseStart = (kind == 1 || kind == 2) ? static_cast<UINT32>(m_reverse) : 0u;
@@ -766,8 +796,10 @@ void CRPrintDialog::OnOK() {
     } else {
         t.taskFlags &= ~ktx::kTaskSpeedGiven;
     }
-    // The machine's Y resolution is taken only now: a cancelled edit changes nothing.
-    t.yResolution = p.yDpi;
+}
+
+void CRPrintDialog::RememberLastUsed(const tag_PRINT_TASKITEM &t) const {
+    zira::LastUsedValues &last = zira::LastUsed();
     last.label = t.labelOn;
     last.mirror = t.mirror;
     last.bottomUp = t.bottomUp;
@@ -777,7 +809,6 @@ void CRPrintDialog::OnOK() {
     last.option1117 = static_cast<UINT32>(m_option1117);
     last.whiteSource = t.whiteSource;
     last.varnishSource = static_cast<UINT32>(t.varnishSource);
-    EndDialog(IDOK);
 }
 
 void CRPrintDialog::OnCancel() {

@@ -75,6 +75,14 @@ private:
     CZIRAApp &App() const;
     // Button 1140: the white-layer dialog for the first layer's raster file.
     void MakeWhiteLayer();
+    // The steps of OK: the print area checked, then the task written part by part.
+    bool CheckPrintArea(const tag_PRINT_PARAM &p);
+    void WritePlacement(tag_PRINT_TASKITEM &t, const tag_PRINT_PARAM &p) const;
+    void WriteMode(tag_PRINT_TASKITEM &t, tag_PRTMODE_PARAM &mode) const;
+    void WriteLayout(tag_PRINT_TASKITEM &t) const;
+    void WriteOutput(tag_PRINT_TASKITEM &t, const tag_PRTMODE_PARAM &mode) const;
+    void WriteMachineOptions(tag_PRINT_TASKITEM &t, const tag_PRINT_PARAM &p) const;
+    void RememberLastUsed(const tag_PRINT_TASKITEM &t) const;
     const tag_PRINT_PARAM &Param() const;
     int MachineKind() const;
     void LoadFromTask();
