@@ -4,26 +4,45 @@
 // parameters.
 #include "app/core/ZIRAApp.h"
 
+#include "app/core/AppLog.h"
 #include "app/core/FileBytes.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/AppHelpers.h"
 #include "app/core/RecordFigures.h"
+#include "app/res/TextIds.h"
 #include "engine/control/PrintParamInit.h"
 #include "platform/AtomicFile.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
+static_assert(zira::kBackupHeadConfigUnreadable == IDS_STATUS_HEAD_CFG_UNREADABLE);
+static_assert(zira::kBackupNotWritten == IDS_STATUS_BACKUP_NOT_CREATED);
+static_assert(zira::kBackupRefused == IDS_STATUS_BACKUP_NOT_LOADED);
+
 // A head configuration file: its first word and header at least.
 constexpr size_t kMinHeadConfig = 4 + sizeof(tag_PrintHeadCfg);
 // No backup of a real machine comes near this.
 constexpr size_t kMaxBackup = 64u << 20;
-// The media measurement words that a backup never replaces.
-constexpr size_t kMediaAt = 176, kMediaBytes = 16;
+// The media measurement that a backup never replaces: the carriage window and the thickness.
+struct MediaMeasurement {
+    INT32 carriageWindowLow, carriageWindowHigh, carriageWindowWidth;
+    UINT32 measuredThickness;
+};
+
+MediaMeasurement MeasurementOf(const tag_PRINT_PARAM &p) {
+    return {p.carriageWindowLow, p.carriageWindowHigh, p.carriageWindowWidth, p.measuredThickness};
+}
+
+void PutMeasurement(const MediaMeasurement &m, tag_PRINT_PARAM &p) {
+    p.carriageWindowLow = m.carriageWindowLow;
+    p.carriageWindowHigh = m.carriageWindowHigh;
+    p.carriageWindowWidth = m.carriageWindowWidth;
+    p.measuredThickness = m.measuredThickness;
+}
 
 } // namespace
 
@@ -53,8 +72,8 @@ bool CheckParamBackup(const BYTE *data, size_t size, std::string *refused) {
 int CZIRAApp::SaveParamBackup(LPCTSTR path) {
     std::vector<BYTE> headConfig;
     if (!zira::ReadFileBytes(ProgramFile("PCS.pcm").c_str(), headConfig, kMaxBackup)) {
-        ShowStatusMessage(0, 401);
-        return 401;
+        ShowStatusMessage(0, zira::kBackupHeadConfigUnreadable);
+        return zira::kBackupHeadConfigUnreadable;
     }
     std::vector<BYTE> image(zira::kSysParamFileSize);
     ktx::PrintParamFileImage(m_param, image.data());
@@ -63,16 +82,16 @@ int CZIRAApp::SaveParamBackup(LPCTSTR path) {
     image.resize(image.size() + 4);
     std::memcpy(image.data() + image.size() - 4, &sum, 4);
     if (!plat::WriteFileAtomically(path, image.data(), image.size())) {
-        ShowStatusMessage(0, 402);
-        return 402;
+        ShowStatusMessage(0, zira::kBackupNotWritten);
+        return zira::kBackupNotWritten;
     }
-    return 0;
+    return zira::kBackupDone;
 }
 
 int CZIRAApp::LoadParamBackup(LPCTSTR path) {
     auto refuse = [this] {
-        ShowStatusMessage(0, 403);
-        return 403;
+        ShowStatusMessage(0, zira::kBackupRefused);
+        return zira::kBackupRefused;
     };
     std::vector<BYTE> file;
     std::string refused;
@@ -80,7 +99,7 @@ int CZIRAApp::LoadParamBackup(LPCTSTR path) {
         !zira::CheckParamBackup(file.data(), file.size(), &refused)) {
         if (!refused.empty()) {
             const std::string text = zira::FigureRefusal(path, refused.c_str());
-            std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+            zira::Log(text);
             ShowStatusMessage(1, 1, text.c_str());
         }
         return refuse();
@@ -93,13 +112,12 @@ int CZIRAApp::LoadParamBackup(LPCTSTR path) {
         !plat::WriteFileAtomically((pcs + ".bak").c_str(), previous.data(), previous.size()))
         return refuse();
     if (!plat::WriteFileAtomically(pcs.c_str(), headConfig, headBytes)) return refuse();
-    BYTE media[kMediaBytes];
-    std::memcpy(media, reinterpret_cast<const BYTE *>(&m_param) + kMediaAt, kMediaBytes);
+    const MediaMeasurement media = MeasurementOf(m_param);
     ktx::TakeInPrintParam(m_param, file.data(), zira::kSysParamFileSize, &m_inkJetVolTbl);
-    std::memcpy(reinterpret_cast<BYTE *>(&m_param) + kMediaAt, media, kMediaBytes);
+    PutMeasurement(media, m_param);
     if (ApplyHeadConfig(FALSE))
         m_machineKind = static_cast<INT32>(m_headCfgMan.GetHeader()->machineType);
     ApplyPrintParameter(0, 1);
     if (m_windowLink) m_windowLink->RefreshParameterViews();
-    return 0;
+    return zira::kBackupDone;
 }

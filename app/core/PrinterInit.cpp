@@ -2,6 +2,7 @@
 #include "app/core/ZIRAApp.h"
 
 #include "app/core/AppStrings.h"
+#include "app/core/InitErrors.h"
 #include "app/core/LoginMark.h"
 #include "engine/control/PrinterInfo.h"
 #include "platform/Clock.h"
@@ -34,8 +35,8 @@ bool LoadsWaveform(INT32 type) {
 
 int CZIRAApp::InitErrorNumber(int r) {
     // Head voltages the operator did not confirm have a text of their own; the other failures
-    // are numbered from 110 on.
-    return r == KTX_INIT_VOLTAGE_REFUSED ? 5 : 110 - r;
+    // are numbered from kInitManagerFailed on.
+    return r == KTX_INIT_VOLTAGE_REFUSED ? zira::kInitVoltageRefused : zira::kInitManagerFailed - r;
 }
 
 int CZIRAApp::InitPrinterDevice(int flag) {
@@ -53,10 +54,10 @@ int CZIRAApp::InitPrinterDevice(int flag) {
     SetLoginMark(zira::BuildLoginMark(m_deviceBlock));
     // 4.
     if (LoadsWaveform(m_param.headType)) {
-        if (!ReloadHeadWaveform(m_waveFilePath)) return 1190;
+        if (!ReloadHeadWaveform(m_waveFilePath)) return zira::kInitWaveformNotLoaded;
         if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter())
             live->ricohWave = m_param.ricohWave;
-        if (!m_ktx.SetPhGrayMode(2, 0, 0)) return 1191;
+        if (!m_ktx.SetPhGrayMode(2, 0, 0)) return zira::kInitGreyModeNotSet;
         if (m_windowLink) m_windowLink->SetWaveInfo(m_waveName);
     }
     const UINT32 options = m_param.machineOptions;
@@ -66,11 +67,11 @@ int CZIRAApp::InitPrinterDevice(int flag) {
         if (!headHeightUnit)
             m_headHeightKnown = 1;
         else if (!HomeHeadHeightOnFirstPowerOn())
-            return 93;
+            return zira::kInitHeadHeightNotHomed;
         // 5b.
         r = m_ktx.ResetCarriage();
         m_idleTick = GetTickCount();
-        if (r < 0) return 120 - r;
+        if (r < 0) return zira::kInitCarriageFailed - r;
         // 5c.
         if (m_param.options2 & 0x2000) m_ktx.ShoveInk(nullptr, 0);
         // 5d.
@@ -99,7 +100,7 @@ int CZIRAApp::InitPrinterDevice(int flag) {
         // 5h.
         if (m_param.machineKind != ktx::kMachineFlatbed && (m_param.options2 & 0xC00)) {
             r = m_ktx.CheckYEncDev();
-            if (r < 0) return 130 - r;
+            if (r < 0) return zira::kInitMediaEncoderFailed - r;
         }
     } else {
         // 6.
@@ -107,7 +108,7 @@ int CZIRAApp::InitPrinterDevice(int flag) {
         m_refreshRequest = 1;
         m_printerInitialised = 1;
     }
-    return 0;
+    return zira::kInitDone;
 }
 
 BOOL CZIRAApp::HomeHeadHeightOnFirstPowerOn() {

@@ -55,4 +55,13 @@ ZIRA_EXPORT bool WriteSysParamFiles(const std::string &path, tag_PRINT_PARAM &re
 // A parameter figure out of its range fails it, the field named in `refused`.
 ZIRA_EXPORT bool CheckParamBackup(const BYTE *data, size_t size, std::string *refused = nullptr);
 
+// What saving or loading a parameter backup returns: 0, or the status code shown on the strip,
+// which is also the id of its text (checked against the text registry where they are used).
+enum ParamBackupResult : int {
+    kBackupDone = 0,
+    kBackupHeadConfigUnreadable = 401, // "PCS.pcm" not readable
+    kBackupNotWritten = 402,
+    kBackupRefused = 403, // a file refused; nothing changed
+};
+
 } // namespace zira

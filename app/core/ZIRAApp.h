@@ -121,8 +121,7 @@ public:
     // TRUE when the files were written (the parameters were loaded and their checksum is not
     // the marker).
     BOOL SaveSysParam(tag_PRINT_PARAM *record = nullptr, LPCTSTR path = nullptr);
-    // The parameter backup: 0, or the status code shown (401 "PCS.pcm" not readable, 402 the
-    // file not written; 403 a file refused, nothing changed).
+    // The parameter backup: zira::ParamBackupResult (app/core/SysParamFile.h).
     int SaveParamBackup(LPCTSTR path);
     int LoadParamBackup(LPCTSTR path);
     BOOL ApplyHeadConfig(BOOL applyDefaults);
@@ -149,7 +148,7 @@ public:
     BOOL SetUniDirection(int selection);
     BOOL IsPassCountEnabled(int passes) const;
     int PassToStepIndex(int passes) const { return passes - 1; }
-    // 0, or the error number the start-up shows.
+    // 0, or the error number the start-up shows (zira::InitError, app/core/InitErrors.h).
     int InitPrinterDevice(int flag);
     // The error number of a print manager start that failed with r.
     static int InitErrorNumber(int r);

@@ -202,7 +202,8 @@ bool CZIRADlg::PollCycle(PollCycleState &s) {
     m_flashState = ktx.GetFlashPrintState();
     const int status = ktx.GetPrintStatus();
     m_printStatus = status;
-    SendMessage(WM_STATUS_FLAGS, s.refreshOk ? 15 : 79, 0);
+    const WPARAM refreshed = kStatusInput | kStatusPositions | kStatusFlash | kStatusPrint;
+    SendMessage(WM_STATUS_FLAGS, s.refreshOk ? refreshed : refreshed | kStatusRefreshFailed, 0);
     if (ktx.QueryMovIsEmgency()) SendMessage(WM_STATUS_FLAGS, kStatusEmergency, 0);
     ::Sleep(1000);
     // The watchdog (a printing status is an agreement, which restarts its count).

@@ -3,6 +3,7 @@
 #include "app/core/BuiltInPrintMode.h"
 #include "app/core/CalibPatternSettings.h"
 #include "app/core/HeadConfigApply.h"
+#include "app/core/InitErrors.h"
 #include "app/core/MediumlMan.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/PrtModeMan.h"
@@ -257,20 +258,24 @@ std::string ErrorTexts() {
         o << code << " \"" << title << "\" \"" << description << "\"\n";
     };
     line(1, "Waiting for the media", "The printer waits for the external ready signal.");
-    line(5, "Head voltage not confirmed", "Check the head voltages and start again.");
+    line(zira::kInitVoltageRefused, "Head voltage not confirmed",
+         "Check the head voltages and start again.");
     for (int r = 1; r <= 12; ++r)
-        line(110 + r, "Printer start-up failed (" + std::to_string(-r) + ")",
+        line(zira::kInitManagerFailed + r, "Printer start-up failed (" + std::to_string(-r) + ")",
              "The board or its print cards did not start; check the cables and the power.");
     for (int r = 1; r <= 14; ++r)
-        line(120 + r, "Origin not found (" + std::to_string(-r) + ")",
+        line(zira::kInitCarriageFailed + r, "Origin not found (" + std::to_string(-r) + ")",
              "The carriage or the table did not reach its home switch.");
     for (int r = 1; r <= 5; ++r)
-        line(130 + r, "Y encoder check failed (" + std::to_string(-r) + ")",
+        line(zira::kInitMediaEncoderFailed + r,
+             "Y encoder check failed (" + std::to_string(-r) + ")",
              "The media encoder did not count as the media moved.");
     line(1121, "Roll axes not ready", "The roll axes did not report ready.");
-    line(93, "Head height not homed", "The head-height unit did not reach its zero.");
-    line(1190, "Waveform file not loaded", "The head waveform file is missing or damaged.");
-    line(1191, "Grey mode not set", "The head boards refused the waveform.");
+    line(zira::kInitHeadHeightNotHomed, "Head height not homed",
+         "The head-height unit did not reach its zero.");
+    line(zira::kInitWaveformNotLoaded, "Waveform file not loaded",
+         "The head waveform file is missing or damaged.");
+    line(zira::kInitGreyModeNotSet, "Grey mode not set", "The head boards refused the waveform.");
     line(100, "Speed too high", "The job cannot print at this speed level.");
     for (int r = 1; r <= 40; ++r)
         line(r, "Print task refused (" + std::to_string(-r) + ")",

@@ -126,7 +126,7 @@ void CInkPosCtrl::OnTimer(UINT_PTR id) {
     if (mask) {
         CWnd *target = m_report ? m_report : AfxGetMainWnd();
         if (target && target->GetSafeHwnd())
-            target->PostMessage(kStatusFlagsMessage, kInkAlarmCode, static_cast<LPARAM>(mask));
+            target->PostMessage(WM_STATUS_FLAGS, kInkAlarmCode, static_cast<LPARAM>(mask));
     }
     m_lit = !m_lit;
     m_lastMask = mask;

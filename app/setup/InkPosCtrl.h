@@ -6,14 +6,14 @@
 // The timer only moves the blink and the timing on; every drawing happens in the paint.
 #pragma once
 
+#include "app/core/MainMessages.h"
 #include "platform/ui/ctrl/mfc/Button.h"
 
 #include <array>
 
 namespace zira {
-// The main window's status message and the code of an ink alarm that lasts.
-inline constexpr UINT kStatusFlagsMessage = 0x1416;
-inline constexpr WPARAM kInkAlarmCode = 16;
+// The code of an ink alarm that lasts, sent with the main window's WM_STATUS_FLAGS.
+inline constexpr WPARAM kInkAlarmCode = kStatusInkFull;
 inline constexpr int kInkBoxes = 16;
 inline constexpr int kInkBoxPitch = 21;
 inline constexpr int kInkBoxWidth = 20;

@@ -29,7 +29,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(Reports, CDialog)
-ON_MESSAGE(zira::kStatusFlagsMessage, OnStatusFlags)
+ON_MESSAGE(WM_STATUS_FLAGS, OnStatusFlags)
 END_MESSAGE_MAP()
 
 constexpr COLORREF kColours[16] = {
