@@ -1,7 +1,9 @@
 // ZIRA, the printer control application: the application object starts up, runs its main window
 // and does its exit work. On a screen the main window runs the printer's start-up and stays until
 // the operator ends the program; without a screen the start-up runs alone, its lines go to the
-// standard output, and the program ends after it.
+// log, and the program ends after it. The program's log is its standard output, a line
+// "ZIRA: ..." each.
+#include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
 #include "app/core/DeviceStart.h"
 #include "app/core/EndSignals.h"
@@ -18,11 +20,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
-// The start-up list on the standard output.
+void LogToStandardOutput(const char *line) {
+    std::printf("ZIRA: %s\n", line);
+    std::fflush(stdout);
+}
+
+// The start-up list in the log.
 class ConsoleLines : public zira::StartupSink {
 public:
     int BeginStep(UINT textId) override {
@@ -30,14 +38,10 @@ public:
         return static_cast<int>(m_texts.size() - 1);
     }
     void EndStep(int line, int state) override {
-        std::printf("ZIRA: %s: %s\n", m_texts[size_t(line)].GetString(),
-                    state == zira::kStepDone ? "done" : "failed");
-        std::fflush(stdout);
+        zira::Log(std::string(m_texts[size_t(line)].GetString()) + ": " +
+                  (state == zira::kStepDone ? "done" : "failed"));
     }
-    void AddAlert(const CString &text) override {
-        std::printf("ZIRA: %s\n", text.GetString());
-        std::fflush(stdout);
-    }
+    void AddAlert(const CString &text) override { zira::Log(text.GetString()); }
 
 private:
     static const char *Fallback(UINT id) {
@@ -53,7 +57,7 @@ private:
     std::vector<CString> m_texts;
 };
 
-// The main window of the program: it tells the end of the start-up on the standard output and,
+// The main window of the program: it tells the end of the start-up in the log and,
 // when ZIRA_SCREENSHOT names a file, saves its picture there once it is ready.
 class CProgramWindow : public CZIRADlg {
 public:
@@ -61,20 +65,19 @@ public:
         if (ready) {
             UpdateWindow();
             if (const char *file = std::getenv("ZIRA_SCREENSHOT"); file && *file)
-                std::printf("ZIRA: screenshot %s%s\n", file,
-                            plat::ui::SaveWindowAsPng(GetSafeHwnd(), file) ? "" : " not written");
+                zira::Log(std::string("screenshot ") + file +
+                          (plat::ui::SaveWindowAsPng(GetSafeHwnd(), file) ? "" : " not written"));
         }
-        std::printf("ZIRA: %s\n", ready ? "ready" : "printer not initialised");
+        zira::Log(ready ? "ready" : "printer not initialised");
         // A receiver whose port is taken says so, and says when it listens later.
         if (zira::NetPrintThread *receiver = App().NetReceiver(); receiver && receiver->Port())
-            std::printf("ZIRA: receiving jobs on port %d\n", receiver->Port());
-        std::fflush(stdout);
+            zira::Log("receiving jobs on port " + std::to_string(receiver->Port()));
     }
 };
 
 class CZIRAProgram : public CZIRAApp {
 public:
-    // The end of each job a RIP sent, on the standard output (what a script that sends jobs
+    // The end of each job a RIP sent, in the log (what a script that sends jobs
     // waits for); on a screen with ZIRA_SCREENSHOT set, the main window's picture is saved again.
     BOOL ReportPrintResult(int sender, UINT32 taskId, int event) override {
         const BOOL reported = CZIRAApp::ReportPrintResult(sender, taskId, event);
@@ -82,8 +85,7 @@ public:
             CWnd *window = AfxGetMainWnd();
             const char *file = std::getenv("ZIRA_SCREENSHOT");
             if (window && file && *file) plat::ui::SaveWindowAsPng(window->GetSafeHwnd(), file);
-            std::printf("ZIRA: job %u %s\n", taskId, event == 3 ? "printed" : "aborted");
-            std::fflush(stdout);
+            zira::Log("job " + std::to_string(taskId) + (event == 3 ? " printed" : " aborted"));
         }
         return reported;
     }
@@ -92,9 +94,7 @@ public:
             // Without a screen the start-up runs alone and the program ends after it.
             ConsoleLines lines;
             const int error = zira::RunDeviceStart(*this, &lines);
-            std::printf("ZIRA: %s\n",
-                        error == 0 ? "printer initialised" : "printer not initialised");
-            std::fflush(stdout);
+            zira::Log(error == 0 ? "printer initialised" : "printer not initialised");
             return;
         }
         // The print screen, its job list and the report window are the workspace's, the
@@ -119,6 +119,7 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+    zira::SetLogSink(LogToStandardOutput);
     // SIGTERM and SIGINT end the program through its exit work: blocked before any thread starts,
     // taken by a thread of their own.
     zira::EndSignals signals;

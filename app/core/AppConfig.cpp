@@ -1,6 +1,7 @@
 // The configuration files the application reads at start and writes at exit.
 #include "app/core/ZIRAApp.h"
 
+#include "app/core/AppLog.h"
 #include "app/core/ConfigChecksums.h"
 #include "app/core/FileBytes.h"
 #include "app/core/HeadConfigApply.h"
@@ -12,7 +13,6 @@
 #include "app/core/LibraryFolder.h"
 #include "platform/Path.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -67,7 +67,7 @@ BOOL CZIRAApp::LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
     // 1., 2. Only a valid file replaces the record.
     const zira::SysParamRead read = zira::ReadSysParamFiles(file, p, &m_inkJetVolTbl);
     if (!read.refused.empty()) {
-        std::fprintf(stderr, "ZIRA: %s\n", read.refused.c_str());
+        zira::Log(read.refused);
         ShowStatusMessage(1, 1, read.refused.c_str());
     }
     // 3.

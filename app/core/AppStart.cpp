@@ -1,6 +1,7 @@
 // The application's start-up and exit work.
 #include "app/core/ZIRAApp.h"
 
+#include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
 #include "app/core/Automation.h"
 #include "app/core/DataFolder.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/ScrambledModule.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -63,7 +63,7 @@ BOOL CZIRAApp::StartUp() {
         zira::RaiseRunningInstance();
         const CString text = zira::LoadAppString(51670, zira::text::kAlreadyRunning);
         // Also where a script that started it looks: its box may be on a screen nobody sees.
-        std::fprintf(stderr, "ZIRA: not started, another ZIRA runs: %s\n", text.GetString());
+        zira::Log(std::string("not started, another ZIRA runs: ") + text.GetString());
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "app/core/ResultReporter.h"
 
+#include "app/core/AppLog.h"
 #include "app/core/WebApiClient.h"
 
 #include <cstdio>
@@ -51,7 +52,7 @@ bool ResultReporter::WaitIdle(std::chrono::milliseconds limit) {
 }
 
 void ResultReporter::Tell(const std::string &text) {
-    std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+    zira::Log(text);
     if (m_tell) m_tell(text);
 }
 

@@ -2,6 +2,7 @@
 // automation object, started at once (never queued); the request memory of the automation's
 // StartPrint; the network receiver's start and stop.
 #include "app/core/Automation.h"
+#include "app/core/AppLog.h"
 #include "app/core/NetPrintThread.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/RipCallRequest.h"
@@ -94,7 +95,7 @@ BOOL CZIRAApp::RefuseRipCall(const tag_RIPCALL_REQUEST &request, const char *ref
     std::snprintf(text, sizeof text, "RIP job %u refused: %s", id, refusal);
     // Logged as the receiver's own messages are: a RIP that hears nothing back (a request
     // without its id) leaves the log as the only trace of it.
-    std::fprintf(stderr, "ZIRA: %s\n", text);
+    zira::Log(text);
     ShowStatusMessage(1, 1, text);
     // A RIP that gave the id itself hears of it as an aborted job.
     if (withOrigin) ReportPrintResult(2, id, 4);
@@ -241,7 +242,7 @@ void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const c
 void CZIRAApp::TellRipCallAborted(UINT32 taskId, const std::string &why) {
     char text[256];
     std::snprintf(text, sizeof text, "RIP job %u aborted: %s", taskId, why.c_str());
-    std::fprintf(stderr, "ZIRA: %s\n", text);
+    zira::Log(text);
     ShowStatusMessage(1, 1, text);
 }
 
@@ -306,7 +307,7 @@ void CZIRAApp::RecordInterruptedRipJob() {
     std::string error;
     std::optional<tag_PRINT_RECORD> kept = zira::TakeRunningRipJob(DataFolder(), &error);
     if (!error.empty()) {
-        std::fprintf(stderr, "ZIRA: %s\n", error.c_str());
+        zira::Log(error);
         ShowStatusMessage(1, 1, error.c_str());
     }
     if (!kept) return;
@@ -322,7 +323,7 @@ void CZIRAApp::RecordInterruptedRipJob() {
                   "RIP job %u was interrupted when the program ended (pass %u of %u): recorded "
                   "as failed",
                   record.task.taskId, record.passesPrinted, record.totalPasses);
-    std::fprintf(stderr, "ZIRA: %s\n", text);
+    zira::Log(text);
     ShowStatusMessage(1, 1, text);
     ReportPrintResult(2, record.task.taskId, 4);
 }
@@ -347,7 +348,7 @@ BOOL CZIRAApp::ReadRipCallRequest(tag_RIPCALL_REQUEST *request) {
         else
             text += "there is no request memory " + (path.empty() ? "" : path + " ") +
                     "(the RIP creates it before it calls StartPrint)";
-        std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+        zira::Log(text);
         ShowStatusMessage(1, 1, text.c_str());
         if (mapping) CloseHandle(mapping);
         return FALSE;
@@ -372,7 +373,7 @@ BOOL CZIRAApp::StartNetReceiver(
     settings.requestTimeoutMs = static_cast<int>(GetProfileInt("NET", "RequestTimeoutMs", 10000));
     settings.stallTimeoutMs = StallTimeoutMs();
     auto message = [this](const std::string &text) {
-        std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+        zira::Log(text);
         // From the receiver's thread: the strip is the user-interface thread's, and the
         // receiver must never wait for a thread that may be waiting for it.
         zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
@@ -399,13 +400,13 @@ BOOL CZIRAApp::CreateAutomationObject() {
     std::string error;
     // From the service's thread: the strip is the user-interface thread's.
     auto tell = [this](const std::string &text) {
-        std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+        zira::Log(text);
         zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
     };
     m_automation = zira::AutomationService::Create(this, &error, tell);
     if (m_automation) return TRUE;
     const std::string text = "Automation is off: the session bus cannot be used (" + error + ")";
-    std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+    zira::Log(text);
     ShowStatusMessage(1, 1, text.c_str());
     return FALSE;
 }

@@ -1,5 +1,6 @@
 #include "app/core/ZIRAApp.h"
 
+#include "app/core/AppLog.h"
 #include "app/core/Automation.h"
 #include "app/core/ResultReporter.h"
 #include "app/core/BuiltInPrintMode.h"
@@ -13,7 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/Handle.h"
 
-#include <cstdio>
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CZIRAApp, CWinApp)
@@ -129,7 +129,7 @@ std::string CZIRAApp::DataFile(const char *name) const {
 
 void CZIRAApp::TellWriteFailure(const std::string &what) {
     const std::string text = "Cannot write " + what;
-    std::fprintf(stderr, "ZIRA: %s\n", text.c_str());
+    zira::Log(text);
     ShowStatusMessage(1, 1, text.c_str());
 }
 

@@ -1,4 +1,5 @@
 // The main window's operations for the rest of the application.
+#include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
 #include "app/core/AysnExeDlg.h"
 #include "app/core/MainMessages.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 
 using namespace zira;
 
@@ -375,8 +375,8 @@ void CZIRADlg::EndUnattended() {
         app.StopPrintTask(TRUE);
         if (!zira::WaitPumpingUntil([&app] { return !app.m_printing && !app.m_currentTask; },
                                     kJobEndWaitMs))
-            std::fprintf(stderr, "ZIRA: the print manager did not end the job within %u s\n",
-                         unsigned(kJobEndWaitMs / 1000));
+            zira::Log("the print manager did not end the job within " +
+                      std::to_string(kJobEndWaitMs / 1000) + " s");
     }
     BeginExit();
     ReleaseAutomationProxy();

@@ -1,5 +1,6 @@
 #include "app/workspace/JobQueue.h"
 
+#include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
 #include "app/core/PrtModeMan.h"
 #include "app/core/ZIRAApp.h"
@@ -58,7 +59,7 @@ JobQueue::JobQueue(CZIRAApp *app, std::string programFolder, bool cycleMode)
 
 void JobQueue::TellRefusal(const std::string &error) {
     if (error.empty()) return;
-    std::fprintf(stderr, "ZIRA: %s\n", error.c_str());
+    zira::Log(error);
     if (m_app) m_app->ShowStatusMessage(1, 1, error.c_str());
 }
 
