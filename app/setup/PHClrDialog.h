@@ -1,6 +1,6 @@
 // CPHClrDialog: the colour correction dialog: the operator types the corrections read from a
 // colour chart (per channel or per head) or a head Y chart into its grid; the caller reads them
-// from the grid after OK. CXOffArrayEditDlg puts one value into several heads of a group.
+// from the grid after OK.
 #pragma once
 
 #include "app/setup/QzXChEditCtrl.h"
@@ -30,23 +30,4 @@ private:
     tag_PrintHeadOpt m_record{};
     int m_mode = 0;
     CQzXChEditCtrl m_grid;
-};
-
-class ZIRA_EXPORT CXOffArrayEditDlg : public CDialog {
-    DECLARE_DYNAMIC(CXOffArrayEditDlg)
-public:
-    // heads: how many display heads exist (the boxes of the others are disabled).
-    CXOffArrayEditDlg(int heads, CWnd *parent = nullptr);
-    BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange *dx) override;
-
-    int m_value = 0;
-    BOOL m_ticked[4] = {TRUE, TRUE, TRUE, TRUE};
-    // Bit r for each ticked existing display head r.
-    unsigned TickedHeads() const;
-
-    DECLARE_MESSAGE_MAP()
-
-private:
-    int m_heads;
 };

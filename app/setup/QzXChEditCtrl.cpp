@@ -5,7 +5,7 @@
 #include "app/res/SetupInfoRes.h"
 #include "app/setup/InPlaceEditor.h"
 #include "app/setup/OffscreenPaint.h"
-#include "app/setup/PHClrDialog.h"
+#include "app/setup/XOffArrayEditDlg.h"
 #include "editors/ctrl/ScrollStep.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageMap.h"
