@@ -4,42 +4,36 @@
 // that the callers refill their layout lists.
 #pragma once
 
+#include "app/core/LibraryDlg.h"
 #include "app/workspace/LayoutEditor.h"
-#include "platform/ui/Dialog.h"
 
 class CPrtLayOutlMan;
 
-class ZIRA_EXPORT CLayoutSetDlg : public CDialog {
+class ZIRA_EXPORT CLayoutSetDlg : public CLibraryDlg {
     DECLARE_DYNAMIC(CLayoutSetDlg)
 public:
     // library: null for the application's.
     explicit CLayoutSetDlg(CWnd *parent = nullptr, CPrtLayOutlMan *library = nullptr);
     BOOL OnInitDialog() override;
 
-    // The operator's questions and messages (numbered texts through ShowMsgBox).
-    virtual int ShowMessage(UINT textId, UINT flags);
-
     CLayoutEditor &Editor() { return m_editor; }
     BOOL m_changed = FALSE;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    int RecordCount() const override;
+    const char *RecordName(int index) const override;
+    bool RenameRecord(int index, LPCTSTR name) override;
+    bool DeleteRecord(int index) override;
+    void OnSave() override;
+    void ShowRecord(int index) override;
+    void LibraryChanged() override { m_changed = TRUE; }
 
 private:
     CPrtLayOutlMan &Library() const;
-    void FillList(int select);
-    void ShowSelection();
-    void EnableForSelection();
-    int Selection() const;
-    // The typed name, or empty after the name message when it is no name for the library.
-    CString CheckedName();
-    void OnSave();
-    void OnRename();
-    void OnDelete();
     void OnUpdate();
 
     CPrtLayOutlMan *m_library;
     CLayoutEditor m_editor;
-    CListBox m_list;
     CComboBox m_count;
 };
