@@ -4,7 +4,7 @@
 // addend of their file kind. Every writer and reader of a file kind uses the value here.
 #pragma once
 
-#include "app/core/TELQOager.h"
+#include "formats/Checksum.h"
 #include "formats/WaveFileKeys.h"
 #include "platform/WinTypes.h"
 
@@ -12,9 +12,9 @@
 
 namespace zira {
 
-// The parameter checksum (the head configuration reader's) and the value that stands for a byte
-// sum of 0.
-inline constexpr UINT32 kParamChecksumMarker = CTELQOager::kZeroSumMarker;
+// The value that stands for a parameter checksum (a byte sum) of 0, so that a stored sum of 0
+// never passes for a valid one.
+inline constexpr UINT32 kParamChecksumMarker = 0x5A5AA5A5u;
 // The fixed addends. The data-file sum is the one of the enciphered waveform bodies, so that a
 // waveform file written by the waveform editor passes the application's test as well.
 inline constexpr UINT32 kUsageRecordAddend = 0x20170412u;
@@ -22,7 +22,8 @@ inline constexpr UINT32 kDataFileAddend = static_cast<UINT32>(wavefile::kChecksu
 inline constexpr UINT32 kWaveTableAddend = 0x20150623u;
 
 inline UINT32 ParamChecksum(const void *data, size_t length) {
-    return CTELQOager::CheckSum(data, length);
+    const UINT32 sum = editcommon::ByteSum(data, length);
+    return sum ? sum : kParamChecksumMarker;
 }
 
 } // namespace zira

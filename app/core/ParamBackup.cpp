@@ -6,6 +6,7 @@
 
 #include "app/core/AppLog.h"
 #include "app/core/FileBytes.h"
+#include "app/core/HeadConfigRead.h"
 #include "app/core/SysParamFile.h"
 #include "app/core/AppHelpers.h"
 #include "app/core/RecordFigures.h"
@@ -63,8 +64,8 @@ bool CheckParamBackup(const BYTE *data, size_t size, std::string *refused) {
         return false;
     }
     // The head configuration must be one the application reads.
-    CTELQOager check;
-    return check.LoadFromData(data + kSysParamFileSize, end - kSysParamFileSize) != 0;
+    ::CTELQOager check;
+    return ReadHeadConfigData(check, data + kSysParamFileSize, end - kSysParamFileSize) != 0;
 }
 
 } // namespace zira

@@ -26,7 +26,7 @@
 #include "app/core/PrintScreenLink.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/PrtModeMan.h"
-#include "app/core/TELQOager.h"
+#include "editors/common/TELQOager.h"
 #include "records/InkJetVolTbl.h"
 #include "records/PrintParam.h"
 #include "engine/print/EpromData.h"
@@ -148,7 +148,7 @@ public:
     BOOL SetUniDirection(int selection);
     BOOL IsPassCountEnabled(int passes) const;
     int PassToStepIndex(int passes) const { return passes - 1; }
-    // 0, or the error number the start-up shows (zira::InitError, app/core/InitErrors.h).
+    // 0, or the error number the start-up shows (zira::ErrorCode, app/core/ErrorCodes.h).
     int InitPrinterDevice(int flag);
     // The error number of a print manager start that failed with r.
     static int InitErrorNumber(int r);
@@ -312,7 +312,7 @@ public:
     CPrtModeMan m_prtModeMan;
     CMediumlMan m_mediumMan;
     CPrtLayOutlMan m_layoutMan;
-    zira::CTELQOager m_headCfgMan;
+    ::CTELQOager m_headCfgMan; // as zira::ReadHeadConfigFile reads it
     CInkFMan m_inkCfgMan;
     CERMan m_errorTexts;
     COemInfoVector m_oem;

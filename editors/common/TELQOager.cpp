@@ -165,9 +165,28 @@ int CTELQOager::Load(CFile &file) {
 int CTELQOager::LoadCurrent(CFile &file) {
     ULONGLONG left = 0;
     if (!editcommon::BytesLeft(file, &left)) return Fail(kReadFileError);
+    return LoadCurrentFrom(
+        left, [&file](void *to, size_t bytes) { return editcommon::ReadExact(file, to, bytes); });
+}
+
+int CTELQOager::LoadFromData(const BYTE *data, size_t size) {
+    UINT32 first = 0;
+    if (!data || size < sizeof first) return Fail(kReadUnknownFormat);
+    std::memcpy(&first, data, sizeof first);
+    if (first != kFileMagic) return Fail(kReadUnknownFormat);
+    size_t at = sizeof first;
+    return LoadCurrentFrom(size - at, [&](void *to, size_t bytes) {
+        if (size - at < bytes) return false;
+        std::memcpy(to, data + at, bytes);
+        at += bytes;
+        return true;
+    });
+}
+
+int CTELQOager::LoadCurrentFrom(ULONGLONG left, const std::function<bool(void *, size_t)> &read) {
     if (left < kHeaderSize) return Fail(kReadTruncated);
     tag_PrintHeadCfg header;
-    if (!editcommon::ReadExact(file, &header, kHeaderSize)) return Fail(kReadFileError);
+    if (!read(&header, kHeaderSize)) return Fail(kReadFileError);
     if (!Fits(left - kHeaderSize, header.recordCount, kRecordSize)) return Fail(kReadTruncated);
 
     RecordList records;
@@ -175,12 +194,12 @@ int CTELQOager::LoadCurrent(CFile &file) {
     UINT32 sum = ConfigChecksum(&header, kHeaderSize);
     for (UINT32 i = 0; i < header.recordCount; ++i) {
         auto record = std::make_unique<tag_PrintHeadOpt>();
-        if (!editcommon::ReadExact(file, record.get(), kRecordSize)) return Fail(kReadFileError);
+        if (!read(record.get(), kRecordSize)) return Fail(kReadFileError);
         sum += ConfigChecksum(record.get(), kRecordSize);
         records.push_back(std::move(record));
     }
     UINT32 stored = 0;
-    if (!editcommon::ReadExact(file, &stored, sizeof stored)) return Fail(kReadFileError);
+    if (!read(&stored, sizeof stored)) return Fail(kReadFileError);
 
     if (header.version < kVersionMicrometres)
         for (auto &record : records)
@@ -214,7 +233,8 @@ int CTELQOager::LoadLegacy(CFile &file, const LegacyLayout &layout) {
     RecordList records;
     records.reserve(count);
     for (UINT32 i = 0; i < count; ++i) {
-        if (!editcommon::ReadExact(file, old.data(), layout.recordSize)) return Fail(kReadFileError);
+        if (!editcommon::ReadExact(file, old.data(), layout.recordSize))
+            return Fail(kReadFileError);
         sum += ConfigChecksum(old.data(), layout.recordSize);
         auto record = std::make_unique<tag_PrintHeadOpt>();
         ConvertLegacyRecord(old.data(), layout, header.encoderDpi, *record);

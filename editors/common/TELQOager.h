@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     tag_PrintHeadCfg *GetHeader() { return &m_header; }
     // The record at a list position, or null when the index is outside the list.
     tag_PrintHeadOpt *GetConfig(int index) const;
+    // The record the header selects (its current index), or null.
+    tag_PrintHeadOpt *GetCurHeadOpt() const {
+        return GetConfig(static_cast<int>(m_header.selectedRecord));
+    }
 
     // Appends a new record named by the first 15 bytes of name (cut at a character boundary) and
     // increments the header's record count.
@@ -55,6 +60,9 @@ public:
     // Reads a head configuration file of any layout, chosen by the extension of the file's path
     // and its first word: 1 on success, 0 on failure (GetLastReadResult tells why).
     int Load(CFile &file);
+    // A ".pcm" file of the current layout held in memory (data: the whole file), read as Load
+    // reads it.
+    int LoadFromData(const BYTE *data, size_t size);
     // The older layouts, from just after the file's first word (which they do not check).
     int LoadCfg(CFile &file);
     int LoadOldPhm(CFile &file);
@@ -82,6 +90,8 @@ private:
     using RecordList = std::vector<std::unique_ptr<tag_PrintHeadOpt>>;
 
     int LoadCurrent(CFile &file);
+    // The current layout after its first word: `left` bytes remain, `read` takes them in order.
+    int LoadCurrentFrom(ULONGLONG left, const std::function<bool(void *, size_t)> &read);
     int LoadLegacy(CFile &file, const headcfg::LegacyLayout &layout);
     int Fail(headcfg::ReadResult why);
     // Takes over what was read; on a checksum mismatch the content is kept and marked damaged.

@@ -1,4 +1,5 @@
-#include "app/core/TELQOager.h"
+#include "app/core/ConfigChecksums.h"
+#include "app/core/HeadConfigRead.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,16 @@ std::string PcmFile(UINT32 version, UINT32 count, UINT32 colours = 2, INT32 firs
         record->xOffset[1][0][0][1] = second;
         record->xOffset2[0][0][0][0] = first;
         record->xOffset2[1][0][0][0] = second;
-        record->xOffset[2][0][0][0] = 777; // beyond the colour count: left as stored
+        record->xOffset[2][0][0][0] = 777; // beyond the colour count: not made dots
         record->name[0] = static_cast<char>('A' + i);
         out.append(reinterpret_cast<const char *>(record.get()), sizeof *record);
     }
     return out + "SUM!";
 }
 
-int Load(zira::CTELQOager &reader, const std::string &data) {
-    return reader.LoadFromData(reinterpret_cast<const BYTE *>(data.data()), data.size());
+int Load(CTELQOager &reader, const std::string &data) {
+    return zira::ReadHeadConfigData(reader, reinterpret_cast<const BYTE *>(data.data()),
+                                    data.size());
 }
 
 TEST(ZiraTELQOager, ConvertsOffsetsToDotsAndShiftsTheReferenceTable) {
@@ -52,12 +54,13 @@ TEST(ZiraTELQOager, ConvertsOffsetsToDotsAndShiftsTheReferenceTable) {
         UINT32 version;
         INT32 first, second;
     } cases[] = {
-        {0x20160501, 150, 250},   // 1/100 mm
-        {0x20160502, 1500, 2500}, // micrometres
+        {0x20160401, 150, 250},   // 1/100 mm
+        {0x20160501, 1500, 2500}, // micrometres from this version on, as the editor writes them
+        {0x20190101, 1500, 2500},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);
-        zira::CTELQOager reader;
+        CTELQOager reader;
         ASSERT_EQ(Load(reader, PcmFile(c.version, 2, 2, c.first, c.second)), 1);
         EXPECT_EQ(reader.GetHeader()->selectedRecord, 0u);
         EXPECT_EQ(reader.GetHeader()->deviceCode, 0u);
@@ -71,12 +74,13 @@ TEST(ZiraTELQOager, ConvertsOffsetsToDotsAndShiftsTheReferenceTable) {
         EXPECT_EQ(record->xOffset[1][0][0][1], 0);
         EXPECT_EQ(record->xOffset2[0][0][0][0], 42); // the current table is not shifted
         EXPECT_EQ(record->xOffset2[1][0][0][0], 71);
-        EXPECT_EQ(record->xOffset[2][0][0][0], 777);
+        // Read in micrometres, as every cell of an older file is, but not converted to dots.
+        EXPECT_EQ(record->xOffset[2][0][0][0], c.version < 0x20160501 ? 7770 : 777);
     }
 }
 
 TEST(ZiraTELQOager, HoldsCountsAndRefusesDamagedFiles) {
-    zira::CTELQOager reader;
+    CTELQOager reader;
     ASSERT_EQ(Load(reader, PcmFile(0x20190101, 1, 20)), 1);
     EXPECT_EQ(reader.GetCurHeadOpt()->colorCount, 16u); // held to 16 and stored so
 
@@ -109,20 +113,20 @@ TEST(ZiraTELQOager, HoldsCountsAndRefusesDamagedFiles) {
 
     TempFolder dir;
     const std::string path = dir.Write("PCS.pcm", good);
-    ASSERT_EQ(reader.LoadFromFile((dir / "pcs.PCM").c_str()), 1);
+    ASSERT_EQ(zira::ReadHeadConfigFile(reader, (dir / "pcs.PCM").c_str()), 1);
     EXPECT_EQ(reader.GetHeader()->recordCount, 2u);
-    EXPECT_EQ(reader.LoadFromFile((dir / "none.pcm").c_str()), 0);
+    EXPECT_EQ(zira::ReadHeadConfigFile(reader, (dir / "none.pcm").c_str()), 0);
     EXPECT_EQ(reader.GetCurHeadOpt(), nullptr);
     dir.Write("cut.pcm", good.substr(0, 4 + 200 + 45128 + 10));
-    EXPECT_EQ(reader.LoadFromFile((dir / "cut.pcm").c_str()), 0);
+    EXPECT_EQ(zira::ReadHeadConfigFile(reader, (dir / "cut.pcm").c_str()), 0);
 }
 
 TEST(ZiraTELQOager, CheckSumMarksAZeroSum) {
     const BYTE zeros[8] = {};
     const BYTE bytes[] = {1, 2, 0xFF};
-    EXPECT_EQ(zira::CTELQOager::CheckSum(zeros, sizeof zeros), zira::CTELQOager::kZeroSumMarker);
-    EXPECT_EQ(zira::CTELQOager::CheckSum(zeros, 0), zira::CTELQOager::kZeroSumMarker);
-    EXPECT_EQ(zira::CTELQOager::CheckSum(bytes, sizeof bytes), 258u);
+    EXPECT_EQ(zira::ParamChecksum(zeros, sizeof zeros), zira::kParamChecksumMarker);
+    EXPECT_EQ(zira::ParamChecksum(zeros, 0), zira::kParamChecksumMarker);
+    EXPECT_EQ(zira::ParamChecksum(bytes, sizeof bytes), 258u);
 }
 
 } // namespace

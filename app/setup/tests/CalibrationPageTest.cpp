@@ -242,7 +242,7 @@ TEST_F(CalibApp, LoadPageDataFollowsTheHeadConfigurationAndTheGrayDefault) {
     EXPECT_EQ(pg.m_record.xOffset2[0][0][1][0], -10);
 
     // Without a head configuration record the page keeps what it holds.
-    app->m_headCfgMan.FreeAll();
+    app->m_headCfgMan.RemoveAll();
     pg.m_record.xOffset2[0][0][1][0] = 1234;
     pg.LoadPageData();
     EXPECT_EQ(pg.m_record.xOffset2[0][0][1][0], 1234);

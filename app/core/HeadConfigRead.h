@@ -1,0 +1,28 @@
+// The application's reading of the head configuration file ("PCS.pcm") through the editors'
+// reader (CTELQOager): the header and the head configuration records, with both X offset tables
+// converted to device dots as they are read.
+//
+// Only the current layout is taken (magic 0x20160101), with at most 256 records. The stored
+// checksum is not required to match: a file whose sum is off is taken as it reads. The header's
+// current index and its second-conversion flag are cleared. Each record's colour, group and split
+// counts are held to 16, 8 and 16 (and stored so); both offset tables become dots at the header's
+// resolution, int(mm x dpi / 25.4 + 0.45), and the reference table is shifted per print
+// direction so that its smallest offset is 0.
+#pragma once
+
+#include "editors/common/TELQOager.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+
+namespace zira {
+
+inline constexpr UINT32 kMaxHeadConfigs = 256;
+
+// 1 on success. The records held before are freed first; on failure the list stays empty and the
+// header is the one of the last file read successfully.
+ZIRA_EXPORT int ReadHeadConfigFile(CTELQOager &config, LPCTSTR path);
+// The same on the file's bytes (size: the whole file).
+ZIRA_EXPORT int ReadHeadConfigData(CTELQOager &config, const BYTE *data, size_t size);
+
+} // namespace zira
