@@ -2,6 +2,7 @@
 
 #include "app/core/LibraryFolder.h"
 #include "app/core/MsgBoxDlg.h"
+#include "app/res/TextIds.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ctrl/Controls.h"
 
@@ -9,10 +10,7 @@
 
 IMPLEMENT_DYNAMIC(CLibraryDlg, CDialog)
 
-namespace {
-constexpr UINT kTextName = 51637;
-constexpr UINT kTextReplace = 51645;
-} // namespace
+namespace {} // namespace
 
 CLibraryDlg::CLibraryDlg(UINT templateId, Controls controls, CWnd *parent)
     : CDialog(templateId, parent), m_controls(std::move(controls)) {}
@@ -22,7 +20,7 @@ int CLibraryDlg::ShowMessage(UINT textId, UINT flags) {
 }
 
 UINT CLibraryDlg::ReplaceQuestion() {
-    return kTextReplace;
+    return IDS_LIBRARY_REPLACE;
 }
 
 int CLibraryDlg::FillList(int select) {
@@ -59,7 +57,7 @@ CString CLibraryDlg::CheckedName() {
     CString name;
     GetDlgItemText(m_controls.name, name);
     if (zira::IsLibraryName(name)) return name;
-    ShowMessage(kTextName, MB_OK | MB_ICONWARNING);
+    ShowMessage(IDS_LIBRARY_BAD_NAME, MB_OK | MB_ICONWARNING);
     return CString();
 }
 

@@ -58,3 +58,18 @@ private:
 
     Controls m_controls;
 };
+
+// The library dialog over one of the application's record libraries (GetRecordCount,
+// GetRecordPtr with a name, Rename, Delete).
+template <class Library> class CLibraryDlgOf : public CLibraryDlg {
+protected:
+    using CLibraryDlg::CLibraryDlg;
+    virtual Library &Records() const = 0;
+
+    int RecordCount() const override { return Records().GetRecordCount(); }
+    const char *RecordName(int index) const override { return Records().GetRecordPtr(index)->name; }
+    bool RenameRecord(int index, LPCTSTR name) override {
+        return Records().Rename(index, name) != 0;
+    }
+    bool DeleteRecord(int index) override { return Records().Delete(index) != 0; }
+};

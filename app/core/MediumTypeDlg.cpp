@@ -10,44 +10,26 @@
 
 IMPLEMENT_DYNAMIC(CMediumTypeDlg, CLibraryDlg)
 
-namespace {
-constexpr UINT kTextCaption = 51635;
-} // namespace
+namespace {} // namespace
 
 CMediumTypeDlg::CMediumTypeDlg(CWnd *parent, CMediumlMan *library)
-    : CLibraryDlg(IDD_MEDIUM_TYPE,
-                  {IDC_MT_LIST,
-                   IDC_MT_NAME,
-                   IDC_MT_SAVE,
-                   IDC_MT_RENAME,
-                   IDC_MT_DELETE,
-                   {IDC_MT_RENAME, IDC_MT_USE}},
-                  parent),
+    : CLibraryDlgOf(IDD_MEDIUM_TYPE,
+                    {IDC_MT_LIST,
+                     IDC_MT_NAME,
+                     IDC_MT_SAVE,
+                     IDC_MT_RENAME,
+                     IDC_MT_DELETE,
+                     {IDC_MT_RENAME, IDC_MT_USE}},
+                    parent),
       m_library(library) {}
 
-CMediumlMan &CMediumTypeDlg::Library() const {
+CMediumlMan &CMediumTypeDlg::Records() const {
     return m_library ? *m_library : CZIRAApp::Current()->m_mediumMan;
-}
-
-int CMediumTypeDlg::RecordCount() const {
-    return Library().GetRecordCount();
-}
-
-const char *CMediumTypeDlg::RecordName(int index) const {
-    return Library().GetRecordPtr(index)->name;
-}
-
-bool CMediumTypeDlg::RenameRecord(int index, LPCTSTR name) {
-    return Library().Rename(index, name) != 0;
-}
-
-bool CMediumTypeDlg::DeleteRecord(int index) {
-    return Library().Delete(index) != 0;
 }
 
 BOOL CMediumTypeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(zira::LoadAppString(kTextCaption, "Media"));
+    SetWindowText(zira::LoadAppString(IDS_MEDIA_TITLE, "Media"));
     m_list.SubclassDlgItem(IDC_MT_LIST, this);
     FillList(-1);
     return TRUE;
@@ -64,7 +46,7 @@ BOOL CMediumTypeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMediumTypeDlg::OnSave() {
     const CString name = CheckedName();
     if (name.IsEmpty()) return;
-    CMediumlMan &media = Library();
+    CMediumlMan &media = Records();
     if (tag_Medium_Property *existing = media.FindByName(name)) {
         if (ShowMessage(ReplaceQuestion(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
         // Only the media step values go over: the head positions, channel offsets and

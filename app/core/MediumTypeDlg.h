@@ -6,10 +6,9 @@
 
 #include "app/core/LibraryDlg.h"
 #include "app/core/MediumProperty.h"
+#include "app/core/MediumlMan.h"
 
-class CMediumlMan;
-
-class ZIRA_EXPORT CMediumTypeDlg : public CLibraryDlg {
+class ZIRA_EXPORT CMediumTypeDlg : public CLibraryDlgOf<CMediumlMan> {
     DECLARE_DYNAMIC(CMediumTypeDlg)
 public:
     // library: null for the application's.
@@ -21,14 +20,9 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    int RecordCount() const override;
-    const char *RecordName(int index) const override;
-    bool RenameRecord(int index, LPCTSTR name) override;
-    bool DeleteRecord(int index) override;
+    CMediumlMan &Records() const override;
     void OnSave() override;
 
 private:
-    CMediumlMan &Library() const;
-
     CMediumlMan *m_library;
 };

@@ -12,34 +12,18 @@
 IMPLEMENT_DYNAMIC(CLayoutSetDlg, CLibraryDlg)
 
 CLayoutSetDlg::CLayoutSetDlg(CWnd *parent, CPrtLayOutlMan *library)
-    : CLibraryDlg(IDD_LAYOUT_SET,
-                  {IDC_LS_LIST,
-                   IDC_LS_NAME,
-                   IDC_LS_SAVE,
-                   IDC_LS_RENAME,
-                   IDC_LS_DELETE,
-                   {IDC_LS_RENAME, IDC_LS_DELETE, IDC_LS_UPDATE}},
-                  parent),
+    : CLibraryDlgOf(IDD_LAYOUT_SET,
+                    {IDC_LS_LIST,
+                     IDC_LS_NAME,
+                     IDC_LS_SAVE,
+                     IDC_LS_RENAME,
+                     IDC_LS_DELETE,
+                     {IDC_LS_RENAME, IDC_LS_DELETE, IDC_LS_UPDATE}},
+                    parent),
       m_library(library) {}
 
-CPrtLayOutlMan &CLayoutSetDlg::Library() const {
+CPrtLayOutlMan &CLayoutSetDlg::Records() const {
     return m_library ? *m_library : CZIRAApp::Current()->m_layoutMan;
-}
-
-int CLayoutSetDlg::RecordCount() const {
-    return Library().GetRecordCount();
-}
-
-const char *CLayoutSetDlg::RecordName(int index) const {
-    return Library().GetRecordPtr(index)->name;
-}
-
-bool CLayoutSetDlg::RenameRecord(int index, LPCTSTR name) {
-    return Library().Rename(index, name) != 0;
-}
-
-bool CLayoutSetDlg::DeleteRecord(int index) {
-    return Library().Delete(index) != 0;
 }
 
 BOOL CLayoutSetDlg::OnInitDialog() {
@@ -55,7 +39,7 @@ BOOL CLayoutSetDlg::OnInitDialog() {
     // The layout last named in the settings, else the first.
     CString wanted;
     if (CWinApp *app = AfxGetApp()) wanted = app->GetProfileString("Option", "Layout", "");
-    const CPrtLayOutlMan &layouts = Library();
+    const CPrtLayOutlMan &layouts = Records();
     int select = layouts.GetRecordCount() > 0 ? 0 : -1;
     for (int i = 0; i < layouts.GetRecordCount(); ++i)
         if (!wanted.IsEmpty() && wanted.CompareNoCase(layouts.GetRecordPtr(i)->name) == 0)
@@ -65,7 +49,7 @@ BOOL CLayoutSetDlg::OnInitDialog() {
 }
 
 void CLayoutSetDlg::ShowRecord(int index) {
-    m_editor.SetValues(Library().GetRecordPtr(index)->words);
+    m_editor.SetValues(Records().GetRecordPtr(index)->words);
     m_count.SetCurSel(m_editor.ImageCount() - 1);
 }
 
@@ -88,7 +72,7 @@ void CLayoutSetDlg::OnSave() {
     if (name.IsEmpty()) return;
     UINT32 words[zira::kLayoutWords];
     m_editor.GetValues(words);
-    CPrtLayOutlMan &layouts = Library();
+    CPrtLayOutlMan &layouts = Records();
     int select = -1;
     for (int i = 0; i < layouts.GetRecordCount(); ++i)
         if (name.CompareNoCase(layouts.GetRecordPtr(i)->name) == 0) select = i;
@@ -116,7 +100,7 @@ void CLayoutSetDlg::OnUpdate() {
     if (index < 0) return;
     const CString name = CheckedName();
     if (name.IsEmpty()) return;
-    CPrtLayOutlMan &layouts = Library();
+    CPrtLayOutlMan &layouts = Records();
     tag_PrtLayoutItem *layout = layouts.GetRecordPtr(index);
     UINT32 words[zira::kLayoutWords];
     m_editor.GetValues(words);

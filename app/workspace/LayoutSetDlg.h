@@ -5,11 +5,10 @@
 #pragma once
 
 #include "app/core/LibraryDlg.h"
+#include "app/core/PrtLayOutlMan.h"
 #include "app/workspace/LayoutEditor.h"
 
-class CPrtLayOutlMan;
-
-class ZIRA_EXPORT CLayoutSetDlg : public CLibraryDlg {
+class ZIRA_EXPORT CLayoutSetDlg : public CLibraryDlgOf<CPrtLayOutlMan> {
     DECLARE_DYNAMIC(CLayoutSetDlg)
 public:
     // library: null for the application's.
@@ -21,16 +20,12 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    int RecordCount() const override;
-    const char *RecordName(int index) const override;
-    bool RenameRecord(int index, LPCTSTR name) override;
-    bool DeleteRecord(int index) override;
+    CPrtLayOutlMan &Records() const override;
     void OnSave() override;
     void ShowRecord(int index) override;
     void LibraryChanged() override { m_changed = TRUE; }
 
 private:
-    CPrtLayOutlMan &Library() const;
     void OnUpdate();
 
     CPrtLayOutlMan *m_library;
