@@ -10,6 +10,7 @@
 #include "platform/ui/DataExchange.h"
 
 #include <cmath>
+#include <cstddef>
 
 IMPLEMENT_DYNAMIC(CMotionPage, CQZDialogEx)
 
@@ -31,7 +32,6 @@ using zira::ParamWord;
 using zira::SetParamWord;
 
 constexpr UINT32 kFlag6 = 0x40;
-constexpr size_t kOffset34908 = 34908;
 // Codes of the message strip for a failed move-module measurement.
 constexpr int kXModuleFailed = 260;
 constexpr int kYModuleFailed = 261;
@@ -40,37 +40,63 @@ constexpr int kYModuleFailed = 261;
 
 const std::array<CMotionPage::Field, CMotionPage::kFields> &CMotionPage::Fields() {
     static const std::array<Field, kFields> fields = {{
-        {IDC_MOT_XLIMIT0, Kind::XWholeMm, 44, Level::Basic, true},
-        {IDC_MOT_XLIMIT1, Kind::XWholeMm, 48, Level::Basic, true},
-        {IDC_MOT_XLIMIT2, Kind::XWholeMm, 52, Level::Basic, true},
-        {IDC_MOT_XLIMIT3, Kind::XWholeMm, 56, Level::Basic, true},
-        {IDC_MOT_XLIMIT4, Kind::XWholeMm, 60, Level::Basic, true},
-        {IDC_MOT_YLIMIT0, Kind::YWholeMm, 64, Level::Basic, true},
-        {IDC_MOT_YLIMIT1, Kind::YWholeMm, 68, Level::Basic, true},
-        {IDC_MOT_YLIMIT2, Kind::YWholeMm, 72, Level::Basic, true},
-        {IDC_MOT_YLIMIT3, Kind::YWholeMm, 76, Level::Basic, true},
-        {IDC_MOT_YLIMIT4, Kind::YWholeMm, 80, Level::Basic, true},
-        {IDC_MOT_XMODULE, Kind::FloatRaw, 84, Level::Always, false},
-        {IDC_MOT_YMODULE, Kind::FloatRaw, 88, Level::Always, false},
-        {IDC_MOT_YENCODER, Kind::FloatRaw, 104, Level::Always, false},
+        {IDC_MOT_XLIMIT0, Kind::XWholeMm, offsetof(tag_PRINT_PARAM, xDistance[0]), Level::Basic,
+         true},
+        {IDC_MOT_XLIMIT1, Kind::XWholeMm, offsetof(tag_PRINT_PARAM, xDistance[1]), Level::Basic,
+         true},
+        {IDC_MOT_XLIMIT2, Kind::XWholeMm, offsetof(tag_PRINT_PARAM, xDistance[2]), Level::Basic,
+         true},
+        {IDC_MOT_XLIMIT3, Kind::XWholeMm, offsetof(tag_PRINT_PARAM, xDistance[3]), Level::Basic,
+         true},
+        {IDC_MOT_XLIMIT4, Kind::XWholeMm, offsetof(tag_PRINT_PARAM, xDistance[4]), Level::Basic,
+         true},
+        {IDC_MOT_YLIMIT0, Kind::YWholeMm, offsetof(tag_PRINT_PARAM, yDistance[0]), Level::Basic,
+         true},
+        {IDC_MOT_YLIMIT1, Kind::YWholeMm, offsetof(tag_PRINT_PARAM, yDistance[1]), Level::Basic,
+         true},
+        {IDC_MOT_YLIMIT2, Kind::YWholeMm, offsetof(tag_PRINT_PARAM, yDistance[2]), Level::Basic,
+         true},
+        {IDC_MOT_YLIMIT3, Kind::YWholeMm, offsetof(tag_PRINT_PARAM, yDistance[3]), Level::Basic,
+         true},
+        {IDC_MOT_YLIMIT4, Kind::YWholeMm, offsetof(tag_PRINT_PARAM, yDistance[4]), Level::Basic,
+         true},
+        {IDC_MOT_XMODULE, Kind::FloatRaw, offsetof(tag_PRINT_PARAM, xAccelFactor), Level::Always,
+         false},
+        {IDC_MOT_YMODULE, Kind::FloatRaw, offsetof(tag_PRINT_PARAM, yAccelFactor), Level::Always,
+         false},
+        {IDC_MOT_YENCODER, Kind::FloatRaw, offsetof(tag_PRINT_PARAM, yEncoderScale), Level::Always,
+         false},
         {IDC_MOT_AXIS112, Kind::FloatRaw, 112, Level::Always, false},
-        {IDC_MOT_XACCEL, Kind::IntMm, 92, Level::Full, false},
-        {IDC_MOT_YACCEL, Kind::IntMm, 96, Level::Full, false},
-        {IDC_MOT_YSYNC, Kind::FloatMm, 8, Level::Full, false},
-        {IDC_MOT_PULSE2, Kind::UIntRaw, 34912, Level::Full, true},
-        {IDC_MOT_CLEANING, Kind::FloatMm, 57752, Level::Full, false},
-        {IDC_MOT_XTRAVEL, Kind::XWholeMm, 20, Level::Full, false},
-        {IDC_MOT_EDGE, Kind::XTenths, 228, Level::Full, false},
-        {IDC_MOT_WIPEX, Kind::FloatMm, 32, Level::Full, false},
-        {IDC_MOT_CLEANPOS, Kind::XTenths, 76380, Level::Full, false},
-        {IDC_MOT_XORIGIN, Kind::XTenths, 28, Level::Full, false},
-        {IDC_MOT_CAPX, Kind::XTenths, 34940, Level::Full, false},
-        {IDC_MOT_YTRAVEL, Kind::YWholeMm, 76364, Level::Full, false},
+        {IDC_MOT_XACCEL, Kind::IntMm, offsetof(tag_PRINT_PARAM, xAccelDistance), Level::Full,
+         false},
+        {IDC_MOT_YACCEL, Kind::IntMm, offsetof(tag_PRINT_PARAM, yAccelDistance), Level::Full,
+         false},
+        {IDC_MOT_YSYNC, Kind::FloatMm, offsetof(tag_PRINT_PARAM, ySyncMaxOffset), Level::Full,
+         false},
+        {IDC_MOT_PULSE2, Kind::UIntRaw, offsetof(tag_PRINT_PARAM, pulseWidthArg2), Level::Full,
+         true},
+        {IDC_MOT_CLEANING, Kind::FloatMm, offsetof(tag_PRINT_PARAM, cleaningSetting), Level::Full,
+         false},
+        {IDC_MOT_XTRAVEL, Kind::XWholeMm, offsetof(tag_PRINT_PARAM, xTravel), Level::Full, false},
+        {IDC_MOT_EDGE, Kind::XTenths, offsetof(tag_PRINT_PARAM, mediaEdgeDistance), Level::Full,
+         false},
+        {IDC_MOT_WIPEX, Kind::FloatMm, offsetof(tag_PRINT_PARAM, wipeXPos), Level::Full, false},
+        {IDC_MOT_CLEANPOS, Kind::XTenths, offsetof(tag_PRINT_PARAM, cleaningPos), Level::Full,
+         false},
+        {IDC_MOT_XORIGIN, Kind::XTenths, offsetof(tag_PRINT_PARAM, xOriginOffset), Level::Full,
+         false},
+        {IDC_MOT_CAPX, Kind::XTenths, offsetof(tag_PRINT_PARAM, cappingXPos), Level::Full, false},
+        {IDC_MOT_YTRAVEL, Kind::YWholeMm, offsetof(tag_PRINT_PARAM, mediaDistance), Level::Full,
+         false},
         {IDC_MOT_57864, Kind::FloatMm, 57864, Level::Full, false},
-        {IDC_MOT_BACKSTEP, Kind::FloatRaw, 59280, Level::Full, false},
-        {IDC_MOT_XTEST, Kind::XWholeMm, 34920, Level::Always, false},
-        {IDC_MOT_YSEARCH, Kind::YWholeMm, 34924, Level::Always, false},
-        {IDC_MOT_PULSE1, Kind::UIntRaw, 34944, Level::Always, true},
+        {IDC_MOT_BACKSTEP, Kind::FloatRaw, offsetof(tag_PRINT_PARAM, backwardStepFactor),
+         Level::Full, false},
+        {IDC_MOT_XTEST, Kind::XWholeMm, offsetof(tag_PRINT_PARAM, xTestDistance), Level::Always,
+         false},
+        {IDC_MOT_YSEARCH, Kind::YWholeMm, offsetof(tag_PRINT_PARAM, ySearchDistance), Level::Always,
+         false},
+        {IDC_MOT_PULSE1, Kind::UIntRaw, offsetof(tag_PRINT_PARAM, pulseWidthArg1), Level::Always,
+         true},
     }};
     return fields;
 }
@@ -174,7 +200,7 @@ void CMotionPage::Refresh() {
         m_whole[i] = shown > 0 ? static_cast<UINT>(shown) : 0;
     }
     m_flag6 = (p.axisFlags & kFlag6) ? 1 : 0;
-    m_flag34908 = ParamWord<INT32>(p, kOffset34908) != 0 ? 1 : 0;
+    m_flag34908 = p.unknown34908 != 0 ? 1 : 0;
     m_loadedShown = m_shown;
     m_loadedWhole = m_whole;
     m_loaded34908 = m_flag34908;
@@ -220,8 +246,7 @@ void CMotionPage::Apply() {
         }
     }
     p.axisFlags = (p.axisFlags & ~kFlag6) | (m_flag6 ? kFlag6 : 0);
-    if (LevelAllows(Level::Full) && m_flag34908 != m_loaded34908)
-        SetParamWord<INT32>(p, kOffset34908, m_flag34908);
+    if (LevelAllows(Level::Full) && m_flag34908 != m_loaded34908) p.unknown34908 = m_flag34908;
     Refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/res/ImageResources.h"
 
+#include <cstddef>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,9 +36,9 @@ namespace {
 using zira::ParamWord;
 using zira::SetParamWord;
 
-constexpr size_t kFlagWord = 100;
-constexpr size_t kOptions2 = 34860;
-constexpr size_t kDetectorDistance = 208;
+constexpr size_t kFlagWord = offsetof(tag_PRINT_PARAM, axisFlags);
+constexpr size_t kOptions2 = offsetof(tag_PRINT_PARAM, options2);
+constexpr size_t kDetectorDistance = offsetof(tag_PRINT_PARAM, detectorDistance);
 constexpr UINT32 kDetectorBit = 0x8000;
 // The detection's first move goes at least this far up, as the application's own detection.
 constexpr FLOAT kMinDetectionMove = 20.0f;
@@ -47,16 +48,17 @@ constexpr UINT kJogUpIcon = 3010, kJogDownIcon = 3007;
 
 const std::array<CProMHCtlPage::Field, CProMHCtlPage::kFields> &CProMHCtlPage::Fields() {
     static const std::array<Field, kFields> fields = {{
-        {IDC_MH_GAP, 34864, true, true, 0.0f, 10.0f},
-        {IDC_MH_BASE, 34868, true, true, 0.1f, 500.0f},
-        {IDC_MH_HEIGHT, 34872, true, false, 0, 0},
-        {IDC_MH_JOG_DISTANCE, 34880, true, true, 0.1f, 500.0f},
-        {IDC_MH_JOG_SPEED, 34884, false, true, 0.01f, 50.0f},
-        {IDC_MH_STEPS, 34876, false, false, 0, 0},
-        {IDC_MH_DETECTOR_OFFSET, 34840, true, false, 0, 0},
-        {IDC_MH_STEPS2, 34888, false, false, 0, 0},
-        {IDC_MH_DETECTOR_X, 131444, false, false, 0, 0},
-        {IDC_MH_DETECTOR_Y, 131448, false, false, 0, 0},
+        {IDC_MH_GAP, offsetof(tag_PRINT_PARAM, printGap), true, true, 0.0f, 10.0f},
+        {IDC_MH_BASE, offsetof(tag_PRINT_PARAM, headHeightReference), true, true, 0.1f, 500.0f},
+        {IDC_MH_HEIGHT, offsetof(tag_PRINT_PARAM, mediaThickness), true, false, 0, 0},
+        {IDC_MH_JOG_DISTANCE, offsetof(tag_PRINT_PARAM, headHeightTravel), true, true, 0.1f,
+         500.0f},
+        {IDC_MH_JOG_SPEED, offsetof(tag_PRINT_PARAM, headHeightSpeed), false, true, 0.01f, 50.0f},
+        {IDC_MH_STEPS, offsetof(tag_PRINT_PARAM, headHeightStepsPerMm), false, false, 0, 0},
+        {IDC_MH_DETECTOR_OFFSET, offsetof(tag_PRINT_PARAM, detectorGapLimit), true, false, 0, 0},
+        {IDC_MH_STEPS2, offsetof(tag_PRINT_PARAM, headHeightStepsPerMm2), false, false, 0, 0},
+        {IDC_MH_DETECTOR_X, offsetof(tag_PRINT_PARAM, mediaDetectorOffsetX), false, false, 0, 0},
+        {IDC_MH_DETECTOR_Y, offsetof(tag_PRINT_PARAM, mediaDetectorOffsetY), false, false, 0, 0},
     }};
     return fields;
 }
