@@ -7,6 +7,7 @@
 #include "app/core/DataFolder.h"
 #include "app/core/DeviceStart.h"
 #include "app/core/UsageRecord.h"
+#include "app/res/TextIds.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/Handle.h"
 #include "platform/MessageBox.h"
@@ -22,24 +23,23 @@
 
 BOOL CZIRAApp::InitInstance() {
     if (!StartUp()) return FALSE;
-    // 17. The main window runs modally; the printer's start-up runs from it.
+    // The main window runs modally; the printer's start-up runs from it.
     RunMainWindow();
-    // 18.
+    // What the run leaves for the next start.
     SaveAtExit();
     return FALSE; // the main window has ended: no message loop follows
 }
 
 BOOL CZIRAApp::StartUp() {
-    // 1. Nothing to initialise for the automation bus, which is joined later (its absence never
+    // Nothing to initialise for the automation bus, which is joined later (its absence never
     // stops the start).
-    // 2.
+    // The profile.
     SetRegistryKey(zira::kProfileKey);
-    // 3. A start by the automation bus is no normal start.
+    // A start by the automation bus is no normal start.
     m_normalStart = 1;
     for (const std::string &arg : m_arguments)
         if (arg == "--automation") m_normalStart = 0;
-    // 4. The two locks live as long as the application object.
-    // 5.
+    // The two locks live as long as the application object. The program and data folders:
     if (m_strProgramFolder.IsEmpty()) m_strProgramFolder = plat::ProgramFolder().c_str();
     // What ZIRA writes goes to the user's data folder, which starts as a copy of the machine's
     // shipped state; without a home the program folder stays the place.
@@ -51,36 +51,36 @@ BOOL CZIRAApp::StartUp() {
         // Drive D (traces, the hot folder's default) too, unless the user placed it.
         plat::SetDriveDDefault(DataFolder() + "/D");
     }
-    // 6.
+    // The ink configuration text of the profile's head configuration.
     m_inkCfgTextPath =
         m_strProgramFolder + "\\InkCfg\\" + GetProfileString("PRINTER", "XPhCfg", "") + ".txt";
-    // 7. The start goes on without the module.
+    // The language module; the start goes on without it.
     LoadLanguagePlugin();
-    // 8.
+    // One ZIRA a user.
     if (!CheckSingleInstance()) {
         m_secondInstance = true;
         // The running ZIRA comes to the front before this one tells the operator and ends.
         zira::RaiseRunningInstance();
-        const CString text = zira::LoadAppString(51670, zira::text::kAlreadyRunning);
+        const CString text = zira::LoadAppString(IDS_ALREADY_RUNNING, zira::text::kAlreadyRunning);
         // Also where a script that started it looks: its box may be on a screen nobody sees.
         zira::Log(std::string("not started, another ZIRA runs: ") + text.GetString());
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }
-    // 9.
+    // The two image sources.
     for (int i = 0; i < 2; ++i) {
         m_imageSource[i] = new CImgDataSrc();
         m_imageSource[i]->Init(m_strProgramFolder.GetString());
         m_imageLease[i].SetSource(m_imageSource[i]);
     }
-    // 10.
+    // The OEM settings, the ink names and the head configuration.
     m_oem.LoadOemIni(ProgramFile("oem\\printer.ini").c_str());
     LoadInkNameTable(ProgramFile("globalink.tbl").c_str());
     ApplyHeadConfig(FALSE);
     m_machineKind = static_cast<INT32>(m_headCfgMan.GetHeader()->machineType);
-    // 11.
+    // The print manager's messages go to this thread.
     m_ktx.SetMsgHandle(nullptr, m_nThreadID, nullptr);
-    // 12.
+    // The settings of the last run.
     m_nextTaskId = GetProfileInt("PRINTER", "LastTaskID", 0);
     m_fontName = GetProfileString("Option", "FontName", "Arial");
     m_uiUnit = static_cast<INT32>(GetProfileInt("PRINTER", "UiUnit", 0));
@@ -88,15 +88,15 @@ BOOL CZIRAApp::StartUp() {
     SetHotFolder(GetProfileString("PRINTER", "HotDir", "D:\\RIP"));
     m_whiteSrcIndex = static_cast<INT32>(GetProfileInt("PRINTER", "WhiteSrcIndex", 0));
     m_varnishSrcIndex = static_cast<INT32>(GetProfileInt("PRINTER", "VarnishSrcIndex", 0));
-    // 13.
+    // The waveform file of the heads.
     ChooseWaveformFile();
-    // 14.
+    // The message boxes' title.
     m_msgTitle = m_oem.GetStrValue(oem::kMsgTitle);
-    // 15.
+    // The usage record.
     if (!FindUsageRecordPath()) m_usagePath = DataFile("global_usage.dat").c_str();
     if (tag_Printer_Info *info = m_ktx.GetCurPrinterInfo())
         LoadUsageRecord(ktx::UsageRecord(*info));
-    // 16. A run that did not end through the main window's close forgets the last folder.
+    // A run that did not end through the main window's close forgets the last folder.
     if (GetProfileInt("PRINTER", "RunFlag", 1) != 0) WriteProfileString("PRINTER", "BrowseDir", "");
     WriteProfileInt("PRINTER", "RunFlag", 1);
     return TRUE;

@@ -166,11 +166,11 @@ BOOL CZIRADlg::OnInitDialog() {
     BindUiThread();
     SetMsgBoxTitle(app.m_msgTitle);
     SetErrorTitleSource(ErrorTitle);
-    // 1.
+    // The frame's buttons and smallest size.
     EnableMinBtn(1);
     EnableSizeBtn(1);
     SetMinWindowSize(240, 560);
-    // 2.
+    // The title and its font from the OEM settings.
     CString title = app.m_oem.GetStrValue(oem::kAppTitle);
     if (title.IsEmpty()) title = "ZIRA";
     title += " [" + BuildDate() + "]";
@@ -183,20 +183,20 @@ BOOL CZIRADlg::OnInitDialog() {
     m_buttonOffset = app.m_oem.GetNumValue(oem::kMBtnOffset);
     // The machine functions are fixed before any worker reads them.
     SetMachineFunctions(app.m_param.machineOptions);
-    // 3.
+    // The dialog itself, on top.
     CQZDialogEx::OnInitDialog();
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowText(title);
-    // 4.
+    // The OEM pictures.
     const std::string folder = app.m_strProgramFolder.GetString();
     m_logo.Load((folder + "/OEM/MLogo.bmp").c_str(), 0);
     m_exitPicture.Load((folder + "/OEM/ExitShow.bmp").c_str(), 0);
-    // 5. The window icon (the about item is WM_SYSCOMMAND 16, below).
+    // The window icon (the about item is WM_SYSCOMMAND 16, below).
     if (m_windowIcon) {
         SetIcon(m_windowIcon, TRUE);
         SetIcon(m_windowIcon, FALSE);
     }
-    // 6.
+    // The skin of the frame.
     SetTopLeftImage(UINT(IDB_MAIN_TOP_LEFT));
     SetTopMidImage(UINT(IDB_MAIN_TOP_MID));
     SetTopRightImage(UINT(IDB_MAIN_TOP_RIGHT));
@@ -207,7 +207,7 @@ BOOL CZIRADlg::OnInitDialog() {
     SetBottomLeftImage(UINT(IDB_MAIN_BOTTOM_LEFT));
     SetBottomMidImage(UINT(IDB_MAIN_BOTTOM_MID));
     SetBottomRightImage(UINT(IDB_MAIN_BOTTOM_RIGHT));
-    // 7.
+    // The tab strip.
     const COLORREF tabText = static_cast<COLORREF>(app.m_oem.GetNumValue(oem::kMTabTxtColor));
     m_tabs = std::make_unique<CSkinTab>();
     m_tabs->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 100, 400), this, kIdTabs);
@@ -220,7 +220,7 @@ BOOL CZIRADlg::OnInitDialog() {
     m_tabs->SetBitmapList(CString((folder + "/WFACE/MTAB.BMP").c_str()), "");
     m_tabs->SetTextColor(tabText);
     m_tabs->SetFont(&m_font);
-    // 8.
+    // The menu button, the message strip and its buttons, the tool buttons.
     m_menuButton.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 101, 32), this,
                         kIdMenuButton);
     m_menuButton.SetImage(IDB_MENU_BUTTON, IDB_MENU_BUTTON_HOVER, IDB_MENU_BUTTON_PRESSED,
@@ -241,7 +241,7 @@ BOOL CZIRADlg::OnInitDialog() {
     m_listButton.SetIcon(CString((folder + "/WFACE/PrtList.ico").c_str()),
                          CString((folder + "/WFACE/PrtList.ico").c_str()));
     MakeToolButtons();
-    // 9.
+    // The whole screen, disabled until the printer's start-up thread has run.
     MoveWindow(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
     m_programFolder = app.m_strProgramFolder + "/";
     EnableWindow(FALSE);
@@ -253,13 +253,13 @@ BOOL CZIRADlg::OnInitDialog() {
         text.Format("Error:%08X\r\n", static_cast<unsigned>(::GetLastError()));
         AfxMessageBox(text, MB_OK);
     }
-    // 10. The automation object, on every start: a start by the automation bus (--automation)
+    // The automation object, on every start: a start by the automation bus (--automation)
     // must take the bus name too, or the RIP that had ZIRA started would find nobody there. Its
     // service on the bus runs a thread of its own, as the window's workers do; without a bus the
     // program runs on (the strip says so).
     m_automationProxy = 1;
     if (m_runWorkers) app.CreateAutomationObject();
-    // 11.
+    // The alarm thread.
     m_alarmStop = 0;
     if (m_runWorkers) m_alarmThread = ::CreateThread(nullptr, 0, AlarmThread, this, 0, nullptr);
     return TRUE;
