@@ -11,6 +11,7 @@
 #include "app/core/WorkerQuestions.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
+#include "app/res/TextIds.h"
 #include "app/setup/MaintPages.h"
 #include "app/setup/SetupViews.h"
 #include "app/workspace/WorkspaceViews.h"
@@ -46,9 +47,9 @@ public:
 private:
     static const char *Fallback(UINT id) {
         switch (id) {
-        case 125:
+        case IDS_STARTUP_CONNECT:
             return "Connecting the printer";
-        case 51601:
+        case IDS_STARTUP_CONFIG:
             return "Loading the configuration";
         default:
             return "Initialising the printer";

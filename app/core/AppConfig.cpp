@@ -5,6 +5,7 @@
 #include "app/core/ConfigChecksums.h"
 #include "app/core/FileBytes.h"
 #include "app/core/HeadConfigApply.h"
+#include "app/core/HeadConfigRead.h"
 #include "app/core/InkJetVolFile.h"
 #include "app/core/KmWaveTable.h"
 #include "app/core/SysParamFile.h"
@@ -33,16 +34,16 @@ INT32 Times(INT32 number, FLOAT factor) {
 
 int CZIRAApp::LoadConfigFiles() {
     int warnings = 0;
-    // 1., 2.
+    // The parameters and the head configuration.
     const BOOL loaded = LoadSysParam(&m_param);
     if (!loaded) warnings |= zira::kWarnSysParam;
     if (!ApplyHeadConfig(loaded ? FALSE : TRUE)) warnings |= zira::kWarnHeadConfig;
-    // 3. - 6.
+    // The derived offsets, the file filter, the error texts and the ink configuration.
     UpdateDerivedOffsets(0, 1);
     if (!BuildFileFilter()) warnings |= zira::kWarnFileFilter;
     if (!m_errorTexts.Load(ProgramFile("INFODES.edl").c_str())) warnings |= zira::kWarnErrorTexts;
     if (!LoadInkConfigAtStart()) warnings |= zira::kWarnInkConfig;
-    // 7. The libraries of the "Medium" folder.
+    // The libraries of the "Medium" folder.
     const CString medium = (ProgramFile("Medium") + "\\").c_str();
     ModeInkNames inks;
     for (int i = 0; i < zira::kInkNames && i < static_cast<int>(inks.size()); ++i)
@@ -54,7 +55,7 @@ int CZIRAApp::LoadConfigFiles() {
     m_layoutMan.LoadAll(medium);
     m_prtModeMan.SetInkNames(inks);
     m_prtModeMan.LoadAll(medium);
-    // 8.
+    // The RIP's print mode.
     const CString rip = GetProfileString("PRINTER", "RIPPM", "DEFAULT");
     tag_PRTMODE_PARAM *mode = m_prtModeMan.FindByName(rip);
     m_ripPrintMode = mode ? mode : &m_defMode;
@@ -64,60 +65,61 @@ int CZIRAApp::LoadConfigFiles() {
 BOOL CZIRAApp::LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
     tag_PRINT_PARAM &p = record ? *record : m_param;
     const std::string file = path ? std::string(path) : DataFile("sysparam.cfg");
-    // 1., 2. Only a valid file replaces the record.
+    // Only a valid file replaces the record.
     const zira::SysParamRead read = zira::ReadSysParamFiles(file, p, &m_inkJetVolTbl);
     if (!read.refused.empty()) {
         zira::Log(read.refused);
         ShowStatusMessage(1, 1, read.refused.c_str());
     }
-    // 3.
+    // A record of the earlier layout takes the values its fields did not have.
     if (read.earlierLayout) {
         p.options2 |= 0x20000000u;
         if (p.machineKind == ktx::kMachineFlatbed || p.machineKind == ktx::kMachineRoll)
             p.originMode = 2;
     }
-    // 4.
+    // The ink jet volume table.
     LoadInkJetVolTbl();
     p.inkVolTable = &m_inkJetVolTbl;
-    // 5.
+    // Values every start resets.
     p.headAngle = 0.0f;
     p.uvWaitAfterPass = 0;
     PutAt(p, ktx::kInkCurveEnableOffset, INT32{0});
     if (p.leftAccelDistance < 0 || INT64{p.leftAccelDistance} > 5 * INT64{p.rightAccelDistance})
         p.leftAccelDistance = p.rightAccelDistance;
     p.headRepeatCount = 1;
-    // 6.
+    // The OEM settings over the file's values.
     ApplyOemOverrides(p);
-    // 7.
+    // Loaded: saved at exit; the idle capping time held to 100 s at least.
     m_paramsLoaded = 1;
     if (!(p.idleCapTime >= 100.0f)) p.idleCapTime = 100.0f;
-    // 8.
+    // The waveform table "kmwave.wdt".
     LoadKmWaveTable();
     return read.valid ? TRUE : FALSE;
 }
 
 void CZIRAApp::ApplyOemOverrides(tag_PRINT_PARAM &p) {
     auto n = [this](int index) { return m_oem.GetNumValue(index); };
-    p.specialAxis1Speed = static_cast<FLOAT>(n(oem::kClnScpSpd));           // a
-    p.specialAxis1Scale = static_cast<FLOAT>(n(oem::kClnScpPlsFactor));     // b
-    p.headGroupSpacing = static_cast<FLOAT>(n(oem::kClnScraperWidth)) / 10; // c
-    p.specialAxis4Speed = static_cast<FLOAT>(n(oem::kClnLifterSpd));        // d
-    p.specialAxis4Scale = static_cast<FLOAT>(n(oem::kClnLifterPlsFactor));  // e
-    p.specialAxis3Speed = n(oem::kUVShadePlateSpd);                         // f
-    p.specialAxis3Distance = n(oem::kUVShadePlatePluseLength);              // g
-    PutAt(p, 57732, static_cast<FLOAT>(n(oem::kPurgeInkSatckRange)) / 10);  // h
-    p.specialAxisSpeed[0] = Times(n(oem::kClnSCAcc), p.specialAxis1Scale);  // i
-    // j: the cap pulse factor as the file gave it (step n below replaces it).
+    p.specialAxis1Speed = static_cast<FLOAT>(n(oem::kClnScpSpd));
+    p.specialAxis1Scale = static_cast<FLOAT>(n(oem::kClnScpPlsFactor));
+    p.headGroupSpacing = static_cast<FLOAT>(n(oem::kClnScraperWidth)) / 10;
+    p.specialAxis4Speed = static_cast<FLOAT>(n(oem::kClnLifterSpd));
+    p.specialAxis4Scale = static_cast<FLOAT>(n(oem::kClnLifterPlsFactor));
+    p.specialAxis3Speed = n(oem::kUVShadePlateSpd);
+    p.specialAxis3Distance = n(oem::kUVShadePlatePluseLength);
+    PutAt(p, 57732, static_cast<FLOAT>(n(oem::kPurgeInkSatckRange)) / 10);
+    p.specialAxisSpeed[0] = Times(n(oem::kClnSCAcc), p.specialAxis1Scale);
+    // The cap lifter's acceleration takes the cap pulse factor as the file gave it; the OEM's
+    // factor replaces that only after.
     p.specialAxisSpeed[1] = Times(n(oem::kCapLifterAcc), p.specialAxis2Scale);
-    p.specialAxisSpeed[2] = n(oem::kUVPlateAcc);                               // k
-    p.specialAxisSpeed[3] = Times(n(oem::kClnLifterAcc), p.specialAxis4Scale); // l
-    p.extInkTimer1 = n(oem::kInkTimer);                                        // m
+    p.specialAxisSpeed[2] = n(oem::kUVPlateAcc);
+    p.specialAxisSpeed[3] = Times(n(oem::kClnLifterAcc), p.specialAxis4Scale);
+    p.extInkTimer1 = n(oem::kInkTimer);
     p.extInkTimer2 = n(oem::kInkPumpVT);
-    p.specialAxis2Speed = static_cast<FLOAT>(n(oem::kCapMovSpd)); // n
+    p.specialAxis2Speed = static_cast<FLOAT>(n(oem::kCapMovSpd));
     p.specialAxis2Scale = static_cast<FLOAT>(n(oem::kCapPlsFactor));
-    p.axisFlags = (p.axisFlags & ~0xF00000u) | ((UINT32(n(oem::kMIOCFG)) & 0xFu) << 20); // o
-    p.vcomPassState = n(oem::kDrvRefreshMask);                                           // p
-    m_cycleMode = n(oem::kMultiTaskCycle);                                               // q
+    p.axisFlags = (p.axisFlags & ~0xF00000u) | ((UINT32(n(oem::kMIOCFG)) & 0xFu) << 20);
+    p.vcomPassState = n(oem::kDrvRefreshMask);
+    m_cycleMode = n(oem::kMultiTaskCycle);
 }
 
 BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
@@ -137,7 +139,7 @@ BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
 }
 
 BOOL CZIRAApp::ApplyHeadConfig(BOOL applyDefaults) {
-    if (!m_headCfgMan.LoadFromFile(ProgramFile("PCS.pcm").c_str())) return FALSE;
+    if (!zira::ReadHeadConfigFile(m_headCfgMan, ProgramFile("PCS.pcm").c_str())) return FALSE;
     const zira::HeadConfigFlags flags = zira::ApplyHeadConfigTo(
         m_param, *m_headCfgMan.GetHeader(), m_headCfgMan.GetCurHeadOpt(), applyDefaults != FALSE,
         m_oem.GetNumValue(oem::kHotQuick), m_calibPattern);

@@ -1,6 +1,7 @@
 #include "app/core/DeviceOperation.h"
 
 #include "app/core/AppStrings.h"
+#include "app/res/TextIds.h"
 #include "engine/control/KeObj.h"
 #include "platform/MessageBox.h"
 #include "platform/Sync.h"
@@ -64,7 +65,7 @@ DeviceOperationResult RunDeviceOperationHere(CKeObj &device, const DeviceOperati
     deviceLock.Unlock();
     if (op.code == kMeasureMediaOperation) return r;
     if (r.result == 0 && op.code >= 2) {
-        AfxMessageBox(LoadAppString(51787, text::kOperationRefused), MB_OK);
+        AfxMessageBox(LoadAppString(IDS_OP_REFUSED, text::kOperationRefused), MB_OK);
     } else if (r.result < 0) {
         CString text;
         text.Format(op.code == 1 ? "Failed to Detect Thickness.ErrorCode=%d" : "ErrorCode=%d",

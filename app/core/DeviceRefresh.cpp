@@ -1,6 +1,7 @@
 // The periodic refresh of the head drivers and temperatures for the status poll, and the head
 // configuration download of the Xaar 1001 heads.
 #include "app/core/FileBytes.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "engine/control/PrinterInfo.h"
@@ -40,7 +41,8 @@ BOOL CZIRAApp::RefreshVtData() {
                 m_overTemperaturePolls = 0;
             } else if (++m_overTemperaturePolls > kHotPollsBeforeMessage) {
                 // The strip belongs to the user-interface thread; the poll does not wait for it.
-                zira::PostToUiThread([this] { ShowStatusMessage(0, 1999); });
+                zira::PostToUiThread(
+                    [this] { ShowStatusMessage(0, zira::kErrHeadOverTemperature); });
             }
         }
         if (p.headType == 10)

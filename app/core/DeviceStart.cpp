@@ -2,21 +2,27 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/ZIRAApp.h"
+#include "app/res/TextIds.h"
 
 namespace zira {
 
 namespace {
 
+// The texts of the configuration warnings, by warning bit 0..5.
+constexpr UINT kConfigWarningText[6] = {IDS_WARN_SYSPARAM,    IDS_WARN_HEAD_CFG,
+                                        IDS_WARN_FILE_FILTER, IDS_WARN_ERROR_TEXTS,
+                                        IDS_WARN_CONFIG,      IDS_WARN_INK_CFG};
+
 // Start-up line texts the language module may lack.
 const char *Fallback(UINT id) {
     switch (id) {
-    case 125:
+    case IDS_STARTUP_CONNECT:
         return "Connecting the printer";
-    case 51601:
+    case IDS_STARTUP_CONFIG:
         return "Loading the configuration";
-    case 51609:
+    case IDS_STARTUP_INIT:
         return "Initialising the printer";
-    case 51610:
+    case IDS_STARTUP_INIT_FAILED:
         return "Initialisation failed";
     default:
         return "Configuration warning";
@@ -43,7 +49,7 @@ private:
 int RunDeviceStart(CZIRAApp &app, StartupSink *sink, HWND window) {
     Steps steps(sink);
     // Connection and the device parameter block.
-    int line = steps.Begin(125);
+    int line = steps.Begin(IDS_STARTUP_CONNECT);
     const CString folder = app.m_strProgramFolder + "/";
     const int connected =
         app.m_ktx.ConnectDevice(window, 0, folder, static_cast<unsigned>(app.m_param.mainCardType));
@@ -53,7 +59,7 @@ int RunDeviceStart(CZIRAApp &app, StartupSink *sink, HWND window) {
     if (app.m_deviceBlockLoaded) app.m_machineId = app.m_deviceBlock.crc;
     steps.End(line, connected != 0);
     // The configuration files, each warning a line of its own.
-    line = steps.Begin(51601);
+    line = steps.Begin(IDS_STARTUP_CONFIG);
     const int warnings = app.LoadConfigFiles();
     steps.End(line, warnings <= 0);
     for (int bit = 0; bit < 6; ++bit)
@@ -61,15 +67,17 @@ int RunDeviceStart(CZIRAApp &app, StartupSink *sink, HWND window) {
             steps.Alert(LoadAppString(kConfigWarningText[bit], Fallback(kConfigWarningText[bit])));
     // The parameters to the print manager, then the printer.
     app.ApplyPrintParameter(1, 1);
-    line = steps.Begin(51609);
+    line = steps.Begin(IDS_STARTUP_INIT);
     const int error = app.InitPrinterDevice(1);
     steps.End(line, error == 0);
     if (error != 0) {
         CString title, description;
         app.m_errorTexts.GetErrorText(error, title, description);
         CString text;
-        text.Format("%s Error:%d %s", LoadAppString(51610, Fallback(51610)).GetString(), error,
-                    title.GetString());
+        text.Format(
+            "%s Error:%d %s",
+            LoadAppString(IDS_STARTUP_INIT_FAILED, Fallback(IDS_STARTUP_INIT_FAILED)).GetString(),
+            error, title.GetString());
         steps.Alert(text);
         app.m_ktx.SetErrorOutput(1);
     }

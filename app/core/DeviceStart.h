@@ -32,7 +32,4 @@ public:
 // null) gets the USB layer's device-change notices from the connection on.
 ZIRA_EXPORT int RunDeviceStart(CZIRAApp &app, StartupSink *sink, HWND window = nullptr);
 
-// The strings of the configuration warnings, by warning bit 0..5.
-inline constexpr UINT kConfigWarningText[6] = {51602, 51603, 51604, 51607, 51606, 51605};
-
 } // namespace zira

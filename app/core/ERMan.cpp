@@ -2,6 +2,7 @@
 
 #include "app/core/FileBytes.h"
 #include "app/core/AppStrings.h"
+#include "app/res/TextIds.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -158,7 +159,8 @@ void CERMan::ParseText(const char *text, size_t size) {
 }
 
 CString CERMan::UnknownCodeText(INT32 code) {
-    return zira::FormatNumber(zira::LoadAppString(51611, zira::text::kUnknownCode), code);
+    return zira::FormatNumber(zira::LoadAppString(IDS_UNKNOWN_ERROR_CODE, zira::text::kUnknownCode),
+                              code);
 }
 
 BOOL CERMan::GetErrorText(INT32 code, CString &title, CString &description) const {

@@ -8,16 +8,13 @@
 
 IMPLEMENT_DYNAMIC(CMaterialInfoDlg, CDialog)
 
-namespace {
-constexpr UINT kTextCaption = 51650;
-constexpr UINT kTextRange = 51701;
-} // namespace
+namespace {} // namespace
 
 CMaterialInfoDlg::CMaterialInfoDlg(CWnd *parent) : CDialog(IDD_MATERIAL_INFO, parent) {}
 
 BOOL CMaterialInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(zira::LoadAppString(kTextCaption, "Media"));
+    SetWindowText(zira::LoadAppString(IDS_MATERIAL_TITLE, "Media"));
     for (int id : {IDC_MI_THICKNESS, IDC_MI_THICKNESS_LABEL})
         if (CWnd *control = GetDlgItem(id)) control->EnableWindow(m_thicknessMeasured);
     m_shown = true;
@@ -40,7 +37,7 @@ BOOL CMaterialInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMaterialInfoDlg::ShowRangeMessage() {
-    ShowMsgBox(kTextRange, MB_OK | MB_ICONWARNING);
+    ShowMsgBox(IDS_MATERIAL_RANGE, MB_OK | MB_ICONWARNING);
 }
 
 void CMaterialInfoDlg::OnOK() {

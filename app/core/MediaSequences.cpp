@@ -1,7 +1,9 @@
 // The media questions and the device sequences of the media: its thickness asked, measured or
 // detected, and the head height over it.
 #include "app/core/AppHelpers.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/ZIRAApp.h"
+#include "app/res/TextIds.h"
 #include "engine/control/PrinterInfo.h"
 #include "records/Units.h"
 
@@ -28,7 +30,7 @@ BOOL CZIRAApp::MeasureMedia(int withThickness) {
     // the wait dialog of the main window, one at a time.
     zira::DeviceOperation op;
     op.code = zira::kMeasureMediaOperation;
-    op.textId = 51676; // the measurement button's text
+    op.textId = IDS_BUTTON_MEASURE;
     op.material = std::make_shared<tag_MATERIAL_INFO>(
         tag_MATERIAL_INFO{p.carriageWindowLow, p.carriageWindowHigh, p.carriageWindowWidth,
                           static_cast<INT32>(p.measuredThickness)});
@@ -36,7 +38,7 @@ BOOL CZIRAApp::MeasureMedia(int withThickness) {
     const zira::DeviceOperationResult r = RunDeviceOperation(op);
     if (r.stopFlag) return FALSE;
     if (r.result < 0) {
-        ShowStatusMessage(0, 60 - r.result);
+        ShowStatusMessage(0, zira::kErrMediaNotMeasured - r.result);
         return FALSE;
     }
     const tag_MATERIAL_INFO &m = *op.material;
@@ -75,23 +77,23 @@ BOOL CZIRAApp::DetectMediaThickness() {
     zira::DeviceOperation op;
     if (p.axisFlags & 0x80000000u) {
         op.code = 2;
-        op.textId = 51748;
+        op.textId = IDS_OP_HEIGHT_ZERO;
     } else {
         p.detectorDistance = std::max(p.detectorDistance, 20.0f);
         op.code = 5;
-        op.textId = 51788;
+        op.textId = IDS_OP_HEIGHT_MOVE;
         op.moveDistance = p.detectorDistance;
     }
     if (!run(op, false)) return FALSE;
     op = {};
     op.code = 4;
-    op.textId = 51749;
+    op.textId = IDS_OP_TO_DETECTOR;
     op.targetX = MmToDots(double(p.mediaDetectorOffsetX) + p.printOriginX, p.xDpi);
     op.targetY = ktx::MmToYUnits(double(p.mediaDetectorOffsetY) + p.printOriginY, p.yDpi);
     if (!run(op, false)) return FALSE;
     op = {};
     op.code = 1;
-    op.textId = 51746;
+    op.textId = IDS_OP_DETECT;
     op.detectOption = 1;
     if (!run(op, true)) return FALSE;
     tag_Printer_Info *info = m_ktx.GetCurPrinterInfo();
@@ -102,7 +104,7 @@ BOOL CZIRAApp::DetectMediaThickness() {
     if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter()) live->mediaThickness = height;
     op = {};
     op.code = 3;
-    op.textId = 51747;
+    op.textId = IDS_OP_PRINT_HEIGHT;
     return run(op, false) ? TRUE : FALSE;
 }
 
@@ -112,6 +114,6 @@ BOOL CZIRAApp::SetMediaHeadHeight(FLOAT height) {
     if (m_printScreen) m_printScreen->SetHeadHeight(height);
     zira::DeviceOperation op;
     op.code = 3;
-    op.textId = 51747;
+    op.textId = IDS_OP_PRINT_HEIGHT;
     return RunDeviceOperation(op).result != 0 ? TRUE : FALSE;
 }

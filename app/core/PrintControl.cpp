@@ -2,12 +2,14 @@
 // the print manager, stopped, and followed through the engine messages to its end, where its
 // record and the usage counters are written and the next queued task starts.
 #include "app/core/AppStrings.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/RunningRipJob.h"
 #include "app/core/TaskParamWords.h"
 #include "app/core/TaskUsage.h"
 #include "app/core/ZIRAApp.h"
+#include "app/res/TextIds.h"
 #include "engine/control/PrinterInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -210,7 +212,7 @@ void CZIRAApp::OnKtxEvent(WPARAM code, LPARAM value) {
         OnPassEvent(task, v);
         break;
     case KTXN_Y_ENCODER:
-        ShowStatusMessage(1, 350 + v);
+        ShowStatusMessage(1, zira::kErrPrintAlarm + v);
         break;
     case KTXN_TASK_FAILED:
         OnTaskFailedEvent(task);
@@ -223,7 +225,8 @@ void CZIRAApp::OnKtxEvent(WPARAM code, LPARAM value) {
         break;
     case KTXN_EXT_READY:
         if (v == 1)
-            ShowStatusMessage(1, 1, zira::LoadAppString(131, "Waiting for the ready signal"));
+            ShowStatusMessage(
+                1, 1, zira::LoadAppString(IDS_WAIT_EXT_READY, "Waiting for the ready signal"));
         else
             screen->ClearMessages();
         break;
@@ -287,7 +290,7 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
             KeepResumePoint(task, 1);
             // Ending unattended, the stopped job stays in the list with its resume point.
             const bool ask = !ripCall && !(task->taskFlags & ktx::kTaskNoStopQuestion);
-            if (!ask || (!m_unattendedExit && AskQuestion(51612) == IDYES)) {
+            if (!ask || (!m_unattendedExit && AskQuestion(IDS_ASK_END_STOPPED_TASK) == IDYES)) {
                 UpdateRow(task, 4, PrintedPercent(), 1);
                 WriteProfileInt("RePrint", "LastPass", 0);
             } else {
@@ -332,7 +335,7 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
             screen->UpdatePrintProgress(3, 0, 0, 0, 0, 1);
         }
     }
-    const int code = 300 - m_ktx.GetLastError();
+    const int code = zira::kErrPrintStopped - m_ktx.GetLastError();
     m_paused = 0;
     // Recorded as failed, not as finished: the raster is not marked printed.
     FinishTaskRecord(

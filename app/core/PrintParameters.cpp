@@ -3,6 +3,7 @@
 #include "app/core/ZIRAApp.h"
 
 #include "app/core/DerivedOffsets.h"
+#include "app/core/ErrorCodes.h"
 
 int CZIRAApp::ApplyPrintParameter(int flag, int recompute) {
     UpdateDerivedOffsets(m_greyLevel, recompute);
@@ -19,7 +20,7 @@ BOOL CZIRAApp::SetPrintSpeed(int level) {
     if (m_printing && task) {
         const INT64 capacity = static_cast<INT64>(UINT64{task->rateFactor} * task->frequencyLimit);
         if (capacity < INT64{m_param.xDistance[level]}) {
-            ShowStatusMessage(0, 100);
+            ShowStatusMessage(0, zira::kErrSpeedTooHigh);
             return FALSE;
         }
     }

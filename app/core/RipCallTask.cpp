@@ -12,6 +12,7 @@
 #include "app/core/TaskParamWords.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
+#include "app/res/TextIds.h"
 #include "imgsrc/PrtImageInfo.h"
 #include "platform/FileMapping.h"
 #include "platform/MessageBox.h"
@@ -216,7 +217,7 @@ void CZIRAApp::OnRipCallRasterWaited(bool arrived) {
 
 BOOL CZIRAApp::AbortWaitingRipCall() {
     if (!m_ripCallWaiting) return FALSE;
-    if (AskQuestion(51671) != IDYES || !m_ripCallWaiting) return FALSE;
+    if (AskQuestion(IDS_ASK_STOP_QUEUE) != IDYES || !m_ripCallWaiting) return FALSE;
     if (m_rasterWait) m_rasterWait->Cancel();
     m_ripCallWaiting = false;
     const tag_RIPCALL_REQUEST request = *m_waitingRequest;

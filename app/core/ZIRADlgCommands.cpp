@@ -5,6 +5,7 @@
 #include "app/core/AysnExeDlg.h"
 #include "app/core/CleanOptDlg.h"
 #include "app/core/DoublePrtDlg.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/MainMessages.h"
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
@@ -231,7 +232,7 @@ void CZIRADlg::OnCapping() {
 void CZIRADlg::OnHome() {
     CKTX &ktx = App().m_ktx;
     if (ktx.CheckHomePosition(1, 0) == 0) {
-        AddStatusMessage(0, 50, nullptr);
+        AddStatusMessage(0, kErrNotAtHome, nullptr);
         return;
     }
     if (!ktx.GetFlashPrintState()) {
@@ -266,19 +267,19 @@ HMENU CZIRADlg::PrepareSystemMenu() {
     ::RemoveMenu(menu, 4, MF_BYPOSITION);
     ::DestroyMenu(menu);
     const bool running = app.m_printing != 0;
-    // 1.
+    // The access item: enter or leave.
     ::ModifyMenu(popup, ID_ACCESS_LEVEL, MF_BYCOMMAND | MF_STRING, ID_ACCESS_LEVEL,
                  LoadAppString(m_accessLevel > 1 ? IDS_MENU_ACCESS_LEAVE : IDS_MENU_ACCESS, ""));
-    // 2.
+    // The task number reset and the system reset.
     ::EnableMenuItem(popup, ID_RESET_TASK_ID,
                      MF_BYCOMMAND |
                          (Views().TaskIdResetAllowed(m_accessLevel) ? MF_ENABLED : MF_GRAYED));
     ::EnableMenuItem(popup, ID_SYSTEM_RESET, MF_BYCOMMAND | (running ? MF_GRAYED : MF_ENABLED));
-    // 3. Parameter load is greyed while a task runs as well.
+    // The device block by access level; parameter load is greyed while a task runs as well.
     ::EnableMenuItem(popup, ID_WRITE_DEVICE_BLOCK,
                      MF_BYCOMMAND | (m_accessLevel < 3 ? MF_GRAYED : MF_ENABLED));
     ::EnableMenuItem(popup, ID_LOAD_PARAMETERS, MF_BYCOMMAND | (running ? MF_GRAYED : MF_ENABLED));
-    // 4.
+    // The charts, with the step charts of the head configuration's passes.
     if (HMENU charts = ::GetSubMenu(popup, 6)) {
         ::EnableMenuItem(charts, ID_PARALLELISM_CHART, MF_BYCOMMAND | MF_ENABLED);
         ::EnableMenuItem(charts, ID_NOZZLE_STATUS,
@@ -298,7 +299,7 @@ HMENU CZIRADlg::PrepareSystemMenu() {
             }
         }
     }
-    // 5.
+    // The recent prints, from the history.
     if (HMENU recent = ::GetSubMenu(popup, 5)) {
         while (::GetMenuItemCount(recent) > 0)
             ::DeleteMenu(recent, 0, MF_BYPOSITION);
@@ -308,7 +309,7 @@ HMENU CZIRADlg::PrepareSystemMenu() {
                          Views().HistoryTaskName(i));
         if (count == 0) ::EnableMenuItem(popup, 5, MF_BYPOSITION | MF_GRAYED);
     }
-    // 6.
+    // The motion test.
     ::EnableMenuItem(popup, ID_MOTION_TEST,
                      MF_BYCOMMAND | (m_accessLevel <= 0 || running ? MF_GRAYED : MF_ENABLED));
     return popup;
@@ -356,7 +357,7 @@ void CZIRADlg::OnSystemReset() {
     const UINT32 functions = MachineFunctions();
     if ((functions & kFnHeadHeight) && !app.HomeHeadHeightOnFirstPowerOn()) return;
     const int r = app.m_ktx.ResetCarriage();
-    if (r < 0) AddStatusMessage(0, 120 - r, nullptr);
+    if (r < 0) AddStatusMessage(0, kInitCarriageFailed - r, nullptr);
     if ((functions & kFnHeadHeight) && app.m_headHeightKnown) app.MoveHeadToPrintHeight();
 }
 

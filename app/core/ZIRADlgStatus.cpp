@@ -2,6 +2,7 @@
 #include "app/core/AppStrings.h"
 #include "app/core/AysnExeDlg.h"
 #include "app/core/CarEmgProcDlg.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/MainMessages.h"
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
@@ -17,27 +18,27 @@ using namespace zira;
 LRESULT CZIRADlg::OnStatusFlags(WPARAM code, LPARAM value) {
     CZIRAApp &app = App();
     CKTX &ktx = app.m_ktx;
-    // 1.
+    // Codes that are no flags: a reconnection, the head boards' data.
     if (code == kStatusReconnect) {
         OnReconnect(reinterpret_cast<tag_Printer_Info *>(value));
     } else if (code == kStatusHeadBoardData) {
         if (m_maintView) Views().InvalidateCalibrationPage();
     }
-    // 2.
+    // Nothing more while the printer is not connected.
     if (!m_connected) {
         app.m_idleTick = GetTickCount();
         return 0;
     }
-    // 3.
+    // Work keeps the idle time from running.
     if (app.m_deviceOpRunning || !m_carriageParked || app.m_printing)
         app.m_idleTick = GetTickCount();
-    // 4.
+    // Capping after the idle time.
     AutomaticCapping();
-    // 5.
+    // The input word.
     if (code & kStatusInput) StatusInputWord();
-    // 6.
+    // The positions.
     if (code & kStatusPositions) StatusPositions(true);
-    // 7.
+    // The flash button and the head-height unit's state.
     if (code & kStatusFlash) {
         if (m_flashState != m_status.previousFlash) {
             m_status.previousFlash = m_flashState;
@@ -50,7 +51,7 @@ LRESULT CZIRADlg::OnStatusFlags(WPARAM code, LPARAM value) {
             Views().ShowMediaHeadState(state, position);
         }
     }
-    // 8.
+    // The print buttons for the print status.
     if (code & kStatusPrint) {
         if (m_printStatus != m_status.previousPrintStatus) {
             m_status.previousPrintStatus = m_printStatus;
@@ -58,17 +59,17 @@ LRESULT CZIRADlg::OnStatusFlags(WPARAM code, LPARAM value) {
         }
         if (m_printStatus == 0) SetRunInfoText(0, "", 0);
     }
-    // 9. From here only while connected (checked above).
+    // The ink-full alarm (from here only while connected, checked above).
     if (code == kStatusInkFull) StatusInkFull(value);
-    // 10.
+    // A lasting ink alarm.
     StatusInkAlarm();
-    // 11. The poll reads the head drivers' values only while the voltage page shows; it learns
+    // The poll reads the head drivers' values only while the voltage page shows; it learns
     // that from every status message, so that a page shown later is refreshed again.
     const bool voltagePage =
         m_maintView && m_maintView->IsWindowVisible() && Views().VoltagePageVisible();
     m_voltagePageVisible = voltagePage ? 1 : 0;
     if ((code & kStatusVoltage) && voltagePage) Views().RefreshVoltagePage();
-    // 12.
+    // The emergency stop and the signal check.
     if (code == kStatusEmergency) StatusEmergency();
     if (code == kStatusSignalCheck) StatusSignalCheck();
     return 0;
@@ -80,7 +81,7 @@ void CZIRADlg::OnReconnect(tag_Printer_Info *info) {
     CString text = LoadAppString(IDS_RECONNECTING, "Reconnecting");
     for (int i = 0; i < m_status.reconnectDots; ++i)
         text += ".";
-    AddStatusMessage(2, -333, text);
+    AddStatusMessage(2, kStripReconnecting, text);
     const CString folder = m_programFolder;
     const int result =
         app.m_ktx.ConnectDevice(m_hWnd, 0, folder, static_cast<unsigned>(app.m_param.mainCardType));
@@ -148,7 +149,7 @@ void CZIRADlg::AutomaticCapping() {
 void CZIRADlg::StatusInputWord() {
     CZIRAApp &app = App();
     const UINT32 input = m_inputWord;
-    // a. Ink states.
+    // Ink states.
     if (m_inkControl) {
         const UINT32 changed = (input ^ m_status.previousInput) & 0xFFFF0000u;
         if (changed) {
@@ -166,11 +167,11 @@ void CZIRADlg::StatusInputWord() {
         m_status.previousInput = (m_status.previousInput & 0xFFFF) | (input & 0xFFFF0000u);
         if (app.m_rollCapable && app.m_machineKind == 1) SyncRollModeButton();
     }
-    // b, c.
+    // The input alarms on the run information line.
     const InputAlarm a = EvaluateInputAlarm(input, m_status.previousInput);
     SetRunInfoText(1, a.text, 2);
     m_status.previousInput = a.keep;
-    // d.
+    // The alarm output follows the alarm.
     if (a.alarm && m_status.alarmOutputLatch == 0) {
         app.m_ktx.SetErrorOutput(1);
         m_status.alarmOutputLatch = 1;

@@ -3,12 +3,12 @@
 #include "app/core/BuiltInPrintMode.h"
 #include "app/core/CalibPatternSettings.h"
 #include "app/core/HeadConfigApply.h"
-#include "app/core/InitErrors.h"
+#include "app/core/HeadConfigRead.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/MediumlMan.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/PrtModeMan.h"
 #include "app/core/SysParamFile.h"
-#include "app/core/TELQOager.h"
 #include "app/machine/MachinePictures.h"
 #include "editors/common/InkConfig.h"
 #include "editors/common/RhdatFile.h"
@@ -112,8 +112,8 @@ void HeadConfiguration(::CTELQOager &configuration) {
 bool Parameters(tag_PRINT_PARAM &p, const std::string &headConfigFile) {
     ktx::InitPrintParamDefaults(p);
     // The head configuration as the application reads it from its file.
-    zira::CTELQOager reader;
-    if (!reader.LoadFromFile(headConfigFile.c_str())) return false;
+    ::CTELQOager reader;
+    if (!ReadHeadConfigFile(reader, headConfigFile.c_str())) return false;
     CalibPatternSettings calib;
     ApplyHeadConfigTo(p, *reader.GetHeader(), reader.GetCurHeadOpt(), true, 0, calib);
 
@@ -257,7 +257,8 @@ std::string ErrorTexts() {
     auto line = [&](int code, const std::string &title, const std::string &description) {
         o << code << " \"" << title << "\" \"" << description << "\"\n";
     };
-    line(1, "Waiting for the media", "The printer waits for the external ready signal.");
+    line(zira::kErrWaitingForMedia, "Waiting for the media",
+         "The printer waits for the external ready signal.");
     line(zira::kInitVoltageRefused, "Head voltage not confirmed",
          "Check the head voltages and start again.");
     for (int r = 1; r <= 12; ++r)
@@ -270,29 +271,33 @@ std::string ErrorTexts() {
         line(zira::kInitMediaEncoderFailed + r,
              "Y encoder check failed (" + std::to_string(-r) + ")",
              "The media encoder did not count as the media moved.");
-    line(1121, "Roll axes not ready", "The roll axes did not report ready.");
+    line(zira::kErrRollAxesNotReady, "Roll axes not ready", "The roll axes did not report ready.");
     line(zira::kInitHeadHeightNotHomed, "Head height not homed",
          "The head-height unit did not reach its zero.");
     line(zira::kInitWaveformNotLoaded, "Waveform file not loaded",
          "The head waveform file is missing or damaged.");
     line(zira::kInitGreyModeNotSet, "Grey mode not set", "The head boards refused the waveform.");
-    line(100, "Speed too high", "The job cannot print at this speed level.");
+    line(zira::kErrSpeedTooHigh, "Speed too high", "The job cannot print at this speed level.");
     for (int r = 1; r <= 40; ++r)
         line(r, "Print task refused (" + std::to_string(-r) + ")",
              "The print manager did not accept the task.");
     for (int e = 0; e <= 40; ++e)
-        line(300 + e, "Print stopped (" + std::to_string(-e) + ")",
+        line(zira::kErrPrintStopped + e, "Print stopped (" + std::to_string(-e) + ")",
              "The print manager stopped the task.");
     for (int n = 0; n <= 9; ++n)
-        line(350 + n, "Print alarm " + std::to_string(n), "The print manager reported an alarm.");
+        line(zira::kErrPrintAlarm + n, "Print alarm " + std::to_string(n),
+             "The print manager reported an alarm.");
     for (int r = 1; r <= 9; ++r)
-        line(60 + r, "Media not measured (" + std::to_string(-r) + ")",
+        line(zira::kErrMediaNotMeasured + r, "Media not measured (" + std::to_string(-r) + ")",
              r == 4 ? "The carriage stalled during the scan; check the X axis."
                     : "The media sensor found no media edge.");
-    line(401, "Head configuration not readable", "PCS.pcm could not be read.");
-    line(402, "Backup not written", "The backup file could not be created.");
-    line(403, "Backup refused", "The backup file is damaged or not of this machine.");
-    line(1999, "Head over temperature", "A head is too hot; printing stopped.");
+    line(zira::kBackupHeadConfigUnreadable, "Head configuration not readable",
+         "PCS.pcm could not be read.");
+    line(zira::kBackupNotWritten, "Backup not written", "The backup file could not be created.");
+    line(zira::kBackupRefused, "Backup refused",
+         "The backup file is damaged or not of this machine.");
+    line(zira::kErrHeadOverTemperature, "Head over temperature",
+         "A head is too hot; printing stopped.");
     return o.str();
 }
 

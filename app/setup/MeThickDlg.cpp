@@ -23,11 +23,7 @@ ON_BN_CLICKED(IDC_THK_DETECT, OnDetect)
 ON_BN_CLICKED(IDC_THK_MEASURE, OnMeasure)
 END_MESSAGE_MAP()
 
-namespace {
-
-constexpr UINT kAskHomeFirst = 51814;
-
-} // namespace
+namespace {} // namespace
 
 CMeThickDlg::CMeThickDlg(CZIRAApp &app, CWnd *parent)
     : CXPDialogEx(IDD_MEDIA_THICKNESS, parent), m_app(app) {}
@@ -107,7 +103,7 @@ void CMeThickDlg::MoveMediaToDetector() {
 
 BOOL CMeThickDlg::Measure() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    if (m_app.AskQuestion(kAskHomeFirst) == IDYES &&
+    if (m_app.AskQuestion(IDS_ASK_HEIGHT_HOME) == IDYES &&
         !zira::RunGuardedOperation(m_app, zira::MakeOperation(2, 51748)))
         return FALSE;
     const int kind = m_app.m_machineKind;

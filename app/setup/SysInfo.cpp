@@ -2,6 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
+#include "app/res/TextIds.h"
 #include "engine/control/PrinterInfo.h"
 #include "imgsrc/RipItem.h"
 #include "imgsrc/RipManager.h"
@@ -11,6 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+static_assert(zira::kRipWrongMagic == IDS_RIP_WRONG_MAGIC &&
+              zira::kRipDuplicate == IDS_RIP_DUPLICATE && zira::kRipWrongSum == IDS_RIP_WRONG_SUM &&
+              zira::kRipNotCopied == IDS_RIP_NOT_COPIED);
 
 namespace zira {
 
@@ -118,7 +123,7 @@ int InstallRipDescription(const std::string &programFolder, const std::string &p
     }
     // The item's file name, held within its field, as the registry names the files it finds.
     plat::CopyToFixedField(added->rdvName, sizeof added->rdvName, name.c_str());
-    return 0;
+    return kRipInstalled;
 }
 
 } // namespace zira

@@ -31,13 +31,15 @@ ZIRA_EXPORT bool ReadDefaultRip(const std::string &programFolder, UINT32 &signat
 ZIRA_EXPORT bool WriteDefaultRip(const std::string &programFolder, UINT32 signature);
 ZIRA_EXPORT void DeleteDefaultRip(const std::string &programFolder);
 
-// The result of an installation: 0 installed, or the text shown: 51631 not a description of the
-// current form, 51633 its checksum is wrong, 51632 its type is installed already, 51636 the file
-// could not be read or copied (nothing registered).
-inline constexpr int kRipWrongMagic = 51631;
-inline constexpr int kRipDuplicate = 51632;
-inline constexpr int kRipWrongSum = 51633;
-inline constexpr int kRipNotCopied = 51636;
+// The result of an installation: 0 installed, or the id of the text shown (the same numbers as
+// the text registry's IDS_RIP_..., checked where they are used).
+enum RipInstallResult : int {
+    kRipInstalled = 0,
+    kRipWrongMagic = 51631, // not a description of the current form
+    kRipDuplicate = 51632,  // its type is installed already
+    kRipWrongSum = 51633,   // its checksum is wrong
+    kRipNotCopied = 51636,  // the file could not be read or copied (nothing registered)
+};
 ZIRA_EXPORT int InstallRipDescription(const std::string &programFolder, const std::string &path,
                                       CRipManager &rips);
 

@@ -5,6 +5,7 @@
 #include "app/core/RipInfoWnd.h"
 #include "app/core/ImageSourceLease.h"
 #include "app/core/ZIRAApp.h"
+#include "app/res/TextIds.h"
 #include "app/workspace/ImgVFilterDlg.h"
 #include "app/workspace/ListRules.h"
 #include "app/workspace/PreviewFile.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kProgressStrip = 12, kProgressHeight = 11;
-constexpr UINT kDeleteQuestion = 51548;
 constexpr char kDeleteQuestionText[] = "Delete the selected files?";
 
 bool EqualNoCase(const std::string &a, const std::string &b) {
@@ -756,7 +756,7 @@ void CImgPreList::DeleteSelected() {
                                  [](const auto &c) { return c->m_selected != 0; });
     if (!any) return;
     if (!(GetKeyState(VK_SHIFT) & 0x8000)) {
-        const CString question = zira::LoadAppString(kDeleteQuestion, kDeleteQuestionText);
+        const CString question = zira::LoadAppString(IDS_ASK_DELETE_FILES, kDeleteQuestionText);
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     }
     CString refused;

@@ -2,8 +2,10 @@
 
 #include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/PrtModeMan.h"
 #include "app/core/ZIRAApp.h"
+#include "app/res/TextIds.h"
 #include "app/workspace/PrintTaskForm.h"
 #include "app/workspace/InterruptedJob.h"
 #include "app/workspace/TaskSize.h"
@@ -18,12 +20,6 @@
 namespace zira {
 
 namespace {
-
-constexpr UINT kTextWaiting = 51459;
-constexpr UINT kTextPrinting = 51460;
-constexpr UINT kTextPaused = 51461;
-constexpr UINT kTextStopped = 51463;
-constexpr UINT kTextExtraRun = 51807;
 constexpr UINT32 kDeleteAfterLastCopy = 0x10000000;
 constexpr UINT32 kToggleDirectionPerCopy = 0x100000;
 
@@ -79,7 +75,7 @@ int JobQueue::AddTask(const char *path, const char *second, bool start, bool qui
     else
         refusal = NewTaskFromFile(*m_app, path, second, m_app->m_param, task);
     if (refusal != RasterRefusal::None) {
-        m_app->ShowStatusMessage(0, 79, path);
+        m_app->ShowStatusMessage(0, kErrRasterNotTaken, path);
         return 0;
     }
     if (!fromTemplate && printDialog && !printDialog(*task, start)) return 0;
@@ -198,18 +194,18 @@ void JobQueue::SetStateText(int row, int state, int value) {
     RowData &data = m_rows[size_t(row)];
     switch (state) {
     case 0:
-        data.state = AppText(kTextWaiting, "Waiting");
+        data.state = AppText(IDS_TASK_IDLE, "Waiting");
         data.time = "00:00:00 ";
         break;
     case 1:
-        data.state = AppText(kTextPrinting, "Printing");
-        if (value > 0) data.state += " " + AppText(kTextExtraRun, "(extra run)");
+        data.state = AppText(IDS_TASK_PRINTING, "Printing");
+        if (value > 0) data.state += " " + AppText(IDS_EXTRA_LAYER, "(extra run)");
         break;
     case 2:
-        data.state = AppText(kTextPaused, "Paused");
+        data.state = AppText(IDS_TASK_PAUSED, "Paused");
         break;
     case 3:
-        data.state = AppText(kTextStopped, "Stopped");
+        data.state = AppText(IDS_TASK_STOPPED, "Stopped");
         break;
     default:
         break;

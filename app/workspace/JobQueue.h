@@ -43,7 +43,7 @@ enum QueueCommand : UINT {
 struct QueueMenuState {
     bool start = true, reprint = true, endTask = true, stopQueue = true, remove = true;
     bool up = true, top = true, down = true, bottom = true, properties = true;
-    bool resumeText = false; // the start item reads "resume" (text 51555)
+    bool resumeText = false; // the start item reads "resume" (IDS_RESUME_PRINT)
     bool operator==(const QueueMenuState &) const = default;
 };
 

@@ -24,8 +24,11 @@ struct Header {
     UINT text;
     const char *fallback;
 };
-constexpr Header kHeaders[kColumns + 1] = {
-    {51804, "Layer"}, {51805, "Colour"}, {51806, "White"}, {51807, "Varnish"}, {51931, "No."}};
+constexpr Header kHeaders[kColumns + 1] = {{IDS_LAYOUT_COL_LAYER, "Layer"},
+                                           {IDS_LAYOUT_COL_COLOUR, "Colour"},
+                                           {IDS_LAYOUT_COL_WHITE, "White"},
+                                           {IDS_EXTRA_LAYER, "Varnish"},
+                                           {IDS_LAYOUT_COL_NUMBER, "No."}};
 } // namespace
 
 CLayoutEditor::CLayoutEditor() {

@@ -36,10 +36,11 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[zira::JobQueue::kColumns] = {
-    {51523, "No.", 80},   {51524, "Name", 120},  {51525, "Size", 200},  {51526, "Passes", 80},
-    {51527, "State", 80}, {51530, "Copies", 80}, {51528, "Added", 100}, {51529, "Time", 100},
+    {IDS_RECORD_NUMBER, "No.", 80}, {IDS_COL_NAME, "Name", 120},
+    {IDS_COL_SIZE, "Size", 200},    {IDS_COL_PASSES, "Passes", 80},
+    {IDS_COL_STATE, "State", 80},   {IDS_COL_COPIES, "Copies", 80},
+    {IDS_COL_ADDED, "Added", 100},  {IDS_COL_PRINT_TIME, "Time", 100},
 };
-constexpr UINT kTextResume = 51555;
 constexpr int kListPopup = 1;
 
 } // namespace
@@ -265,7 +266,7 @@ void CPTListView::OnRClick(NMHDR *, LRESULT *result) {
         popup->EnableMenuItem(item.id, MF_BYCOMMAND | (item.on ? MF_ENABLED : MF_GRAYED));
     if (m.resumeText)
         popup->ModifyMenu(ID_START_PRINT, MF_BYCOMMAND | MF_STRING, ID_START_PRINT,
-                          zira::LoadAppString(kTextResume, "Resume"));
+                          zira::LoadAppString(IDS_RESUME_PRINT, "Resume"));
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 

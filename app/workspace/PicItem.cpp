@@ -1,6 +1,7 @@
 #include "app/workspace/PicItem.h"
 
 #include "app/core/AppStrings.h"
+#include "app/res/TextIds.h"
 #include "app/workspace/ListFiles.h"
 #include "app/workspace/ListRules.h"
 #include "app/workspace/RasterCheck.h"
@@ -20,7 +21,7 @@ constexpr COLORREF kPrintedFrame = RGB(0xFF, 0xC8, 0);
 constexpr COLORREF kPlainFrame = RGB(0xC0, 0xC0, 0xC0);
 constexpr int kLabelHeight = 16;
 
-// The program's own information text, for a language module without text 51541.
+// The program's own information text, for a language module without the text IDS_IMAGE_INFO.
 constexpr char kInfoText[] = "%s\nWidth: %d mm\nHeight: %d mm\nPlanes: %d\nX resolution: %d dpi\n"
                              "Y resolution: %d dpi\nGrey levels: %d\nDate: %s\n";
 
@@ -90,7 +91,7 @@ CString CellInfoText(const CString &fileName, const tag_PRT_IMAGE_INFO &info,
     CString date;
     date.Format("%d-%d-%d %d:%d", fileTime.wYear, fileTime.wMonth, fileTime.wDay, fileTime.wHour,
                 fileTime.wMinute);
-    return FillPlaces(LoadAppString(51541, kInfoText),
+    return FillPlaces(LoadAppString(IDS_IMAGE_INFO, kInfoText),
                       {fileName, Number(widthMm), Number(heightMm), Number(info.planes),
                        Number(info.xDpi), Number(info.yDpi), Number(grey), date});
 }

@@ -64,8 +64,8 @@ public:
 };
 
 namespace zira {
-// The information text of a cell: the language module's text 51541 (or the program's own) with
-// the file name, size in mm, planes, resolutions, grey levels and date put in, in that order.
+// The information text of a cell: the language module's text IDS_IMAGE_INFO (or the program's own)
+// with the file name, size in mm, planes, resolutions, grey levels and date put in, in that order.
 ZIRA_EXPORT CString CellInfoText(const CString &fileName, const tag_PRT_IMAGE_INFO &info,
                                  const SYSTEMTIME &fileTime);
 } // namespace zira

@@ -23,11 +23,6 @@ IMPLEMENT_DYNAMIC(CPrintModeEditDlg, CDialog)
 const float CPrintModeEditDlg::kYPasses[9] = {1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
 
 namespace {
-
-constexpr UINT kTextName = 134;
-constexpr UINT kTextReplace = 135;
-constexpr UINT kTextDelete = 142;
-constexpr UINT kTextLayoutEditor = 51803;
 constexpr int kPassCounts = 24;
 constexpr size_t kNameOffset = 184;
 constexpr size_t kNameMax = 62;
@@ -212,9 +207,9 @@ void CPrintModeEditDlg::FillLayouts() {
         SendDlgItemMessage(IDC_ME_LAYOUT, CB_SETITEMDATA, static_cast<WPARAM>(index),
                            reinterpret_cast<LPARAM>(item));
     }
-    SendDlgItemMessage(
-        IDC_ME_LAYOUT, CB_ADDSTRING, 0,
-        reinterpret_cast<LPARAM>(zira::LoadAppString(kTextLayoutEditor, "Layouts...").GetString()));
+    SendDlgItemMessage(IDC_ME_LAYOUT, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(
+                           zira::LoadAppString(IDS_LAYOUT_EDITOR_ENTRY, "Layouts...").GetString()));
     SendDlgItemMessage(IDC_ME_LAYOUT, CB_SETCURSEL, 0);
     m_layoutChoice = 0;
 }
@@ -442,12 +437,12 @@ void CPrintModeEditDlg::StoreMode(tag_PRTMODE_PARAM &r) {
 void CPrintModeEditDlg::OnSaveNew() {
     const CString name = TypedName();
     if (!zira::IsLibraryName(name)) {
-        ShowMessage(kTextName, MB_OK);
+        ShowMessage(IDS_ME_BAD_NAME, MB_OK);
         return;
     }
     CPrtModeMan &modes = App().m_prtModeMan;
     if (tag_PRTMODE_PARAM *existing = modes.FindByName(name)) {
-        if (ShowMessage(kTextReplace, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+        if (ShowMessage(IDS_ME_REPLACE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
         // The mode of that name keeps its id, its file name and its in-memory words; only the
         // fields the editor owns change.
         tag_PRTMODE_PARAM updated = *existing;
@@ -481,7 +476,7 @@ void CPrintModeEditDlg::OnUpdate() {
     CString name = TypedName();
     name.Replace(";", "-");
     if (!zira::IsLibraryName(name)) {
-        ShowMessage(kTextName, MB_OK);
+        ShowMessage(IDS_ME_BAD_NAME, MB_OK);
         return;
     }
     if (!m_current) return;
@@ -506,7 +501,7 @@ void CPrintModeEditDlg::OnDelete() {
     if (index < 0) return;
     auto *mode = reinterpret_cast<tag_PRTMODE_PARAM *>(
         SendDlgItemMessage(IDC_ME_LIST, LB_GETITEMDATA, static_cast<WPARAM>(index)));
-    if (!mode || ShowMessage(kTextDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!mode || ShowMessage(IDS_ME_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CZIRAApp &app = App();
     if (!app.m_prtModeMan.Delete(PrtModeId(*mode))) {
         ShowMessage(0, MB_OK);

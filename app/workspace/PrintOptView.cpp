@@ -21,10 +21,6 @@ IMPLEMENT_DYNAMIC(CPrintOptView, CQZDialogEx)
 using namespace zira::printopt;
 
 namespace {
-
-constexpr UINT kTextKind1Origin = 51795;
-constexpr UINT kTextKind1Width = 51796;
-constexpr UINT kTextRoll = 51797;
 constexpr int kLabelFontPoints = 12;
 constexpr int kButtonColumnOffset = 160;
 constexpr int kButtonSpacing = 80;
@@ -95,12 +91,12 @@ void CPrintOptView::SetupForMachineKind() {
         if (CWnd *control = GetDlgItem(id)) control->EnableWindow(on ? TRUE : FALSE);
     };
     if (kind == 1) {
-        SetDlgItemText(IDC_PO_LABEL_ORIGIN, zira::LoadAppString(kTextKind1Origin, "Origin:"));
-        SetDlgItemText(IDC_PO_LABEL_WIDTH, zira::LoadAppString(kTextKind1Width, "Width:"));
+        SetDlgItemText(IDC_PO_LABEL_ORIGIN, zira::LoadAppString(IDS_PO_FLATBED_ORIGIN, "Origin:"));
+        SetDlgItemText(IDC_PO_LABEL_WIDTH, zira::LoadAppString(IDS_PO_FLATBED_WIDTH, "Width:"));
         if (app.m_rollCapable) {
             show(IDC_PO_OPT_BIT1, true);
             // The roll caption is empty (and hidden) on every other machine.
-            SetDlgItemText(IDC_PO_LABEL_ROLL, zira::LoadAppString(kTextRoll, "Roll"));
+            SetDlgItemText(IDC_PO_LABEL_ROLL, zira::LoadAppString(IDS_PO_ROLL_MODE, "Roll"));
             show(IDC_PO_LABEL_ROLL, true);
         } else {
             enable(IDC_PO_OPT_BIT1, false);

@@ -2,6 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/AppStrings.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrtModeMan.h"
@@ -25,21 +26,6 @@
 IMPLEMENT_DYNAMIC(CRPrintDialog, CXPDialogEx)
 
 namespace {
-
-constexpr UINT kTextInfo = 51456;
-constexpr UINT kTextCropOutside = 51457;
-constexpr UINT kTextTooWide = 51458;
-constexpr UINT kTextAdd = 51462;
-constexpr UINT kTextSpeed1 = 51551;
-constexpr UINT kTextSpeed2 = 51550;
-constexpr UINT kTextSpeed3 = 51549;
-constexpr UINT kTextSpeedRefused = 51552;
-constexpr UINT kTextDiscardResume = 51556;
-constexpr UINT kTextCaption = 51557;
-constexpr UINT kTextLayoutEditor = 51803;
-constexpr UINT kTextOtherMachine = 51808;
-constexpr UINT kTextLayerMismatch = 51932;
-constexpr UINT kTextNoMode = 137;
 constexpr UINT32 kSpeedBits = 7u << 17;
 
 const tag_PRT_IMAGE_INFO &InfoOf(const tag_PRINT_TASKITEM &task) {
@@ -221,7 +207,7 @@ void CRPrintDialog::DoDataExchange(CDataExchange *dx) {
 
 BOOL CRPrintDialog::OnInitDialog() {
     if (!m_captionIcon) m_captionIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_PRINT_DIALOG));
-    SetIconText(m_captionIcon, zira::LoadAppString(kTextCaption, "Print"), 0xFFFFFF);
+    SetIconText(m_captionIcon, zira::LoadAppString(IDS_PD_TITLE, "Print"), 0xFFFFFF);
     CXPDialogEx::OnInitDialog();
     if (!m_task) {
         EndDialog(IDCANCEL);
@@ -230,7 +216,7 @@ BOOL CRPrintDialog::OnInitDialog() {
     const tag_PRINT_PARAM &p = Param();
     if (!(p.yDpi > 0)) {
         // Every pass count divides by the machine's Y resolution.
-        App().ShowStatusMessage(0, 79, "Y resolution 0");
+        App().ShowStatusMessage(0, zira::kErrRasterNotTaken, "Y resolution 0");
         EndDialog(IDCANCEL);
         return TRUE;
     }
@@ -257,8 +243,8 @@ BOOL CRPrintDialog::OnInitDialog() {
         Show(IDC_PD_REVERSE, false);
         Show(IDC_PD_MEDIA_DETECT, false);
         Show(IDC_PD_OPTION_1117, true);
-        SetDlgItemText(IDC_PD_MACHINE_TEXT,
-                       zira::LoadAppString(kTextOtherMachine, "Machine without media options"));
+        SetDlgItemText(IDC_PD_MACHINE_TEXT, zira::LoadAppString(IDS_PD_NO_MEDIA_OPTIONS,
+                                                                "Machine without media options"));
     }
     if (m_mediaDetect) m_option1117 = 0;
     Enable(IDC_PD_ORIGIN_Y, kind == 2 && m_mediaDetect);
@@ -275,7 +261,7 @@ BOOL CRPrintDialog::OnInitDialog() {
     FillSpeeds();
     UpdateSpeedLevels(false);
     if (m_start == false || App().m_cycleMode)
-        SetDlgItemText(IDOK, zira::LoadAppString(kTextAdd, "Add"));
+        SetDlgItemText(IDOK, zira::LoadAppString(IDS_PD_ADD, "Add"));
     if (m_task->queueState != 0) Enable(IDOK, false);
     if (m_task->layers[0].sourceKind != 1) {
         m_crop = m_copiesOn = 0;
@@ -289,8 +275,8 @@ BOOL CRPrintDialog::OnInitDialog() {
     const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
     const int levels = info.bitsPerPixel <= 1 ? 2 : info.bitsPerPixel <= 3 ? 4 : 8;
     CString text;
-    text.Format(zira::LoadAppString(kTextInfo, "Size: %d x %d mm\r\nResolution: %d x %d dpi\r\n"
-                                               "Colours: %d, levels: %d\r\nType: %s")
+    text.Format(zira::LoadAppString(IDS_PD_INFO, "Size: %d x %d mm\r\nResolution: %d x %d dpi\r\n"
+                                                 "Colours: %d, levels: %d\r\nType: %s")
                     .GetString(),
                 DotsToMm(info.width, info.xDpi), DotsToMm(info.lines, info.yDpi), info.xDpi,
                 info.yDpi, info.planes, levels, m_ripName.c_str());
@@ -344,9 +330,9 @@ void CRPrintDialog::FillLayouts() {
             std::equal(item->words + 1, item->words + 1 + rows, m_task->layerValues + 1))
             selected = index;
     }
-    Combo(
-        IDC_PD_LAYOUT, CB_ADDSTRING, 0,
-        reinterpret_cast<LPARAM>(zira::LoadAppString(kTextLayoutEditor, "Layouts...").GetString()));
+    Combo(IDC_PD_LAYOUT, CB_ADDSTRING, 0,
+          reinterpret_cast<LPARAM>(
+              zira::LoadAppString(IDS_LAYOUT_EDITOR_ENTRY, "Layouts...").GetString()));
     Combo(IDC_PD_LAYOUT, CB_SETCURSEL, static_cast<WPARAM>(selected));
     m_layoutChoice = selected;
 }
@@ -408,7 +394,7 @@ void CRPrintDialog::FillModes() {
 
 void CRPrintDialog::FillSpeeds() {
     Combo(IDC_PD_SPEED, CB_RESETCONTENT);
-    const UINT texts[] = {kTextSpeed1, kTextSpeed2, kTextSpeed3};
+    const UINT texts[] = {IDS_PD_SPEED_LOW, IDS_PD_SPEED_MIDDLE, IDS_PD_SPEED_HIGH};
     const char *fallback[] = {"Low", "Middle", "High"};
     for (int i = 0; i < 3; ++i)
         Combo(IDC_PD_SPEED, CB_ADDSTRING, 0,
@@ -448,7 +434,7 @@ void CRPrintDialog::UpdateSpeedLevels(bool fromMode) {
     if (fromMode) level = SelectedLevel();
     level = std::clamp(level, 1, 3);
     if (level > m_allowedLevels) {
-        if (!fromMode) ShowMessage(kTextSpeedRefused, MB_OK | MB_ICONWARNING);
+        if (!fromMode) ShowMessage(IDS_PD_SPEED_LOWERED, MB_OK | MB_ICONWARNING);
         level = m_allowedLevels;
         m_speedOverride = 1;
         CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
@@ -503,7 +489,7 @@ void CRPrintDialog::ShowLayerPaths() {
 }
 
 int CRPrintDialog::ShowMessage(UINT textId, UINT flags) {
-    if (textId == kTextLayerMismatch)
+    if (textId == IDS_PD_LAYER_MISMATCH)
         return ::MessageBox(m_hWnd, zira::LoadAppString(textId, "The layers differ").GetString(),
                             "", flags);
     return ShowMsgBox(textId, flags);
@@ -527,7 +513,7 @@ void CRPrintDialog::SetLayer(int layer) {
     if (zira::ReadRasterFacts(App(), path.c_str(), facts) != zira::RasterRefusal::None ||
         facts.info.xDpi != info.xDpi || facts.info.yDpi != info.yDpi ||
         facts.info.bitsPerPixel != info.bitsPerPixel) {
-        ShowMessage(kTextLayerMismatch, MB_OK);
+        ShowMessage(IDS_PD_LAYER_MISMATCH, MB_OK);
         return;
     }
     tag_TASK_LAYER &target = m_task->layers[layer - 1];
@@ -649,7 +635,7 @@ void CRPrintDialog::OnOK() {
     tag_PRINT_TASKITEM &t = *m_task;
     const tag_PRINT_PARAM &p = Param();
     if (t.resumeState) {
-        if (ShowMessage(kTextDiscardResume, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+        if (ShowMessage(IDS_PD_DISCARD_RESUME, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
         t.resumeState = 0;
     }
     if (!CheckPrintArea(p)) return;
@@ -660,7 +646,7 @@ void CRPrintDialog::OnOK() {
     tag_PRTMODE_PARAM *mode = SelectedMode();
     if (!mode) {
         // Checked before anything is written: the task stays as it was.
-        ShowMessage(kTextNoMode, MB_OK | MB_ICONSTOP);
+        ShowMessage(IDS_PD_NO_MODE, MB_OK | MB_ICONSTOP);
         return;
     }
     WritePlacement(t, p);
@@ -678,7 +664,7 @@ bool CRPrintDialog::CheckPrintArea(const tag_PRINT_PARAM &p) {
     const float imageW = FromMm(m_imageW), imageH = FromMm(m_imageH);
     if (m_crop &&
         (m_offAcross + m_cropW > imageW + 1e-4f || m_offAlong + m_cropH > imageH + 1e-4f)) {
-        ShowMessage(kTextCropOutside, MB_OK | MB_ICONSTOP);
+        ShowMessage(IDS_PD_CROP_OUTSIDE, MB_OK | MB_ICONSTOP);
         return false;
     }
     if (!m_copiesOn) m_copiesAcross = m_copiesAlong = 1;
@@ -689,7 +675,7 @@ bool CRPrintDialog::CheckPrintArea(const tag_PRINT_PARAM &p) {
     }
     const FLOAT width = m_copiesAcross * ToMm(m_cropW) + (m_copiesAcross - 1) * ToMm(m_gapX);
     if (std::floor(width * p.xDpi / 25.4f + 0.45f) > static_cast<FLOAT>(p.carriageWindowWidth)) {
-        ShowMessage(kTextTooWide, MB_OK | MB_ICONSTOP);
+        ShowMessage(IDS_PD_TOO_WIDE, MB_OK | MB_ICONSTOP);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "app/core/AppStrings.h"
 #include "app/core/Duration.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/res/TextIds.h"
 #include "app/workspace/TaskSize.h"
 
 #include <cstdio>
@@ -11,11 +12,6 @@
 namespace zira {
 
 namespace {
-
-constexpr UINT kTextFinished = 51768;
-constexpr UINT kTextFailed = 51769;
-constexpr UINT kTextStopped = 51770;
-constexpr UINT kTextInterrupted = 52996;
 
 int PercentPrinted(const tag_PRINT_RECORD &record) {
     if (record.totalPasses == 0) return 0;
@@ -28,23 +24,24 @@ std::string RecordResultText(const tag_PRINT_RECORD &record) {
     char text[160];
     switch (RecordResultOf(record.result)) {
     case RecordResult::Stopped:
-        std::snprintf(text, sizeof text, LoadAppString(kTextStopped, "Stopped at %d%%").GetString(),
+        std::snprintf(text, sizeof text,
+                      LoadAppString(IDS_RECORD_STOPPED, "Stopped at %d%%").GetString(),
                       PercentPrinted(record));
         return text;
     case RecordResult::Failed:
         if (record.result & kRecordInterrupted) {
             std::snprintf(text, sizeof text,
-                          LoadAppString(kTextInterrupted, "Interrupted at %d%%").GetString(),
+                          LoadAppString(IDS_RECORD_INTERRUPTED, "Interrupted at %d%%").GetString(),
                           PercentPrinted(record));
             return text;
         }
         std::snprintf(text, sizeof text,
-                      LoadAppString(kTextFailed, "Failed at %d%% (%d)").GetString(),
+                      LoadAppString(IDS_RECORD_FAILED, "Failed at %d%% (%d)").GetString(),
                       PercentPrinted(record), static_cast<int>(record.result & kRecordCodeMask));
         return text;
     case RecordResult::Finished:
     default:
-        return std::string(LoadAppString(kTextFinished, "Finished").GetString());
+        return std::string(LoadAppString(IDS_RECORD_FINISHED, "Finished").GetString());
     }
 }
 

@@ -11,8 +11,8 @@ namespace zira {
 
 inline constexpr int kRecordColumns = 6;
 
-// The result: finished (51768); ended early by the operator with the share printed (51770);
-// failed with the share printed and the failure code (51769).
+// The result: finished (IDS_RECORD_FINISHED); ended early by the operator with the share printed
+// (IDS_RECORD_STOPPED); failed with the share printed and the failure code (IDS_RECORD_FAILED).
 ZIRA_EXPORT std::string RecordResultText(const tag_PRINT_RECORD &record);
 ZIRA_EXPORT std::array<std::string, kRecordColumns> RecordRowTexts(const tag_PRINT_RECORD &record);
 

@@ -21,9 +21,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr UINT kListId = 1300;
-constexpr UINT kTextToMessages = 51764;
-constexpr UINT kTextToRecords = 51765;
-constexpr UINT kTextMessage = 51653;
 
 struct Column {
     UINT title;
@@ -31,8 +28,9 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[zira::kRecordColumns] = {
-    {51523, "No.", 60},    {51524, "Name", 120}, {51525, "Size", 300},
-    {51766, "Start", 120}, {51529, "Time", 100}, {51767, "Result", 100},
+    {IDS_RECORD_NUMBER, "No.", 60},    {IDS_COL_NAME, "Name", 120},
+    {IDS_COL_SIZE, "Size", 300},       {IDS_COL_START, "Start", 120},
+    {IDS_COL_PRINT_TIME, "Time", 100}, {IDS_COL_RESULT, "Result", 100},
 };
 
 } // namespace
@@ -89,8 +87,9 @@ void CReportDlg::SetShowMode(int mode) {
     m_mode = mode ? 1 : 0;
     const bool detail = m_mode == 1;
     if (m_list) m_list->ShowWindow(detail ? SW_HIDE : SW_SHOW);
-    SetDlgItemText(IDC_REPORT_SWITCH, detail ? zira::LoadAppString(kTextToRecords, "Records")
-                                             : zira::LoadAppString(kTextToMessages, "Messages"));
+    SetDlgItemText(IDC_REPORT_SWITCH, detail
+                                          ? zira::LoadAppString(IDS_REPORT_RECORDS, "Records")
+                                          : zira::LoadAppString(IDS_REPORT_MESSAGES, "Messages"));
     for (int id : {IDC_REPORT_TEXT, IDC_REPORT_LABEL1, IDC_REPORT_LABEL2, IDC_REPORT_TIME,
                    IDC_REPORT_CODE, IDC_REPORT_NEWER})
         if (CWnd *item = GetDlgItem(id)) item->ShowWindow(detail ? SW_SHOW : SW_HIDE);
@@ -125,7 +124,7 @@ void CReportDlg::ShowMsgInfo(const zira::MessageRecord *message) {
     CString title, description;
     if (CZIRAApp *app = CZIRAApp::Current())
         app->m_errorTexts.GetErrorText(message->code, title, description);
-    text.Format(zira::LoadAppString(kTextMessage, "%s\r\n%s").GetString(), title.GetString(),
+    text.Format(zira::LoadAppString(IDS_REPORT_MESSAGE, "%s\r\n%s").GetString(), title.GetString(),
                 description.GetString());
     SetDlgItemText(IDC_REPORT_TEXT, text);
 }

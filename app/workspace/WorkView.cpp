@@ -31,13 +31,6 @@ namespace {
 // The eight texts of the panel, in the order of its skinned text controls.
 constexpr UINT kTextIds[8] = {IDC_WV_RATE, IDC_WV_IMAGE, IDC_WV_SIZE,    IDC_WV_PASSES,
                               IDC_WV_NAME, IDC_WV_STATE, IDC_WV_OPTIONS, IDC_WV_RIP};
-constexpr UINT kTextPrinting = 51460;
-constexpr UINT kTextPaused = 51461;
-constexpr UINT kTextIdle = 51463;
-constexpr UINT kTextStopped = 51466;
-constexpr UINT kTextCropped = 51562;
-constexpr UINT kTextCopies = 51563;
-constexpr UINT kTextResumed = 51712;
 constexpr UINT kStatusNozzleRefused = 385;
 
 bool HasYOrigin(int machineKind) {
@@ -118,15 +111,15 @@ BOOL CWorkView::OnInitDialog() {
     };
     static const Face faces[3] = {
         {IDC_WV_ADD_FILES,
-         51704,
+         IDS_WV_ADD_FILES,
          "Add files",
          {IDB_ADD_FILES, IDB_ADD_FILES_HOVER, IDB_ADD_FILES, IDB_ADD_FILES_OFF}},
         {IDC_WV_ORIGIN_HERE,
-         51560,
+         IDS_WV_ORIGIN_HERE,
          "Origin here",
          {IDB_ORIGIN_HERE, IDB_ORIGIN_HERE_HOVER, IDB_ORIGIN_HERE, IDB_ORIGIN_HERE_OFF}},
         {IDC_WV_NOZZLE_PRINT,
-         51565,
+         IDS_WV_NOZZLE_STATUS,
          "Nozzle status",
          {IDB_NOZZLE_PRINT, IDB_NOZZLE_PRINT_HOVER, IDB_NOZZLE_PRINT, IDB_NOZZLE_PRINT_OFF}},
     };
@@ -171,9 +164,11 @@ void CWorkView::FillChoices() {
     if (auto *mode = static_cast<CComboBox *>(GetDlgItem(IDC_WV_ORIGIN_MODE))) {
         mode->ResetContent();
         const bool reversed = p.headOption != 0;
-        mode->AddString(zira::LoadAppString(reversed ? 51762 : 51761, ""));
-        mode->AddString(zira::LoadAppString(reversed ? 51761 : 51762, ""));
-        mode->AddString(zira::LoadAppString(51763, ""));
+        mode->AddString(
+            zira::LoadAppString(reversed ? IDS_WV_CURRENT_ORIGIN : IDS_WV_FIXED_ORIGIN, ""));
+        mode->AddString(
+            zira::LoadAppString(reversed ? IDS_WV_FIXED_ORIGIN : IDS_WV_CURRENT_ORIGIN, ""));
+        mode->AddString(zira::LoadAppString(IDS_MODE_AUTO_ORIGIN, ""));
         mode->SetCurSel(p.originMode - 1);
     }
 }
@@ -218,9 +213,9 @@ int CWorkView::ShowTaskInfo(const tag_PRINT_TASKITEM *task) {
             SetField(IDC_WV_RIP,
                      CString(std::string(rip->name, strnlen(rip->name, sizeof rip->name)).c_str()));
     CString options;
-    if (t.procFlags & 2) options += zira::LoadAppString(kTextCropped, "Cropped") + " ";
-    if (t.procFlags & 1) options += zira::LoadAppString(kTextCopies, "Copies") + " ";
-    if (t.printedArea != 0) options += zira::LoadAppString(kTextResumed, "Resumed") + " ";
+    if (t.procFlags & 2) options += zira::LoadAppString(IDS_TASK_CROPPED, "Cropped") + " ";
+    if (t.procFlags & 1) options += zira::LoadAppString(IDS_TASK_COPIES, "Copies") + " ";
+    if (t.printedArea != 0) options += zira::LoadAppString(IDS_TASK_RESUMED, "Resumed") + " ";
     options += Format("%uPASS", t.passCount);
     SetField(IDC_WV_OPTIONS, options);
     SetField(IDC_WV_EMPTY, "");
@@ -239,7 +234,7 @@ void CWorkView::ShowTask(const tag_PRINT_TASKITEM *task) {
     if (name.empty()) name = "RIP CALL";
     SetField(IDC_WV_NAME, name.c_str());
     m_totalPasses = static_cast<int>(t.passTotal);
-    SetField(IDC_WV_STATE, zira::LoadAppString(kTextPrinting, "Printing"));
+    SetField(IDC_WV_STATE, zira::LoadAppString(IDS_TASK_PRINTING, "Printing"));
     SetField(IDC_WV_PASSES, Format("0/%d (0%%)", m_totalPasses));
     SetField(IDC_WV_RATE, "0sq.m/h");
     m_progress.SetRange(0, static_cast<short>(std::min(m_totalPasses, 0x7FFF)));
@@ -275,20 +270,20 @@ void CWorkView::UpdatePrintProgress(int state, int pass, FLOAT rate, FLOAT lengt
         case 0:
             m_progress.SetPos(0);
             SetField(IDC_WV_PASSES, "");
-            SetField(IDC_WV_STATE, zira::LoadAppString(kTextIdle, "Idle"));
+            SetField(IDC_WV_STATE, zira::LoadAppString(IDS_TASK_STOPPED, "Idle"));
             m_preview.DrawProgressLine(-1);
             m_remaining.SetDigits("00:00:00");
             IdleButtons();
             break;
         case 1:
-            SetField(IDC_WV_STATE, zira::LoadAppString(kTextPrinting, "Printing"));
+            SetField(IDC_WV_STATE, zira::LoadAppString(IDS_TASK_PRINTING, "Printing"));
             break;
         case 2:
-            SetField(IDC_WV_STATE, zira::LoadAppString(kTextPaused, "Paused"));
+            SetField(IDC_WV_STATE, zira::LoadAppString(IDS_TASK_PAUSED, "Paused"));
             break;
         case 3:
             m_preview.DrawProgressLine(-1);
-            SetField(IDC_WV_STATE, zira::LoadAppString(kTextStopped, "Stopped"));
+            SetField(IDC_WV_STATE, zira::LoadAppString(IDS_TASK_ABORTED, "Stopped"));
             IdleButtons();
             break;
         default:
