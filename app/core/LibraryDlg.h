@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ctrl/mfc/ComboBox.h"
 
+#include <utility>
 #include <vector>
 
 class ZIRA_EXPORT CLibraryDlg : public CDialog {
@@ -63,8 +64,12 @@ private:
 // GetRecordPtr with a name, Rename, Delete).
 template <class Library> class CLibraryDlgOf : public CLibraryDlg {
 protected:
-    using CLibraryDlg::CLibraryDlg;
-    virtual Library &Records() const = 0;
+    // library: null for the application's.
+    CLibraryDlgOf(UINT templateId, Controls controls, CWnd *parent, Library *library)
+        : CLibraryDlg(templateId, std::move(controls), parent), m_library(library) {}
+    // The application's library of this kind.
+    virtual Library &AppLibrary() const = 0;
+    Library &Records() const { return m_library ? *m_library : AppLibrary(); }
 
     int RecordCount() const override { return Records().GetRecordCount(); }
     const char *RecordName(int index) const override { return Records().GetRecordPtr(index)->name; }
@@ -72,4 +77,7 @@ protected:
         return Records().Rename(index, name) != 0;
     }
     bool DeleteRecord(int index) override { return Records().Delete(index) != 0; }
+
+private:
+    Library *m_library;
 };

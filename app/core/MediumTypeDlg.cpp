@@ -10,8 +10,6 @@
 
 IMPLEMENT_DYNAMIC(CMediumTypeDlg, CLibraryDlg)
 
-namespace {} // namespace
-
 CMediumTypeDlg::CMediumTypeDlg(CWnd *parent, CMediumlMan *library)
     : CLibraryDlgOf(IDD_MEDIUM_TYPE,
                     {IDC_MT_LIST,
@@ -20,11 +18,10 @@ CMediumTypeDlg::CMediumTypeDlg(CWnd *parent, CMediumlMan *library)
                      IDC_MT_RENAME,
                      IDC_MT_DELETE,
                      {IDC_MT_RENAME, IDC_MT_USE}},
-                    parent),
-      m_library(library) {}
+                    parent, library) {}
 
-CMediumlMan &CMediumTypeDlg::Records() const {
-    return m_library ? *m_library : CZIRAApp::Current()->m_mediumMan;
+CMediumlMan &CMediumTypeDlg::AppLibrary() const {
+    return CZIRAApp::Current()->m_mediumMan;
 }
 
 BOOL CMediumTypeDlg::OnInitDialog() {

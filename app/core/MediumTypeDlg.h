@@ -20,9 +20,6 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    CMediumlMan &Records() const override;
+    CMediumlMan &AppLibrary() const override;
     void OnSave() override;
-
-private:
-    CMediumlMan *m_library;
 };

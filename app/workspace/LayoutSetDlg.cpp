@@ -19,11 +19,10 @@ CLayoutSetDlg::CLayoutSetDlg(CWnd *parent, CPrtLayOutlMan *library)
                      IDC_LS_RENAME,
                      IDC_LS_DELETE,
                      {IDC_LS_RENAME, IDC_LS_DELETE, IDC_LS_UPDATE}},
-                    parent),
-      m_library(library) {}
+                    parent, library) {}
 
-CPrtLayOutlMan &CLayoutSetDlg::Records() const {
-    return m_library ? *m_library : CZIRAApp::Current()->m_layoutMan;
+CPrtLayOutlMan &CLayoutSetDlg::AppLibrary() const {
+    return CZIRAApp::Current()->m_layoutMan;
 }
 
 BOOL CLayoutSetDlg::OnInitDialog() {

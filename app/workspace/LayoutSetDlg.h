@@ -20,7 +20,7 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    CPrtLayOutlMan &Records() const override;
+    CPrtLayOutlMan &AppLibrary() const override;
     void OnSave() override;
     void ShowRecord(int index) override;
     void LibraryChanged() override { m_changed = TRUE; }
@@ -28,7 +28,6 @@ protected:
 private:
     void OnUpdate();
 
-    CPrtLayOutlMan *m_library;
     CLayoutEditor m_editor;
     CComboBox m_count;
 };
