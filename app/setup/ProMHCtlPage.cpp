@@ -322,6 +322,8 @@ BOOL CProMHCtlPage::OnInitDialog() {
     SetUiUnitTxt(m_unitText);
     SetBkImage(IDB_MEDIA_HEAD);
     LoadFromParam(m_app.m_param);
+    m_stepsLabel.SubclassDlgItem(IDC_MH_STEPS_LABEL, this);
+    m_speedLabel.SubclassDlgItem(IDC_MH_SPEED_LABEL, this);
     CQZDialogEx::OnInitDialog();
     const UINT jogIds[2] = {IDC_MH_JOG_UP, IDC_MH_JOG_DOWN};
     const UINT icons[2] = {kJogUpIcon, kJogDownIcon};

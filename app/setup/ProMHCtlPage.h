@@ -8,6 +8,7 @@
 #include "app/core/StaButton.h"
 #include "app/core/StaticBox.h"
 #include "app/setup/JogHold.h"
+#include "skinui/HotTxtctrl.h"
 #include "skinui/QZDialogEx.h"
 
 #include <array>
@@ -100,4 +101,7 @@ private:
     zira::JogHold m_jog;
     CStaButton m_jogButtons[2];
     CStaticBox m_lamps[3];
+    // The labels of the steps-per-millimetre and jog-speed fields, whose texts the page sets: drawn
+    // as the page's other labels, on its background picture.
+    CHotTxtctrl m_stepsLabel, m_speedLabel;
 };

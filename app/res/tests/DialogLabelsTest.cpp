@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -40,6 +41,35 @@ std::string Core(std::string text) {
 // Numbered parts of the machine: their number is what tells them apart.
 const std::set<std::string> kNumberedParts = {"喷头"};
 
+// Words that may carry their number glued on, each for its reason: the heads and the two UV lamps
+// are numbered on the machine itself, and the step test's colour boxes are named by the channel
+// number until the program gives them the ink's name.
+const std::vector<std::string> kGluedNumberWords = {"喷头", "灯", "颜色"};
+
+// A Chinese word with a number glued to its end ("每毫米步数2", "速度1") is a second or numbered
+// copy of a field whose label does not say what sets it apart. A number inside a word ("第1组",
+// "输入2报警") reads as Chinese does and passes.
+bool HasGluedNumber(const std::string &text) {
+    for (size_t i = 1; i < text.size(); ++i) {
+        const auto previous = static_cast<unsigned char>(text[i - 1]);
+        if (previous < 0x80 || !std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+        size_t end = i;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) continue;
+        const size_t start = text.rfind(' ', i);
+        const std::string word = text.substr(start == std::string::npos ? 0 : start + 1,
+                                             i - (start == std::string::npos ? 0 : start + 1));
+        bool allowed = false;
+        for (const std::string &stem : kGluedNumberWords)
+            allowed = allowed || (word.size() >= stem.size() &&
+                                  word.compare(word.size() - stem.size(), stem.size(), stem) == 0);
+        if (!allowed) return true;
+        i = end;
+    }
+    return false;
+}
+
 // Why the label says nothing, or empty when it is a real label.
 std::string Fault(const std::string &label) {
     const std::string text = Core(label);
@@ -54,6 +84,7 @@ std::string Fault(const std::string &label) {
     if (std::regex_match(text, bareLetter) && !std::regex_match(text, axisLetter))
         return "a bare letter";
     if (std::regex_search(text, offsetLike)) return "a record offset";
+    if (HasGluedNumber(text)) return "a word with a number glued on";
     std::smatch m;
     if (std::regex_match(text, m, seriesMember)) {
         const std::string tail = m[2].str();
@@ -65,16 +96,43 @@ std::string Fault(const std::string &label) {
 
 TEST(DialogLabels, TheRuleRefusesNumbersOffsetsAndLetteredSeriesAndPassesRealLabels) {
     const std::vector<std::pair<const char *, bool>> cases = {
-        {"整数 57828:", false}, {"值 59276:", false},   {"标记 17356", false},
-        {"边距 A:", false},     {"点距 B (mm):", false}, {"时间 E (s):", false},
-        {"选项 0", false},      {"选项 1 (反)", false},  {"清洗 11", false},
-        {"框标 1", false},      {"步距 B:", false},      {"Y 移动 a:", false},
-        {"数值 F:", false},     {"计数 4:", false},      {"7", false},
-        {"1:", false},          {"A", false},            {"值 44:", false},
-        {"色条宽度 (mm):", true}, {"X:", true},          {"W:", true},
-        {"原点 X (mm):", true}, {"探测器 Y", true},      {"喷头 3", true},
-        {"喷头1", true},        {"UV 灯1 正向照射", true}, {"Y2 反向", true},
-        {"速度 (mm/s):", true}, {"", true},              {"介质宽度 (m²):", true},
+        {"整数 57828:", false},
+        {"值 59276:", false},
+        {"标记 17356", false},
+        {"边距 A:", false},
+        {"点距 B (mm):", false},
+        {"时间 E (s):", false},
+        {"选项 0", false},
+        {"选项 1 (反)", false},
+        {"清洗 11", false},
+        {"框标 1", false},
+        {"步距 B:", false},
+        {"Y 移动 a:", false},
+        {"数值 F:", false},
+        {"计数 4:", false},
+        {"7", false},
+        {"1:", false},
+        {"A", false},
+        {"值 44:", false},
+        {"色条宽度 (mm):", true},
+        {"X:", true},
+        {"W:", true},
+        {"原点 X (mm):", true},
+        {"探测器 Y", true},
+        {"喷头 3", true},
+        {"喷头1", true},
+        {"UV 灯1 正向照射", true},
+        {"Y2 反向", true},
+        {"速度 (mm/s):", true},
+        {"", true},
+        {"介质宽度 (m²):", true},
+        {"每毫米步数2", false},
+        {"使用步数2", false},
+        {"X 行程 速度1 (mm)", false},
+        {"UV灯1 反向", true},
+        {"第1组", true},
+        {"输入2报警", true},
+        {"1 档 X 宽度上限 (mm)", true},
     };
     for (const auto &[label, real] : cases)
         EXPECT_EQ(Fault(label).empty(), real) << label << ": " << Fault(label);
