@@ -552,7 +552,11 @@ void CChromaticCtrl::OnPaint() {
                     if (!ChannelEnabled(g, h, channel)) {
                         CRect inner = cell;
                         inner.DeflateRect(1, 1);
-                        dc.DrawFrameControl(&inner, DFC_CAPTION, DFCS_FLAT);
+                        // A flat face with its text only: a caption frame control would draw
+                        // its close glyph across the text.
+                        const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+                        dc.FillSolidRect(&inner, GetSysColor(COLOR_BTNFACE));
+                        dc.Draw3dRect(&inner, shadow, shadow);
                         dc.SetTextColor(
                             plat::LegibleTextColour(GetSysColor(COLOR_BTNFACE), colour));
                         const CString off = Text(IDS_CHANNEL_OFF);

@@ -125,6 +125,27 @@ TEST_F(ChromaticGrid, HeadersAndValuesReadOnEveryInk) {
     }
 }
 
+// A switched-off channel's cell is a flat face with "关闭" at its bottom and nothing drawn over
+// the rest (a caption frame control crossed it with a close glyph).
+TEST_F(ChromaticGrid, ASwitchedOffChannelShowsOnlyItsText) {
+    Make(2, 1, 2);
+    record->channelInUse[1] = 0; // group 0's second channel
+    plat::test::WindowCanvas canvas(600, 400);
+    Bind();
+    plat::test::WindowCanvas::Repaint(host.GetSafeHwnd());
+    const CPoint centre = Cell(0, 0, 2);
+    const COLORREF face = canvas.Pixel(centre.x - kW / 2 + 3, centre.y - kH / 2 + 3);
+    int marked = 0, text = 0;
+    for (int x = centre.x - kW / 2 + 3; x < centre.x + kW / 2 - 3; ++x) {
+        for (int y = centre.y - kH / 2 + 3; y < centre.y - kH / 2 + 8; ++y)
+            marked += canvas.Pixel(x, y) != face;
+        for (int y = centre.y; y < centre.y + kH / 2 - 2; ++y)
+            text += canvas.Pixel(x, y) != face;
+    }
+    EXPECT_EQ(marked, 0) << "something drawn above the text";
+    EXPECT_GT(text, 0) << "no text at the bottom";
+}
+
 TEST_F(ChromaticGrid, HeadRowsChainTheirYPositions) {
     Make(1, 3, 2);
     record->yOffset2[0][0] = 480;
