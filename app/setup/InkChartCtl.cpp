@@ -69,8 +69,11 @@ void CInkChartCtl::Draw(CDC &dc) {
             dc.SetTextColor(ink);
             text.Format("%dL", k + 1);
             dc.TextOut(x0 + 4, 1, text);
-            text.Format("%0.1f%%", static_cast<double>(r) * 100.0);
-            dc.TextOut(x0 + 4, h - 58, text);
+            // The coverage stays inside its bar's slot, shortened when the slot is narrow, so
+            // that neighbouring bars' figures never run into each other.
+            CRect figure(x0 + 1, h - 58, x0 + slot - 1, h - 42);
+            text = InkCoverageText(dc, r, figure.Width());
+            dc.DrawText(text, &figure, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
             if (k == 0) {
                 CRect cell(x0, h - 40, x0 + m_levels * slot, h - 20);
                 dc.Draw3dRect(&cell, RGB(0x14, 0x14, 0x14), RGB(0, 0, 0));
@@ -86,6 +89,16 @@ void CInkChartCtl::Draw(CDC &dc) {
         dc.DrawText(text, &sum, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     dc.SelectObject(old);
+}
+
+CString InkCoverageText(CDC &dc, float coverage, int width) {
+    const double percent = static_cast<double>(coverage) * 100.0;
+    CString text;
+    for (const char *format : {"%0.1f%%", "%0.0f%%", "%0.0f"}) {
+        text.Format(format, percent);
+        if (dc.GetTextExtent(text).cx <= width) break;
+    }
+    return text;
 }
 
 void CInkChartCtl::OnPaint() {

@@ -6,6 +6,10 @@
 #include "app/setup/InkEstimate.h"
 #include "platform/ui/ctrl/mfc/Button.h"
 
+// A coverage (0..1) as a percentage that fits width pixels in dc's font: one decimal, else none,
+// else without the sign; the last one when none fits.
+ZIRA_EXPORT CString InkCoverageText(CDC &dc, float coverage, int width);
+
 class ZIRA_EXPORT CInkChartCtl : public CStatic {
     DECLARE_DYNAMIC(CInkChartCtl)
 public:

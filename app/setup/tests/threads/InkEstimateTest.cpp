@@ -3,6 +3,7 @@
 // user-interface thread (ThreadSanitizer stage).
 #include "app/core/ImageSourceLease.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/setup/InkChartCtl.h"
 #include "app/setup/InkEstimate.h"
 #include "app/setup/InkVolDialog.h"
 #include "editors/common/tests/EditorTestKit.h"
@@ -122,6 +123,34 @@ TEST_F(InkEstimateTest, CountsByDepthWithLevelsAndVolume) {
     empty.bitsPerPixel = 2;
     zira::InkEstimateFromCounts(empty, e);
     EXPECT_EQ(0.0f, e.volume[0]);
+}
+
+// A bar's coverage figure fits its slot, shortened as the slot narrows, so that neighbouring
+// figures never run together ("0.0%100.0%0.0%").
+TEST(InkChart, CoverageFiguresFitTheirBars) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CFont font;
+    font.CreateFont(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                    "Arial");
+    CFont *old = dc.SelectObject(&font);
+    const int wide = dc.GetTextExtent(CString("100.0%")).cx;
+    const int whole = dc.GetTextExtent(CString("100%")).cx;
+    const struct {
+        float coverage;
+        int width;
+        const char *shown;
+    } cases[] = {{1.0f, wide, "100.0%"},   {1.0f, wide - 1, "100%"}, {0.126f, whole, "13%"},
+                 {1.0f, whole - 1, "100"}, {1.0f, 2, "100"},         {0.0f, wide, "0.0%"}};
+    for (const auto &c : cases) {
+        const CString text = InkCoverageText(dc, c.coverage, c.width);
+        EXPECT_EQ(text, CString(c.shown)) << c.width;
+        if (c.width > 2) {
+            EXPECT_LE(dc.GetTextExtent(text).cx, c.width) << c.shown;
+        }
+    }
+    dc.SelectObject(old);
 }
 
 TEST_F(InkEstimateTest, TheDialogCountsOnceThenShowsTheCacheUntilItIsDamaged) {
