@@ -65,8 +65,8 @@ ChartLayout LayoutWaveChart(int width, int height, const tag_GHWAVETIMESEG *tabl
     auto line = [&c](ChartPen pen, int x1, int y1, int x2, int y2) {
         c.lines.push_back({pen, POINT{x1, y1}, POINT{x2, y2}});
     };
-    auto text = [&c](std::string s, int x, int y, bool large = false) {
-        c.texts.push_back({std::move(s), POINT{x, y}, large});
+    auto text = [&c](std::string s, int x, int y, bool large = false, bool opaque = false) {
+        c.texts.push_back({std::move(s), POINT{x, y}, large, opaque});
     };
 
     // Axes with their arrow heads.
@@ -122,8 +122,8 @@ ChartLayout LayoutWaveChart(int width, int height, const tag_GHWAVETIMESEG *tabl
         }
     }
 
-    text("电压/V", 30, 0);
-    text("时间/us", o - 40, y0 - 20);
+    text("电压/V", 30, 0, false, true);
+    text("时间/us", o - 40, y0 - 20, false, true);
     if (!table) return c;
 
     // The channel's polyline through all pulses in use.
@@ -198,10 +198,11 @@ void RenderWaveChart(HDC dc, const ChartLayout &c) {
     large.lfHeight = -16; // 12 point
     HFONT fonts[2] = {CreateFontIndirect(&small), CreateFontIndirect(&large)};
     const HGDIOBJ oldFont = SelectObject(dc, fonts[0]);
-    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, RGB(255, 255, 255));
     SetTextColor(dc, RGB(0, 0, 0));
     for (const ChartText &t : c.texts) {
         SelectObject(dc, fonts[t.large ? 1 : 0]);
+        SetBkMode(dc, t.opaque ? OPAQUE : TRANSPARENT);
         TextOut(dc, t.at.x, t.at.y, t.text.c_str(), static_cast<int>(t.text.size()));
     }
     SelectObject(dc, oldFont);

@@ -34,6 +34,9 @@ struct ChartText {
     std::string text;
     POINT at;
     bool large; // the 12-point row captions; the rest are 8 point
+    // The axis captions sit on the grid: they are drawn on the chart's white so that no grid line
+    // crosses them.
+    bool opaque = false;
 };
 
 // Everything the chart draws, in drawing order, computed from the control's size and the data.

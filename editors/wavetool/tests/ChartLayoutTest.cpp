@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -139,6 +140,41 @@ TEST(WaveChart, EdgeCasesOfSizeAndData) {
     // Channel pens.
     EXPECT_EQ(wavetool::ChannelColour(0), RGB(0, 174, 239));
     EXPECT_EQ(wavetool::ChannelColour(6), RGB(255, 255, 255));
+}
+
+// The axis captions sit where the grid runs (the top line at y = 10 crosses "电压/V"): no grid
+// dot shows inside their text boxes.
+TEST(WaveChart, NoGridLineCrossesTheAxisCaptions) {
+    const ChartLayout c = wavetool::LayoutWaveChart(720, 736, nullptr, 0, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    HBITMAP bitmap = CreateBitmap(c.width, c.height, 1, 32, nullptr);
+    ASSERT_NE(bitmap, nullptr);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    wavetool::RenderWaveChart(dc, c);
+    LOGFONT small{};
+    small.lfHeight = -11;
+    std::snprintf(small.lfFaceName, sizeof small.lfFaceName, "%s", "Arial");
+    HFONT font = CreateFontIndirect(&small);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    int captions = 0;
+    for (const auto &t : c.texts) {
+        if (t.text != "电压/V" && t.text != "时间/us") continue;
+        ++captions;
+        SIZE size{};
+        GetTextExtentPoint32(dc, t.text.c_str(), static_cast<int>(t.text.size()), &size);
+        int grid = 0;
+        for (int y = t.at.y; y < t.at.y + size.cy; ++y)
+            for (int x = t.at.x; x < t.at.x + size.cx; ++x)
+                grid += GetPixel(dc, x, y) == RGB(85, 153, 170);
+        EXPECT_EQ(grid, 0) << t.text;
+    }
+    EXPECT_EQ(captions, 2);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 } // namespace
