@@ -16,7 +16,7 @@ BOOL CreateFrameBars(CWnd *frame, UINT toolBarId, CToolBar &toolBar, CStatusBar 
     if (!statusBar.Create(frame) ||
         !statusBar.SetIndicators(kIndicators, sizeof kIndicators / sizeof kIndicators[0]))
         return FALSE;
-    statusBar.SetPaneText(0, "Ready");
+    statusBar.SetPaneText(0, "就绪");
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 // The bars of an editor program's main frame: a flat tool bar from the TOOLBAR resource (and its
 // bitmap) of the frame's id, and a status bar with the message pane and the CAP, NUM and SCRL
-// indicators, showing "Ready".
+// indicators, showing "就绪" (ready).
 #pragma once
 
 #include "platform/ui/ctrl/mfc/StatusBar.h"

@@ -60,7 +60,7 @@ TEST_F(PelvorWindow, NewDocumentShowsTwentyOnePointsOfSixChannels) {
     EXPECT_FLOAT_EQ(chart->Scale().lower, 0.94f);
     EXPECT_FLOAT_EQ(chart->Scale().upper, 1.06f);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(TextOf(frame->m_hWnd), "Untitled - Pelvor");
+    EXPECT_EQ(TextOf(frame->m_hWnd), "无标题 - Pelvor");
     // The panes start at their sizes side by side: the table 350 pixels wide on the left.
     CRect left, right;
     table->GetWindowRect(&left);

@@ -396,6 +396,7 @@ const Symbol kSymbols[] = {
     {"ID_VIEW_STATUS_BAR", 0xE801, nullptr},
     {"ID_NEXT_PANE", 0xE150, nullptr},
     {"ID_PREV_PANE", 0xE151, nullptr},
+    {"AFX_IDS_UNTITLED", 0xE001, nullptr},
     {"ID_INDICATOR_EXT", 0xE700, nullptr},
     {"ID_INDICATOR_CAPS", 0xE701, nullptr},
     {"ID_INDICATOR_NUM", 0xE702, nullptr},
