@@ -13,7 +13,7 @@
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
 #include "editors/common/WaveConfig.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 #include "imgsrc/RdvFile.h"
 #include "platform/File.h"
 #include "platform/ui/res/ResourceTable.h"

@@ -9,7 +9,7 @@
 #include "app/core/InkJetVolFile.h"
 #include "app/core/KmWaveTable.h"
 #include "app/core/SysParamFile.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "app/core/LibraryFolder.h"
 #include "platform/Path.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/AppStrings.h"
 #include "app/res/TextIds.h"
-#include "engine/control/KeObj.h"
+#include "engine/print/KTX.h"
 #include "platform/MessageBox.h"
 #include "platform/Sync.h"
 

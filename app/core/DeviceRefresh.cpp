@@ -4,7 +4,7 @@
 #include "app/core/ErrorCodes.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 
 #include <bit>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "app/core/ZIRAApp.h"
 #include "app/res/MainRes.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 

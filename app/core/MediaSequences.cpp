@@ -4,7 +4,7 @@
 #include "app/core/ErrorCodes.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/TextIds.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "records/Units.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "app/core/AppHelpers.h"
 #include "app/core/RecordFigures.h"
 #include "app/res/TextIds.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 #include "platform/AtomicFile.h"
 
 #include <cstring>

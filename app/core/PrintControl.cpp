@@ -10,7 +10,7 @@
 #include "app/core/TaskUsage.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/TextIds.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Time.h"

@@ -5,7 +5,7 @@
 #include "app/core/ErrorCodes.h"
 #include "app/core/LoginMark.h"
 #include "app/res/TextIds.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 

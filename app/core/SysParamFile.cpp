@@ -3,7 +3,7 @@
 #include "app/core/ConfigChecksums.h"
 #include "app/core/FileBytes.h"
 #include "app/core/RecordFigures.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 

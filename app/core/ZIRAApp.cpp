@@ -9,7 +9,7 @@
 #include "app/core/NetPrintThread.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/RipRasterWait.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/Clock.h"
 #include "platform/Handle.h"

@@ -9,7 +9,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
 #include "app/res/MainRes.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 

@@ -10,7 +10,7 @@
 #include "app/res/MainRes.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "engine/print/PrintTaskItem.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
@@ -170,8 +170,9 @@ bool CZIRADlg::PollCycle(PollCycleState &s) {
     CKTX &ktx = app.m_ktx;
     tag_Printer_Info *info = ktx.GetCurPrinterInfo();
     if (info) {
-        if (info->printSpeedLevel != s.headBoardData) {
-            s.headBoardData = info->printSpeedLevel;
+        // The print manager writes the class from its own thread.
+        if (const INT32 level = ktx::SharedLoad(info->printSpeedLevel); level != s.headBoardData) {
+            s.headBoardData = level;
             SendMessage(WM_STATUS_FLAGS, kStatusHeadBoardData, reinterpret_cast<LPARAM>(info));
         }
         if (ktx::SharedLoad(info->printState[0]) != 0) {

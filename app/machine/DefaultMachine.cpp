@@ -14,7 +14,7 @@
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
 #include "editors/common/WaveConfig.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 #include "formats/EnvelopeFile.h"
 #include "formats/VarnoxCipher.h"
 #include "platform/AtomicFile.h"

@@ -4,6 +4,7 @@
 
 #include "app/res/CalibrationRes.h"
 #include "app/setup/StpValConvDlg.h"
+#include "records/SharedField.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -190,7 +191,7 @@ void CASetpCtrl::OnPaint() {
     if (m_record)
         for (int i = 1; i <= m_columns; ++i) {
             CRect top((i + 1) * kCell - m_scroll, 0, (i + 2) * kCell - m_scroll, kRow);
-            const bool current = m_highlight && *m_highlight == i - 1;
+            const bool current = m_highlight && ktx::SharedLoad(*m_highlight) == i - 1;
             dc.SetTextColor(current ? 0x0000FF : 0);
             dc.DrawText(ColumnTitle(i), &top, kCentred);
             CRect bottom = top;

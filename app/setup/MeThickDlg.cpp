@@ -8,7 +8,7 @@
 #include "app/setup/HeadHeightFormula.h"
 #include "app/setup/McLifterDlg.h"
 #include "app/setup/MediaPosDlg.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 

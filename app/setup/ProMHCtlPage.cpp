@@ -9,7 +9,7 @@
 #include "app/setup/MMValDialog.h"
 #include "app/setup/ParamField.h"
 #include "app/setup/ShownNumber.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/res/ImageResources.h"

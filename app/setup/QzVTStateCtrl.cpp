@@ -5,8 +5,8 @@
 #include "app/setup/TVPlayCtrl.h"
 #include "app/setup/VtLayout.h"
 #include "editors/common/PrintHeadOpt.h"
-#include "engine/control/PrinterInfo.h"
-#include "engine/control/SharedField.h"
+#include "records/PrinterInfo.h"
+#include "records/SharedField.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/gdi/TextContrast.h"
 

@@ -3,7 +3,7 @@
 #include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
 #include "app/res/TextIds.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "imgsrc/RipItem.h"
 #include "imgsrc/RipManager.h"
 #include "platform/AtomicFile.h"

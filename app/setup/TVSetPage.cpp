@@ -8,7 +8,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/res/SetupVoltageRes.h"
 #include "app/setup/HeadConfigFile.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"

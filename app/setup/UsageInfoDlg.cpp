@@ -5,7 +5,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/res/SetupInfoRes.h"
 #include "app/setup/UsageInfo.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/ui/MessageMap.h"
 
 #include <cstring>

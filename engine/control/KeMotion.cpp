@@ -5,7 +5,7 @@
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "records/Units.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -164,7 +164,7 @@ int CKeObj::ManualMove(unsigned axis, int direction, unsigned speed, unsigned di
             room = std::max<INT64>(room, 0);
             if (!(flags & 1)) d = std::min(d, room);
         }
-        if (d != 0) Info().manualMoveFlag = 1;
+        if (d != 0) ktx::SharedStore(Info().manualMoveFlag, 1);
         INT option = 1;
         if (!SingleYDrive()) {
             MOV_EnableYOutput(!(flags & 4), !(flags & 8));

@@ -1,6 +1,6 @@
 #include "engine/control/KtxGlobals.h"
 
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "records/PrintParam.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>

@@ -4,8 +4,8 @@
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
-#include "engine/control/PrintParamInit.h"
-#include "engine/control/SharedField.h"
+#include "records/PrintParamInit.h"
+#include "records/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"

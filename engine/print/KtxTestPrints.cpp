@@ -5,7 +5,7 @@
 #include "engine/print/KTX.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/AdjCharts.h"
 #include "engine/print/PrintGlobals.h"

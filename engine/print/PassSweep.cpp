@@ -7,7 +7,7 @@
 #include "dataproc/PassImgDes.h"
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/KTX.h"
 #include "engine/print/PrintGlobals.h"

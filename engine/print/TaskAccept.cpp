@@ -4,7 +4,7 @@
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/PrintGlobals.h"
 #include "engine/print/detail/ModeWords.h"

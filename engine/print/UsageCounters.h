@@ -4,7 +4,7 @@
 #pragma once
 
 #include "records/PrintParam.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/WinTypes.h"
 
 struct tag_PASSIMG_DES;

@@ -1,7 +1,7 @@
 // "sysparam.cfg" and its twin: which file is taken, how a damaged pair is kept, what is written.
 #include "app/core/ConfigChecksums.h"
 #include "app/core/SysParamFile.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

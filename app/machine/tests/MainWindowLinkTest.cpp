@@ -6,7 +6,7 @@
 #include "app/core/StatusPoll.h"
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/MainRes.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/Path.h"
 #include "device/vodrak/LegacyDeviceApi.h"
 

@@ -11,7 +11,7 @@
 #include "app/core/UsageRecord.h"
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/MainRes.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

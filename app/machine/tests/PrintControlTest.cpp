@@ -7,7 +7,7 @@
 #include "app/core/UsageRecord.h"
 #include "app/machine/tests/AppFixture.h"
 #include "app/machine/tests/PrintFixture.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 
 #include <algorithm>
 #include <cstring>

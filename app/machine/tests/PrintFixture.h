@@ -10,7 +10,7 @@
 #include "app/core/ZIRAApp.h"
 #include "app/machine/tests/AppFixture.h"
 #include "app/machine/tests/FileTask.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 
 #include <cstring>
 #include <deque>

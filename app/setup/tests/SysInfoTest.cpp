@@ -9,7 +9,7 @@
 #include "app/setup/tests/SetupFixture.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/MessageBox.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "imgsrc/RdvFile.h"
 #include "imgsrc/RipManager.h"
 #include "testsupport/TempFolder.h"

@@ -10,7 +10,7 @@
 #include "app/setup/tests/SetupFixture.h"
 #include "editors/common/InkConfig.h"
 #include "editors/common/PrintHeadOpt.h"
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/dlgs/FileDialog.h"

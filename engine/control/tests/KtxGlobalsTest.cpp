@@ -1,5 +1,5 @@
 #include "engine/control/KtxGlobals.h"
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 
 TEST(KtxGlobals, HoldTheDefaultsWhenTheLibraryIsLoaded) {
     auto param = std::make_unique<tag_PRINT_PARAM>();

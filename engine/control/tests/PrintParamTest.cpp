@@ -1,4 +1,4 @@
-#include "engine/control/PrintParamInit.h"
+#include "records/PrintParamInit.h"
 
 #include <gtest/gtest.h>
 

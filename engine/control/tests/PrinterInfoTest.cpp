@@ -1,4 +1,4 @@
-#include "engine/control/PrinterInfo.h"
+#include "records/PrinterInfo.h"
 
 #include <gtest/gtest.h>
 

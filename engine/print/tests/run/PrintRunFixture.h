@@ -10,7 +10,7 @@
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "device/vodrak/detail/State.h"
 #include "engine/control/KtxGlobals.h"
-#include "engine/control/SharedField.h"
+#include "records/SharedField.h"
 #include "engine/control/tests/HeadLayout.h"
 #include "engine/print/KTX.h"
 #include "engine/print/PrintGlobals.h"

@@ -1,19 +1,43 @@
 // The printer information record: the run-time state of the printer (device versions, the print
 // status and pass counters of the print manager, the Y-encoder recount totals, data read back from
 // the head-driver boards and their microcontrollers, per-channel head states and the caller's
-// current print task). KTX keeps one for the process (KtxGlobals.h); the application reads it and
-// keeps some counters in it in place. Nothing stores the record as a whole; the application stores
-// its usage record (bytes 12896..15335) itself.
+// current print task). The device controller keeps one for the process (KtxGlobals.h) and the print
+// manager hands it out (CKTX::GetCurPrinterInfo); the application reads it and keeps its usage
+// counters in it in place. Nothing stores the record as a whole; the application stores its usage
+// record (bytes 12896..15335) itself.
 //
-// Threads: the record is shared by every thread of the process without a lock. Fields written by
-// one thread while another reads them go through ktx::SharedLoad / ktx::SharedStore
-// (SharedField.h); the Y recount fields (72..96) change only under the controller's recount lock.
+// Who writes what, and how the readers on other threads reach it (no lock guards the record as a
+// whole):
+// - The device controller (on whichever thread runs a device call, under the caller's device
+//   lock) writes the versions, the head-driver readings (identities, voltage words, temperatures,
+//   voltages, channel states, driver information, VCOM and microcontroller words) and the
+//   reconnect request printState[0]. Words that the status poll or a set-up page reads while a
+//   device call may write them go through ktx::SharedLoad / ktx::SharedStore (SharedField.h).
+// - The print manager (its print thread, and the caller's thread that starts a task or a test
+//   print) writes printStatus, the pass counters, completedTasks, mediaStep, imageStartDistance,
+//   printSpeedLevel (also a step calibration's class) and currentTask with SharedStore/SharedAdd;
+//   readers on other threads use SharedLoad. manualMoveFlag is raised by a manual move of the
+//   device controller and cleared by the print manager, both with SharedStore. The Y recount
+//   fields (72..96) change only under the device controller's recount lock (m_yRecountLock),
+//   together.
+// - The reconnect hand-shake printState[0..1]: the print thread (or a motion call that lost the
+//   board) raises printState[0]; the main window's status poll answers with printState[1] = 1 and
+//   clears printState[0]; all through SharedStore/SharedLoad.
+// - The usage record (12896..15335): the application's user-interface thread loads it at start,
+//   adds a job's usage in place at the job's end, refreshes the board's device usage counters
+//   (deviceUsageTotal, deviceUsageCounter) on request, and stores it. The print thread adds the
+//   ink counters in place at the end of a run, before it reports the run's end, and at the start
+//   of the next task once the previous run's thread is idle. So the two never write at once: the
+//   end report (a posted message) orders the print thread's writes before the application's,
+//   and no lock is needed.
 //
 // Several fields are read under two names by different users of the record; the second reading is
 // given as "also read as". Fields that share bytes on purpose are marked "SHARED BYTES".
 #pragma once
 
 #include "platform/WinTypes.h"
+
+#include <cstring>
 
 struct tag_PRINT_TASKITEM; // the print manager's task record
 
@@ -183,6 +207,13 @@ inline BYTE *UsageRecord(tag_Printer_Info &info) {
 
 // Zeroes the record and gives it the load-time defaults: 8192 at 0 (64-bit), 1000 at 124,
 // 0x8000 at 132, 16 at 12856, no current task.
-void InitPrinterInfoDefaults(tag_Printer_Info &info);
+inline void InitPrinterInfoDefaults(tag_Printer_Info &info) {
+    std::memset(&info, 0, sizeof(info));
+    info.loadMark = 8192;
+    info.mediaStep = 1000;
+    info.headHeightPosition = 0x8000;
+    info.x1001ClockDivider = 16;
+    info.currentTask = nullptr;
+}
 
 } // namespace ktx
