@@ -1,6 +1,7 @@
 #include "dataproc/ConvertPool.h"
 
 #include "platform/Sync.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <string>
@@ -21,7 +22,7 @@ std::string EventName(const char *prefix, int thread) {
 ConvertLayout MakeConvertLayout(unsigned processors, int headType) {
     ConvertLayout layout;
     layout.nThreads = processors < 3 ? 1 : std::clamp(int(processors / 2), 2, kMaxConvertThreads);
-    layout.nPerRound = headType == 17 ? 16 : 1;
+    layout.nPerRound = heads::Of(headType).slanted ? 16 : 1;
     layout.nStep = layout.nPerRound * layout.nThreads;
     return layout;
 }

@@ -13,6 +13,7 @@
 #include "dataproc/PassBuffer.h"
 #include "dataproc/PassDump.h"
 #include "records/PrintParam.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,47 +26,24 @@ namespace {
 constexpr DWORD kCollectWaitMs = 100;
 constexpr int kKJNozzles = 2656;
 
-bool IsKJ(int headType) {
-    return headType == 25 || headType == 31;
-}
-
-// Head types whose rows alternate the reverse flag, and the row divisor of the alternation.
-int AlternationDivisor(int headType) {
-    switch (headType) {
-    case 2:
-    case 10:
-    case 11:
-    case 12:
-        return 1;
-    case 13:
-    case 24:
-    case 28:
-        return 2;
-    case 29:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // Slot row of nozzle j of a channel by head type (before the spare rows).
 int DestinationRow(int headType, int j, int m, int mCeil, int columnBits, int spare, int channel,
                    bool mirrored) {
     const int jm = mirrored ? m - j - 1 : j;
     const int h2 = mCeil / 2;
     const int b = columnBits / 2;
-    switch (headType) {
-    case 22: {
+    switch (heads::Of(headType).rowPlacement) {
+    case heads::RowPlacement::kFromBothEnds: {
         const int half = jm / 2;
         if (j % 2 == 0) return jm > 179 ? 185 - half : 191 - half;
         return jm >= 180 ? half + 204 : half + 198;
     }
-    case 19: {
+    case heads::RowPlacement::kHalvesByChannel: {
         const bool even = (channel % 2 == 0) != mirrored;
         const int i = even ? j + spare : spare - j - 1 + m;
         return (i < h2 ? i + h2 : i - h2) - spare;
     }
-    case 15: {
+    case heads::RowPlacement::kHalvesByBank: {
         const bool bit3 = (channel & 8) != 0;
         if (!mirrored) {
             if (j < h2) return bit3 ? b + j : b - j - 1 + h2;
@@ -73,12 +51,12 @@ int DestinationRow(int headType, int j, int m, int mCeil, int columnBits, int sp
         }
         return j < h2 ? h2 - j - 1 : b - j - 1 + mCeil;
     }
-    case 25:
-    case 31:
+    case heads::RowPlacement::kMirrored:
         return jm;
-    default:
-        return j;
+    case heads::RowPlacement::kInOrder:
+        break;
     }
+    return j;
 }
 
 // Slot row of nozzle j of a channel after the spare rows (head type 17: in nozzle order, its
@@ -88,7 +66,7 @@ int SlotLine(const tag_PRINT_PARAM &P, int linesPerSlot, int spare, int channel,
     const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
     const int perRow = std::max(P.nozzlesPerRow, 0);
     const int m = perRow / rows, mCeil = (perRow + rows - 1) / rows;
-    if (P.headType == 17) return j + spare;
+    if (heads::Of(P.headType).slanted) return j + spare;
     return DestinationRow(P.headType, j, m, mCeil, linesPerSlot, spare, channel, mirrored) + spare;
 }
 
@@ -166,6 +144,7 @@ bool ProcSteps::PlanChannels(JobValues &job) {
     const tag_PRINT_PARAM &P = *job.pParam;
     const ProcParams &o = m_params;
     const int headType = P.headType;
+    const heads::HeadTypeDesc &type = heads::Of(headType);
     const int colours = std::clamp(P.colourCount, 0, ktx::kMaxColours);
     const int heads = std::clamp(P.headsPerColour, 0, ktx::kMaxHeadsPerColour);
     const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
@@ -194,9 +173,11 @@ bool ProcSteps::PlanChannels(JobValues &job) {
     cj.trim = P.trimColumns != 0 && !job.bNoInk && !job.bCalibration;
     m_lineLen = LineBytes(job);
     m_spareRows = std::clamp(P.dataLineOffset, 0, std::max(columnBits, 0));
-    m_wordConverter = (columnBits * cj.bits) % 32 == 0 && headType != 28;
+    // Nozzles with unused ones between their blocks go through the nozzle map.
+    const bool gapped = type.nozzleBlockGap != 0;
+    m_wordConverter = (columnBits * cj.bits) % 32 == 0 && !gapped;
     m_linesPerSlot = columnBits;
-    if (headType == 28) m_linesPerSlot = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
+    if (gapped) m_linesPerSlot = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
     m_nozzleMap = BuildNozzleMap(headType, size_t(std::max(m_linesPerSlot, 0)) + 1024);
     cj.slotMap = m_nozzleMap.data();
     cj.slotMapSize = int(m_nozzleMap.size());
@@ -205,7 +186,7 @@ bool ProcSteps::PlanChannels(JobValues &job) {
     for (int g = 0; g < 4; ++g)
         m_cardColumnBytes[g] = CardColumnBytes(m_groups, g, o.nColumnBytes);
     m_leftColumns = 0;
-    if (headType == 15 && (P.grayWord & 7)) m_leftColumns += P.wideColumnMargin;
+    if (type.widensGrayColumns && (P.grayWord & 7)) m_leftColumns += P.wideColumnMargin;
     m_passColumns = job.nColumns + o.nExtraColumns;
     m_dataEnd = 0;
     for (int g = 0; g < 4; ++g)
@@ -225,22 +206,23 @@ bool ProcSteps::PlanChannels(JobValues &job) {
     // Slots: the word converter writes a pass straight into the pass buffer unless the columns are
     // repeated for X copies; the other head families convert into a slot buffer first.
     const bool copies = job.nXCopies > 1 || job.nXPartColumns > 0;
-    const bool direct = m_wordConverter && !IsKJ(headType) && headType != 17 && !copies;
+    const bool direct = m_wordConverter && !type.kj && !type.slanted && !copies;
     m_clearWhole = !direct;
     const int perChannel = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
-    // Head type 22 places a row's nozzles from both ends of a 400-row layout.
-    m_rowsPerSlot = std::max({m_linesPerSlot, perChannel, IsKJ(headType) ? kKJNozzles : 0,
-                              headType == 22 ? perChannel + 210 : 0}) +
+    // A head that places a row's nozzles from both ends of a 400-row layout needs room for both.
+    const bool bothEnds = type.rowPlacement == heads::RowPlacement::kFromBothEnds;
+    m_rowsPerSlot = std::max({m_linesPerSlot, perChannel, type.kj ? kKJNozzles : 0,
+                              bothEnds ? perChannel + 210 : 0}) +
                     m_spareRows + 16;
     // The slot buffers of every channel; their memory is kept from job to job.
     size_t outBytes = 0;
-    if (IsKJ(headType)) {
+    if (heads::Of(headType).kj) {
         int count = 0;
         KJTable(headType, &count);
         const int kjWords = (count * cj.bits + 31) / 32;
         const int kjColumns = cj.width / cj.xStep + cj.kjMaxOffset + 33;
         outBytes = size_t(kjColumns) * std::max(4 * kjWords, o.nColumnBytes);
-    } else if (!direct && headType != 17) {
+    } else if (!direct && !type.slanted) {
         outBytes = size_t(cj.maxColumns + 1) * std::max(o.nColumnBytes, 4) + 64;
     }
     const size_t inBytes = size_t(m_rowsPerSlot) * m_lineLen;
@@ -266,7 +248,8 @@ bool ProcSteps::PlanChannels(JobValues &job) {
                 cp.lastHead = h >= lastHead;
                 cp.enabled = P.channelValue[ch] != 0 && fits;
                 int reverse = P.headMirror ? 0 : 1;
-                if (const int div = AlternationDivisor(headType); div > 0 && (r / div) % 2)
+                if (const int div = heads::Of(headType).reverseAlternation;
+                    div > 0 && (r / div) % 2)
                     reverse = P.headMirror ? 1 : 0;
                 cp.reverse = reverse;
                 cp.place = std::max(CardChannelPlace(m_groups, cp.channel), 0);
@@ -323,7 +306,7 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
         int p = step * k - hw.first;
         int w = p + hw.windowWord;
         bool prints = true;
-        if (headType == 17) {
+        if (heads::Of(headType).slanted) {
             const int s = kSkip17[cp.row % 4];
             prints = j >= s;
             p = rows * j + kStart17[cp.row % 16];
@@ -401,6 +384,7 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
     const tag_PRINT_PARAM &P = *job.pParam;
     ConvertPool &pool = *job.pPool;
     const int headType = P.headType;
+    const bool slanted = heads::Of(headType).slanted;
     const int d = des.nDirection ? 1 : 0;
     const int L = (P.headOption != 0) ? 1 - d : d;
     const int Lp = job.bMirror ? L : 1 - L;
@@ -464,9 +448,8 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
         slot.nColour = cp.colour;
         slot.nInkIndex = P.colourSelector[cp.colour] & 15;
         slot.fInk = 0;
-        if (m_direct[cp.channel] || headType == 17) {
-            const size_t from =
-                headType == 17 ? AngledBlockOffset(cp, cp.place, colBytes) : cp.offset;
+        if (m_direct[cp.channel] || slanted) {
+            const size_t from = slanted ? AngledBlockOffset(cp, cp.place, colBytes) : cp.offset;
             slot.pOut = des.pBuffer + from + size_t(first) * cardBytes;
             slot.nColStride = cardBytes;
             if (!m_clearWhole) {
@@ -479,7 +462,7 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
         } else {
             slot.pOut = m_slots[cp.channel].out.Data();
             slot.nColStride =
-                IsKJ(headType)
+                heads::Of(headType).kj
                     ? int(m_slots[cp.channel].outBytes /
                           size_t(m_convert.width / m_convert.xStep + m_convert.kjMaxOffset + 33))
                     : m_params.nColumnBytes;
@@ -522,17 +505,18 @@ void ProcSteps::Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan 
                         ChannelSlot &slot, size_t at, bool forward) {
     const int headType = job.pParam->headType;
     float ink = slot.fInk;
-    if (!m_direct[cp.channel] && headType != 17) {
+    if (!m_direct[cp.channel] && !heads::Of(headType).slanted) {
         const int cardBytes = m_cardColumnBytes[cp.card];
-        const int columns = IsKJ(headType) ? ConvertedColumns(m_convert) + m_convert.kjMaxOffset
-                                           : ConvertedColumns(m_convert);
+        const int columns = heads::Of(headType).kj
+                                ? ConvertedColumns(m_convert) + m_convert.kjMaxOffset
+                                : ConvertedColumns(m_convert);
         const size_t colBytes = size_t(m_params.nColumnBytes);
         const BYTE *out = slot.pOut;
         const size_t stride = size_t(slot.nColStride);
         BYTE *const end = des.pBuffer + m_dataEnd;
         // KJ columns carry bits of neighbouring image columns (the rows' X offsets): they are
         // ORed into the cleared pass buffer, and a partial copy keeps only its own columns' bits.
-        const bool kj = IsKJ(headType);
+        const bool kj = heads::Of(headType).kj;
         const bool mirror = job.pPool->Settings().bMirror != 0;
         auto copyColumns = [&](int firstColumn, int count, int from, bool tail = false) {
             for (int c = 0; c < count; ++c) {
@@ -602,18 +586,15 @@ int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlo
     const bool forward = cs.nDirection != 0;
     const BYTE *lines = s.pIn;
     const int headType = P->headType;
-    switch (headType) {
-    case 31:
-    case 25:
+    if (heads::Of(headType).kj) {
         ConvertKJ(cj, headType, lines, s.pOut, cs.nLineLen, s.nColStride, forward, cs.bMirror != 0,
                   range);
         return 0;
-    case 17:
+    }
+    if (heads::Of(headType).slanted) {
         ConvertAngled(cj, lines, s.pOut, slotIndex % 32, cs.nLineLen, cs.nLinesPerSlot,
                       cj.bytesPerColumn, s.nColStride, forward, s.bReverse != 0, range);
         return 0;
-    default:
-        break;
     }
     const int weights[4] = {job.abyDropWeight[0], job.abyDropWeight[1], job.abyDropWeight[2],
                             job.abyDropWeight[3]};
@@ -643,7 +624,7 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     const tag_PRINT_PARAM &P = *job.pParam;
     // A selective bar stays off for a channel none of whose lines printed (angled heads: whose
     // bytes no nozzle of its block printed into, below).
-    if (job.bBarSelective && P.headType != 17 &&
+    if (job.bBarSelective && !heads::Of(P.headType).slanted &&
         std::none_of(used.begin(), used.end(), [](BYTE b) { return b; }))
         return;
     const bool mirror = job.pPool->Settings().bMirror != 0;
@@ -653,7 +634,7 @@ void ProcSteps::PlaceBars(const JobValues &job, tag_PASSIMG_DES &des, const Chan
     const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
     const int nozzles = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
     const BYTE *mask = nullptr;
-    if (job.bBarSelective && !kj && P.headType == 17) {
+    if (job.bBarSelective && !kj && heads::Of(P.headType).slanted) {
         AngledBarMask(job, cp);
         if (std::none_of(m_barColumn.begin(), m_barColumn.end(), [](BYTE b) { return b; })) return;
         mask = m_barColumn.data();

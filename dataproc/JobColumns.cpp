@@ -7,6 +7,7 @@
 #include "dataproc/detail/PrintModeFields.h"
 #include "dataproc/detail/RecordField.h"
 #include "records/PrintParam.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,8 @@ int SizeJobColumns(JobValues &job, const tag_PRINT_PARAM &P, tag_IMGPROCMODE &R,
     ColourBars(job, P, R);
     INT64 columns = CopyColumns(job, R);
     columns += INT64(job.nBarRegion) * (job.nBarMode == 3 ? 2 : 1);
-    if (P.headType == 15 && (P.grayWord & 7)) columns += 2 * INT64(P.wideColumnMargin);
+    if (heads::Of(P.headType).widensGrayColumns && (P.grayWord & 7))
+        columns += 2 * INT64(P.wideColumnMargin);
     if (columns > kMaxColumns) return kJobTooWide; // no pass buffer holds such a job
     job.nColumns = int(columns);
     R.anImageInfo[IPM_IMG_WIDTH] = job.nColumns;

@@ -8,6 +8,7 @@
 #include "dataproc/detail/PrintModeFields.h"
 #include "dataproc/detail/RecordField.h"
 #include "records/PrintParam.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ public:
             nozzles *= 2;
             job.nNozzleStep = 2;
         }
-        if (headType == 25 || headType == 31) nozzles = 2656;
+        if (heads::Of(headType).kj) nozzles = 2656;
         job.nNozzles = nozzles;
         std::memcpy(job.abyDropWeight, P.dropWeight, 4);
         if (!job.abyDropWeight[0] && !job.abyDropWeight[1] && !job.abyDropWeight[2] &&
@@ -70,7 +71,7 @@ public:
         LayerSetup &layer = job.layer;
         if (job.bVarnishOn)
             layer.nVarnishLevel = hasMode ? ModeField<INT32>(PM_VARNISH_LEVEL) : P.varnishLevel;
-        layer.fAngledMargin = (headType == 17 && yRes > 0) ? 62.0f / yRes : 0.0f;
+        layer.fAngledMargin = (heads::Of(headType).slanted && yRes > 0) ? 62.0f / yRes : 0.0f;
         if (job.bWhiteOn && !(flags & IPM_JOB_NO_WHITE)) {
             int white = hasMode ? ModeField<INT32>(PM_WHITE_MODE) : P.whiteMode;
             if (white == 6 || white == 7) {

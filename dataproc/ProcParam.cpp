@@ -4,6 +4,7 @@
 #include "dataproc/MaskModule.h"
 #include "dataproc/PassBuffer.h"
 #include "dataproc/ResultCodes.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,6 @@ constexpr UINT32 kOptPitchInterleave = 0x100000; // machine option: X factor fro
 constexpr UINT32 kBigColumn = 64u << 20;
 constexpr UINT64 kMemoryReserve = UINT64(64) << 20;
 constexpr int kKJNozzles = 2656;
-
-bool IsKJ(int headType) {
-    return headType == 25 || headType == 31;
-}
 
 int Clamp(int v, int lo, int hi) {
     return v < lo ? lo : v > hi ? hi : v;
@@ -50,34 +47,7 @@ void ApplyWhiteShift(int shift[2], int w) {
 }
 
 double HeadPitchMm(int headType) {
-    switch (headType) {
-    case 1:
-    case 2:
-    case 3:
-        return 1.41;
-    case 10:
-        return 0.55;
-    case 13:
-    case 24:
-        return 0.282;
-    case 14:
-        return 0.508;
-    case 15:
-        return 0.1693;
-    case 17:
-        return 0.0211;
-    case 25:
-    case 31:
-        return 0.0423;
-    case 27:
-    case 28:
-    case 29:
-        return 1.016;
-    case 30:
-        return 0.7618;
-    default:
-        return 1.0;
-    }
+    return heads::Of(headType).nozzlePitchMm;
 }
 
 namespace {
@@ -87,7 +57,7 @@ namespace {
 class ParamSetup {
 public:
     ParamSetup(JobValues &j, ProcParams &out)
-        : job(j), P(*j.pParam), o(out), headType(P.headType),
+        : job(j), P(*j.pParam), o(out), headType(P.headType), type(heads::Of(P.headType)),
           colours(Clamp(P.colourCount, 0, ktx::kMaxColours)),
           heads(Clamp(P.headsPerColour, 0, ktx::kMaxHeadsPerColour)),
           rows(Clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead)), perRow(std::max(P.nozzlesPerRow, 0)),
@@ -110,15 +80,15 @@ public:
     // 2. Head skew, the KJ offsets, the spare bits of a channel column.
     int SkewAndKJOffsets() {
         o.fHeadSkew = 0;
-        if (headType == 17) {
+        if (type.slanted) {
             o.fHeadSkew = float(imageXDpi * 62.0 / 1200);
         } else if (P.headAngle > 0.1f && P.yDpi > 0 && perRow > 0) {
             o.fHeadSkew =
                 float(imageXDpi / (std::tan(double(P.headAngle)) * P.yDpi) * rows / perRow);
         }
-        if (IsKJ(headType)) {
+        if (type.kj) {
             o.fKJOffsetScale = float(double(imageXDpi) / std::max(job.nXStep, 1) / 600);
-            o.nKJMaxOffset = int(std::trunc(o.fKJOffsetScale * (headType == 31 ? 480 : 396))) + 1;
+            o.nKJMaxOffset = int(std::trunc(o.fKJOffsetScale * type.kjOffsetColumns)) + 1;
         } else {
             o.fKJOffsetScale = 1;
             o.nKJMaxOffset = 0;
@@ -214,7 +184,7 @@ public:
     // 6. Sub-passes leave a margin; the angled heads always plan with their fixed window.
     int UsableNozzles() {
         if (job.nSubPassMul > 1) usable -= 4 * std::max(P.headRepeatCount, 1);
-        if (headType == 17) usable = split ? nozzles * heads - 128 : 1920;
+        if (type.slanted) usable = split ? nozzles * heads - 128 : 1920;
         if (usable < 10) return kParamTooFewNozzles;
         o.nUsable = usable;
         return 0;
@@ -322,7 +292,7 @@ public:
         o.nFeatherTotal = lead + middle;
         o.nFeatherBlockHeight = o.nFeatherLead + o.nFeatherTotal;
         o.nFeedWindow = k * o.nPassHeight + middle + lead + (splitDir ? o.nYStep : 0);
-        if (IsKJ(headType) && perRow > kKJNozzles) {
+        if (type.kj && perRow > kKJNozzles) {
             o.nPassHeight += 98;
             o.nFeedWindow = o.nPassHeight;
         }
@@ -355,7 +325,7 @@ public:
 
     // 12. The channel column against the nozzles of a row, and the channel count.
     int ChannelChecks() {
-        if (!IsKJ(headType) && P.channelColumnBits - P.dataLineOffset < perRow / rows)
+        if (!type.kj && P.channelColumnBits - P.dataLineOffset < perRow / rows)
             return kParamNoRoomBesideSpareRows;
         if (P.channelCount > ktx::kMaxChannels) return kParamTooManyChannels;
         o.nChannels = std::max(P.channelCount, 0);
@@ -488,7 +458,7 @@ public:
             blank = INT64(p) * nozzles + 3 + yo - INT64(p) * o.nYStep;
         }
         if (!job.bCycleMode) blank += INT64(o.nImgYJetOffset) * p;
-        if (headType == 17) blank += 128 * p;
+        if (type.slanted) blank += 128 * p;
         o.nBlankLines = int(std::clamp<INT64>(blank, 0, INT_MAX / 2));
         return 0;
     }
@@ -505,8 +475,8 @@ public:
     // 16. The slot of one channel's lines.
     int SlotSize() {
         const int rowBytes = std::max(job.nRowBytes, 0);
-        o.nSlotSize = IsKJ(headType) ? (rowBytes + 3) * kKJNozzles
-                                     : (std::max(P.channelColumnBits, 0) + 16) * (rowBytes + 3);
+        o.nSlotSize = type.kj ? (rowBytes + 3) * kKJNozzles
+                              : (std::max(P.channelColumnBits, 0) + 16) * (rowBytes + 3);
         return 0;
     }
 
@@ -602,7 +572,9 @@ private:
     JobValues &job;
     const tag_PRINT_PARAM &P;
     ProcParams &o;
-    const int headType, colours, heads, rows, perRow;
+    const int headType;
+    const heads::HeadTypeDesc &type;
+    const int colours, heads, rows, perRow;
     const int nozzles; // of one head
     const int p;       // Y pass count
     const bool calibration;

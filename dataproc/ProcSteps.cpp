@@ -5,6 +5,7 @@
 #include "records/PrintParam.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <climits>
@@ -303,7 +304,7 @@ int ProcSteps::SizeRings(const JobValues &job) {
 int ProcSteps::BuildMasks(JobValues &job) {
     const ProcParams &o = m_params;
     const int headType = job.pParam->headType;
-    const bool kj = headType == 25 || headType == 31;
+    const bool kj = heads::Of(headType).kj;
     m_kjTail.Release();
     m_kjBars.Release();
     m_bars.Release();

@@ -1,4 +1,5 @@
 #include "dataproc/RowConvert.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -760,7 +761,10 @@ const KJNozzle *KJTable(int headType, int *count) {
                                        254, 266, 272, 290, 306, 318, 324, 336, 378, 396};
     static const Table t31(kGiven31, 10, 332, 4, 2688, kOffsets31, 25);
     static const Table t25(kGiven25, 8, 2656, 0, 2656, kOffsets25, 32);
-    const Table *t = headType == 31 ? &t31 : headType == 25 ? &t25 : nullptr;
+    const heads::KjTable kind = heads::Of(headType).kjTable;
+    const Table *t = kind == heads::KjTable::kRows2688   ? &t31
+                     : kind == heads::KjTable::kRows2656 ? &t25
+                                                         : nullptr;
     if (count) *count = t ? int(t->t.size()) : 0;
     return t ? t->t.data() : nullptr;
 }
@@ -881,8 +885,9 @@ float InkWeighted(const INT64 count[4], const int weights[4]) {
 
 std::vector<int> BuildNozzleMap(int headType, size_t entries) {
     std::vector<int> map(entries);
+    const size_t gap = static_cast<size_t>(std::max(heads::Of(headType).nozzleBlockGap, 0));
     for (size_t i = 0; i < entries; ++i)
-        map[i] = headType == 28 ? int(104 * (i / 100) + i % 100) : int(i);
+        map[i] = int(i + gap * (i / 100));
     return map;
 }
 

@@ -13,6 +13,7 @@
 #include "imgsrc/ImgDataSrc.h"
 #include "app/core/LibraryFolder.h"
 #include "platform/Path.h"
+#include "records/heads/HeadTypes.h"
 
 #include <cstring>
 #include <vector>
@@ -132,7 +133,9 @@ BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
         p.fileChecksum = zira::ParamChecksum(image.data(), zira::kSysParamChecksumAt);
         return FALSE;
     }
-    const std::string km = p.headType == 13 ? ProgramFile("kmwave.wdt") : std::string();
+    const std::string km = heads::Of(p.headType).waveform == heads::WaveformKind::kKmFireWave
+                               ? ProgramFile("kmwave.wdt")
+                               : std::string();
     if (zira::WriteSysParamFiles(file, p, km)) return TRUE;
     TellWriteFailure("the parameters " + file);
     return FALSE;
@@ -152,7 +155,7 @@ BOOL CZIRAApp::ApplyHeadConfig(BOOL applyDefaults) {
 }
 
 BOOL CZIRAApp::LoadInkConfigAtStart() {
-    if (m_param.headType != 2) return TRUE;
+    if (!heads::Of(m_param.headType).inkConfigAtStart) return TRUE;
     if (!m_inkCfgMan.ScanFolder((ProgramFile("INKCFG") + "\\").c_str())) return FALSE;
     const CString name = GetProfileString("PRINTER", "InkCfg", "Default.ifg");
     if (name.IsEmpty()) return TRUE;
@@ -160,7 +163,7 @@ BOOL CZIRAApp::LoadInkConfigAtStart() {
 }
 
 BOOL CZIRAApp::LoadKmWaveTable() {
-    if (m_param.headType != 13) return TRUE;
+    if (heads::Of(m_param.headType).waveform != heads::WaveformKind::kKmFireWave) return TRUE;
     // The first table file of the folder, in byte order of the names.
     std::vector<std::string> names;
     if (!zira::ListFiles(plat::ResolvePath(ProgramFile("PhCfg").c_str()).c_str(), "*.wdt", names) ||

@@ -8,6 +8,7 @@
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
 #include "records/Units.h"
+#include "records/heads/HeadTypes.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -53,7 +54,7 @@ BOOL COKLANDlgAutoProxy::AbortPrint() {
 
 BOOL COKLANDlgAutoProxy::PopupOptUI(INT32 what) {
     const INT32 headType = m_app ? m_app->m_param.headType : 0;
-    if (m_app && headType == 13 && what == 3) {
+    if (m_app && heads::Of(headType).waveform == heads::WaveformKind::kKmFireWave && what == 3) {
         const BOOL loaded = m_app->LoadKmWaveTable();
         m_app->ShowStatusMessage(1, 1,
                                  loaded ? "PrintHead Waveform Updated.   "

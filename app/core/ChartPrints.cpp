@@ -8,6 +8,7 @@
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/MessageBox.h"
 #include "records/Figures.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -113,12 +114,12 @@ int ChartRepeat(const tag_PRINT_PARAM &p, int level, UINT32 frequencyLimit) {
 
 BOOL CZIRAApp::PrintParallelismChart(int grey, int variant, int alternative) {
     const zira::ChartPass rule = zira::ChartPassRule(m_param);
-    const bool seventeen = m_param.headType == 17;
+    const bool slanted = heads::Of(m_param.headType).slanted;
     tag_PRINT_TASKITEM *task =
         QueueChart(alternative ? 10 : 1, variant, 1, 1, FALSE, [&](tag_PRINT_TASKITEM &t) {
             t.taskFlags = zira::kParallelismChartFlags | (grey ? ktx::kTaskGrey : 0u);
             t.passCount = 1;
-            int m = (!alternative && rule.n >= 1 && !seventeen) ? rule.n : 1;
+            int m = (!alternative && rule.n >= 1 && !slanted) ? rule.n : 1;
             m = std::min(m, 4);
             t.reserved1304 = static_cast<UINT32>(m);
             if (m > 1) t.passCount = static_cast<UINT32>(m);

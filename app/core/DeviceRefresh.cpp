@@ -5,6 +5,7 @@
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "records/PrinterInfo.h"
+#include "records/heads/HeadTypes.h"
 
 #include <bit>
 #include <vector>
@@ -45,7 +46,7 @@ BOOL CZIRAApp::RefreshVtData() {
                     [this] { ShowStatusMessage(0, zira::kErrHeadOverTemperature); });
             }
         }
-        if (p.headType == 10)
+        if (heads::Of(p.headType).voltage == heads::VoltageFamily::kRicoh)
             for (int i = 0; i < ktx::kInfoChannels; ++i)
                 if (UINT32(info->channelState[i]) & kDriverFaultBits) result = FALSE;
     }

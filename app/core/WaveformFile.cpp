@@ -4,15 +4,15 @@
 
 #include "formats/EnvelopeFile.h"
 #include "formats/WaveFileKeys.h"
+#include "records/heads/HeadTypes.h"
 
 #include <bit>
 #include <cstring>
 #include <vector>
 
 void CZIRAApp::ChooseWaveformFile() {
-    const INT32 type = m_param.headType;
-    if (type == 26 || type == 28 || type == 29) {
-        m_waveFilePath = ProgramFile(type == 29 ? "qzphwave-I32.epw" : "qzphwave.epw").c_str();
+    if (const char *epw = heads::Of(m_param.headType).epwFile) {
+        m_waveFilePath = ProgramFile(epw).c_str();
         m_waveName = "UNLOAD";
     } else {
         m_waveFilePath = ProgramFile("ricoh_phcfg.rhdat").c_str();
@@ -44,14 +44,14 @@ BOOL CZIRAApp::LoadWaveformFile(LPCTSTR path) {
 
 BOOL CZIRAApp::ReloadHeadWaveform(LPCTSTR path) {
     const CString file = path ? CString(path) : m_waveFilePath;
-    const INT32 type = m_param.headType;
-    if (type == 10) {
+    const heads::HeadTypeDesc &type = heads::Of(m_param.headType);
+    if (type.waveform == heads::WaveformKind::kRicoh) {
         if (!LoadWaveformFile(file)) return FALSE;
         const CHAR *name = m_param.ricohWave.name;
         m_waveName = CString(name, static_cast<int>(strnlen(name, sizeof m_param.ricohWave.name)));
         return TRUE;
     }
-    if (type >= 26 && type <= 29) {
+    if (type.epsonWave != heads::EpsonWave::kNone) {
         CHAR name[64] = {};
         if (m_ktx.LoadPhWaveForm(file, name) < 0) return FALSE;
         m_waveName = CString(name, static_cast<int>(strnlen(name, sizeof name)));

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,7 +114,7 @@ void CAdjustPage::LoadPageData() {
     if (!app) return;
     tag_PRINT_PARAM &p = app->m_param;
     m_gray = app->m_defaultGray;
-    if (p.headType == 13 && p.pulseWidthArg1 > 4200) m_gray = 0;
+    if (heads::Of(p.headType).grayFromFireWave && p.pulseWidthArg1 > 4200) m_gray = 0;
     m_factor = ComputeFactor();
     if (const tag_PrintHeadOpt *current = app->m_headCfgMan.GetCurHeadOpt()) {
         m_record = *current;
@@ -186,10 +187,11 @@ BOOL CAdjustPage::OnInitDialog() {
     }
 
     GetDlgItem(IDC_PARALLEL_ALT)->ShowWindow(SW_SHOW);
-    const bool grayOffered = !(p.headType == 13 && p.grayLevelCount < 2);
+    const bool fireWaveGray = heads::Of(p.headType).grayFromFireWave;
+    const bool grayOffered = !(fireWaveGray && p.grayLevelCount < 2);
     GetDlgItem(IDC_GRAY_MODE)->ShowWindow(grayOffered ? SW_SHOW : SW_HIDE);
     m_gray = grayOffered && app ? app->m_defaultGray : 0;
-    if (grayOffered && p.headType == 13 && p.pulseWidthArg1 > 4200) m_gray = 0;
+    if (grayOffered && fireWaveGray && p.pulseWidthArg1 > 4200) m_gray = 0;
     m_perHead = p.rowsPerHead >= 2 ? 1 : 0;
     GetDlgItem(IDC_PER_HEAD)->ShowWindow(m_perHead ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_PARALLELISM_CHART)->EnableWindow(TRUE);

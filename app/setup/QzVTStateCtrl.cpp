@@ -9,6 +9,7 @@
 #include "records/SharedField.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/gdi/TextContrast.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,7 +34,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255); // the display's background
 constexpr FLOAT kType15Low = 24.0f, kType15High = 28.0f;
 
 bool IsSerialType(int type) {
-    return type == 15 || type == 25 || type == 31;
+    return heads::Of(type).stateShowsSerial;
 }
 
 // The boards' readings lie in three per-channel sets of the printer information: the head
@@ -114,7 +115,8 @@ int CQzVTStateCtrl::SetLayout(int headType, int selector, tag_Printer_Info *info
     const int groups = static_cast<int>(std::min<UINT32>(config->groupCount, headcfg::kGroups));
     const int splits =
         static_cast<int>(std::clamp<UINT32>(config->splitCount, 1, headcfg::kSplits));
-    if (headType == 28) {
+    const heads::HeadTypeDesc &type = heads::Of(headType);
+    if (type.stateTwoCells) {
         m_cells = splits == 1 ? 2 : 1;
         m_headsPerGroup = std::max(1, groups / 4);
     } else {
@@ -124,14 +126,13 @@ int CQzVTStateCtrl::SetLayout(int headType, int selector, tag_Printer_Info *info
     m_columns = std::max(1, colours / m_cells);
     INT64 extent = INT64{static_cast<INT32>(config->jetRate)} *
                    static_cast<INT32>(config->jetsPerGroup) * 3 * 16;
-    if (headType == 28) extent *= 4;
-    if (headType == 27) extent *= 2;
+    extent *= type.stateExtentFactor;
     m_extent = static_cast<int>(std::clamp<INT64>(extent, 1, 1 << 28));
 
     bool first = true;
     for (int g = 0; g < colours; ++g)
         for (int m = 0; m < groups; ++m)
-            for (int k = 0; k < (headType == 29 ? 1 : splits); ++k) {
+            for (int k = 0; k < (type.stateOneSplit ? 1 : splits); ++k) {
                 const UINT32 n = config->channel[g][m][k];
                 if (n >= static_cast<UINT32>(m_channels) || n >= headcfg::kChannels) continue;
                 const int h = static_cast<int>(n) / m_perHead;
@@ -145,7 +146,8 @@ int CQzVTStateCtrl::SetLayout(int headType, int selector, tag_Printer_Info *info
                     head.id = info->driverIdentity[h];
                 head.present = true;
                 int cell = 0;
-                if (m_cells > 1) cell = (part / splits + (headType == 28 ? m % 2 : 0)) % m_cells;
+                if (m_cells > 1)
+                    cell = (part / splits + (type.stateTwoCells ? m % 2 : 0)) % m_cells;
                 Cell &c = head.cells[cell];
                 if (!c.used) {
                     c.used = true;

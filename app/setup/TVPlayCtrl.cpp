@@ -12,6 +12,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ImageResources.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,7 +147,7 @@ int CTVPlayCtrl::SetData(int headType, int set, UINT32 *block, const tag_PrintHe
         const int c = m_heads[i] * m_perHead;
         auto &v = m_values[i];
         v.fill(0);
-        if (headType == 13) {
+        if (heads::Of(headType).voltage == heads::VoltageFamily::kKm) {
             v[0] = WordFloat(block, kV1Word + c);
             v[1] = WordFloat(block, kV1Word + c + 2);
             for (int r = 2; r < 6; ++r)

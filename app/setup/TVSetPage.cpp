@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/dlgs/FileDialog.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,20 +75,7 @@ CTVSetPage::CTVSetPage(CZIRAApp &app, CWnd *parent)
 // page its heads are set through the ink configuration (choice, import, export), which the page of
 // a waveform head hides.
 bool CTVSetPage::TakesWaveform(int headType) {
-    switch (headType) {
-    case 10:
-    case 14:
-    case 16:
-    case 17:
-    case 18:
-    case 23:
-    case 26:
-    case 28:
-    case 29:
-        return true;
-    default:
-        return false;
-    }
+    return heads::Of(headType).waveformOnVoltagePage;
 }
 
 void CTVSetPage::LoadData() {
@@ -131,10 +119,10 @@ void CTVSetPage::SetAccessLevel(int level) {
     if (!GetSafeHwnd()) return;
     if (CWnd *load = GetDlgItem(IDC_VT_LOADCFG)) load->EnableWindow(zira::IsFullAccess(level));
     if (CWnd *option = GetDlgItem(IDC_VT_OPTION)) option->ShowWindow(SW_HIDE);
-    // The read-back (type 10) and the drivers' own adjustment (26, 28, 29) follow the level as it
-    // changes, not only as it was when the page was made.
-    const int type = m_app.m_param.headType;
-    if (type == 10 || type == 26 || type == 28 || type == 29)
+    // The read-back (Ricoh) and the drivers' own adjustment (Epson waveform files) follow the
+    // level as it changes, not only as it was when the page was made.
+    const heads::HeadTypeDesc &type = heads::Of(m_app.m_param.headType);
+    if (type.voltage == heads::VoltageFamily::kRicoh || type.epwFile != nullptr)
         if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(zira::IsFullAccess(level));
 }
 
@@ -157,7 +145,7 @@ BOOL CTVSetPage::OnInitDialog() {
     SendDlgItemMessage(IDC_VT_SET, CB_SETCURSEL, 0, 0);
     const bool fixedInk = m_app.m_deviceTypeWord == kFixedInkDevice;
     FillInkList();
-    if (m_app.m_param.headType == 13) {
+    if (heads::Of(m_app.m_param.headType).voltage == heads::VoltageFamily::kKm) {
         if (CWnd *set = GetDlgItem(IDC_VT_SET)) set->EnableWindow(FALSE);
         if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(FALSE);
     }
@@ -248,7 +236,8 @@ void CTVSetPage::PlaceStates() {
 void CTVSetPage::ShowWaveControls() {
     const int type = m_app.m_param.headType;
     if (!TakesWaveform(type)) return;
-    if (type == 26 || type == 28 || type == 29)
+    const bool epsonFile = heads::Of(type).epwFile != nullptr;
+    if (epsonFile)
         m_waveInfo = m_app.m_waveName;
     else if (m_app.m_waveformLoaded)
         m_waveInfo =
@@ -265,7 +254,7 @@ void CTVSetPage::ShowWaveControls() {
     CWnd *adjust = GetDlgItem(IDC_VT_VOLADJ);
     if (!adjust) return;
     adjust->ShowWindow(SW_SHOW);
-    if (type == 26 || type == 28 || type == 29) {
+    if (epsonFile) {
         if (CWnd *option = GetDlgItem(IDC_VT_OPTION)) option->ShowWindow(SW_HIDE);
         adjust->SetWindowText(zira::LoadAppString(IDS_VT_VOLADJ, "Voltage adjustment"));
         adjust->EnableWindow(zira::IsFullAccess(m_level));
@@ -305,8 +294,9 @@ void CTVSetPage::OnSetSelected() {
 
 LRESULT CTVSetPage::OnValueChanged(WPARAM, LPARAM) {
     EnableApply(true);
-    // Head type 13 opens its voltage adjustment once a value was edited, to advanced access.
-    if (m_app.m_param.headType == 13 && m_app.m_access.AdvancedUnlocked())
+    // The KM heads open their voltage adjustment once a value was edited, to advanced access.
+    if (heads::Of(m_app.m_param.headType).voltage == heads::VoltageFamily::kKm &&
+        m_app.m_access.AdvancedUnlocked())
         if (CWnd *adjust = GetDlgItem(IDC_VT_VOLADJ)) adjust->EnableWindow(TRUE);
     return 0;
 }
@@ -366,7 +356,7 @@ void CTVSetPage::OnApply() {
 
 void CTVSetPage::ToggleVolAdj() {
     tag_Printer_Info *info = m_app.m_ktx.GetCurPrinterInfo();
-    if (m_app.m_param.headType == 10) {
+    if (heads::Of(m_app.m_param.headType).voltage == heads::VoltageFamily::kRicoh) {
         if (!info) return;
         // The voltages the drivers report become the first set of the grid.
         for (int h = 0; h < 32; ++h)
@@ -406,7 +396,7 @@ void CTVSetPage::LoadHeadConfig() {
             ShowMsgBox(IDS_HEADCFG_REFUSED, MB_OK | MB_ICONERROR);
             return;
         }
-        if (type == 10) {
+        if (heads::Of(type).waveform == heads::WaveformKind::kRicoh) {
             const CHAR *name = m_app.m_param.ricohWave.name;
             SetWaveInfo(OrUnnamed(CString(
                 name, static_cast<int>(strnlen(name, sizeof m_app.m_param.ricohWave.name)))));

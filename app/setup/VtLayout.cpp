@@ -1,42 +1,7 @@
 #include "app/setup/VtLayout.h"
+#include "records/heads/HeadTypes.h"
 
 namespace zira {
-
-const UINT32 HeadTypeLayout[kHeadTypes][10] = {
-    {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},     // 0
-    {2, 1, 2, 1, 0, 0, 0, 0, 0, 0},     // 1
-    {2, 2, 4, 1, 0, 0, 0, 0, 0, 11},    // 2
-    {2, 2, 4, 1, 0, 0, 0, 0, 0, 0},     // 3
-    {1, 1, 1, 1, 0, 0, 0, 0, 0, 0},     // 4
-    {1, 1, 1, 1, 0, 0, 0, 0, 0, 0},     // 5
-    {1, 1, 1, 1, 0, 0, 0, 0, 0, 0},     // 6
-    {4, 2, 2, 2, 2, 0, 0, 0, 0, 0},     // 7
-    {2, 16, 16, 0, 0, 0, 0, 0, 0, 0},   // 8
-    {2, 0, 0, 0, 0, 0, 0, 0, 0, 0},     // 9
-    {4, 4, 4, 1, 1, 0, 1, 5, 0, 1},     // 10
-    {2, 2, 2, 1, 1, 0, 3, 5, 0, 3},     // 11
-    {2, 1, 1, 0, 0, 0, 4, 0, 0, 3},     // 12
-    {4, 6, 6, 1, 1, 0, 0, 5, 0, 0},     // 13
-    {8, 2, 1, 3, 1, 0, 2, 14, 10, 4},   // 14
-    {16, 2, 2, 1, 1, 0, 8, 5, 0, 8},    // 15
-    {4, 1, 1, 2, 0, 0, 4, 6, 0, 4},     // 16
-    {32, 1, 2, 3, 0, 0, 4, 15, 0, 13},  // 17
-    {4, 1, 1, 2, 0, 0, 4, 6, 0, 4},     // 18
-    {4, 32, 32, 2, 0, 0, 0, 0, 0, 0},   // 19
-    {6, 3, 3, 4, 0, 5, 16, 17, 18, 16}, // 20
-    {4, 3, 3, 4, 0, 5, 16, 17, 18, 16}, // 21
-    {4, 4, 4, 1, 0, 0, 0, 0, 0, 0},     // 22
-    {12, 2, 1, 2, 1, 0, 22, 6, 0, 4},   // 23
-    {4, 4, 0, 1, 1, 0, 19, 5, 0, 0},    // 24
-    {1, 1, 1, 1, 1, 0, 21, 5, 0, 20},   // 25
-    {8, 4, 0, 2, 0, 0, 20, 5, 0, 0},    // 26
-    {4, 2, 0, 2, 0, 0, 20, 5, 10, 0},   // 27
-    {8, 8, 1, 3, 0, 0, 23, 5, 0, 4},    // 28
-    {8, 6, 5, 3, 0, 0, 24, 5, 0, 25},   // 29
-    {4, 4, 4, 1, 0, 0, 1, 5, 0, 0},     // 30
-    {1, 1, 1, 1, 1, 0, 21, 5, 0, 20},   // 31
-    {1, 1, 1, 1, 1, 0, 21, 5, 0, 20},   // 32
-};
 
 const char VtRowLabels[kLabelGroups][8][8] = {
     {"VH2-L", "VH2-R", "LA", "LB", "RA", "RB"},
@@ -69,7 +34,31 @@ const char VtRowLabels[kLabelGroups][8][8] = {
 
 UINT32 HeadLayout(int headType, VtColumn column) {
     if (headType < 0 || headType >= kHeadTypes) return 0;
-    return HeadTypeLayout[headType][column];
+    const heads::HeadTypeDesc &type = heads::Of(headType);
+    const heads::VoltageLayout &l = type.voltageLayout;
+    switch (column) {
+    case kVtChannels:
+        return static_cast<UINT32>(type.channelsPerHead);
+    case kVtVoltageRows:
+        return static_cast<UINT32>(type.grayColumn);
+    case kVtMeasuredVolts:
+        return l.measuredVolts;
+    case kVtMeasuredTemps:
+        return l.measuredTemps;
+    case kVtTempRows:
+        return l.tempRows;
+    case kVtPulseRows:
+        return l.pulseRows;
+    case kVtVoltageLabels:
+        return l.voltageLabels;
+    case kVtTempLabels:
+        return l.tempLabels;
+    case kVtPulseLabels:
+        return l.pulseLabels;
+    case kVtMeasuredLabels:
+        return l.measuredLabels;
+    }
+    return 0;
 }
 
 const char *RowLabel(UINT32 group, int row) {
@@ -78,32 +67,7 @@ const char *RowLabel(UINT32 group, int row) {
 }
 
 FLOAT VoltageLimit(int headType) {
-    switch (headType) {
-    case 7:
-    case 12:
-    case 14:
-    case 23:
-        return 105.0f;
-    case 10:
-        return 23.0f;
-    case 15:
-        return 28.5f;
-    case 16:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-        return 32.0f;
-    case 17:
-    case 18:
-        return 36.0f;
-    case 22:
-        return 80.0f;
-    case 24:
-        return 28.0f;
-    default:
-        return 20.0f;
-    }
+    return heads::Of(headType).voltageLimit;
 }
 
 } // namespace zira

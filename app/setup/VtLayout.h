@@ -1,13 +1,14 @@
-// What the voltage page knows of each head type (0..32): channels per head, the rows of set
-// voltages, temperatures and pulse widths it edits, what the head drivers report, and the labels
-// of those rows; and the highest set voltage the type takes.
+// What the voltage page knows of each head type (0..32), from the head-type table: channels per
+// head, the rows of set voltages, temperatures and pulse widths it edits, what the head drivers
+// report, and the labels of those rows; and the highest set voltage the type takes.
 #pragma once
 
+#include "records/heads/HeadTypes.h"
 #include "platform/WinTypes.h"
 
 namespace zira {
 
-inline constexpr int kHeadTypes = 33;
+inline constexpr int kHeadTypes = heads::kHeadTypes;
 // Columns of a head type's row.
 enum VtColumn {
     kVtChannels,      // channels per head
@@ -21,7 +22,6 @@ enum VtColumn {
     kVtPulseLabels,   // label group of the pulse-width rows
     kVtMeasuredLabels // label group of the measured voltages
 };
-extern ZIRA_EXPORT const UINT32 HeadTypeLayout[kHeadTypes][10];
 
 inline constexpr int kLabelGroups = 26;
 extern ZIRA_EXPORT const char VtRowLabels[kLabelGroups][8][8];

@@ -12,6 +12,7 @@
 #include "platform/ui/ctrl/mfc/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/dlgs/FileDialog.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -440,8 +441,9 @@ void CWorkView::TakeOriginHere() {
 void CWorkView::PrintNozzleStatus() {
     CZIRAApp &app = App();
     const tag_PRINT_PARAM &p = app.m_param;
-    const int twoRows =
-        p.headType == 13 ? (p.grayLevelCount >= 2 ? 1 : 0) : static_cast<int>(app.m_defaultGray);
+    const int twoRows = heads::Of(p.headType).grayFromFireWave
+                            ? (p.grayLevelCount >= 2 ? 1 : 0)
+                            : static_cast<int>(app.m_defaultGray);
     auto *speed = static_cast<CComboBox *>(GetDlgItem(IDC_WV_SPEED));
     auto *direction = static_cast<CComboBox *>(GetDlgItem(IDC_WV_DIRECTION));
     const int level = speed ? speed->GetCurSel() + 1 : 1;

@@ -5,6 +5,7 @@
 #include "device/ombel/DeviceApi.h"
 #include "device/protocol/BoardProtocol.h"
 #include "device/vodrak/detail/State.h"
+#include "records/heads/HeadTypes.h"
 
 using namespace vodrak;
 
@@ -114,7 +115,7 @@ INT SYS_MovCardInit(INT cardMask) {
 }
 
 INT SYS_SetPHBPower(INT on, INT cardMask) {
-    const bool send = St().headType.load() == 13 && on;
+    const bool send = heads::Of(St().headType.load()).voltage == heads::VoltageFamily::kKm && on;
     bool ok = true;
     if (send)
         ok = EveryCard(cardMask, [](int) { return boardproto::kGuardCardHeadPower; });

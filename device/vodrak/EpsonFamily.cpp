@@ -6,6 +6,7 @@
 #include "device/ombel/DeviceApi.h"
 #include "device/protocol/BoardProtocol.h"
 #include "device/vodrak/detail/State.h"
+#include "records/heads/HeadTypes.h"
 
 using namespace vodrak;
 
@@ -15,7 +16,7 @@ constexpr int kEpsonCardType = 24;
 constexpr int kVstInfo = 33;
 
 bool DriverLevel(int headType) {
-    return headType >= 27 && headType <= 29;
+    return heads::Of(headType).EpsonDriverLevel();
 }
 
 int Driver(UINT h) {
@@ -39,7 +40,8 @@ INT SYS_SetEpsonDrvWaveSelection(INT g, INT selection) {
 }
 
 INT SYS_SetEpsonWaveSelection(UINT selection) {
-    if (St().headType.load() == 26) return Card(0, 0xA7000000 | selection) ? 1 : 0;
+    if (heads::Of(St().headType.load()).epsonWave == heads::EpsonWave::kRegime)
+        return Card(0, 0xA7000000 | selection) ? 1 : 0;
     if (St().cardType.load() != kEpsonCardType) return 1;
     if (!Card(0, 0xA8000000 | (selection & 0xF))) return 0;
     if (((selection >> 8) & 0xFF) == 0) return 1;
@@ -84,15 +86,15 @@ INT SYS_UpdateEpsonMNTbl(UINT h, const BYTE *data) {
             if (Relay(g, base | i << 8 | data[from + i]) == 0) return false;
         return true;
     };
-    switch (headType) {
-    case 27:
+    switch (heads::Of(headType).epsonBoardSetup) {
+    case heads::EpsonBoardSetup::kNone:
         return 1;
-    case 28:
+    case heads::EpsonBoardSetup::kRelayPairs:
         return Relay(g, 0xCF000000) != 0 && mn(0xCD000800, 0) && Relay(g, 0xCF000001) != 0 &&
                        mn(0xCD000C00, 16)
                    ? 1
                    : 0;
-    case 29:
+    case heads::EpsonBoardSetup::kRelayFour:
         if (St().cardType.load() == kEpsonCardType)
             for (UINT s = 0; s < 2; ++s) {
                 const int card = CardOf(h);
@@ -103,15 +105,15 @@ INT SYS_UpdateEpsonMNTbl(UINT h, const BYTE *data) {
         for (DWORD s = 0; s < 4; ++s)
             if (Relay(g, 0xCF000000 | s) == 0 || !mn(0xCD000800, 0)) return 0;
         return 1;
-    default: {
-        const DWORD select = 0x92000000 | (h & 1) << 1;
-        if (!Card(0, select)) return 0;
-        for (DWORD i = 0; i < 8; ++i)
-            if (!Card(0, 0x20000800 | i << 8 | data[i])) return 0;
-        if (!Card(0, select | 1)) return 0;
-        for (DWORD i = 0; i < 8; ++i)
-            if (!Card(0, 0x20000800 | i << 8 | data[16 + i])) return 0;
-        return 1;
+    case heads::EpsonBoardSetup::kCard:
+        break;
     }
-    }
+    const DWORD select = 0x92000000 | (h & 1) << 1;
+    if (!Card(0, select)) return 0;
+    for (DWORD i = 0; i < 8; ++i)
+        if (!Card(0, 0x20000800 | i << 8 | data[i])) return 0;
+    if (!Card(0, select | 1)) return 0;
+    for (DWORD i = 0; i < 8; ++i)
+        if (!Card(0, 0x20000800 | i << 8 | data[16 + i])) return 0;
+    return 1;
 }

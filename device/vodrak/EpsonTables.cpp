@@ -5,6 +5,7 @@
 #include "device/ombel/DeviceApi.h"
 #include "device/vodrak/detail/State.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <array>
 #include <functional>
@@ -79,7 +80,7 @@ INT DriverTables(UINT h, const INT *tables, const INT *vst, const INT *vb, INT h
                          [g] { return DriverInfo(g, kDriverCrcInfo); }};
     int tries = kTries;
     bool all = true;
-    if (St().headType.load() == 29) {
+    if (heads::Of(St().headType.load()).epsonWave == heads::EpsonWave::kSwitched) {
         SYS_GetDrvVcomState(g);
         for (DWORD i = 0; i < 4; ++i) {
             if (!((headMask >> i) & 1)) continue;
@@ -133,8 +134,8 @@ INT CardTables(UINT h, const INT *tables, const INT *vst, const INT *vb) {
 
 INT SYS_DownEpsonWaveData(UINT h, const INT *tables, const INT *vst, const INT *vb, INT headMask) {
     if (!tables || !vst || !vb) return 0;
-    const int headType = St().headType.load();
-    if (headType >= 27 && headType <= 29) return DriverTables(h, tables, vst, vb, headMask);
+    if (heads::Of(St().headType.load()).EpsonDriverLevel())
+        return DriverTables(h, tables, vst, vb, headMask);
     return CardTables(h, tables, vst, vb);
 }
 
@@ -142,7 +143,7 @@ INT SYS_DownEpsonWaveData(UINT h, const INT *tables, const INT *vst, const INT *
 // the same card.
 INT SYS_SetEpsonPrtWaveData(const INT *tables, const INT *vst, const INT *vb,
                             const UINT *headMasks, const BYTE *mn) {
-    if (St().headType.load() != 29) return 1;
+    if (heads::Of(St().headType.load()).epsonWave != heads::EpsonWave::kSwitched) return 1;
     if (!tables || !vst || !vb || !headMasks) return 0;
     DWORD requested = 0, checked = 0;
     bool refusedMn = false;

@@ -6,6 +6,7 @@
 #include "device/protocol/BoardProtocol.h"
 #include "device/vodrak/detail/Banks.h"
 #include "device/vodrak/detail/State.h"
+#include "records/heads/HeadTypes.h"
 
 using namespace vodrak;
 
@@ -19,17 +20,15 @@ DWORD EnabledOf(int mask) {
     return static_cast<DWORD>(mask) & St().enabledCards.load() & 3u;
 }
 
-// The print-mode word of head types 2 and 3 for a pass; 0 for the other head types.
+// The head type's print-mode word for a pass; 0 for a type that has none.
 DWORD PrintModeWord(bool reverse) {
-    const int headType = St().headType.load();
-    if (headType != 2 && headType != 3) return 0;
+    DWORD word = heads::Of(St().headType.load()).printModeWord;
+    if (word == 0) return 0;
     const DWORD axis = St().axisFlags.load();
-    DWORD word = headType == 2 ? 0x8100001E : 0x8100001C;
     if (!(axis & kAxisNoPolarity)) word |= 0x100;
     const int cardType = St().cardType.load();
     if (cardType == 4 || cardType == 5) word = (word & ~0x3u) | 0x4;
     if (axis & kAxisModeOption) word |= 0x1;
-    if (headType == 2) word |= 0x40;
     if (axis & kAxisReverseInverted) reverse = !reverse;
     if (reverse) word |= 0x80;
     return word;

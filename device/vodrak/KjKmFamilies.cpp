@@ -2,6 +2,7 @@
 #include "device/vodrak/LegacyDeviceApi.h"
 
 #include "device/vodrak/detail/State.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -59,7 +60,7 @@ INT SYS_SetKJGrayMode(INT flag, INT card, UINT value) {
 }
 
 INT SYS_SetKmGrayMode(INT flag, INT card, INT flag2, INT b, INT c, UINT d, UINT e) {
-    if (St().headType.load() != 13) return 1;
+    if (heads::Of(St().headType.load()).waveform != heads::WaveformKind::kKmFireWave) return 1;
     int b2 = b, c2 = c;
     DWORD low, high;
     if (flag) {
@@ -84,7 +85,7 @@ INT SYS_SetKmGrayMode(INT flag, INT card, INT flag2, INT b, INT c, UINT d, UINT 
 }
 
 INT SYS_SetKmDrvGrayMode(INT g, INT flag, INT flag2, INT b, UINT d) {
-    if (St().headType.load() != 13) return 1;
+    if (heads::Of(St().headType.load()).waveform != heads::WaveformKind::kKmFireWave) return 1;
     int b2 = b > 0 ? b - 1 : b;
     DWORD word;
     if (flag) {

@@ -7,6 +7,7 @@
 #include "device/protocol/BoardProtocol.h"
 #include "device/vodrak/detail/State.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <cstring>
 
@@ -412,7 +413,7 @@ INT MCA_SetMHDetectorPos(INT in) {
     const bool compact = cardType == 13 || cardType == 14 || cardType == 16;
     DWORD status = PRT_GetStatus(0, compact ? 4 : 6);
     if (compact) status &= 0xFFFF;
-    DWORD outputs = status >> (St().headType.load() == 3 ? 4 : 8);
+    DWORD outputs = status >> heads::Of(St().headType.load()).outputStatusShift;
     if (SataCard())
         outputs = in ? 0x100 : 0;
     else

@@ -3,6 +3,7 @@
 
 #include "device/ombel/DeviceApi.h"
 #include "device/vodrak/detail/State.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,20 +16,20 @@ namespace {
 // The words of one card for the head type; an empty list sends nothing. The card's result is
 // that of its last word.
 int PulseWidthWords(UINT a, FLOAT b, UINT c, DWORD (&words)[2]) {
-    switch (St().headType.load()) {
-    case 0:
+    switch (heads::Of(St().headType.load()).pulseWidthWords) {
+    case heads::PulseWidthWords::kTenths:
         words[0] = 0x03000000 | Byte(a / 10);
         return 1;
-    case 7:
+    case heads::PulseWidthWords::kClamped:
         words[0] = 0x83000000 | std::clamp<UINT>(a, 20, 800);
         return 1;
-    case 13: {
+    case heads::PulseWidthWords::kKmPair: {
         const DWORD w1 = a / 50, w2 = (c == 0 ? a : c) / 50;
         words[0] = 0xC0000000 | (w1 & 0x3FF) << 10 | (w1 & 0x1FF);
         words[1] = 0xC0800000 | (w2 & 0x3FF) << 10 | (w2 & 0x1FF);
         return 2;
     }
-    case 2: {
+    case heads::PulseWidthWords::kGrayLevels: {
         const DWORD m = static_cast<DWORD>(std::clamp(b, 1.0f, 7.0f)) & 7;
         const DWORD lo = m << 9 | ((std::max<UINT>(a, 1000) / 100) & 0x1FF);
         const DWORD cPart = (c / 100) & 0x1FF;
@@ -36,9 +37,10 @@ int PulseWidthWords(UINT a, FLOAT b, UINT c, DWORD (&words)[2]) {
         words[0] = 0x40000000 | hi << 12 | lo;
         return 1;
     }
-    default:
-        return 0;
+    case heads::PulseWidthWords::kNone:
+        break;
     }
+    return 0;
 }
 
 } // namespace

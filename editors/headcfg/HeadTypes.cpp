@@ -1,57 +1,12 @@
 #include "editors/headcfg/HeadTypes.h"
 
+#include "records/heads/HeadTypes.h"
+
 #include <array>
 
 namespace headcfg {
 
 namespace {
-
-struct HeadType {
-    const char *name;
-    int rows;
-    std::array<int, 16> order;
-    std::array<double, 16> position;
-};
-
-// Types whose row order is not listed use row 0 for every entry.
-const HeadType kTypes[kHeadTypes] = {
-    {"Xaar128", 1, {0}, {}},
-    {"Konica256", 2, {0, 1}, {}},
-    {"Konica512", 2, {0, 1}, {0, 1.41}},
-    {"Konica512-Gray", 2, {0, 1}, {0, 1.41}},
-    {"Xaar382", 1, {0}, {1}},
-    {"X500", 1, {0}, {1}},
-    {"SPT510", 1, {0}, {1}},
-    {"PQ512", 4, {0, 1, 2, 3}, {2, 2, 2, 0}},
-    {"X1001", 2, {0, 1}, {16, 0}},
-    {"SPT508", 2, {0, 1}, {}},
-    {"Ricoh-G5", 4, {0, 2, 1, 3}, {12.36, 0, 0.55, 11.81}},
-    {"Ricoh-G4", 2, {0, 1}, {1, 0}},
-    {"Ricoh-GH", 2, {0, 1}, {1, 0}},
-    {"KM-1024I", 4, {2, 1, 3, 0}, {2.82, 0, 0.86, 2.82}},
-    {"SG1024",
-     8,
-     {2, 0, 4, 6, 3, 1, 5, 7},
-     {0, 1.524, 5.588, 7.122, 19.304, 20.828, 24.892, 26.416}},
-    {"KyJ4A/B",
-     16,
-     {8, 9, 10, 11, 12, 13, 14, 15, 7, 6, 5, 4, 3, 2, 1, 0},
-     {14.224, 20.828, 17.949, 24.553, 15.071, 21.675, 18.796, 25.4, 11.176, 4.572, 7.45, 0.847,
-      10.329, 3.725, 6.604, 0}},
-    {"GMA33", 4, {2, 1, 3, 0}, {}},
-    {"Samba", kSambaRows, {}, {}},
-    {"GMA99", 4, {0, 2, 1, 3}, {3.725, 2.37, 1.355, 0}},
-    {"X2001", 4, {3, 1, 2, 0}, {28.788, 23.99, 4.798, 0}},
-    {"QS256", 6, {0, 2, 4, 1, 3, 5}, {0, 1.016, 0, 1.016, 0, 1.016}},
-    {"M600", 4, {}, {}},
-    {"P360", 4, {}, {}},
-    {"SG600", 12, {}, {}},
-    {"KM1024a", 4, {}, {}},
-    {"KJ-XA", 1, {0}, {}},
-    {"E1440", 8, {}, {}},
-    {"E1600", 4, {}, {}},
-    {"E3200", 8, {}, {}},
-};
 
 const int kSamba[kSambaRows] = {0, 16, 8,  24, 1, 17, 9,  25, 2, 18, 10, 26, 3, 19, 11, 27,
                                 4, 20, 12, 28, 5, 21, 13, 29, 6, 22, 14, 30, 7, 23, 15, 31};
@@ -77,22 +32,32 @@ bool InList(int index, int size) {
 
 } // namespace
 
+// The editor offers the types the head-type table names, which are its first kHeadTypes rows.
+constexpr bool EditorTypesNamed() {
+    for (int t = 0; t < heads::kHeadTypes; ++t)
+        if ((heads::Of(t).name != nullptr) != (t < kHeadTypes)) return false;
+    return true;
+}
+static_assert(EditorTypesNamed());
+
 const char *HeadTypeName(int type) {
-    return InList(type, kHeadTypes) ? kTypes[type].name : nullptr;
+    return InList(type, kHeadTypes) ? heads::Of(type).name : nullptr;
 }
 
 int RowsPerHead(int type) {
-    return InList(type, kHeadTypes) ? kTypes[type].rows : 0;
+    return InList(type, kHeadTypes) ? heads::Of(type).channelsPerHead : 0;
 }
 
 int RowOrder(int type, int i) {
-    return InList(type, kHeadTypes) && InList(i, 16) ? kTypes[type].order[static_cast<size_t>(i)]
-                                                     : 0;
+    return InList(type, kHeadTypes) && InList(i, 16)
+               ? heads::Of(type).rowOrder[static_cast<size_t>(i)]
+               : 0;
 }
 
 double RowPosition(int type, int r) {
-    return InList(type, kHeadTypes) && InList(r, 16) ? kTypes[type].position[static_cast<size_t>(r)]
-                                                     : 0.0;
+    return InList(type, kHeadTypes) && InList(r, 16)
+               ? heads::Of(type).rowPositionMm[static_cast<size_t>(r)]
+               : 0.0;
 }
 
 int SambaOrder(int split) {

@@ -1,17 +1,16 @@
-// The fixed lists of the head configuration editor: the head types with their nozzle rows, row
-// orders and row positions, and the three board lists with the numbers the control-group count
-// takes from them.
+// The fixed lists of the head configuration editor: the head types it offers (their names, nozzle
+// rows, row orders and row positions come from the head-type table, records/heads), and the three
+// board lists with the numbers the control-group count takes from them.
 #pragma once
 
 #include "platform/WinTypes.h"
 
 namespace headcfg {
 
-inline constexpr int kHeadTypes = 29;
+inline constexpr int kHeadTypes = 29; // the table's named types, 0..28
 inline constexpr int kMainBoards = 9;
 inline constexpr int kPrinterBoards = 18;
 inline constexpr int kDriverBoards = 16;
-inline constexpr int kSambaHeadType = 17;
 inline constexpr int kSambaRows = 32;
 
 // "Xaar128" ... "E3200"; null outside the list.

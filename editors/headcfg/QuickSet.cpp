@@ -2,6 +2,7 @@
 
 #include "editors/headcfg/HeadGrid.h"
 #include "editors/headcfg/HeadTypes.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace headcfg {
 
 int ProposedColorsPerHead(int headType, int splits) {
     if (splits > 0) return RowsPerHead(headType) / splits;
-    return headType == 10 || headType == 14 ? 2 : 1;
+    return heads::Of(headType).proposedColoursPerHead;
 }
 
 namespace {
@@ -17,14 +18,16 @@ namespace {
 // Row of split i (colour k of the head, split s) for the head type.
 int RowOf(int h, int rows, int cph, int k, int s, int splits, bool reversed) {
     const int i = splits * k + s;
-    if (h == kSambaHeadType) return reversed ? 31 - SambaOrder(s) : SambaOrder(s);
-    if (h == 14 && cph >= 2) return SgOrder(i, reversed);
-    if (h == 15) return RowOrder(15, i);
+    const heads::EditorRowOrder order = heads::Of(h).editorRowOrder;
+    if (order == heads::EditorRowOrder::kSplits)
+        return reversed ? 31 - SambaOrder(s) : SambaOrder(s);
+    if (order == heads::EditorRowOrder::kSgColours && cph >= 2) return SgOrder(i, reversed);
+    if (order == heads::EditorRowOrder::kFixed) return RowOrder(h, i);
     return RowOrder(h, reversed ? rows - 1 - i : i);
 }
 
 double RowX(int h, int r, double widest, bool reversed, int s) {
-    if (h == kSambaHeadType) {
+    if (heads::Of(h).editorRowOrder == heads::EditorRowOrder::kSplits) {
         const int t = 31 - SambaOrder(s);
         return t < 16 ? t * 14 * 25.4 / 1200 : (t - 16) * 0.2963 + 7.0903;
     }
@@ -77,7 +80,10 @@ int ApplyQuickSet(tag_PrintHeadOpt &record, int headType, int colors, int groups
                 long long y =
                     g == 0 ? 0 : static_cast<long long>(jetsPerGroup - choice.overlapNozzles) * g;
                 y *= 48;
-                if (cph > 1 && h != 14 && h != 15) y += (48 * k) / cph;
+                const heads::EditorRowOrder order = heads::Of(h).editorRowOrder;
+                if (cph > 1 && order != heads::EditorRowOrder::kSgColours &&
+                    order != heads::EditorRowOrder::kFixed)
+                    y += (48 * k) / cph;
                 record.yOffset[c][g] = static_cast<INT32>(y);
             }
         }

@@ -4,7 +4,7 @@
 #include "engine/control/KeObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/HeadTypes.h"
+#include "records/heads/HeadTypes.h"
 #include "engine/control/McuVTObj.h"
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
@@ -42,7 +42,7 @@ int CKeObj::EnableDrvConnect(int open) {
         });
         return 1;
     }
-    const int perHead = ktx::HeadTypeInfo(p.headType).channelsPerHead;
+    const int perHead = heads::Of(p.headType).channelsPerHead;
     UINT32 done = 0;
     ForEachLayoutEntry(p, [&](int c, int h, int r) {
         if (r != 0) return; // a head by its first nozzle row
@@ -63,7 +63,7 @@ int CKeObj::EnableDrvConnect(int open) {
             return;
         }
         const DWORD second = SYS_QueryDrvInfomation(d, 31);
-        if (p.headType == 14) {
+        if (heads::Of(p.headType).sgDriveMode) {
             SYS_SetSGDrv1H2CMode(d, 0, 1, 0);
             const FLOAT values[2] = {90.0f, 90.0f};
             ktx::McuObj().McuWriteType14Values(values, d);
@@ -72,15 +72,15 @@ int CKeObj::EnableDrvConnect(int open) {
         if (second != first && SYS_QueryDrvInfomation(d, 31) == second) version = second;
         const DWORD m = version & 0xFFF0;
 
-        switch (p.headType) {
-        case 11:
+        switch (heads::Of(p.headType).driverVersions) {
+        case heads::DriverVersions::kRicohG4:
             if (m == 0x140 || m == 0x150) {
                 m_drvDelaySelector[d] = 1;
                 m_drvMode[d] = 2;
                 SetInfoFlag12728(d);
             }
             break;
-        case 10:
+        case heads::DriverVersions::kRicohG5:
             m_drvVersionA[d] = m == 0x110 || m == 0x120 || m == 0x130 ? 1 : 0;
             if (m == 0x130) {
                 m_drvDelaySelector[d] = 0;
@@ -92,7 +92,7 @@ int CKeObj::EnableDrvConnect(int open) {
                 SetInfoFlag12728(d);
             }
             break;
-        case 28:
+        case heads::DriverVersions::kEpsonBySecondWord:
             if ((second & 0xFFF0) != 0x200) {
                 m_epsonDrvMode[d] = 4;
             } else if ((second & 0xA) == 0xA) {
@@ -102,11 +102,11 @@ int CKeObj::EnableDrvConnect(int open) {
                 m_epsonDrvMode[d] = 2;
             }
             break;
-        case 29:
+        case heads::DriverVersions::kEpsonFixed:
             m_epsonDrvMode[d] = 2;
             if ((second & 0xFFF) == 0x10B) m_drvDelaySelector[d] = 1;
             break;
-        default:
+        case heads::DriverVersions::kNone:
             break;
         }
 
@@ -230,7 +230,7 @@ int CKeObj::ProcXHotException(int strict) {
 }
 
 int CKeObj::CheckPHStateBeforePrint() {
-    if (Param().headType != 15) return 1;
+    if (!heads::Of(Param().headType).xhotBeforePrint) return 1;
     EnableXhotProtect(0);
     if (QueryXhotState(0)) return 0;
     if (m_vbsFaultMask && ProcXHotException(0)) return 0;
@@ -248,7 +248,7 @@ int CKeObj::GetPrtSigException(unsigned which, unsigned limit, unsigned *out) {
             m_prtSigCounter[0] = 0;
         }
     }
-    if ((which & 0x4) && p.headType == 28) {
+    if ((which & 0x4) && heads::Of(p.headType).xhotOnRefresh) {
         const UINT32 boards = QueryXhotState(0);
         if (boards) {
             if (++m_prtSigCounter[1] > 5) {

@@ -1,6 +1,7 @@
 // Packing of a colour waveform into device step words: the step rules the three methods share,
 // then the method of each head type.
 #include "engine/control/WaveHelper.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,9 +130,11 @@ UINT32 WaveHelper::PackEpsonWave(int h, const tag_EPCOLORWAVE &wave, int n, floa
     std::memset(out, 0, sizeof(UINT32) * kEpPackedWords);
     const float t = std::clamp(temperature, 0.0f, 60.0f);
     n = std::clamp(n, 0, kEpPulses); // the words have room for eight pulses per side
-    if (m_headType == 27 || m_headType == 28)
+    const heads::EpsonWave kind = heads::Of(m_headType).epsonWave;
+    if (kind == heads::EpsonWave::kTable)
         return PackEpsonWaveTable(h, wave, n, va, vb, t, floor, out);
-    if (m_headType == 29) return PackEpsonWaveSwitched(h, wave, n, va, vb, t, floor, out);
+    if (kind == heads::EpsonWave::kSwitched)
+        return PackEpsonWaveSwitched(h, wave, n, va, vb, t, floor, out);
     return PackEpsonWaveRegime(h, wave, n, va, vb, vc, t, floor, out);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,9 +101,9 @@ public:
           m_keep(keep), m_mn(mn) {
         m_mcu.McuReadVoltages();
         m_work.links = SYS_GetDrvLinkState();
-        m_base = m_p.headType == 28 ? 7.0f : m_p.headType == 29 ? 6.0f : 2.5f;
+        m_base = heads::Of(m_p.headType).epsonBaseVolts;
         m_b = static_cast<UINT32>(m_ke.m_waveHelper.VoltsToDac(m_base, 0, 0));
-        m_batch = (m_p.headType == 28 || m_p.headType == 29) && m_p.cardType == 24;
+        m_batch = BoardsAdjust() && m_p.cardType == 24;
     }
 
     // Every slot of the layout's heads (boards below 128 channels), once per board slot.
@@ -127,12 +128,17 @@ public:
         }
     }
 
+    // Heads whose boards adjust their drive voltages themselves.
+    bool BoardsAdjust() const {
+        return heads::Of(m_p.headType).voltage == heads::VoltageFamily::kEpsonBoard;
+    }
+
     // The batch voltage step of the print-card machines, or the wait for each board's own
-    // adjustment (head types 28 and 29); a refresh leaves the voltages alone. False when the
+    // adjustment (the boards that adjust); a refresh leaves the voltages alone. False when the
     // print cards were not adjusted.
     bool AdjustVoltages() {
         if (m_batch && !m_keep) return AdjustBatchVoltages();
-        if ((m_p.headType == 28 || m_p.headType == 29) && !m_batch) WaitBoardAdjustments();
+        if (BoardsAdjust() && !m_batch) WaitBoardAdjustments();
         return true;
     }
 
@@ -177,9 +183,9 @@ private:
             m_work.links |= 1u << d;
         }
         SlotVolts v;
-        if (m_p.headType == 28)
+        if (BoardsAdjust() && heads::Of(m_p.headType).epsonWave == heads::EpsonWave::kTable)
             v = SlotVolts28(d, k);
-        else if (m_p.headType == 29)
+        else if (BoardsAdjust() && heads::Of(m_p.headType).epsonWave == heads::EpsonWave::kSwitched)
             v = SlotVolts29(d, k);
         else
             v = {A(8 * d), A(8 * d + 2), A(8 * d + 4), A(8 * d + 6), 0};
@@ -355,7 +361,7 @@ private:
             SYS_EnableDrvSet(board, 0);
             return kMNRefused - j;
         }
-        if (m_p.headType >= 27 && m_p.headType <= 29) {
+        if (heads::Of(m_p.headType).EpsonDriverLevel()) {
             SYS_SetEpsonDrvWaveSelection(j, static_cast<INT>(m_work.selection[j]));
             *result |= 1u << j;
         } else {

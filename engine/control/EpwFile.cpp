@@ -4,6 +4,7 @@
 #include "formats/WaveFileKeys.h"
 #include "engine/control/WaveHelper.h"
 #include "platform/File.h"
+#include "records/heads/HeadTypes.h"
 
 #include <cstring>
 #include <memory>
@@ -17,8 +18,9 @@ constexpr size_t kBodySize = sizeof(tag_EPWAVECFG);
 constexpr size_t kMostCiphered = 256 * 1024;
 
 bool VariantFits(INT32 variant, int headType) {
-    if (variant != 0) return headType == 27 || headType == 28 || headType == 29;
-    return headType == 26;
+    const heads::HeadTypeDesc &type = heads::Of(headType);
+    if (variant != 0) return type.EpsonDriverLevel();
+    return type.epsonWave == heads::EpsonWave::kRegime;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "engine/control/KeObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/HeadTypes.h"
+#include "records/heads/HeadTypes.h"
 #include "engine/control/detail/GrayState.h"
 #include "engine/control/detail/Machine.h"
 
@@ -42,13 +42,6 @@ template <class F> void ForEachBank(F f) {
         if (BankInUse(bank)) f(bank);
 }
 
-bool WaveformFileHead(INT32 headType) {
-    switch (headType) {
-    case 14: case 16: case 17: case 22: case 23: case 24: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 int CKeObj::SetPhGrayMode(unsigned level, int flag, int) {
@@ -80,7 +73,8 @@ int CKeObj::SetPhGrayMode(unsigned level, int flag, int) {
 
     GrayModeState &state = GrayModes();
     const UINT32 banks = BankMask();
-    if (p.headType == 19) {
+    const heads::WaveformKind waveform = heads::Of(p.headType).waveform;
+    if (waveform == heads::WaveformKind::kMovar) {
         const bool levelChanged = static_cast<INT32>(level) != m_lastGrayMode;
         if (levelChanged) {
             IMG_SetPrtDrvDataParam2(CardMasks(*this), static_cast<INT>(level << 8));
@@ -96,8 +90,8 @@ int CKeObj::SetPhGrayMode(unsigned level, int flag, int) {
         }
         return m_epsonGrayResult = 1;
     }
-    if (p.headType >= 26 && p.headType <= 29) return SetEpsonGrayMode(level, flag);
-    if (p.headType == 13) {
+    if (waveform == heads::WaveformKind::kEpson) return SetEpsonGrayMode(level, flag);
+    if (waveform == heads::WaveformKind::kKmFireWave) {
         tag_PRINT_PARAM &record = Param();
         if (m_kmFireWaveUpdate) {
             std::memcpy(record.kmFireWave, m_kmFireWaveUpdate, sizeof record.kmFireWave);
@@ -157,8 +151,10 @@ int CKeObj::SetPhGrayMode(unsigned level, int flag, int) {
                                           1);
         return m_epsonGrayResult = 1;
     }
-    if (WaveformFileHead(p.headType)) return m_epsonGrayResult = LoadDriverWaveForms(level, flag);
-    if (p.headType == 10) return m_epsonGrayResult = SetRicohGrayMode(level, flag);
+    if (waveform == heads::WaveformKind::kDriverFile)
+        return m_epsonGrayResult = LoadDriverWaveForms(level, flag);
+    if (waveform == heads::WaveformKind::kRicoh)
+        return m_epsonGrayResult = SetRicohGrayMode(level, flag);
     return m_epsonGrayResult = 1;
 }
 
@@ -168,16 +164,16 @@ int CKeObj::LoadDriverWaveForms(unsigned level, int flag) {
     GrayModeState &state = GrayModes();
     const unsigned sentLevel = level == 1 && flag ? 2 : level;
     const int sentFlag = level == 1 && flag ? 1 : 0;
-    const char *file = p.headType == 24 && !m_waveFilePath.IsEmpty()
+    const heads::HeadTypeDesc &type = heads::Of(p.headType);
+    const char *file = type.waveFileFromPath && !m_waveFilePath.IsEmpty()
                            ? static_cast<const char *>(m_waveFilePath)
                            : nullptr;
-    const ktx::HeadTypeRow row = ktx::HeadTypeInfo(p.headType);
-    const int v = std::clamp<int>(row.channelsPerHead, 1, 16);
-    const int voltages = std::clamp<int>(row.grayColumn, 0, v);
+    const int v = std::clamp<int>(type.channelsPerHead, 1, 16);
+    const int voltages = std::clamp<int>(type.grayColumn, 0, v);
     EnableDrvConnect(1);
     m_failedLinks = 0;
 
-    INT flags = p.headType == 14 || p.headType == 23 ? 3 : 1;
+    INT flags = type.driverWaveFlags;
     if (!state.loadSent || sentLevel != state.loadLevel) flags |= 0x100;
     if (m_waveFileUpdate) flags |= 0x200;
     if (sentFlag) flags |= 0x400;

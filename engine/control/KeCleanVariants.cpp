@@ -8,6 +8,7 @@
 #include "records/Units.h"
 #include "engine/control/detail/Cleaning.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,6 +76,7 @@ int CKeObj::CleanHead_ZK(int *abort, int, unsigned) {
 
 int CKeObj::CleanHead_Velmo(int *abort, unsigned) {
     const tag_PRINT_PARAM &p = Param();
+    const heads::HeadTypeDesc &type = heads::Of(p.headType);
     const OperatorCancel cancel(*this);
     if (!CheckCapingHeightIsSecurity(0) && !CMH_CarVHBackZero(abort, 1)) return 0;
     const INT32 station = StationX();
@@ -104,13 +106,13 @@ int CKeObj::CleanHead_Velmo(int *abort, unsigned) {
     int code = 0;
     for (INT64 i = 0; i < 2 * INT64{p.cleanCycles} && code == 0; ++i) {
         const bool forward = (i & 1) == 0;
-        if (forward && (p.headType == 14 || p.headType == 23) && !CMH_CarMoveTo(height, abort, 0)) {
+        if (forward && type.cleansAtHeight && !CMH_CarMoveTo(height, abort, 0)) {
             CMH_CarVHBackZero(abort, 1);
             code = -2;
             break;
         }
         MOV_MoveY(static_cast<INT>(i & 1), 0, stroke, 1, 1);
-        if (p.headType == 14 && !CMH_CarVHMovDest(abort, 0, 1)) code = -3;
+        if (type.cleanReturnsCarriage && !CMH_CarVHMovDest(abort, 0, 1)) code = -3;
         if (Aborted(abort) || cancel.Requested()) break;
     }
     SYS_SetCleaner(0);

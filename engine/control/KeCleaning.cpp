@@ -9,6 +9,7 @@
 #include "records/Units.h"
 #include "engine/control/detail/Cleaning.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,6 +79,7 @@ bool WaitWhileMoving(int *abort) {
 std::vector<CleaningHead> SelectedHeads(unsigned mask, const HeadSelection &how, INT32 *smallest) {
     const tag_PRINT_PARAM &p = Param();
     const int colours = std::clamp(p.colourCount, 0, kMaxColours);
+    const int perHead = heads::Of(p.headType).cleaningChannelsPerHead;
     const int heads = std::clamp(p.headsPerColour, 0, kMaxHeadsPerColour);
     std::vector<CleaningHead> found;
     UINT32 seen = 0;
@@ -88,12 +90,10 @@ std::vector<CleaningHead> SelectedHeads(unsigned mask, const HeadSelection &how,
             const UINT32 channel = static_cast<UINT32>(p.channelMap[c][h][0]);
             if (channel >= static_cast<UINT32>(kMaxChannels)) continue;
             UINT32 index = channel / 4, first = channel & 0xFC;
-            if (p.headType == 14) {
-                index = channel / 8;
-                if (how.wideHeadOffsets) first = channel & 0xF8;
-            } else if (p.headType == 15) {
-                index = channel / 16;
-                if (how.wideHeadOffsets) first = channel & 0xF0;
+            // Heads of more than four channels are counted (and their offsets taken) whole.
+            if (const UINT32 n = static_cast<UINT32>(perHead); n != 4) {
+                index = channel / n;
+                if (how.wideHeadOffsets) first = channel & ~(n - 1);
             } else if (how.channelIsIndex) {
                 index = channel;
             }

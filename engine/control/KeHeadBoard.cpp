@@ -8,6 +8,7 @@
 #include "engine/control/detail/Machine.h"
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <functional>
 
@@ -35,7 +36,7 @@ int CKeObj::VT_UpdateStdVoltage() {
     const tag_PRINT_PARAM &p = Param();
     const int result = ktx::McuObj().McuUpdateStdVoltage();
     m_waveFileUpdate = 1;
-    if (p.headType != 10) return result;
+    if (heads::Of(p.headType).voltage != heads::VoltageFamily::kRicoh) return result;
 
     // The Ricoh boards with voltage control take each channel's offset on its standard voltage.
     DWORD drivers = 0;
@@ -81,7 +82,8 @@ int CKeObj::VT_RefreshData(unsigned mask) {
         if (!Tried([&] { return mcu.McuReadVoltages(); })) return 0;
         // The Epson heads' waveform follows their temperature while a print runs; its result
         // is the set-up's own (0 with no table current) and no failure of the refresh.
-        if (m_taskActive && Param().headType == 28) AdjustWaveFormByTemp();
+        if (m_taskActive && heads::Of(Param().headType).waveFollowsTemperature)
+            AdjustWaveFormByTemp();
     }
     if ((mask & 0x2) && !Tried([&] { return mcu.McuReadHeadStates(); })) return 0;
     if ((mask & 0x4) && !Tried([&] { return mcu.McuReadTemperatures(); })) return 0;

@@ -1,7 +1,7 @@
 #include "engine/control/KeObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/HeadTypes.h"
+#include "records/heads/HeadTypes.h"
 #include "engine/control/McuVTObj.h"
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
@@ -132,7 +132,7 @@ void CKeObj::CalCVPDMask() {
 
     Fill(m_validDataMask, 0u);
     UINT32 bankMask = 0;
-    const int perHead = ktx::HeadTypeInfo(p.headType).channelsPerHead;
+    const int perHead = heads::Of(p.headType).channelsPerHead;
     for (int channel = 0; channel < ktx::kMaxChannels; channel += perHead) {
         if (!used[channel]) continue;
         const int card = cardOf(channel);
@@ -284,9 +284,10 @@ int CKeObj::SetDataMasks(UINT32 banks) {
 // The first gray set-up of the head family.
 void CKeObj::FirstGraySetUp(UINT32 banks) {
     const tag_PRINT_PARAM &p = Param();
-    if (p.headType == 13 && p.driverType == 9) {
+    const bool kmHead = heads::Of(p.headType).waveform == heads::WaveformKind::kKmFireWave;
+    if (kmHead && p.driverType == 9) {
         UpdateKMDrvWaveForm(1, 0, 1, 2, 0);
-    } else if (p.headType == 13) {
+    } else if (kmHead) {
         SYS_SetKmGrayMode(1, static_cast<INT>(banks), 0, 2, 2, 0, 0);
     } else {
         if (p.cardType == 13) SetPhGrayMode(1, 0, 0);
@@ -321,9 +322,10 @@ int CKeObj::StartHeadBoards() {
 // (tried twice). 0, or -7 the pulse width refused.
 int CKeObj::SetFirePulses(UINT32 banks) {
     const tag_PRINT_PARAM &p = Param();
-    if (p.headType == 13 && p.driverType == 9) {
+    const bool kmHead = heads::Of(p.headType).waveform == heads::WaveformKind::kKmFireWave;
+    if (kmHead && p.driverType == 9) {
         UpdateKMDrvWaveForm(0, 0, 3, 2, 0);
-    } else if (p.headType == 13) {
+    } else if (kmHead) {
         const auto *fireWave = reinterpret_cast<const short *>(p.kmFireWave);
         for (int bank = 0; bank < 4; ++bank) {
             if (!(banks >> bank & 1)) continue;
@@ -393,13 +395,19 @@ void CKeObj::SetMachineSignals() {
 // The start-up commands of some head types.
 void CKeObj::RunHeadTypeStartCommands(UINT32 banks) {
     const tag_PRINT_PARAM &p = Param();
-    if (p.headType == 25) {
+    switch (heads::Of(p.headType).startCommand) {
+    case heads::StartCommand::kMcu20:
         SYS_McuExecute(20, -1, 0);
-    } else if (p.headType == 15) {
+        break;
+    case heads::StartCommand::kMcu17PerBank:
         for (int bank = 0; bank < 4; ++bank)
             if (banks >> bank & 1) SYS_McuExecute(17, -1, bank);
-    } else if (p.headType == 24) {
+        break;
+    case heads::StartCommand::kGrayLevelTwo:
         SetPhGrayMode(2, 0, 0);
+        break;
+    case heads::StartCommand::kNone:
+        break;
     }
 }
 

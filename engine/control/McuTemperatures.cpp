@@ -3,7 +3,7 @@
 #include "engine/control/McuVTObj.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/HeadTypes.h"
+#include "records/heads/HeadTypes.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/control/detail/McuCodes.h"
 
@@ -39,11 +39,12 @@ int Type10Transfer(CMcuVTObj &mcu) {
 
 int CMcuVTObj::McuUpdateTemperatures() {
     const tag_PRINT_PARAM &p = Param();
-    if (p.headType == 10) return Type10Transfer(*this);
-    if (p.headType == 26 || p.headType == 28) return 1;
+    const heads::HeadTypeDesc &type = heads::Of(p.headType);
+    if (type.voltage == heads::VoltageFamily::kRicoh) return Type10Transfer(*this);
+    if (type.noMcuTemperatures) return 1;
     bool ok = true;
     if (p.driverType == 3 || p.driverType == 12) {
-        const int perHead = ktx::HeadTypeInfo(p.headType).channelsPerHead;
+        const int perHead = type.channelsPerHead;
         for (int i = 0; i < DriverCount(); ++i) {
             if (!DriverLinked(i)) continue;
             const FLOAT t = SetPoint(i * perHead);
@@ -66,7 +67,7 @@ int CMcuVTObj::McuUpdateTemperatures() {
         }
         return ok ? 1 : 0;
     }
-    if (p.headType == 13) {
+    if (type.voltage == heads::VoltageFamily::kKm) {
         const int count = p.cardType == 14 ? 12 : 8;
         const int address = p.cardType == 14 ? 8048 : 7952;
         FLOAT t[12];
@@ -130,8 +131,9 @@ int CMcuVTObj::McuReadTemperatures() {
     FLOAT *temperature = info.headTemperature;
     FLOAT *voltage = info.headVoltage;
     FLOAT f[72];
-    if (p.headType == 28 || p.headType == 29) {
-        const int floats = p.headType == 28 ? 9 : 5;
+    const heads::HeadTypeDesc &type = heads::Of(p.headType);
+    if (type.voltage == heads::VoltageFamily::kEpsonBoard) {
+        const int floats = type.boardReadingFloats;
         for (int d = 0; d < 32; ++d) {
             if (!DriverLinked(d) || !McuRead(f, 2060, 4 * floats, d, 0)) continue;
             Store(temperature, 8 * d, f[floats - 1]);
@@ -170,7 +172,7 @@ int CMcuVTObj::McuReadTemperatures() {
                 }
             }
         }
-    } else if (p.headType == 25 || p.headType == 31) {
+    } else if (type.kj) {
         const int floats = p.cardType == 16 || p.cardType == 27 ? 6 : p.cardType == 26 ? 8 : 4;
         for (int bank = 0; bank < 4; ++bank) {
             if (!BankInUse(bank) || !McuRead(f, 2176, 4 * floats, -1, bank)) continue;
@@ -190,7 +192,7 @@ int CMcuVTObj::McuReadTemperatures() {
             if (!DriverLinked(d) || !McuRead(f, row->address, 4 * row->words, d, 0)) continue;
             for (int i = 0; i < row->channels; ++i) {
                 const int c = row->channels * d + i;
-                if (p.headType == 13) {
+                if (type.voltage == heads::VoltageFamily::kKm) {
                     if (i < row->words) Store(voltage, c, f[i]);
                     if (4 + i / 2 < row->words) Store(temperature, c, f[4 + i / 2]);
                 } else {

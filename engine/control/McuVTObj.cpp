@@ -3,6 +3,7 @@
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,7 +132,7 @@ int CMcuVTObj::WaitMcuReady() {
 }
 
 int CMcuVTObj::McuEnableOutput(int on) {
-    if (Param().headType != 13) return 1;
+    if (heads::Of(Param().headType).voltage != heads::VoltageFamily::kKm) return 1;
     return SYS_McuExecute(on ? 10 : 11, -1, 0);
 }
 
@@ -211,7 +212,7 @@ int CMcuVTObj::McuUpdateInkCurve() {
     const tag_PRINT_PARAM &p = Param();
     UINT32 enable;
     std::memcpy(&enable, p.inkConfig.reserved, sizeof(enable));
-    if (p.headType != 1 || p.cardType == 14 || enable == 0) return 1;
+    if (!heads::Of(p.headType).inkCurves || p.cardType == 14 || enable == 0) return 1;
 
     // Three floats, then eight curve records of 50 floats, each 1.0 until a channel takes it.
     FLOAT image[403];
@@ -243,7 +244,7 @@ int CMcuVTObj::McuUpdateInkCurve() {
 }
 
 int CMcuVTObj::McuReadHeadStates() {
-    if (Param().headType != 2) return 1;
+    if (!heads::Of(Param().headType).mcuHeadStates) return 1;
     WORD words[8];
     if (!McuRead(words, kAddrHeadStates, sizeof(words), -1, 0)) return 0;
     tag_Printer_Info &info = Info();
@@ -255,8 +256,7 @@ int CMcuVTObj::McuReadHeadStates() {
 }
 
 int CMcuVTObj::McuVoltageIsOk() {
-    const INT32 headType = Param().headType;
-    if (headType == 10 || headType == 13) return 1;
+    if (heads::Of(Param().headType).skipsVoltageCheck) return 1;
     WORD check = 0;
     McuRead(&check, kAddrVoltageCheck, 2, -1, 0);
     return 0;

@@ -6,6 +6,7 @@
 #include "engine/control/detail/Machine.h"
 #include "engine/control/detail/McuCodes.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -119,14 +120,15 @@ bool BankStdVoltage(CMcuVTObj &mcu, int bank, int headsPerBank) {
 
 int CMcuVTObj::McuUpdateStdVoltage() {
     const tag_PRINT_PARAM &p = Param();
-    if (p.driverType == 13 || p.headType == 28 || p.headType == 29 || p.headType == 10) return 1;
-    if (p.headType == 15) {
+    const heads::StdVoltage how = heads::Of(p.headType).stdVoltage;
+    if (p.driverType == 13 || how == heads::StdVoltage::kNotWritten) return 1;
+    if (how == heads::StdVoltage::kPerBank) {
         bool ok = true;
         for (int bank = 0; bank < 4; ++bank)
             if (BankInUse(bank) && !Type15Bank(*this, bank)) ok = false;
         return ok ? 1 : 0;
     }
-    if (p.headType == 9) {
+    if (how == heads::StdVoltage::kSumsThenByCard) {
         FLOAT v[8];
         for (int k = 0; k < 8; ++k)
             v[k] = p.voltageB[k] + p.voltageA[k];
@@ -255,7 +257,7 @@ int CMcuVTObj::McuReadVoltages() {
         for (int c = first; c < first + count && c < ktx::kInfoChannels; ++c)
             words[c] = value;
     };
-    if ((p.headType == 25 || p.headType == 31) && p.cardType != 13 && p.cardType != 25) {
+    if (heads::Of(p.headType).kj && p.cardType != 13 && p.cardType != 25) {
         const int n = BankWordCount(p.cardType);
         for (int bank = 0; bank < 4; ++bank)
             if (BankInUse(bank) && McuRead(w, 2240, 4 * n, -1, bank))

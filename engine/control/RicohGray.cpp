@@ -10,6 +10,7 @@
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "records/heads/HeadTypes.h"
 
 #include <cstdio>
 
@@ -252,7 +253,7 @@ int CKeObj::SetRicohGrayMode(unsigned level, int flag) {
 
 int CKeObj::SetRicohGray(unsigned level, tag_GHWAVETIMESEG *table) {
     const tag_PRINT_PARAM &p = Param();
-    if (p.headType != 10) return 1;
+    if (heads::Of(p.headType).waveform != heads::WaveformKind::kRicoh) return 1;
     const UINT32 banks = BankMask();
     const bool twoPerDriver = p.cardType == 9 || p.cardType == 17;
     MovSetBracket bracket(banks);

@@ -1,4 +1,5 @@
 #include "engine/control/WaveHelper.h"
+#include "records/heads/HeadTypes.h"
 
 #include <cstring>
 
@@ -41,8 +42,9 @@ UINT32 WaveHelper::VstPair(float volts, int h) const {
 
 void WaveHelper::BuildEpsonMNTable(const tag_EPCOLORWAVE &wave, int n,
                                    BYTE table[kEpMNBytes]) const {
-    const bool keep = m_headType == 27 || m_headType == 28;
-    const bool switched = m_headType == 29;
+    const heads::EpsonWave kind = heads::Of(m_headType).epsonWave;
+    const bool keep = kind == heads::EpsonWave::kTable;
+    const bool switched = kind == heads::EpsonWave::kSwitched;
     const int fields = keep || switched ? 4 : 6;
     if (!keep) std::memset(table, 0, kEpMNBytes);
     if (n > kEpPulses) n = kEpPulses;

@@ -1,6 +1,7 @@
 // The bidirectional offset chart (forward lines every 200 pixels against return lines every 199)
 // and the head Y-direction offset chart (a reference bar against eleven marks a line apart).
 #include "engine/print/AdjChartWriter.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,7 +82,7 @@ std::string Bidirectional(const Machine &m, int speedLevel, bool masks,
     }
     if (!file.Close()) return std::string();
 
-    const int split = L - (m.headType == 17 ? 138 : 10);
+    const int split = L - (heads::Of(m.headType).slanted ? 138 : 10);
     const int whole = 2 * L;
     Companion ini;
     ini << "[PDIR]\r\n";

@@ -1,6 +1,7 @@
 #include "engine/print/AdjChartWriter.h"
 
 #include "platform/Path.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -22,9 +23,10 @@ constexpr int kMaxRows = 4096;
 
 } // namespace
 
-int Machine::UsableRows(bool type28Too) const {
-    if (headType == 17) return rows - 128;
-    if (type28Too && headType == 28) return rows - 60 * channels;
+int Machine::UsableRows(bool keptRows) const {
+    const heads::HeadTypeDesc &type = heads::Of(headType);
+    if (type.slanted) return rows - 128;
+    if (keptRows) return rows - type.chartRowsPerChannelKept * channels;
     return rows;
 }
 

@@ -28,8 +28,9 @@ struct Machine {
     int transportMode = 0;  // parameter word 17384
     const tag_PrintHeadOpt *headCfg = nullptr;
 
-    // R for the charts that leave out the hidden nozzles of head types 17 and 28.
-    int UsableRows(bool type28Too) const;
+    // R for the charts: a slanted head leaves out its spare rows, and with keptRows a head leaves
+    // out the rows per channel it keeps unused.
+    int UsableRows(bool keptRows) const;
     // The colour's name from the head configuration, or "C<n>" without one.
     std::string ColourName(int colour) const;
 };

@@ -2,6 +2,7 @@
 // against a vernier of lines every 159 pixels printed by every other colour, block by block for
 // each of its heads and channels (and, for the group chart, once per group).
 #include "engine/print/AdjChartWriter.h"
+#include "records/heads/HeadTypes.h"
 
 #include <cstring>
 
@@ -52,7 +53,8 @@ std::string ColourOffset(const Machine &m, int variant, bool perHead, int groupC
     const int usable = m.UsableRows(true);
     const int g = usable / r;
     if (g < 8) return std::string();
-    const int groupLines = (m.headType == 28 ? m.rows : usable) * m.heads;
+    const int groupLines =
+        (heads::Of(m.headType).chartRowsPerChannelKept != 0 ? m.rows : usable) * m.heads;
     const int lines = groupLines * groups;
     const int rowBytes = kBytes * m.colours;
     const int planes = m.colours + 1;

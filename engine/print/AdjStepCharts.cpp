@@ -5,6 +5,7 @@
 
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -126,7 +127,7 @@ std::string VerticalStep(const Machine &m, int passes, bool masks, const std::st
         }
     if (!file.Close()) return std::string();
 
-    const int end = 2 * t - (m.headType == 17 ? 138 : 10);
+    const int end = 2 * t - (heads::Of(m.headType).slanted ? 138 : 10);
     Companion ini;
     ini << "[PDIR]\r\n" << Printf("{%d}=<%d~%d>\r\n", m.xReversed ? 1 : 0, -5000, end);
     ini.Combination(m);

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Module.h"
 #include "platform/Thread.h"
+#include "records/heads/HeadTypes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -242,7 +243,7 @@ int CKTX::SecurityExit() {
     Sleep(10);
     if (!m_deviceInitialised) return 0;
     ManualStopAxes();
-    if (Param().headType != 15) {
+    if (!heads::Of(Param().headType).keepsDriversAtStop) {
         EnableRicohVcomOut(0, 0);
         EnableDrvConnect(0);
         SYS_SetPHBPower(0, 3);

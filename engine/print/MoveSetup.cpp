@@ -11,6 +11,7 @@
 #include "engine/control/detail/Machine.h"
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,7 +317,7 @@ void CPrintMove::ApplyFireConfig() {
                            static_cast<UINT>(ktx::PrinterInfo().x1001ClockDivider),
                            static_cast<UINT>(std::min(d, e)));
     }
-    if (p.headType != 13) return;
+    if (heads::Of(p.headType).waveform != heads::WaveformKind::kKmFireWave) return;
     UINT32 sum = 0;
     for (BYTE b : p.kmFireWave)
         sum += b;

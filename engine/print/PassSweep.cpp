@@ -13,6 +13,7 @@
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -430,7 +431,7 @@ void CPrintMove::SetTickingColumns(const tag_PASSIMG_DES &des, PassWindow &w) {
     const tag_PRINT_PARAM &p = Param();
     const UINT32 cards = w.cards;
     w.printColumns = w.columns;
-    if (p.headType != 15 || p.wideColumnMargin == 0) return;
+    if (!heads::Of(p.headType).widensGrayColumns || p.wideColumnMargin == 0) return;
     if (des.bTrimColumns) {
         w.printColumns += p.wideColumnMargin;
         return;
@@ -488,7 +489,7 @@ bool CPrintMove::ProgramPrintCards(const tag_PASSIMG_DES &des, const PassWindow 
             RecoverDevice(stop);
         }
     }
-    if (p.headType == 19 && w.direction != m_phaseDirection) {
+    if (heads::Of(p.headType).phaseFollowsDirection && w.direction != m_phaseDirection) {
         SYS_SetX1001PhaseDir(static_cast<INT>(ktx::Device().linkedDrivers.load()), w.direction);
         m_phaseDirection = w.direction;
     }

@@ -7,6 +7,7 @@
 #include "engine/control/detail/Machine.h"
 #include "engine/print/KTX.h"
 #include "platform/Clock.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
         RunUvPasses(0, distance, stop);
     // Head type 13 on a roll machine with the cleaner: the carriage waits on the cleaning
     // side, curing the window on its way.
-    if (p.headType == 13 && p.machineKind == ktx::kMachineRoll && ok &&
+    if (heads::Of(p.headType).cleaningSideWait && p.machineKind == ktx::kMachineRoll && ok &&
         (p.machineOptions & ktx::kOptCleanerInput)) {
         const int way = m_cleanPosition - MOV_GetXPosition();
         SetUvLampRange(way > 0 ? 1 : 0, m_windowStart, m_imageStart);

@@ -1,7 +1,7 @@
 #include "engine/print/TestPrints.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
-#include "engine/control/HeadTypes.h"
+#include "records/heads/HeadTypes.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -14,10 +14,6 @@ namespace ktx {
 namespace {
 
 // Nozzle pitch of each head type in mm, for the chart divisor; types beyond the table read 1.
-constexpr FLOAT kPitch[] = {1,     1.41, 1.41,    1.41, 1,     1,     1,      1, 1,
-                            1,     0.55, 1,       1,    0.282, 0.508, 0.16933, 1, 0.0211,
-                            1,     1,    1,       1,    1,     1,     0.282,  0.04233, 1,
-                            1.016, 1.016, 1.016,  0.7618, 0.04233, 1, 1, 1};
 
 constexpr UINT kOptUsb3 = 0x100000;
 constexpr UINT kBank64K = 0x10000;
@@ -43,27 +39,11 @@ UINT AlignUp64K(size_t value) {
     return static_cast<UINT>((value + kBank64K - 1) / kBank64K * kBank64K);
 }
 
-bool TwoBitHead(int headType) {
-    switch (headType) {
-    case 2: case 10: case 11: case 12: case 13: case 24: case 28: case 29:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Head types whose channels alternate in the direction their nozzle rows are stored.
-bool AlternatingRows(int headType) {
-    return headType == 13 || headType == 24 || headType == 28 || headType == 29;
-}
-
 } // namespace
 
 FLOAT ChartDivisor(int headType, FLOAT xDpi, FLOAT chartDpi, bool usb3) {
     if (!(chartDpi >= 1.0f) || !(xDpi >= 1.0f)) return 1.0f;
-    const double p = headType >= 0 && headType < static_cast<int>(std::size(kPitch))
-                         ? kPitch[headType]
-                         : 1.0;
+    const double p = heads::Of(headType).chartPitchMm;
     const double dotPitch = kMmPerInch / chartDpi;
     const int perPitch = std::max(static_cast<int>(p / dotPitch), 1);
     double e = xDpi / (kMmPerInch / (p / perPitch));
@@ -86,17 +66,17 @@ int TestPrintGenerator::Setup(FLOAT encoderDpi, const tag_PrintHeadOpt *heads,
     m_downloads = std::move(downloads);
     if (m_param != nullptr) {
         const int perColour = std::max(m_param->rowsPerHead, 1);
-        m_rowsPerUnit = std::max(HeadTypeInfo(m_param->headType).channelsPerHead / perColour, 1);
+        m_rowsPerUnit = std::max(heads::Of(m_param->headType).channelsPerHead / perColour, 1);
         if (m_rowsPerUnit == 1 && m_param->headRepeatCount == 2) m_rowsPerUnit = 2;
-        m_twoBitHead = TwoBitHead(m_param->headType);
+        m_twoBitHead = heads::Of(m_param->headType).twoBitData;
         MapChannels();
     }
     return 0;
 }
 
 int TestPrintGenerator::NozzleOrder(int nozzle) const {
-    if (m_param != nullptr && m_param->headType == 28) return nozzle + 4 * (nozzle / 100);
-    return nozzle;
+    const int gap = m_param != nullptr ? heads::Of(m_param->headType).nozzleBlockGap : 0;
+    return nozzle + gap * (nozzle / 100);
 }
 
 int TestPrintGenerator::MapChannels() {
@@ -193,13 +173,14 @@ void TestPrintGenerator::WriteRowsToPass(const BYTE *image, int rows, int rowByt
     const int record = m_cardRecord[card];
     const size_t base = m_cardOffset[card] +
                         static_cast<size_t>(channelIndex - m_cardFirst[card]) * m_bytesPerLine;
-    if (AlternatingRows(m_param->headType) && (m_channel[channelIndex] & 1)) bottomUp = !bottomUp;
+    if (heads::Of(m_param->headType).alternatingRows && (m_channel[channelIndex] & 1))
+        bottomUp = !bottomUp;
     const int nozzleBits = m_bytesPerLine * 8;
     const int pixels = rowBytes * 8 / bits;
     const int first = column + m_columnOffset[channelIndex][direction != 0 ? 1 : 0];
     const BYTE mask = static_cast<BYTE>((1u << bits) - 1);
     // Head type 17's nozzles lie on a slant: nozzle i fires that many columns later.
-    const bool slanted = m_param->headType == 17 && rows > 0;
+    const bool slanted = heads::Of(m_param->headType).slanted && rows > 0;
     for (int x = 0; x < pixels; ++x) {
         const int bit = x * bits;
         for (int i = 0; i < rows; ++i) {

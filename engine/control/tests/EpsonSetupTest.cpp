@@ -6,6 +6,7 @@
 #include "engine/control/tests/DeviceFixture.h"
 #include "engine/control/tests/EpwTestFile.h"
 #include "testsupport/TempFolder.h"
+#include "records/heads/HeadTypes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -70,12 +71,14 @@ protected:
         ktx::Device().linkedDrivers = 3;
         Board().linkMask = 3;
         m_ke.m_colDataLen[0] = 32;
+        // The regime waveform's boards run one slot; the others two.
+        const bool regime = heads::Of(headType).epsonWave == heads::EpsonWave::kRegime;
         for (int d = 0; d < 2; ++d) {
-            m_ke.m_epsonDrvMode[d] = headType == 26 ? 1 : 2;
+            m_ke.m_epsonDrvMode[d] = regime ? 1 : 2;
             Temperature(d, 25.0f);
         }
         const std::string path = m_folder / "wave.epw";
-        Write(path, *CleanWave(headType == 26 ? 0 : 1));
+        Write(path, *CleanWave(regime ? 0 : 1));
         ASSERT_EQ(1, m_ke.LoadPhWaveForm(path.c_str(), nullptr));
         Board().calls.clear();
     }
