@@ -204,6 +204,26 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     EXPECT_FALSE(std::filesystem::exists(InterruptedJobPath(folder.Path())))
         << "a job that ended is not offered again";
     EXPECT_EQ(CString(), Panel().FieldText(IDC_WV_PASSES)) << "idle again";
+    EXPECT_EQ(CString("打印完成"), Panel().FieldText(IDC_WV_STATE)) << "it ran to its end";
+}
+
+// A job the operator stopped and kept in the list: the panel and its row say it stopped, not
+// that it finished.
+TEST_F(PrintScreenOnSim, AStoppedJobIsToldStoppedNotFinished) {
+    const std::string raster = Raster("stopped");
+    StartProgram();
+    ASSERT_TRUE(AddThroughThePrintDialog(raster, TRUE));
+    ASSERT_EQ(1, app->m_printing.load());
+    plat::ui::test::AnswerMessageBoxes({IDYES, IDNO}); // stop the queue; keep the job
+    Pump([&](int code, int value) {
+        if (code == KTXN_PASS && value == 2) app->m_ktx.Pause(0);
+        if (code == KTXN_TASK_STATE && value == 2) {
+            EXPECT_TRUE(app->StopPrintTask(TRUE));
+        }
+    });
+    ASSERT_EQ(1, views.JobList()->Queue().Count());
+    EXPECT_EQ(CString("已停止"), Panel().FieldText(IDC_WV_STATE));
+    EXPECT_EQ("已停止", views.JobList()->Queue().Text(0, 4));
 }
 
 // A job interrupted in the middle (the program gone, the print manager's resume point and the

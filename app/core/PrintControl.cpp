@@ -311,6 +311,8 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
         EndNetRipCall(result == 0);
     }
     FinishTaskRecord(task, result, true);
+    // The status panel tells a job that ran to its end from one that was stopped or aborted.
+    if (task && result == 0) screen->UpdatePrintProgress(4, 0, 0, 0, 0, 1);
     if (task && !m_stopQueue) StartNextQueuedTask();
 }
 

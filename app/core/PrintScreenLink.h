@@ -51,7 +51,8 @@ public:
 
     // ---- The work view ----
     virtual void ShowTask(const tag_PRINT_TASKITEM *task) = 0;
-    // what: bit 0 the state, bit 1 the progress figures.
+    // what: bit 0 the state (0 idle, 1 printing, 2 paused, 3 stopped, 4 finished: told after the
+    // idle state of a job that ran to its end), bit 1 the progress figures.
     virtual void UpdatePrintProgress(int state, int pass, FLOAT rate, FLOAT length, UINT32 seconds,
                                      int what) = 0;
 

@@ -339,3 +339,7 @@
 #define IDS_WV_NOZZLE_STATUS 51565
 #define IDS_WV_FIXED_ORIGIN 51761
 #define IDS_WV_CURRENT_ORIGIN 51762
+
+// ---- What the screen tells in the interface's language: the status after a finished job, the
+// program's own messages and captions, the file dialogs' words and filters.
+#define IDS_TASK_FINISHED 53400

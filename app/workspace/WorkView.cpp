@@ -287,6 +287,11 @@ void CWorkView::UpdatePrintProgress(int state, int pass, FLOAT rate, FLOAT lengt
             SetField(IDC_WV_STATE, zira::LoadAppString(IDS_TASK_ABORTED, "Stopped"));
             IdleButtons();
             break;
+        case 4:
+            // The end of a job that ran to its end, told after the idle state it leaves: the
+            // idle caption alone would read as a stop.
+            SetField(IDC_WV_STATE, zira::LoadAppString(IDS_TASK_FINISHED, "Finished"));
+            break;
         default:
             break;
         }
