@@ -1,5 +1,6 @@
 #include "app/workspace/FloderView.h"
 
+#include "app/workspace/BrowseStart.h"
 #include "app/workspace/ImgPreList.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinApp.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -141,10 +141,7 @@ BOOL CFloderView::FillTree() {
     }
     tree.SelectItem(root);
     tree.Expand(root, TVE_EXPAND);
-    CString remembered = getenv("HOME") ? getenv("HOME") : "/";
-    if (CWinApp *app = AfxGetApp())
-        remembered = app->GetProfileString("PRINTER", "BrowseDir", remembered);
-    if (!remembered.IsEmpty()) SelectPath(remembered);
+    SelectPath(zira::BrowseStartFolder().c_str());
     m_initialising = FALSE;
     // The tree shows its top, scrolled only as far as the remembered folder needs to be in view.
     tree.SelectSetFirstVisible(root);

@@ -22,7 +22,8 @@ public:
     // The folder at the tree's root, "/" unless set before FillTree (a test roots the tree at a
     // folder it made).
     void SetRootFolder(const std::string &folder) { m_rootFolder = folder; }
-    // Fills the tree with the root and its folders, then selects PRINTER/BrowseDir (the list is
+    // Fills the tree with the root and its folders, then selects the start folder (BrowseStart.h:
+    // the remembered one, else the hot folder, else the home; the list is
     // not loaded meanwhile: it loads that folder itself).
     BOOL FillTree();
     // Selects and drop-highlights the item of a folder path: TRUE when found. The path matches

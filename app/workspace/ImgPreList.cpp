@@ -6,6 +6,7 @@
 #include "app/core/ImageSourceLease.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/TextIds.h"
+#include "app/workspace/BrowseStart.h"
 #include "app/workspace/ImgVFilterDlg.h"
 #include "app/workspace/ListRules.h"
 #include "app/workspace/PreviewFile.h"
@@ -197,9 +198,7 @@ void CImgPreList::Init() {
     m_filter = zira::ReadImgViewFilter(DataFolder() + "/LogFile/filter.ini");
     if (!m_hWnd) return;
     ShowScrollBar(m_hWnd, SB_VERT, TRUE);
-    CString folder = getenv("HOME") ? getenv("HOME") : "/";
-    if (CWinApp *app = AfxGetApp()) folder = app->GetProfileString("PRINTER", "BrowseDir", folder);
-    LoadFolder(folder);
+    LoadFolder(zira::BrowseStartFolder().c_str());
 }
 
 void CImgPreList::ClearCells() {

@@ -78,7 +78,7 @@ public:
     }
     void SetProgramFolder(const CString &folder) { m_programFolder = folder; }
 
-    // Loads the background logo and the filter file, then the folder of PRINTER/BrowseDir.
+    // Loads the background logo and the filter file, then the start folder (BrowseStart.h).
     void Init();
     // Shows the raster files of a folder and starts the renderer: FALSE when refused (a
     // renderer that does not stop, no image source or no RIP type, an empty folder path); the

@@ -3,6 +3,7 @@
 // in view when the tree opens, the first fill not loading the list, and the drop highlight
 // following only a folder the list accepted.
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/workspace/BrowseStart.h"
 #include "app/workspace/FloderView.h"
 #include "app/workspace/ImgPreList.h"
 #include "app/workspace/tests/RasterFixtures.h"
@@ -118,6 +119,36 @@ TEST_F(FolderTree, OpensWithTheRememberedFolderInView) {
         setenv("HOME", savedHome.c_str(), 1);
     else
         unsetenv("HOME");
+}
+
+// The browser starts at the remembered folder, else the hot folder (a path of the system, on drive
+// D as well), else the home; a folder that is not there is passed over, and only when none is
+// there does it start at the root.
+TEST_F(FolderTree, StartsAtTheRememberedFolderElseTheHotFolderElseTheHome) {
+    const char *drive = std::getenv("ZIRA_DRIVE_D");
+    const std::string savedDrive = drive ? drive : "";
+    setenv("ZIRA_DRIVE_D", Root().c_str(), 1);
+    const std::string remembered = Path("Jobs/b"), hot = Path("RIP"), home = Path("RIP Jobs/a"),
+                      gone = Path("missing");
+    const struct {
+        std::string remembered, hot, home, start;
+    } cases[] = {
+        {remembered, hot, home, remembered},
+        {"", hot, home, hot},
+        {gone, hot, home, hot},
+        {"", "D:\\RIP", home, hot},
+        {gone, gone, home, home},
+        {"", "", home, home},
+        {gone, "", "", "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remembered + " | " + c.hot + " | " + c.home);
+        EXPECT_EQ(c.start, zira::BrowseStartFolder(c.remembered, c.hot, c.home));
+    }
+    if (drive)
+        setenv("ZIRA_DRIVE_D", savedDrive.c_str(), 1);
+    else
+        unsetenv("ZIRA_DRIVE_D");
 }
 
 TEST_F(FolderTree, HighlightFollowsOnlyAFolderTheListAccepted) {

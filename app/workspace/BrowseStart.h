@@ -1,0 +1,16 @@
+// The folder the browser opens at: the folder it showed last (PRINTER/BrowseDir), else the hot
+// folder the RIPs write into, else the user's home. A folder that is not there is passed over, so
+// that a start never falls back to the file system's root while one of them exists.
+#pragma once
+
+#include <string>
+
+namespace zira {
+
+// From the three candidates as given (the hot folder a path of the system, "D:\RIP" as well).
+std::string BrowseStartFolder(const std::string &remembered, const std::string &hotFolder,
+                              const std::string &home);
+// From the profile, the application's hot folder and $HOME.
+std::string BrowseStartFolder();
+
+} // namespace zira
