@@ -136,7 +136,7 @@ BOOL CMsgBoxDlg::OnInitDialog() {
     SetIconText(nullptr, m_title, kTitleColor);
     CXPDialogEx::OnInitDialog();
     SetBkColor(kBackground);
-    // Placed when the box paints, once it knows its size.
+    // Placed once the box knows its size.
     for (UINT i = 0; i < m_buttonCount; ++i) {
         const int code = ButtonCode(m_buttonSet, i);
         const UINT caption = CaptionOf(code);
@@ -145,6 +145,11 @@ BOOL CMsgBoxDlg::OnInitDialog() {
                             CRect(0, 0, kButtonWidth, kButtonHeight), this, code);
         m_buttons[i].SetFont(GetFont());
     }
+    // Sized for its text and placed before it is first painted: a box that grew while it painted
+    // showed the old frame's size on the screen (black on its right), and only a box of its
+    // final size can be centred over the window that asked.
+    TakeSize();
+    CenterWindow();
     if (CWnd *ok = GetDlgItem(IDOK))
         ok->SetFocus();
     else if (CWnd *yes = GetDlgItem(IDYES))
@@ -164,6 +169,38 @@ void CMsgBoxDlg::OnButton(UINT id) {
     EndDialog(static_cast<int>(id));
 }
 
+void CMsgBoxDlg::TakeSize() {
+    CClientDC dc(this);
+    CFont *font = GetFont();
+    CFont *oldFont = font ? dc.SelectObject(font) : nullptr;
+    CRect text(0, 0, 0, 0);
+    dc.DrawText(m_text, &text, DT_CALCRECT | DT_NOPREFIX);
+    if (oldFont) dc.SelectObject(oldFont);
+
+    // The work area takes the size the text wants, and at least the buttons' width.
+    CRect work;
+    GetWorkArea2(&work);
+    const int wantedWidth = std::max(text.Width() + 40, static_cast<int>(m_neededWidth));
+    const int wantedHeight = std::max(text.Height() + 5, 40) + 30;
+    const int dx = wantedWidth - work.Width(), dy = wantedHeight - work.Height();
+    if (dx != 0 || dy != 0) {
+        CRect frame;
+        GetWindowRect(&frame);
+        SetWindowPos(nullptr, 0, 0, frame.Width() + dx, frame.Height() + dy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWorkArea2(&work);
+    }
+
+    const int buttonTop = work.bottom - 30;
+    const int firstLeft = work.left + 30 + (wantedWidth - static_cast<int>(m_neededWidth)) / 2;
+    for (UINT i = 0; i < m_buttonCount; ++i) {
+        if (!m_buttons[i].GetSafeHwnd()) continue;
+        const int left = firstLeft + kButtonStep * static_cast<int>(i);
+        m_buttons[i].SetWindowPos(nullptr, left, buttonTop, kButtonWidth, kButtonHeight,
+                                  SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void CMsgBoxDlg::OnPaint() {
     CPaintDC dc(this);
     if (!dc.GetSafeHdc()) return;
@@ -172,24 +209,8 @@ void CMsgBoxDlg::OnPaint() {
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkMode(TRANSPARENT);
 
-    // The box takes the size its text wants, growing or shrinking about its centre.
     CRect work;
     GetWorkArea2(&work);
-    CRect text(0, 0, 0, 0);
-    dc.DrawText(m_text, &text, DT_CALCRECT | DT_NOPREFIX);
-    const int wantedWidth = std::max(text.Width() + 40, static_cast<int>(m_neededWidth));
-    const int wantedHeight = std::max(text.Height() + 5, 40) + 30;
-    const int dx = wantedWidth - work.Width(), dy = wantedHeight - work.Height();
-    if (dx != 0 || dy != 0) {
-        CRect frame;
-        GetWindowRect(&frame);
-        frame.left -= dx / 2;
-        frame.right += dx - dx / 2;
-        frame.top -= dy / 2;
-        frame.bottom += dy - dy / 2;
-        MoveWindow(&frame, TRUE);
-        GetWorkArea2(&work);
-    }
     DrawDialog(dc);
 
     if (m_icon.GetSafeHandle() && m_iconWidth > 0) {
@@ -200,22 +221,7 @@ void CMsgBoxDlg::OnPaint() {
         picture.SelectObject(old);
     }
 
-    const int buttonTop = work.bottom - 30;
-    const int firstLeft = work.left + 30 + (wantedWidth - static_cast<int>(m_neededWidth)) / 2;
-    for (UINT i = 0; i < m_buttonCount; ++i) {
-        if (!m_buttons[i].GetSafeHwnd()) continue;
-        CRect now;
-        m_buttons[i].GetWindowRect(&now);
-        ScreenToClient(&now);
-        const CRect wanted(firstLeft + kButtonStep * static_cast<int>(i), buttonTop,
-                           firstLeft + kButtonStep * static_cast<int>(i) + kButtonWidth,
-                           buttonTop + kButtonHeight);
-        if (!now.EqualRect(&wanted))
-            m_buttons[i].SetWindowPos(nullptr, wanted.left, wanted.top, kButtonWidth, kButtonHeight,
-                                      SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-
-    CRect block(work.left + 50, work.top + 10, work.right, buttonTop);
+    CRect block(work.left + 50, work.top + 10, work.right, work.bottom - 30);
     dc.DrawText(m_text, &block, DT_NOPREFIX | DT_NOCLIP);
     if (oldFont) dc.SelectObject(oldFont);
 }
@@ -251,6 +257,16 @@ CString MsgBoxTitle() {
 
 namespace {
 
+// The window that asked: the active window when it is one of this thread's (a dialog that shows
+// a box), else none, and the box's owner is then the main window.
+CWnd *AskingWindow() {
+    const HWND active = ::GetActiveWindow();
+    if (!active || !::IsWindowVisible(active) ||
+        ::GetWindowThreadProcessId(active, nullptr) != ::GetCurrentThreadId())
+        return nullptr;
+    return CWnd::FromHandle(active);
+}
+
 // A box shown on the application's thread makes it the thread that shows the boxes of workers.
 void BindApplicationThread() {
     if (CWinApp *app = AfxGetApp(); app && app->m_nThreadID == GetCurrentThreadId())
@@ -278,7 +294,7 @@ int ShowMsgBoxText(const char *title, const char *text, UINT flags) {
     BindApplicationThread();
     int answer = -1;
     const bool ran = zira::CallOnUiThread([&] {
-        CMsgBoxDlg box;
+        CMsgBoxDlg box(AskingWindow());
         answer = box.RunMessageBox(text ? text : "", title ? title : "", flags);
     });
     return ran ? answer : -1;
@@ -291,7 +307,7 @@ int ShowMsgBox(UINT stringId, UINT flags) {
     BindApplicationThread();
     int answer = -1;
     const bool ran = zira::CallOnUiThread([&] {
-        CMsgBoxDlg box;
+        CMsgBoxDlg box(AskingWindow());
         answer = box.RunMessageBox(zira::LoadText(stringId), zira::MsgBoxTitle(), flags);
     });
     return ran ? answer : -1;

@@ -1,8 +1,10 @@
 // CMsgBoxDlg: the application's skinned message box. It takes the system's message-box type and
-// icon flags (MB_ values of platform/MessageBox.h) and returns the system's button codes, and
-// sizes itself to its text when it paints. ShowMsgBox and ShowMsgBoxText show it for a numbered
-// text under the process-wide message title, or for a title and text of the caller's; called on
-// a worker thread they have the box shown on the user-interface thread and wait for the answer.
+// icon flags (MB_ values of platform/MessageBox.h) and returns the system's button codes, sizes
+// itself to its text and opens centred over its owner. ShowMsgBox and ShowMsgBoxText show it for
+// a numbered text under the process-wide message title, or for a title and text of the caller's,
+// owned by the window that asked (the active window of the user-interface thread, else the main
+// window); called on a worker thread they have the box shown on the user-interface thread and
+// wait for the answer.
 #pragma once
 
 #include "app/core/XPDialogEx.h"
@@ -44,6 +46,8 @@ public:
 
 private:
     void LoadIcon(UINT flags);
+    // The window's size for the text, and the buttons' places.
+    void TakeSize();
 
     CString m_title;
     CString m_text;

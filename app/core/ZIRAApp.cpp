@@ -1,6 +1,7 @@
 #include "app/core/ZIRAApp.h"
 
 #include "app/core/AppLog.h"
+#include "app/core/AppStrings.h"
 #include "app/core/Automation.h"
 #include "app/core/ResultReporter.h"
 #include "app/core/BuiltInPrintMode.h"
@@ -13,6 +14,7 @@
 #include "imgsrc/ImgDataSrc.h"
 #include "platform/Clock.h"
 #include "platform/Handle.h"
+#include "app/res/TextIds.h"
 
 #include <cstring>
 
@@ -70,20 +72,24 @@ void CZIRAApp::UpdateMaintStepValue() {
 
 BOOL CZIRAApp::BuildFileFilter() {
     if (!m_imageSource[0]) return FALSE;
-    CString filter = "All Support File|*.*|";
+    // The first group lists every kind a RIP type opens, and nothing else: a file of another kind
+    // offered there could only be refused.
+    CString everyKind, kinds;
     CRipManager *rips = CImgDataSrc::GetRipMan();
     const int count = rips ? rips->GetRipItemCount() : 0;
     for (int i = 0; i < count; ++i) {
         const tag_RIPITEM *item = rips->GetRipItemByIndex(i);
         if (!item) continue;
-        filter += CString(item->name, static_cast<int>(strnlen(item->name, sizeof item->name)));
-        filter += "|*.";
-        filter +=
+        const CString pattern =
+            "*." +
             CString(item->extName, static_cast<int>(strnlen(item->extName, sizeof item->extName)));
-        filter += "|";
+        if (!everyKind.IsEmpty()) everyKind += ";";
+        everyKind += pattern;
+        kinds += CString(item->name, static_cast<int>(strnlen(item->name, sizeof item->name)));
+        kinds += "|" + pattern + "|";
     }
-    filter += "|";
-    m_fileFilter = filter;
+    m_fileFilter = zira::LoadAppString(IDS_FILTER_ALL_SUPPORTED, "All Support File") + "|" +
+                   everyKind + "|" + kinds + "|";
     return TRUE;
 }
 

@@ -451,21 +451,29 @@ void CZIRADlg::ShowView(int index) {
 void CZIRADlg::ShowFirstView() {
     constexpr int kFirstTab = 1;
     if (m_lastTab >= 0) return;
-    if (m_tabs && m_tabs->GetSafeHwnd()) m_tabs->SelectTab(kFirstTab);
+    MarkTab(kFirstTab);
     m_lastTab = kFirstTab;
     ShowView(kFirstTab);
 }
 
 LRESULT CZIRADlg::OnSwitchView(WPARAM, LPARAM index) {
     const int tab = static_cast<int>(index);
-    if (tab == m_lastTab) return 0;
     if (tab == 4) {
-        RequestExit();
+        // An exit the operator declined leaves the view, and the strip marks it again.
+        if (!RequestExit()) MarkTab(m_lastTab);
         return 0;
     }
+    if (tab < 0 || tab > 3) return 0;
+    // However the switch came (a click, or a program's message), the strip shows the view.
+    MarkTab(tab);
+    if (tab == m_lastTab) return 0;
     m_lastTab = tab;
     ShowView(tab);
     return 0;
+}
+
+void CZIRADlg::MarkTab(int tab) {
+    if (m_tabs && m_tabs->GetSafeHwnd()) m_tabs->SelectTab(tab);
 }
 
 void CZIRADlg::DestroyChildViews() {

@@ -149,6 +149,8 @@ public:
     void OnDestroy();
     LRESULT OnDeviceChange(WPARAM event, LPARAM data);
     LRESULT OnSwitchView(WPARAM, LPARAM index);
+    // The strip's selected tab, redrawn when it changes (-1: none).
+    void MarkTab(int tab);
     LRESULT OnStatusFlags(WPARAM code, LPARAM value);
     LRESULT OnStartupProgress(WPARAM code, LPARAM value);
     LRESULT OnNetJob(WPARAM, LPARAM request);
@@ -190,6 +192,7 @@ public:
     CToolTipCtrl &PositionTips() { return m_displayTips; }
     CWnd *CurrentView() const { return m_currentView; }
     int CurrentTab() const { return m_lastTab; }
+    CSkinTab *Tabs() const { return m_tabs.get(); }
     int IsStartingUp() const { return m_startingUp; }
     int IsConnected() const { return m_connected; }
     int RollMode() const { return m_rollMode; }

@@ -343,3 +343,4 @@
 // ---- What the screen tells in the interface's language: the status after a finished job, the
 // program's own messages and captions, the file dialogs' words and filters.
 #define IDS_TASK_FINISHED 53400
+#define IDS_FILTER_ALL_SUPPORTED 53401

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 
@@ -222,6 +223,99 @@ TEST(MsgBox, PaintsItsWholeFaceAtTheSizeItTookForItsText) {
             EXPECT_EQ(picture.pixels[at], kFace) << "icon corner " << corner.x << "," << corner.y;
         }
     }
+}
+
+// A box that remembers its frame at its first paint.
+class FirstPaintBox : public CMsgBoxDlg {
+public:
+    using CMsgBoxDlg::CMsgBoxDlg;
+    CRect firstPaint;
+    void OnPaint() {
+        if (firstPaint.IsRectNull()) GetWindowRect(&firstPaint);
+        CMsgBoxDlg::OnPaint();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(FirstPaintBox, CMsgBoxDlg)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// Runs open() (which shows a box owned by owner) while step acts on the box once it is up; the
+// step should end it.
+std::function<void(HWND)> g_boxStep;
+HWND g_boxOwner = nullptr;
+
+int g_boxTicks = 0;
+
+void CALLBACK StepOnOwnedBox(HWND, UINT, UINT_PTR, DWORD) {
+    // A box that opened elsewhere is ended, for the test to tell rather than to hang.
+    if (g_boxStep && ++g_boxTicks > 2000) {
+        if (HWND active = GetActiveWindow(); active && active != g_boxOwner)
+            PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    for (HWND w = FindWindow("#32770", nullptr); w && g_boxStep; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) == g_boxOwner) {
+            auto step = std::move(g_boxStep);
+            g_boxStep = nullptr;
+            step(w);
+            return;
+        }
+}
+
+void WithBoxOver(HWND owner, std::function<void(HWND)> step, const std::function<void()> &open) {
+    g_boxOwner = owner;
+    g_boxTicks = 0;
+    g_boxStep = std::move(step);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1, StepOnOwnedBox);
+    open();
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(g_boxStep) << "no box over the owner";
+    g_boxStep = nullptr;
+}
+
+bool CentredOver(const CRect &box, const CRect &owner) {
+    return std::abs(box.CenterPoint().x - owner.CenterPoint().x) <= 1 &&
+           std::abs(box.CenterPoint().y - owner.CenterPoint().y) <= 1;
+}
+
+// Every button set: the box has its final size when it first paints (a box that grew while it
+// painted left its right part unpainted on the screen), and it opens centred over its owner.
+// ShowMsgBox's boxes are owned by the window that asked, the active one.
+TEST(MsgBox, OpensAtItsFinalSizeCentredOverTheWindowThatAsked) {
+    CDialog owner;
+    coretest::MakeHost(owner, 900, 600);
+    owner.SetWindowPos(nullptr, 200, 100, 900, 600, SWP_NOZORDER);
+    CRect ownerRect;
+    owner.GetWindowRect(&ownerRect);
+    for (UINT flags :
+         {MB_OK, MB_OKCANCEL, MB_YESNO, MB_RETRYCANCEL, MB_YESNOCANCEL, MB_ABORTRETRYIGNORE}) {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        FirstPaintBox box(&owner);
+        CRect final;
+        WithBoxOver(
+            owner.GetSafeHwnd(),
+            [&](HWND d) {
+                plat::ui::test::PumpUntilIdle();
+                GetWindowRect(d, &final);
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+            },
+            [&] { box.RunMessageBox("读取图像文件失败。\n文件可能已损坏。", "ZIRA", flags); });
+        EXPECT_EQ(box.firstPaint, final);
+        EXPECT_TRUE(CentredOver(final, ownerRect));
+    }
+    ::SetActiveWindow(owner.GetSafeHwnd());
+    CRect shown;
+    WithBoxOver(
+        owner.GetSafeHwnd(),
+        [&](HWND d) {
+            GetWindowRect(d, &shown);
+            PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&] { ShowMsgBoxText("ZIRA", "继续吗？", MB_YESNOCANCEL); });
+    EXPECT_TRUE(CentredOver(shown, ownerRect));
+    owner.DestroyWindow();
 }
 
 TEST(MsgBox, ShowMsgBoxShowsANumberedTextUnderTheMessageTitle) {

@@ -124,12 +124,17 @@ TEST_F(AppInFolder, FileFilterOfTheRipTypes) {
         ASSERT_NE(nullptr, rips->InsertRsp(rdv.c_str(), 1));
     }
     ASSERT_TRUE(app->BuildFileFilter());
-    CString want = "All Support File|*.*|";
-    for (int i = 0; i < rips->GetRipItemCount(); ++i)
+    // The first group: every kind the RIP types open, and no other file.
+    CString every, want;
+    for (int i = 0; i < rips->GetRipItemCount(); ++i) {
+        every += CString(i ? ";" : "") + "*." + rips->GetRipItemByIndex(i)->extName;
         want += CString(rips->GetRipItemByIndex(i)->name) + "|*." +
                 rips->GetRipItemByIndex(i)->extName + "|";
-    want += "|";
+    }
+    want = "所有支持的文件|" + every + "|" + want + "|";
     EXPECT_STREQ(want, app->m_fileFilter);
+    EXPECT_NE(-1, every.Find("*.prt"));
+    EXPECT_NE(-1, every.Find("*.oth"));
     EXPECT_NE(-1, app->m_fileFilter.Find("Other RIP|*.oth|"));
     EXPECT_NE(-1, app->m_fileFilter.Find("Raster print file|*.prt|"));
 }

@@ -359,19 +359,39 @@ TEST_F(MainWindowOnSim, TabsSwitchViewsAndTheExitTabKeepsTheAutomationObject) {
     ASSERT_NE(nullptr, printScreen);
     EXPECT_TRUE(printScreen->IsWindowVisible());
     EXPECT_EQ(1, window->HasAutomationProxy());
+    // The strip marks the view shown, whoever switched it: the program's message here, a click
+    // on the strip below, and a declined exit marks the view it stayed on.
+    CSkinTab *tabs = window->Tabs();
+    ASSERT_NE(nullptr, tabs);
+    EXPECT_EQ(1, tabs->GetSelectedTab());
     window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
+    EXPECT_EQ(3, tabs->GetSelectedTab());
     CWnd *maintenance = window->CurrentView();
     ASSERT_NE(nullptr, maintenance);
     EXPECT_TRUE(maintenance->IsWindowVisible());
     EXPECT_FALSE(printScreen->IsWindowVisible());
     window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
     EXPECT_EQ(maintenance, window->CurrentView());
+    CRect strip;
+    tabs->GetClientRect(&strip);
+    const CPoint tab0(strip.Width() / 2, 40); // the tabs are 80 pixels high, tab 0 on top
+    coretest::Mouse(tabs->GetSafeHwnd(), WM_LBUTTONDOWN, tab0);
+    coretest::Mouse(tabs->GetSafeHwnd(), WM_LBUTTONUP, tab0);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(0, window->CurrentTab());
+    EXPECT_EQ(0, tabs->GetSelectedTab());
     window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 2);
     EXPECT_FALSE(maintenance->IsWindowVisible());
     EXPECT_EQ(2, window->CurrentTab());
+    EXPECT_EQ(2, tabs->GetSelectedTab());
     coretest::Picture(Hwnd(), "zira-main-work-view");
     plat::ui::test::AnswerMessageBoxes({IDNO});
-    window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 4);
+    const CPoint exitTab(strip.Width() / 2, 4 * 80 + 40);
+    coretest::Mouse(tabs->GetSafeHwnd(), WM_LBUTTONDOWN, exitTab);
+    coretest::Mouse(tabs->GetSafeHwnd(), WM_LBUTTONUP, exitTab);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(2, window->CurrentTab());
+    EXPECT_EQ(2, tabs->GetSelectedTab()) << "the exit was declined";
     EXPECT_EQ(1, window->HasAutomationProxy());
     EXPECT_EQ(1, window->m_pollRunning.load());
     plat::ui::test::AnswerMessageBoxes({IDYES});
