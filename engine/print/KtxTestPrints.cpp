@@ -3,6 +3,7 @@
 // pages. The charts themselves are drawn by the test-print generator (TestPrints.h) and the chart
 // generators (AdjCharts.h).
 #include "engine/print/KTX.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "records/SharedField.h"
@@ -19,7 +20,6 @@ using ktx::detail::Info;
 using ktx::detail::Param;
 
 namespace {
-constexpr UINT32 kOptHighFlash = 0x8000; // machine option word: a high flash before a print
 constexpr DWORD kAlarmBeforeStatusMs = 1000;
 
 FLOAT EncoderDpi(const tag_PRINT_PARAM &p) {
@@ -61,7 +61,7 @@ int CKTX::PrepareTestPrint(bool nozzleStatus) {
     m_move.ApplyFireConfig();
     EndSpecialAxisJog();
     // Nozzle status: the given grey level, a failure only reported; the step prints need level 1.
-    if (p.machineOptions & kOptHighFlash) HighFlash();
+    if (p.options2 & ktx::kOpt2HighFlash) HighFlash();
     IdleFlash(0);
     if (!m_originFound) return -1;
     if (!TravelIsSafe() || (nozzleStatus && m_capped)) {

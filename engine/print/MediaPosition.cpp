@@ -2,6 +2,7 @@
 // to where the image starts before the first pass, the print transported out after the last one,
 // the print-out distance of the UV-only passes, and the deferral of an empty pass's media step.
 #include "engine/print/KTX.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "records/SharedField.h"
@@ -18,9 +19,6 @@ using ktx::detail::Param;
 
 namespace {
 
-constexpr UINT32 kOptSpanMove = 0x2;       // machine option word bit 1
-constexpr UINT32 kOptNoStepDeferral = 0x800; // bit 11
-constexpr UINT32 kOptFeedAfterPrint = 0x10000; // bit 16
 constexpr UINT32 kOptExtReady = 0x20000;   // bit 17: wait for the work-ready input
 constexpr UINT32 kTaskSpanMove = 0x2;
 constexpr UINT32 kTaskPositionPreset = 0x400000; // bit 22: preset the Y counter and position
@@ -118,7 +116,7 @@ int CKTX::FlatbedFirstMove(const tag_PRINT_TASKITEM &copy, bool rollOn, bool *ch
         *check = true;
         return m_positionTarget - CurYPosition();
     }
-    if (p.machineOptions & kOptSpanMove) return HeadSpan();
+    if (p.options2 & ktx::kOpt2SpanMove) return HeadSpan();
     if (copy.reverseStart) return -Cnt(p.margin);
     return std::max(0, Cnt(p.margin) + static_cast<int>(m_dataProc.GetFPDDisToZero(0) * 48));
 }
@@ -187,7 +185,7 @@ std::optional<int> CKTX::RollFirstMove(const tag_PRINT_TASKITEM &copy, int *dist
         RememberOriginX();
         return 1;
     }
-    if ((p.machineOptions & kOptSpanMove) || Info().completedTasks == 0) {
+    if ((p.options2 & ktx::kOpt2SpanMove) || Info().completedTasks == 0) {
         *distance = Cnt(p.printOriginY);
         if (*distance <= 32) *distance = Cnt(1.0);
     } else {
@@ -207,7 +205,7 @@ std::optional<int> CKTX::OtherFirstMove(const tag_PRINT_TASKITEM &copy, int *dis
     const int marginDots = YDots(p.margin);
     const bool sameColumn = SameColumnAsLastTask();
     int o;
-    if (p.machineOptions & kOptSpanMove) {
+    if (p.options2 & ktx::kOpt2SpanMove) {
         if (p.margin < 1.0f) return 1;
         if (!sameColumn) {
             RememberOriginX();
@@ -223,7 +221,7 @@ std::optional<int> CKTX::OtherFirstMove(const tag_PRINT_TASKITEM &copy, int *dis
     if (sameColumn) {
         if (g.lastTaskNoReplay)
             *distance = (isd + FirstPassDistance(0)) * ktx::kYUnitsPerDot;
-        else if (p.machineOptions & kOptFeedAfterPrint)
+        else if (p.options2 & ktx::kOpt2FeedAfterPrint)
             *distance = Cnt(10.0);
         else if (copy.taskFlags & kTaskSpanMove)
             *distance = HeadSpan();
@@ -285,7 +283,7 @@ int CKTX::FirstPassDistance(int pass) {
 
 int CKTX::ProcPrtOverYMov() {
     const tag_PRINT_PARAM &p = Param();
-    if (p.machineKind != ktx::kMachineFlatbed && (p.machineOptions & kOptFeedAfterPrint))
+    if (p.machineKind != ktx::kMachineFlatbed && (p.options2 & ktx::kOpt2FeedAfterPrint))
         return MOV_MoveY(0, 0, Cnt(p.mediaFeedAfterPrint), 0, 1);
     if (m_mediaWaitMode != 2) return static_cast<int>(GetTickCount() | 1);
     // The take-up must be ready; the operator is asked every few seconds whether to keep waiting.
@@ -338,7 +336,7 @@ void CKTX::SetZdisToPic(const tag_PASSIMG_DES *des) {
 }
 
 int CKTX::IsNeedStoreStp(const tag_PASSIMG_DES *des) {
-    if (des == nullptr || (Param().machineOptions & kOptNoStepDeferral)) return 0;
+    if (des == nullptr || (Param().options2 & ktx::kOpt2NoStepDeferral)) return 0;
     return des->bSkipSend && des->nLastCol < des->nFirstCol && m_move.LayerKind() == 0 ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 // carriage brought to the start, the print cards programmed, the start handshake and the sweep
 // with the UV lamps over the window; and the waits around it (pass fired, lost device).
 #include "engine/print/PrintMove.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "dataproc/ImgProcMode.h"
 #include "dataproc/PassImgDes.h"
@@ -58,8 +59,7 @@ void CPrintMove::SetUvLampDoor(int on) {
 void CPrintMove::SetUvLampRange(int direction, int a, int b) {
     const tag_PRINT_PARAM &p = Param();
     EnterCriticalSection(&m_lampLock);
-    const UINT32 bits =
-        m_modeSettings ? m_lampFlags : (static_cast<UINT32>(p.machineOptions) >> 20) & 0xF;
+    const UINT32 bits = m_modeSettings ? m_lampFlags : (p.options2 >> ktx::kOpt2UvLampShift) & 0xF;
     const int lp = p.uvLampOffset1, r = p.uvLampOffset2, q = p.uvLampOffset3;
     const int head = m_headOffsetX;
     int l1a = 0, l1b = 0, l2a = 0, l2b = 0;
@@ -349,7 +349,7 @@ void CPrintMove::CountPassColumns(const tag_PASSIMG_DES &des, PassWindow &w) {
 // after a few of them in a row. True when the pass is skipped.
 bool CPrintMove::SkipEmptyPass(const tag_PASSIMG_DES &des) {
     const tag_PRINT_PARAM &p = Param();
-    const bool lamps = ((static_cast<UINT32>(p.machineOptions) >> 20) & 0xF) != 0;
+    const bool lamps = ((p.options2 >> ktx::kOpt2UvLampShift) & 0xF) != 0;
     bool pastLamps = true;
     if (m_passesStarted > 0 && des.bSkipSend && lamps) {
         ++m_uvAfterData;

@@ -3,6 +3,7 @@
 // report or the start of the next layer run. Also the warning blinks, the platen detection and the
 // resume records.
 #include "engine/print/KTX.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
@@ -20,8 +21,6 @@ using ktx::detail::Param;
 
 namespace {
 
-constexpr UINT32 kOptCleanBeforePrint = 0x1; // machine option word: cleaning before a run
-constexpr UINT32 kOptHighFlash = 0x8000;     // machine option word: high flash at the start
 constexpr UINT32 kOptKeepNotify = 0x40;
 constexpr UINT32 kOptCapAfterPrint = 0x40000;
 // A download that keeps failing after the device came back ends the run after this many rounds.
@@ -123,7 +122,7 @@ int CKTX::StepBeforePass(int pass) {
 // run's first pass prints. False ends the run before its pass loop.
 bool CKTX::PrepareRun(RunState &run) {
     const tag_PRINT_PARAM &p = Param();
-    if ((p.machineOptions & kOptCleanBeforePrint) && !m_replay) {
+    if ((p.options2 & ktx::kOpt2CleanBeforePrint) && !m_replay) {
         if (m_stop) return false;
         if (!CleanDuringPrint(-1)) {
             run.result = m_stop ? 0 : KTX_ERR_CLEANING;
@@ -154,7 +153,7 @@ bool CKTX::StartPassLoop(RunState &run) {
     const tag_PRINT_PARAM &p = Param();
     m_dataProc.ProcessPass(static_cast<unsigned>(m_startPass), &run.des);
     m_move.m_firstDataLine = m_dataProc.GetFirstDataLine();
-    if (p.machineOptions & kOptHighFlash) HighFlash();
+    if (p.options2 & ktx::kOpt2HighFlash) HighFlash();
     if (m_stop) return false;
     SendMsgToUp(KTXN_PASS, 0);
     EnableDrvSet(0);
@@ -466,7 +465,7 @@ void CKTX::DoPrintPause() {
     // lamps to power mode 1, the run marked resumed and reported.
     ktx::SharedStore(info.printStatus, ktx::kPrintPrinting);
     IdleFlash(0);
-    if (m_move.IsCarriageNearHome() && (p.machineOptions & kOptHighFlash)) HighFlash();
+    if (m_move.IsCarriageNearHome() && (p.options2 & ktx::kOpt2HighFlash)) HighFlash();
     UV_SetPowerMode(1);
     m_move.MarkResumed();
     SendMsgToUp(KTXN_TASK_STATE, 1);

@@ -1,6 +1,7 @@
 // The moves after a run: the media-wait feed, the UV-only passes, the carriage home with its soft
 // stop before the end of travel, and idle flash printing.
 #include "engine/print/PrintMove.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
@@ -109,7 +110,7 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
 
 int CPrintMove::RunUvPasses(int count, int distance, const ktx::StopFlag *stop) {
     const tag_PRINT_PARAM &p = Param();
-    const bool lamps = ((static_cast<UINT32>(p.machineOptions) >> 20) & 0xF) != 0;
+    const bool lamps = ((p.options2 >> ktx::kOpt2UvLampShift) & 0xF) != 0;
     if (!lamps || m_layerKind == 1) return 0;
     MOV_WaitUntilXStop();
     SetUvLampDoor(1);

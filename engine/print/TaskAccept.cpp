@@ -1,6 +1,7 @@
 // Acceptance of a print task: the machine checks, the flatbed continuation, the label, the layer
 // enables, then the start of its first run.
 #include "engine/print/KTX.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
@@ -22,7 +23,6 @@ using ktx::detail::Param;
 
 namespace {
 
-constexpr UINT32 kOptNameOnLabel = 0x100;   // machine option word: the label shows the task name
 constexpr UINT32 kOptKeepNotify = 0x40;     // machine option word: the notify signal stays
 constexpr int kContinuationDots = 80;
 
@@ -49,7 +49,7 @@ bool CKTX::ContinuesLastTask(const tag_PRINT_TASKITEM *task) {
 void CKTX::ComposeLabel(tag_PRINT_TASKITEM *task) {
     tag_PRINT_PARAM &p = Param();
     p.labelContent |= 0xF;
-    if (p.machineOptions & kOptNameOnLabel) {
+    if (p.options2 & ktx::kOpt2NameOnLabel) {
         task->labelNameOn = 1;
         std::snprintf(task->labelText, sizeof task->labelText, "%.*s",
                       int(sizeof task->taskName), task->taskName);

@@ -1,6 +1,7 @@
 // One run of a task: the processing record from the task, the job planning, the grey mode, the
 // motion preparation and the print thread; and the extra layer runs that follow a colour run.
 #include "engine/print/KTX.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
@@ -112,7 +113,7 @@ void CKTX::FillProcRecord(tag_PRINT_TASKITEM *task) {
     else
         PutWord(r, 2100, 0);
     if (task->layerValuesFromTask == 1) {
-        PutWord(r, 2112, ((p.machineOptions >> 20) & 0xF) | 0x100);
+        PutWord(r, 2112, ((p.options2 >> ktx::kOpt2UvLampShift) & 0xF) | 0x100);
         PutWord(r, 2144, task->whiteSource);
         if (task->word1300 != 0) PutWord(r, 2148, task->word1300);
         PutWord(r, 2172, static_cast<UINT32>(task->varnishSource));

@@ -1,4 +1,5 @@
 #include "engine/print/TestPrints.h"
+#include "engine/print/detail/RunOptions.h"
 
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "records/heads/HeadTypes.h"
@@ -202,7 +203,7 @@ void TestPrintGenerator::WriteRowsToPass(const BYTE *image, int rows, int rowByt
 void TestPrintGenerator::SetChartLampRange(int direction, int a, int b) {
     if (m_param == nullptr) return;
     const tag_PRINT_PARAM &p = *m_param;
-    const UINT lamps = (p.machineOptions >> 20) & 0xF;
+    const UINT lamps = (p.options2 >> ktx::kOpt2UvLampShift) & 0xF;
     const int s = static_cast<int>(m_spread * m_divisor);
     const int lampX = p.uvLampOffset1, r = p.uvLampOffset2, q = p.uvLampOffset3;
     int l1a = 0, l1b = 0, l2a = 0, l2b = 0;

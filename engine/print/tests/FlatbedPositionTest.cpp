@@ -1,6 +1,7 @@
 // Media positioning on a flatbed whose axes the controller configured: the first move of a run by
 // working mode and task, the controller's correction of the flat-mode move on a media drive that
 // slips, and what the flatbed leaves out after the print.
+#include "engine/print/detail/RunOptions.h"
 #include "engine/print/tests/KtxMachineFixture.h"
 
 #include <cmath>
@@ -65,7 +66,7 @@ TEST_F(FlatbedPosition, FirstMoveByWorkingModeAndTask) {
         TearDown();
         SetUp();
         P().yTransportMode = c.transport;
-        P().machineOptions |= c.options;
+        P().options2 |= c.options;
         P().printOriginY = c.originY;
         Homed();
         if (c.roll) {
@@ -105,7 +106,7 @@ TEST_F(FlatbedPosition, FailedCorrectionLetsTheRunGoOn) {
 // After the print the flatbed feeds nothing, whatever the feed option says.
 TEST_F(FlatbedPosition, NoFeedAfterThePrint) {
     Homed();
-    P().machineOptions |= 0x10000;
+    P().options2 |= ktx::kOpt2FeedAfterPrint;
     P().mediaFeedAfterPrint = 10.0f;
     const int before = Y();
     EXPECT_NE(0, manager->ProcPrtOverYMov());

@@ -1,4 +1,5 @@
 // Media positioning around a run, on the simulated machine: the media axis moves in plain units.
+#include "engine/print/detail/RunOptions.h"
 #include "engine/print/KTX.h"
 #include "engine/print/tests/KtxFixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(MediaPosition, AfterThePrint) {
     tag_PRINT_PARAM &p = ktx::PrintParam();
     EXPECT_NE(0, ktx.ProcPrtOverYMov()) << "nothing to transport";
     p.machineKind = ktx::kMachineRoll;
-    p.machineOptions |= 0x10000;
+    p.options2 |= ktx::kOpt2FeedAfterPrint;
     p.mediaFeedAfterPrint = 10.0f;
     Moved();
     EXPECT_EQ(1, ktx.ProcPrtOverYMov());
@@ -219,6 +220,6 @@ TEST_F(MediaPosition, PrintOutDistanceAndStepDeferral) {
     ktx.m_move.SetLayerKind(2);
     EXPECT_EQ(0, ktx.IsNeedStoreStp(&empty));
     ktx.m_move.SetLayerKind(0);
-    p.machineOptions |= 0x800;
+    p.options2 |= ktx::kOpt2NoStepDeferral;
     EXPECT_EQ(0, ktx.IsNeedStoreStp(&empty));
 }

@@ -2,6 +2,7 @@
 // back of one-way printing, the carriage found beyond home after a pass, the wait on the cleaning
 // side at the end of a run of head type 13, and a carriage whose counter reads out of the
 // machine's frame.
+#include "engine/print/detail/RunOptions.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ protected:
     void SetUp() override {
         PrintRun::SetUp();
         tag_PRINT_PARAM &p = ktx::PrintParam();
-        p.machineOptions |= 0x3u << 20; // UV lamp 1 in both directions
+        p.options2 |= 0x3u << ktx::kOpt2UvLampShift; // UV lamp 1 in both directions
         Prepare();
     }
 

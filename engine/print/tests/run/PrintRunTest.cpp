@@ -1,5 +1,6 @@
 // Tasks printed through the print manager, the data processing, the device access and the
 // simulated board: the message sequence, pause and continue, stop, and one fault per failure path.
+#include "engine/print/detail/RunOptions.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 using namespace ktx::test;
@@ -190,7 +191,7 @@ TEST_F(PrintRun, AStalledPassAsksTheOperatorAndCancelEndsTheTask) {
 
 TEST_F(PrintRun, CleaningBeforeTheRunWipesTheHeadsAndItsFailureEndsTheTask) {
     // The machine cleans before each run: wipe strokes over the station 100 mm from home.
-    ktx::PrintParam().machineOptions |= 0x1;
+    ktx::PrintParam().options2 |= ktx::kOpt2CleanBeforePrint;
     boardsim::Machine &m = InstallWipeStation(*board, 2);
     MakeTask();
     ASSERT_GT(ktx.PrintTask(&task), 0);

@@ -4,6 +4,7 @@
 // power-down at exit, the high flash before a run and the first step grown by the print origin.
 #include "dataproc/detail/ProcAccess.h"
 #include "engine/print/detail/ModeWords.h"
+#include "engine/print/detail/RunOptions.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 
 #include "platform/ByteOrder.h"
@@ -64,12 +65,10 @@ TEST_F(TaskPaths, TheLabelShowsThePartsOfItsContentWord) {
         task.labelOn = 1;
         task.printMode = c.withMode ? &mode : nullptr;
         ktx::PrintParam().labelContent = 0;
-        // The bit is also the cleaner input's: the heads travel only while that input is on.
         if (c.nameOption)
-            ktx::PrintParam().machineOptions |= 0x100;
+            ktx::PrintParam().options2 |= ktx::kOpt2NameOnLabel;
         else
-            ktx::PrintParam().machineOptions &= ~0x100u;
-        board->GetMachine().SetInputs(c.nameOption ? 1u << 9 : 0);
+            ktx::PrintParam().options2 &= ~ktx::kOpt2NameOnLabel;
         const int started = ktx.PrintTask(&task);
         ASSERT_GT(started, 0);
         EXPECT_EQ(0xF, ktx::PrintParam().labelContent & 0xF) << "every part is shown";
@@ -253,7 +252,7 @@ TEST_F(TaskPaths, UvOnlyPassesCoverThePrintOutDistance) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        p.machineOptions = (p.machineOptions & ~0xF00000u) | (c.lamps << 20);
+        p.options2 = (p.options2 & ~0xF00000u) | (c.lamps << ktx::kOpt2UvLampShift);
         ASSERT_EQ(0, m.PrepareTaskMotion(&record, 0));
         m.SetLayerKind(c.layerKind);
         m.m_lastStep = c.lastStep;
@@ -350,9 +349,9 @@ TEST_F(TaskPaths, TheHighFlashFiresBeforeTheFirstPassWhenTheMachineWantsIt) {
     for (bool wanted : {true, false}) {
         SCOPED_TRACE(wanted);
         if (wanted)
-            p.machineOptions |= 0x8000;
+            p.options2 |= ktx::kOpt2HighFlash;
         else
-            p.machineOptions &= ~0x8000u;
+            p.options2 &= ~ktx::kOpt2HighFlash;
         MakeTask();
         board->ClearLog();
         ASSERT_GT(ktx.PrintTask(&task), 0);
