@@ -11,6 +11,7 @@
 #include "app/workspace/WorkspaceViews.h"
 #include "device/protocol/BoardProtocol.h"
 #include "engine/control/KtxGlobals.h"
+#include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/Controls.h"
@@ -254,6 +255,74 @@ TEST_F(OptionsOnSim, ApplyReachesTheEngineTheBoardAndTheFile) {
     ASSERT_TRUE(app->LoadSysParam(&stored, (folder.Path() + "/sysparam.cfg").c_str()));
     EXPECT_FLOAT_EQ(stored.idleCapTime, 142.0f);
     EXPECT_FLOAT_EQ(stored.pumpSecondTime, 3.0f);
+}
+
+// The page's run options reach the print: a check applied on the page changes what the print
+// manager does with the board during the next job (the UV lamps' work ranges of each print
+// direction, the high flash before the first pass). The USB 3 link the print manager notes in the
+// machine option word shares bit 20 with lamp 1's direction 1, so a job without any lamp check
+// must light no lamp whatever the link.
+TEST_F(OptionsOnSim, RunOptionChecksReachTheBoardDuringAJob) {
+    if (HasFatalFailure()) return;
+    tag_PRINT_PARAM &p = app->m_param;
+    p.highFlashFrequency = 8000;
+    p.flashJetTimeLimit = 200;
+    const UINT32 highFlashPeriod = boardproto::kFlashPeriodBase / 8000;
+    Open();
+    // What the board was told during the job: a lamp given a work range, a high flash period.
+    struct Seen {
+        bool lamp1 = false, lamp2 = false, highFlash = false;
+    };
+    auto seen = [&] {
+        Seen s;
+        UINT32 reg[32] = {};
+        for (const boardsim::LogEntry &e : board->Log()) {
+            if (e.kind != boardsim::LogEntry::ControlOut || e.request != boardproto::kReqRegWrite ||
+                e.data.size() < 4 || e.index >= 32)
+                continue;
+            reg[e.index] = plat::ReadLe32(e.data.data());
+            if (e.index == boardproto::kRegFlashPeriod && reg[e.index] == highFlashPeriod)
+                s.highFlash = true;
+            const bool lampRange =
+                e.index >= boardproto::kRegUvLamp1Start && e.index <= boardproto::kRegUvLamp2End;
+            if (!lampRange) continue;
+            if (INT32(reg[boardproto::kRegUvLamp1End]) > INT32(reg[boardproto::kRegUvLamp1Start]))
+                s.lamp1 = true;
+            if (INT32(reg[boardproto::kRegUvLamp2End]) > INT32(reg[boardproto::kRegUvLamp2Start]))
+                s.lamp2 = true;
+        }
+        return s;
+    };
+    const int checks[] = {IDC_PO_OPT_BIT20, IDC_PO_OPT_BIT21, IDC_PO_OPT_BIT22, IDC_PO_OPT_BIT23,
+                          IDC_PO_OPT_BIT15};
+    struct Case {
+        const char *what;
+        int check; // 0: none
+        bool lamp1, lamp2, highFlash;
+    } cases[] = {
+        {"no check", 0, false, false, false},
+        {"lamp 1, direction 1 (bit 20)", IDC_PO_OPT_BIT20, true, false, false},
+        {"lamp 1, direction 0 (bit 21)", IDC_PO_OPT_BIT21, true, false, false},
+        {"lamp 2, direction 1 (bit 22)", IDC_PO_OPT_BIT22, false, true, false},
+        {"lamp 2, direction 0 (bit 23)", IDC_PO_OPT_BIT23, false, true, false},
+        {"high flash before the print (bit 15)", IDC_PO_OPT_BIT15, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int id : checks)
+            CheckDlgButton(d, id, id == c.check ? BST_CHECKED : BST_UNCHECKED);
+        page->Apply();
+        PumpUntilIdle(); // the page repaints before the job, whose pump dispatches nothing
+        board->ClearLog();
+        screen.queue.push_back(Job("options"));
+        app->StartFirstQueuedTask();
+        ASSERT_EQ(1, app->m_printing.load());
+        Pump();
+        const Seen s = seen();
+        EXPECT_EQ(c.lamp1, s.lamp1);
+        EXPECT_EQ(c.lamp2, s.lamp2);
+        EXPECT_EQ(c.highFlash, s.highFlash);
+    }
 }
 
 // The workspace's view set makes the page once and passes the access level, the display unit and
