@@ -226,9 +226,9 @@ void BM_ComposeTaskPreview(benchmark::State &state) {
     task.layerCount = 1;
     task.layers[0].sourceKind = 1;
     std::strncpy(task.layers[0].path, g_large.c_str(), sizeof task.layers[0].path - 1);
-    task.imageInfo[1] = task.imageInfo[2] = kDpi;
-    task.imageInfo[4] = UINT32(g_largeLines);
-    task.imageInfo[5] = kLargeWidth;
+    task.imageInfo.xDpi = task.imageInfo.yDpi = kDpi;
+    task.imageInfo.lines = UINT32(g_largeLines);
+    task.imageInfo.width = kLargeWidth;
     task.procFlags = 1;
     task.copiesAcross = 2;
     CImgDataSrc source;

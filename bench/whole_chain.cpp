@@ -167,8 +167,8 @@ public:
         task.taskId = taskId;
         task.passCount = UINT32(c.passes);
         task.xResolution = c.xDpi;
-        task.imageInfo[1] = c.xDpi;
-        task.imageInfo[2] = c.yDpi;
+        task.imageInfo.xDpi = c.xDpi;
+        task.imageInfo.yDpi = c.yDpi;
         task.yResolution = c.yDpi / c.passes; // the lines of one pass
         task.taskFlags = ktx::kTaskNoReplay;
         messages.clear();

@@ -220,10 +220,10 @@ int main(int argc, char **argv) {
             task.copyGapY = 1;
             task.cropLeft = 5;
             task.cropTop = 3;
-            task.imageInfo[1] = 720;
-            task.imageInfo[2] = 600;
-            task.imageInfo[4] = 32;
-            task.imageInfo[5] = 64;
+            task.imageInfo.xDpi = 720;
+            task.imageInfo.yDpi = 600;
+            task.imageInfo.lines = 32;
+            task.imageInfo.width = 64;
         }
         const BYTE *b = reinterpret_cast<const BYTE *>(&task);
         historyFile.insert(historyFile.end(), b, b + sizeof task);

@@ -48,7 +48,7 @@ TEST_F(QueueOnSim, ARasterFilePrintsFromTheQueueIntoTheRecordsAndTheHistory) {
     ASSERT_TRUE(queue.jobs->AddTask(other.c_str(), nullptr, false, true));
     const tag_PRINT_TASKITEM *quick = queue.jobs->TaskAt(0);
     EXPECT_STREQ("wide", quick->taskName);
-    EXPECT_EQ(128, quick->imageInfo[5]);
+    EXPECT_EQ(128, quick->imageInfo.width);
     EXPECT_FLOAT_EQ(ktx::DotsToMmTenths(128, 720), quick->cropRight);
     EXPECT_EQ(1u, quick->layerCount);
     EXPECT_EQ(1u, dialogs.size()) << "no dialog for a quick add";

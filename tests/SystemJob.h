@@ -201,7 +201,7 @@ protected:
         ASSERT_FALSE(path.empty());
         TaskOf(path);
         task.passCount = UINT32(job.passes);
-        task.imageInfo[2] = yRes;
+        task.imageInfo.yDpi = yRes;
         task.bottomUp = job.bottomUp ? 1 : 0;
         task.taskFlags = 0; // an ordinary job (0x100 would make it a calibration chart)
         mediaStart = LONG(board->GetMachine().AxisEncoder(1));

@@ -1,6 +1,7 @@
 #include "app/core/Automation.h"
 
 #include "app/core/RipCallRequest.h"
+#include "app/core/RipJob.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "engine/print/KTX.h"
@@ -29,9 +30,10 @@ bool IsRicohFamily(INT32 headType) {
 
 BOOL COKLANDlgAutoProxy::StartPrint(const std::string &) {
     if (!m_app) return FALSE;
-    tag_RIPCALL_REQUEST request{};
-    if (!m_app->ReadRipCallRequest(&request)) return FALSE;
-    return m_app->StartAutomationRipCall(request);
+    // The RIP fills the session's spool itself: the job has no spool of the application's.
+    RipJob job;
+    if (!m_app->ReadRipCallRequest(&job.request)) return FALSE;
+    return m_app->StartAutomationRipCall(job);
 }
 
 BOOL COKLANDlgAutoProxy::PausePrint() {

@@ -3,6 +3,7 @@
 // prints; the step-calibration print on a worker; the nozzle-status print.
 #include "app/core/AppHelpers.h"
 #include "app/core/ChartPass.h"
+#include "app/core/RipCallRequest.h"
 #include "app/core/TaskParamWords.h"
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/ImgDataSrc.h"
@@ -49,7 +50,7 @@ BOOL CZIRAApp::BuildTaskFromImage(LPCTSTR path, tag_PRINT_TASKITEM *task, BOOL c
 
     const tag_PRINT_PARAM &p = m_param;
     std::memset(task, 0, sizeof *task);
-    std::memcpy(task->imageInfo, &info, sizeof task->imageInfo);
+    task->imageInfo = zira::ImageFactsOf(info);
     task->taskId = GetNextTaskID();
     task->layerCount = 1;
     task->taskFlags = 0x8000;
@@ -133,7 +134,7 @@ BOOL CZIRAApp::PrintHeadYOffsetChart(int grey) {
     const tag_PRINT_PARAM &p = m_param;
     tag_PRINT_TASKITEM *task = QueueChart(5, 0, 1, 1, FALSE, [&](tag_PRINT_TASKITEM &t) {
         t.taskFlags = zira::kHeadYOffsetChartFlags | (grey ? ktx::kTaskGrey : 0u);
-        const int lines = p.yDpi > 0 ? static_cast<int>(t.imageInfo[2] / p.yDpi + 0.3) : 0;
+        const int lines = p.yDpi > 0 ? static_cast<int>(INT32(t.imageInfo.yDpi) / p.yDpi + 0.3) : 0;
         t.passCount = static_cast<UINT32>(lines * p.headRepeatCount);
     });
     if (!task) return FALSE;

@@ -1,4 +1,4 @@
-// The messages the main window's worker threads and the network receiver send it, the machine
+// The messages the main window's worker threads send it, the machine
 // function bits it and its threads test, and the process-wide copy of those bits (written once by
 // the main window before any of its workers starts, read by every thread afterwards).
 #pragma once
@@ -6,7 +6,6 @@
 #include "platform/WinTypes.h"
 #include "platform/usb/Usb.h" // WM_DEVICECHANGE and its events: the USB layer's hot-plug notice
 
-#define WM_NET_JOB 0x1400
 #define WM_STATUS_FLAGS 0x1416
 #define WM_STARTUP_PROGRESS 0x1B70
 // To the application thread: the program is to end (CZIRAApp::RequestEnd).

@@ -235,9 +235,10 @@ NetPrintThread::Close NetPrintThread::Serve(int connection) {
     }
     // While the printer is busy the job waits with its raster unread (the sender's writes wait
     // too); a sender that gives up meanwhile is let go.
+    const RipJob asked{request, &m_spool};
     LRESULT answer = kNetJobRefused;
     bool toldBusy = false;
-    while (m_job && (answer = m_job(request, m_spool)) == kNetJobBusy) {
+    while (m_job && (answer = m_job(asked)) == kNetJobBusy) {
         if (!toldBusy) Message("Network receiver: the printer is busy; a RIP's job waits for it");
         toldBusy = true;
         pollfd p{connection, 0, 0};

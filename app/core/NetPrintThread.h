@@ -1,6 +1,6 @@
 // The network receiver: a RIP connects to the TCP port (9100 unless the settings say otherwise),
 // sends a 48-byte request and the raster behind it. The receiver asks the application to start the
-// job (the main window's WM_NET_JOB), and when it was started streams the raster into the spool,
+// job (the main window answers it), and when it was started streams the raster into the spool,
 // where the image source reads it on the print side. One connection is served at a time.
 //
 // What the sender learns: while the printer is busy its job waits, unread, and so do the senders
@@ -18,6 +18,7 @@
 
 #include "app/core/NetSpool.h"
 #include "app/core/RipCallRequest.h"
+#include "app/core/RipJob.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>
@@ -40,7 +41,7 @@ struct NetReceiverSettings {
     std::string spoolName = SPOOL_MAPPING_NAME;
 };
 
-// The answers to a job's start (WM_NET_JOB's).
+// The answers to a job's start.
 inline constexpr LRESULT kNetJobRefused = 0;
 inline constexpr LRESULT kNetJobStarted = 1;
 // Not now: the printer is busy; the job is asked again while its sender waits.
@@ -48,10 +49,10 @@ inline constexpr LRESULT kNetJobBusy = 2;
 
 class ZIRA_EXPORT NetPrintThread {
 public:
-    // Asks for a job to start: kNetJobStarted, kNetJobRefused or kNetJobBusy. The spool is the
-    // receiver's; the job's start begins the spool job right before the print starts. A started
-    // job is followed to its end: JobEnded must be called once for each.
-    using JobCall = std::function<LRESULT(const tag_RIPCALL_REQUEST &request, NetSpool &spool)>;
+    // Asks for a job to start: kNetJobStarted, kNetJobRefused or kNetJobBusy. The job's spool is
+    // the receiver's; the job's start begins the spool job right before the print starts. A
+    // started job is followed to its end: JobEnded must be called once for each.
+    using JobCall = std::function<LRESULT(const RipJob &job)>;
     // A message for the operator's message strip and the log.
     using MessageCall = std::function<void(const std::string &text)>;
     // The raster of the started job will not come whole (why: how much of it arrived): the job is

@@ -77,8 +77,8 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
         p.xSpeedLevel = level;
     }
     if (screen) screen->UpdateOriginDisplay(3);
-    // Word 9 of the image information: bits per pixel.
-    m_greyLevel = (task->imageInfo[9] >= 2 || (task->taskFlags & ktx::kTaskGrey)) ? 1 : 0;
+    m_greyLevel =
+        (INT32(task->imageInfo.bitsPerPixel) >= 2 || (task->taskFlags & ktx::kTaskGrey)) ? 1 : 0;
     ApplyPrintParameter(0, (task->taskFlags & 0x4000) ? 0 : 1);
     m_startingTask = 1;
     if (p.machineOptions & 0x10) {

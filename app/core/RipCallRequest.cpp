@@ -1,6 +1,7 @@
 #include "app/core/RipCallRequest.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zira {
 
@@ -9,6 +10,12 @@ INT64 Signed(UINT32 word) {
     return static_cast<INT32>(word);
 }
 } // namespace
+
+tag_RIPCALL_REQUEST ImageFactsOf(const tag_PRT_IMAGE_INFO &info) {
+    tag_RIPCALL_REQUEST facts;
+    std::memcpy(&facts, &info, sizeof facts);
+    return facts;
+}
 
 INT64 RipCallTotal(const tag_RIPCALL_REQUEST &request) {
     // Three words of up to 31 bits each: the product is taken in 128 bits and held to 64.

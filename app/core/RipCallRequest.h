@@ -1,8 +1,24 @@
 // The 48-byte request a RIP sends before the raster of a job it hands to ZIRA directly, over TCP
-// or in the request shared memory: the first twelve words of the raster's image information.
+// or in the request shared memory (records/RipCallRequest.h: the first twelve words of the
+// raster's image information), and what the application reckons from it.
 #pragma once
 
+#include "imgsrc/PrtImageInfo.h"
 #include "platform/WinTypes.h"
+#include "records/RipCallRequest.h"
+
+// The image source's image information begins with the twelve words of the image facts.
+static_assert(offsetof(tag_PRT_IMAGE_INFO, imageType) == offsetof(tag_RIPCALL_REQUEST, signature));
+static_assert(offsetof(tag_PRT_IMAGE_INFO, xDpi) == offsetof(tag_RIPCALL_REQUEST, xDpi));
+static_assert(offsetof(tag_PRT_IMAGE_INFO, yDpi) == offsetof(tag_RIPCALL_REQUEST, yDpi));
+static_assert(offsetof(tag_PRT_IMAGE_INFO, bytesPerLine) ==
+              offsetof(tag_RIPCALL_REQUEST, bytesPerRow));
+static_assert(offsetof(tag_PRT_IMAGE_INFO, lines) == offsetof(tag_RIPCALL_REQUEST, lines));
+static_assert(offsetof(tag_PRT_IMAGE_INFO, width) == offsetof(tag_RIPCALL_REQUEST, width));
+static_assert(offsetof(tag_PRT_IMAGE_INFO, planes) == offsetof(tag_RIPCALL_REQUEST, rowsPerLine));
+static_assert(offsetof(tag_PRT_IMAGE_INFO, bitsPerPixel) ==
+              offsetof(tag_RIPCALL_REQUEST, bitsPerPixel));
+static_assert(sizeof(tag_PRT_IMAGE_INFO) >= sizeof(tag_RIPCALL_REQUEST));
 
 struct tag_PRTMODE_PARAM;
 
@@ -15,36 +31,8 @@ inline constexpr char kRipCallRequestMemory[] = "#JO20090426#";
 // The largest job a request may announce (its raster plus the request): far above any medium.
 inline constexpr UINT64 kRipCallMaxTotal = UINT64{1} << 40;
 
-} // namespace zira
-
-struct tag_RIPCALL_REQUEST {
-    UINT32 signature;    // 0: kRipCallWithOrigin, or a plain request (normally 0x2012)
-    UINT32 xDpi;         // 4
-    UINT32 yDpi;         // 8
-    UINT32 bytesPerRow;  // 12: bytes of one colour row
-    UINT32 lines;        // 16
-    INT32 width;         // 20: pixels
-    UINT32 taskId;       // 24: with kRipCallWithOrigin only
-    UINT32 rowsPerLine;  // 28: colour rows per line
-    UINT32 carried;      // 32: carried along
-    UINT32 bitsPerPixel; // 36: recomputed by the application
-    INT32 originX;       // 40: 0.1 mm, with kRipCallWithOrigin only
-    INT32 originY;       // 44: 0.1 mm, with kRipCallWithOrigin only
-};
-ZIRA_RECORD_SIZE(tag_RIPCALL_REQUEST, 48);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, xDpi, 4);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, yDpi, 8);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, bytesPerRow, 12);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, lines, 16);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, width, 20);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, taskId, 24);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, rowsPerLine, 28);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, carried, 32);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, bitsPerPixel, 36);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, originX, 40);
-ZIRA_RECORD_OFFSET(tag_RIPCALL_REQUEST, originY, 44);
-
-namespace zira {
+// The image facts of an image's information: its first 48 bytes.
+ZIRA_EXPORT tag_RIPCALL_REQUEST ImageFactsOf(const tag_PRT_IMAGE_INFO &info);
 
 // The bytes a job of this request puts into the spool: bytes per colour row × lines × colour
 // rows per line (each word taken as signed 32 bits, as the producer always did) + 48, held within

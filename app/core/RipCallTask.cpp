@@ -111,15 +111,15 @@ std::unique_ptr<tag_PRINT_TASKITEM> CZIRAApp::BuildRipCallTask(const tag_RIPCALL
     std::memset(t, 0, sizeof *t);
     t->taskId = GetNextTaskID();
     t->taskFlags = 0x8000;
-    static_assert(sizeof t->imageInfo == sizeof request);
-    std::memcpy(t->imageInfo, &request, sizeof request);
+    t->imageInfo = request;
     t->layerValuesFromTask = 1;
     t->layerCount = 1;
     t->layers[0].sourceKind = 0;
-    if (request.width > 0) t->imageInfo[9] = static_cast<INT32>(zira::RipCallBitsPerPixel(request));
+    if (request.width > 0)
+        t->imageInfo.bitsPerPixel = static_cast<UINT32>(zira::RipCallBitsPerPixel(request));
     const tag_PrintHeadCfg *header = m_headCfgMan.GetHeader();
     const INT32 capacity =
-        t->imageInfo[9] > 1 ? header->grayFireFrequency : header->maxFireFrequency;
+        INT32(t->imageInfo.bitsPerPixel) > 1 ? header->grayFireFrequency : header->maxFireFrequency;
     const double limit = double(capacity) * p.xDpi / request.xDpi;
     t->frequencyLimit = limit > 0 ? static_cast<UINT32>(std::min(limit, 4e9)) : 0;
     std::snprintf(t->taskName, sizeof t->taskName, "RIP CALL");
@@ -148,7 +148,8 @@ std::unique_ptr<tag_PRINT_TASKITEM> CZIRAApp::BuildRipCallTask(const tag_RIPCALL
     return task;
 }
 
-BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpool *spool) {
+BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
+    const tag_RIPCALL_REQUEST &request = job.request;
     if (const char *refusal = RipCallRefusal(request)) return RefuseRipCall(request, refusal);
     std::unique_ptr<tag_PRINT_TASKITEM> task = BuildRipCallTask(request);
     tag_PRINT_TASKITEM *t = task.get();
@@ -163,7 +164,7 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     // another layout), so the spool's copy carries the raster format's own.
     tag_RIPCALL_REQUEST spoolHeader = request;
     if (request.signature == zira::kRipCallWithOrigin) spoolHeader.signature = PRT_FILE_SIGNATURE;
-    BOOL started = spool ? spool->BeginSpoolJob(spoolHeader) : TRUE;
+    BOOL started = job.spool ? job.spool->BeginSpoolJob(spoolHeader) : TRUE;
     if (started) started = StartPrintTask(t, FALSE);
     if (!started) {
         // Told with the print manager's code: the sender only sees its connection reset.
@@ -175,7 +176,7 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
         return FALSE;
     }
     // The receiver's job is followed to its end, which the receiver waits for.
-    m_ripCallFromNet = spool && m_netReceiver && spool == &m_netReceiver->Spool();
+    m_ripCallFromNet = job.spool && m_netReceiver && job.spool == &m_netReceiver->Spool();
     // Kept until the task's end message has been handled.
     m_ripCallTask = std::move(task);
     KeepRunningRipJob();
@@ -183,11 +184,12 @@ BOOL CZIRAApp::StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpo
     return TRUE;
 }
 
-BOOL CZIRAApp::StartAutomationRipCall(const tag_RIPCALL_REQUEST &request) {
-    if (const char *refusal = RipCallRefusal(request)) return RefuseRipCall(request, refusal);
+BOOL CZIRAApp::StartAutomationRipCall(const zira::RipJob &job) {
+    if (const char *refusal = RipCallRefusal(job.request))
+        return RefuseRipCall(job.request, refusal);
     // The RIP may fill the spool after its call: the job waits for it on a worker, and the call
     // is answered at once.
-    m_waitingRequest = std::make_unique<tag_RIPCALL_REQUEST>(request);
+    m_waitingJob = job;
     m_ripCallWaiting = true;
     if (!m_rasterWait) m_rasterWait = std::make_unique<zira::RipRasterWait>();
     m_rasterWait->Start(SPOOL_MAPPING_NAME, StallTimeoutMs(), [this](bool arrived) {
@@ -197,12 +199,11 @@ BOOL CZIRAApp::StartAutomationRipCall(const tag_RIPCALL_REQUEST &request) {
 }
 
 void CZIRAApp::OnRipCallRasterWaited(bool arrived) {
-    if (!m_ripCallWaiting || !m_waitingRequest) return;
+    if (!m_ripCallWaiting || !m_waitingJob) return;
     m_ripCallWaiting = false;
-    const tag_RIPCALL_REQUEST request = *m_waitingRequest;
-    m_waitingRequest.reset();
+    const zira::RipJob job = *std::exchange(m_waitingJob, std::nullopt);
     if (arrived) {
-        if (!StartRipCallTask(request)) return;
+        if (!StartRipCallTask(job)) return;
         // The RIP fills the spool as it prints: a raster that stops coming ends the job.
         m_ripCallFromAutomation = true;
         m_rasterWait->Watch(SPOOL_MAPPING_NAME, StallTimeoutMs(),
@@ -212,7 +213,7 @@ void CZIRAApp::OnRipCallRasterWaited(bool arrived) {
     char why[96];
     std::snprintf(why, sizeof why, "its raster did not arrive within %d s",
                   StallTimeoutMs() / 1000);
-    AbortUnstartedRipCall(request, why);
+    AbortUnstartedRipCall(job.request, why);
 }
 
 BOOL CZIRAApp::AbortWaitingRipCall() {
@@ -220,9 +221,8 @@ BOOL CZIRAApp::AbortWaitingRipCall() {
     if (AskQuestion(IDS_ASK_STOP_QUEUE) != IDYES || !m_ripCallWaiting) return FALSE;
     if (m_rasterWait) m_rasterWait->Cancel();
     m_ripCallWaiting = false;
-    const tag_RIPCALL_REQUEST request = *m_waitingRequest;
-    m_waitingRequest.reset();
-    AbortUnstartedRipCall(request, "stopped while it waited for its raster");
+    const zira::RipJob job = *std::exchange(m_waitingJob, std::nullopt);
+    AbortUnstartedRipCall(job.request, "stopped while it waited for its raster");
     return TRUE;
 }
 
@@ -364,8 +364,7 @@ void CZIRAApp::FreeEndedRipCallTask(const tag_PRINT_TASKITEM *task) {
     if (task && task == m_ripCallTask.get() && m_currentTask != task) m_ripCallTask.reset();
 }
 
-BOOL CZIRAApp::StartNetReceiver(
-    const std::function<LRESULT(const tag_RIPCALL_REQUEST &, zira::NetSpool &)> &job) {
+BOOL CZIRAApp::StartNetReceiver(const std::function<LRESULT(const zira::RipJob &)> &job) {
     StopNetReceiver();
     zira::NetReceiverSettings settings;
     settings.port = static_cast<int>(GetProfileInt("NET", "Port", 9100));
@@ -418,14 +417,10 @@ void CZIRAApp::ReleaseAutomationObject() {
 
 namespace zira {
 
-LRESULT StartRipCallTask(CZIRAApp &app, const void *request) {
-    if (!request) return kNetJobRefused;
-    const auto &r = *static_cast<const tag_RIPCALL_REQUEST *>(request);
+LRESULT StartRipCallTask(CZIRAApp &app, const RipJob &job) {
     // A valid job waits while the printer is busy; an invalid one is refused at once.
-    if (ValidRipCallRequest(r) && app.RipCallBusy()) return kNetJobBusy;
-    NetPrintThread *receiver = app.NetReceiver();
-    return app.StartRipCallTask(r, receiver ? &receiver->Spool() : nullptr) ? kNetJobStarted
-                                                                            : kNetJobRefused;
+    if (ValidRipCallRequest(job.request) && app.RipCallBusy()) return kNetJobBusy;
+    return app.StartRipCallTask(job) ? kNetJobStarted : kNetJobRefused;
 }
 
 } // namespace zira

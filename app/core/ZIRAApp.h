@@ -26,6 +26,7 @@
 #include "app/core/PrintScreenLink.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/PrtModeMan.h"
+#include "app/core/RipJob.h"
 #include "editors/common/TELQOager.h"
 #include "records/InkJetVolTbl.h"
 #include "records/PrintParam.h"
@@ -39,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,16 +204,16 @@ public:
     zira::ResultReporter *Reporter() const { return m_reporter.get(); }
 
     // ---- Jobs from RIPs ----
-    // The task of a RIP's request, started at once: TRUE when printing began. Refused (FALSE,
-    // with the aborted report for an id the RIP gave) when the request is not valid, a task
-    // prints, or the printer's settings are not loaded yet. With the network receiver's spool,
-    // its job begins right before the print starts.
-    BOOL StartRipCallTask(const tag_RIPCALL_REQUEST &request, zira::NetSpool *spool = nullptr);
+    // The task of a RIP's job, started at once: TRUE when printing began. Refused (FALSE, with
+    // the aborted report for an id the RIP gave) when the request is not valid, a task prints,
+    // or the printer's settings are not loaded yet. With a spool (the network receiver's), the
+    // job begins in it right before the print starts.
+    BOOL StartRipCallTask(const zira::RipJob &job);
     // Automation's StartPrint, answered at once: FALSE when refused as StartRipCallTask refuses
     // (also while another automation job waits). The RIP may fill the spool after its call: the
     // job starts once its request is in the spool, and ends aborted (recorded failed, reported)
     // when it is not there within the stall time-out (profile NET StallTimeoutMs, 60000).
-    BOOL StartAutomationRipCall(const tag_RIPCALL_REQUEST &request);
+    BOOL StartAutomationRipCall(const zira::RipJob &job);
     // An automation job waits for its raster.
     bool RipCallWaiting() const { return m_ripCallWaiting; }
     // The operator confirms (51671), then the waiting automation job ends aborted: FALSE when
@@ -227,9 +229,8 @@ public:
     // The request a RIP left in the named shared memory "#JO20090426#": FALSE when there is none.
     BOOL ReadRipCallRequest(tag_RIPCALL_REQUEST *request);
     // The network receiver, with the settings of the profile section "NET"; `job` answers its
-    // requests (the main window's WM_NET_JOB). FALSE, with a strip message, when it cannot listen.
-    BOOL StartNetReceiver(
-        const std::function<LRESULT(const tag_RIPCALL_REQUEST &, zira::NetSpool &)> &job);
+    // jobs (the main window's NetJobCall). FALSE, with a strip message, when it cannot listen.
+    BOOL StartNetReceiver(const std::function<LRESULT(const zira::RipJob &)> &job);
     // Ends the receiver; a job that waits for its answer meanwhile is served.
     void StopNetReceiver();
     zira::NetPrintThread *NetReceiver() const { return m_netReceiver.get(); }
@@ -478,7 +479,7 @@ private:
     std::string m_ripCallFault;
     // The automation job that waits for its raster.
     std::atomic<bool> m_ripCallWaiting{false};
-    std::unique_ptr<tag_RIPCALL_REQUEST> m_waitingRequest;
+    std::optional<zira::RipJob> m_waitingJob;
     std::unique_ptr<zira::RipRasterWait> m_rasterWait;
     // The job (its id + 1) whose failed report was last told in the strip.
     std::unique_ptr<zira::ResultReporter> m_reporter;

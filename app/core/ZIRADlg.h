@@ -14,6 +14,7 @@
 #include "app/core/FSInfoPlay.h"
 #include "app/core/MsgCtrl.h"
 #include "app/core/PrintScreenLink.h"
+#include "app/core/RipJob.h"
 #include "app/core/RunInfoCtrl.h"
 #include "app/core/StatusPoll.h"
 #include "platform/Thread.h"
@@ -25,6 +26,7 @@
 #include "skinui/SkinTab.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class CZIRAApp;
@@ -121,6 +123,14 @@ public:
     BOOL ShowMaterialInfo(zira::MaterialInfoQuestion &question) override;
     void SetHeadHeight(FLOAT height) override;
 
+    // ---- Jobs a RIP sends ----
+    // The network receiver's job call: each job is answered on this window's thread (OnNetJob)
+    // while the receiver waits, and refused once the window is gone.
+    std::function<LRESULT(const zira::RipJob &)> NetJobCall();
+    // Starts the job's task (StartRipCallTask): zira::kNetJobStarted, kNetJobBusy or
+    // kNetJobRefused; refused once the exit was confirmed.
+    LRESULT OnNetJob(const zira::RipJob &job);
+
     // ---- Operations of the window for the rest of the application ----
     void SetRunInfoText(int line, const char *text, int colour);
     void SetAccessLevel(int level);
@@ -153,7 +163,6 @@ public:
     void MarkTab(int tab);
     LRESULT OnStatusFlags(WPARAM code, LPARAM value);
     LRESULT OnStartupProgress(WPARAM code, LPARAM value);
-    LRESULT OnNetJob(WPARAM, LPARAM request);
     LRESULT OnStaButton(WPARAM id, LPARAM state);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCommandId(UINT id);

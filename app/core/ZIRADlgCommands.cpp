@@ -9,8 +9,10 @@
 #include "app/core/MainMessages.h"
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
+#include "app/core/NetPrintThread.h"
 #include "app/core/RipCallTask.h"
 #include "app/core/StaButton.h"
+#include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
 #include "app/res/MainRes.h"
@@ -516,10 +518,23 @@ LRESULT CZIRADlg::OnStaButton(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CZIRADlg::OnNetJob(WPARAM, LPARAM request) {
+LRESULT CZIRADlg::OnNetJob(const zira::RipJob &job) {
     // After the exit was confirmed no job starts.
-    if (!m_netRunning) return 0;
-    return StartRipCallTask(App(), reinterpret_cast<const void *>(request));
+    if (!m_netRunning) return zira::kNetJobRefused;
+    return StartRipCallTask(App(), job);
+}
+
+std::function<LRESULT(const zira::RipJob &)> CZIRADlg::NetJobCall() {
+    const HWND window = m_hWnd;
+    return [this, window](const zira::RipJob &job) {
+        LRESULT answer = zira::kNetJobRefused;
+        // Answered on the window's thread while the receiver waits, and only while the window
+        // is there: its handle is never given to another window.
+        zira::CallOnUiThread([&] {
+            if (::IsWindow(window)) answer = OnNetJob(job);
+        });
+        return answer;
+    };
 }
 
 LRESULT CZIRADlg::OnDeviceChange(WPARAM event, LPARAM) {

@@ -138,13 +138,10 @@ void CZIRADlg::StartStatusPoll() {
     if (!m_runWorkers) return;
     // The network receiver asks this window to start each job it is sent; a receiver that cannot
     // listen has told the strip why, and the program runs without it.
-    HWND window = m_hWnd;
     // Results an earlier session could not deliver go out now, not only after the next job.
     App().RecordInterruptedRipJob();
     App().StartResultReports();
-    App().StartNetReceiver([window](const tag_RIPCALL_REQUEST &request, zira::NetSpool &) {
-        return ::SendMessage(window, WM_NET_JOB, 0, reinterpret_cast<LPARAM>(&request));
-    });
+    App().StartNetReceiver(NetJobCall());
     if (m_pollThread) return;
     m_pollThread = ::CreateThread(nullptr, 0, StatusPollThread, this, 0, nullptr);
     if (m_pollThread) ::SetThreadPriority(m_pollThread, THREAD_PRIORITY_IDLE);

@@ -2,6 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/RecordField.h"
+#include "app/core/RipCallRequest.h"
 #include "app/core/ZIRAApp.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
@@ -27,7 +28,7 @@ void SetLayerPath(tag_TASK_LAYER &layer, const char *path) {
 
 // The image facts of the task: its header, size, full-image crop and firing capacity.
 void TakeImageFacts(CZIRAApp &app, const RasterFacts &facts, tag_PRINT_TASKITEM &task) {
-    std::memcpy(task.imageInfo, &facts.info, sizeof task.imageInfo);
+    task.imageInfo = zira::ImageFactsOf(facts.info);
     task.cropLeft = task.cropTop = 0;
     task.cropRight = facts.widthMm;
     task.cropBottom = facts.heightMm;

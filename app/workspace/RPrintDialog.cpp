@@ -28,11 +28,6 @@ IMPLEMENT_DYNAMIC(CRPrintDialog, CXPDialogEx)
 namespace {
 constexpr UINT32 kSpeedBits = 7u << 17;
 
-const tag_PRT_IMAGE_INFO &InfoOf(const tag_PRINT_TASKITEM &task) {
-    static_assert(sizeof task.imageInfo <= sizeof(tag_PRT_IMAGE_INFO));
-    return *reinterpret_cast<const tag_PRT_IMAGE_INFO *>(task.imageInfo);
-}
-
 } // namespace
 
 CRPrintDialog::CRPrintDialog(CWnd *parent, CZIRAApp *app)
@@ -89,8 +84,8 @@ int CRPrintDialog::InitFromFile(const char *path, const char *second,
 
 int CRPrintDialog::InitFromTask(tag_PRINT_TASKITEM *task) {
     if (!task) return 0;
-    const tag_PRT_IMAGE_INFO &info = InfoOf(*task);
-    if (info.xDpi <= 0 || info.yDpi <= 0) {
+    const tag_RIPCALL_REQUEST &info = task->imageInfo;
+    if (INT32(info.xDpi) <= 0 || INT32(info.yDpi) <= 0) {
         m_refusal = zira::RasterRefusal::NoResolution;
         return 0;
     }
@@ -105,7 +100,7 @@ int CRPrintDialog::InitFromTask(tag_PRINT_TASKITEM *task) {
     m_option1117 = static_cast<int>(task->block1220[0]);
     LoadFromTask();
     CRipManager *rips = CImgDataSrc::GetRipMan();
-    const tag_RIPITEM *rip = rips ? rips->GetRipItemBySignature(info.imageType) : nullptr;
+    const tag_RIPITEM *rip = rips ? rips->GetRipItemBySignature(info.signature) : nullptr;
     if (rip) m_ripName.assign(rip->name, strnlen(rip->name, sizeof rip->name));
     return rip ? 1 : 0;
 }
@@ -118,7 +113,7 @@ int CRPrintDialog::InitFromNewTask(tag_PRINT_TASKITEM *task) {
 
 void CRPrintDialog::LoadFromTask() {
     const tag_PRINT_TASKITEM &t = *m_task;
-    const tag_PRT_IMAGE_INFO &info = InfoOf(t);
+    const tag_RIPCALL_REQUEST &info = t.imageInfo;
     m_unit = App().m_uiUnit;
     m_imageW = DotsToMmTenths(info.width, info.xDpi);
     m_imageH = DotsToMmTenths(info.lines, info.yDpi);
@@ -272,14 +267,15 @@ BOOL CRPrintDialog::OnInitDialog() {
     Enable(IDC_PD_WHITE_LAYER, m_task->layers[0].sourceKind == 1);
     Enable(IDC_PD_INK_ESTIMATE,
            m_task->layers[0].sourceKind == 1 && zira::Views().InkEstimateAvailable());
-    const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
-    const int levels = info.bitsPerPixel <= 1 ? 2 : info.bitsPerPixel <= 3 ? 4 : 8;
+    const tag_RIPCALL_REQUEST &info = m_task->imageInfo;
+    const INT32 bpp = INT32(info.bitsPerPixel);
+    const int levels = bpp <= 1 ? 2 : bpp <= 3 ? 4 : 8;
     CString text;
     text.Format(zira::LoadAppString(IDS_PD_INFO, "Size: %d x %d mm\r\nResolution: %d x %d dpi\r\n"
                                                  "Colours: %d, levels: %d\r\nType: %s")
                     .GetString(),
                 DotsToMm(info.width, info.xDpi), DotsToMm(info.lines, info.yDpi), info.xDpi,
-                info.yDpi, info.planes, levels, m_ripName.c_str());
+                info.yDpi, info.rowsPerLine, levels, m_ripName.c_str());
     SetDlgItemText(IDC_PD_INFO, text);
     ShowLayerPaths();
     UpdateData(FALSE);
@@ -361,7 +357,7 @@ void CRPrintDialog::OnLayoutChosen() {
 void CRPrintDialog::FillModes() {
     Combo(IDC_PD_MODE, CB_RESETCONTENT);
     CPrtModeMan &modes = App().m_prtModeMan;
-    const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
+    const tag_RIPCALL_REQUEST &info = m_task->imageInfo;
     const zira::LastUsedValues &last = zira::LastUsed();
     const tag_PRTMODE_PARAM *wanted = m_task->printMode;
     if (!wanted && m_new && last.modeId) wanted = modes.FindById(last.modeId);
@@ -378,7 +374,7 @@ void CRPrintDialog::FillModes() {
     for (int i = 0; i < modes.GetCount(); ++i) {
         tag_PRTMODE_PARAM *mode = modes.GetAt(i);
         const tag_PRTMODE_DESC *desc = mode->customMask;
-        if (desc && desc->yDpi != info.yDpi) continue;
+        if (desc && desc->yDpi != INT32(info.yDpi)) continue;
         CString text;
         text.Format("%s-%uP%s", PrtModeName(*mode).c_str(),
                     zira::ModePassCount(*mode, m_yRatio, info.xDpi), desc ? "*" : "");
@@ -415,7 +411,7 @@ int CRPrintDialog::SelectedLevel() const {
 void CRPrintDialog::UpdateSpeedLevels(bool fromMode) {
     const tag_PRINT_PARAM &p = Param();
     tag_PRTMODE_PARAM *mode = SelectedMode();
-    const int f = zira::ModeXFactor(mode, InfoOf(*m_task).xDpi);
+    const int f = zira::ModeXFactor(mode, m_task->imageInfo.xDpi);
     m_allowedLevels = zira::AllowedSpeedLevels(m_task->frequencyLimit, f, p);
     const INT32 fixed = mode ? zira::ModeWord(*mode, 24) : 0;
     if (fixed >= 1) {
@@ -509,10 +505,10 @@ void CRPrintDialog::SetLayer(int layer) {
     const std::string path = ChooseRasterFile();
     if (path.empty()) return;
     zira::RasterFacts facts;
-    const tag_PRT_IMAGE_INFO &info = InfoOf(*m_task);
+    const tag_RIPCALL_REQUEST &info = m_task->imageInfo;
     if (zira::ReadRasterFacts(App(), path.c_str(), facts) != zira::RasterRefusal::None ||
-        facts.info.xDpi != info.xDpi || facts.info.yDpi != info.yDpi ||
-        facts.info.bitsPerPixel != info.bitsPerPixel) {
+        facts.info.xDpi != INT32(info.xDpi) || facts.info.yDpi != INT32(info.yDpi) ||
+        facts.info.bitsPerPixel != INT32(info.bitsPerPixel)) {
         ShowMessage(IDS_PD_LAYER_MISMATCH, MB_OK);
         return;
     }
@@ -593,8 +589,8 @@ BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (size.DoModal() != IDOK) return TRUE;
         m_originX = size.m_originX;
         const zira::PrintSizeFit fit = zira::FitPrintSize(
-            DotsToMm(InfoOf(*m_task).width, InfoOf(*m_task).xDpi),
-            DotsToMm(InfoOf(*m_task).lines, InfoOf(*m_task).yDpi), size.m_width, size.m_height);
+            DotsToMm(m_task->imageInfo.width, m_task->imageInfo.xDpi),
+            DotsToMm(m_task->imageInfo.lines, m_task->imageInfo.yDpi), size.m_width, size.m_height);
         m_crop = fit.crop;
         m_copiesOn = fit.copies;
         m_cropW = fit.cropWidth;
@@ -741,7 +737,7 @@ void CRPrintDialog::WriteOutput(tag_PRINT_TASKITEM &t, const tag_PRTMODE_PARAM &
     t.labelOn = static_cast<UINT32>(m_label);
     t.mediaCheckArg = static_cast<UINT32>(m_mediaCheck);
     t.word1300 = 1;
-    const tag_PRT_IMAGE_INFO &info = InfoOf(t);
+    const tag_RIPCALL_REQUEST &info = t.imageInfo;
     t.passCount = zira::ModePassCount(mode, m_yRatio, info.xDpi);
     if (!m_label) t.word1212 = 0;
     t.originY = ToMm(m_originY);

@@ -22,8 +22,9 @@ float Share(float pixels, float mm, float sizeMm) {
 
 TaskPreviewLayout LayTaskPreview(const tag_PRINT_TASKITEM &task, int bw, int bh, bool twoLayers) {
     TaskPreviewLayout layout;
-    const float widthMm = ktx::DotsToMmTenths(task.imageInfo[5], task.imageInfo[1]);
-    const float heightMm = ktx::DotsToMmTenths(task.imageInfo[4], task.imageInfo[2]);
+    const tag_RIPCALL_REQUEST &facts = task.imageInfo;
+    const float widthMm = ktx::DotsToMmTenths(facts.width, INT32(facts.xDpi));
+    const float heightMm = ktx::DotsToMmTenths(INT32(facts.lines), INT32(facts.yDpi));
     const float fw = static_cast<float>(bw), fh = static_cast<float>(bh);
     layout.source = CRect(0, 0, bw, bh);
     // Every figure is held inside the int range on its way to pixels: a task's crop or gap may

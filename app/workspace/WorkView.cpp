@@ -205,12 +205,13 @@ int CWorkView::ShowTaskInfo(const tag_PRINT_TASKITEM *task) {
     SetField(IDC_WV_SIZE, Format("%0.2fmm X %0.2fmm", width, height));
     // The task keeps the first words of its image's header: signature, resolutions, lines,
     // width, planes, bits per pixel.
-    const INT32 bpp = t.imageInfo[9];
+    const tag_RIPCALL_REQUEST &facts = t.imageInfo;
+    const INT32 bpp = INT32(facts.bitsPerPixel);
     const int levels = bpp <= 1 ? 2 : bpp <= 3 ? 4 : 8;
-    SetField(IDC_WV_IMAGE, Format("X:%d Y:%d C:%d G:%dL", t.imageInfo[1], t.imageInfo[2],
-                                  t.imageInfo[7], levels));
+    SetField(IDC_WV_IMAGE, Format("X:%d Y:%d C:%d G:%dL", INT32(facts.xDpi), INT32(facts.yDpi),
+                                  INT32(facts.rowsPerLine), levels));
     if (CRipManager *rips = CImgDataSrc::GetRipMan())
-        if (const tag_RIPITEM *rip = rips->GetRipItemBySignature(UINT32(t.imageInfo[0])))
+        if (const tag_RIPITEM *rip = rips->GetRipItemBySignature(facts.signature))
             SetField(IDC_WV_RIP,
                      CString(std::string(rip->name, strnlen(rip->name, sizeof rip->name)).c_str()));
     CString options;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "records/RipCallRequest.h"
 
 struct tag_PRTMODE_PARAM;
 
@@ -77,7 +78,7 @@ struct tag_PRINT_TASKITEM {
     CHAR labelInfo[256];  // 1600: second label line (manager writes it)
     BYTE reserved1856[128];
 
-    INT32 imageInfo[12]; // 1984: the first twelve words of layer 1's image information
+    tag_RIPCALL_REQUEST imageInfo; // 1984: layer 1's image facts (a RIP's job: its request)
     UINT32 taskFlags;    // 2032: ktx::kTask* bits
     UINT32 resumeState;  // 2036: 0 none, 1 stopped before its end, 2 failed
     UINT32 resumeStep;   // 2040: media step (1/48 dot) still owed before the resumed pass

@@ -64,8 +64,9 @@ void CKTX::ComposeLabel(tag_PRINT_TASKITEM *task) {
         Append(info, sizeof info, part);
     }
     if (parts & 2) {
-        std::snprintf(part, sizeof part, "DPI:%dX%d %dc %db ", task->imageInfo[1],
-                      task->imageInfo[2], task->imageInfo[7], task->imageInfo[9]);
+        const tag_RIPCALL_REQUEST &facts = task->imageInfo;
+        std::snprintf(part, sizeof part, "DPI:%dX%d %dc %db ", INT32(facts.xDpi), INT32(facts.yDpi),
+                      INT32(facts.rowsPerLine), INT32(facts.bitsPerPixel));
         Append(info, sizeof info, part);
     }
     if ((parts & 4) && task->printMode) {

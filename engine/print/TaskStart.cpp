@@ -93,7 +93,8 @@ void CKTX::FillProcRecord(tag_PRINT_TASKITEM *task) {
     r.nLayerCount = task->layerCount;
     r.dwJobFlags = (task->taskFlags >> 8) & ktx::kTaskJobFlagsMask;
     r.bReverseMedia = static_cast<INT>(task->reverseStart);
-    std::memcpy(r.anImageInfo, task->imageInfo, sizeof r.anImageInfo);
+    static_assert(sizeof r.anImageInfo == sizeof task->imageInfo);
+    std::memcpy(r.anImageInfo, &task->imageInfo, sizeof r.anImageInfo);
     // A resumed task goes on with the run its resume point lies in. The runs after it cover the
     // whole image: they start at the first pass, positioned as new runs (the resumed run made the
     // owed step).

@@ -81,7 +81,7 @@ TEST_F(AppInFolder, BuildTaskFromImageFillsTheChartTask) {
         EXPECT_EQ(&a.m_defMode, task.printMode);
         EXPECT_EQ(0u, task.resumeState);
         EXPECT_EQ(0u, task.layerValuesFromTask);
-        EXPECT_EQ(c.bits, task.imageInfo[9]);
+        EXPECT_EQ(c.bits, task.imageInfo.bitsPerPixel);
         EXPECT_STREQ(path.c_str(), task.layers[0].path);
     }
     tag_PRINT_TASKITEM task;
@@ -158,7 +158,7 @@ TEST_F(PrintOnSim, ChartsWaitInTheQueueWithTheirPassWordsAndFlags) {
     EXPECT_TRUE(app->PrintHeadYOffsetChart(1));
     const tag_PRINT_TASKITEM &y = *screen.queue.back();
     EXPECT_EQ(0xC0005102u, y.taskFlags);
-    EXPECT_EQ(UINT32(int(y.imageInfo[2] / p.yDpi + 0.3) * p.headRepeatCount), y.passCount);
+    EXPECT_EQ(UINT32(int(y.imageInfo.yDpi / p.yDpi + 0.3) * p.headRepeatCount), y.passCount);
     app->m_printing = 0;
 }
 

@@ -35,8 +35,8 @@ inline std::unique_ptr<tag_PRINT_TASKITEM> RasterTask(const char *name, const st
     task->taskId = taskId;
     task->xResolution = 720;
     task->yResolution = 600;
-    task->imageInfo[1] = 720;
-    task->imageInfo[2] = 600;
+    task->imageInfo.xDpi = 720;
+    task->imageInfo.yDpi = 600;
     task->frequencyLimit = 1000000;
     task->taskFlags = ktx::kTaskNoReplay;
     return task;

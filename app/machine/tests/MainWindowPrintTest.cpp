@@ -164,8 +164,8 @@ TEST_F(MainWindowPrints, TheStopButtonKeepsTheJobAndThePrintButtonGoesOn) {
               std::filesystem::file_size(folder / "REC/print_rec.dat"));
 }
 
-// A RIP's job reaches the window as the receiver hands it over (WM_NET_JOB) and prints as the
-// task "RIP CALL", shown in the run-information line; the strip tells what the receiver and the
+// A RIP's job reaches the window as the receiver hands it over and prints as the task
+// "RIP CALL", shown in the run-information line; the strip tells what the receiver and the
 // report have to say (a RIP that stalls inside its request, a web service that is not there).
 // Pictures: the window while the RIP's job prints, and its strip after the stalled RIP.
 TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceiver) {
@@ -174,10 +174,7 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     app->WriteProfileInt("NET", "RequestTimeoutMs", 300);
     app->WriteProfileInt("WEBAPI", "Enabled", 1);
     app->WriteProfileInt("WEBAPI", "Port", 1); // nothing listens there
-    const HWND hwnd = Hwnd();
-    ASSERT_TRUE(app->StartNetReceiver([hwnd](const tag_RIPCALL_REQUEST &r, zira::NetSpool &) {
-        return ::SendMessage(hwnd, WM_NET_JOB, 0, reinterpret_cast<LPARAM>(&r));
-    }));
+    ASSERT_TRUE(app->StartNetReceiver(window->NetJobCall()));
     const std::string port = std::to_string(app->NetReceiver()->Port());
     const std::string job = Raster("rip");
     std::thread rip(

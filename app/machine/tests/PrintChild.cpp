@@ -123,7 +123,7 @@ int main(int argc, char **argv) {
         if (!zira::ReadFileBytes(argv[4], job, size_t(1) << 30) || job.size() < 48) return 1;
         tag_RIPCALL_REQUEST request;
         std::memcpy(&request, job.data(), sizeof request);
-        if (!spool.CreateNetSpool() || !app.StartRipCallTask(request, &spool)) return 4;
+        if (!spool.CreateNetSpool() || !app.StartRipCallTask({request, &spool})) return 4;
         for (size_t at = 48; at < job.size();) {
             const int n = spool.WriteSpool(job.data() + at, int(job.size() - at));
             if (n <= 0) return 4;

@@ -62,7 +62,7 @@ TEST_F(AppInFolder, StartPrintTaskRefusesOrCompletesTheTask) {
     task->originX = 40;
     task->originY = 15;
     task->taskFlags = ktx::kTaskSpeedGiven | (5u << 17);
-    task->imageInfo[9] = 2;
+    task->imageInfo.bitsPerPixel = 2;
     EXPECT_FALSE(a.StartPrintTask(task.get(), FALSE));
     float mark = 0;
     std::memcpy(&mark, &task->frameMark[0], sizeof mark);

@@ -131,13 +131,13 @@ protected:
         return true;
     }
     // The receiver of the program on a free port of this machine, its jobs started on this
-    // thread as the main window's WM_NET_JOB starts them.
+    // thread as the main window starts them.
     void StartReceiver() {
         app->WriteProfileInt("NET", "Port", 0);
         app->WriteProfileString("NET", "Listen", "127.0.0.1");
-        ASSERT_TRUE(app->StartNetReceiver([this](const tag_RIPCALL_REQUEST &r, zira::NetSpool &) {
+        ASSERT_TRUE(app->StartNetReceiver([this](const zira::RipJob &job) {
             LRESULT answer = 0;
-            zira::CallOnUiThread([&] { answer = zira::StartRipCallTask(*app, &r); });
+            zira::CallOnUiThread([&] { answer = zira::StartRipCallTask(*app, job); });
             return answer;
         }));
     }
@@ -198,7 +198,7 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     own.originX = 125;
     own.originY = 300;
     const UINT32 next = app->GetNextTaskID();
-    ASSERT_TRUE(app->StartRipCallTask(own, &spool)) << testing::PrintToString(screen.calls);
+    ASSERT_TRUE(app->StartRipCallTask({own, &spool})) << testing::PrintToString(screen.calls);
     tag_PRINT_TASKITEM t = *app->m_currentTask.load();
     EXPECT_EQ(77u, t.taskId);
     EXPECT_FLOAT_EQ(12.5f, t.originX);
@@ -208,8 +208,8 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     EXPECT_EQ(1u, t.layerCount);
     EXPECT_EQ(0x8000u, t.taskFlags & 0xFFFFu);
     EXPECT_EQ(UINT32(p.xSpeedLevel) & 7u, (t.taskFlags >> 17) & 7u);
-    EXPECT_EQ(0, std::memcmp(t.imageInfo, &own, 36));
-    EXPECT_EQ(1, t.imageInfo[9]);
+    EXPECT_EQ(0, std::memcmp(&t.imageInfo, &own, 36));
+    EXPECT_EQ(1, t.imageInfo.bitsPerPixel);
     EXPECT_EQ(UINT32(app->m_headCfgMan.GetHeader()->maxFireFrequency), t.frequencyLimit);
     EXPECT_FLOAT_EQ(float(ktx::DotsToMm(64, p.xDpi)), t.cropRight);
     EXPECT_FLOAT_EQ(float(ktx::DotsToMm(kLines, p.yDpi)), t.cropBottom);
@@ -230,7 +230,7 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     answered->reports.clear();
     const FLOAT originX = p.printOriginX, originY = p.printOriginY;
     const tag_RIPCALL_REQUEST plain = RequestOf(job);
-    ASSERT_TRUE(app->StartRipCallTask(plain, &spool));
+    ASSERT_TRUE(app->StartRipCallTask({plain, &spool}));
     t = *app->m_currentTask.load();
     EXPECT_EQ(next, t.taskId);
     EXPECT_EQ(next + 1, app->GetNextTaskID());
@@ -240,7 +240,7 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     tag_RIPCALL_REQUEST second = own;
     second.taskId = 99;
     const tag_SPOOL_HEADER before = *spool.Header();
-    EXPECT_FALSE(app->StartRipCallTask(second, &spool));
+    EXPECT_FALSE(app->StartRipCallTask({second, &spool}));
     EXPECT_EQ(0, std::memcmp(&before, spool.Header(), sizeof before));
     Feed(spool, job);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{int(next), 0}, {99, 4}, {int(next), 3}}),
@@ -251,7 +251,7 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     answered->reports.clear();
     tag_RIPCALL_REQUEST noWidth = own;
     noWidth.width = 0;
-    EXPECT_FALSE(app->StartRipCallTask(noWidth, &spool));
+    EXPECT_FALSE(app->StartRipCallTask({noWidth, &spool}));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{77, 4}}), answered->reports);
     EXPECT_FALSE(app->m_printing.load());
     // A grey request (two bits a pixel) is limited by the heads' grey firing capacity, at the
@@ -261,8 +261,8 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     tag_RIPCALL_REQUEST grey = noWidth;
     grey.bitsPerPixel = 2;
     grey.xDpi = 360;
-    EXPECT_FALSE(app->StartRipCallTask(grey, &spool));
-    EXPECT_EQ(2, app->m_printRecord.task.imageInfo[9]);
+    EXPECT_FALSE(app->StartRipCallTask({grey, &spool}));
+    EXPECT_EQ(2, app->m_printRecord.task.imageInfo.bitsPerPixel);
     EXPECT_EQ(UINT32(double(header->grayFireFrequency) * p.xDpi / 360),
               app->m_printRecord.task.frequencyLimit);
     spool.EndSpoolJob();
@@ -275,14 +275,14 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
         tag_RIPCALL_REQUEST bad = own;
         bad.taskId = 5;
         change(bad);
-        EXPECT_FALSE(app->StartRipCallTask(bad, &spool));
+        EXPECT_FALSE(app->StartRipCallTask({bad, &spool}));
     }
     EXPECT_FALSE(app->m_printing.load());
     EXPECT_EQ((std::vector<std::pair<int, int>>{{5, 4}, {5, 4}, {5, 4}}), answered->reports);
 }
 
 // The receiver of the program with the job's start on this (the user-interface) thread, as the
-// main window's WM_NET_JOB has it; nc is the RIP. The job prints as when written into the spool
+// main window has it; nc is the RIP. The job prints as when written into the spool
 // directly; a job sent while one prints waits for it and prints after it, and each nc ends
 // when its job has printed.
 TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
@@ -295,7 +295,7 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     {
         zira::NetSpool spool;
         ASSERT_TRUE(spool.CreateNetSpool());
-        ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+        ASSERT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
         Feed(spool, job);
         direct = Dots();
         ASSERT_FALSE(direct.empty());
@@ -350,7 +350,7 @@ TEST_F(RipOnSim, AJobLandsDotForDot) {
     const std::string job = plat::test::TempFolder::Read(raster);
     zira::NetSpool spool;
     ASSERT_TRUE(spool.CreateNetSpool());
-    ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+    ASSERT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
     Feed(spool, job);
     const zira::machine::TracedCanvas canvas =
         zira::machine::TraceCanvas(board->GetMachine().CanvasDots());
@@ -672,7 +672,7 @@ TEST_F(RipOnSim, AJobOutlivesTheSessionBusAndAutomationComesBack) {
     const std::string job = RasterJob("bus.prt");
     zira::NetSpool spool;
     ASSERT_TRUE(spool.CreateNetSpool());
-    ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+    ASSERT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
     Feed(spool, job);
     const std::vector<boardsim::Dot> direct = Dots();
     ASSERT_FALSE(direct.empty());
@@ -686,7 +686,7 @@ TEST_F(RipOnSim, AJobOutlivesTheSessionBusAndAutomationComesBack) {
     EXPECT_EQ("boolean true", Call("IsPrinterInited"));
     screen.calls.clear();
 
-    ASSERT_TRUE(app->StartRipCallTask(RequestOf(job), &spool));
+    ASSERT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
     size_t at = 48;
     while (at < job.size()) {
         const int n = spool.WriteSpool(job.data() + at, int(job.size() - at));

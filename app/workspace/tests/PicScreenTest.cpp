@@ -62,9 +62,9 @@ protected:
         task.layers[0].sourceKind = 1;
         std::strcpy(task.layers[0].path, (folder / "first.prt").c_str());
         std::strcpy(task.layers[1].path, (folder / "second.prt").c_str());
-        task.imageInfo[1] = task.imageInfo[2] = 254;
-        task.imageInfo[4] = 1600;
-        task.imageInfo[5] = 3200;
+        task.imageInfo.xDpi = task.imageInfo.yDpi = 254;
+        task.imageInfo.lines = 1600;
+        task.imageInfo.width = 3200;
         return task;
     }
 

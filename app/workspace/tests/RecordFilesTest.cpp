@@ -97,10 +97,10 @@ TEST(HistoryFile, AFigureOutOfRangeIsRefusedWithTheFileNamed) {
 // fraction of a millimetre, thousands of copies): such a preview shows one copy.
 TEST(TaskPreview, ACompositionBeyondIntShowsOneCopy) {
     tag_PRINT_TASKITEM task{};
-    task.imageInfo[5] = 10; // width in dots
-    task.imageInfo[1] = 720;
-    task.imageInfo[4] = 10;
-    task.imageInfo[2] = 720;
+    task.imageInfo.width = 10; // width in dots
+    task.imageInfo.xDpi = 720;
+    task.imageInfo.lines = 10;
+    task.imageInfo.yDpi = 720;
     task.procFlags = 1;
     task.copiesAcross = 9999;
     task.copiesAlong = 2;

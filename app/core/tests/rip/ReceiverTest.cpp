@@ -45,13 +45,14 @@ protected:
     void Start(zira::NetReceiverSettings settings = Settings(), bool listening = true) {
         receiver = std::make_unique<zira::NetPrintThread>(
             settings,
-            [this](const tag_RIPCALL_REQUEST &request, zira::NetSpool &spool) -> LRESULT {
+            [this](const zira::RipJob &job) -> LRESULT {
                 std::lock_guard lock(m_lock);
-                requests.push_back(request);
+                requests.push_back(job.request);
                 if (busy) return zira::kNetJobBusy;
-                if (!accept || !zira::ValidRipCallRequest(request) || !spool.BeginSpoolJob(request))
+                if (!accept || !zira::ValidRipCallRequest(job.request) ||
+                    !job.spool->BeginSpoolJob(job.request))
                     return zira::kNetJobRefused;
-                const size_t total = size_t(zira::RipCallTotal(request));
+                const size_t total = size_t(zira::RipCallTotal(job.request));
                 readers.push_back(
                     std::make_unique<riptest::SpoolReader>([this, total](const std::string &bytes) {
                         receiver->JobEnded(printed && bytes.size() == total);
@@ -176,7 +177,7 @@ TEST_F(Receiver, ASecondReceiverOfTheSessionLeavesTheLiveSpoolAlone) {
     settings.listen = "127.0.0.1";
     settings.port = 0;
     zira::NetPrintThread second(
-        settings, [](const tag_RIPCALL_REQUEST &, zira::NetSpool &) -> LRESULT { return 1; },
+        settings, [](const zira::RipJob &) -> LRESULT { return 1; },
         [&](const std::string &text) { said.push_back(text); });
     EXPECT_FALSE(second.Start());
     ASSERT_EQ(1u, said.size());
@@ -300,8 +301,9 @@ TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     receiver->Stop();
     receiver = std::make_unique<zira::NetPrintThread>(
         settings,
-        [](const tag_RIPCALL_REQUEST &request, zira::NetSpool &spool) -> LRESULT {
-            return spool.BeginSpoolJob(request) ? zira::kNetJobStarted : zira::kNetJobRefused;
+        [](const zira::RipJob &job) -> LRESULT {
+            return job.spool->BeginSpoolJob(job.request) ? zira::kNetJobStarted
+                                                         : zira::kNetJobRefused;
         },
         nullptr);
     ASSERT_TRUE(receiver->Start());
@@ -410,8 +412,8 @@ TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
 
     receiver = std::make_unique<zira::NetPrintThread>(
         Settings(),
-        [](const tag_RIPCALL_REQUEST &request, zira::NetSpool &spool) -> LRESULT {
-            return spool.BeginSpoolJob(request) ? 1 : 0; // taken, and no reader
+        [](const zira::RipJob &job) -> LRESULT {
+            return job.spool->BeginSpoolJob(job.request) ? 1 : 0; // taken, and no reader
         },
         nullptr);
     ASSERT_TRUE(receiver->Start());

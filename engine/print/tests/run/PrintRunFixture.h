@@ -191,8 +191,8 @@ protected:
         task.passCount = 1;
         task.xResolution = 720;
         task.yResolution = 360;
-        task.imageInfo[1] = 720;
-        task.imageInfo[2] = 360;
+        task.imageInfo.xDpi = 720;
+        task.imageInfo.yDpi = 360;
         task.frequencyLimit = 1000000;
         task.copies = 1;
         task.taskFlags = kTaskNoReplay;

@@ -382,7 +382,7 @@ TEST_F(TaskPaths, TheFirstStepGrowsByTheOriginInYUnits) {
         p.printOriginY = originMm;
         TaskOf(raster);
         task.yResolution = 720;
-        task.imageInfo[2] = 720;
+        task.imageInfo.yDpi = 720;
         task.taskFlags = 0;     // the first pass positions the media
         task.taskId = ++taskId; // no replay of an earlier run
         m.ClearCanvas();
