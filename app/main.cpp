@@ -102,7 +102,7 @@ public:
         // maintenance view and the set-up's pages the set-up's; a call the workspace does not
         // take goes on to the set-up, and what neither takes stays plain.
         zira::RegisterSetupMaintPages();
-        zira::SetupViews setup;
+        zira::SetupViews setup(Services());
         zira::WorkspaceViews views;
         views.SetNext(&setup);
         zira::SetMainViews(&views);

@@ -70,6 +70,11 @@ void CZIRAApp::UpdateMaintStepValue() {
     if (m_windowLink) m_windowLink->UpdateMaintStepValue(m_param.yAccelFactor);
 }
 
+void CZIRAApp::SetDefaultGray(int gray) {
+    WriteProfileInt("PRINTER", "DefaultGray", gray);
+    m_defaultGray = gray;
+}
+
 BOOL CZIRAApp::BuildFileFilter() {
     if (!m_imageSource[0]) return FALSE;
     // The first group lists every kind a RIP type opens, and nothing else: a file of another kind

@@ -12,16 +12,22 @@
 #pragma once
 
 #include "app/core/AccessLevel.h"
+#include "app/core/AppServices.h"
+#include "app/core/AppSettings.h"
 #include "app/core/AppWindowLink.h"
 #include "app/core/CalibPatternSettings.h"
 #include "app/core/DeviceActionGuard.h"
 #include "app/core/DeviceOperation.h"
+#include "app/core/DeviceOperations.h"
 #include "app/core/ERMan.h"
 #include "app/core/ImageSourceLease.h"
 #include "app/core/InkFMan.h"
 #include "app/core/InkNameTable.h"
+#include "app/core/MachineParameters.h"
 #include "app/core/MediumlMan.h"
 #include "app/core/OemInfoVector.h"
+#include "app/core/OperatorDesk.h"
+#include "app/core/PrintControl.h"
 #include "app/core/PrintRecord.h"
 #include "app/core/PrintScreenLink.h"
 #include "app/core/PrtLayOutlMan.h"
@@ -69,7 +75,12 @@ inline constexpr char kProfileKey[] = "VEK";
 inline constexpr char kInstanceMutex[] = "#DORAVEN.TELK#";
 } // namespace zira
 
-class ZIRA_EXPORT CZIRAApp : public CWinApp {
+class ZIRA_EXPORT CZIRAApp : public CWinApp,
+                             public zira::MachineParameters,
+                             public zira::DeviceOperations,
+                             public zira::PrintControl,
+                             public zira::OperatorDesk,
+                             public zira::AppSettings {
 public:
     CZIRAApp();
     ~CZIRAApp() override;
@@ -111,9 +122,9 @@ public:
     // ---- Task ids, status and displays ----
     UINT32 GetNextTaskID() const { return m_nextTaskId; }
     void CommitTaskID(UINT32 id);
-    void ShowStatusMessage(int level, int code, LPCTSTR text = nullptr);
+    void ShowStatusMessage(int level, int code, LPCTSTR text = nullptr) override;
     void RefreshOriginDisplay(int mask);
-    void UpdateMaintStepValue();
+    void UpdateMaintStepValue() override;
     BOOL BuildFileFilter();
 
     // ---- Configuration files ----
@@ -122,7 +133,7 @@ public:
     BOOL LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path = nullptr);
     // TRUE when the files were written (the parameters were loaded and their checksum is not
     // the marker).
-    BOOL SaveSysParam(tag_PRINT_PARAM *record = nullptr, LPCTSTR path = nullptr);
+    BOOL SaveSysParam(tag_PRINT_PARAM *record = nullptr, LPCTSTR path = nullptr) override;
     // The parameter backup: zira::ParamBackupResult (app/core/SysParamFile.h).
     int SaveParamBackup(LPCTSTR path);
     int LoadParamBackup(LPCTSTR path);
@@ -130,7 +141,7 @@ public:
     // The head waveform file and its name, by the head type.
     void ChooseWaveformFile();
     BOOL LoadWaveformFile(LPCTSTR path);
-    BOOL ReloadHeadWaveform(LPCTSTR path = nullptr);
+    BOOL ReloadHeadWaveform(LPCTSTR path = nullptr) override;
     BOOL LoadInkConfigAtStart();
     BOOL LoadKmWaveTable();
     BOOL FindUsageRecordPath();
@@ -139,12 +150,12 @@ public:
     void LoadInkNameTable(LPCTSTR path);
     // "inkjetctl.dat" (default path in the program folder).
     BOOL LoadInkJetVolTbl(LPCTSTR path = nullptr);
-    BOOL SaveInkJetVolTbl(LPCTSTR path = nullptr);
+    BOOL SaveInkJetVolTbl(LPCTSTR path = nullptr) override;
     // The ink jet volume table was edited: it is saved at exit.
-    void InkJetVolTableEdited() { m_inkJetVolValid = 1; }
+    void InkJetVolTableEdited() override { m_inkJetVolValid = 1; }
 
     // ---- Print parameters and printer start ----
-    int ApplyPrintParameter(int flag, int recompute);
+    int ApplyPrintParameter(int flag, int recompute) override;
     INT32 UpdateDerivedOffsets(int grey, int recompute);
     BOOL SetPrintSpeed(int level);
     BOOL SetUniDirection(int selection);
@@ -157,7 +168,7 @@ public:
     BOOL HomeHeadHeightOnFirstPowerOn();
     BOOL MoveHeadToPrintHeight();
     // A long device operation: through the main window's wait dialog, or here without one.
-    zira::DeviceOperationResult RunDeviceOperation(const zira::DeviceOperation &operation);
+    zira::DeviceOperationResult RunDeviceOperation(const zira::DeviceOperation &operation) override;
 
     // ---- Print control ----
     // Completes the task from the settings and hands it to the print manager: TRUE when it was
@@ -181,7 +192,7 @@ public:
     void OnTaskStarted();
     BOOL OnLayerStarted(tag_PRINT_TASKITEM *task);
     // The operator's Yes/No question of a numbered text: IDYES, IDNO or another end.
-    virtual int AskQuestion(UINT textId);
+    int AskQuestion(UINT textId) override;
     // The result of a task a RIP started, to the report service (sender kind 2; events 0 started,
     // 1 paused, 2 running again, 3 finished, 4 aborted).
     // The report is queued for the reporter's thread (TRUE, also when reports are off); a
@@ -243,17 +254,17 @@ public:
     // A task record of a raster file as the charts print it (chart: the grey firing capacity).
     BOOL BuildTaskFromImage(LPCTSTR path, tag_PRINT_TASKITEM *task, BOOL chart);
     // The charts are queued in the job list and started when nothing prints.
-    BOOL PrintParallelismChart(int grey, int variant, int alternative);
-    BOOL PrintHeadYOffsetChart(int grey);
+    BOOL PrintParallelismChart(int grey, int variant, int alternative) override;
+    BOOL PrintHeadYOffsetChart(int grey) override;
     // FALSE while a task prints (the chart waits in the queue), else whether it started.
-    BOOL PrintColorCalibChart(int variant, int level, int grey, int alternative);
-    BOOL PrintBidirChart(int level, int grey, int alternative);
-    BOOL PrintStepChart(int index);
+    BOOL PrintColorCalibChart(int variant, int level, int grey, int alternative) override;
+    BOOL PrintBidirChart(int level, int grey, int alternative) override;
+    BOOL PrintStepChart(int index) override;
     // The step-calibration chart of a step class, printed on a worker that ends with the engine
     // message 8; refused while a task prints or starts or a device operation runs.
-    BOOL StartStepCalibration(int passIndex);
+    BOOL StartStepCalibration(int passIndex) override;
     // The nozzle-status chart; refused like the step calibration.
-    BOOL PrintHeadStatus(int grey, int level, int direction);
+    BOOL PrintHeadStatus(int grey, int level, int direction) override;
 
     // ---- Media questions and device sequences ----
     // The media-thickness dialog (moveToStart: it moves the heads to the print start): TRUE only
@@ -264,14 +275,14 @@ public:
     BOOL MeasureMedia(int withThickness);
     // The media thickness detected under the heads and the head height set from it: FALSE when an
     // operation was aborted, refused or failed (the height is then kept).
-    BOOL DetectMediaThickness();
-    BOOL SetMediaHeadHeight(FLOAT height);
+    BOOL DetectMediaThickness() override;
+    BOOL SetMediaHeadHeight(FLOAT height) override;
     // The head drivers' states and the heads' temperatures, read while no task prints (status
     // poll): FALSE when an enabled driver reports a fault.
     BOOL RefreshVtData();
     // A head configuration of the Xaar 1001 heads downloaded from a file of 4095 to 19999 bytes:
     // the download's result, 0 for another file.
-    int LoadX1001Config(LPCTSTR path);
+    int LoadX1001Config(LPCTSTR path) override;
 
     // ---- Engine messages (WM_KTX_NOTIFY on the application thread) ----
     virtual void OnKtxEvent(WPARAM code, LPARAM value);
@@ -285,21 +296,67 @@ public:
     void SetPrintScreenLink(zira::PrintScreenLink *link) { m_printScreen = link; }
     zira::PrintScreenLink *PrintScreen() const { return m_printScreen; }
     // The guard of a maintenance action (refused while a task prints or starts).
-    zira::DeviceActionGuard GuardDeviceAction() {
+    zira::DeviceActionGuard GuardDeviceAction() override {
         return zira::DeviceActionGuard(m_printLock, m_printing, m_startingTask);
     }
     CImgDataSrc *ImageSource(int index) const;
-    zira::ImageSourceLease &ImageSourceTurn(int index) { return m_imageLease[index & 1]; }
+    zira::ImageSourceLease &ImageSourceTurn(int index) override { return m_imageLease[index & 1]; }
     // The login mark (empty until the printer was initialised).
     CString LoginMark() const;
     CString HotFolder() const;
     // A path in the program folder.
-    std::string ProgramFile(const char *name) const;
+    std::string ProgramFile(const char *name) const override;
     // The folder of what ZIRA writes (the program folder while none is set) and a path in it.
-    std::string DataFolder() const;
-    std::string DataFile(const char *name) const;
+    std::string DataFolder() const override;
+    std::string DataFile(const char *name) const override;
     // A write that failed: told in the log and on the message strip, with the file and the reason.
-    void TellWriteFailure(const std::string &what);
+    void TellWriteFailure(const std::string &what) override;
+
+    // ---- The services handed to the pages ----
+    // All of them at once, for what makes pages.
+    zira::AppServices Services() { return {this, this, this, this, this}; }
+    // MachineParameters
+    tag_PRINT_PARAM &Param() override { return m_param; }
+    ::CTELQOager &HeadConfig() override { return m_headCfgMan; }
+    CInkFMan &InkConfig() override { return m_inkCfgMan; }
+    zira::InkNameTable &InkNames() override { return m_inkNames; }
+    CMediumlMan &MediaLibrary() override { return m_mediumMan; }
+    const COemInfoVector &OemSettings() const override { return m_oem; }
+    zira::CalibPatternSettings &CalibPattern() override { return m_calibPattern; }
+    tag_InkJetVolTbl &InkJetVolTable() override { return m_inkJetVolTbl; }
+    int DefaultGray() const override { return m_defaultGray; }
+    // Also the profile's PRINTER/DefaultGray.
+    void SetDefaultGray(int gray) override;
+    int UiUnit() const override { return m_uiUnit; }
+    int MachineKind() const override { return m_machineKind; }
+    bool RollCapable() const override { return m_rollCapable != 0; }
+    // DeviceOperations
+    CKTX &PrintManager() override { return m_ktx; }
+    bool DeviceOperationRunning() const override { return m_deviceOpRunning != 0; }
+    CString WaveformPath() const override { return m_waveFilePath; }
+    CString WaveformName() const override { return m_waveName; }
+    bool WaveformLoaded() const override { return m_waveformLoaded != 0; }
+    UINT32 DeviceTypeWord() const override { return m_deviceTypeWord; }
+    UINT32 MachineId() const override { return m_machineId; }
+    tag_EPROM_DATA &DeviceBlock() override { return m_deviceBlock; }
+    // PrintControl
+    bool TaskActive() const override { return m_printing || m_startingTask; }
+    // OperatorDesk
+    zira::AccessState &Access() override { return m_access; }
+    // AppSettings
+    int SettingInt(LPCTSTR section, LPCTSTR key, int fallback) override {
+        return static_cast<int>(GetProfileInt(section, key, fallback));
+    }
+    void SetSettingInt(LPCTSTR section, LPCTSTR key, int value) override {
+        WriteProfileInt(section, key, value);
+    }
+    CString SettingString(LPCTSTR section, LPCTSTR key, LPCTSTR fallback) override {
+        return GetProfileString(section, key, fallback);
+    }
+    void SetSettingString(LPCTSTR section, LPCTSTR key, LPCTSTR value) override {
+        WriteProfileString(section, key, value);
+    }
+    std::string ProgramFolder() const override { return m_strProgramFolder.GetString(); }
 
     // ---- Paths ----
     CString m_strProgramFolder; // without a trailing separator; only read

@@ -1,6 +1,6 @@
 #include "app/setup/AWClrOffPage.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/MachineParameters.h"
 #include "app/res/CalibrationRes.h"
 #include "app/res/MainRes.h"
 #include "app/setup/CalibMenus.h"
@@ -15,7 +15,8 @@ ON_BN_CLICKED(IDC_AW_COPY, OnCopyMenu)
 ON_COMMAND_RANGE(ID_COPY_SPEED_LOW, ID_COPY_SPEED_HIGH, OnCopySpeed)
 END_MESSAGE_MAP()
 
-CAWClrOffPage::CAWClrOffPage(CWnd *parent) : CAdjPageDlg(IDD_AW_CLR_OFF_PAGE, parent) {}
+CAWClrOffPage::CAWClrOffPage(zira::MachineParameters *params, CWnd *parent)
+    : CAdjPageDlg(IDD_AW_CLR_OFF_PAGE, parent), m_grid(params), m_params(params) {}
 
 void CAWClrOffPage::Init(tag_PrintHeadOpt *record, const int *gray, int factor, int spotGroups) {
     m_record = record;
@@ -35,7 +36,7 @@ void CAWClrOffPage::BindGrid() {
 BOOL CAWClrOffPage::OnInitDialog() {
     CAdjPageDlg::OnInitDialog();
     m_grid.SetDivisor(m_factor);
-    if (CZIRAApp *app = CZIRAApp::Current()) m_grid.SetInstalledChannels(app->m_param.channelCount);
+    if (m_params) m_grid.SetInstalledChannels(m_params->Param().channelCount);
     m_speeds.SubclassDlgItem(IDC_AW_SPEED, this);
     m_speeds.EnableFlagItemData(1);
     for (int i = 0; i < 3; ++i) {
@@ -67,10 +68,11 @@ void CAWClrOffPage::OnSpeedChanged() {
     const int selection = m_speeds.GetCurSel();
     if (selection == m_speed || !m_record) return;
     m_grid.Commit();
-    if (CZIRAApp *app = CZIRAApp::Current()) {
-        if (m_speed >= 0) zira::calib::StoreCells(*m_record, app->m_param, Gray(), m_speed, false);
+    if (m_params) {
+        if (m_speed >= 0)
+            zira::calib::StoreCells(*m_record, m_params->Param(), Gray(), m_speed, false);
         if (selection >= 0)
-            zira::calib::LoadCells(*m_record, app->m_param, Gray(), selection, false);
+            zira::calib::LoadCells(*m_record, m_params->Param(), Gray(), selection, false);
     }
     m_speed = selection;
     BindGrid();
@@ -78,9 +80,8 @@ void CAWClrOffPage::OnSpeedChanged() {
 
 void CAWClrOffPage::Store() {
     m_grid.Commit();
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app || !m_record || m_speed < 0) return;
-    zira::calib::StoreCells(*m_record, app->m_param, Gray(), m_speed, true);
+    if (!m_params || !m_record || m_speed < 0) return;
+    zira::calib::StoreCells(*m_record, m_params->Param(), Gray(), m_speed, true);
 }
 
 int CAWClrOffPage::GetPrintArg() {
@@ -105,8 +106,7 @@ void CAWClrOffPage::OnCopyMenu() {
 }
 
 void CAWClrOffPage::OnCopySpeed(UINT id) {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app || m_speed < 0 || m_speed > 2) return;
-    zira::calib::CopySpeedTable(app->m_param, Gray(), m_speed,
+    if (!m_params || m_speed < 0 || m_speed > 2) return;
+    zira::calib::CopySpeedTable(m_params->Param(), Gray(), m_speed,
                                 static_cast<int>(id - ID_COPY_SPEED_LOW));
 }

@@ -8,10 +8,14 @@
 #include "skinui/XPButton.h"
 #include "skinui/XPComboBox.h"
 
+namespace zira {
+class MachineParameters;
+} // namespace zira
+
 class ZIRA_EXPORT CAWClrOffPage : public CAdjPageDlg {
     DECLARE_DYNAMIC(CAWClrOffPage)
 public:
-    explicit CAWClrOffPage(CWnd *parent = nullptr);
+    explicit CAWClrOffPage(zira::MachineParameters *params, CWnd *parent = nullptr);
 
     void Init(tag_PrintHeadOpt *record, const int *gray, int factor, int spotGroups);
     void SetStep(int step);
@@ -45,4 +49,5 @@ private:
     INT32 m_printed[3] = {};
     tag_PrintHeadOpt *m_record = nullptr;
     const int *m_gray = nullptr;
+    zira::MachineParameters *m_params;
 };

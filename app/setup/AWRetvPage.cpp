@@ -1,6 +1,6 @@
 #include "app/setup/AWRetvPage.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/MachineParameters.h"
 #include "app/res/CalibrationRes.h"
 #include "app/setup/CalibTables.h"
 #include "platform/ui/DataExchange.h"
@@ -11,7 +11,8 @@ BEGIN_MESSAGE_MAP(CAWRetvPage, CAdjPageDlg)
 ON_CBN_SELCHANGE(IDC_AW_SPEED, OnLevelChanged)
 END_MESSAGE_MAP()
 
-CAWRetvPage::CAWRetvPage(CWnd *parent) : CAdjPageDlg(IDD_AW_RETV_PAGE, parent) {}
+CAWRetvPage::CAWRetvPage(zira::MachineParameters *params, CWnd *parent)
+    : CAdjPageDlg(IDD_AW_RETV_PAGE, parent), m_params(params) {}
 
 void CAWRetvPage::Init(const int *gray, int factor) {
     m_gray = gray;
@@ -19,8 +20,8 @@ void CAWRetvPage::Init(const int *gray, int factor) {
 }
 
 BOOL CAWRetvPage::OnInitDialog() {
-    if (CZIRAApp *app = CZIRAApp::Current()) {
-        const INT32 *bidir = zira::calib::BidirTable(app->m_param, Gray());
+    if (m_params) {
+        const INT32 *bidir = zira::calib::BidirTable(m_params->Param(), Gray());
         for (int i = 0; i < 5; ++i)
             m_shown[i] = float(bidir[i]) / m_factor;
     }
@@ -54,9 +55,8 @@ void CAWRetvPage::OnLevelChanged() {
 
 void CAWRetvPage::Store() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return;
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return;
-    INT32 *bidir = zira::calib::BidirTable(app->m_param, Gray());
+    if (!m_params) return;
+    INT32 *bidir = zira::calib::BidirTable(m_params->Param(), Gray());
     for (int i = 0; i < 5; ++i)
         bidir[i] = zira::calib::StoredCorrection(m_factor, m_shown[i]);
 }

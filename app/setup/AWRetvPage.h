@@ -5,10 +5,14 @@
 #include "app/setup/AdjPageDlg.h"
 #include "skinui/XPComboBox.h"
 
+namespace zira {
+class MachineParameters;
+} // namespace zira
+
 class ZIRA_EXPORT CAWRetvPage : public CAdjPageDlg {
     DECLARE_DYNAMIC(CAWRetvPage)
 public:
-    explicit CAWRetvPage(CWnd *parent = nullptr);
+    explicit CAWRetvPage(zira::MachineParameters *params, CWnd *parent = nullptr);
 
     void Init(const int *gray, int factor);
     void Store();
@@ -32,4 +36,5 @@ private:
     INT32 m_printed[3] = {};
     int m_factor = 1;
     const int *m_gray = nullptr;
+    zira::MachineParameters *m_params;
 };

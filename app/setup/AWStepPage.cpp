@@ -1,6 +1,6 @@
 #include "app/setup/AWStepPage.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/MachineParameters.h"
 #include "app/res/CalibrationRes.h"
 #include "app/setup/CalibrationCalls.h"
 #include "records/PrintParam.h"
@@ -19,7 +19,8 @@ ON_BN_CLICKED(IDC_AW_COMPUTE, OnCompute)
 ON_BN_CLICKED(IDC_AW_APPLY_BASE, OnApplyToBase)
 END_MESSAGE_MAP()
 
-CAWStepPage::CAWStepPage(CWnd *parent) : CAdjPageDlg(IDD_AW_STEP_PAGE, parent) {
+CAWStepPage::CAWStepPage(zira::MachineParameters *params, CWnd *parent)
+    : CAdjPageDlg(IDD_AW_STEP_PAGE, parent), m_params(params) {
     for (int &n : m_passCount)
         n = 1;
 }
@@ -126,7 +127,7 @@ void CAWStepPage::ApplyToBase() {
     if (!TakeFactor()) return;
     const float factor = m_shownFactor;
     m_factors[m_currentPass - 1] = factor;
-    if (CZIRAApp *app = CZIRAApp::Current()) app->m_param.yAccelFactor *= factor;
+    if (m_params) m_params->Param().yAccelFactor *= factor;
     for (float &f : m_factors)
         if (f != 1.0f) f /= factor;
     m_shownFactor = m_factors[m_currentPass - 1];
@@ -137,8 +138,7 @@ void CAWStepPage::ApplyToBase() {
 BOOL CAWStepPage::Store() {
     if (!TakeFactor()) return FALSE;
     m_factors[m_currentPass - 1] = m_shownFactor;
-    if (CZIRAApp *app = CZIRAApp::Current())
-        std::memcpy(app->m_param.colourFactor, m_factors, sizeof m_factors);
+    if (m_params) std::memcpy(m_params->Param().colourFactor, m_factors, sizeof m_factors);
     return TRUE;
 }
 

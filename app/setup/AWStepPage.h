@@ -9,10 +9,14 @@
 
 struct tag_PRINT_PARAM;
 
+namespace zira {
+class MachineParameters;
+} // namespace zira
+
 class ZIRA_EXPORT CAWStepPage : public CAdjPageDlg {
     DECLARE_DYNAMIC(CAWStepPage)
 public:
-    explicit CAWStepPage(CWnd *parent = nullptr);
+    explicit CAWStepPage(zira::MachineParameters *params, CWnd *parent = nullptr);
 
     // The factors, reference nozzle count, nozzles per row and step flag of the parameters.
     void Init(const tag_PRINT_PARAM &p, tag_PrintHeadOpt *record);
@@ -57,4 +61,5 @@ private:
     int m_entries = 0;
     int m_currentPass = 1;
     tag_PrintHeadOpt *m_record = nullptr;
+    zira::MachineParameters *m_params;
 };

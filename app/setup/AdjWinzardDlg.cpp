@@ -1,6 +1,9 @@
 #include "app/setup/AdjWinzardDlg.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/CalibPatternSettings.h"
+#include "app/core/MachineParameters.h"
+#include "editors/common/TELQOager.h"
+#include "records/PrintParam.h"
 #include "app/res/CalibrationRes.h"
 #include "app/setup/AdjustPage.h"
 #include "app/setup/CalibTables.h"
@@ -18,7 +21,9 @@ ON_BN_CLICKED(IDC_WIZ_NOZZLE, PrintNozzleStatus)
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CAdjWinzardDlg::CAdjWinzardDlg(CWnd *owner) : CDialog(IDD_ADJ_WIZARD, owner), m_owner(owner) {
+CAdjWinzardDlg::CAdjWinzardDlg(zira::MachineParameters *params, CWnd *owner)
+    : CDialog(IDD_ADJ_WIZARD, owner), m_stepPage(params), m_colourPage(params), m_bidirPage(params),
+      m_params(params), m_owner(owner) {
     std::memset(&m_record, 0, sizeof m_record);
 }
 
@@ -32,15 +37,15 @@ BOOL CAdjWinzardDlg::OnInitDialog() {
     for (int i = 0; i < 6; ++i)
         m_stepBanners[i].LoadBitmap(IDB_WIZ_STEP0 + i);
 
-    CZIRAApp *app = CZIRAApp::Current();
-    if (app)
-        if (const tag_PrintHeadOpt *current = app->m_headCfgMan.GetCurHeadOpt())
+    if (m_params)
+        if (const tag_PrintHeadOpt *current = m_params->HeadConfig().GetCurHeadOpt())
             m_record = *current;
-    if (app) {
-        tag_PRINT_PARAM &p = app->m_param;
+    if (m_params) {
+        tag_PRINT_PARAM &p = m_params->Param();
         m_stepPage.Init(p, &m_record);
-        const float calibration =
-            app->m_calibPattern.resolution < 500.0f ? 720.0f : app->m_calibPattern.resolution;
+        const float calibration = m_params->CalibPattern().resolution < 500.0f
+                                      ? 720.0f
+                                      : m_params->CalibPattern().resolution;
         m_factor = zira::calib::ResolutionFactor(p.xDpi, calibration);
         zira::calib::LoadCells(m_record, p, Gray() != 0, 0, true);
         m_colourPage.Init(&m_record, m_gray, m_factor, p.spotGroupCount);
@@ -111,8 +116,7 @@ void CAdjWinzardDlg::UpdateDisplay() {
 
 void CAdjWinzardDlg::PrintStep() {
     zira::CalibrationCalls &calls = zira::Calls();
-    CZIRAApp *app = CZIRAApp::Current();
-    const bool swapped = app && app->m_param.headOption != 0;
+    const bool swapped = m_params && m_params->Param().headOption != 0;
     switch (m_step) {
     case 0:
         calls.PrintParallelismChart(Gray(), -1, 0);

@@ -15,6 +15,10 @@
 #include "skinui/HotTxtctrl.h"
 #include "skinui/XPButton.h"
 
+namespace zira {
+class MachineParameters;
+} // namespace zira
+
 class ZIRA_EXPORT CAdjWinzardDlg : public CDialog {
     DECLARE_DYNAMIC(CAdjWinzardDlg)
 public:
@@ -22,7 +26,7 @@ public:
     static constexpr int kBannerHeight = 80;
 
     // The owner gets the end; the record starts zeroed.
-    explicit CAdjWinzardDlg(CWnd *owner);
+    explicit CAdjWinzardDlg(zira::MachineParameters *params, CWnd *owner);
     ~CAdjWinzardDlg() override;
 
     // The calibration page's gray flag (read at every print and store).
@@ -53,6 +57,7 @@ private:
     void Finish(int stored);
     int Gray() const { return m_gray ? *m_gray : 0; }
 
+    zira::MachineParameters *m_params;
     CWnd *m_owner;
     int m_step = -1;
     int m_factor = 1;

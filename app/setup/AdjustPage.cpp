@@ -1,6 +1,12 @@
 #include "app/setup/AdjustPage.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/AccessLevel.h"
+#include "app/core/CalibPatternSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "editors/common/TELQOager.h"
+#include "engine/print/KTX.h"
 #include "app/res/CalibrationRes.h"
 #include "app/res/MainRes.h"
 #include "app/setup/AdjWinzardDlg.h"
@@ -72,7 +78,10 @@ ON_MESSAGE(WM_ADJ_WIZARD_DONE, OnWizardDone)
 ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
-CAdjustPage::CAdjustPage(CWnd *parent) : CDialog(IDD_ADJUST_PAGE, parent) {
+CAdjustPage::CAdjustPage(zira::MachineParameters *params, zira::DeviceOperations *device,
+                         zira::OperatorDesk *desk, CWnd *parent)
+    : CDialog(IDD_ADJUST_PAGE, parent), m_grid(params), m_params(params), m_device(device),
+      m_desk(desk) {
     zira::calib::DefaultRecord(m_record);
 }
 
@@ -81,16 +90,14 @@ CAdjustPage::~CAdjustPage() {
 }
 
 tag_PRINT_PARAM &CAdjustPage::Param() {
-    CZIRAApp *app = CZIRAApp::Current();
-    return app ? app->m_param : Detached();
+    return m_params ? m_params->Param() : Detached();
 }
 
 int CAdjustPage::ComputeFactor() {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return 1;
+    if (!m_params) return 1;
     const float calibration =
-        app->m_calibPattern.resolution < 500.0f ? 720.0f : app->m_calibPattern.resolution;
-    return zira::calib::ResolutionFactor(app->m_param.xDpi, calibration);
+        m_params->CalibPattern().resolution < 500.0f ? 720.0f : m_params->CalibPattern().resolution;
+    return zira::calib::ResolutionFactor(m_params->Param().xDpi, calibration);
 }
 
 int CAdjustPage::SelectedSpeed() const {
@@ -110,13 +117,12 @@ void CAdjustPage::LoadCorrections() {
 }
 
 void CAdjustPage::LoadPageData() {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return;
-    tag_PRINT_PARAM &p = app->m_param;
-    m_gray = app->m_defaultGray;
+    if (!m_params) return;
+    tag_PRINT_PARAM &p = m_params->Param();
+    m_gray = m_params->DefaultGray();
     if (heads::Of(p.headType).grayFromFireWave && p.pulseWidthArg1 > 4200) m_gray = 0;
     m_factor = ComputeFactor();
-    if (const tag_PrintHeadOpt *current = app->m_headCfgMan.GetCurHeadOpt()) {
+    if (const tag_PrintHeadOpt *current = m_params->HeadConfig().GetCurHeadOpt()) {
         m_record = *current;
         m_speed = GetSafeHwnd() ? SelectedSpeed() : 0;
         zira::calib::LoadCells(m_record, p, m_gray != 0, m_speed, true);
@@ -146,7 +152,6 @@ void CAdjustPage::ReloadFromParam() {
 
 BOOL CAdjustPage::OnInitDialog() {
     tag_PRINT_PARAM &p = Param();
-    CZIRAApp *app = CZIRAApp::Current();
     m_check1112 = p.headGroupSplit;
     m_originX = p.printOriginX;
     CDialog::OnInitDialog();
@@ -165,7 +170,8 @@ BOOL CAdjustPage::OnInitDialog() {
 
     m_grid.SetInstalledChannels(p.channelCount);
     m_factor = ComputeFactor();
-    if (app) m_ruler.SetHighlight(&app->m_ktx.GetCurPrinterInfo()->printSpeedLevel);
+    if (m_device)
+        m_ruler.SetHighlight(&m_device->PrintManager().GetCurPrinterInfo()->printSpeedLevel);
     m_grid.SubclassDlgItem(IDC_CHROMATIC_GRID, this);
     m_grid.ModifyStyle(0, WS_HSCROLL | WS_VSCROLL);
     m_ruler.SubclassDlgItem(IDC_STEP_RULER, this);
@@ -190,14 +196,14 @@ BOOL CAdjustPage::OnInitDialog() {
     const bool fireWaveGray = heads::Of(p.headType).grayFromFireWave;
     const bool grayOffered = !(fireWaveGray && p.grayLevelCount < 2);
     GetDlgItem(IDC_GRAY_MODE)->ShowWindow(grayOffered ? SW_SHOW : SW_HIDE);
-    m_gray = grayOffered && app ? app->m_defaultGray : 0;
+    m_gray = grayOffered && m_params ? m_params->DefaultGray() : 0;
     if (grayOffered && fireWaveGray && p.pulseWidthArg1 > 4200) m_gray = 0;
     m_perHead = p.rowsPerHead >= 2 ? 1 : 0;
     GetDlgItem(IDC_PER_HEAD)->ShowWindow(m_perHead ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_PARALLELISM_CHART)->EnableWindow(TRUE);
     LoadCorrections();
-    if (app) m_accessLevel = app->m_access.Level();
-    if (app && app->m_headCfgMan.GetCurHeadOpt())
+    if (m_desk) m_accessLevel = m_desk->Access().Level();
+    if (m_params && m_params->HeadConfig().GetCurHeadOpt())
         zira::calib::LoadCells(m_record, p, m_gray != 0, m_speed, false);
     RefreshControls();
     SetAccessLevel(m_accessLevel);
@@ -265,10 +271,9 @@ BOOL CAdjustPage::ExchangeData(BOOL save) {
 
 void CAdjustPage::RefreshControls() {
     tag_PRINT_PARAM &p = Param();
-    CZIRAApp *app = CZIRAApp::Current();
     int k = 1;
-    if (app) {
-        const UINT32 groups = app->m_headCfgMan.GetHeader()->controlGroups;
+    if (m_params) {
+        const UINT32 groups = m_params->HeadConfig().GetHeader()->controlGroups;
         if (groups >= 2 && groups <= 4) k = static_cast<int>(groups);
     }
     m_grid.SetReference(m_record);

@@ -22,7 +22,11 @@
 #define WM_ADJ_WIZARD_DONE 0xBDE
 
 class CAdjWinzardDlg;
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class OperatorDesk;
+} // namespace zira
 struct tag_PRINT_PARAM;
 
 class ZIRA_EXPORT CAdjustPage : public CDialog {
@@ -31,7 +35,9 @@ public:
     // The step chart menu's first command; command 19800 + n prints the chart of n passes.
     static constexpr UINT kStepChartBase = 19800;
 
-    explicit CAdjustPage(CWnd *parent = nullptr);
+    // Without parameters (null services) the page shows a detached record and prints nothing.
+    CAdjustPage(zira::MachineParameters *params, zira::DeviceOperations *device,
+                zira::OperatorDesk *desk, CWnd *parent = nullptr);
     ~CAdjustPage() override;
 
     // What the maintenance view fills before the page shows: the gray flag (off for head type 13
@@ -115,9 +121,9 @@ public:
     CASetpCtrl m_ruler;
 
 private:
-    static tag_PRINT_PARAM &Param();
+    tag_PRINT_PARAM &Param();
     // The resolution factor of the parameters and the head configuration (at least 1).
-    static int ComputeFactor();
+    int ComputeFactor();
     // The ten shown corrections from the current mode's tables.
     void LoadCorrections();
     // The speed index of combo 1122 held to 0..2.
@@ -135,4 +141,7 @@ private:
     std::unique_ptr<CAdjWinzardDlg> m_wizard;
     int m_hRange = 0;
     int m_hPosition = 0;
+    zira::MachineParameters *m_params;
+    zira::DeviceOperations *m_device;
+    zira::OperatorDesk *m_desk;
 };

@@ -1,7 +1,8 @@
 // The calibration page's prints, menus and dialogs: the chart prints with the page's data, the
 // correction dialogs that follow them, the step chart, bidirectional chart and speed copy menus,
 // the media record, the step test, the ink jet volume dialog and the calibration wizard.
-#include "app/core/ZIRAApp.h"
+#include "app/core/MachineParameters.h"
+#include "editors/common/TELQOager.h"
 #include "app/res/CalibrationRes.h"
 #include "app/res/MainRes.h"
 #include "app/setup/AdjWinzardDlg.h"
@@ -23,8 +24,7 @@ HMENU CAdjustPage::BuildCopyMenu() const {
 }
 
 HMENU CAdjustPage::BuildStepChartMenu() const {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app || !app->m_headCfgMan.GetCurHeadOpt()) return nullptr;
+    if (!m_params || !m_params->HeadConfig().GetCurHeadOpt()) return nullptr;
     HMENU menu = ::CreatePopupMenu();
     std::string first;
     plat::res::LoadChainString(IDS_STEP_CHART_FIRST, first);
@@ -168,7 +168,7 @@ void CAdjustPage::EnableForWizard(bool open) {
 
 void CAdjustPage::OnOpenWizard() {
     if (m_wizard || !ExchangeData(TRUE)) return;
-    m_wizard = std::make_unique<CAdjWinzardDlg>(this);
+    m_wizard = std::make_unique<CAdjWinzardDlg>(m_params, this);
     m_wizard->SetGrayFlag(&m_gray);
     if (!m_wizard->Create(IDD_ADJ_WIZARD, this)) {
         m_wizard.reset();

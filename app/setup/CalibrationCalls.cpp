@@ -1,7 +1,12 @@
 #include "app/setup/CalibrationCalls.h"
 
 #include "app/core/MediumTypeDlg.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/MediumlMan.h"
+#include "app/core/OperatorDesk.h"
+#include "app/core/PrintControl.h"
 #include "app/res/CalibrationRes.h"
 #include "app/setup/PHClrDialog.h"
 #include "app/setup/PhInkJetVolDlg.h"
@@ -29,96 +34,95 @@ void SetCalibrationCalls(CalibrationCalls *calls) {
     g_installed = calls;
 }
 
-CalibrationCalls::~CalibrationCalls() = default;
-
-CZIRAApp *CalibrationCalls::App() {
-    return CZIRAApp::Current();
+void BindCalibrationCalls(const AppServices &services) {
+    Standard().UseServices(services);
 }
 
+CalibrationCalls::~CalibrationCalls() = default;
+
 int CalibrationCalls::ApplyPrintParameter(int flag, int recompute) {
-    CZIRAApp *app = App();
-    return app ? app->ApplyPrintParameter(flag, recompute) : 0;
+    return m_services ? m_services.params->ApplyPrintParameter(flag, recompute) : 0;
 }
 
 BOOL CalibrationCalls::SaveSysParam() {
-    CZIRAApp *app = App();
-    return app ? app->SaveSysParam() : FALSE;
+    return m_services ? m_services.params->SaveSysParam() : FALSE;
 }
 
 void CalibrationCalls::SetDefaultGray(int gray) {
-    CZIRAApp *app = App();
-    if (!app) return;
-    app->WriteProfileInt("PRINTER", "DefaultGray", gray);
-    app->m_defaultGray = gray;
+    if (m_services) m_services.params->SetDefaultGray(gray);
 }
 
 int CalibrationCalls::Ask(UINT textId) {
-    CZIRAApp *app = App();
-    return app ? app->AskQuestion(textId) : IDNO;
+    return m_services ? m_services.desk->AskQuestion(textId) : IDNO;
 }
 
 void CalibrationCalls::UpdateMaintStepValue() {
-    if (CZIRAApp *app = App()) app->UpdateMaintStepValue();
+    if (m_services) m_services.desk->UpdateMaintStepValue();
 }
 
 namespace {
 
-void ShowBusy(CZIRAApp &app) {
+void ShowBusy(OperatorDesk &desk) {
     std::string text;
     plat::res::LoadChainString(IDS_CALIB_BUSY, text);
-    app.ShowStatusMessage(2, 0, text.c_str());
+    desk.ShowStatusMessage(2, 0, text.c_str());
 }
 
 // Runs a print under the device-action guard: refused, with a status message, while a task
 // prints or starts or a device operation runs.
-template <class Print> BOOL GuardedPrint(Print print) {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return FALSE;
-    if (!app->m_deviceOpRunning) {
-        DeviceActionGuard guard = app->GuardDeviceAction();
-        if (guard) return print(*app);
+template <class Print> BOOL GuardedPrint(const AppServices &services, Print print) {
+    if (!services) return FALSE;
+    if (!services.device->DeviceOperationRunning()) {
+        DeviceActionGuard guard = services.device->GuardDeviceAction();
+        if (guard) return print(*services.print);
     }
-    ShowBusy(*app);
+    ShowBusy(*services.desk);
     return FALSE;
 }
 
 } // namespace
 
 BOOL CalibrationCalls::PrintRefused() {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app || !(app->m_deviceOpRunning || app->m_printing || app->m_startingTask)) return FALSE;
-    ShowBusy(*app);
+    if (!m_services ||
+        !(m_services.device->DeviceOperationRunning() || m_services.print->TaskActive()))
+        return FALSE;
+    ShowBusy(*m_services.desk);
     return TRUE;
 }
 
 BOOL CalibrationCalls::PrintHeadStatus(int gray, int level, int direction) {
-    return GuardedPrint([&](CZIRAApp &a) { return a.PrintHeadStatus(gray, level, direction); });
+    return GuardedPrint(m_services,
+                        [&](PrintControl &p) { return p.PrintHeadStatus(gray, level, direction); });
 }
 
 BOOL CalibrationCalls::PrintColorCalibChart(int variant, int level, int gray, int alternative) {
-    return GuardedPrint(
-        [&](CZIRAApp &a) { return a.PrintColorCalibChart(variant, level, gray, alternative); });
+    return GuardedPrint(m_services, [&](PrintControl &p) {
+        return p.PrintColorCalibChart(variant, level, gray, alternative);
+    });
 }
 
 BOOL CalibrationCalls::PrintBidirChart(int level, int gray, int alternative) {
-    return GuardedPrint([&](CZIRAApp &a) { return a.PrintBidirChart(level, gray, alternative); });
+    return GuardedPrint(
+        m_services, [&](PrintControl &p) { return p.PrintBidirChart(level, gray, alternative); });
 }
 
 BOOL CalibrationCalls::PrintParallelismChart(int gray, int variant, int alternative) {
-    return GuardedPrint(
-        [&](CZIRAApp &a) { return a.PrintParallelismChart(gray, variant, alternative); });
+    return GuardedPrint(m_services, [&](PrintControl &p) {
+        return p.PrintParallelismChart(gray, variant, alternative);
+    });
 }
 
 BOOL CalibrationCalls::PrintHeadYOffsetChart(int gray) {
-    return GuardedPrint([&](CZIRAApp &a) { return a.PrintHeadYOffsetChart(gray); });
+    return GuardedPrint(m_services, [&](PrintControl &p) { return p.PrintHeadYOffsetChart(gray); });
 }
 
 BOOL CalibrationCalls::PrintStepChart(int index) {
-    return GuardedPrint([&](CZIRAApp &a) { return a.PrintStepChart(index); });
+    return GuardedPrint(m_services, [&](PrintControl &p) { return p.PrintStepChart(index); });
 }
 
 BOOL CalibrationCalls::StartStepCalibration(int passCount) {
-    return GuardedPrint([&](CZIRAApp &a) { return a.StartStepCalibration(passCount); });
+    return GuardedPrint(m_services,
+                        [&](PrintControl &p) { return p.StartStepCalibration(passCount); });
 }
 
 int CalibrationCalls::RunColorCorrection(CWnd *parent, const tag_PrintHeadOpt &record, int mode,
@@ -132,9 +136,8 @@ int CalibrationCalls::RunColorCorrection(CWnd *parent, const tag_PrintHeadOpt &r
 }
 
 BOOL CalibrationCalls::RunStepTest(CWnd *parent, float factor, float *changed) {
-    CZIRAApp *app = App();
-    if (!app) return FALSE;
-    CQzStpTstDlg dialog(*app, parent);
+    if (!m_services) return FALSE;
+    CQzStpTstDlg dialog(*m_services.params, *m_services.device, *m_services.settings, parent);
     dialog.m_factor = factor;
     dialog.DoModal();
     if (!dialog.m_changed) return FALSE;
@@ -143,19 +146,19 @@ BOOL CalibrationCalls::RunStepTest(CWnd *parent, float factor, float *changed) {
 }
 
 void CalibrationCalls::ShowInkJetVolume(const tag_PrintHeadOpt &record) {
-    if (CZIRAApp *app = App()) ShowInkJetVolDialog(*app, record, nullptr);
+    if (m_services) ShowInkJetVolDialog(*m_services.params, record, nullptr);
 }
 
 int CalibrationCalls::RunMediaList(CWnd *parent, const tag_Medium_Property &snapshot,
                                    tag_Medium_Property *chosen) {
-    CZIRAApp *app = App();
-    if (!app) return IDCANCEL;
-    CMediumTypeDlg dialog(parent, &app->m_mediumMan);
+    if (!m_services) return IDCANCEL;
+    CMediumlMan &library = m_services.params->MediaLibrary();
+    CMediumTypeDlg dialog(parent, &library);
     dialog.m_medium = snapshot;
     const INT_PTR answer = dialog.DoModal();
     if (answer != IDYES) return static_cast<int>(answer);
     // The chosen medium as the library holds it now (the operator may have saved over it).
-    const tag_Medium_Property *record = app->m_mediumMan.GetRecordPtr(dialog.m_selected);
+    const tag_Medium_Property *record = library.GetRecordPtr(dialog.m_selected);
     if (!record) return IDCANCEL;
     if (chosen) *chosen = *record;
     return IDYES;

@@ -2,14 +2,15 @@
 // parameters handed to the print engine and saved, the gray default, the operator's questions,
 // the chart prints and test prints, and the dialogs other set-up pages own (colour correction,
 // step test, ink jet volume, media list). The application's set is used unless another is
-// installed (tests install one that writes the calls down): it prints through the application
-// object and opens the real dialogs.
+// installed (tests install one that writes the calls down): it prints through the services it
+// was bound to and opens the real dialogs.
 //
 // Every print goes through the application's device-action guard: it is refused, with a status
 // message, while a task prints or starts or a device operation runs, and the print lock is held
 // for the print's start, so no task is accepted meanwhile.
 #pragma once
 
+#include "app/core/AppServices.h"
 #include "app/core/MediumProperty.h"
 #include "editors/common/PrintHeadOpt.h"
 #include "platform/MessageBox.h"
@@ -18,13 +19,14 @@
 #include <vector>
 
 class CWnd;
-class CZIRAApp;
 
 namespace zira {
 
 class ZIRA_EXPORT CalibrationCalls {
 public:
+    explicit CalibrationCalls(const AppServices &services = {}) : m_services(services) {}
     virtual ~CalibrationCalls();
+    void UseServices(const AppServices &services) { m_services = services; }
 
     // The parameters handed to the print engine (flag, recompute) and saved to "sysparam.cfg".
     virtual int ApplyPrintParameter(int flag, int recompute);
@@ -65,12 +67,14 @@ public:
                              tag_Medium_Property *chosen);
 
 protected:
-    // The application, or null (then every call does nothing and prints are refused).
-    static CZIRAApp *App();
+    // All null: every call does nothing and prints are refused.
+    AppServices m_services;
 };
 
 // The set in use (the application's until another is installed; null restores it).
 ZIRA_EXPORT CalibrationCalls &Calls();
 ZIRA_EXPORT void SetCalibrationCalls(CalibrationCalls *calls);
+// The application's set prints through these services (all null: through none).
+ZIRA_EXPORT void BindCalibrationCalls(const AppServices &services);
 
 } // namespace zira

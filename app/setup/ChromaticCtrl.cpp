@@ -2,7 +2,8 @@
 #include "app/setup/InPlaceEditor.h"
 #include "app/setup/OffscreenPaint.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OemInfoVector.h"
 #include "app/res/CalibrationRes.h"
 #include "app/res/MainRes.h"
 #include "editors/ctrl/GridPicture.h"
@@ -67,12 +68,12 @@ ON_WM_RBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CChromaticCtrl::CChromaticCtrl() {
+CChromaticCtrl::CChromaticCtrl(const zira::MachineParameters *params) {
     m_font.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     std::copy(std::begin(kOemDefaults), std::end(kOemDefaults), m_oem);
-    if (CZIRAApp *app = CZIRAApp::Current())
+    if (params)
         for (int i = 0; i < 8; ++i)
-            m_oem[i] = app->m_oem.GetColour(i + 1);
+            m_oem[i] = params->OemSettings().GetColour(i + 1);
 }
 
 CChromaticCtrl::~CChromaticCtrl() = default;

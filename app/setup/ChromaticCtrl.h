@@ -17,13 +17,18 @@
 #include <memory>
 #include <vector>
 
+namespace zira {
+class MachineParameters;
+} // namespace zira
+
 class ZIRA_EXPORT CChromaticCtrl : public CStatic {
     DECLARE_DYNAMIC(CChromaticCtrl)
 public:
     static constexpr int kCellWidth = 64;
     static constexpr int kCellHeight = 23;
 
-    CChromaticCtrl();
+    // The OEM colours of the channels come from the parameters (their defaults without).
+    explicit CChromaticCtrl(const zira::MachineParameters *params);
     ~CChromaticCtrl() override;
 
     // Copies the record's reference table (X offset pairs and head Y positions, 16896 bytes).

@@ -1,6 +1,11 @@
 #include "app/setup/DeviceBlockStore.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/AccessLevel.h"
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "engine/print/KTX.h"
 #include "platform/AtomicFile.h"
 
 #include <cstring>
@@ -44,23 +49,25 @@ void FillDeviceBlock(tag_EPROM_DATA &block, const tag_PRINT_PARAM &param,
     block.machineKind = values.machineKind;
 }
 
-StoreResult StoreDeviceBlock(CZIRAApp &app, const DeviceStoreValues &values) {
+StoreResult StoreDeviceBlock(MachineParameters &params, DeviceOperations &device,
+                             OperatorDesk &desk, const AppSettings &settings,
+                             const DeviceStoreValues &values) {
     if (!IsValidMachineName(values.machineName)) return StoreResult::kBadName;
     tag_EPROM_DATA block;
-    FillDeviceBlock(block, app.m_param, values);
-    if (!app.m_ktx.SaveParamToDevice(&block)) return StoreResult::kDeviceFailed;
-    app.m_deviceBlock = block;
-    app.m_access.SetDeviceBlockStored();
+    FillDeviceBlock(block, params.Param(), values);
+    if (!device.PrintManager().SaveParamToDevice(&block)) return StoreResult::kDeviceFailed;
+    device.DeviceBlock() = block;
+    desk.Access().SetDeviceBlockStored();
     // The device holds the block; the file is the operator's copy of it.
-    const std::string file =
-        app.DataFile((std::string(static_cast<const char *>(values.machineName)) + ".bcd").c_str());
+    const std::string file = settings.DataFile(
+        (std::string(static_cast<const char *>(values.machineName)) + ".bcd").c_str());
     if (!plat::WriteFileAtomically(file.c_str(), &block, sizeof block))
-        app.TellWriteFailure("the copy of the device block " + file);
+        desk.TellWriteFailure("the copy of the device block " + file);
     return StoreResult::kStored;
 }
 
-bool EraseDeviceBlock(CZIRAApp &app) {
-    return app.m_ktx.EarseDeviceStoreCfg() != 0;
+bool EraseDeviceBlock(DeviceOperations &device) {
+    return device.PrintManager().EarseDeviceStoreCfg() != 0;
 }
 
 CString LastStoreText(const tag_EPROM_DATA &block) {

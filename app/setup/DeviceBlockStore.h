@@ -8,9 +8,14 @@
 #include "platform/String.h"
 #include "platform/WinTypes.h"
 
-class CZIRAApp;
+struct tag_PRINT_PARAM;
 
 namespace zira {
+
+class MachineParameters;
+class DeviceOperations;
+class OperatorDesk;
+class AppSettings;
 
 // What the operator chose in the store dialog.
 struct DeviceStoreValues {
@@ -40,10 +45,12 @@ enum class StoreResult { kStored, kBadName, kDeviceFailed };
 // Fills the block, has the print manager write it and read it back; on success it becomes the
 // application's block, the stored flag is set and "<machine name>.bcd" is written (a file that
 // cannot be written is skipped). A refused name or a failed write changes nothing.
-ZIRA_EXPORT StoreResult StoreDeviceBlock(CZIRAApp &app, const DeviceStoreValues &values);
+ZIRA_EXPORT StoreResult StoreDeviceBlock(MachineParameters &params, DeviceOperations &device,
+                                         OperatorDesk &desk, const AppSettings &settings,
+                                         const DeviceStoreValues &values);
 
 // The store erased through the print manager: its result.
-ZIRA_EXPORT bool EraseDeviceBlock(CZIRAApp &app);
+ZIRA_EXPORT bool EraseDeviceBlock(DeviceOperations &device);
 
 // "<name>:<year>-<month>-<day> Operator:<operator>" of a stored block.
 ZIRA_EXPORT CString LastStoreText(const tag_EPROM_DATA &block);

@@ -1,14 +1,14 @@
 #include "app/setup/GuardedOperation.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/DeviceOperations.h"
 
 namespace zira {
 
-BOOL RunGuardedOperation(CZIRAApp &app, const DeviceOperation &operation,
+BOOL RunGuardedOperation(DeviceOperations &device, const DeviceOperation &operation,
                          DeviceOperationResult *out) {
-    DeviceActionGuard guard = app.GuardDeviceAction();
+    DeviceActionGuard guard = device.GuardDeviceAction();
     if (!guard) return FALSE;
-    const DeviceOperationResult r = app.RunDeviceOperation(operation);
+    const DeviceOperationResult r = device.RunDeviceOperation(operation);
     if (out) *out = r;
     return TRUE;
 }

@@ -4,13 +4,13 @@
 
 #include "app/core/DeviceOperation.h"
 
-class CZIRAApp;
-
 namespace zira {
+
+class DeviceOperations;
 
 // FALSE when refused (a task prints or starts); else the operation ran and *out (when given)
 // holds its result.
-ZIRA_EXPORT BOOL RunGuardedOperation(CZIRAApp &app, const DeviceOperation &operation,
+ZIRA_EXPORT BOOL RunGuardedOperation(DeviceOperations &device, const DeviceOperation &operation,
                                      DeviceOperationResult *out = nullptr);
 
 // An operation of code and wait text, with the distance of operation 5.

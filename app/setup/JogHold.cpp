@@ -1,7 +1,7 @@
 #include "app/setup/JogHold.h"
 
 #include "app/core/StaButton.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/DeviceOperations.h"
 
 namespace zira {
 
@@ -10,7 +10,7 @@ JogEvent JogEventOf(LPARAM what) {
                                                                   : JogEvent::Press;
 }
 
-BOOL JogHold::Handle(CZIRAApp &app, LPARAM what, const std::function<void()> &start,
+BOOL JogHold::Handle(DeviceOperations &device, LPARAM what, const std::function<void()> &start,
                      const std::function<void()> &stop) {
     if (JogEventOf(what) == JogEvent::Stop) {
         if (!m_moving) return FALSE;
@@ -18,7 +18,7 @@ BOOL JogHold::Handle(CZIRAApp &app, LPARAM what, const std::function<void()> &st
         stop();
         return TRUE;
     }
-    DeviceActionGuard guard = app.GuardDeviceAction();
+    DeviceActionGuard guard = device.GuardDeviceAction();
     if (!guard) return FALSE;
     m_moving = true;
     start();

@@ -8,9 +8,9 @@
 
 #include <functional>
 
-class CZIRAApp;
-
 namespace zira {
+
+class DeviceOperations;
 
 // What a WM_STA_BUTTON's lParam asks of a jog.
 enum class JogEvent { Press, Stop };
@@ -21,7 +21,7 @@ public:
     // Press: when the device action is allowed, start() runs and the jog counts as moving (also
     // when start() reports a failure: the stop that follows is harmless). Stop: when it counts as
     // moving, stop() runs. TRUE when something was called.
-    BOOL Handle(CZIRAApp &app, LPARAM what, const std::function<void()> &start,
+    BOOL Handle(DeviceOperations &device, LPARAM what, const std::function<void()> &start,
                 const std::function<void()> &stop);
     bool Moving() const { return m_moving; }
     void Clear() { m_moving = false; }

@@ -1,6 +1,8 @@
 #include "app/setup/MaintPages.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/AccessLevel.h"
+#include "app/core/AppServices.h"
+#include "app/core/MachineParameters.h"
 #include "app/setup/MaintView.h"
 #include "app/setup/MotionPage.h"
 #include "app/setup/ProMHCtlPage.h"
@@ -15,7 +17,8 @@ namespace {
 
 class MotionSlot : public MaintPage {
 public:
-    explicit MotionSlot(CZIRAApp &app) : m_page(app) {}
+    MotionSlot(MachineParameters &params, DeviceOperations &device, OperatorDesk &desk)
+        : m_page(params, device, desk) {}
     CDialog &Window() override { return m_page; }
     void LoadPageData() override { m_page.Refresh(); }
     void UpdatePage(BOOL save) override {
@@ -34,7 +37,9 @@ private:
 
 class VoltageSlot : public MaintPage {
 public:
-    explicit VoltageSlot(CZIRAApp &app) : m_page(app) {}
+    VoltageSlot(MachineParameters &params, DeviceOperations &device, OperatorDesk &desk,
+                AppSettings &settings)
+        : m_page(params, device, desk, settings) {}
     CDialog &Window() override { return m_page; }
     // The page takes its grid from the parameters when it shows them; it applies by its own button.
     void LoadPageData() override {
@@ -60,9 +65,10 @@ private:
 
 class MediaHeadSlot : public MaintPage {
 public:
-    explicit MediaHeadSlot(CZIRAApp &app) : m_app(app), m_page(app) {}
+    MediaHeadSlot(MachineParameters &params, DeviceOperations &device)
+        : m_params(params), m_page(params, device) {}
     CDialog &Window() override { return m_page; }
-    void LoadPageData() override { m_page.LoadFromParam(m_app.m_param); }
+    void LoadPageData() override { m_page.LoadFromParam(m_params.Param()); }
     void SetUiUnit(int unit, LPCTSTR text) override { m_page.SetUiUnit(unit, text); }
     void SetAccessLevel(int level) override {
         m_page.SetAccessLevel(level != 0, IsFullAccess(level));
@@ -73,13 +79,15 @@ public:
     void SetHeadHeight(float height) override { m_page.SetHeadHeight(height); }
 
 private:
-    CZIRAApp &m_app;
+    MachineParameters &m_params;
     CProMHCtlPage m_page;
 };
 
 class SysInfoSlot : public MaintPage {
 public:
-    explicit SysInfoSlot(CZIRAApp &app) : m_page(app) {}
+    SysInfoSlot(MachineParameters &params, DeviceOperations &device, OperatorDesk &desk,
+                AppSettings &settings)
+        : m_page(params, device, desk, settings) {}
     CDialog &Window() override { return m_page; }
 
 private:
@@ -89,26 +97,23 @@ private:
 } // namespace
 
 void RegisterSetupMaintPages() {
-    RegisterMaintPage(MaintSlot::Motion, []() -> std::unique_ptr<MaintPage> {
-        CZIRAApp *app = CZIRAApp::Current();
-        if (!app) return nullptr;
-        return std::make_unique<MotionSlot>(*app);
+    RegisterMaintPage(MaintSlot::Motion, [](const AppServices &s) -> std::unique_ptr<MaintPage> {
+        if (!s) return nullptr;
+        return std::make_unique<MotionSlot>(*s.params, *s.device, *s.desk);
     });
-    RegisterMaintPage(MaintSlot::Voltage, []() -> std::unique_ptr<MaintPage> {
-        CZIRAApp *app = CZIRAApp::Current();
-        if (!app) return nullptr;
-        return std::make_unique<VoltageSlot>(*app);
+    RegisterMaintPage(MaintSlot::Voltage, [](const AppServices &s) -> std::unique_ptr<MaintPage> {
+        if (!s) return nullptr;
+        return std::make_unique<VoltageSlot>(*s.params, *s.device, *s.desk, *s.settings);
     });
-    RegisterMaintPage(MaintSlot::MediaHead, []() -> std::unique_ptr<MaintPage> {
-        CZIRAApp *app = CZIRAApp::Current();
-        if (!app) return nullptr;
-        return std::make_unique<MediaHeadSlot>(*app);
+    RegisterMaintPage(MaintSlot::MediaHead, [](const AppServices &s) -> std::unique_ptr<MaintPage> {
+        if (!s) return nullptr;
+        return std::make_unique<MediaHeadSlot>(*s.params, *s.device);
     });
-    RegisterMaintPage(MaintSlot::SystemInformation, []() -> std::unique_ptr<MaintPage> {
-        CZIRAApp *app = CZIRAApp::Current();
-        if (!app) return nullptr;
-        return std::make_unique<SysInfoSlot>(*app);
-    });
+    RegisterMaintPage(
+        MaintSlot::SystemInformation, [](const AppServices &s) -> std::unique_ptr<MaintPage> {
+            if (!s) return nullptr;
+            return std::make_unique<SysInfoSlot>(*s.params, *s.device, *s.desk, *s.settings);
+        });
 }
 
 } // namespace zira

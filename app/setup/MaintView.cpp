@@ -1,6 +1,7 @@
 #include "app/setup/MaintView.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/MachineParameters.h"
+#include "records/PrintParam.h"
 #include "app/res/CalibrationRes.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ImageResources.h"
@@ -72,7 +73,9 @@ ON_WM_LBUTTONDOWN()
 ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
-CMaintView::CMaintView() : m_current(m_pages.end()) {
+CMaintView::CMaintView(const zira::AppServices &services)
+    : m_services(services), m_adjustPage(services.params, services.device, services.desk),
+      m_current(m_pages.end()) {
     m_font.CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
 }
 
@@ -86,12 +89,11 @@ BOOL CMaintView::CreateView(const CRect &rect, CWnd *parent) {
     m_inactive.LoadBitmap(IDB_TAB_INACTIVE);
     m_active.LoadBitmap(IDB_TAB_ACTIVE);
     AddPage(&m_adjustPage, IDD_ADJUST_PAGE, Text(IDS_PAGE_CALIBRATION).c_str(), FALSE);
-    CZIRAApp *app = CZIRAApp::Current();
-    const bool mediaHead = app && (app->m_param.machineOptions & 0x10u);
+    const bool mediaHead = m_services.params && (m_services.params->Param().machineOptions & 0x10u);
     for (int slot = 0; slot < 4; ++slot) {
         const auto &maker = zira::Makers()[slot];
         if (!maker || (slot == int(zira::MaintSlot::MediaHead) && !mediaHead)) continue;
-        m_others[slot] = maker();
+        m_others[slot] = maker(m_services);
         if (!m_others[slot]) continue;
         if (slot == int(zira::MaintSlot::Voltage)) m_others[slot]->SetViewWidth(rect.Width());
         AddPage(&m_others[slot]->Window(), zira::kSlots[slot].templateId,

@@ -4,6 +4,7 @@
 // register with (RegisterMaintPage), so the view shows whichever exist, in their fixed order.
 #pragma once
 
+#include "app/core/AppServices.h"
 #include "app/setup/AdjustPage.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/gdi/GdiObject.h"
@@ -42,7 +43,8 @@ public:
 
 // The slots after the calibration page, in tab order, with their templates and captions.
 enum class MaintSlot { Motion, Voltage, MediaHead, SystemInformation };
-using MaintPageMaker = std::function<std::unique_ptr<MaintPage>()>;
+// A maker takes the services of the view and hands its page the ones it needs (null: no page).
+using MaintPageMaker = std::function<std::unique_ptr<MaintPage>(const AppServices &)>;
 // Registers the maker of a slot's page (an empty maker removes it).
 ZIRA_EXPORT void RegisterMaintPage(MaintSlot slot, MaintPageMaker maker);
 
@@ -63,7 +65,8 @@ public:
         zira::MaintPage *owner = nullptr; // a page of another part (null: the view's own)
     };
 
-    CMaintView();
+    // Without services (all null) only the calibration page is made, detached.
+    explicit CMaintView(const zira::AppServices &services = {});
     ~CMaintView() override;
 
     // The view's window ("MTV", a child of parent) with its pages, each created at once.
@@ -94,6 +97,7 @@ public:
 private:
     void CreatePage(PageNode &node);
 
+    zira::AppServices m_services;
     CAdjustPage m_adjustPage;
     std::unique_ptr<zira::MaintPage> m_others[4];
     std::list<PageNode> m_pages;

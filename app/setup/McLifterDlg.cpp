@@ -1,7 +1,7 @@
 #include "app/setup/McLifterDlg.h"
 
+#include "app/core/DeviceOperations.h"
 #include "app/core/AppStrings.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "app/setup/GuardedOperation.h"
 #include "platform/ui/DataExchange.h"
@@ -13,8 +13,8 @@ ON_BN_CLICKED(IDC_LIFT_UP, OnUp)
 ON_BN_CLICKED(IDC_LIFT_DOWN, OnDown)
 END_MESSAGE_MAP()
 
-CMcLifterDlg::CMcLifterDlg(CZIRAApp &app, CWnd *parent)
-    : CXPDialogEx(IDD_MEDIA_LIFTER, parent), m_app(app) {}
+CMcLifterDlg::CMcLifterDlg(zira::DeviceOperations &device, CWnd *parent)
+    : CXPDialogEx(IDD_MEDIA_LIFTER, parent), m_device(device) {}
 
 void CMcLifterDlg::DoDataExchange(CDataExchange *dx) {
     CXPDialogEx::DoDataExchange(dx);
@@ -33,5 +33,5 @@ BOOL CMcLifterDlg::OnInitDialog() {
 BOOL CMcLifterDlg::Move(int sign) {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
     return zira::RunGuardedOperation(
-        m_app, zira::MakeOperation(5, 51788, sign < 0 ? -m_amount : m_amount));
+        m_device, zira::MakeOperation(5, 51788, sign < 0 ? -m_amount : m_amount));
 }

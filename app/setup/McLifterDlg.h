@@ -3,12 +3,14 @@
 
 #include "app/core/XPDialogEx.h"
 
-class CZIRAApp;
+namespace zira {
+class DeviceOperations;
+} // namespace zira
 
 class ZIRA_EXPORT CMcLifterDlg : public CXPDialogEx {
     DECLARE_DYNAMIC(CMcLifterDlg)
 public:
-    explicit CMcLifterDlg(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CMcLifterDlg(zira::DeviceOperations &device, CWnd *parent = nullptr);
     void DoDataExchange(CDataExchange *dx) override;
     BOOL OnInitDialog() override;
     // The head moved by the amount, up (1) or down (-1): FALSE when the amount is refused or a
@@ -22,5 +24,5 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp &m_app;
+    zira::DeviceOperations &m_device;
 };

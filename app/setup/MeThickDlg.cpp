@@ -1,8 +1,13 @@
 #include "app/setup/MeThickDlg.h"
 
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/AppStrings.h"
 #include "app/core/MsgBoxDlg.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "app/setup/GuardedOperation.h"
 #include "app/setup/HeadHeightFormula.h"
@@ -25,8 +30,10 @@ END_MESSAGE_MAP()
 
 namespace {} // namespace
 
-CMeThickDlg::CMeThickDlg(CZIRAApp &app, CWnd *parent)
-    : CXPDialogEx(IDD_MEDIA_THICKNESS, parent), m_app(app) {}
+CMeThickDlg::CMeThickDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                         zira::OperatorDesk &desk, zira::AppSettings &settings, CWnd *parent)
+    : CXPDialogEx(IDD_MEDIA_THICKNESS, parent), m_params(params), m_device(device), m_desk(desk),
+      m_settings(settings) {}
 
 void CMeThickDlg::DoDataExchange(CDataExchange *dx) {
     CXPDialogEx::DoDataExchange(dx);
@@ -44,14 +51,14 @@ BOOL CMeThickDlg::OnInitDialog() {
     SetBkColor(0xECEBE8);
     EnableMoveWnd(1);
     if (CWnd *lifter = GetDlgItem(IDC_THK_LIFTER))
-        lifter->EnableWindow(m_app.m_machineKind == 1 ? TRUE : FALSE);
+        lifter->EnableWindow(m_params.MachineKind() == 1 ? TRUE : FALSE);
     if (CWnd *detect = GetDlgItem(IDC_THK_DETECT_HEIGHT))
-        detect->EnableWindow((m_app.m_param.axisFlags & 0x80000000u) ? FALSE : TRUE);
+        detect->EnableWindow((m_params.Param().axisFlags & 0x80000000u) ? FALSE : TRUE);
     return TRUE;
 }
 
 INT_PTR CMeThickDlg::RunLifter() {
-    CMcLifterDlg lifter(m_app, this);
+    CMcLifterDlg lifter(m_device, this);
     return lifter.DoModal();
 }
 
@@ -61,36 +68,36 @@ void CMeThickDlg::OpenLifter() {
 
 BOOL CMeThickDlg::SetHeight() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+    zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
     if (!guard) return FALSE;
-    return m_app.SetMediaHeadHeight(m_height);
+    return m_device.SetMediaHeadHeight(m_height);
 }
 
 BOOL CMeThickDlg::Detect() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+    zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
     if (!guard) return FALSE;
-    m_app.m_param.detectorDistance = m_detectHeight;
-    if (tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter())
+    m_params.Param().detectorDistance = m_detectHeight;
+    if (tag_PRINT_PARAM *live = m_device.PrintManager().GetCurrentParameter())
         live->detectorDistance = m_detectHeight;
-    if (!m_app.DetectMediaThickness()) {
+    if (!m_device.DetectMediaThickness()) {
         guard.Release();
         ShowMsgBox(IDS_DETECT_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    m_height = m_app.m_param.mediaThickness;
+    m_height = m_params.Param().mediaThickness;
     if (GetSafeHwnd()) UpdateData(FALSE);
     return TRUE;
 }
 
 INT_PTR CMeThickDlg::RunMediaPosition(int yEnabled) {
-    CMediaPosDlg position(m_app, this);
+    CMediaPosDlg position(m_params, m_device, m_settings, this);
     position.m_yEnabled = yEnabled;
     return position.DoModal();
 }
 
 void CMeThickDlg::MoveMediaToDetector() {
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     INT32 highest = 0;
     for (const auto &colour : p.headYOffset)
         for (INT32 y : colour)
@@ -98,18 +105,19 @@ void CMeThickDlg::MoveMediaToDetector() {
     const INT64 dots = ktx::MmToDots(double(p.mediaDetectorOffsetY) + p.mediaOriginY, p.yDpi) -
                        INT64{p.headRepeatCount} * p.nozzlesPerRow;
     const INT64 distance = dots * ktx::kYUnitsPerDot - highest;
-    m_app.m_ktx.ManualMove(1, 0, 0, static_cast<unsigned>(std::max<INT64>(distance, 0)), 0, 0);
+    m_device.PrintManager().ManualMove(1, 0, 0, static_cast<unsigned>(std::max<INT64>(distance, 0)),
+                                       0, 0);
 }
 
 BOOL CMeThickDlg::Measure() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    if (m_app.AskQuestion(IDS_ASK_HEIGHT_HOME) == IDYES &&
-        !zira::RunGuardedOperation(m_app, zira::MakeOperation(2, 51748)))
+    if (m_desk.AskQuestion(IDS_ASK_HEIGHT_HOME) == IDYES &&
+        !zira::RunGuardedOperation(m_device, zira::MakeOperation(2, 51748)))
         return FALSE;
-    const int kind = m_app.m_machineKind;
-    CKTX &ktx = m_app.m_ktx;
+    const int kind = m_params.MachineKind();
+    CKTX &ktx = m_device.PrintManager();
     // Measured on the flat table; the roll mode is given back however the measurement ends.
-    const bool rolled = (kind == 1 || kind == 2) && m_app.m_rollCapable && ktx.GetRollMode();
+    const bool rolled = (kind == 1 || kind == 2) && m_params.RollCapable() && ktx.GetRollMode();
     if (rolled) ktx.SetRollOrFlatMode(0);
     const BOOL done = MeasureSteps();
     if (rolled) ktx.SetRollOrFlatMode(1);
@@ -117,11 +125,11 @@ BOOL CMeThickDlg::Measure() {
 }
 
 BOOL CMeThickDlg::MeasureSteps() {
-    const int kind = m_app.m_machineKind;
+    const int kind = m_params.MachineKind();
     if (kind == 1 || kind == 2) {
         if (kind == 2 && !m_movedToStart) {
             if (m_moveToStart) {
-                zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+                zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
                 if (!guard) return FALSE;
                 MoveMediaToDetector();
             }
@@ -129,13 +137,13 @@ BOOL CMeThickDlg::MeasureSteps() {
         }
         if (RunMediaPosition(kind == 2 ? 0 : 1) != IDOK) return FALSE;
     }
-    tag_PRINT_PARAM &p = m_app.m_param;
-    tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter();
+    tag_PRINT_PARAM &p = m_params.Param();
+    tag_PRINT_PARAM *live = m_device.PrintManager().GetCurrentParameter();
     p.detectorDistance = m_detectHeight;
     if (live) live->detectorDistance = m_detectHeight;
     zira::DeviceOperationResult r;
-    if (!zira::RunGuardedOperation(m_app, zira::MakeOperation(1, 51746), &r)) return FALSE;
-    const tag_Printer_Info *info = m_app.m_ktx.GetCurPrinterInfo();
+    if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(1, 51746), &r)) return FALSE;
+    const tag_Printer_Info *info = m_device.PrintManager().GetCurPrinterInfo();
     if (r.stopFlag || r.result < 0 || !info || !(p.headHeightStepsPerMm > 0.1f)) return FALSE;
     const bool second = (p.axisFlags & ktx::kAxisAltHeadHeightScale) != 0;
     const double mmPerStep =
@@ -148,5 +156,5 @@ BOOL CMeThickDlg::MeasureSteps() {
     if (GetSafeHwnd()) UpdateData(FALSE);
     p.mediaThickness = height;
     if (live) live->mediaThickness = height;
-    return zira::RunGuardedOperation(m_app, zira::MakeOperation(3, 51747));
+    return zira::RunGuardedOperation(m_device, zira::MakeOperation(3, 51747));
 }

@@ -5,12 +5,19 @@
 
 #include "app/core/XPDialogEx.h"
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class OperatorDesk;
+class AppSettings;
+} // namespace zira
 
 class ZIRA_EXPORT CMeThickDlg : public CXPDialogEx {
     DECLARE_DYNAMIC(CMeThickDlg)
 public:
-    explicit CMeThickDlg(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CMeThickDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                         zira::OperatorDesk &desk, zira::AppSettings &settings,
+                         CWnd *parent = nullptr);
     void DoDataExchange(CDataExchange *dx) override;
     BOOL OnInitDialog() override;
 
@@ -44,5 +51,8 @@ private:
     void MoveMediaToDetector();
     BOOL MeasureSteps();
 
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::OperatorDesk &m_desk;
+    zira::AppSettings &m_settings;
 };

@@ -1,7 +1,11 @@
 #include "app/setup/MediaPosDlg.h"
 
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/AppHelpers.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -27,11 +31,13 @@ constexpr unsigned kYSpeedLevel = 4;
 
 } // namespace
 
-CMediaPosDlg::CMediaPosDlg(CZIRAApp &app, CWnd *parent)
-    : CDialog(IDD_MEDIA_POSITION, parent), m_app(app) {
+CMediaPosDlg::CMediaPosDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                           zira::AppSettings &settings, CWnd *parent)
+    : CDialog(IDD_MEDIA_POSITION, parent), m_params(params), m_device(device),
+      m_settings(settings) {
     m_positions = [this](UINT32 &carriage, INT32 &media) {
-        carriage = m_app.m_ktx.GetCarriagePosition();
-        media = m_app.m_ktx.GetCurYPosition();
+        carriage = m_device.PrintManager().GetCarriagePosition();
+        media = m_device.PrintManager().GetCurYPosition();
     };
 }
 
@@ -42,8 +48,8 @@ void CMediaPosDlg::DoDataExchange(CDataExchange *dx) {
 }
 
 BOOL CMediaPosDlg::OnInitDialog() {
-    m_x = m_app.GetProfileInt("PRINTER", "MediaPos_X", 0);
-    m_y = m_app.GetProfileInt("PRINTER", "MediaPos_Y", 0);
+    m_x = m_settings.SettingInt("PRINTER", "MediaPos_X", 0);
+    m_y = m_settings.SettingInt("PRINTER", "MediaPos_Y", 0);
     CDialog::OnInitDialog();
     const UINT jogIds[2] = {IDC_MH_JOG_UP, IDC_MH_JOG_DOWN};
     const UINT icons[2] = {3010, 3007};
@@ -62,7 +68,7 @@ void CMediaPosDlg::ShowPositions() {
     UINT32 carriage = ktx::kCarriageHome;
     INT32 media = 0;
     m_positions(carriage, media);
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     char text[48];
     const double x = DotsToMm(static_cast<INT32>(ktx::kCarriageHome - INT64{carriage}), p.xDpi) -
                      double(p.mediaOriginX);
@@ -86,10 +92,10 @@ void CMediaPosDlg::OnDestroy() {
 }
 
 BOOL CMediaPosDlg::MoveToTargets() {
-    zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+    zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
     if (!guard) return FALSE;
-    CKTX &ktx = m_app.m_ktx;
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    CKTX &ktx = m_device.PrintManager();
+    const tag_PRINT_PARAM &p = m_params.Param();
     const INT64 target = ktx::kCarriageHome - ktx::MmToDots(double(m_x) + p.mediaOriginX, p.xDpi);
     const INT64 now = ktx.GetCarriagePosition();
     INT64 d = now - target;
@@ -116,8 +122,8 @@ BOOL CMediaPosDlg::MoveToTargets() {
 void CMediaPosDlg::Go() {
     if (m_moved) {
         m_moved = false;
-        if (m_app.m_ktx.GetMotionState() & (kXMoving | kYMoving)) {
-            m_app.m_ktx.ManualStopMove(kStopXAndY, 0);
+        if (m_device.PrintManager().GetMotionState() & (kXMoving | kYMoving)) {
+            m_device.PrintManager().ManualStopMove(kStopXAndY, 0);
             return;
         }
     }
@@ -128,17 +134,17 @@ void CMediaPosDlg::Go() {
 void CMediaPosDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (!m_moved) MoveToTargets();
-    m_app.WriteProfileInt("PRINTER", "MediaPos_X", static_cast<int>(m_x));
-    m_app.WriteProfileInt("PRINTER", "MediaPos_Y", static_cast<int>(m_y));
+    m_settings.SetSettingInt("PRINTER", "MediaPos_X", static_cast<int>(m_x));
+    m_settings.SetSettingInt("PRINTER", "MediaPos_Y", static_cast<int>(m_y));
     EndDialog(IDOK);
 }
 
 LRESULT CMediaPosDlg::OnJog(WPARAM id, LPARAM what) {
     if (zira::JogEventOf(what) == zira::JogEvent::Press && id != 0 && id != 1) return 0;
-    CKTX &ktx = m_app.m_ktx;
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    CKTX &ktx = m_device.PrintManager();
+    const tag_PRINT_PARAM &p = m_params.Param();
     m_jog.Handle(
-        m_app, what,
+        m_device, what,
         [&] {
             ktx.ManualMove(2, id == 0 ? 1 : 0, static_cast<unsigned>(p.headHeightSpeed),
                            static_cast<unsigned>(p.headHeightTravel), 0, 0);

@@ -9,7 +9,11 @@
 
 #include <functional>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class AppSettings;
+} // namespace zira
 
 class ZIRA_EXPORT CMediaPosDlg : public CDialog {
     DECLARE_DYNAMIC(CMediaPosDlg)
@@ -19,7 +23,8 @@ public:
     // The carriage position (home at 80,000,000) and the media position (1/48 dot).
     using PositionSource = std::function<void(UINT32 &carriage, INT32 &media)>;
 
-    explicit CMediaPosDlg(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CMediaPosDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                          zira::AppSettings &settings, CWnd *parent = nullptr);
 
     // Where the shown positions come from; by default the device controller is asked.
     void SetPositionSource(PositionSource source) { m_positions = std::move(source); }
@@ -47,7 +52,9 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::AppSettings &m_settings;
     PositionSource m_positions;
     zira::JogHold m_jog;
     CStaButton m_jogButtons[2];

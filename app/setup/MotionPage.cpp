@@ -1,8 +1,12 @@
 #include "app/setup/MotionPage.h"
 
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/AccessLevel.h"
 #include "app/core/AppHelpers.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "app/setup/GuardedOperation.h"
 #include "app/setup/ParamField.h"
@@ -113,8 +117,9 @@ const std::array<UINT, CMotionPage::kAccessIds> &CMotionPage::AccessIds() {
     return ids;
 }
 
-CMotionPage::CMotionPage(CZIRAApp &app, CWnd *parent)
-    : CQZDialogEx(IDD_MOTION_PAGE, parent), m_app(app) {
+CMotionPage::CMotionPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                         zira::OperatorDesk &desk, CWnd *parent)
+    : CQZDialogEx(IDD_MOTION_PAGE, parent), m_params(params), m_device(device), m_desk(desk) {
     m_shown[IndexOf(IDC_MOT_PULSE1)] = 10000;
     m_whole[IndexOf(IDC_MOT_PULSE1)] = 10000;
 }
@@ -163,7 +168,7 @@ bool CMotionPage::LevelAllows(Level level) const {
 }
 
 void CMotionPage::Refresh() {
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     for (int i = 0; i < kFields; ++i) {
         const Field &f = Fields()[i];
         double value = 0;
@@ -212,7 +217,7 @@ void CMotionPage::Apply() {
     // so writing an untouched one would move the stored figure.
     const std::array<FLOAT, kFields> shown = m_shown;
     const std::array<UINT, kFields> whole = m_whole;
-    tag_PRINT_PARAM &p = m_app.m_param;
+    tag_PRINT_PARAM &p = m_params.Param();
     for (int i = 0; i < kFields; ++i) {
         const Field &f = Fields()[i];
         if (!LevelAllows(f.level)) continue;
@@ -253,7 +258,7 @@ void CMotionPage::Apply() {
 BOOL CMotionPage::Save() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
     Apply();
-    m_app.ApplyPrintParameter(0, 1);
+    m_params.ApplyPrintParameter(0, 1);
     return TRUE;
 }
 
@@ -284,18 +289,18 @@ void CMotionPage::RedrawIndicators() {
 }
 
 BOOL CMotionPage::MeasureModule(bool x) {
-    zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+    zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
     if (!guard) return FALSE;
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
     float ratio = 0;
-    const int ok =
-        x ? m_app.m_ktx.CalculateXMoveModules(&ratio) : m_app.m_ktx.CalculateYMoveModules(&ratio);
+    const int ok = x ? m_device.PrintManager().CalculateXMoveModules(&ratio)
+                     : m_device.PrintManager().CalculateYMoveModules(&ratio);
     guard.Release();
     if (!ok || !(ratio > 0)) {
-        m_app.ShowStatusMessage(0, x ? kXModuleFailed : kYModuleFailed);
+        m_desk.ShowStatusMessage(0, x ? kXModuleFailed : kYModuleFailed);
         return FALSE;
     }
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     SetShown(x ? IDC_MOT_XMODULE : IDC_MOT_YMODULE, (x ? p.xAccelFactor : p.yAccelFactor) / ratio);
     if (GetSafeHwnd()) UpdateData(FALSE);
     return TRUE;
@@ -312,7 +317,7 @@ BOOL CMotionPage::MeasureYModule() {
 BOOL CMotionPage::MeasureRange(bool x) {
     zira::DeviceOperationResult r;
     const auto op = zira::MakeOperation(x ? 10 : 11, x ? IDS_OP_X_RANGE : IDS_OP_Y_RANGE);
-    if (!zira::RunGuardedOperation(m_app, op, &r)) return FALSE;
+    if (!zira::RunGuardedOperation(m_device, op, &r)) return FALSE;
     // A travel of a millimetre or less is no measurement.
     if (r.stopFlag || r.result <= 10) return FALSE;
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
@@ -356,7 +361,7 @@ BOOL CMotionPage::OnInitDialog() {
     EnableClsBtn(0);
     EableAllSubWnd(1);
     CQZDialogEx::OnInitDialog();
-    m_unit = m_app.m_uiUnit;
+    m_unit = m_params.UiUnit();
     SetUiUnitTxt(m_unitText);
     Refresh();
     SetAccessLevel(m_level);

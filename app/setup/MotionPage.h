@@ -13,7 +13,11 @@
 #include <array>
 #include <cstddef>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class OperatorDesk;
+} // namespace zira
 
 class ZIRA_EXPORT CMotionPage : public CQZDialogEx {
     DECLARE_DYNAMIC(CMotionPage)
@@ -42,7 +46,8 @@ public:
     static constexpr int kAccessIds = 68;
     static const std::array<UINT, kAccessIds> &AccessIds();
 
-    explicit CMotionPage(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CMotionPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                         zira::OperatorDesk &desk, CWnd *parent = nullptr);
 
     void SetUiUnit(int unit, const char *unitText);
     // The base media step factor changed elsewhere (the calibration wizard).
@@ -87,7 +92,9 @@ private:
     BOOL MeasureRange(bool x);
     bool LevelAllows(Level level) const;
 
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::OperatorDesk &m_desk;
     int m_unit = 0;
     int m_level = 0;
     std::array<FLOAT, kFields> m_shown{};

@@ -1,6 +1,8 @@
 #include "app/setup/PhInkJetVolDlg.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/MachineParameters.h"
+#include "records/InkJetVolTbl.h"
+#include "records/PrintParam.h"
 #include "app/res/SetupInfoRes.h"
 #include "app/setup/CalibrationCalls.h"
 #include "platform/ui/DataExchange.h"
@@ -21,11 +23,12 @@ CPhInkJetVolDlg *g_open = nullptr;
 constexpr int kPreferredWidth = 804;
 } // namespace
 
-CPhInkJetVolDlg::CPhInkJetVolDlg(CZIRAApp &app) : CDialog(IDD_INKJET_VOL, nullptr), m_app(app) {}
+CPhInkJetVolDlg::CPhInkJetVolDlg(zira::MachineParameters &params)
+    : CDialog(IDD_INKJET_VOL, nullptr), m_params(params) {}
 
 void CPhInkJetVolDlg::Bind(const tag_PrintHeadOpt &record) {
     m_record = record;
-    m_grid.SetData(&m_record, &m_app.m_inkJetVolTbl);
+    m_grid.SetData(&m_record, &m_params.InkJetVolTable());
     m_maskType = m_grid.Table().overJetType;
     m_repeat = m_grid.Table().overJetFactor;
     if (GetSafeHwnd()) UpdateData(FALSE);
@@ -62,10 +65,10 @@ void CPhInkJetVolDlg::Apply() {
     tag_InkJetVolTbl &table = m_grid.Table();
     table.overJetFactor = m_repeat;
     table.overJetType = m_maskType;
-    if (!m_app.m_param.inkVolTable) return;
-    std::memcpy(m_app.m_param.inkVolTable, &table, sizeof table);
-    m_app.InkJetVolTableEdited();
-    m_app.SaveInkJetVolTbl();
+    if (!m_params.Param().inkVolTable) return;
+    std::memcpy(m_params.Param().inkVolTable, &table, sizeof table);
+    m_params.InkJetVolTableEdited();
+    m_params.SaveInkJetVolTbl();
     zira::Calls().ApplyPrintParameter(0, 1);
 }
 
@@ -85,9 +88,10 @@ void CPhInkJetVolDlg::PostNcDestroy() {
 
 namespace zira {
 
-CPhInkJetVolDlg *ShowInkJetVolDialog(CZIRAApp &app, const tag_PrintHeadOpt &record, CWnd *parent) {
+CPhInkJetVolDlg *ShowInkJetVolDialog(zira::MachineParameters &params,
+                                     const tag_PrintHeadOpt &record, CWnd *parent) {
     if (!g_open) {
-        auto *dialog = new CPhInkJetVolDlg(app);
+        auto *dialog = new CPhInkJetVolDlg(params);
         CWnd *owner = AfxGetMainWnd() ? AfxGetMainWnd() : parent;
         dialog->Bind(record);
         if (!dialog->Create(IDD_INKJET_VOL, owner)) {

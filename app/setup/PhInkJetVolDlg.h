@@ -8,12 +8,14 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ctrl/mfc/ComboBox.h"
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+} // namespace zira
 
 class ZIRA_EXPORT CPhInkJetVolDlg : public CDialog {
     DECLARE_DYNAMIC(CPhInkJetVolDlg)
 public:
-    explicit CPhInkJetVolDlg(CZIRAApp &app);
+    explicit CPhInkJetVolDlg(zira::MachineParameters &params);
 
     // Binds the grid to the head configuration and a copy of the application's table, and the
     // mask fields to its header words.
@@ -31,7 +33,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
     tag_PrintHeadOpt m_record{};
     CQzInkVolCtrl m_grid;
     CComboBox m_mask;
@@ -42,8 +44,8 @@ private:
 namespace zira {
 // Shows the one ink jet volume dialog (made when none is open), bound to the record, centred
 // over the main window (or parent when there is none). The dialog deletes itself when it closes.
-ZIRA_EXPORT CPhInkJetVolDlg *ShowInkJetVolDialog(CZIRAApp &app, const tag_PrintHeadOpt &record,
-                                                 CWnd *parent);
+ZIRA_EXPORT CPhInkJetVolDlg *ShowInkJetVolDialog(zira::MachineParameters &params,
+                                                 const tag_PrintHeadOpt &record, CWnd *parent);
 // The open dialog, or null.
 ZIRA_EXPORT CPhInkJetVolDlg *OpenInkJetVolDialog();
 } // namespace zira

@@ -1,8 +1,11 @@
 #include "app/setup/ProMHCtlPage.h"
 
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/AppHelpers.h"
 #include "app/core/AppStrings.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "app/setup/GuardedOperation.h"
 #include "app/setup/HeadHeightFormula.h"
@@ -75,8 +78,9 @@ const std::array<CProMHCtlPage::Check, CProMHCtlPage::kChecks> &CProMHCtlPage::C
     return checks;
 }
 
-CProMHCtlPage::CProMHCtlPage(CZIRAApp &app, CWnd *parent)
-    : CQZDialogEx(IDD_MEDIA_HEAD_PAGE, parent), m_app(app) {}
+CProMHCtlPage::CProMHCtlPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                             CWnd *parent)
+    : CQZDialogEx(IDD_MEDIA_HEAD_PAGE, parent), m_params(params), m_device(device) {}
 
 int CProMHCtlPage::IndexOf(UINT id) const {
     for (int i = 0; i < kFields; ++i)
@@ -132,7 +136,7 @@ void CProMHCtlPage::SetUiUnit(int unit, const char *unitText) {
     m_unit = unit;
     if (unitText) m_unitText = unitText;
     if (GetSafeHwnd()) SetUiUnitTxt(m_unitText);
-    LoadFromParam(m_app.m_param);
+    LoadFromParam(m_params.Param());
 }
 
 void CProMHCtlPage::SetHeadHeight(FLOAT mm) {
@@ -197,7 +201,7 @@ void CProMHCtlPage::UpdateModuleState(UINT32 bits, UINT32 position) {
 
 BOOL CProMHCtlPage::Apply() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    tag_PRINT_PARAM &p = m_app.m_param;
+    tag_PRINT_PARAM &p = m_params.Param();
     for (int i = 0; i < kFields; ++i) {
         const Field &f = Fields()[i];
         // An untouched value stays as stored (the display unit rounds what it shows).
@@ -209,24 +213,24 @@ BOOL CProMHCtlPage::Apply() {
         const UINT32 word = ParamWord<UINT32>(p, c.offset);
         SetParamWord<UINT32>(p, c.offset, m_checks[i] ? word | c.bit : word & ~c.bit);
     }
-    m_app.ApplyPrintParameter(0, 1);
+    m_params.ApplyPrintParameter(0, 1);
     LoadFromParam(p);
     return TRUE;
 }
 
 BOOL CProMHCtlPage::MoveToHeight() {
     if (!Apply()) return FALSE;
-    return zira::RunGuardedOperation(m_app, zira::MakeOperation(3, 51747));
+    return zira::RunGuardedOperation(m_device, zira::MakeOperation(3, 51747));
 }
 
 BOOL CProMHCtlPage::GoHome() {
-    return zira::RunGuardedOperation(m_app, zira::MakeOperation(2, 51748));
+    return zira::RunGuardedOperation(m_device, zira::MakeOperation(2, 51748));
 }
 
 BOOL CProMHCtlPage::ToggleDetector() {
-    zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+    zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
     if (!guard) return FALSE;
-    m_app.m_ktx.CMH_SetDetectorPos(m_detector ? 0 : 1);
+    m_device.PrintManager().CMH_SetDetectorPos(m_detector ? 0 : 1);
     return TRUE;
 }
 
@@ -240,8 +244,8 @@ INT_PTR CProMHCtlPage::AskDetectionHeight(FLOAT &mm) {
 
 BOOL CProMHCtlPage::DetectHeight() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    tag_PRINT_PARAM &p = m_app.m_param;
-    tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter();
+    tag_PRINT_PARAM &p = m_params.Param();
+    tag_PRINT_PARAM *live = m_device.PrintManager().GetCurrentParameter();
     zira::DeviceOperationResult r;
     if (!Checked(IDC_MH_NO_PREMOVE)) {
         FLOAT height = ParamWord<FLOAT>(p, kDetectorDistance);
@@ -249,13 +253,13 @@ BOOL CProMHCtlPage::DetectHeight() {
         height = std::max(height, kMinDetectionMove);
         SetParamWord<FLOAT>(p, kDetectorDistance, height);
         if (live) SetParamWord<FLOAT>(*live, kDetectorDistance, height);
-        if (!zira::RunGuardedOperation(m_app, zira::MakeOperation(5, 51788, height), &r) ||
+        if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(5, 51788, height), &r) ||
             r.stopFlag)
             return FALSE;
     }
-    if (!zira::RunGuardedOperation(m_app, zira::MakeOperation(1, 51746), &r)) return FALSE;
+    if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(1, 51746), &r)) return FALSE;
     const double steps = Shown(IDC_MH_STEPS);
-    const tag_Printer_Info *info = m_app.m_ktx.GetCurPrinterInfo();
+    const tag_Printer_Info *info = m_device.PrintManager().GetCurPrinterInfo();
     if (r.stopFlag || r.result < 0 || !info || !(steps > 0.1)) return FALSE;
     const bool second = Checked(IDC_MH_USE_STEPS2) != 0;
     const double mmPerStep =
@@ -268,12 +272,12 @@ BOOL CProMHCtlPage::DetectHeight() {
     SetHeadHeight(height);
     m_lastBits = 0xFFFFFFFFu;
     m_lastPosition = 0;
-    zira::RunGuardedOperation(m_app, zira::MakeOperation(3, 51747));
+    zira::RunGuardedOperation(m_device, zira::MakeOperation(3, 51747));
     return TRUE;
 }
 
 LRESULT CProMHCtlPage::OnJog(WPARAM id, LPARAM what) {
-    CKTX &ktx = m_app.m_ktx;
+    CKTX &ktx = m_device.PrintManager();
     if (zira::JogEventOf(what) == zira::JogEvent::Press && id != 0 && id != 1) return 0;
     auto start = [&] {
         // With check 1137 the jog runs the detector offset's distance to the axis's own end.
@@ -286,7 +290,7 @@ LRESULT CProMHCtlPage::OnJog(WPARAM id, LPARAM what) {
     auto stop = [&] {
         if (!m_jogFree) ktx.ManualStopMove(0, 0);
     };
-    m_jog.Handle(m_app, what, start, stop);
+    m_jog.Handle(m_device, what, start, stop);
     return 0;
 }
 
@@ -318,10 +322,10 @@ void CProMHCtlPage::DoDataExchange(CDataExchange *dx) {
 BOOL CProMHCtlPage::OnInitDialog() {
     // A page of the maintenance view: no caption buttons of its own.
     EnableClsBtn(0);
-    m_unit = m_app.m_uiUnit;
+    m_unit = m_params.UiUnit();
     SetUiUnitTxt(m_unitText);
     SetBkImage(IDB_MEDIA_HEAD);
-    LoadFromParam(m_app.m_param);
+    LoadFromParam(m_params.Param());
     m_stepsLabel.SubclassDlgItem(IDC_MH_STEPS_LABEL, this);
     m_speedLabel.SubclassDlgItem(IDC_MH_SPEED_LABEL, this);
     CQZDialogEx::OnInitDialog();
@@ -344,5 +348,5 @@ BOOL CProMHCtlPage::OnInitDialog() {
 }
 
 void CProMHCtlPage::OnShowWindow(BOOL show, UINT) {
-    if (show) LoadFromParam(m_app.m_param);
+    if (show) LoadFromParam(m_params.Param());
 }

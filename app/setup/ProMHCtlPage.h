@@ -14,7 +14,10 @@
 #include <array>
 #include <cstddef>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+} // namespace zira
 struct tag_PRINT_PARAM;
 
 class ZIRA_EXPORT CProMHCtlPage : public CQZDialogEx {
@@ -37,7 +40,8 @@ public:
     static constexpr int kChecks = 6;
     static const std::array<Check, kChecks> &Checks();
 
-    explicit CProMHCtlPage(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CProMHCtlPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                           CWnd *parent = nullptr);
 
     void LoadFromParam(const tag_PRINT_PARAM &p);
     void SetUiUnit(int unit, const char *unitText);
@@ -87,7 +91,8 @@ private:
     // The divisor of the position display: the steps per millimetre in use.
     double StepsInUse() const;
 
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
     int m_unit = 0;
     CString m_unitText{"mm"};
     std::array<FLOAT, kFields> m_shown{};

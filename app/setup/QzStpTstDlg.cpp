@@ -1,7 +1,12 @@
 #include "app/setup/QzStpTstDlg.h"
 
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "editors/common/TELQOager.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/AppStrings.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -35,8 +40,9 @@ const UINT kColourIds[4] = {IDC_STP_COLOUR0, IDC_STP_COLOUR1, IDC_STP_COLOUR2, I
 
 } // namespace
 
-CQzStpTstDlg::CQzStpTstDlg(CZIRAApp &app, CWnd *parent)
-    : CDialog(IDD_STEP_TEST, parent), m_app(app) {}
+CQzStpTstDlg::CQzStpTstDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                           zira::AppSettings &settings, CWnd *parent)
+    : CDialog(IDD_STEP_TEST, parent), m_params(params), m_device(device), m_settings(settings) {}
 
 CQzStpTstDlg::~CQzStpTstDlg() {
     // The window is gone: the worker tells nobody. It is waited for, as its print uses the
@@ -65,14 +71,13 @@ void CQzStpTstDlg::DoDataExchange(CDataExchange *dx) {
 }
 
 BOOL CQzStpTstDlg::OnInitDialog() {
-    m_nozzles = static_cast<int>(m_app.GetProfileInt("JT", "JETSTP", 512));
-    m_width = static_cast<FLOAT>(static_cast<int>(m_app.GetProfileInt("JT", "TSTWIDTH", 10))) / 10;
-    m_length =
-        static_cast<FLOAT>(static_cast<int>(m_app.GetProfileInt("JT", "TSTLENGTH", 100))) / 10;
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    m_nozzles = m_settings.SettingInt("JT", "JETSTP", 512);
+    m_width = static_cast<FLOAT>(m_settings.SettingInt("JT", "TSTWIDTH", 10)) / 10;
+    m_length = static_cast<FLOAT>(m_settings.SettingInt("JT", "TSTLENGTH", 100)) / 10;
+    const tag_PRINT_PARAM &p = m_params.Param();
     m_colours = std::clamp(p.colourCount - p.spotGroupCount, 0, 4);
     CDialog::OnInitDialog();
-    if (const tag_PrintHeadOpt *record = m_app.m_headCfgMan.GetCurHeadOpt()) {
+    if (const tag_PrintHeadOpt *record = m_params.HeadConfig().GetCurHeadOpt()) {
         for (int i = 0; i < m_colours; ++i) {
             char name[sizeof record->colorName[0] + 1] = {};
             std::copy_n(record->colorName[i], sizeof record->colorName[i], name);
@@ -100,7 +105,7 @@ void CQzStpTstDlg::StartOrStop() {
     // The print holds the machine: refused while a task prints or starts, and no task starts
     // until it ends (the worker takes the print lock for its run).
     {
-        zira::DeviceActionGuard guard = m_app.GuardDeviceAction();
+        zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
         if (!guard) return;
     }
     if (m_worker.joinable()) m_worker.join();
@@ -110,20 +115,22 @@ void CQzStpTstDlg::StartOrStop() {
     m_run = std::make_shared<zira::StepTestRun>();
     m_run->running = 1;
     m_run->window = m_hWnd;
-    m_app.WriteProfileInt("JT", "JETSTP", m_nozzles);
-    m_app.WriteProfileInt("JT", "TSTWIDTH", static_cast<int>(m_width * 10));
-    m_app.WriteProfileInt("JT", "TSTLENGTH", static_cast<int>(m_length * 10));
+    m_settings.SetSettingInt("JT", "JETSTP", m_nozzles);
+    m_settings.SetSettingInt("JT", "TSTWIDTH", static_cast<int>(m_width * 10));
+    m_settings.SetSettingInt("JT", "TSTLENGTH", static_cast<int>(m_length * 10));
     ShowRunState();
     std::shared_ptr<zira::StepTestRun> run = m_run;
-    CZIRAApp &app = m_app;
+    zira::DeviceOperations &device = m_device;
     const int nozzles = m_nozzles;
     const FLOAT width = m_width, length = m_length;
     const UINT32 mask = m_colourMask;
-    m_worker = std::thread([run, &app, nozzles, width, length, mask] {
+    m_worker = std::thread([run, &device, nozzles, width, length, mask] {
         int result = -1;
         {
-            zira::DeviceActionGuard guard = app.GuardDeviceAction();
-            if (guard) result = app.m_ktx.PrintStpTest(nozzles, width, length, mask, &run->stop);
+            zira::DeviceActionGuard guard = device.GuardDeviceAction();
+            if (guard)
+                result =
+                    device.PrintManager().PrintStpTest(nozzles, width, length, mask, &run->stop);
         }
         run->running = 0;
         // Posted: the dialog's thread may be waiting for this thread.
@@ -146,9 +153,10 @@ LRESULT CQzStpTstDlg::OnTestDone(WPARAM, LPARAM result) {
 
 BOOL CQzStpTstDlg::TakeFactor() {
     if (!UpdateData(TRUE)) return FALSE;
-    m_app.m_param.axisTail108 = m_factor;
-    if (tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter()) live->axisTail108 = m_factor;
-    m_app.m_ktx.UpdateMovConfig();
+    m_params.Param().axisTail108 = m_factor;
+    if (tag_PRINT_PARAM *live = m_device.PrintManager().GetCurrentParameter())
+        live->axisTail108 = m_factor;
+    m_device.PrintManager().UpdateMovConfig();
     m_changed = 1;
     return TRUE;
 }

@@ -9,7 +9,11 @@
 #include <memory>
 #include <thread>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class AppSettings;
+} // namespace zira
 
 // Sent by the worker to the dialog when the test print ended: lParam its result.
 #define WM_STEP_TEST_DONE 0x1512
@@ -21,7 +25,8 @@ struct StepTestRun;
 class ZIRA_EXPORT CQzStpTstDlg : public CDialog {
     DECLARE_DYNAMIC(CQzStpTstDlg)
 public:
-    explicit CQzStpTstDlg(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CQzStpTstDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                          zira::AppSettings &settings, CWnd *parent = nullptr);
     ~CQzStpTstDlg() override;
 
     void DoDataExchange(CDataExchange *dx) override;
@@ -53,7 +58,9 @@ private:
     void OnTake() { TakeFactor(); }
     void ShowRunState();
 
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::AppSettings &m_settings;
     std::shared_ptr<zira::StepTestRun> m_run;
     std::thread m_worker;
 };

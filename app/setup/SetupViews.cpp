@@ -1,6 +1,10 @@
 #include "app/setup/SetupViews.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/AccessLevel.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/PrintControl.h"
+#include "editors/common/TELQOager.h"
+#include "app/setup/CalibrationCalls.h"
 #include "app/setup/AccessCommands.h"
 #include "app/setup/InkPosCtrl.h"
 #include "app/setup/InkVolDialog.h"
@@ -17,13 +21,18 @@
 
 namespace zira {
 
+SetupViews::SetupViews(const AppServices &services) : m_services(services) {
+    BindCalibrationCalls(services);
+}
+
 SetupViews::~SetupViews() {
     DestroyAll();
+    BindCalibrationCalls({});
 }
 
 CWnd *SetupViews::CreateMaintView(CWnd *parent, const CRect &area) {
     if (m_maint) return m_maint;
-    auto *view = new CMaintView;
+    auto *view = new CMaintView(m_services);
     view->LoadPageData();
     if (!view->CreateView(area, parent)) {
         delete view;
@@ -91,16 +100,15 @@ void SetupViews::SetWaveInfo(const char *name) {
 }
 
 void SetupViews::RunMotionTest(CWnd *parent) {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return;
-    CSysMovDbgDlg dialog(*app, m_level, parent);
+    if (!m_services) return;
+    CSysMovDbgDlg dialog(*m_services.params, *m_services.device, m_level, parent);
     dialog.DoModal();
 }
 
 BOOL SetupViews::RunMediaThicknessDialog(CWnd *parent, MediaThicknessQuestion &question) {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return MainViews::RunMediaThicknessDialog(parent, question);
-    CMeThickDlg dialog(*app, parent);
+    if (!m_services) return MainViews::RunMediaThicknessDialog(parent, question);
+    CMeThickDlg dialog(*m_services.params, *m_services.device, *m_services.desk,
+                       *m_services.settings, parent);
     dialog.m_height = question.headHeight;
     dialog.m_gap = question.printGap;
     dialog.m_detectHeight = question.detectionHeight;
@@ -129,10 +137,10 @@ CWnd *SetupViews::CreateInkControl(CWnd *parent, int channels, const CPoint &bot
     ink->CalcCtrlRect(&place);
     place.OffsetRect(bottomRight.x - place.Width(), bottomRight.y - place.Height());
     if (!ink->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, parent, 118)) return nullptr;
-    if (CZIRAApp *app = CZIRAApp::Current()) {
+    if (m_services) {
         // Box i shows the ink tank of colour channel i in that channel's display colour.
-        const tag_PrintHeadCfg *header = app->m_headCfgMan.GetHeader();
-        const tag_PrintHeadOpt *head = app->m_headCfgMan.GetCurHeadOpt();
+        const tag_PrintHeadCfg *header = m_services.params->HeadConfig().GetHeader();
+        const tag_PrintHeadOpt *head = m_services.params->HeadConfig().GetCurHeadOpt();
         if (header && head) {
             int map[kInkBoxes];
             for (int i = 0; i < kInkBoxes; ++i)
@@ -158,17 +166,19 @@ void SetupViews::RestartInkBlink(CWnd *inkControl) {
 }
 
 int SetupViews::RunAccessDialog(CWnd *parent, int level) {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return level;
-    return RunOperatorAccess(parent, *app);
+    if (!m_services) return level;
+    return RunOperatorAccess(parent, *m_services.desk, *m_services.device, *m_services.settings);
 }
 
 void SetupViews::RunDeviceBlockWriter(CWnd *parent) {
-    if (CZIRAApp *app = CZIRAApp::Current()) RunDeviceBlockStore(parent, *app);
+    if (m_services)
+        RunDeviceBlockStore(parent, *m_services.params, *m_services.device, *m_services.desk,
+                            *m_services.settings);
 }
 
 void SetupViews::RunUsageDialog(CWnd *parent) {
-    if (CZIRAApp *app = CZIRAApp::Current()) RunUsageInfo(parent, *app);
+    if (m_services)
+        RunUsageInfo(parent, *m_services.params, *m_services.device, *m_services.settings);
 }
 
 bool SetupViews::TaskIdResetAllowed(int level) {
@@ -176,10 +186,9 @@ bool SetupViews::TaskIdResetAllowed(int level) {
 }
 
 void SetupViews::RunInkEstimate(CWnd *parent, const tag_PRINT_TASKITEM &task) {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!app) return;
-    CInkVolDialog dialog(app->ImageSourceTurn(0), parent);
-    const tag_PrintHeadOpt *head = app->m_headCfgMan.GetCurHeadOpt();
+    if (!m_services) return;
+    CInkVolDialog dialog(m_services.print->ImageSourceTurn(0), parent);
+    const tag_PrintHeadOpt *head = m_services.params->HeadConfig().GetCurHeadOpt();
     const tag_TASK_LAYER &layer = task.layers[0];
     dialog.SetImage(std::string(layer.path, strnlen(layer.path, sizeof layer.path)),
                     head ? head->colorRef : nullptr);

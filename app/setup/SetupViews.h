@@ -2,9 +2,11 @@
 // shown on the first switch to it, the access level, display unit, parameter reloads, step
 // factor and media-head state passed on to its pages; the ink boxes, the access code command, the
 // device block store, the usage statistics and the ink estimate. The other views stay the plain
-// ones until their parts take them over (a set derived from this one).
+// ones until their parts take them over (a set derived from this one). Its pages and dialogs get
+// the application's services it was made with (without them, none that needs one opens).
 #pragma once
 
+#include "app/core/AppServices.h"
 #include "app/core/MainViews.h"
 
 #include <memory>
@@ -15,6 +17,8 @@ namespace zira {
 
 class ZIRA_EXPORT SetupViews : public MainViews {
 public:
+    // The services also become the calibration page's (its standard calls) while the set lives.
+    explicit SetupViews(const AppServices &services = {});
     ~SetupViews() override;
 
     CWnd *CreateMaintView(CWnd *parent, const CRect &area) override;
@@ -49,6 +53,7 @@ public:
     CMaintView *MaintView() const { return m_maint; }
 
 private:
+    AppServices m_services;
     CMaintView *m_maint = nullptr;
     std::unique_ptr<CWnd> m_ink;
     int m_level = 0;

@@ -1,7 +1,14 @@
 #include "app/setup/SysInfoPage.h"
 
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OemInfoVector.h"
+#include "app/core/OperatorDesk.h"
+#include "editors/common/TELQOager.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/NumberedText.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupInfoRes.h"
 #include "app/setup/SysInfo.h"
 #include "imgsrc/ImgDataSrc.h"
@@ -33,8 +40,10 @@ template <size_t N> CString Bounded(const char (&text)[N]) {
 }
 } // namespace
 
-CSysInfoPage::CSysInfoPage(CZIRAApp &app, CWnd *parent)
-    : CQZDialogEx(IDD_SYSINFO_PAGE, parent), m_app(app) {}
+CSysInfoPage::CSysInfoPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                           zira::OperatorDesk &desk, zira::AppSettings &settings, CWnd *parent)
+    : CQZDialogEx(IDD_SYSINFO_PAGE, parent), m_params(params), m_device(device), m_desk(desk),
+      m_settings(settings) {}
 
 void CSysInfoPage::DoDataExchange(CDataExchange *dx) {
     CQZDialogEx::DoDataExchange(dx);
@@ -52,13 +61,13 @@ BOOL CSysInfoPage::OnInitDialog() {
     CQZDialogEx::OnInitDialog();
 
     SetDlgItemText(IDC_SYSINFO_VERSION,
-                   VersionLine(__DATE__, m_app.m_param.mainCardType, m_app.m_deviceTypeWord.load(),
-                               m_app.m_waveName.GetString()));
-    const tag_PrintHeadCfg *header = m_app.m_headCfgMan.GetHeader();
+                   VersionLine(__DATE__, m_params.Param().mainCardType, m_device.DeviceTypeWord(),
+                               m_device.WaveformName().GetString()));
+    const tag_PrintHeadCfg *header = m_params.HeadConfig().GetHeader();
     SetDlgItemText(IDC_SYSINFO_CONFIG,
-                   ConfigurationLine(m_app.m_oem.GetStrValue(oem::kMachType).GetString(),
-                                     Bounded(header->comment).GetString(), m_app.m_machineKind));
-    if (const tag_Printer_Info *info = m_app.m_ktx.GetCurPrinterInfo())
+                   ConfigurationLine(m_params.OemSettings().GetStrValue(oem::kMachType).GetString(),
+                                     Bounded(header->comment).GetString(), m_params.MachineKind()));
+    if (const tag_Printer_Info *info = m_device.PrintManager().GetCurPrinterInfo())
         SetDlgItemText(IDC_SYSINFO_HARDWARE, HardwareLine(*info));
 
     m_rips.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -78,7 +87,7 @@ void CSysInfoPage::FillRips() {
     m_index.ResetContent();
     m_ripIndex = -1;
     UINT32 signature = 0;
-    m_default = ReadDefaultRip(m_app.m_strProgramFolder.GetString(), signature) ? TRUE : FALSE;
+    m_default = ReadDefaultRip(m_settings.ProgramFolder().c_str(), signature) ? TRUE : FALSE;
     CRipManager *rips = CImgDataSrc::GetRipMan();
     const int count = rips ? rips->GetRipItemCount() : 0;
     CString text;
@@ -104,7 +113,7 @@ void CSysInfoPage::AddRipRow(const tag_RIPITEM &item) {
 
 void CSysInfoPage::TakeDefault() {
     UpdateData(TRUE);
-    const std::string folder = m_app.m_strProgramFolder.GetString();
+    const std::string folder = m_settings.ProgramFolder().c_str();
     if (!m_default) {
         DeleteDefaultRip(folder);
         return;
@@ -115,7 +124,7 @@ void CSysInfoPage::TakeDefault() {
         WriteDefaultRip(folder, item->signature);
         return;
     }
-    m_app.ShowStatusMessage(0, kNoRipType);
+    m_desk.ShowStatusMessage(0, kNoRipType);
     DeleteDefaultRip(folder);
     m_default = FALSE;
     CheckDlgButton(IDC_SYSINFO_DEFAULT, BST_UNCHECKED);
@@ -137,7 +146,7 @@ void CSysInfoPage::OnDefaultCheck() {
 int CSysInfoPage::Install(const std::string &path) {
     CRipManager *rips = CImgDataSrc::GetRipMan();
     if (!rips) return kRipNotCopied;
-    const int result = InstallRipDescription(m_app.m_strProgramFolder.GetString(), path, *rips);
+    const int result = InstallRipDescription(m_settings.ProgramFolder().c_str(), path, *rips);
     if (result != 0) {
         const UINT icon = result == kRipDuplicate ? 0u : MB_ICONERROR;
         AfxMessageBox(LoadText(static_cast<UINT>(result)), MB_OK | icon);

@@ -10,13 +10,20 @@
 
 #include <string>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class OperatorDesk;
+class AppSettings;
+} // namespace zira
 struct tag_RIPITEM;
 
 class ZIRA_EXPORT CSysInfoPage : public CQZDialogEx {
     DECLARE_DYNAMIC(CSysInfoPage)
 public:
-    explicit CSysInfoPage(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CSysInfoPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                          zira::OperatorDesk &desk, zira::AppSettings &settings,
+                          CWnd *parent = nullptr);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *dx) override;
@@ -40,7 +47,10 @@ private:
     void FillRips();
     void TakeDefault();
 
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::OperatorDesk &m_desk;
+    zira::AppSettings &m_settings;
     CListCtrl m_rips;
     CQZHeaderCtrlEx m_ripHeader;
     CComboBox m_index;

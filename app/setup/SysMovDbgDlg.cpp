@@ -1,8 +1,11 @@
 #include "app/setup/SysMovDbgDlg.h"
 
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/AccessLevel.h"
 #include "app/core/AppStrings.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupMotionRes.h"
 #include "platform/ui/DataExchange.h"
 
@@ -66,21 +69,23 @@ const std::array<UINT, CSysMovDbgDlg::kJogs> &CSysMovDbgDlg::JogIds() {
     return ids;
 }
 
-CSysMovDbgDlg::CSysMovDbgDlg(CZIRAApp &app, int accessLevel, CWnd *parent)
-    : CXPDialogEx(IDD_MOTION_DEBUG, parent), m_app(app), m_level(accessLevel) {}
+CSysMovDbgDlg::CSysMovDbgDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                             int accessLevel, CWnd *parent)
+    : CXPDialogEx(IDD_MOTION_DEBUG, parent), m_params(params), m_device(device),
+      m_level(accessLevel) {}
 
 bool CSysMovDbgDlg::HasMediaHead() const {
-    return (m_app.m_param.machineOptions & ktx::kOptHeadHeightModule) != 0;
+    return (m_params.Param().machineOptions & ktx::kOptHeadHeightModule) != 0;
 }
 
 bool CSysMovDbgDlg::Variant8() const {
-    return m_app.m_param.mainCardType == 8;
+    return m_params.Param().mainCardType == 8;
 }
 
 BOOL CSysMovDbgDlg::OnInitDialog() {
     SetIconText(nullptr, zira::LoadAppString(IDS_MOTION_DEBUG_TITLE, "Motion test"), 0xFFFFFF);
     for (int i = 0; i < kOptions; ++i)
-        m_options[i] = (m_app.m_param.axisFlags & Options()[i].bit) ? 1 : 0;
+        m_options[i] = (m_params.Param().axisFlags & Options()[i].bit) ? 1 : 0;
     CXPDialogEx::OnInitDialog();
     for (int i = 0; i < kLamps; ++i)
         m_lamps[i].SubclassDlgItem(static_cast<int>(Lamps()[i].id), this);
@@ -130,7 +135,7 @@ void CSysMovDbgDlg::ToggleSize() {
 }
 
 void CSysMovDbgDlg::Tick() {
-    CKTX &ktx = m_app.m_ktx;
+    CKTX &ktx = m_device.PrintManager();
     char text[32];
     if (Variant8()) {
         std::snprintf(text, sizeof text, "%d", static_cast<int>(ktx.GetMaterialPosition()));
@@ -175,50 +180,50 @@ void CSysMovDbgDlg::OnDestroy() {
 }
 
 LRESULT CSysMovDbgDlg::OnJog(WPARAM id, LPARAM what) {
-    CKTX &ktx = m_app.m_ktx;
+    CKTX &ktx = m_device.PrintManager();
     if (zira::JogEventOf(what) == zira::JogEvent::Stop) {
         // A release stops every axis still marked moving (also one whose move ended by itself).
         m_jog[kX].Handle(
-            m_app, what, [] {}, [&] { ktx.ManualStopMove(1, 0); });
+            m_device, what, [] {}, [&] { ktx.ManualStopMove(1, 0); });
         m_jog[kY].Handle(
-            m_app, what, [] {}, [&] { ktx.ManualStopMove(2, 0); });
+            m_device, what, [] {}, [&] { ktx.ManualStopMove(2, 0); });
         m_jog[kHead].Handle(
-            m_app, what, [] {}, [&] { ktx.ManualStopMove(0, 0); });
+            m_device, what, [] {}, [&] { ktx.ManualStopMove(0, 0); });
         return 0;
     }
     if (id >= kJogs) return 0;
     const double v = std::atoi(m_speedText);
-    const tag_PRINT_PARAM &p = m_app.m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     const int direction = static_cast<int>(id & 1);
     if (id <= 3) {
         const unsigned flags = m_yFlags ? 1u : (id <= 1 ? 11u : 7u);
         const unsigned speed = std::max<unsigned>(
             static_cast<unsigned>(std::max(ktx::MmToYUnits(v, p.yDpi), 0)), kMinSpeed);
         m_jog[kY].Handle(
-            m_app, what, [&] { ktx.ManualMove(1, direction, speed, kYJogDistance, 0, flags); },
+            m_device, what, [&] { ktx.ManualMove(1, direction, speed, kYJogDistance, 0, flags); },
             [] {});
     } else if (id <= 5) {
         const unsigned speed = std::max<unsigned>(
             static_cast<unsigned>(std::max(ktx::MmToDots(v, p.xDpi), 0)), kMinSpeed);
         m_jog[kX].Handle(
-            m_app, what,
+            m_device, what,
             [&] {
                 ktx.ManualMove(0, id == 4 ? 1 : 0, speed, static_cast<unsigned>(p.xTravel), 0, 1);
             },
             [] {});
     } else {
         m_jog[kHead].Handle(
-            m_app, what, [&] { ktx.ManualMove(2, direction, 0, 0, 0, 0); }, [] {});
+            m_device, what, [&] { ktx.ManualMove(2, direction, 0, 0, 0, 0); }, [] {});
     }
     return 0;
 }
 
 BOOL CSysMovDbgDlg::Save() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
-    UINT32 &flags = m_app.m_param.axisFlags;
+    UINT32 &flags = m_params.Param().axisFlags;
     for (int i = 0; i < kOptions; ++i)
         flags = m_options[i] ? flags | Options()[i].bit : flags & ~Options()[i].bit;
-    m_app.ApplyPrintParameter(0, 1);
+    m_params.ApplyPrintParameter(0, 1);
     return TRUE;
 }
 

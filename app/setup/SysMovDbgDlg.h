@@ -10,7 +10,10 @@
 
 #include <array>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+} // namespace zira
 
 class ZIRA_EXPORT CSysMovDbgDlg : public CXPDialogEx {
     DECLARE_DYNAMIC(CSysMovDbgDlg)
@@ -34,7 +37,8 @@ public:
     static const std::array<Lamp, kLamps> &Lamps();
     static const std::array<UINT, kJogs> &JogIds();
 
-    CSysMovDbgDlg(CZIRAApp &app, int accessLevel, CWnd *parent = nullptr);
+    CSysMovDbgDlg(zira::MachineParameters &params, zira::DeviceOperations &device, int accessLevel,
+                  CWnd *parent = nullptr);
 
     // One timer tick: the positions and the lamps.
     void Tick();
@@ -64,7 +68,8 @@ private:
     bool HasMediaHead() const;
     bool Variant8() const;
 
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
     int m_level;
     std::array<CStaticBox, kLamps> m_lamps;
     std::array<CStaButton, kJogs> m_jogButtons;

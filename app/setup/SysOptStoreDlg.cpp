@@ -1,7 +1,11 @@
 #include "app/setup/SysOptStoreDlg.h"
 
 #include "app/core/MsgBoxDlg.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/AccessLevel.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "records/PrintParam.h"
 #include "app/res/SetupInfoRes.h"
 #include "app/setup/AccessCodes.h"
 #include "platform/MessageBox.h"
@@ -44,21 +48,23 @@ void FixedBox(const char *title, const char *text) {
 
 CSysOptStoreDlg::CSysOptStoreDlg(CWnd *parent) : CDialog(IDD_SYSOPT_STORE, parent) {}
 
-void CSysOptStoreDlg::Prepare(CZIRAApp &app) {
-    m_app = &app;
-    if (app.m_access.DeviceBlockStored()) {
-        m_lastStore = zira::LastStoreText(app.m_deviceBlock);
-        char name[sizeof app.m_deviceBlock.machineName + 1] = {};
-        std::memcpy(name, app.m_deviceBlock.machineName, sizeof app.m_deviceBlock.machineName);
+void CSysOptStoreDlg::Prepare(zira::MachineParameters &params, zira::DeviceOperations &device,
+                              zira::OperatorDesk &desk) {
+    m_device = &device;
+    if (desk.Access().DeviceBlockStored()) {
+        m_lastStore = zira::LastStoreText(device.DeviceBlock());
+        char name[sizeof device.DeviceBlock().machineName + 1] = {};
+        std::memcpy(name, device.DeviceBlock().machineName,
+                    sizeof device.DeviceBlock().machineName);
         m_name = name;
     }
-    const UINT32 options = zira::StoreOptionsFromParam(app.m_param.machineOptions);
+    const UINT32 options = zira::StoreOptionsFromParam(params.Param().machineOptions);
     for (int i = 0; i < 7; ++i)
         m_opt[i] = (options & kBoxes[i].bit) ? TRUE : FALSE;
-    m_xDpi = app.m_param.xDpi;
-    m_kind = app.m_param.machineKind;
-    m_driver = app.m_param.mainCardType;
-    m_expectedCode = zira::DeviceStoreCode(app.m_machineId);
+    m_xDpi = params.Param().xDpi;
+    m_kind = params.Param().machineKind;
+    m_driver = params.Param().mainCardType;
+    m_expectedCode = zira::DeviceStoreCode(device.MachineId());
 }
 
 zira::DeviceStoreValues CSysOptStoreDlg::Values() const {
@@ -125,9 +131,9 @@ void CSysOptStoreDlg::OnOK() {
 }
 
 void CSysOptStoreDlg::OnErase() {
-    if (!UpdateData(TRUE) || !CodeAccepted() || !m_app) return;
+    if (!UpdateData(TRUE) || !CodeAccepted() || !m_device) return;
     // A failed erase is told like a failed store: the operator must not take it for done.
-    if (zira::EraseDeviceBlock(*m_app))
+    if (zira::EraseDeviceBlock(*m_device))
         FixedBox("Prompt", "Successed!");
     else
         ShowMsgBox(IDS_STORE_FAILED, MB_OK | MB_ICONERROR);
@@ -135,9 +141,10 @@ void CSysOptStoreDlg::OnErase() {
 
 namespace zira {
 
-void RunDeviceBlockStore(CWnd *parent, CZIRAApp &app) {
+void RunDeviceBlockStore(CWnd *parent, MachineParameters &params, DeviceOperations &device,
+                         OperatorDesk &desk, const AppSettings &settings) {
     CSysOptStoreDlg dialog(parent);
-    dialog.Prepare(app);
+    dialog.Prepare(params, device, desk);
     if (dialog.DoModal() != IDOK) return;
     DeviceStoreValues values = dialog.Values();
     const std::time_t now = std::time(nullptr);
@@ -146,7 +153,7 @@ void RunDeviceBlockStore(CWnd *parent, CZIRAApp &app) {
     values.year = static_cast<UINT32>(local.tm_year + 1900);
     values.month = static_cast<UINT32>(local.tm_mon + 1);
     values.day = static_cast<UINT32>(local.tm_mday);
-    switch (StoreDeviceBlock(app, values)) {
+    switch (StoreDeviceBlock(params, device, desk, settings, values)) {
     case StoreResult::kStored:
         ShowMsgBox(IDS_STORE_DONE, MB_OK | MB_ICONINFORMATION);
         break;

@@ -5,7 +5,12 @@
 #include "app/setup/DeviceBlockStore.h"
 #include "platform/ui/Dialog.h"
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class OperatorDesk;
+class AppSettings;
+} // namespace zira
 
 class ZIRA_EXPORT CSysOptStoreDlg : public CDialog {
     DECLARE_DYNAMIC(CSysOptStoreDlg)
@@ -14,7 +19,8 @@ public:
 
     // The dialog's fields from the printer parameters and, when one was stored in this run, the
     // last block; the code expected for the store and the erase.
-    void Prepare(CZIRAApp &app);
+    void Prepare(zira::MachineParameters &params, zira::DeviceOperations &device,
+                 zira::OperatorDesk &desk);
     void SetExpectedCode(const CString &code) { m_expectedCode = code; }
     // The values of the dialog (after OK).
     zira::DeviceStoreValues Values() const;
@@ -35,10 +41,12 @@ public:
 private:
     bool CodeAccepted();
     CString m_expectedCode;
-    CZIRAApp *m_app = nullptr;
+    zira::DeviceOperations *m_device = nullptr;
 };
 
 namespace zira {
 // The store command: the dialog, then the block written (51755 on failure, 51757 on success).
-ZIRA_EXPORT void RunDeviceBlockStore(CWnd *parent, CZIRAApp &app);
+ZIRA_EXPORT void RunDeviceBlockStore(CWnd *parent, zira::MachineParameters &params,
+                                     zira::DeviceOperations &device, zira::OperatorDesk &desk,
+                                     const zira::AppSettings &settings);
 } // namespace zira

@@ -1,11 +1,19 @@
 #include "app/setup/TVSetPage.h"
 
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/InkFMan.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OemInfoVector.h"
+#include "app/core/OperatorDesk.h"
+#include "editors/common/TELQOager.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/core/AccessLevel.h"
 #include "app/core/AppStrings.h"
 #include "app/core/FileBytes.h"
 #include "app/core/LibraryFolder.h"
 #include "app/core/MsgBoxDlg.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/SetupVoltageRes.h"
 #include "app/setup/HeadConfigFile.h"
 #include "records/PrinterInfo.h"
@@ -68,8 +76,10 @@ CString OrUnnamed(const CString &name) {
 
 } // namespace
 
-CTVSetPage::CTVSetPage(CZIRAApp &app, CWnd *parent)
-    : CDialog(IDD_VOLTAGE_PAGE, parent), m_app(app), m_block(zira::kVoltageBlockWords) {}
+CTVSetPage::CTVSetPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                       zira::OperatorDesk &desk, zira::AppSettings &settings, CWnd *parent)
+    : CDialog(IDD_VOLTAGE_PAGE, parent), m_params(params), m_device(device), m_desk(desk),
+      m_settings(settings), m_block(zira::kVoltageBlockWords) {}
 
 // Type 24 is not among them although the printer's start loads a waveform file for it: on this
 // page its heads are set through the ink configuration (choice, import, export), which the page of
@@ -79,14 +89,15 @@ bool CTVSetPage::TakesWaveform(int headType) {
 }
 
 void CTVSetPage::LoadData() {
-    std::memcpy(m_block.data(), BlockOf(m_app.m_param), m_block.size() * 4);
-    m_grid.SetChannelCount(m_app.m_param.channelCount);
+    std::memcpy(m_block.data(), BlockOf(m_params.Param()), m_block.size() * 4);
+    m_grid.SetChannelCount(m_params.Param().channelCount);
     m_grid.SetAccessLevel(&m_level);
-    m_grid.SetData(m_app.m_param.headType, m_grid.DisplaySet(), m_block.data(),
-                   m_app.m_headCfgMan.GetCurHeadOpt());
-    m_state.SetChannelCount(m_app.m_param.channelCount);
-    m_state.SetLayout(m_app.m_param.headType, static_cast<int>(m_app.m_param.headOption),
-                      m_app.m_ktx.GetCurPrinterInfo(), m_app.m_headCfgMan.GetCurHeadOpt());
+    m_grid.SetData(m_params.Param().headType, m_grid.DisplaySet(), m_block.data(),
+                   m_params.HeadConfig().GetCurHeadOpt());
+    m_state.SetChannelCount(m_params.Param().channelCount);
+    m_state.SetLayout(m_params.Param().headType, static_cast<int>(m_params.Param().headOption),
+                      m_device.PrintManager().GetCurPrinterInfo(),
+                      m_params.HeadConfig().GetCurHeadOpt());
     // Parameters loaded later may bring other heads: the grid and the display are laid out again.
     if (m_grid.GetSafeHwnd() && m_state.GetSafeHwnd()) {
         PlaceGrid();
@@ -121,7 +132,7 @@ void CTVSetPage::SetAccessLevel(int level) {
     if (CWnd *option = GetDlgItem(IDC_VT_OPTION)) option->ShowWindow(SW_HIDE);
     // The read-back (Ricoh) and the drivers' own adjustment (Epson waveform files) follow the
     // level as it changes, not only as it was when the page was made.
-    const heads::HeadTypeDesc &type = heads::Of(m_app.m_param.headType);
+    const heads::HeadTypeDesc &type = heads::Of(m_params.Param().headType);
     if (type.voltage == heads::VoltageFamily::kRicoh || type.epwFile != nullptr)
         if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(zira::IsFullAccess(level));
 }
@@ -143,9 +154,9 @@ BOOL CTVSetPage::OnInitDialog() {
     SendDlgItemMessage(IDC_VT_SET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("V1"));
     SendDlgItemMessage(IDC_VT_SET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("V2"));
     SendDlgItemMessage(IDC_VT_SET, CB_SETCURSEL, 0, 0);
-    const bool fixedInk = m_app.m_deviceTypeWord == kFixedInkDevice;
+    const bool fixedInk = m_device.DeviceTypeWord() == kFixedInkDevice;
     FillInkList();
-    if (heads::Of(m_app.m_param.headType).voltage == heads::VoltageFamily::kKm) {
+    if (heads::Of(m_params.Param().headType).voltage == heads::VoltageFamily::kKm) {
         if (CWnd *set = GetDlgItem(IDC_VT_SET)) set->EnableWindow(FALSE);
         if (CWnd *adj = GetDlgItem(IDC_VT_VOLADJ)) adj->EnableWindow(FALSE);
     }
@@ -158,7 +169,7 @@ BOOL CTVSetPage::OnInitDialog() {
     SetDlgItemText(IDC_VT_VOLADJ, zira::LoadAppString(IDS_VOLADJ_ON, "Voltage adjustment off"));
     // Apply opens with the page to an operator who unlocked the basic level: what the page shows
     // can be sent again as it stands. Later changes of the level leave it as it is.
-    EnableApply(m_app.m_access.BasicUnlocked());
+    EnableApply(m_desk.Access().BasicUnlocked());
     LoadData();
     ShowWaveControls();
     SetAccessLevel(m_level);
@@ -167,12 +178,12 @@ BOOL CTVSetPage::OnInitDialog() {
 
 void CTVSetPage::FillInkList() {
     SendDlgItemMessage(IDC_VT_INKCFG, CB_RESETCONTENT, 0, 0);
-    const CString current = m_app.m_deviceTypeWord == kFixedInkDevice
-                                ? m_app.m_oem.GetStrValue(5)
-                                : m_app.GetProfileString("PRINTER", "InkCfg", "Default");
+    const CString current = m_device.DeviceTypeWord() == kFixedInkDevice
+                                ? m_params.OemSettings().GetStrValue(5)
+                                : m_settings.SettingString("PRINTER", "InkCfg", "Default");
     m_appliedInk = m_chosenInk = -1;
-    for (int i = 0; i < m_app.m_inkCfgMan.GetCount(); ++i) {
-        const CString name = m_app.m_inkCfgMan.GetName(i);
+    for (int i = 0; i < m_params.InkConfig().GetCount(); ++i) {
+        const CString name = m_params.InkConfig().GetName(i);
         if (name.IsEmpty()) continue;
         const LRESULT at = SendDlgItemMessage(IDC_VT_INKCFG, CB_ADDSTRING, 0,
                                               reinterpret_cast<LPARAM>(name.GetString()));
@@ -234,16 +245,16 @@ void CTVSetPage::PlaceStates() {
 }
 
 void CTVSetPage::ShowWaveControls() {
-    const int type = m_app.m_param.headType;
+    const int type = m_params.Param().headType;
     if (!TakesWaveform(type)) return;
     const bool epsonFile = heads::Of(type).epwFile != nullptr;
     if (epsonFile)
-        m_waveInfo = m_app.m_waveName;
-    else if (m_app.m_waveformLoaded)
+        m_waveInfo = m_device.WaveformName();
+    else if (m_device.WaveformLoaded())
         m_waveInfo =
-            OrUnnamed(CString(m_app.m_param.ricohWave.name,
-                              static_cast<int>(strnlen(m_app.m_param.ricohWave.name,
-                                                       sizeof m_app.m_param.ricohWave.name))));
+            OrUnnamed(CString(m_params.Param().ricohWave.name,
+                              static_cast<int>(strnlen(m_params.Param().ricohWave.name,
+                                                       sizeof m_params.Param().ricohWave.name))));
     else
         m_waveInfo = "System Default";
     for (int id : {IDC_VT_WAVELABEL, IDC_VT_WAVEINFO, IDC_VT_LOADCFG})
@@ -260,7 +271,7 @@ void CTVSetPage::ShowWaveControls() {
         adjust->EnableWindow(zira::IsFullAccess(m_level));
     } else {
         adjust->SetWindowText(zira::LoadAppString(IDS_VT_READBACK, "Read voltages"));
-        adjust->EnableWindow(m_app.m_access.AdvancedUnlocked() ? TRUE : FALSE);
+        adjust->EnableWindow(m_desk.Access().AdvancedUnlocked() ? TRUE : FALSE);
     }
 }
 
@@ -279,8 +290,8 @@ void CTVSetPage::OnInkSelected() {
     SendDlgItemMessage(IDC_VT_INKCFG, CB_GETLBTEXT, static_cast<WPARAM>(at),
                        reinterpret_cast<LPARAM>(text));
     const CString name(text);
-    for (int i = 0; i < m_app.m_inkCfgMan.GetCount(); ++i)
-        if (m_app.m_inkCfgMan.GetName(i) == name) SelectInkConfig(i);
+    for (int i = 0; i < m_params.InkConfig().GetCount(); ++i)
+        if (m_params.InkConfig().GetName(i) == name) SelectInkConfig(i);
     if (CWnd *exportButton = GetDlgItem(IDC_VT_EXPORT)) exportButton->EnableWindow(TRUE);
 }
 
@@ -295,8 +306,8 @@ void CTVSetPage::OnSetSelected() {
 LRESULT CTVSetPage::OnValueChanged(WPARAM, LPARAM) {
     EnableApply(true);
     // The KM heads open their voltage adjustment once a value was edited, to advanced access.
-    if (heads::Of(m_app.m_param.headType).voltage == heads::VoltageFamily::kKm &&
-        m_app.m_access.AdvancedUnlocked())
+    if (heads::Of(m_params.Param().headType).voltage == heads::VoltageFamily::kKm &&
+        m_desk.Access().AdvancedUnlocked())
         if (CWnd *adjust = GetDlgItem(IDC_VT_VOLADJ)) adjust->EnableWindow(TRUE);
     return 0;
 }
@@ -309,20 +320,21 @@ LRESULT CTVSetPage::OnHeadSelect(WPARAM which, LPARAM head) {
 
 BOOL CTVSetPage::ApplyInkConfig() {
     if (m_chosenInk < 0 || m_chosenInk == m_appliedInk) return TRUE;
-    if (m_app.m_deviceTypeWord == kFixedInkDevice) return TRUE;
-    const CString name = m_app.m_inkCfgMan.GetName(m_chosenInk);
+    if (m_device.DeviceTypeWord() == kFixedInkDevice) return TRUE;
+    const CString name = m_params.InkConfig().GetName(m_chosenInk);
     // Loaded aside first: a configuration that does not load changes nothing, and the profile
     // keeps naming the one that works.
     InkConfigRecord loaded;
-    if (!m_app.m_inkCfgMan.LoadInkCfg(name, &loaded)) {
+    if (!m_params.InkConfig().LoadInkCfg(name, &loaded)) {
         AfxMessageBox(CString("Failed to load the ink configuration ") + name, MB_OK);
         return FALSE;
     }
     m_appliedInk = m_chosenInk;
-    m_app.WriteProfileString("PRINTER", "InkCfg", name);
-    m_app.m_param.inkConfig = loaded;
-    if (tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter()) live->inkConfig = loaded;
-    m_app.m_ktx.VT_UpdateInkCurve();
+    m_settings.SetSettingString("PRINTER", "InkCfg", name);
+    m_params.Param().inkConfig = loaded;
+    if (tag_PRINT_PARAM *live = m_device.PrintManager().GetCurrentParameter())
+        live->inkConfig = loaded;
+    m_device.PrintManager().VT_UpdateInkCurve();
     return TRUE;
 }
 
@@ -333,12 +345,12 @@ void CTVSetPage::OnApply() {
     if (m_grid.VoltageChanged() || m_grid.TemperatureChanged() || m_grid.PulseChanged()) {
         // The grid's values over the parameters as they are now: words other windows stored
         // since the page was loaded stay.
-        std::memcpy(m_block.data(), BlockOf(m_app.m_param), m_block.size() * 4);
+        std::memcpy(m_block.data(), BlockOf(m_params.Param()), m_block.size() * 4);
         m_grid.StoreValues();
-        std::memcpy(BlockOf(m_app.m_param), m_block.data(), m_block.size() * 4);
-        if (tag_PRINT_PARAM *live = m_app.m_ktx.GetCurrentParameter())
+        std::memcpy(BlockOf(m_params.Param()), m_block.data(), m_block.size() * 4);
+        if (tag_PRINT_PARAM *live = m_device.PrintManager().GetCurrentParameter())
             std::memcpy(BlockOf(*live), m_block.data(), m_block.size() * 4);
-        CKTX &ktx = m_app.m_ktx;
+        CKTX &ktx = m_device.PrintManager();
         if (m_grid.VoltageChanged()) {
             if (ktx.VT_UpdateStdVoltage())
                 m_grid.ClearChanged(VtKind::Voltage);
@@ -355,8 +367,8 @@ void CTVSetPage::OnApply() {
 }
 
 void CTVSetPage::ToggleVolAdj() {
-    tag_Printer_Info *info = m_app.m_ktx.GetCurPrinterInfo();
-    if (heads::Of(m_app.m_param.headType).voltage == heads::VoltageFamily::kRicoh) {
+    tag_Printer_Info *info = m_device.PrintManager().GetCurPrinterInfo();
+    if (heads::Of(m_params.Param().headType).voltage == heads::VoltageFamily::kRicoh) {
         if (!info) return;
         // The voltages the drivers report become the first set of the grid.
         for (int h = 0; h < 32; ++h)
@@ -365,13 +377,13 @@ void CTVSetPage::ToggleVolAdj() {
                 std::memcpy(&v, reinterpret_cast<const BYTE *>(info) + 4 * (2926 + 8 * h + c), 4);
                 std::memcpy(&m_block[5 + 4 * h + c], &v, 4);
             }
-        m_grid.SetData(m_app.m_param.headType, m_grid.DisplaySet(), m_block.data(),
-                       m_app.m_headCfgMan.GetCurHeadOpt());
+        m_grid.SetData(m_params.Param().headType, m_grid.DisplaySet(), m_block.data(),
+                       m_params.HeadConfig().GetCurHeadOpt());
         return;
     }
     m_volAdjOff = !m_volAdjOff;
     if (info) info->value8360 = m_volAdjOff;
-    m_app.m_ktx.VT_EnableVolAdj(m_volAdjOff ? 0 : 1);
+    m_device.PrintManager().VT_EnableVolAdj(m_volAdjOff ? 0 : 1);
     if (GetSafeHwnd())
         SetDlgItemText(IDC_VT_VOLADJ,
                        m_volAdjOff ? zira::LoadAppString(IDS_VOLADJ_OFF, "Voltage adjustment on")
@@ -390,18 +402,18 @@ CString CTVSetPage::ChooseFile(BOOL open, const char *filter, const char *name, 
 
 void CTVSetPage::LoadHeadConfig() {
     UpdateData(TRUE);
-    const int type = m_app.m_param.headType;
+    const int type = m_params.Param().headType;
     if (TakesWaveform(type)) {
-        if (!m_app.ReloadHeadWaveform(m_app.m_waveFilePath)) {
+        if (!m_device.ReloadHeadWaveform(m_device.WaveformPath())) {
             ShowMsgBox(IDS_HEADCFG_REFUSED, MB_OK | MB_ICONERROR);
             return;
         }
         if (heads::Of(type).waveform == heads::WaveformKind::kRicoh) {
-            const CHAR *name = m_app.m_param.ricohWave.name;
+            const CHAR *name = m_params.Param().ricohWave.name;
             SetWaveInfo(OrUnnamed(CString(
-                name, static_cast<int>(strnlen(name, sizeof m_app.m_param.ricohWave.name)))));
+                name, static_cast<int>(strnlen(name, sizeof m_params.Param().ricohWave.name)))));
         } else {
-            SetWaveInfo(OrUnnamed(m_app.m_waveName));
+            SetWaveInfo(OrUnnamed(m_device.WaveformName()));
         }
         return;
     }
@@ -413,7 +425,7 @@ void CTVSetPage::LoadHeadConfig() {
     std::vector<BYTE> bytes;
     CString info;
     const bool nameOk = zira::IsRecordFileName(name.c_str());
-    const std::string target = m_app.ProgramFile(("InkCfg\\" + name + ".txt").c_str());
+    const std::string target = m_settings.ProgramFile(("InkCfg\\" + name + ".txt").c_str());
     if (nameOk && PathFileExists(target.c_str()) &&
         ShowMsgBox(IDS_HEADCFG_REPLACE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -422,23 +434,23 @@ void CTVSetPage::LoadHeadConfig() {
     shown.erase(0, shown.find_last_of("/\\") + 1);
     if (!nameOk || !zira::ReadFileBytes(chosen, bytes, kHeadCfgLimit) ||
         !zira::CheckWaveBytes(bytes.data(), bytes.size(), shown.c_str(), &info) ||
-        !MakeFolder(m_app.ProgramFile("InkCfg").c_str()) ||
+        !MakeFolder(m_settings.ProgramFile("InkCfg").c_str()) ||
         !plat::WriteFileAtomically(target.c_str(), bytes.data(), bytes.size())) {
         ShowMsgBox(IDS_HEADCFG_REFUSED, MB_OK | MB_ICONERROR);
         return;
     }
     SetWaveInfo(info);
-    m_app.LoadX1001Config(target.c_str());
-    m_app.WriteProfileString("PRINTER", "XPhCfg", name.c_str());
+    m_device.LoadX1001Config(target.c_str());
+    m_settings.SetSettingString("PRINTER", "XPhCfg", name.c_str());
 }
 
 void CTVSetPage::ImportInkCfg() {
-    if (m_app.m_deviceTypeWord == kFixedInkDevice) return;
+    if (m_device.DeviceTypeWord() == kFixedInkDevice) return;
     const CString chosen =
         ChooseFile(TRUE, "Ink Config (*.ifg)|*.ifg||", nullptr,
                    zira::LoadAppString(IDS_INKCFG_TITLE, "Ink configuration file"));
     if (chosen.IsEmpty()) return;
-    CInkFMan &inks = m_app.m_inkCfgMan;
+    CInkFMan &inks = m_params.InkConfig();
     // The bytes read once, checked, and those bytes written: a damaged file changes nothing.
     std::vector<BYTE> bytes;
     const std::string name = FileTitle(chosen.GetString());
@@ -452,7 +464,8 @@ void CTVSetPage::ImportInkCfg() {
         ShowMsgBox(IDS_INKCFG_EXISTS, MB_OK | MB_ICONWARNING);
         return;
     }
-    if (inks.GetFolder().IsEmpty()) inks.ScanFolder((m_app.ProgramFile("INKCFG") + "/").c_str());
+    if (inks.GetFolder().IsEmpty())
+        inks.ScanFolder((m_settings.ProgramFile("INKCFG") + "/").c_str());
     const CString chosenName = m_chosenInk >= 0 ? inks.GetName(m_chosenInk) : CString();
     const CString appliedName = m_appliedInk >= 0 ? inks.GetName(m_appliedInk) : CString();
     if (!MakeFolder(inks.GetFolder()) ||
@@ -473,8 +486,8 @@ void CTVSetPage::ImportInkCfg() {
 }
 
 void CTVSetPage::ExportInkCfg() {
-    if (m_app.m_deviceTypeWord == kFixedInkDevice || m_chosenInk < 0) return;
-    CInkFMan &inks = m_app.m_inkCfgMan;
+    if (m_device.DeviceTypeWord() == kFixedInkDevice || m_chosenInk < 0) return;
+    CInkFMan &inks = m_params.InkConfig();
     const CString name = inks.GetName(m_chosenInk);
     const CString chosen =
         ChooseFile(FALSE, "Ink Config (*.ifg)|*.ifg||", name,

@@ -9,12 +9,19 @@
 
 #include <vector>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class OperatorDesk;
+class AppSettings;
+} // namespace zira
 
 class ZIRA_EXPORT CTVSetPage : public CDialog {
     DECLARE_DYNAMIC(CTVSetPage)
 public:
-    explicit CTVSetPage(CZIRAApp &app, CWnd *parent = nullptr);
+    explicit CTVSetPage(zira::MachineParameters &params, zira::DeviceOperations &device,
+                        zira::OperatorDesk &desk, zira::AppSettings &settings,
+                        CWnd *parent = nullptr);
 
     // The grid and the state display from the application's parameters and head configuration.
     void LoadData();
@@ -75,7 +82,10 @@ private:
     void PlaceGrid();
     void PlaceStates();
 
-    CZIRAApp &m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::OperatorDesk &m_desk;
+    zira::AppSettings &m_settings;
     std::vector<UINT32> m_block;
     CTVPlayCtrl m_grid;
     CQzVTStateCtrl m_state;

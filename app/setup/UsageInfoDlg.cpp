@@ -2,7 +2,10 @@
 
 #include "app/core/NumberedText.h"
 #include "app/core/PrintRecordFile.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "engine/print/KTX.h"
 #include "app/res/SetupInfoRes.h"
 #include "app/setup/UsageInfo.h"
 #include "records/PrinterInfo.h"
@@ -97,11 +100,12 @@ void CUsageInfoDlg::LoadRecords() {
 
 namespace zira {
 
-void RunUsageInfo(CWnd *parent, CZIRAApp &app) {
-    app.m_ktx.UpdateUsageInfo();
-    const tag_Printer_Info *info = app.m_ktx.GetCurPrinterInfo();
+void RunUsageInfo(CWnd *parent, MachineParameters &params, DeviceOperations &device,
+                  const AppSettings &settings) {
+    device.PrintManager().UpdateUsageInfo();
+    const tag_Printer_Info *info = device.PrintManager().GetCurPrinterInfo();
     const BYTE *block = info ? info->usageRecord : nullptr;
-    CUsageInfoDlg dialog(block, app.m_inkNames, app.DataFolder(), parent);
+    CUsageInfoDlg dialog(block, params.InkNames(), settings.DataFolder(), parent);
     dialog.DoModal();
 }
 

@@ -12,7 +12,11 @@
 #include <array>
 #include <string>
 
-class CZIRAApp;
+namespace zira {
+class MachineParameters;
+class DeviceOperations;
+class AppSettings;
+} // namespace zira
 
 class ZIRA_EXPORT CUsageInfoDlg : public CDialog {
     DECLARE_DYNAMIC(CUsageInfoDlg)
@@ -46,5 +50,6 @@ private:
 
 namespace zira {
 // The usage statistics command: the board's counters read, then the dialog.
-ZIRA_EXPORT void RunUsageInfo(CWnd *parent, CZIRAApp &app);
+ZIRA_EXPORT void RunUsageInfo(CWnd *parent, zira::MachineParameters &params,
+                              zira::DeviceOperations &device, const zira::AppSettings &settings);
 } // namespace zira

@@ -156,6 +156,7 @@ void CalibApp::SetUp() {
     P().xDpi = 720.0f;
     P().headOption = 0;
     SmallLayout(P(), Current());
+    calls.UseServices(app->Services());
     zira::SetCalibrationCalls(&calls);
 }
 
@@ -170,7 +171,7 @@ void CalibApp::TearDown() {
 
 CAdjustPage &CalibApp::OpenPage() {
     coretest::MakeHost(host, 1000, 640);
-    page = std::make_unique<CAdjustPage>(&host);
+    page = std::make_unique<CAdjustPage>(&*app, &*app, &*app, &host);
     page->LoadPageData();
     EXPECT_TRUE(page->Create(IDD_ADJUST_PAGE, &host));
     page->MoveWindow(0, 0, 1000, 640);

@@ -74,12 +74,19 @@ class CalibrationInZira : public zira::test::MainWindowOnSim {
 protected:
     void SetUp() override {
         MainWindowOnSim::SetUp();
-        zira::SetMainViews(&views);
-        StartToReady();
+        // StartToReady with the views made once the application is: they take its services.
+        InstallBoard();
+        StartApp();
         if (HasFatalFailure()) return;
+        views = std::make_unique<zira::SetupViews>(app->Services());
+        zira::SetMainViews(views.get());
+        Open();
+        if (HasFatalFailure()) return;
+        window->RunDeviceStartSteps();
+        PumpUntilIdle();
         window->SendMessage(WM_SKINTAB_SELCHANGE, 0, 3);
         PumpUntilIdle();
-        ASSERT_NE(views.MaintView(), nullptr);
+        ASSERT_NE(views->MaintView(), nullptr);
         board->GetMachine().KeepCanvasCells(false);
     }
     void TearDown() override {
@@ -89,7 +96,7 @@ protected:
         zira::SetMainViews(nullptr);
         MainWindowOnSim::TearDown();
     }
-    CAdjustPage &Page() { return views.MaintView()->CalibrationPage(); }
+    CAdjustPage &Page() { return views->MaintView()->CalibrationPage(); }
     HWND PageWindow() { return Page().GetSafeHwnd(); }
     size_t Passes() { return board->GetMachine().CanvasPasses().size(); }
     static CString Text(HWND dialog, int id) {
@@ -98,7 +105,7 @@ protected:
         return text;
     }
 
-    zira::SetupViews views;
+    std::unique_ptr<zira::SetupViews> views;
 };
 
 // Every control of the page and of each step of the wizard takes a click where it shows.

@@ -25,9 +25,10 @@ protected:
         if (HasFatalFailure()) return;
         board->GetMachine().KeepCanvasCells(true);
         calls.real = true;
+        calls.UseServices(app->Services());
         zira::SetCalibrationCalls(&calls);
         coretest::MakeHost(host, 1000, 640);
-        page = std::make_unique<CAdjustPage>(&host);
+        page = std::make_unique<CAdjustPage>(&*app, &*app, &*app, &host);
         page->LoadPageData();
         ASSERT_TRUE(page->Create(IDD_ADJUST_PAGE, &host));
         plat::ui::test::PumpUntilIdle();
@@ -153,7 +154,7 @@ TEST_F(CalibrationOnSim, PrintsAreRefusedWhileAJobPrints) {
         page->SendMessage(WM_COMMAND, command, 0);
     EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "status 2 0"), 4);
     EXPECT_EQ(calls.Count("apply"), 0); // the job that prints keeps its parameters
-    EXPECT_TRUE(screen.queue.empty()); // no chart waits behind the job either
+    EXPECT_TRUE(screen.queue.empty());  // no chart waits behind the job either
     PumpAll();
     ASSERT_EQ(1u, screen.records.size());
     EXPECT_EQ(0u, screen.records[0].result);

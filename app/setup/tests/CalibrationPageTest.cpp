@@ -229,7 +229,7 @@ TEST_F(CalibApp, WhatThePageShowsAndOffers) {
 
 TEST_F(CalibApp, LoadPageDataFollowsTheHeadConfigurationAndTheGrayDefault) {
     app->m_defaultGray = 1;
-    CAdjustPage pg;
+    CAdjustPage pg(&*app, &*app, &*app);
     P().headType = 13;
     P().pulseWidthArg1 = 4201;
     pg.LoadPageData();

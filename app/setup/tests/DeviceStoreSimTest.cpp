@@ -60,7 +60,8 @@ protected:
 };
 
 TEST_F(DeviceStore, TheBlockReachesTheEpromAndTheBcdFileWithTheOperatorsValues) {
-    ASSERT_EQ(zira::StoreResult::kStored, zira::StoreDeviceBlock(*app, Values("Line-3")));
+    ASSERT_EQ(zira::StoreResult::kStored,
+              zira::StoreDeviceBlock(*app, *app, *app, *app, Values("Line-3")));
     const tag_EPROM_DATA &b = app->m_deviceBlock;
     EXPECT_EQ(Bytes(b), board->ReadEprom(0, 0, sizeof b));
     EXPECT_EQ(Bytes(b), FileBytes(Bcd("Line-3")));
@@ -97,7 +98,8 @@ TEST_F(DeviceStore, EachFaultOfTheChainFailsTheStoreAndWritesNoBcd) {
     };
     for (const auto &c : cases) {
         c.inject();
-        EXPECT_EQ(zira::StoreResult::kDeviceFailed, zira::StoreDeviceBlock(*app, Values("Bad")))
+        EXPECT_EQ(zira::StoreResult::kDeviceFailed,
+                  zira::StoreDeviceBlock(*app, *app, *app, *app, Values("Bad")))
             << c.what;
         board->ClearRequestFaults();
         EXPECT_FALSE(std::filesystem::exists(Bcd("Bad"))) << c.what;
@@ -106,7 +108,8 @@ TEST_F(DeviceStore, EachFaultOfTheChainFailsTheStoreAndWritesNoBcd) {
     }
     // A name that would leave the program folder is refused before the device is asked.
     const std::vector<BYTE> before = board->ReadEprom(0, 0, sizeof(tag_EPROM_DATA));
-    EXPECT_EQ(zira::StoreResult::kBadName, zira::StoreDeviceBlock(*app, Values("../escape")));
+    EXPECT_EQ(zira::StoreResult::kBadName,
+              zira::StoreDeviceBlock(*app, *app, *app, *app, Values("../escape")));
     EXPECT_EQ(before, board->ReadEprom(0, 0, sizeof(tag_EPROM_DATA)));
     // A refused erase is a failure.
     board->FailRequests(6, {boardproto::kReqEpromWrite});
@@ -119,7 +122,8 @@ TEST_F(DeviceStore, EachFaultOfTheChainFailsTheStoreAndWritesNoBcd) {
 TEST_F(DeviceStore, TheDialogNeedsTheStoreCodeForStoreAndErase) {
     app->m_machineId = 0x5A3C7;
     app->m_param.machineOptions = 0x202;
-    ASSERT_EQ(zira::StoreResult::kStored, zira::StoreDeviceBlock(*app, Values("Line-3")));
+    ASSERT_EQ(zira::StoreResult::kStored,
+              zira::StoreDeviceBlock(*app, *app, *app, *app, Values("Line-3")));
     std::vector<std::string> titles;
     // The message box on top of the dialog: its title, closed.
     auto closeBox = [&](HWND dialog) {
@@ -131,7 +135,7 @@ TEST_F(DeviceStore, TheDialogNeedsTheStoreCodeForStoreAndErase) {
     };
     auto type = [](HWND d, int id, const char *text) { SetWindowText(GetDlgItem(d, id), text); };
     CSysOptStoreDlg dialog;
-    dialog.Prepare(*app);
+    dialog.Prepare(*app, *app, *app);
     INT_PTR result = 0;
     coretest::WithDialog(
         {[&](HWND d) {
@@ -185,17 +189,17 @@ TEST_F(DeviceStore, TheDialogNeedsTheStoreCodeForStoreAndErase) {
 TEST_F(DeviceStore, TheAccessCommandLocksWhenUnlockedAndAsksWhenLocked) {
     app->m_machineId = 0x5A3C7;
     app->m_access.Enter(2);
-    EXPECT_EQ(0, zira::RunOperatorAccess(nullptr, *app));
+    EXPECT_EQ(0, zira::RunOperatorAccess(nullptr, *app, *app, *app));
     EXPECT_FALSE(app->m_access.AdvancedUnlocked());
     // The simulated machine's settings hold a machine letter: its machine code opens level 3.
-    const zira::AccessCodes codes = zira::AppAccessCodes(*app);
+    const zira::AccessCodes codes = zira::AppAccessCodes(*app, *app);
     ASSERT_FALSE(codes.machine.IsEmpty());
     int level = -1;
     coretest::WithDialog({[&](HWND d) {
                              SetWindowText(GetDlgItem(d, IDC_PW_CODE), codes.machine);
                              PostMessage(d, WM_COMMAND, IDOK, 0);
                          }},
-                         [&] { level = zira::RunOperatorAccess(nullptr, *app); });
+                         [&] { level = zira::RunOperatorAccess(nullptr, *app, *app, *app); });
     EXPECT_EQ(3, level);
     EXPECT_TRUE(app->m_access.AdvancedUnlocked());
 }

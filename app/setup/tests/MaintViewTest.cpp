@@ -56,7 +56,7 @@ protected:
     }
     CMaintView &Make() {
         coretest::MakeHost(host, 1000, 700);
-        view = std::make_unique<CMaintView>();
+        view = std::make_unique<CMaintView>(app->Services());
         view->LoadPageData();
         EXPECT_TRUE(view->CreateView(CRect(0, 0, 1000, 700), &host));
         view->ShowCurPage();
@@ -64,7 +64,8 @@ protected:
         return *view;
     }
     void Register(zira::MaintSlot slot) {
-        zira::RegisterMaintPage(slot, [this] { return std::make_unique<FakePage>(&log); });
+        zira::RegisterMaintPage(
+            slot, [this](const zira::AppServices &) { return std::make_unique<FakePage>(&log); });
     }
     std::vector<std::string> log;
     std::unique_ptr<CMaintView> view;
@@ -159,7 +160,7 @@ TEST_F(MaintViewTest, TheSetUpsMotionMediaHeadAndSystemInformationPages) {
 // The main window's view set makes the view once, passes the access level on and ends it.
 TEST_F(MaintViewTest, TheViewSetMakesAndEndsTheView) {
     coretest::MakeHost(host, 1000, 700);
-    zira::SetupViews views;
+    zira::SetupViews views(app->Services());
     CWnd *made = views.CreateMaintView(&host, CRect(0, 0, 1000, 700));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(views.CreateMaintView(&host, CRect(0, 0, 1000, 700)), made);
@@ -194,7 +195,7 @@ TEST_F(MaintViewTest, TheViewSetRunsTheSetUpsDialogs) {
     zira::RegisterSetupMaintPages();
     P().machineOptions = 0x10;
     coretest::MakeHost(host, 1000, 700);
-    zira::SetupViews views;
+    zira::SetupViews views(app->Services());
     ASSERT_NE(views.CreateMaintView(&host, CRect(0, 0, 1000, 700)), nullptr);
     bool motionShown = false;
     coretest::WithDialog({[&](HWND) {
@@ -241,7 +242,7 @@ TEST_F(MaintViewTest, OnAScreenTheMotionAndVoltagePagesShow) {
     ASSERT_TRUE(screen.Started()) << "Xvfb or the display did not start";
     zira::RegisterSetupMaintPages();
     coretest::MakeHost(host, 1000, 700);
-    zira::SetupViews views;
+    zira::SetupViews views(app->Services());
     ASSERT_NE(views.CreateMaintView(&host, CRect(0, 0, 1000, 700)), nullptr);
     EXPECT_NE(plat::ui::WaitForScreenWindow(host.GetSafeHwnd(), 20000), 0u)
         << "the view did not reach the screen";

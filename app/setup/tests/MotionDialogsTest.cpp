@@ -36,7 +36,7 @@ protected:
 TEST_F(SetupOnSim, MediaPositionGoReachesItsTarget) {
     Start();
     const tag_PRINT_PARAM &p = app->m_param;
-    CMediaPosDlg dialog(*app);
+    CMediaPosDlg dialog(*app, *app, *app);
     ASSERT_TRUE(dialog.Create(IDD_MEDIA_POSITION, &host));
     dialog.ShowWindow(SW_SHOW);
     dialog.m_x = 200;
@@ -101,7 +101,7 @@ TEST_F(SetupOnSim, ThicknessMeasureByMachineKind) {
         app->m_rollCapable = 1;
         app->m_ktx.SetRollOrFlatMode(1);
         const int roll = app->m_ktx.GetRollMode();
-        ThickDialog dialog(*app);
+        ThickDialog dialog(*app, *app, *app, *app);
         dialog.m_detectHeight = 30;
         dialog.m_moveToStart = 1;
         ASSERT_TRUE(dialog.Create(IDD_MEDIA_THICKNESS, &host));
@@ -134,7 +134,7 @@ TEST_F(SetupOnSim, ThicknessMeasureByMachineKind) {
 // prints.
 TEST_F(SetupOnSim, StepTestRunsStopsAndTakesItsFactor) {
     Start();
-    CQzStpTstDlg dialog(*app);
+    CQzStpTstDlg dialog(*app, *app, *app);
     ASSERT_TRUE(dialog.Create(IDD_STEP_TEST, &host));
     dialog.ShowWindow(SW_SHOW);
     EXPECT_EQ(512, dialog.m_nozzles);
@@ -188,7 +188,7 @@ TEST_F(SetupOnSim, StepTestRunsStopsAndTakesItsFactor) {
     EXPECT_EQ("Error:-4", plat::MessageBoxQueue::Shown()[0].text);
     dialog.DestroyWindow();
     // A new dialog takes the profile's values.
-    CQzStpTstDlg again(*app);
+    CQzStpTstDlg again(*app, *app, *app);
     ASSERT_TRUE(again.Create(IDD_STEP_TEST, &host));
     EXPECT_EQ(64, again.m_nozzles);
     EXPECT_EQ(0.5f, again.m_width);

@@ -33,7 +33,7 @@ TEST_F(SetupOnSim, MotionPageSavesWhatTheLevelAllows) {
     Start();
     tag_PRINT_PARAM &p = app->m_param;
     ASSERT_EQ(720.0f, p.xDpi);
-    CMotionPage page(*app);
+    CMotionPage page(*app, *app, *app);
     ASSERT_TRUE(page.Create(IDD_MOTION_PAGE, &host));
     page.ShowWindow(SW_SHOW);
     const Saved saved(p);
@@ -83,7 +83,7 @@ TEST_F(SetupOnSim, MotionPageSavesWhatTheLevelAllows) {
 // beside it (the next control of the template) is.
 TEST_F(SetupOnSim, MotionPageAccessLevels) {
     Start();
-    CMotionPage page(*app);
+    CMotionPage page(*app, *app, *app);
     ASSERT_TRUE(page.Create(IDD_MOTION_PAGE, &host));
     page.ShowWindow(SW_SHOW);
     struct State {
@@ -121,7 +121,7 @@ TEST_F(SetupOnSim, MotionPageAccessLevels) {
 // The move modules and travel ranges measured on the simulated carriage and table.
 TEST_F(SetupOnSim, MotionPageMeasuresTheMachine) {
     Start();
-    CMotionPage page(*app);
+    CMotionPage page(*app, *app, *app);
     ASSERT_TRUE(page.Create(IDD_MOTION_PAGE, &host));
     page.SetAccessLevel(2);
     ASSERT_TRUE(page.MeasureXModule());
@@ -145,7 +145,7 @@ TEST_F(SetupOnSim, MotionPageMeasuresTheMachine) {
 TEST_F(SetupOnSim, MediaHeadPageRangesAndUnits) {
     Start();
     tag_PRINT_PARAM &p = app->m_param;
-    CProMHCtlPage page(*app);
+    CProMHCtlPage page(*app, *app);
     ASSERT_TRUE(page.Create(IDD_MEDIA_HEAD_PAGE, &host));
     page.SetAccessLevel(1, 1);
     const Saved saved(p);
@@ -199,7 +199,7 @@ protected:
 TEST_F(SetupOnSim, MediaHeadPageDetectsTheHeight) {
     Start();
     tag_PRINT_PARAM &p = app->m_param;
-    AnsweredMediaHeadPage page(*app);
+    AnsweredMediaHeadPage page(*app, *app);
     ASSERT_TRUE(page.Create(IDD_MEDIA_HEAD_PAGE, &host));
     page.ShowWindow(SW_SHOW);
     boardsim::HeadHeightMechanics head = Sim().HeadMechanics();
@@ -255,10 +255,10 @@ enum class End { Release, RightClickThenReleaseOff };
 // release, and after a right click followed by a release off the button.
 TEST_F(SetupOnSim, JogsMoveWhileHeldAndStop) {
     Start();
-    CProMHCtlPage page(*app);
+    CProMHCtlPage page(*app, *app);
     ASSERT_TRUE(page.Create(IDD_MEDIA_HEAD_PAGE, &host));
     page.ShowWindow(SW_SHOW);
-    CSysMovDbgDlg debug(*app, 2);
+    CSysMovDbgDlg debug(*app, *app, 2);
     ASSERT_TRUE(debug.Create(IDD_MOTION_DEBUG, &host));
     // Beside the page, above the host, so that the mouse finds its buttons.
     debug.SetWindowPos(nullptr, 620, 0, 0, 0, SWP_NOSIZE);
@@ -333,7 +333,7 @@ TEST_F(SetupOnSim, MotionDebugDisablesWhatTheMachineLacks) {
                           Case{0, p.machineOptions & ~ktx::kOptHeadHeightModule, TRUE, FALSE}}) {
         p.mainCardType = c.cardType;
         p.machineOptions = c.options;
-        CSysMovDbgDlg debug(*app, 1);
+        CSysMovDbgDlg debug(*app, *app, 1);
         ASSERT_TRUE(debug.Create(IDD_MOTION_DEBUG, &host));
         EXPECT_EQ(c.y2, debug.GetDlgItem(1175)->IsWindowEnabled());
         EXPECT_EQ(c.y2, debug.GetDlgItem(IDC_DBG_Y_FLAGS)->IsWindowEnabled());

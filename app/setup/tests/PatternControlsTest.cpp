@@ -78,7 +78,7 @@ protected:
     int kRows = 1;
     std::unique_ptr<tag_PrintHeadOpt> record;
     CDialog host;
-    CChromaticCtrl grid;
+    CChromaticCtrl grid{nullptr}; // the default OEM colours
 };
 
 TEST_F(ChromaticGrid, ShownValuesWriteBackOverTheReference) {

@@ -119,7 +119,7 @@ TEST_F(SysInfoPageOnSim, ShowsTheMachineSetsTheDefaultAndInstalls) {
     if (HasFatalFailure()) return;
     CRipManager &rips = *CImgDataSrc::GetRipMan();
     const int before = rips.GetRipItemCount();
-    CSysInfoPage page(*app);
+    CSysInfoPage page(*app, *app, *app, *app);
     ASSERT_TRUE(page.Create(IDD_SYSINFO_PAGE, &host));
     page.ShowWindow(SW_SHOW);
     CString line;

@@ -304,7 +304,7 @@ TEST(HeadConfigFile, SizeAndClockAreChecked) {
 // microcontrollers, which are told to take them. A value still being typed is taken by Apply.
 TEST_F(SetupOnSim, VoltagePageApplyReachesTheHeadDrivers) {
     Start();
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     ASSERT_TRUE(page.Create(IDD_VOLTAGE_PAGE, &host));
     page.ShowWindow(SW_SHOW);
     page.SetAccessLevel(2);
@@ -345,7 +345,7 @@ TEST_F(SetupOnSim, VoltagePageApplyReachesTheHeadDrivers) {
 // taking of the data takes it. Over the row labels the cursor is a hand.
 TEST_F(SetupOnSim, NarrowVoltagePageScrollsAndEditsInPlace) {
     Start();
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     page.SetPageWidth(260);
     ASSERT_TRUE(page.Create(IDD_VOLTAGE_PAGE, &host));
     page.ShowWindow(SW_SHOW);
@@ -463,7 +463,7 @@ TEST_F(SetupOnSim, VoltagePageRefusesAnInkConfigurationThatDoesNotLoad) {
     }
     ASSERT_EQ(1, app->m_inkCfgMan.ScanFolder((inks.Path() + "/").c_str()));
     app->WriteProfileString("PRINTER", "InkCfg", "Good");
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     ASSERT_TRUE(page.Create(IDD_VOLTAGE_PAGE, &host));
     const CString profile = app->GetProfileString("PRINTER", "InkCfg", "Default");
     const int applied = page.AppliedInkConfig();

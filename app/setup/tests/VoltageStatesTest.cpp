@@ -313,7 +313,7 @@ protected:
 // the drive voltages the waveform set. A click on a head in it highlights that head in the grid.
 TEST_F(VoltageOnSim, StatesShowWhatTheDriversReportAfterAPoll) {
     Start();
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     Open(page);
     CQzVTStateCtrl &states = page.States();
     ASSERT_TRUE(states.HeadAt(0).present);
@@ -348,7 +348,7 @@ TEST_F(VoltageOnSim, StatesShowWhatTheDriversReportAfterAPoll) {
 // short one is refused and the dialog opens again; a pasted one is dealt over the fields.
 TEST_F(VoltageOnSim, HeadSerialDialogGivesVoltages) {
     Start();
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     Open(page);
     CTVPlayCtrl &grid = page.Grid();
     ASSERT_GT(grid.PresentCount(), 0);
@@ -394,7 +394,7 @@ TEST_F(VoltageOnSim, HeadSerialDialogGivesVoltages) {
 TEST_F(VoltageOnSim, HeadConfigurationFilesAreCheckedBeforeTheyAreTaken) {
     Start();
     app->m_param.headType = 22; // heads that take a head configuration text
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     Open(page);
     plat::test::TempFolder outside;
     auto write = [&](const std::string &name, size_t size, const char *code) {
@@ -445,7 +445,7 @@ TEST_F(VoltageOnSim, HeadConfigurationFilesAreCheckedBeforeTheyAreTaken) {
 TEST_F(VoltageOnSim, WaveformHeadsReloadTheirWaveform) {
     Start();
     ASSERT_EQ(10, app->m_param.headType);
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     Open(page);
     page.SetWaveInfo("before");
     page.LoadHeadConfig();
@@ -476,7 +476,7 @@ TEST_F(VoltageOnSim, InkConfigurationsImportAndExport) {
     std::ofstream(inks.Path() + "/Base.ifg", std::ios::binary) << record();
     ASSERT_EQ(1, app->m_inkCfgMan.ScanFolder((inks.Path() + "/").c_str()));
     app->WriteProfileString("PRINTER", "InkCfg", "Base");
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     Open(page);
     ASSERT_EQ(0, page.AppliedInkConfig());
     const std::string good = outside.Path() + "/Added.ifg";
@@ -525,7 +525,7 @@ TEST_F(VoltageOnSim, VoltageAdjustmentButtonByHeadType) {
     tag_Printer_Info *info = app->m_ktx.GetCurPrinterInfo();
     ASSERT_NE(nullptr, info);
     {
-        CTVSetPage page(*app);
+        CTVSetPage page(*app, *app, *app, *app);
         Open(page);
         ASSERT_GT(page.Grid().PresentCount(), 1);
         ASSERT_EQ(1, page.Grid().PresentHead(1));
@@ -537,7 +537,7 @@ TEST_F(VoltageOnSim, VoltageAdjustmentButtonByHeadType) {
         page.DestroyWindow();
     }
     app->m_param.headType = 26;
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     Open(page);
     const struct {
         int off;
@@ -565,7 +565,7 @@ TEST_F(VoltageOnSim, HeadType13OpensItsVoltageAdjustmentAfterAnEdit) {
     app->m_param.headType = 13;
     for (const bool advanced : {false, true}) {
         if (advanced) app->m_access.Enter(zira::kAccessService);
-        CTVSetPage page(*app);
+        CTVSetPage page(*app, *app, *app, *app);
         Open(page);
         ASSERT_FALSE(page.GetDlgItem(IDC_VT_VOLADJ)->IsWindowEnabled());
         ASSERT_GT(page.Grid().PresentCount(), 0);
@@ -581,7 +581,7 @@ TEST_F(VoltageOnSim, ApplyOpensWithThePageFromTheBasicUnlock) {
     Start();
     for (const bool basic : {false, true}) {
         if (basic) app->m_access.Enter(zira::kAccessFactory);
-        CTVSetPage page(*app);
+        CTVSetPage page(*app, *app, *app, *app);
         Open(page); // told level 2
         EXPECT_EQ(basic, page.ApplyEnabled() != FALSE);
         page.SetAccessLevel(zira::kAccessFactory);
@@ -604,7 +604,7 @@ TEST_F(VoltageOnSim, RefusedVoltageUpdateIsSentAgain) {
         p->headType = 16;
         p->driverType = 0;
     }
-    CTVSetPage page(*app);
+    CTVSetPage page(*app, *app, *app, *app);
     Open(page);
     CTVPlayCtrl &grid = page.Grid();
     ASSERT_GT(grid.PresentCount(), 0);
