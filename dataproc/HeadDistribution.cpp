@@ -139,6 +139,33 @@ void ProcSteps::ReleaseJob(JobValues &job) {
     if (m_jobMasks) m_jobMasks->Release();
 }
 
+// The pass buffer's columns per card, where its data ends and the gaps between the cards; false
+// when the cards' columns reach past the pass buffer.
+bool ProcSteps::PlanPassColumns(const JobValues &job, const heads::HeadTypeDesc &type) {
+    const tag_PRINT_PARAM &P = *job.pParam;
+    const ProcParams &o = m_params;
+    // Per card: the columns of its used channels, one after the other.
+    for (int g = 0; g < 4; ++g)
+        m_cardColumnBytes[g] = CardColumnBytes(m_groups, g, o.nColumnBytes);
+    m_leftColumns = 0;
+    if (type.widensGrayColumns && (P.grayWord & 7)) m_leftColumns += P.wideColumnMargin;
+    m_passColumns = job.nColumns + o.nExtraColumns;
+    m_dataEnd = 0;
+    for (int g = 0; g < 4; ++g)
+        if (m_cardColumnBytes[g] > 0)
+            m_dataEnd = std::max(m_dataEnd, size_t(job.adwCardBufOff[g]) +
+                                                size_t(m_passColumns) * m_cardColumnBytes[g]);
+    m_gaps.clear();
+    size_t covered = 0;
+    for (int g = 0; g < 4; ++g) {
+        if (m_cardColumnBytes[g] <= 0) continue;
+        const size_t start = job.adwCardBufOff[g];
+        if (start > covered) m_gaps.push_back({covered, start - covered});
+        covered = std::max(covered, start + size_t(m_passColumns) * m_cardColumnBytes[g]);
+    }
+    return m_dataEnd <= job.nPassBufSize;
+}
+
 bool ProcSteps::PlanChannels(JobValues &job) {
     FreeSlots();
     const tag_PRINT_PARAM &P = *job.pParam;
@@ -182,26 +209,7 @@ bool ProcSteps::PlanChannels(JobValues &job) {
     cj.slotMap = m_nozzleMap.data();
     cj.slotMapSize = int(m_nozzleMap.size());
 
-    // Per card: the columns of its used channels, one after the other.
-    for (int g = 0; g < 4; ++g)
-        m_cardColumnBytes[g] = CardColumnBytes(m_groups, g, o.nColumnBytes);
-    m_leftColumns = 0;
-    if (type.widensGrayColumns && (P.grayWord & 7)) m_leftColumns += P.wideColumnMargin;
-    m_passColumns = job.nColumns + o.nExtraColumns;
-    m_dataEnd = 0;
-    for (int g = 0; g < 4; ++g)
-        if (m_cardColumnBytes[g] > 0)
-            m_dataEnd = std::max(m_dataEnd, size_t(job.adwCardBufOff[g]) +
-                                                size_t(m_passColumns) * m_cardColumnBytes[g]);
-    const bool fits = m_dataEnd <= job.nPassBufSize;
-    m_gaps.clear();
-    size_t covered = 0;
-    for (int g = 0; g < 4; ++g) {
-        if (m_cardColumnBytes[g] <= 0) continue;
-        const size_t start = job.adwCardBufOff[g];
-        if (start > covered) m_gaps.push_back({covered, start - covered});
-        covered = std::max(covered, start + size_t(m_passColumns) * m_cardColumnBytes[g]);
-    }
+    const bool fits = PlanPassColumns(job, type);
 
     // Slots: the word converter writes a pass straight into the pass buffer unless the columns are
     // repeated for X copies; the other head families convert into a slot buffer first.

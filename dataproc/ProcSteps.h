@@ -21,6 +21,10 @@
 #include <mutex>
 #include <vector>
 
+namespace heads {
+struct HeadTypeDesc;
+}
+
 namespace tarnix {
 
 // One print channel of the job's head layout: where its nozzles come from and where its converted
@@ -114,6 +118,7 @@ private:
     // The channels of the job and their slot buffers; false when the memory for them is not
     // there.
     bool PlanChannels(JobValues &job);
+    bool PlanPassColumns(const JobValues &job, const heads::HeadTypeDesc &type);
     // Sizes every open layer's ring to the lines a pass waits for and a few passes more: 0, or
     // kJobRingTooSmall (told to the operator with both sizes) when a ring cannot hold what a
     // pass waits for.
