@@ -179,12 +179,17 @@ boardsim::MachineDescription Board(const tag_PRINT_PARAM &p) {
     m.drivers = (p.channelCount + 3) / 4; // four channels a head-driver board
     // The carriage: its positions rise towards home; the zero switch lies the home offset beyond
     // home, the negative limit just behind it, the positive limit at the far end of the travel.
+    // The origin search looks at the switches every 10 ms of machine time while the carriage
+    // crosses about 5 counts a millisecond, and nothing but the search stops it at the limit; the
+    // switch is as long as the two inches (1440 counts) the homing then moves off it allow, so a
+    // host that looks late by up to 0.28 s of machine time still finds the carriage on it and
+    // the carriage leaves it at its edge, where its counter counts from.
     m.hasAxis = {true, true, true};
     boardsim::AxisMechanics &x = m.axis[0];
     x.countsPerPulse = 1.0 / p.xAccelFactor;
     x.position = kXHome - p.xTravel / 2;
     x.zeroFrom = kXHome + p.xOriginOffset;
-    x.zeroTo = x.zeroFrom + 1000;
+    x.zeroTo = x.zeroFrom + 1400;
     x.highLimit = x.zeroFrom + 1500;
     x.lowLimit = kXHome - p.xTravel - 500;
     // The table (two motors): its zero switch ends 3000 counts above kYZero and reaches over the

@@ -72,12 +72,15 @@ TEST_F(AppOnSim, TheDefaultMachineStartsToInitialisedAndTakesATask) {
 
 // The origin search looks at the zero switches every 10 ms of machine time. A host that looks
 // late (a loaded computer, a machine run faster than real time) finds the table run over its
-// switch to its end stop; the switch reaches over that stop, so the search still sees it and the
-// start homes the carriage and the table where an on-time start does.
+// switch to its end stop; the switch reaches over that stop, so the search still sees it. The
+// carriage, which no end stop holds, crosses more of its switch between two looks; the switch is
+// long enough that a look as late as this one still falls on it. The start homes the carriage
+// and the table where an on-time start does.
 TEST_F(AppOnSim, TheDefaultMachineHomesWhenItsSearchLooksLate) {
-    // 0.8 s of the machine between two looks: the table crosses 80 000 counts, more than its zero
-    // switch is long (the carriage's search still sees its own switch).
-    InstallBoard(80);
+    // 0.38 s of the machine between two looks: the table crosses 38 000 counts, more than its
+    // zero switch is long, and the carriage more counts than a switch of 1000 counts would hold
+    // for this search (it ended "origin not found").
+    InstallBoard(38);
     StartApp();
     Lines lines;
     EXPECT_EQ(0, zira::RunDeviceStart(*app, &lines));
