@@ -6,6 +6,7 @@
 #include "app/core/Automation.h"
 #include "app/core/DataFolder.h"
 #include "app/core/DeviceStart.h"
+#include "app/core/FileDialogWords.h"
 #include "app/core/UsageRecord.h"
 #include "app/res/TextIds.h"
 #include "imgsrc/ImgDataSrc.h"
@@ -152,6 +153,7 @@ BOOL CZIRAApp::LoadLanguagePlugin() {
     if (auto getId = reinterpret_cast<INT (*)()>(GetProcAddress(module, "GetLanguageID")))
         m_languageId = getId();
     m_langModule = module;
+    zira::UseFileDialogWordsOfLanguage();
     return TRUE;
 }
 

@@ -365,11 +365,14 @@ void CZIRADlg::OnSystemReset() {
 
 namespace {
 
-CString ChooseFile(CWnd *owner, BOOL open, const char *extension, const char *filter) {
+// The filter's names in the interface's language.
+CString ChooseFile(CWnd *owner, BOOL open, const char *extension, UINT filterId,
+                   const char *filter) {
+    const CString names = zira::LoadAppString(filterId, filter);
     CFileDialog dialog(open, extension, nullptr,
                        open ? OFN_FILEMUSTEXIST | OFN_HIDEREADONLY
                             : OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                       filter, owner);
+                       names.GetString(), owner);
     if (dialog.DoModal() != IDOK) return CString();
     return dialog.GetPathName();
 }
@@ -377,8 +380,8 @@ CString ChooseFile(CWnd *owner, BOOL open, const char *extension, const char *fi
 } // namespace
 
 void CZIRADlg::OnBackupParameters() {
-    const CString path =
-        ChooseFile(this, FALSE, "*.cbk", "Printer Configuration File(*.cbk)|*.cbk||");
+    const CString path = ChooseFile(this, FALSE, "*.cbk", IDS_FILTER_PARAM_BACKUP,
+                                    "Printer Configuration File(*.cbk)|*.cbk||");
     if (path.IsEmpty()) return;
     if (const int code = App().SaveParamBackup(path)) AddStatusMessage(0, code, nullptr);
 }
@@ -386,15 +389,15 @@ void CZIRADlg::OnBackupParameters() {
 void CZIRADlg::OnLoadParameters() {
     CZIRAApp &app = App();
     if (app.m_printing) return; // the parameters of a running task are not replaced
-    const CString path =
-        ChooseFile(this, TRUE, "*.cbk", "Printer Configuration File(*.cbk)|*.cbk||");
+    const CString path = ChooseFile(this, TRUE, "*.cbk", IDS_FILTER_PARAM_BACKUP,
+                                    "Printer Configuration File(*.cbk)|*.cbk||");
     if (path.IsEmpty()) return;
     if (const int code = app.LoadParamBackup(path)) AddStatusMessage(0, code, nullptr);
 }
 
 void CZIRADlg::OnRegisterReport() {
-    const CString path =
-        ChooseFile(this, FALSE, "*.txt", "Error Report File(*.txt)|*.txt|All File(*.*)|*.*||");
+    const CString path = ChooseFile(this, FALSE, "*.txt", IDS_FILTER_ERROR_REPORT,
+                                    "Error Report File(*.txt)|*.txt|All File(*.*)|*.*||");
     if (path.IsEmpty()) return;
     CString report;
     App().m_ktx.GenerateRegValReport(report);

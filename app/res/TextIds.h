@@ -344,3 +344,22 @@
 // program's own messages and captions, the file dialogs' words and filters.
 #define IDS_TASK_FINISHED 53400
 #define IDS_FILTER_ALL_SUPPORTED 53401
+
+// ---- The file dialogs' own words, the filter names of the program's file dialogs and the date
+// in the title bar.
+#define IDS_FD_OPEN_CAPTION 53900
+#define IDS_FD_SAVE_CAPTION 53901
+#define IDS_FD_FILE_NAME 53902
+#define IDS_FD_FILES_OF_TYPE 53903
+#define IDS_FD_READ_ONLY 53904
+#define IDS_FD_OPEN_BUTTON 53905
+#define IDS_FD_SAVE_BUTTON 53906
+#define IDS_FD_CANCEL_BUTTON 53907
+#define IDS_FD_PATH_MISSING 53908
+#define IDS_FD_FILE_MISSING 53909
+#define IDS_FD_REPLACE_FILE 53910
+#define IDS_FILTER_PARAM_BACKUP 53911
+#define IDS_FILTER_ERROR_REPORT 53912
+#define IDS_FILTER_RIP 53913
+#define IDS_FILTER_INK_CONFIG 53914
+#define IDS_FILTER_ALL_FILES 53915

@@ -1,5 +1,6 @@
 #include "app/setup/SysInfoPage.h"
 
+#include "app/core/AppStrings.h"
 #include "app/core/AppSettings.h"
 #include "app/core/DeviceOperations.h"
 #include "app/core/MachineParameters.h"
@@ -160,8 +161,9 @@ int CSysInfoPage::Install(const std::string &path) {
 
 void CSysInfoPage::InstallRipDriver() {
     const CString title = LoadText(IDS_RIP_OPEN_TITLE);
+    const CString filter = zira::LoadAppString(IDS_FILTER_RIP, "RIP (*.rdv)|*.rdv||");
     CFileDialog dialog(TRUE, "rdv", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       "RIP (*.rdv)|*.rdv||", this);
+                       filter.GetString(), this);
     dialog.m_ofn.lpstrTitle = title.GetString();
     if (dialog.DoModal() != IDOK) return;
     Install(dialog.GetPathName().GetString());

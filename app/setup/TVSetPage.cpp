@@ -418,7 +418,8 @@ void CTVSetPage::LoadHeadConfig() {
         return;
     }
     const CString title = zira::LoadAppString(IDS_HEADCFG_TITLE, "Head configuration file");
-    const CString chosen = ChooseFile(TRUE, "All Files (*.*)|*.*||", nullptr, title);
+    const CString chosen = ChooseFile(
+        TRUE, zira::LoadAppString(IDS_FILTER_ALL_FILES, "All Files (*.*)|*.*||"), nullptr, title);
     if (chosen.IsEmpty()) return;
     const std::string name = FileTitle(chosen.GetString());
     // The title names a file of the program folder: nothing that leaves the folder.
@@ -447,8 +448,8 @@ void CTVSetPage::LoadHeadConfig() {
 void CTVSetPage::ImportInkCfg() {
     if (m_device.DeviceTypeWord() == kFixedInkDevice) return;
     const CString chosen =
-        ChooseFile(TRUE, "Ink Config (*.ifg)|*.ifg||", nullptr,
-                   zira::LoadAppString(IDS_INKCFG_TITLE, "Ink configuration file"));
+        ChooseFile(TRUE, zira::LoadAppString(IDS_FILTER_INK_CONFIG, "Ink Config (*.ifg)|*.ifg||"),
+                   nullptr, zira::LoadAppString(IDS_INKCFG_TITLE, "Ink configuration file"));
     if (chosen.IsEmpty()) return;
     CInkFMan &inks = m_params.InkConfig();
     // The bytes read once, checked, and those bytes written: a damaged file changes nothing.
@@ -490,8 +491,8 @@ void CTVSetPage::ExportInkCfg() {
     CInkFMan &inks = m_params.InkConfig();
     const CString name = inks.GetName(m_chosenInk);
     const CString chosen =
-        ChooseFile(FALSE, "Ink Config (*.ifg)|*.ifg||", name,
-                   zira::LoadAppString(IDS_INKCFG_TITLE, "Ink configuration file"));
+        ChooseFile(FALSE, zira::LoadAppString(IDS_FILTER_INK_CONFIG, "Ink Config (*.ifg)|*.ifg||"),
+                   name, zira::LoadAppString(IDS_INKCFG_TITLE, "Ink configuration file"));
     if (chosen.IsEmpty()) return;
     const std::string own =
         plat::ResolvePath(inks.GetFilePath(FileTitle(chosen.GetString()).c_str()));

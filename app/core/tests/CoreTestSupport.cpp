@@ -1,11 +1,13 @@
 #include "app/core/tests/CoreTestSupport.h"
 
+#include "app/core/FileDialogWords.h"
 #include "app/core/UiThread.h"
 #include "editors/common/tests/EditorTestKit.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/dlgs/FileDialog.h"
 #include "platform/ui/display/Composition.h"
 #include "platform/ui/gdi/SurfaceDC.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -27,10 +29,12 @@ public:
     void SetUp() override {
         m_module = plat::res::LoadScrambledModule((plat::ProgramFolder() + "/Orvatel.dll").c_str());
         ASSERT_NE(m_module, nullptr) << "Orvatel.dll is not in the program folder";
+        zira::UseFileDialogWordsOfLanguage();
         zira::BindUiThread();
     }
     void TearDown() override {
         zira::UnbindUiThread();
+        plat::ui::SetFileDialogWords({});
         if (m_module) plat::res::FreeResourceModule(m_module);
     }
 

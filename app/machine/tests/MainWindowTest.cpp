@@ -280,12 +280,14 @@ TEST_F(MainWindowOnSim, SystemMenuBacksUpAndLoadsParametersThroughTheFileDialog)
             [&] { window->SendMessage(WM_COMMAND, command, 0); }, caption);
     };
     app->m_param.margin = 12.0f;
-    throughDialog(ID_BACKUP_PARAMETERS, "Save As", backup);
+    const std::string save = zira::LoadAppString(IDS_FD_SAVE_CAPTION, "").GetString();
+    const std::string open = zira::LoadAppString(IDS_FD_OPEN_CAPTION, "").GetString();
+    throughDialog(ID_BACKUP_PARAMETERS, save.c_str(), backup);
     ASSERT_TRUE(std::filesystem::exists(backup));
 
     app->m_param.margin = 3.0f;
     const size_t messages = window->Strip().GetMessageCount();
-    throughDialog(ID_LOAD_PARAMETERS, "Open", backup);
+    throughDialog(ID_LOAD_PARAMETERS, open.c_str(), backup);
     EXPECT_EQ(12.0f, app->m_param.margin);
     EXPECT_EQ(12.0f, ktx::PrintParam().margin); // reached the print manager
     EXPECT_EQ(messages, window->Strip().GetMessageCount());
@@ -298,11 +300,69 @@ TEST_F(MainWindowOnSim, SystemMenuBacksUpAndLoadsParametersThroughTheFileDialog)
     damaged[100] ^= 1; // the sum no longer matches
     folder.Write("damaged.cbk", damaged);
     app->m_param.margin = 5.5f;
-    throughDialog(ID_LOAD_PARAMETERS, "Open", folder / "damaged.cbk");
+    throughDialog(ID_LOAD_PARAMETERS, open.c_str(), folder / "damaged.cbk");
     EXPECT_EQ(5.5f, app->m_param.margin);
     EXPECT_EQ(403, window->Strip().GetLastCode());
     EXPECT_NE(-1, window->Strip().GetMessageText().Find("Backup refused"))
         << window->Strip().GetMessageText().GetString();
+}
+
+// The system menu's file dialogs open centred over the main window and speak the interface's
+// language: caption, labels, buttons and the filter's names.
+TEST_F(MainWindowOnSim, FileDialogsOpenCentredOverTheWindowInItsLanguage) {
+    StartToReady();
+    struct Case {
+        UINT command;
+        UINT caption, button, filter;
+        const char *picture;
+    };
+    const Case cases[] = {
+        {ID_BACKUP_PARAMETERS, IDS_FD_SAVE_CAPTION, IDS_FD_SAVE_BUTTON, IDS_FILTER_PARAM_BACKUP,
+         "zira-file-dialog-save"},
+        {ID_LOAD_PARAMETERS, IDS_FD_OPEN_CAPTION, IDS_FD_OPEN_BUTTON, IDS_FILTER_PARAM_BACKUP,
+         "zira-file-dialog-open"},
+        {ID_REGISTER_REPORT, IDS_FD_SAVE_CAPTION, IDS_FD_SAVE_BUTTON, IDS_FILTER_ERROR_REPORT,
+         nullptr},
+    };
+    const auto text = [](HWND w) {
+        char buffer[256] = {};
+        ::GetWindowText(w, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    const auto word = [](UINT id) { return std::string(zira::LoadAppString(id, "").GetString()); };
+    RECT main{};
+    ::GetWindowRect(Hwnd(), &main);
+    for (const Case &c : cases) {
+        const std::string caption = word(c.caption);
+        const std::string filter = word(c.filter);
+        RECT shown{};
+        std::vector<std::string> seen;
+        coretest::WithDialog(
+            {[&](HWND d) {
+                 ::GetWindowRect(d, &shown);
+                 for (int id : {IDOK, IDCANCEL})
+                     seen.push_back(text(::GetDlgItem(d, id)));
+                 // The labels before the name and the type fields.
+                 for (HWND child = ::GetWindow(d, GW_CHILD); child;
+                      child = ::GetWindow(child, GW_HWNDNEXT))
+                     if (::GetDlgCtrlID(child) == IDC_STATIC) seen.push_back(text(child));
+                 char type[256] = {};
+                 const LRESULT at = ::SendDlgItemMessage(d, cmb1, CB_GETCURSEL, 0, 0);
+                 ::SendDlgItemMessage(d, cmb1, CB_GETLBTEXT, static_cast<WPARAM>(at),
+                                      reinterpret_cast<LPARAM>(type));
+                 seen.push_back(type);
+                 if (c.picture) coretest::Picture(d, c.picture);
+             },
+             [](HWND d) { ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }},
+            [&] { window->SendMessage(WM_COMMAND, c.command, 0); }, caption.c_str());
+        ASSERT_FALSE(seen.empty()) << caption;
+        EXPECT_EQ(seen, (std::vector<std::string>{
+                            word(c.button), word(IDS_FD_CANCEL_BUTTON), word(IDS_FD_FILE_NAME),
+                            word(IDS_FD_FILES_OF_TYPE), filter.substr(0, filter.find('|'))}))
+            << caption;
+        EXPECT_NEAR((shown.left + shown.right) / 2, (main.left + main.right) / 2, 1) << caption;
+        EXPECT_NEAR((shown.top + shown.bottom) / 2, (main.top + main.bottom) / 2, 1) << caption;
+    }
 }
 
 // Ink full: the named channels in the strip at level 3 and one tone per channel; exactly 256 is

@@ -2,12 +2,14 @@
 
 #include "platform/ui/dlgs/detail/CommonTemplate.h"
 
+#include "platform/Lifelong.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/ctrl/Controls.h"
 
 #include <algorithm>
+#include <mutex>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -72,7 +74,34 @@ std::vector<std::string> SplitNames(const std::string &text) {
     return names;
 }
 
+struct Words {
+    std::mutex lock;
+    plat::ui::FileDialogWords words;
+};
+
+Words &TheWords() {
+    return plat::Lifelong<Words>();
+}
+
+// A question with the name or path in place of its "%s".
+std::string Question(const std::string &form, const std::string &name) {
+    const size_t at = form.find("%s");
+    return at == std::string::npos ? form : form.substr(0, at) + name + form.substr(at + 2);
+}
+
 } // namespace
+
+void plat::ui::SetFileDialogWords(const FileDialogWords &words) {
+    Words &w = TheWords();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.words = words;
+}
+
+plat::ui::FileDialogWords plat::ui::GetFileDialogWords() {
+    Words &w = TheWords();
+    std::lock_guard<std::mutex> hold(w.lock);
+    return w.words;
+}
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
@@ -106,22 +135,26 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileNa
 CFileDialog::~CFileDialog() = default;
 
 INT_PTR CFileDialog::DoModal() {
+    const plat::ui::FileDialogWords words = plat::ui::GetFileDialogWords();
     m_strTitle = m_ofn.lpstrTitle ? CString(m_ofn.lpstrTitle)
-                                  : CString(m_bOpenFileDialog ? "Open" : "Save As");
+                                  : CString(m_bOpenFileDialog ? words.openCaption.c_str()
+                                                              : words.saveCaption.c_str());
     plat::ui::detail::CommonTemplate t(m_strTitle.str().c_str(), 280, 200);
     auto item = [&t](const char *cls, const char *text, int id, DWORD style, short x, short y,
                      short cx, short cy) { t.Add(cls, text, id, style, x, y, cx, cy); };
     item("Static", "", stc4, SS_LEFT, 7, 7, 266, 10);
     item("ListBox", "", lst1, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 266, 120);
-    item("Static", "File name:", IDC_STATIC, SS_LEFT, 7, 148, 60, 10);
+    item("Static", words.fileName.c_str(), IDC_STATIC, SS_LEFT, 7, 148, 60, 10);
     item("Edit", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 146, 150, 12);
-    item("Static", "Files of type:", IDC_STATIC, SS_LEFT, 7, 166, 60, 10);
+    item("Static", words.filesOfType.c_str(), IDC_STATIC, SS_LEFT, 7, 166, 60, 10);
     item("ComboBox", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 164, 150, 80);
     if (!(m_ofn.Flags & OFN_HIDEREADONLY))
-        item("Button", "Open as read-only", chx1, BS_AUTOCHECKBOX | WS_TABSTOP, 70, 182, 100, 10);
-    item("Button", m_bOpenFileDialog ? "Open" : "Save", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 226,
-         146, 47, 14);
-    item("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 226, 164, 47, 14);
+        item("Button", words.readOnly.c_str(), chx1, BS_AUTOCHECKBOX | WS_TABSTOP, 70, 182, 100,
+             10);
+    item("Button", (m_bOpenFileDialog ? words.openButton : words.saveButton).c_str(), IDOK,
+         BS_DEFPUSHBUTTON | WS_TABSTOP, 226, 146, 47, 14);
+    item("Button", words.cancelButton.c_str(), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 226, 164, 47,
+         14);
     if (!InitModalIndirect(t.Get(), m_pParentWnd)) return -1;
     return CDialog::DoModal();
 }
@@ -142,6 +175,8 @@ BOOL CFileDialog::OnInitDialog() {
     SendDlgItemMessage(cmb1, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SetDlgItemText(edt1, initial.c_str());
     ShowFolder(folder);
+    // Over the window that opened it, as the other dialogs of a program open.
+    CenterWindow();
     if (CWnd *edit = GetDlgItem(edt1)) edit->SetFocus();
     return FALSE;
 }
@@ -251,22 +286,20 @@ std::string CFileDialog::Resolve(const std::string &name) const {
 
 bool CFileDialog::Accept(const std::string &path) {
     const std::string name = NameOf(path);
+    const plat::ui::FileDialogWords words = plat::ui::GetFileDialogWords();
     if (!IsFolder(FolderOf(path).empty() ? "/" : FolderOf(path))) {
-        ::AfxMessageBox((path + "\nPath does not exist.\nCheck the path and try again.").c_str(),
-                        MB_ICONWARNING);
+        ::AfxMessageBox(Question(words.pathMissing, path).c_str(), MB_ICONWARNING);
         return false;
     }
     if (m_bOpenFileDialog) {
         if ((m_ofn.Flags & OFN_FILEMUSTEXIST) && !Exists(path)) {
-            ::AfxMessageBox(
-                (name + "\nFile not found.\nCheck the file name and try again.").c_str(),
-                MB_ICONWARNING);
+            ::AfxMessageBox(Question(words.fileMissing, name).c_str(), MB_ICONWARNING);
             return false;
         }
         return true;
     }
     if ((m_ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path)) {
-        return ::AfxMessageBox((name + " already exists.\nDo you want to replace it?").c_str(),
+        return ::AfxMessageBox(Question(words.replaceFile, name).c_str(),
                                MB_YESNO | MB_ICONWARNING) == IDYES;
     }
     return true;

@@ -4,7 +4,7 @@
 // entered; a typed pattern filters the list; the default extension is added to a name without
 // one. Open can insist that the file exists (OFN_FILEMUSTEXIST); Save asks before replacing a
 // file (OFN_OVERWRITEPROMPT) and wants an existing folder. Several names may be chosen with
-// OFN_ALLOWMULTISELECT ("a.ifg" "b.ifg").
+// OFN_ALLOWMULTISELECT ("a.ifg" "b.ifg"). It opens centred over its owner.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -98,7 +98,27 @@ protected:
 };
 
 namespace plat::ui {
-// The document framework's file-name question answered with this dialog.
+// The words the dialog shows (its default captions, labels, buttons and questions): a program
+// whose interface speaks another language gives its own once, before its first dialog. The
+// questions hold the file's name or path where "%s" stands.
+struct FileDialogWords {
+    std::string openCaption = "Open";
+    std::string saveCaption = "Save As";
+    std::string fileName = "File name:";
+    std::string filesOfType = "Files of type:";
+    std::string readOnly = "Open as read-only";
+    std::string openButton = "Open";
+    std::string saveButton = "Save";
+    std::string cancelButton = "Cancel";
+    std::string pathMissing = "%s\nPath does not exist.\nCheck the path and try again.";
+    std::string fileMissing = "%s\nFile not found.\nCheck the file name and try again.";
+    std::string replaceFile = "%s already exists.\nDo you want to replace it?";
+};
+void SetFileDialogWords(const FileDialogWords &words);
+FileDialogWords GetFileDialogWords();
+
+// The document framework's file-name question answered with this dialog (without a title, with
+// the dialog's own caption).
 BOOL FileDialogPrompt(CString &fileName, BOOL openFileDialog, LPCTSTR filter, LPCTSTR defaultExt,
                       LPCTSTR title);
 } // namespace plat::ui

@@ -111,8 +111,8 @@ BOOL CDocManager::DoPromptFileName(CString &fileName, BOOL openFileDialog, CDocT
     CString filter = tmpl ? tmpl->FileDialogFilter() : CString("All Files (*.*)|*.*||");
     CString ext = tmpl ? tmpl->FilterExtension() : CString();
     if (ext.Left(1) == ".") ext = ext.Mid(1);
-    return plat::ui::PromptFileName(fileName, openFileDialog, filter, ext,
-                                    openFileDialog ? "Open" : "Save As");
+    // No title: the dialog's own caption, in the program's words.
+    return plat::ui::PromptFileName(fileName, openFileDialog, filter, ext, nullptr);
 }
 
 CDocument *CDocManager::OpenDocumentFile(LPCTSTR fileName) {

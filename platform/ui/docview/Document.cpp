@@ -366,7 +366,7 @@ BOOL CDocument::DoSave(LPCTSTR pathName, BOOL replace) {
         CString defaultExt = m_pDocTemplate ? m_pDocTemplate->FilterExtension() : CString();
         if (defaultExt.Left(1) == ".") defaultExt = defaultExt.Mid(1);
         if (!plat::ui::PromptFileName(newName, FALSE, filter, defaultExt,
-                                      replace ? "Save As" : "Save Copy As"))
+                                      replace ? nullptr : "Save Copy As"))
             return FALSE;
     }
     if (!OnSaveDocument(newName)) return FALSE;

@@ -107,7 +107,8 @@ protected:
 namespace plat::ui {
 
 // The file-name question of Open and Save As: fills fileName and returns TRUE when the operator
-// chose a file. filter is in the "Name|*.ext|...||" form, defaultExt without its dot.
+// chose a file. filter is in the "Name|*.ext|...||" form, defaultExt without its dot; a null
+// title leaves the caption to the prompt (its Open or Save As).
 typedef BOOL (*FileNamePrompt)(CString &fileName, BOOL openFileDialog, LPCTSTR filter,
                                LPCTSTR defaultExt, LPCTSTR title);
 // Installs the prompt (the file dialog, or a test's answerer); null: every question is

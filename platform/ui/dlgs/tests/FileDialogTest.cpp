@@ -141,4 +141,44 @@ TEST_F(FileDialogTest, SeveralNamesWithMultipleSelection) {
     EXPECT_EQ(names, (std::vector<std::string>{m_dir / "a.ifg", m_dir / "B.IFG"}));
 }
 
+// A program's own words in place of the layer's, and the dialog centred over the window that
+// opened it.
+TEST_F(FileDialogTest, OpensCentredOverItsOwnerInTheWordsGiven) {
+    const plat::ui::FileDialogWords before = plat::ui::GetFileDialogWords();
+    plat::ui::FileDialogWords words;
+    words.openCaption = "打开";
+    words.fileName = "文件名:";
+    words.openButton = "打开(&O)";
+    words.fileMissing = "找不到文件 %s。";
+    plat::ui::SetFileDialogWords(words);
+    HWND owner = CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 50, 800, 600, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "*.ifg|*.ifg||", CWnd::FromHandle(owner));
+    dialog.m_ofn.lpstrInitialDir = m_dir.Path().c_str();
+    RECT shown{};
+    std::vector<std::string> texts;
+    g_steps.Add([&](HWND d) {
+        GetWindowRect(d, &shown);
+        char text[64] = {};
+        GetWindowText(d, text, sizeof text);
+        texts.push_back(text);
+        GetDlgItemText(d, IDOK, text, sizeof text);
+        texts.push_back(text);
+    });
+    Type("missing.ifg");
+    Ok();
+    g_steps.Add([](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    EXPECT_EQ(g_steps.Run(dialog), IDCANCEL);
+    plat::ui::SetFileDialogWords(before);
+    EXPECT_EQ(texts, (std::vector<std::string>{"打开", "打开(&O)"}));
+    const auto boxes = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "找不到文件 missing.ifg。");
+    EXPECT_NEAR((shown.left + shown.right) / 2, 100 + 400, 1);
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, 50 + 300, 1);
+    DestroyWindow(owner);
+}
+
 } // namespace
