@@ -76,13 +76,17 @@ int ToolIndex(UINT id) {
     return -1;
 }
 
-// The build date as the title shows it: month abbreviation, day, year.
+// The build date as the title shows it, in figures (year-month-day): the compiler's English month
+// name would be the only English word of the title.
 CString BuildDate() {
+    static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     char month[4] = {};
     int day = 0, year = 0;
     std::sscanf(__DATE__, "%3s %d %d", month, &day, &year);
+    const char *found = std::strstr(kMonths, month);
+    const int number = found ? static_cast<int>(found - kMonths) / 3 + 1 : 0;
     CString text;
-    text.Format("%s %d %d", month, day, year);
+    text.Format("%d-%02d-%02d", year, number, day);
     return text;
 }
 

@@ -322,9 +322,9 @@ void WriteOem(Writer &w) {
     std::error_code ec;
     std::filesystem::create_directories(w.Path("oem"), ec);
     const char *const values[][3] = {
-        {"VEK", "AppTitle", "ZIRA Printer Control"},
-        {"VEK", "AppDes", "Simulated UV flatbed"},
-        {"VEK", "MachType", "UV flatbed (simulated)"},
+        {"VEK", "AppTitle", "ZIRA 打印控制系统"},
+        {"VEK", "AppDes", "模拟 UV 平板机"},
+        {"VEK", "MachType", "UV 平板机(模拟)"},
         {"VEK", "MsgTitle", "ZIRA"},
         {"VEK", "InkCfg", "Default"},
         {"UIOPT", "TitleFont", "Arial"},

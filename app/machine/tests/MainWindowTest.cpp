@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ TEST_F(MainWindowOnSim, StartUpListsEachStepAndEndsReady) {
     }
     EXPECT_EQ(0, window->IsStartingUp());
     EXPECT_EQ(1, window->IsConnected());
+    // The title: the machine's own name and the build date in figures, no English word.
+    char title[128] = {};
+    ::GetWindowText(Hwnd(), title, sizeof title);
+    EXPECT_TRUE(std::regex_match(title, std::regex("ZIRA 打印控制系统 \\[\\d{4}-\\d{2}-\\d{2}\\]")))
+        << title;
     EXPECT_TRUE(::IsWindowEnabled(Hwnd()));
     EXPECT_TRUE(window->ToolButton(zira::kIdPrint)->IsWindowEnabled());
     EXPECT_FALSE(window->ToolButton(zira::kIdStop)->IsWindowEnabled());
