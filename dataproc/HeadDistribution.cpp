@@ -90,6 +90,9 @@ void ProcSteps::FreeSlots() {
     for (int ch = 0; ch < kSlotCount; ++ch) {
         m_slots[ch].inBytes = m_slots[ch].outBytes = 0;
         m_direct[ch] = false;
+        m_slotLines[ch].plan = nullptr;
+        m_slotLines[ch].onConvert = false;
+        m_slotLines[ch].lines.clear();
     }
     m_channels.clear();
 }
@@ -272,8 +275,8 @@ bool ProcSteps::PlanChannels(JobValues &job) {
     return reserved;
 }
 
-void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d,
-                         bool mirrorLayout, int randomShift) {
+void ProcSteps::PlanSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d,
+                         bool mirrorLayout) {
     const tag_PRINT_PARAM &P = *job.pParam;
     const ProcParams &o = m_params;
     const HeadWindow &hw = o.head[cp.colour][cp.head];
@@ -288,6 +291,8 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
     const bool spot = (cp.role & 6) && !(cp.role & 1);
     const bool split = job.bHeadGroupSplit;
     BYTE *in = m_slots[cp.channel].in.Data();
+    std::vector<PlannedLine> &planned = m_slotLines[cp.channel].lines;
+    planned.clear();
     const size_t lineLen = size_t(m_lineLen);
     const int y = m_geo.y;
     const int groups = job.bCardGroupsInTurn ? std::max(job.nCardGroups, 1) : 1;
@@ -303,7 +308,6 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
     nl.pass = n;
     nl.phase = int(n % unsigned(Py));
     nl.direction = d;
-    std::fill(m_lineUse[cp.channel].begin(), m_lineUse[cp.channel].end(), 0);
     for (int j = 0; j < mCeil; ++j) {
         const int k = cp.row + rows * j;
         if (k >= perRow) break;
@@ -352,39 +356,22 @@ void ProcSteps::FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int 
         const int imageLine = groups > 1 ? line * groups + groupRank : line;
         const BYTE *src =
             prints ? GetLineData(job, imageLine, cp.plane, cp.role, cp.head, 0) : nullptr;
-        if (!src) {
-            std::memset(dst, 0, lineLen);
-            continue;
+        PlannedLine &pl = planned.emplace_back();
+        pl.row = dest;
+        pl.nozzle = j;
+        if (!src) continue;
+        // A skewed line is put together in one buffer for every line: it is copied at once.
+        if (src == m_skewLine.data()) {
+            std::memcpy(dst, src, lineLen);
+            src = dst;
         }
-        std::memcpy(dst, src, lineLen);
-        nl.data = dst;
-        nl.imageLine = imageLine;
-        nl.nozzle = k;
-        nl.windowRow = w;
-        nl.stage = stage;
-        nl.overJet = overJet;
-        m_ink.MaskInkDecData(nl.data, nl.bytes, nl.colour, nl.head, nl.nozzle, 0);
-        auto spotMask = [&] {
-            m_spots.MaskSpotData(nl.data, nl.bytes, nl.imageLine, UINT32(cp.role), nl.colour,
-                                 nl.head, nl.windowRow, m_geo.xStart);
-        };
-        if (!job.pCustomMask) {
-            if (spot) {
-                spotMask();
-            } else if (m_params.nFeatherLead > 0 && !m_masks->PassMaskOn()) {
-                if (cp.role != 1) spotMask();
-                m_masks->FeatherProc(nl);
-            } else {
-                m_masks->MaskPrintData(nl, randomShift);
-            }
-        } else {
-            m_masks->OemCustomMask(nl);
-        }
-        if (overJet != 0) m_masks->OverJetProc(nl);
-        // Channel-selective colour bars fire only the nozzles whose lines print something.
-        if (job.bBarSelective && size_t(j) < m_lineUse[cp.channel].size() &&
-            std::any_of(dst, dst + lineLen, [](BYTE b) { return b != 0; }))
-            m_lineUse[cp.channel][size_t(j)] = 255;
+        pl.src = src;
+        pl.line = nl;
+        pl.line.imageLine = imageLine;
+        pl.line.nozzle = k;
+        pl.line.windowRow = w;
+        pl.line.stage = stage;
+        pl.line.overJet = overJet;
     }
 }
 
@@ -435,6 +422,7 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
 
     int pending = 0;
     const bool threads = pool.Running();
+    const bool onConvert = FillsOnConvertThreads(job);
     for (const ChannelPlan &cp : m_channels) {
         ChannelSlot &slot = pool.Slot(cp.channel);
         const int cardBytes = m_cardColumnBytes[cp.card];
@@ -450,7 +438,13 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
             continue;
         }
         anyEnabled = true;
-        FillSlot(job, cp, n, d, mirrorLayout, shift);
+        PlanSlot(job, cp, n, d, mirrorLayout);
+        SlotLines &lines = m_slotLines[cp.channel];
+        lines.plan = &cp;
+        lines.randomShift = shift;
+        lines.xStart = m_geo.xStart;
+        lines.onConvert = threads && onConvert;
+        if (!lines.onConvert) FillSlot(job, cp.channel, kMaxConvertThreads);
         slot.pIn = m_slots[cp.channel].in.Data();
         slot.bReverse = cp.reverse;
         slot.nColour = cp.colour;
@@ -587,6 +581,8 @@ void ProcSteps::Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan 
 int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlot &s) {
     const tag_PRINT_PARAM *P = job.pParam;
     if (!P || !s.pIn || !s.pOut) return 0;
+    if (slotIndex >= 0 && slotIndex < kSlotCount && m_slotLines[slotIndex].onConvert)
+        FillSlot(job, slotIndex, thread);
     const ConvertSettings &cs = job.pPool->Settings();
     const ConvertJob &cj = m_convert;
     tag_PASSIMG_DES *des = m_current;

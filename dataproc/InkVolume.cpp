@@ -164,6 +164,12 @@ void InkVolCtl::MaskInkDecData(BYTE *line, int bytes, int colour, int head, int 
 
 void InkVolCtl::FeatherInkMaskData(BYTE *line, int bytes, int colour, int head, int featherLine,
                                    int side) const {
+    FeatherInkMaskData(line, bytes, colour, head, featherLine, side, m_saved.data(),
+                       SavedLineBytes());
+}
+
+void InkVolCtl::FeatherInkMaskData(BYTE *line, int bytes, int colour, int head, int featherLine,
+                                   int side, const BYTE *saved, int savedBytes) const {
     const int L = FeatherLevel(colour, head, side);
     if (!line || bytes <= 0 || L == 0 || m_rows <= 0) return;
     const int row = ((featherLine % m_rows) + m_rows) % m_rows;
@@ -175,9 +181,9 @@ void InkVolCtl::FeatherInkMaskData(BYTE *line, int bytes, int colour, int head, 
         return;
     }
     // Only as far as the saved copy reaches.
-    const int n = std::min(bytes, SavedLineBytes());
+    const int n = saved ? std::min(bytes, savedBytes) : 0;
     for (int i = 0; i < n; ++i)
-        line[i] = BYTE(line[i] | (p[i % kPatternBytes] & m_saved[size_t(i)]));
+        line[i] = BYTE(line[i] | (p[i % kPatternBytes] & saved[size_t(i)]));
 }
 
 } // namespace tarnix

@@ -47,6 +47,9 @@ public:
     // mask took away; the caller saves the unmasked line there before masking it.
     void FeatherInkMaskData(BYTE *line, int bytes, int colour, int head, int featherLine,
                             int side) const;
+    // The same with the caller's own saved copy of savedBytes bytes (a thread of its own each).
+    void FeatherInkMaskData(BYTE *line, int bytes, int colour, int head, int featherLine, int side,
+                            const BYTE *saved, int savedBytes) const;
     BYTE *SavedLine() { return m_saved.data(); }
     int SavedLineBytes() const { return int(m_saved.size()); }
 

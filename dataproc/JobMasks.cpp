@@ -102,10 +102,17 @@ void JobMasks::MaskPrintData(NozzleLine &l, int) {
     if (m_passMaskOn) m_pass.MaskPrintData(l.data, l.bytes, 0, l.imageLine, l.head, l.windowRow, 0);
 }
 
-void JobMasks::SaveLine(const NozzleLine &l) const {
-    if (m_ink && l.data)
-        std::memcpy(m_ink->SavedLine(), l.data,
-                    size_t(std::clamp(l.bytes, 0, m_ink->SavedLineBytes())));
+bool JobMasks::ModuleMasksLines() const {
+    return m_module && m_module->SrcDataLineMask;
+}
+
+void JobMasks::SaveLine(NozzleLine &l) const {
+    if (!m_ink || !l.data) return;
+    if (!l.saved) {
+        l.saved = m_ink->SavedLine();
+        l.savedBytes = m_ink->SavedLineBytes();
+    }
+    std::memcpy(l.saved, l.data, size_t(std::clamp(l.bytes, 0, l.savedBytes)));
 }
 
 void JobMasks::FeatherProc(NozzleLine &l) {
@@ -113,7 +120,8 @@ void JobMasks::FeatherProc(NozzleLine &l) {
     SaveLine(l);
     int at = 0, side = 0;
     if (m_feather.FeatherProc(l.data, l.windowRow, l.bytes, unsigned(l.colour), 0, &at, &side) && m_ink)
-        m_ink->FeatherInkMaskData(l.data, l.bytes, l.colour, l.head, at, side);
+        m_ink->FeatherInkMaskData(l.data, l.bytes, l.colour, l.head, at, side, l.saved,
+                                  l.savedBytes);
 }
 
 void JobMasks::OemCustomMask(NozzleLine &l) {
@@ -127,7 +135,7 @@ void JobMasks::OverJetProc(NozzleLine &l) {
                         h > 0 ? m_overJetCount[c][h - 1] : -1) &&
         m_ink)
         m_ink->FeatherInkMaskData(l.data, l.bytes, l.colour, l.head, std::abs(l.overJet),
-                                  l.overJet >= 0 ? 1 : 0);
+                                  l.overJet >= 0 ? 1 : 0, l.saved, l.savedBytes);
 }
 
 } // namespace tarnix

@@ -36,6 +36,8 @@ public:
     // The outside mask module that planned the job's geometry masks the source lines itself (null:
     // the processor's own pass mask).
     void SetModule(const MaskModule *module) { m_module = module; }
+    // The outside module masks the lines: it is called from one thread only.
+    bool ModuleMasksLines() const;
     // Every mask of the job is dropped.
     void Release();
 
@@ -60,7 +62,7 @@ private:
     InkVolCtl *m_ink = nullptr;
     const MaskModule *m_module = nullptr;
     // Keeps the unmasked line for the ink level that brings some of its dots back.
-    void SaveLine(const NozzleLine &line) const;
+    void SaveLine(NozzleLine &line) const;
     // Over-jet: per colour and head the overlap rows and over-jet nozzle counts.
     int m_zoneRows[16][8] = {};
     int m_overJetCount[16][8] = {};

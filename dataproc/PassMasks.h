@@ -22,6 +22,10 @@ struct NozzleLine {
     unsigned pass = 0;
     int overJet = 0;    // over-jet distance: minus the nozzles before a stacked head's window
     int direction = 0;
+    // Where a mask keeps the unmasked line (a scratch of the filling thread's own, at least the
+    // ink volume control's saved-line size); null: the ink volume control's own.
+    BYTE *saved = nullptr;
+    int savedBytes = 0;
 };
 
 class PassMasks {

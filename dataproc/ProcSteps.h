@@ -42,6 +42,25 @@ struct ChannelPlan {
     size_t offset = 0;   // byte offset of the channel's column 0 in the pass buffer
 };
 
+// One nozzle line of a channel's slot as the distribution planned it for the pass: the slot row it
+// fills, the image line it is copied from and what the masks see of it.
+struct PlannedLine {
+    int row = 0;               // slot row
+    int nozzle = 0;            // the nozzle's place among its row's nozzles
+    const BYTE *src = nullptr; // null: a blank row; the slot row itself: already copied there
+    NozzleLine line;           // data and the saved-line scratch are set when it is filled
+};
+
+// A channel's planned lines for the pass and who fills them. The image lines stay where the layer's
+// ring holds them until the pass is collected.
+struct SlotLines {
+    const ChannelPlan *plan = nullptr;
+    std::vector<PlannedLine> lines;
+    int randomShift = 0;
+    int xStart = 0;
+    bool onConvert = false; // the convert thread fills the slot before converting it
+};
+
 class ProcSteps : public JobSteps {
 public:
     // Dot density of the colour bars, percent.
@@ -133,8 +152,15 @@ private:
     void AngledBarMask(const JobValues &job, const ChannelPlan &cp); // into m_barColumn
     void FreeSlots();
     void Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des);
-    void FillSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d, bool mirrorLayout,
-                  int randomShift);
+    // The lines of a channel's slot for the pass, their image lines looked up (on the distributing
+    // thread: the layers' rings are not shared).
+    void PlanSlot(JobValues &job, const ChannelPlan &cp, unsigned n, int d, bool mirrorLayout);
+    // Copies and masks the planned lines into the channel's slot, with the saved-line scratch of
+    // `scratch` (a convert thread's number, or kMaxConvertThreads for the distributing thread).
+    void FillSlot(const JobValues &job, int channel, int scratch);
+    // Whether the convert threads may fill the slots: the masks are the job's own and no outside
+    // module masks the lines.
+    bool FillsOnConvertThreads(const JobValues &job) const;
     void Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp, ChannelSlot &slot,
                  size_t at, bool forward);
     void SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabled, bool barsBefore,
@@ -175,6 +201,8 @@ private:
     ChannelSlots m_slots[kSlotCount];
     bool m_direct[kSlotCount] = {}; // converted straight into the pass buffer
     std::vector<BYTE> m_scratch[kMaxConvertThreads]; // per convert thread
+    SlotLines m_slotLines[kSlotCount];
+    std::vector<BYTE> m_savedLines[kMaxConvertThreads + 1]; // per filling thread
     std::vector<BYTE> m_skewLine;
     std::vector<int> m_nozzleMap;   // byte converter: nozzle position of every slot line
     tag_PASSIMG_DES *m_current = nullptr; // the pass whose column range the converters widen

@@ -441,6 +441,45 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ResumedJob,
                                            Resumed{"StoredTwoPassJob", 2, 300, 4, true}),
                          [](const auto &test) { return std::string(test.param.name); });
 
+// The convert threads fill their slots before converting them, each keeping unmasked lines in a
+// scratch of its own: eight threads send the same passes, byte for byte, as the distributing
+// thread filling and converting every slot itself. Feather zone ink factors bring back dots from
+// the saved lines in the feathered and stacked-head jobs.
+class ThreadedFill : public SmallPrinter, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ThreadedFill, EightConvertThreadsSendWhatTheDistributingThreadAloneSends) {
+    ProcAccess::SetProcessors(proc, 16);
+    Arrange(GetParam());
+    auto table = std::make_unique<tag_InkJetVolTbl>();
+    for (auto &colour : table->head)
+        for (ktx::InkVolHead &h : colour) {
+            h.headFactor = 1.0f;
+            h.startFeatherFactor = 0.5f;
+            h.endFeatherFactor = 1.5f;
+        }
+    param->inkVolTable = table.get();
+    ASSERT_EQ(ProcAccess::Pool(proc).Layout().nThreads, 8);
+    const auto threaded = RunJob(proc, record);
+    ProcAccess::Pool(proc).Stop();
+    const auto alone = RunJob(proc, record);
+    param->inkVolTable = nullptr;
+    ASSERT_GT(alone.size(), 2u);
+    ASSERT_EQ(threaded.size(), alone.size());
+    for (const auto &[n, pass] : alone) {
+        ASSERT_TRUE(threaded.count(n)) << "pass " << n;
+        EXPECT_TRUE(threaded.at(n).bytes == pass.bytes) << "pass " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, ThreadedFill,
+    ::testing::Values(Case{"Feathered", 2, true, false, 1, false, 1, 4},
+                      Case{"TwoWindowsFeathered", 2, true, false, 1, false, 2, 1},
+                      Case{"StackedHeads", 2, true, false, 1, false, 1, 0, false, 2},
+                      Case{"CyclesFeathered", 2, true, false, 1, false, 1, 1, false, 1, false, -1,
+                           1}),
+    [](const auto &test) { return std::string(test.param.name); });
+
 // The layers read ahead by what the heads span, not a fixed 50 inches.
 TEST_F(SmallPrinter, TheRingLengthComesFromTheHeads) {
     Arrange(kPlainJob, 3000);
