@@ -276,6 +276,33 @@ TEST_F(PrintScreenOnSim, AJobListGoingWhileItsJobPrintsEndsTheRunFirst) {
     EXPECT_EQ(nullptr, views.PrintScreen());
 }
 
+// The work view in its two layouts: a flatbed's X and Y origin fields, and a machine without a
+// Y origin's X field alone.
+TEST_F(PrintScreenOnSim, TheWorkViewShowsTheOriginsOfItsMachine) {
+    StartProgram();
+    SwitchTab(2);
+    const INT32 kind = app->m_param.machineKind;
+    struct Case {
+        INT32 kind;
+        bool yOrigin;
+        const char *picture;
+    };
+    for (const Case &c : {Case{ktx::kMachineFlatbed, true, "zira-work-view-xy"},
+                          Case{0, false, "zira-work-view-x"}}) {
+        app->m_param.machineKind = c.kind;
+        CWorkView panel(app.get());
+        ASSERT_TRUE(panel.CreatePanel(window->CurrentView()));
+        panel.ShowWindow(SW_SHOW);
+        plat::ui::test::PumpUntilIdle();
+        EXPECT_EQ(c.yOrigin, panel.YOriginShown()) << c.picture;
+        EXPECT_EQ(c.yOrigin, panel.GetDlgItem(IDC_WV_ORIGIN_Y) != nullptr) << c.picture;
+        EXPECT_NE(nullptr, panel.GetDlgItem(IDC_WV_ORIGIN_X)) << c.picture;
+        coretest::Picture(panel.GetSafeHwnd(), c.picture);
+        panel.DestroyWindow();
+    }
+    app->m_param.machineKind = kind;
+}
+
 } // namespace
 
 } // namespace zira::test

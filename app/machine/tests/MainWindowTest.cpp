@@ -371,6 +371,20 @@ TEST_F(MainWindowOnSim, FileDialogsOpenCentredOverTheWindowInItsLanguage) {
     }
 }
 
+// The about box, opened by the window's system command, over the main window.
+TEST_F(MainWindowOnSim, AboutBoxOpensOverTheWindow) {
+    StartToReady();
+    bool shown = false;
+    coretest::WithDialog(
+        {[&](HWND d) {
+             shown = true;
+             coretest::Picture(d, "zira-about");
+         },
+         [](HWND d) { plat::ui::test::Click(d, IDOK); }},
+        [&] { window->SendMessage(WM_SYSCOMMAND, 16, 0); }, "关于 ZIRA");
+    EXPECT_TRUE(shown);
+}
+
 // Ink full: the named channels in the strip at level 3 and one tone per channel; exactly 256 is
 // "Ink Full!" at 1800 Hz. The alarm thread's tones, on the stepped clock.
 TEST_F(MainWindowOnSim, InkFullNamesTheChannelsAndSoundsTheirTones) {
