@@ -21,6 +21,8 @@ public:
     static constexpr int kColumns = 8;
     static constexpr int kCell = 64;
     static constexpr int kRow = 23;
+    // The width that shows every column with its closing line, without scrolling.
+    static constexpr int kFullWidth = (kColumns + 2) * kCell + 1;
     static constexpr UINT kLeftButton = 8929;
     static constexpr UINT kRightButton = 8930;
     static const float kFractions[kColumns];

@@ -175,6 +175,11 @@ BOOL CAdjustPage::OnInitDialog() {
     m_grid.SubclassDlgItem(IDC_CHROMATIC_GRID, this);
     m_grid.ModifyStyle(0, WS_HSCROLL | WS_VSCROLL);
     m_ruler.SubclassDlgItem(IDC_STEP_RULER, this);
+    // Every column in view: the page leaves the ruler its row.
+    CRect ruler;
+    m_ruler.GetClientRect(&ruler);
+    m_ruler.SetWindowPos(nullptr, 0, 0, CASetpCtrl::kFullWidth, ruler.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER);
     RefreshControls();
     const int edits[3] = {IDC_BIDIR_LEVEL1, IDC_BIDIR_LEVEL2, IDC_BIDIR_LEVEL3};
     const int hot[3] = {IDC_HOT_LEVEL1, IDC_HOT_LEVEL2, IDC_HOT_LEVEL3};

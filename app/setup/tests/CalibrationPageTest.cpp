@@ -227,6 +227,25 @@ TEST_F(CalibApp, WhatThePageShowsAndOffers) {
     }
 }
 
+// The step ruler shows all its columns without scroll buttons, and no other control of the page
+// lies over it.
+TEST_F(CalibApp, TheStepRulerHasTheRowItNeeds) {
+    CAdjustPage &pg = OpenPage();
+    EXPECT_EQ(pg.m_ruler.ScrollMax(), 0);
+    EXPECT_FALSE(pg.m_ruler.RightButton().GetSafeHwnd() &&
+                 pg.m_ruler.RightButton().IsWindowVisible());
+    CRect ruler;
+    pg.m_ruler.GetWindowRect(&ruler);
+    EXPECT_GE(ruler.Width(), (CASetpCtrl::kColumns + 2) * CASetpCtrl::kCell);
+    for (HWND child = ::GetWindow(pg.GetSafeHwnd(), GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == pg.m_ruler.GetSafeHwnd() || !::IsWindowVisible(child)) continue;
+        CRect other, both;
+        ::GetWindowRect(child, &other);
+        EXPECT_FALSE(both.IntersectRect(&ruler, &other)) << "control " << ::GetDlgCtrlID(child);
+    }
+}
+
 TEST_F(CalibApp, LoadPageDataFollowsTheHeadConfigurationAndTheGrayDefault) {
     app->m_defaultGray = 1;
     CAdjustPage pg(&*app, &*app, &*app);
