@@ -24,8 +24,12 @@ namespace {
 constexpr size_t kReceiveBuffer = 1u << 20;
 // How often a wait on a socket looks at the run flag.
 constexpr int kRunFlagPollMs = 100;
-// How often a job that waits for a busy printer asks again.
+// How often a job that waits for a busy printer asks again, and how often a printer that cannot
+// print is asked whether it can.
 constexpr int kBusyRetryMs = 250;
+// Why the port is not listened on while the printer cannot print.
+constexpr const char *kNotReady =
+    "Network receiver: the printer is not initialised; RIPs' connections are refused until it is";
 
 std::string Format(const char *format, long value) {
     char text[128];
@@ -42,9 +46,9 @@ std::string Trimmed(const std::string &text) {
 } // namespace
 
 NetPrintThread::NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message,
-                               FaultCall fault)
+                               FaultCall fault, ReadyCall ready)
     : m_settings(std::move(settings)), m_job(std::move(job)), m_message(std::move(message)),
-      m_fault(std::move(fault)) {}
+      m_fault(std::move(fault)), m_ready(std::move(ready)) {}
 
 NetPrintThread::~NetPrintThread() {
     Stop();
@@ -88,8 +92,11 @@ bool NetPrintThread::Start() {
         m_spool.CloseNetSpool();
         return false;
     }
-    // A port another program holds now may be freed later: the thread tries again.
-    if (!Listen(true))
+    // A port another program holds now may be freed later: the thread tries again. A printer
+    // that cannot print yet takes no connection; the thread listens once it can.
+    if (m_ready && !m_ready())
+        Message(kNotReady);
+    else if (!Listen(true))
         Message(Format("Network receiver: trying port %ld again every ", m_settings.port) +
                 Format("%ld s", std::max(1, m_settings.listenRetryMs / 1000)));
     m_run = true;
@@ -173,9 +180,26 @@ int NetPrintThread::WaitReadable(int fd, int timeoutMs, int job) {
     return -2;
 }
 
+bool NetPrintThread::PrinterReady() {
+    if (!m_ready || m_ready()) return true;
+    if (m_listen >= 0) {
+        // Whoever waits in the listen queue is refused with the port.
+        close(m_listen);
+        m_listen = -1;
+        m_port = 0;
+        Message(kNotReady);
+    }
+    return false;
+}
+
 void NetPrintThread::Run() {
     bool told = m_listen < 0;
     while (m_run) {
+        if (!PrinterReady()) {
+            told = true;
+            Pause(kBusyRetryMs);
+            continue;
+        }
         if (m_listen < 0) {
             if (!Listen(false)) {
                 Pause(std::max(m_settings.listenRetryMs, 1));
@@ -184,7 +208,8 @@ void NetPrintThread::Run() {
             if (told) Message(Format("Network receiver: listening on port %ld", m_port.load()));
             told = false;
         }
-        if (WaitReadable(m_listen, -1) != 1) continue;
+        // Woken now and then to ask whether the printer can still print.
+        if (WaitReadable(m_listen, kBusyRetryMs) != 1) continue;
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int connection =

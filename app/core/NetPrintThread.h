@@ -3,13 +3,15 @@
 // job (the main window answers it), and when it was started streams the raster into the spool,
 // where the image source reads it on the print side. One connection is served at a time.
 //
-// What the sender learns: while the printer is busy its job waits, unread, and so do the senders
-// behind it (in the listen queue); a job that was taken keeps its connection until the job has
-// ended, so that a sender that waits for the printer's end of the connection (the CUPS socket
-// backend, nc) ends with its job. A printed job's connection is closed gently; one that was
-// refused or did not print is reset, so that a sender still writing sees its write fail. A
-// raster that stops arriving for the stall time-out, or a connection that ends before the raster
-// the request announced is whole, ends its job aborted (the fault call).
+// What the sender learns: while the printer cannot print (not initialised) the port is not
+// listened on, so that a sender's connection is refused and it fails at once or tries again
+// (the CUPS socket backend gives a class's job to its next printer); while the printer is busy
+// its job waits, unread, and so do the senders behind it (in the listen queue); a job that was
+// taken keeps its connection until the job has ended, so that a sender that waits for the printer's
+// end of the connection (the CUPS socket backend, nc) ends with its job. A printed job's connection
+// is closed gently; one that was refused or did not print is reset, so that a sender still writing
+// sees its write fail. A raster that stops arriving for the stall time-out, or a connection that
+// ends before the raster the request announced is whole, ends its job aborted (the fault call).
 //
 // The receiver talks to peers in real time: its socket waits are real, and it counts as idle for
 // a stepped platform clock while it waits in them; its waits for room in the ring are the
@@ -59,16 +61,20 @@ public:
     // to end aborted. Called on the receiver's thread before the spool's job is marked finished,
     // so that the print side cannot reach the job's end before the fault is known.
     using FaultCall = std::function<void(const std::string &why)>;
+    // Whether the printer can print jobs (is initialised); asked on the receiver's thread. None:
+    // always.
+    using ReadyCall = std::function<bool()>;
 
     NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message,
-                   FaultCall fault = {});
+                   FaultCall fault = {}, ReadyCall ready = {});
     ~NetPrintThread();
     NetPrintThread(const NetPrintThread &) = delete;
     NetPrintThread &operator=(const NetPrintThread &) = delete;
 
     // Creates the spool and the listening socket and starts the thread: false (with a message)
     // when the spool cannot be made or the listen address is not valid. A port that is taken is
-    // told and tried again every listenRetryMs on the thread, which tells when it listens.
+    // told and tried again every listenRetryMs on the thread, which tells when it listens. While
+    // the printer cannot print, the port is left (told once) and listened on again once it can.
     bool Start();
     // Clears the run flag and waits for the thread (a job being received ends); `serve` is
     // called meanwhile, so that the thread that answers the jobs can answer one that is asked.
@@ -108,6 +114,8 @@ private:
     int WaitReadable(int fd, int timeoutMs, int job = 0);
     // Waits up to ms of real time while the receiver runs: false when it stops.
     bool Pause(int ms);
+    // Whether the printer can print; when it cannot, the port is left (told when it was held).
+    bool PrinterReady();
     bool Ended(int job);
     void Message(const std::string &text);
 
@@ -115,6 +123,7 @@ private:
     JobCall m_job;
     MessageCall m_message;
     FaultCall m_fault;
+    ReadyCall m_ready;
     NetSpool m_spool;
     std::vector<BYTE> m_buffer;
     int m_listen = -1;

@@ -379,7 +379,11 @@ BOOL CZIRAApp::StartNetReceiver(const std::function<LRESULT(const zira::RipJob &
         zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
     };
     auto fault = [this](const std::string &why) { FailRipCall(why); };
-    m_netReceiver = std::make_unique<zira::NetPrintThread>(settings, job, message, fault);
+    // A printer that is not initialised would take a RIP's job only to end it aborted, while the
+    // sender, having sent it all, took it for printed: its connection is refused instead.
+    auto ready = [this] { return m_printerInitialised.load() != 0; };
+    m_netReceiver =
+        std::make_unique<zira::NetPrintThread>(settings, job, message, fault, std::move(ready));
     if (m_netReceiver->Start()) return TRUE;
     m_netReceiver.reset();
     return FALSE;

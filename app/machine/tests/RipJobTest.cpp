@@ -336,6 +336,34 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     zira::UnbindUiThread();
 }
 
+// A printer left not initialised (its origin not found at the start) would take a RIP's job only
+// to abort it while the sender, having sent everything, took it for printed: the receiver takes
+// no connection until the printer is initialised, tells the strip why, and then prints.
+TEST_F(RipOnSim, ANotInitialisedPrinterTakesNoConnectionUntilItIs) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    app->m_printerInitialised = 0;
+    StartReceiver();
+    EXPECT_EQ(0, app->NetReceiver()->Port());
+    ASSERT_TRUE(Serve([&] { return !screen.texts.empty(); }));
+    EXPECT_NE(std::string::npos, screen.texts.back().find("not initialised"))
+        << screen.texts.back();
+    app->m_printerInitialised = 1;
+    ASSERT_TRUE(Serve([&] { return app->NetReceiver()->Port() > 0; }));
+    const std::string path = folder / "net.prt";
+    RasterJob("net.prt");
+    std::atomic<int> status{-1};
+    std::thread rip([&] { status = Shell(Nc(path)); });
+    ASSERT_TRUE(Serve([&] { return status >= 0; }));
+    rip.join();
+    EXPECT_EQ(0, status.load());
+    EXPECT_FALSE(Dots().empty());
+    EXPECT_EQ(1, app->NetReceiver()->JobsStarted());
+    app->StopNetReceiver();
+    zira::UnbindUiThread();
+}
+
 // A RIP's job in the print mode of RIP jobs (two passes, each a half nozzle pitch from the other,
 // so that each raster line lands twice) on the default machine: traced back from the canvas as
 // scripts/run --check traces it, every pixel lands where the raster has it, nothing else does.

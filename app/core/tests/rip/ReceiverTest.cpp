@@ -66,7 +66,8 @@ protected:
             [this](const std::string &why) {
                 std::lock_guard lock(m_lock);
                 faults.push_back(why);
-            });
+            },
+            [this] { return ready.load(); });
         ASSERT_TRUE(receiver->Start());
         if (listening) {
             ASSERT_GT(receiver->Port(), 0);
@@ -133,6 +134,7 @@ protected:
     std::atomic<bool> accept{true};
     std::atomic<bool> busy{false};
     std::atomic<bool> printed{true};
+    std::atomic<bool> ready{true};
 };
 
 TEST_F(Receiver, ToolsSendJobsThatReachTheSpoolWhole) {
@@ -361,6 +363,54 @@ TEST_F(Receiver, AStalledOrCutOffRasterEndsItsJobWithAFault) {
     EXPECT_TRUE(Received(2) == job);
     std::lock_guard lock(m_lock);
     EXPECT_EQ(2u, faults.size());
+}
+
+// A printer that cannot print leaves the port: a sender's connection is refused, so that nc and
+// the CUPS backend of a class's printer fail at once (the print server gives the job to the next
+// printer of the class) and the backend of a single queue tries again until it gets through.
+// Nothing reaches the job's start meanwhile; once the printer can print, the port is listened on
+// again and the waiting backend's job is received whole.
+TEST_F(Receiver, APrinterThatCannotPrintRefusesConnectionsUntilItCan) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof a));
+    socklen_t length = sizeof a;
+    getsockname(probe, reinterpret_cast<sockaddr *>(&a), &length);
+    close(probe);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    zira::NetReceiverSettings settings = Settings();
+    settings.port = ntohs(a.sin_port);
+    ready = false;
+    Start(settings, false);
+    EXPECT_EQ(0, receiver->Port());
+    {
+        std::lock_guard lock(m_lock);
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_NE(std::string::npos, messages[0].find("not initialised")) << messages[0];
+    }
+    const std::string job = riptest::Job(riptest::Request(64, 10));
+    const std::string path = File(job);
+    const std::string backend =
+        " /usr/lib/cups/backend/socket 1 user job 1 '' " + path + " >/dev/null 2>&1 3>&- 4>&-";
+    std::atomic<int> queued{-2};
+    std::thread queue(
+        [&] { queued = riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + port + backend); });
+    EXPECT_NE(0, riptest::Shell("nc -N 127.0.0.1 " + port + " < " + path));
+    EXPECT_NE(0, riptest::Shell("CLASS=zira DEVICE_URI=socket://127.0.0.1:" + port + backend));
+    EXPECT_EQ(0u, Asked());
+    EXPECT_EQ(-2, queued.load());
+
+    ready = true;
+    queue.join();
+    EXPECT_EQ(0, queued.load());
+    EXPECT_EQ(settings.port, receiver->Port());
+    EXPECT_TRUE(Received(0) == job);
+    EXPECT_EQ(1, receiver->JobsStarted());
+    std::lock_guard lock(m_lock);
+    EXPECT_NE(std::string::npos, messages.back().find("listening on port " + port))
+        << messages.back();
 }
 
 // A port another program holds at the start is tried again until it is free; the receiver says
