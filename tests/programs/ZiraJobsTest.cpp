@@ -52,8 +52,13 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 constexpr std::chrono::seconds kLimit(180);
 // The user ZIRA runs as where a test needs one other than the test's own.
 constexpr uid_t kUser = 65534;
-// Machine time in the program and the simulated printer alike, four times as fast as real time.
-const char *const kTimeScale = "4";
+// Machine time in the program and the simulated printer alike, twice as fast as real time. The
+// start's origin search looks at the zero switches every 10 ms of machine time; a sanitizer-built
+// ZIRA on a loaded computer looks late, and each real millisecond late carries the carriage as
+// far as the clock's scale says. At four times real time a look 90 ms late missed the carriage's
+// switch (the start ended with the origin not found); at twice it may be 175 ms late. The tests
+// take hardly longer: under the sanitizers they wait for the processor more than for the clock.
+const char *const kTimeScale = "2";
 
 bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = kLimit) {
     return programtest::WaitUntil(condition, limit, std::chrono::milliseconds(50));
