@@ -345,8 +345,8 @@
 #define IDS_TASK_FINISHED 53400
 #define IDS_FILTER_ALL_SUPPORTED 53401
 
-// ---- The file dialogs' own words, the filter names of the program's file dialogs and the date
-// in the title bar.
+// ---- The file dialogs' own words (one after the other, in the order the dialog layer reads
+// them) and the filter names of the program's file dialogs.
 #define IDS_FD_OPEN_CAPTION 53900
 #define IDS_FD_SAVE_CAPTION 53901
 #define IDS_FD_FILE_NAME 53902

@@ -6,6 +6,7 @@
 #include "editors/inkcfg/res/resource.h"
 #include "editors/ctrl/StartDocument.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/dlgs/FileDialog.h"
 #include "platform/ui/dnd/DropFiles.h"
 #include "platform/ui/docview/SingleDocTemplate.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -17,10 +18,13 @@ namespace pelvor {
 bool RegisterResources() {
     HMODULE module = plat::res::ModuleFromAddress(reinterpret_cast<const void *>(&PelvorResources));
     if (!module) return false;
-    if (plat::res::IsModuleRegistered(module)) return true;
-    DWORD size = 0;
-    const BYTE *table = PelvorResources(&size);
-    return plat::res::RegisterModule(module, table, size) != FALSE;
+    if (!plat::res::IsModuleRegistered(module)) {
+        DWORD size = 0;
+        const BYTE *table = PelvorResources(&size);
+        if (!plat::res::RegisterModule(module, table, size)) return false;
+    }
+    plat::ui::SetFileDialogWords(plat::ui::LoadFileDialogWords(IDS_FILE_DIALOG_FIRST));
+    return true;
 }
 
 CString ResourceText(UINT id) {

@@ -4,7 +4,9 @@
 #include "editors/wavetool/ChartDlg.h"
 #include "editors/wavetool/EditorSettings.h"
 #include "editors/wavetool/PwdDialog.h"
+#include "editors/wavetool/Resource.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/dlgs/FileDialog.h"
 #include "platform/ui/res/ResourceChain.h"
 
 const BYTE *VamuResources(DWORD *size);
@@ -20,6 +22,7 @@ void RegisterVamuResources() {
         return module && plat::res::RegisterModule(module, table, size);
     }();
     (void)registered;
+    plat::ui::SetFileDialogWords(plat::ui::LoadFileDialogWords(IDS_FILE_DIALOG_FIRST));
     // An enciphered file asks for its password with the editor's own prompt.
     SetRhdatPasswordPrompt([](INT32 expected) {
         CPwdDialog dialog(expected, MasterNumber(), AfxGetMainWnd());

@@ -26,3 +26,7 @@
 #define IDS_FORMAT_ERROR 61446
 #define IDS_RANGE_EXCEEDED 61455
 #define IDS_CORNER 61456
+// The file dialogs' words, one after the other in the order the dialog layer reads them: open
+// and save captions, the two labels, read-only, open, save and cancel buttons, and the questions
+// of a missing path, a missing file and a file to replace.
+#define IDS_FILE_DIALOG_FIRST 62000

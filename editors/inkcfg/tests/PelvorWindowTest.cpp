@@ -9,6 +9,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/mfc/CmdUI.h"
+#include "platform/ui/dlgs/FileDialog.h"
 #include "testsupport/ui/XvfbServer.h"
 
 #include <chrono>
@@ -242,6 +243,20 @@ TEST_F(PelvorWindow, EveryViewAndDialogIsPictured) {
                    CDialog about(IDD_ABOUTBOX);
                    about.DoModal();
                });
+}
+
+// The file dialog behind Open speaks the program's language.
+TEST_F(PelvorWindow, TheOpenDialogInTheProgramsLanguageIsPictured) {
+    plat::ui::SetFileNamePrompt(&plat::ui::FileDialogPrompt);
+    std::vector<std::string> seen;
+    WithDialog(
+        {[&](HWND d) {
+            seen = {TextOf(d), TextOf(GetDlgItem(d, IDOK)), TextOf(GetDlgItem(d, IDCANCEL))};
+            Picture(d, "pelvor-open-dialog");
+            SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+        }},
+        [&] { manager->OnFileOpen(); }, "打开");
+    EXPECT_EQ(seen, (std::vector<std::string>{"打开", "打开(&O)", "取消"}));
 }
 
 using PelvorOnScreen = EditorTest;

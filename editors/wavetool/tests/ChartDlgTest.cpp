@@ -8,6 +8,7 @@
 #include "editors/wavetool/Tvake.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/dlgs/FileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,35 @@ TEST(VamuDialog, WrongPasswordKeepsThePromptAndCancelKeepsTheConfiguration) {
     Open(dlg, path, "77");
     EXPECT_EQ(dlg.Text(IDC_GRAY_VALUE), "999");
     EXPECT_EQ(dlg.Text(IDC_PASSWORD), "77");
+    dlg.DestroyWindow();
+}
+
+// The file dialog behind Open speaks the program's language and opens centred over the editor.
+TEST(VamuDialog, TheOpenDialogSpeaksTheProgramsLanguageOverTheEditor) {
+    Program program;
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Make());
+    const auto text = [](HWND w) {
+        char buffer[128] = {};
+        GetWindowText(w, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    RECT shown{}, editor{};
+    std::vector<std::string> seen;
+    ModalSteps steps;
+    steps.Add([](HWND d) { return GetDlgItem(d, edt1) != nullptr; },
+              [&](HWND d) {
+                  GetWindowRect(d, &shown);
+                  seen = {text(d), text(GetDlgItem(d, IDOK)), text(GetDlgItem(d, IDCANCEL))};
+                  EXPECT_FALSE(vamutest::SavePicture(d, "vamu-open-dialog.png").empty());
+                  SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+              });
+    kit::Click(dlg.m_hWnd, IDC_OPEN);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_EQ(seen, (std::vector<std::string>{"打开", "打开(&O)", "取消"}));
+    GetWindowRect(dlg.m_hWnd, &editor);
+    EXPECT_NEAR((shown.left + shown.right) / 2, (editor.left + editor.right) / 2, 1);
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, (editor.top + editor.bottom) / 2, 1);
     dlg.DestroyWindow();
 }
 

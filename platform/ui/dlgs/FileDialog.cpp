@@ -7,6 +7,7 @@
 #include "platform/Path.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/ctrl/Controls.h"
+#include "platform/ui/res/ResourceChain.h"
 
 #include <algorithm>
 #include <mutex>
@@ -101,6 +102,23 @@ plat::ui::FileDialogWords plat::ui::GetFileDialogWords() {
     Words &w = TheWords();
     std::lock_guard<std::mutex> hold(w.lock);
     return w.words;
+}
+
+plat::ui::FileDialogWords plat::ui::LoadFileDialogWords(UINT first) {
+    using Words = plat::ui::FileDialogWords;
+    static constexpr std::string Words::*kOrder[] = {
+        &Words::openCaption, &Words::saveCaption, &Words::fileName,   &Words::filesOfType,
+        &Words::readOnly,    &Words::openButton,  &Words::saveButton, &Words::cancelButton,
+        &Words::pathMissing, &Words::fileMissing, &Words::replaceFile};
+    static_assert(sizeof kOrder / sizeof kOrder[0] * sizeof(std::string) == sizeof(Words),
+                  "every word has its text");
+    Words words;
+    UINT id = first;
+    for (std::string Words::*word : kOrder) {
+        std::string text;
+        if (plat::res::LoadChainString(id++, text)) words.*word = text;
+    }
+    return words;
 }
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)

@@ -116,6 +116,9 @@ struct FileDialogWords {
 };
 void SetFileDialogWords(const FileDialogWords &words);
 FileDialogWords GetFileDialogWords();
+// The words from the resource chain's texts first, first + 1, ... first + 10, in the order of the
+// fields above; a text no module holds keeps the layer's own word.
+FileDialogWords LoadFileDialogWords(UINT first);
 
 // The document framework's file-name question answered with this dialog (without a title, with
 // the dialog's own caption).
