@@ -99,11 +99,14 @@ endfunction()
 # objects other processes can meet. Tests that use another fixed resource of the machine list it
 # under RESOURCE_LOCK so that CTest never runs two such executables at once. DEPENDS
 # names modules the tests load by name, HEADERS the folders of those whose headers they read.
+# SHARDS <n> registers a long program as n CTest tests <name>/1 .. <name>/n, each running every
+# n-th of its tests (GoogleTest's sharding), so that CTest spreads it over n cores; its tests must
+# not share anything between processes but what RESOURCE_LOCK names.
 function(zira_tests name)
     if(NOT ZIRA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "SOURCES;LINK;HEADERS;RESOURCE_LOCK;DEPENDS" ${ARGN})
+    cmake_parse_arguments(A "" "SHARDS" "SOURCES;LINK;HEADERS;RESOURCE_LOCK;DEPENDS" ${ARGN})
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK} testsupport testmain GTest::gtest
@@ -112,12 +115,13 @@ function(zira_tests name)
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ZIRA_BIN_DIR})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600
-        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=second_deadlock_stack=1")
-    # Drive D (traces) of the tests that do not give it a folder of their own: in the test-data
-    # folder, not the program folder.
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ZIRA_DRIVE_D=${ZIRA_TEST_DATA_DIR}/D")
+    set(tests ${name})
+    if(A_SHARDS)
+        set(tests)
+        foreach(shard RANGE 1 ${A_SHARDS})
+            list(APPEND tests ${name}/${shard})
+        endforeach()
+    endif()
     # The tests of the higher layers drive more of the tree and run longest: made later, they are
     # started first when CTest runs programs side by side in a tree without timings of its own.
     get_property(order GLOBAL PROPERTY ZIRA_TEST_COUNT)
@@ -126,10 +130,25 @@ function(zira_tests name)
     endif()
     math(EXPR order "${order} + 1")
     set_property(GLOBAL PROPERTY ZIRA_TEST_COUNT ${order})
-    set_tests_properties(${name} PROPERTIES COST ${order})
-    if(A_RESOURCE_LOCK)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
-    endif()
+    set(shard 0)
+    foreach(test ${tests})
+        add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${ZIRA_BIN_DIR})
+        set_tests_properties(${test} PROPERTIES TIMEOUT 600
+            ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=second_deadlock_stack=1")
+        # Drive D (traces) of the tests that do not give it a folder of their own: in the
+        # test-data folder, not the program folder.
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                     "ZIRA_DRIVE_D=${ZIRA_TEST_DATA_DIR}/D")
+        if(A_SHARDS)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                         "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${shard}")
+            math(EXPR shard "${shard} + 1")
+        endif()
+        set_tests_properties(${test} PROPERTIES COST ${order})
+        if(A_RESOURCE_LOCK)
+            set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
+        endif()
+    endforeach()
 endfunction()
 
 # zira_headers(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...)
