@@ -103,7 +103,7 @@ public:
         // take goes on to the set-up, and what neither takes stays plain.
         zira::RegisterSetupMaintPages();
         zira::SetupViews setup(Services());
-        zira::WorkspaceViews views;
+        zira::WorkspaceViews views(Services());
         views.SetNext(&setup);
         zira::SetMainViews(&views);
         {

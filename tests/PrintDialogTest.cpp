@@ -54,7 +54,7 @@ TEST_F(PrintDialogOnSim, AFileAddedThroughThePrintDialogPrints) {
     StartQueue();
     if (HasFatalFailure()) return;
     queue.jobs->printDialog = [this](tag_PRINT_TASKITEM &task, bool start) {
-        AnsweredDialog dialog(nullptr, app.get());
+        AnsweredDialog dialog(*app, *app, *app, *app);
         dialog.InitFromNewTask(&task);
         dialog.SetStartIndication(start);
         INT_PTR result = 0;
@@ -102,7 +102,7 @@ TEST_F(PrintDialogOnSim, RefusesRastersItCannotPrint) {
                  {noDpi, RasterRefusal::NoResolution},
                  {unknown, RasterRefusal::NotOpened}};
     for (const Case &c : cases) {
-        CRPrintDialog dialog(nullptr, app.get());
+        CRPrintDialog dialog(*app, *app, *app, *app);
         EXPECT_EQ(c.refusal == RasterRefusal::None ? 1 : 0,
                   dialog.InitFromFile(c.path.c_str(), nullptr, nullptr))
             << c.path;
@@ -111,7 +111,7 @@ TEST_F(PrintDialogOnSim, RefusesRastersItCannotPrint) {
     }
     // A second layer of another resolution is dropped; of the same, taken.
     const std::string other = folder.Raster("other.prt", 64, 40, 4, 1, 360, 600);
-    CRPrintDialog dialog(nullptr, app.get());
+    CRPrintDialog dialog(*app, *app, *app, *app);
     ASSERT_EQ(1, dialog.InitFromFile(good.c_str(), other.c_str(), nullptr));
     EXPECT_EQ(1u, dialog.Task()->layerCount);
     const std::string same = folder.Raster("same.prt", 32, 20, 4, 1, 720, 600);
@@ -176,12 +176,12 @@ TEST_F(PrintDialogOnSim, OkChecksTheAreaAndWritesTheTask) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CRPrintDialog made(nullptr, app.get());
+        CRPrintDialog made(*app, *app, *app, *app);
         ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
         tag_PRINT_TASKITEM task = *made.Task();
         task.yResolution = 300;
         const tag_PRINT_TASKITEM before = task;
-        AnsweredDialog dialog(nullptr, app.get());
+        AnsweredDialog dialog(*app, *app, *app, *app);
         dialog.InitFromNewTask(&task);
         INT_PTR result = 0;
         bool okEnabled = true;
@@ -218,7 +218,7 @@ TEST_F(PrintDialogOnSim, ARectangleDraggedOverThePreviewBecomesTheCrop) {
     Start();
     if (HasFatalFailure()) return;
     const std::string raster = folder.Raster("drag.prt", 720, 600, 4, 1, 720, 600); // 25.4 mm
-    CRPrintDialog made(nullptr, app.get());
+    CRPrintDialog made(*app, *app, *app, *app);
     ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
     tag_PRINT_TASKITEM task = *made.Task();
     task.taskFlags |= kTaskRebuildPreview;
@@ -231,7 +231,7 @@ TEST_F(PrintDialogOnSim, ARectangleDraggedOverThePreviewBecomesTheCrop) {
     };
     CRect drawn, dragged;
     {
-        AnsweredDialog dialog(nullptr, app.get());
+        AnsweredDialog dialog(*app, *app, *app, *app);
         dialog.InitFromNewTask(&task);
         INT_PTR result = 0;
         editortest::WithDialog({[&](HWND d) {
@@ -265,7 +265,7 @@ TEST_F(PrintDialogOnSim, ARectangleDraggedOverThePreviewBecomesTheCrop) {
     EXPECT_NEAR(12.7, task.cropTop, step);
     EXPECT_NEAR(25.4, task.cropBottom, step);
 
-    AnsweredDialog again(nullptr, app.get());
+    AnsweredDialog again(*app, *app, *app, *app);
     ASSERT_EQ(1, again.InitFromTask(&task));
     CRect marked;
     editortest::WithDialog({[&](HWND d) {
@@ -285,7 +285,7 @@ TEST_F(PrintDialogOnSim, EditingKeepsTheTaskUntilOk) {
     Start();
     if (HasFatalFailure()) return;
     const std::string raster = folder.Raster("edit.prt", 64, 40, 4, 1, 720, 600);
-    CRPrintDialog made(nullptr, app.get());
+    CRPrintDialog made(*app, *app, *app, *app);
     ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
     tag_PRINT_TASKITEM task = *made.Task();
     task.yResolution = 300;
@@ -294,7 +294,7 @@ TEST_F(PrintDialogOnSim, EditingKeepsTheTaskUntilOk) {
     ASSERT_TRUE(task.printMode);
     // Cancel: nothing changes, not even the Y resolution.
     {
-        AnsweredDialog dialog(nullptr, app.get());
+        AnsweredDialog dialog(*app, *app, *app, *app);
         ASSERT_EQ(1, dialog.InitFromTask(&task));
         editortest::WithDialog({[](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
                                [&] { dialog.DoModal(); });
@@ -303,7 +303,7 @@ TEST_F(PrintDialogOnSim, EditingKeepsTheTaskUntilOk) {
     }
     // OK on a stopped job: asked first; Cancel keeps the dialog; OK discards the resume point.
     for (int answer : {IDCANCEL, IDOK}) {
-        AnsweredDialog dialog(nullptr, app.get());
+        AnsweredDialog dialog(*app, *app, *app, *app);
         dialog.answer = answer;
         ASSERT_EQ(1, dialog.InitFromTask(&task));
         INT_PTR result = 0;
@@ -316,7 +316,7 @@ TEST_F(PrintDialogOnSim, EditingKeepsTheTaskUntilOk) {
     }
     // A printing task: OK is disabled.
     task.queueState = 1;
-    AnsweredDialog dialog(nullptr, app.get());
+    AnsweredDialog dialog(*app, *app, *app, *app);
     dialog.InitFromTask(&task);
     bool okEnabled = true;
     editortest::WithDialog({[&](HWND d) {
@@ -345,7 +345,7 @@ TEST_F(PrintDialogOnSim, TheInkEstimateButtonFollowsTheViewSet) {
     for (bool offered : {false, true}) {
         EstimateViews views;
         if (offered) SetMainViews(&views);
-        AnsweredDialog dialog(nullptr, app.get());
+        AnsweredDialog dialog(*app, *app, *app, *app);
         ASSERT_EQ(1, dialog.InitFromFile(raster.c_str(), nullptr, nullptr));
         bool enabled = !offered;
         editortest::WithDialog({[&](HWND d) {
@@ -369,7 +369,7 @@ TEST_F(PrintDialogOnSim, LayerButtons) {
     const std::string base = folder.Raster("base.prt", 64, 40, 4, 1, 720, 600);
     const std::string same = folder.Raster("same.prt", 64, 40, 4, 1, 720, 600);
     const std::string finer = folder.Raster("finer.prt", 64, 40, 4, 1, 360, 600);
-    AnsweredDialog dialog(nullptr, app.get());
+    AnsweredDialog dialog(*app, *app, *app, *app);
     ASSERT_EQ(1, dialog.InitFromFile(base.c_str(), nullptr, nullptr));
     std::vector<UINT> counts;
     auto press = [&](int id, const std::string &chosen) {
@@ -396,7 +396,7 @@ TEST_F(PrintDialogOnSim, TheWhiteLayerButtonMakesTheRastersLayer) {
     Start();
     if (HasFatalFailure()) return;
     const std::string raster = Raster("white");
-    AnsweredDialog dialog(nullptr, app.get());
+    AnsweredDialog dialog(*app, *app, *app, *app);
     ASSERT_EQ(1, dialog.InitFromFile(raster.c_str(), nullptr, nullptr));
     // The white-layer dialog shown over the print dialog.
     auto over = [](HWND owner) {
@@ -460,7 +460,7 @@ TEST_F(PrintDialogOnSim, LayoutLibraryFromTheLayoutList) {
     };
     tag_PRINT_TASKITEM task{};
     ASSERT_TRUE(app->BuildTaskFromImage(Raster("layouts").c_str(), &task, FALSE));
-    LayoutAnswered dialog(nullptr, app.get());
+    LayoutAnswered dialog(*app, *app, *app, *app);
     dialog.InitFromNewTask(&task);
     auto chooseLast = [](HWND d) {
         const LRESULT count = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
@@ -512,7 +512,7 @@ TEST_F(PrintDialogOnSim, WaitReadyEndsWhenTheInputRises) {
     if (HasFatalFailure()) return;
     app->m_param.machineKind = 1;
     board->GetMachine().SetInputs(0);
-    CWkRdyDlg wait(nullptr, app.get());
+    CWkRdyDlg wait(*app, *app);
     INT_PTR result = 0;
     int ticksSeen = 0;
     editortest::WithDialog({[&](HWND d) {

@@ -49,7 +49,7 @@ protected:
     void Open(int level = 3) {
         app->m_access.Enter(level);
         coretest::MakeHost(host, 1000, 700);
-        page = std::make_unique<CPrintOptView>(nullptr, app.get());
+        page = std::make_unique<CPrintOptView>(*app, *app, *app, *app);
         ASSERT_TRUE(page->CreatePage(&host, 680));
         page->ShowWindow(SW_SHOW);
         PumpUntilIdle();
@@ -330,7 +330,7 @@ TEST_F(OptionsOnSim, RunOptionChecksReachTheBoardDuringAJob) {
 TEST_F(OptionsOnSim, TheWorkspaceViewSetMakesAndFeedsThePage) {
     if (HasFatalFailure()) return;
     coretest::MakeHost(host, 1000, 700);
-    WorkspaceViews views;
+    WorkspaceViews views{app->Services()};
     CWnd *made = views.CreatePrintOptView(&host, CRect(0, 0, 900, 600));
     ASSERT_TRUE(made);
     EXPECT_EQ(views.CreatePrintOptView(&host, CRect(0, 0, 900, 600)), made);
@@ -372,7 +372,7 @@ protected:
         int layoutLibraryRuns = 0;
     };
     void OpenEditor() {
-        editor = std::make_unique<Answered>(nullptr, app.get());
+        editor = std::make_unique<Answered>(*app, *app);
         ASSERT_TRUE(editor->Create(IDD_PRINT_MODE_EDIT, nullptr));
         editor->ShowWindow(SW_SHOW);
         PumpUntilIdle();

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zira::test {
@@ -41,7 +42,6 @@ protected:
     void SetUp() override {
         MainWindowOnSim::SetUp();
         std::filesystem::create_directories(folder / "jobs");
-        SetMainViews(&views);
     }
     void TearDown() override {
         if (app) app->m_ktx.StopPrint();
@@ -52,6 +52,7 @@ protected:
     void StartProgram() {
         InstallBoard();
         StartApp();
+        MakeViews();
         app->WriteProfileString("PRINTER", "BrowseDir", (folder / "jobs").c_str());
         Open();
         window->RunDeviceStartSteps();
@@ -78,8 +79,15 @@ protected:
         SYS_DestoryDevice();
         InitKtxGlobals();
         StartApp();
+        MakeViews();
         Open();
         window->RunDeviceStartSteps();
+    }
+    // The views the program makes with its application object, registered for its window.
+    void MakeViews() {
+        SetMainViews(nullptr);
+        views = std::make_unique<WorkspaceViews>(app->Services());
+        SetMainViews(views.get());
     }
     std::string Raster(const char *name) {
         return folder.Raster("jobs/" + std::string(name) + ".prt", 64, 400, 5, 1, 720, 600);
@@ -117,9 +125,9 @@ protected:
         }
         return false;
     }
-    CWorkView &Panel() { return *views.PrintScreen()->GetTopView()->GetWorkView(); }
+    CWorkView &Panel() { return *views->PrintScreen()->GetTopView()->GetWorkView(); }
 
-    WorkspaceViews views;
+    std::unique_ptr<WorkspaceViews> views;
 };
 
 // The print screen is made when the start ends: tab 1 browses the remembered folder, tab 2 shows
@@ -130,11 +138,11 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     const std::string raster = Raster("first");
     Raster("second");
     StartProgram();
-    CMPSPage *page = views.PrintScreen();
+    CMPSPage *page = views->PrintScreen();
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->GetTopView());
-    ASSERT_TRUE(views.JobList());
-    EXPECT_EQ(views.JobList(), page->GetPTListView());
+    ASSERT_TRUE(views->JobList());
+    EXPECT_EQ(views->JobList(), page->GetPTListView());
     CTopView &top = *page->GetTopView();
     ASSERT_TRUE(top.GetFolderView() && top.GetPreList());
     // The tree filled again from the test's own folder, so that its picture shows none of the
@@ -160,11 +168,11 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     ASSERT_TRUE(add);
     EXPECT_EQ(CSkinBtn::STATE_NORMAL, add->GetDrawState());
     ASSERT_TRUE(AddThroughThePrintDialog(raster, FALSE));
-    ASSERT_EQ(1, views.JobList()->Queue().Count());
+    ASSERT_EQ(1, views->JobList()->Queue().Count());
     EXPECT_EQ(0, app->m_printing.load()) << "added, not started";
 
     // A row clicked shows its task on the panel, once: the same row again shows nothing.
-    CPTListView &list = *views.JobList();
+    CPTListView &list = *views->JobList();
     EXPECT_EQ(CString(), Panel().FieldText(IDC_WV_NAME));
     CRect row;
     ASSERT_TRUE(list.GetListCtrl().GetItemRect(0, &row, LVIR_BOUNDS));
@@ -190,7 +198,7 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     });
     EXPECT_TRUE(pictured);
     EXPECT_EQ(0, passes.Find("2/")) << passes.GetString();
-    EXPECT_EQ(0, views.JobList()->Queue().Count());
+    EXPECT_EQ(0, views->JobList()->Queue().Count());
     EXPECT_EQ(sizeof(tag_PRINT_RECORD), std::filesystem::file_size(folder / "REC/print_rec.dat"));
     // The record counts the passes the board fired, as the panel showed them (total/total).
     const std::vector<tag_PRINT_RECORD> records = LoadPrintRecords(folder.Path());
@@ -221,9 +229,9 @@ TEST_F(PrintScreenOnSim, AStoppedJobIsToldStoppedNotFinished) {
             EXPECT_TRUE(app->StopPrintTask(TRUE));
         }
     });
-    ASSERT_EQ(1, views.JobList()->Queue().Count());
+    ASSERT_EQ(1, views->JobList()->Queue().Count());
     EXPECT_EQ(CString("已停止"), Panel().FieldText(IDC_WV_STATE));
-    EXPECT_EQ("已停止", views.JobList()->Queue().Text(0, 4));
+    EXPECT_EQ("已停止", views->JobList()->Queue().Text(0, 4));
 }
 
 // A job interrupted in the middle (the program gone, the print manager's resume point and the
@@ -248,13 +256,13 @@ TEST_F(PrintScreenOnSim, AnInterruptedJobIsOfferedAndResumedAtTheNextStart) {
     Restart();
     plat::ui::test::PumpUntilIdle();
     ASSERT_EQ(1, app->m_printing.load()) << "the offer was taken";
-    tag_PRINT_TASKITEM *task = views.JobList()->Queue().TaskAt(0);
+    tag_PRINT_TASKITEM *task = views->JobList()->Queue().TaskAt(0);
     ASSERT_TRUE(task);
     EXPECT_STREQ("killed", task->taskName);
     EXPECT_EQ(UINT32(lastPass), task->startPass);
     EXPECT_TRUE(task->printMode) << "its print mode found again";
     Pump();
-    EXPECT_EQ(0, views.JobList()->Queue().Count());
+    EXPECT_EQ(0, views->JobList()->Queue().Count());
     EXPECT_FALSE(std::filesystem::exists(InterruptedJobPath(folder.Path())));
     EXPECT_EQ(1, Views().HistoryCount());
 }
@@ -272,8 +280,8 @@ TEST_F(PrintScreenOnSim, AJobListGoingWhileItsJobPrintsEndsTheRunFirst) {
 
     window->DestroyWindow();
     EXPECT_EQ(ktx::kPrintIdle, app->m_ktx.GetPrintStatus()) << "the run ended with the views";
-    EXPECT_EQ(nullptr, views.JobList());
-    EXPECT_EQ(nullptr, views.PrintScreen());
+    EXPECT_EQ(nullptr, views->JobList());
+    EXPECT_EQ(nullptr, views->PrintScreen());
 }
 
 // The work view in its two layouts: a flatbed's X and Y origin fields, and a machine without a

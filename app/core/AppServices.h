@@ -1,5 +1,6 @@
-// The application's services as one hand-over for what makes pages (the set-up's views and their
-// maintenance view): each page then takes only the services its constructor names. All null when
+// The application's services as one hand-over for what makes pages and views (the set-up's and
+// the workspace's view sets, the print screen): each page then takes only the services its
+// constructor names. All null when
 // there is no application (a view made alone): the pages that need one are then not made.
 #pragma once
 
@@ -10,6 +11,7 @@ class DeviceOperations;
 class PrintControl;
 class OperatorDesk;
 class AppSettings;
+class JobControl;
 
 struct AppServices {
     MachineParameters *params = nullptr;
@@ -17,8 +19,9 @@ struct AppServices {
     PrintControl *print = nullptr;
     OperatorDesk *desk = nullptr;
     AppSettings *settings = nullptr;
+    JobControl *jobs = nullptr;
 
-    explicit operator bool() const { return params && device && print && desk && settings; }
+    explicit operator bool() const { return params && device && print && desk && settings && jobs; }
 };
 
 } // namespace zira

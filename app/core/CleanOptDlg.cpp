@@ -1,7 +1,11 @@
 #include "app/core/CleanOptDlg.h"
 
 #include "app/core/AppStrings.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "editors/common/TELQOager.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/res/MainRes.h"
 #include "platform/ui/DataExchange.h"
 
@@ -26,11 +30,9 @@ IMPLEMENT_DYNAMIC(CCleanOptDlg, CXPDialogEx)
 BEGIN_MESSAGE_MAP(CCleanOptDlg, CXPDialogEx)
 END_MESSAGE_MAP()
 
-CCleanOptDlg::CCleanOptDlg(CWnd *parent) : CXPDialogEx(IDD_CLEAN_OPT, parent) {}
-
-CZIRAApp &CCleanOptDlg::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
+CCleanOptDlg::CCleanOptDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                           CWnd *parent)
+    : CXPDialogEx(IDD_CLEAN_OPT, parent), m_params(params), m_device(device) {}
 
 void CCleanOptDlg::DoDataExchange(CDataExchange *dx) {
     CXPDialogEx::DoDataExchange(dx);
@@ -50,9 +52,8 @@ void CCleanOptDlg::DoDataExchange(CDataExchange *dx) {
 BOOL CCleanOptDlg::OnInitDialog() {
     SetIconText(nullptr, zira::LoadAppString(IDS_CLEAN_OPT_TITLE, "Ink shove"), 0xFFFFFF);
     CXPDialogEx::OnInitDialog();
-    CZIRAApp &app = App();
-    if (const tag_PrintHeadOpt *opt = app.m_headCfgMan.GetCurHeadOpt()) {
-        int count = app.m_param.colourCount;
+    if (const tag_PrintHeadOpt *opt = m_params.HeadConfig().GetCurHeadOpt()) {
+        int count = m_params.Param().colourCount;
         if (count < 0) count = 0;
         if (count > kHeads) count = kHeads;
         for (int i = 0; i < kHeads; ++i) {
@@ -80,7 +81,7 @@ BOOL CCleanOptDlg::OnInitDialog() {
 BOOL CCleanOptDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     if (id == IDC_CLEAN_SCRAPER) {
-        App().m_ktx.DoScrapHead(nullptr);
+        m_device.PrintManager().DoScrapHead(nullptr);
         return TRUE;
     }
     if (id == IDC_CLEAN_ALL) {

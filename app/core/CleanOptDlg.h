@@ -4,7 +4,10 @@
 
 #include "app/core/XPDialogEx.h"
 
-class CZIRAApp;
+namespace zira {
+class DeviceOperations;
+class MachineParameters;
+} // namespace zira
 
 class ZIRA_EXPORT CCleanOptDlg : public CXPDialogEx {
     DECLARE_DYNAMIC(CCleanOptDlg)
@@ -14,8 +17,10 @@ public:
     // link the core's objects beside its library would hold a second copy of the table.)
     static UINT HeadControl(int index);
 
-    explicit CCleanOptDlg(CWnd *parent = nullptr);
-    void SetApp(CZIRAApp &app) { m_app = &app; }
+    // The heads come from the head configuration of params; the scraper runs on the device's
+    // print manager.
+    CCleanOptDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                 CWnd *parent = nullptr);
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -33,6 +38,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp &App() const;
-    CZIRAApp *m_app = nullptr;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
 };

@@ -1,6 +1,10 @@
 #include "app/core/DoublePrtDlg.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/PrintControl.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "app/res/MainRes.h"
 #include "records/SharedField.h"
 #include "platform/MessageBox.h"
@@ -10,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-IMPLEMENT_DYNCREATE(CDoublePrtDlg, CDialog)
+IMPLEMENT_DYNAMIC(CDoublePrtDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CDoublePrtDlg, CDialog)
 ON_WM_TIMER()
@@ -39,11 +43,9 @@ void StoreFloat(UINT32 &word, float value) {
 
 } // namespace
 
-CDoublePrtDlg::CDoublePrtDlg(CWnd *parent) : CDialog(IDD_DOUBLE_PRT, parent) {}
-
-CZIRAApp &CDoublePrtDlg::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
+CDoublePrtDlg::CDoublePrtDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                             zira::PrintControl &print, CWnd *parent)
+    : CDialog(IDD_DOUBLE_PRT, parent), m_params(params), m_device(device), m_print(print) {}
 
 void CDoublePrtDlg::DoDataExchange(CDataExchange *dx) {
     CDialog::DoDataExchange(dx);
@@ -78,7 +80,7 @@ BOOL CDoublePrtDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         switch (id) {
         case IDC_SHIFT_PAUSE:
             UpdateData(TRUE);
-            App().m_ktx.Pause(0);
+            m_device.PrintManager().Pause(0);
             return TRUE;
         case IDC_SHIFT:
             Shift(0.0f);
@@ -110,19 +112,19 @@ void CDoublePrtDlg::ValueChanged(UINT id) {
         yShift = yShiftA = yShiftB = v;
         return;
     }
-    if (!m_param) return;
+    tag_PRINT_PARAM &p = m_params.Param();
     switch (id) {
     case IDC_SHIFT_VALUE_C:
-        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[2], valueC = v);
+        if (ReadFloat(*this, id, v)) StoreFloat(p.taskBlockValue[2], valueC = v);
         break;
     case IDC_SHIFT_VALUE_D:
-        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[3], valueD = v);
+        if (ReadFloat(*this, id, v)) StoreFloat(p.taskBlockValue[3], valueD = v);
         break;
     case IDC_SHIFT_VALUE_E:
-        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[0], valueE = v);
+        if (ReadFloat(*this, id, v)) StoreFloat(p.taskBlockValue[0], valueE = v);
         break;
     case IDC_SHIFT_VALUE_F:
-        if (ReadFloat(*this, id, v)) StoreFloat(m_param->taskBlockValue[1], valueF = v);
+        if (ReadFloat(*this, id, v)) StoreFloat(p.taskBlockValue[1], valueF = v);
         break;
     default:
         break;
@@ -131,23 +133,23 @@ void CDoublePrtDlg::ValueChanged(UINT id) {
 
 void CDoublePrtDlg::Shift(float centre) {
     if (!UpdateData(TRUE)) return;
-    CZIRAApp &app = App();
-    tag_PRINT_PARAM *p = m_param ? m_param : &app.m_param;
-    p->maxXShiftPerPass = stepA;
-    p->doubleImageMaxShift = stepB;
-    if (app.m_printing || app.m_startingTask) {
+    tag_PRINT_PARAM &p = m_params.Param();
+    p.maxXShiftPerPass = stepA;
+    p.doubleImageMaxShift = stepB;
+    CKTX &engine = m_device.PrintManager();
+    if (m_print.TaskActive()) {
         // The job's passes read the live parameters: handing the whole record over now would
         // recompute its offsets and send the motion configuration mid-pass. Only the two steps
         // change, word by word, as the other edits made while a job prints do.
-        if (tag_PRINT_PARAM *live = app.m_ktx.GetCurrentParameter()) {
+        if (tag_PRINT_PARAM *live = engine.GetCurrentParameter()) {
             ktx::SharedStore(live->maxXShiftPerPass, stepA);
             ktx::SharedStore(live->doubleImageMaxShift, stepB);
         }
     } else {
-        app.ApplyPrintParameter(0, 1);
+        m_params.ApplyPrintParameter(0, 1);
     }
-    app.m_ktx.ChangePrtPosition(xShift, yShiftA, yShiftB, centre, 0);
-    app.m_ktx.Continue();
+    engine.ChangePrtPosition(xShift, yShiftA, yShiftB, centre, 0);
+    engine.Continue();
     for (UINT id : {UINT(IDC_SHIFT), UINT(IDC_SHIFT_CENTRED)})
         if (CWnd *button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(FALSE);
     m_adjusting = 1;
@@ -159,7 +161,7 @@ void CDoublePrtDlg::Shift(float centre) {
 
 void CDoublePrtDlg::OnTimer(UINT_PTR id) {
     if (id != kTimer || !m_adjusting) return;
-    if (App().m_ktx.IsImgPrtPosIsAdjusting() != 0) return;
+    if (m_device.PrintManager().IsImgPrtPosIsAdjusting() != 0) return;
     for (UINT control : {UINT(IDC_SHIFT), UINT(IDC_SHIFT_CENTRED)})
         if (CWnd *button = GetDlgItem(static_cast<int>(control))) button->EnableWindow(TRUE);
     m_adjusting = 0;

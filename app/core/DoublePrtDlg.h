@@ -5,17 +5,21 @@
 
 #include "platform/ui/Dialog.h"
 
-class CZIRAApp;
-struct tag_PRINT_PARAM;
+namespace zira {
+class DeviceOperations;
+class MachineParameters;
+class PrintControl;
+} // namespace zira
 
 class ZIRA_EXPORT CDoublePrtDlg : public CDialog {
-    DECLARE_DYNCREATE(CDoublePrtDlg)
+    DECLARE_DYNAMIC(CDoublePrtDlg)
 public:
     static constexpr UINT_PTR kTimer = 2015;
 
-    explicit CDoublePrtDlg(CWnd *parent = nullptr);
-    void SetApp(CZIRAApp &app) { m_app = &app; }
-    void SetParam(tag_PRINT_PARAM *param) { m_param = param; }
+    // The shift's parameters are those of params; the device's print manager moves the image;
+    // print says whether a task prints.
+    CDoublePrtDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+                  zira::PrintControl &print, CWnd *parent = nullptr);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *dx) override;
@@ -39,10 +43,10 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp &App() const;
     void ValueChanged(UINT id);
-    CZIRAApp *m_app = nullptr;
-    tag_PRINT_PARAM *m_param = nullptr;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::PrintControl &m_print;
     int m_adjusting = 0;
     bool m_filling = false;
 };

@@ -64,12 +64,9 @@ private:
 // GetRecordPtr with a name, Rename, Delete).
 template <class Library> class CLibraryDlgOf : public CLibraryDlg {
 protected:
-    // library: null for the application's.
-    CLibraryDlgOf(UINT templateId, Controls controls, CWnd *parent, Library *library)
+    CLibraryDlgOf(UINT templateId, Controls controls, CWnd *parent, Library &library)
         : CLibraryDlg(templateId, std::move(controls), parent), m_library(library) {}
-    // The application's library of this kind.
-    virtual Library &AppLibrary() const = 0;
-    Library &Records() const { return m_library ? *m_library : AppLibrary(); }
+    Library &Records() const { return m_library; }
 
     int RecordCount() const override { return Records().GetRecordCount(); }
     const char *RecordName(int index) const override { return Records().GetRecordPtr(index)->name; }
@@ -79,5 +76,5 @@ protected:
     bool DeleteRecord(int index) override { return Records().Delete(index) != 0; }
 
 private:
-    Library *m_library;
+    Library &m_library;
 };

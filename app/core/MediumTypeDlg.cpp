@@ -2,7 +2,6 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/MediumlMan.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/PrintOptionsRes.h"
 #include "platform/MessageBox.h"
 
@@ -10,7 +9,7 @@
 
 IMPLEMENT_DYNAMIC(CMediumTypeDlg, CLibraryDlg)
 
-CMediumTypeDlg::CMediumTypeDlg(CWnd *parent, CMediumlMan *library)
+CMediumTypeDlg::CMediumTypeDlg(CWnd *parent, CMediumlMan &library)
     : CLibraryDlgOf(IDD_MEDIUM_TYPE,
                     {IDC_MT_LIST,
                      IDC_MT_NAME,
@@ -19,10 +18,6 @@ CMediumTypeDlg::CMediumTypeDlg(CWnd *parent, CMediumlMan *library)
                      IDC_MT_DELETE,
                      {IDC_MT_RENAME, IDC_MT_USE}},
                     parent, library) {}
-
-CMediumlMan &CMediumTypeDlg::AppLibrary() const {
-    return CZIRAApp::Current()->m_mediumMan;
-}
 
 BOOL CMediumTypeDlg::OnInitDialog() {
     CDialog::OnInitDialog();

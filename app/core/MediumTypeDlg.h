@@ -11,8 +11,7 @@
 class ZIRA_EXPORT CMediumTypeDlg : public CLibraryDlgOf<CMediumlMan> {
     DECLARE_DYNAMIC(CMediumTypeDlg)
 public:
-    // library: null for the application's.
-    explicit CMediumTypeDlg(CWnd *parent = nullptr, CMediumlMan *library = nullptr);
+    CMediumTypeDlg(CWnd *parent, CMediumlMan &library);
     BOOL OnInitDialog() override;
 
     tag_Medium_Property m_medium{}; // the current media values, filled by the caller
@@ -20,6 +19,5 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    CMediumlMan &AppLibrary() const override;
     void OnSave() override;
 };

@@ -1,11 +1,13 @@
-// What a page tells the operator and asks: the message strip, the Yes/No questions, a write that
-// failed, the motion page's step value, and the operator's access level. The application object
-// implements it.
+// What a page tells the operator and asks: the message strip and the texts of its error numbers,
+// the Yes/No questions, a write that failed, the motion page's step value, the print origin's
+// display, and the operator's access level. The application object implements it.
 #pragma once
 
 #include "platform/WinTypes.h"
 
 #include <string>
+
+class CERMan;
 
 namespace zira {
 
@@ -18,6 +20,10 @@ public:
     virtual int AskQuestion(UINT textId) = 0;
     virtual void TellWriteFailure(const std::string &what) = 0;
     virtual void UpdateMaintStepValue() = 0;
+    // The print origin shown again: bit 0 on the work view, bit 1 on the calibration page.
+    virtual void RefreshOriginDisplay(int mask) = 0;
+    // The titles and descriptions of the error numbers ("INFODES.edl").
+    virtual const CERMan &ErrorTexts() const = 0;
     virtual AccessState &Access() = 0;
 
 protected:

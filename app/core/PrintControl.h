@@ -1,9 +1,11 @@
 // The prints a page starts itself: the calibration charts, the step calibration and the nozzle
-// status, whether a task prints or starts now, and the image sources' turns. The application
-// object implements it.
+// status, whether a task prints or starts now, the speed level and direction of the print, and
+// the image sources with their turns. The application object implements it.
 #pragma once
 
 #include "platform/WinTypes.h"
+
+class CImgDataSrc;
 
 namespace zira {
 
@@ -22,6 +24,14 @@ public:
 
     // A task prints or is being started.
     virtual bool TaskActive() const = 0;
+    // A task prints.
+    virtual bool Printing() const = 0;
+    // The speed level (0..2; FALSE when refused: too fast for the task that prints) and the
+    // direction (0 both, 1 and 2 one way) of the printing from now on.
+    virtual BOOL SetPrintSpeed(int level) = 0;
+    virtual BOOL SetUniDirection(int selection) = 0;
+    // The image sources (0 the first, 1 the second; null when not loaded) and their turns.
+    virtual CImgDataSrc *ImageSource(int index) const = 0;
     virtual ImageSourceLease &ImageSourceTurn(int index) = 0;
 
 protected:

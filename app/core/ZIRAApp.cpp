@@ -75,6 +75,11 @@ void CZIRAApp::SetDefaultGray(int gray) {
     m_defaultGray = gray;
 }
 
+void CZIRAApp::SetFontName(const CString &name) {
+    WriteProfileString("Option", "FontName", name);
+    m_fontName = name;
+}
+
 BOOL CZIRAApp::BuildFileFilter() {
     if (!m_imageSource[0]) return FALSE;
     // The first group lists every kind a RIP type opens, and nothing else: a file of another kind

@@ -23,6 +23,7 @@
 #include "app/core/ImageSourceLease.h"
 #include "app/core/InkFMan.h"
 #include "app/core/InkNameTable.h"
+#include "app/core/JobControl.h"
 #include "app/core/MachineParameters.h"
 #include "app/core/MediumlMan.h"
 #include "app/core/OemInfoVector.h"
@@ -80,7 +81,8 @@ class ZIRA_EXPORT CZIRAApp : public CWinApp,
                              public zira::DeviceOperations,
                              public zira::PrintControl,
                              public zira::OperatorDesk,
-                             public zira::AppSettings {
+                             public zira::AppSettings,
+                             public zira::JobControl {
 public:
     CZIRAApp();
     ~CZIRAApp() override;
@@ -120,12 +122,12 @@ public:
     std::atomic<INT32> m_unattendedExit{0};
 
     // ---- Task ids, status and displays ----
-    UINT32 GetNextTaskID() const { return m_nextTaskId; }
-    void CommitTaskID(UINT32 id);
+    UINT32 GetNextTaskID() const override { return m_nextTaskId; }
+    void CommitTaskID(UINT32 id) override;
     void ShowStatusMessage(int level, int code, LPCTSTR text = nullptr) override;
-    void RefreshOriginDisplay(int mask);
+    void RefreshOriginDisplay(int mask) override;
     void UpdateMaintStepValue() override;
-    BOOL BuildFileFilter();
+    BOOL BuildFileFilter() override;
 
     // ---- Configuration files ----
     // The OR of the zira::kWarn bits.
@@ -157,8 +159,8 @@ public:
     // ---- Print parameters and printer start ----
     int ApplyPrintParameter(int flag, int recompute) override;
     INT32 UpdateDerivedOffsets(int grey, int recompute);
-    BOOL SetPrintSpeed(int level);
-    BOOL SetUniDirection(int selection);
+    BOOL SetPrintSpeed(int level) override;
+    BOOL SetUniDirection(int selection) override;
     BOOL IsPassCountEnabled(int passes) const;
     int PassToStepIndex(int passes) const { return passes - 1; }
     // 0, or the error number the start-up shows (zira::ErrorCode, app/core/ErrorCodes.h).
@@ -173,22 +175,22 @@ public:
     // ---- Print control ----
     // Completes the task from the settings and hands it to the print manager: TRUE when it was
     // accepted. Refused while a task prints or starts, or a device operation runs.
-    BOOL StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion);
+    BOOL StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) override;
     // The print manager's answer to the last task start (0 when it was not asked).
     int TaskStartResult() const { return m_taskStartResult; }
     // Asks the operator, then stops the running task (and with stopQueue the queue after it).
     // Ending unattended, it asks nothing.
-    BOOL StopPrintTask(BOOL stopQueue);
+    BOOL StopPrintTask(BOOL stopQueue) override;
     void StartFirstQueuedTask();
-    BOOL AddFileToQueue(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick);
+    BOOL AddFileToQueue(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) override;
     // A task the program was printing when it ended without its end (a kill, a power cut) goes
     // on from the print manager's resume point: TRUE with the task made a resume of it, FALSE
     // when no point is kept (the last job ended, or the printer is another).
-    BOOL TakeResumePoint(tag_PRINT_TASKITEM *task);
+    BOOL TakeResumePoint(tag_PRINT_TASKITEM *task) override;
     // The one writer of the resume point in the profile (section "RePrint"): the print manager
     // tells it each point from its print thread; the print control and the job list clear it
     // (0, 0) when the job it belongs to is done with.
-    void WriteResumePoint(int step, int pass);
+    void WriteResumePoint(int step, int pass) override;
     void OnTaskStarted();
     BOOL OnLayerStarted(tag_PRINT_TASKITEM *task);
     // The operator's Yes/No question of a numbered text: IDYES, IDNO or another end.
@@ -299,11 +301,11 @@ public:
     zira::DeviceActionGuard GuardDeviceAction() override {
         return zira::DeviceActionGuard(m_printLock, m_printing, m_startingTask);
     }
-    CImgDataSrc *ImageSource(int index) const;
+    CImgDataSrc *ImageSource(int index) const override;
     zira::ImageSourceLease &ImageSourceTurn(int index) override { return m_imageLease[index & 1]; }
     // The login mark (empty until the printer was initialised).
     CString LoginMark() const;
-    CString HotFolder() const;
+    CString HotFolder() const override;
     // A path in the program folder.
     std::string ProgramFile(const char *name) const override;
     // The folder of what ZIRA writes (the program folder while none is set) and a path in it.
@@ -314,7 +316,7 @@ public:
 
     // ---- The services handed to the pages ----
     // All of them at once, for what makes pages.
-    zira::AppServices Services() { return {this, this, this, this, this}; }
+    zira::AppServices Services() { return {this, this, this, this, this, this}; }
     // MachineParameters
     tag_PRINT_PARAM &Param() override { return m_param; }
     ::CTELQOager &HeadConfig() override { return m_headCfgMan; }
@@ -323,11 +325,17 @@ public:
     CMediumlMan &MediaLibrary() override { return m_mediumMan; }
     const COemInfoVector &OemSettings() const override { return m_oem; }
     zira::CalibPatternSettings &CalibPattern() override { return m_calibPattern; }
+    CPrtModeMan &PrintModes() override { return m_prtModeMan; }
+    CPrtLayOutlMan &Layouts() override { return m_layoutMan; }
+    tag_PRTMODE_PARAM *RipPrintMode() const override { return m_ripPrintMode; }
+    void SetRipPrintMode(tag_PRTMODE_PARAM *mode) override { m_ripPrintMode = mode; }
+    tag_PRTMODE_PARAM &BuiltInMode() override { return m_defMode; }
     tag_InkJetVolTbl &InkJetVolTable() override { return m_inkJetVolTbl; }
     int DefaultGray() const override { return m_defaultGray; }
     // Also the profile's PRINTER/DefaultGray.
     void SetDefaultGray(int gray) override;
     int UiUnit() const override { return m_uiUnit; }
+    void SetUiUnit(int unit) override { m_uiUnit = unit; }
     int MachineKind() const override { return m_machineKind; }
     bool RollCapable() const override { return m_rollCapable != 0; }
     // DeviceOperations
@@ -341,8 +349,10 @@ public:
     tag_EPROM_DATA &DeviceBlock() override { return m_deviceBlock; }
     // PrintControl
     bool TaskActive() const override { return m_printing || m_startingTask; }
+    bool Printing() const override { return m_printing != 0; }
     // OperatorDesk
     zira::AccessState &Access() override { return m_access; }
+    const CERMan &ErrorTexts() const override { return m_errorTexts; }
     // AppSettings
     int SettingInt(LPCTSTR section, LPCTSTR key, int fallback) override {
         return static_cast<int>(GetProfileInt(section, key, fallback));
@@ -357,6 +367,12 @@ public:
         WriteProfileString(section, key, value);
     }
     std::string ProgramFolder() const override { return m_strProgramFolder.GetString(); }
+    CString FontName() const override { return m_fontName; }
+    void SetFontName(const CString &name) override;
+    // JobControl
+    void StopQueue() override { m_stopQueue = 1; }
+    bool CycleMode() const override { return m_cycleMode != 0; }
+    CString FileFilter() const override { return m_fileFilter; }
 
     // ---- Paths ----
     CString m_strProgramFolder; // without a trailing separator; only read

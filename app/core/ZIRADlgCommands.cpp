@@ -178,8 +178,7 @@ void CZIRADlg::OnPrintButton() {
 
 void CZIRADlg::OnShove() {
     CZIRAApp &app = App();
-    CCleanOptDlg dialog(this);
-    dialog.SetApp(app);
+    CCleanOptDlg dialog(app, app, this);
     dialog.firstValue = static_cast<float>(app.m_param.inkPushTime) / 1000.0f;
     dialog.secondValue = app.m_param.highFlashFrequency;
     dialog.thirdValue = static_cast<float>(app.m_param.flashJetTimeLimit) / 1000.0f;
@@ -342,9 +341,7 @@ void CZIRADlg::OnReportWindow(int mode) {
 
 void CZIRADlg::OnShiftDialog() {
     if (!m_shiftDialog) {
-        m_shiftDialog = std::make_unique<CDoublePrtDlg>(this);
-        m_shiftDialog->SetApp(App());
-        m_shiftDialog->SetParam(&App().m_param);
+        m_shiftDialog = std::make_unique<CDoublePrtDlg>(App(), App(), App(), this);
         if (!m_shiftDialog->Create(IDD_DOUBLE_PRT, this)) {
             m_shiftDialog.reset();
             return;

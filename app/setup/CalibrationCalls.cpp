@@ -153,7 +153,7 @@ int CalibrationCalls::RunMediaList(CWnd *parent, const tag_Medium_Property &snap
                                    tag_Medium_Property *chosen) {
     if (!m_services) return IDCANCEL;
     CMediumlMan &library = m_services.params->MediaLibrary();
-    CMediumTypeDlg dialog(parent, &library);
+    CMediumTypeDlg dialog(parent, library);
     dialog.m_medium = snapshot;
     const INT_PTR answer = dialog.DoModal();
     if (answer != IDYES) return static_cast<int>(answer);

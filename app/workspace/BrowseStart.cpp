@@ -1,6 +1,6 @@
 #include "app/workspace/BrowseStart.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/AppSettings.h"
 #include "platform/Path.h"
 #include "platform/ui/WinApp.h"
 
@@ -20,12 +20,11 @@ std::string BrowseStartFolder(const std::string &remembered, const std::string &
     return "/";
 }
 
-std::string BrowseStartFolder() {
+std::string BrowseStartFolder(const AppSettings *settings) {
     std::string remembered, hot;
-    if (CWinApp *app = AfxGetApp()) {
+    if (CWinApp *app = AfxGetApp())
         remembered = app->GetProfileString("PRINTER", "BrowseDir", "").str();
-        if (auto *zira = dynamic_cast<CZIRAApp *>(app)) hot = zira->HotFolder().str();
-    }
+    if (settings) hot = settings->HotFolder().str();
     const char *home = std::getenv("HOME");
     return BrowseStartFolder(remembered, hot, home ? home : "");
 }

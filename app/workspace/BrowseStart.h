@@ -7,10 +7,12 @@
 
 namespace zira {
 
+class AppSettings;
+
 // From the three candidates as given (the hot folder a path of the system, "D:\RIP" as well).
 std::string BrowseStartFolder(const std::string &remembered, const std::string &hotFolder,
                               const std::string &home);
-// From the profile, the application's hot folder and $HOME.
-std::string BrowseStartFolder();
+// From the profile, the hot folder of settings (null: none) and $HOME.
+std::string BrowseStartFolder(const AppSettings *settings);
 
 } // namespace zira

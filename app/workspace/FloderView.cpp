@@ -141,7 +141,7 @@ BOOL CFloderView::FillTree() {
     }
     tree.SelectItem(root);
     tree.Expand(root, TVE_EXPAND);
-    SelectPath(zira::BrowseStartFolder().c_str());
+    SelectPath(zira::BrowseStartFolder(m_settings).c_str());
     m_initialising = FALSE;
     // The tree shows its top, scrolled only as far as the remembered folder needs to be in view.
     tree.SelectSetFirstVisible(root);

@@ -11,6 +11,10 @@
 
 class CImgPreList;
 
+namespace zira {
+class AppSettings;
+}
+
 class ZIRA_EXPORT CFloderView : public CTreeView {
     DECLARE_DYNCREATE(CFloderView)
 public:
@@ -19,6 +23,8 @@ public:
 
     // The list that shows the chosen folder (the top view sets it).
     void SetPreList(CImgPreList *list) { m_list = list; }
+    // Whose hot folder the start may be (the top view sets it; null: none).
+    void SetSettings(const zira::AppSettings *settings) { m_settings = settings; }
     // The folder at the tree's root, "/" unless set before FillTree (a test roots the tree at a
     // folder it made).
     void SetRootFolder(const std::string &folder) { m_rootFolder = folder; }
@@ -58,5 +64,6 @@ private:
     HTREEITEM m_marked = nullptr;
     BOOL m_initialising = TRUE;
     CImgPreList *m_list = nullptr;
+    const zira::AppSettings *m_settings = nullptr;
     std::string m_rootFolder = "/";
 };

@@ -4,7 +4,11 @@
 #include "app/core/DlgImgQuery.h"
 #include "app/core/RipInfoWnd.h"
 #include "app/core/ImageSourceLease.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/AppServices.h"
+#include "app/core/AppSettings.h"
+#include "app/core/JobControl.h"
+#include "app/core/OperatorDesk.h"
+#include "app/core/PrintControl.h"
 #include "app/res/TextIds.h"
 #include "app/workspace/BrowseStart.h"
 #include "app/workspace/ImgVFilterDlg.h"
@@ -17,6 +21,7 @@
 #include "platform/Thread.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/ctrl/mfc/RectTracker.h"
@@ -157,24 +162,31 @@ CImgPreList::~CImgPreList() {
     if (m_background) DeleteObject(m_background);
 }
 
+void CImgPreList::SetServices(const zira::AppServices &services) {
+    m_print = services.print;
+    m_settings = services.settings;
+    m_jobs = services.jobs;
+    m_desk = services.desk;
+}
+
 zira::ImageSourceLease *CImgPreList::FirstSource() const {
     if (m_first) return m_first;
-    return CZIRAApp::Current() ? &CZIRAApp::Current()->ImageSourceTurn(0) : nullptr;
+    return m_print ? &m_print->ImageSourceTurn(0) : nullptr;
 }
 
 zira::ImageSourceLease *CImgPreList::SecondSource() const {
     if (m_second) return m_second;
-    return CZIRAApp::Current() ? &CZIRAApp::Current()->ImageSourceTurn(1) : nullptr;
+    return m_print ? &m_print->ImageSourceTurn(1) : nullptr;
 }
 
 CString CImgPreList::ProgramFolder() const {
-    if (!m_programFolder.IsEmpty() || CZIRAApp::Current() == nullptr) return m_programFolder;
-    return CZIRAApp::Current()->m_strProgramFolder;
+    if (!m_programFolder.IsEmpty() || m_settings == nullptr) return m_programFolder;
+    return m_settings->ProgramFolder().c_str();
 }
 
 CString CImgPreList::DataFolder() const {
-    if (!m_programFolder.IsEmpty() || CZIRAApp::Current() == nullptr) return m_programFolder;
-    return CZIRAApp::Current()->DataFolder().c_str();
+    if (!m_programFolder.IsEmpty() || m_settings == nullptr) return m_programFolder;
+    return m_settings->DataFolder().c_str();
 }
 
 BOOL CImgPreList::PreCreateWindow(CREATESTRUCT &cs) {
@@ -198,7 +210,7 @@ void CImgPreList::Init() {
     m_filter = zira::ReadImgViewFilter(DataFolder() + "/LogFile/filter.ini");
     if (!m_hWnd) return;
     ShowScrollBar(m_hWnd, SB_VERT, TRUE);
-    LoadFolder(zira::BrowseStartFolder().c_str());
+    LoadFolder(zira::BrowseStartFolder(m_settings).c_str());
 }
 
 void CImgPreList::ClearCells() {
@@ -304,9 +316,8 @@ void CImgPreList::StartRenderer() {
         return;
     }
     // Previews give way to a job that prints.
-    const CZIRAApp *app = CZIRAApp::Current();
-    SetThreadPriority(renderer->thread, app && app->m_printing.load() ? THREAD_PRIORITY_LOWEST
-                                                                      : THREAD_PRIORITY_NORMAL);
+    SetThreadPriority(renderer->thread, m_print && m_print->Printing() ? THREAD_PRIORITY_LOWEST
+                                                                       : THREAD_PRIORITY_NORMAL);
     m_renderer = renderer;
     m_busy = TRUE;
     ResumeThread(renderer->thread);
@@ -790,24 +801,22 @@ void CImgPreList::DeleteSelected() {
 }
 
 void CImgPreList::OnPrint() {
-    CZIRAApp *app = CZIRAApp::Current();
     std::vector<CString> paths;
     for (const auto &cell : m_cells)
         if (cell->m_selected) paths.push_back(cell->m_path);
-    if (app == nullptr || paths.empty()) return;
+    if (m_jobs == nullptr || paths.empty()) return;
     if (paths.size() == 2) {
-        app->AddFileToQueue(paths[0], paths[1], TRUE, FALSE);
+        m_jobs->AddFileToQueue(paths[0], paths[1], TRUE, FALSE);
         return;
     }
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!app->AddFileToQueue(paths[i], nullptr, TRUE, i > 0)) break;
+        if (!m_jobs->AddFileToQueue(paths[i], nullptr, TRUE, i > 0)) break;
 }
 
 void CImgPreList::OnAddToQueue() {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (app == nullptr) return;
+    if (m_jobs == nullptr) return;
     for (const auto &cell : m_cells)
-        if (cell->m_selected) app->AddFileToQueue(cell->m_path, nullptr, FALSE, FALSE);
+        if (cell->m_selected) m_jobs->AddFileToQueue(cell->m_path, nullptr, FALSE, FALSE);
 }
 
 void CImgPreList::OnRefresh() {
@@ -883,9 +892,9 @@ void CImgPreList::OnViewFilter() {
     const CString logs = DataFolder() + "/LogFile";
     std::error_code ignored; // a folder that cannot be made fails the write below, which is told
     std::filesystem::create_directories(logs.GetString(), ignored);
-    if (!zira::WriteImgViewFilter(logs + "/filter.ini", m_filter) && CZIRAApp::Current())
-        CZIRAApp::Current()->TellWriteFailure(std::string("the view filter ") +
-                                              (logs + "/filter.ini").GetString());
+    if (!zira::WriteImgViewFilter(logs + "/filter.ini", m_filter) && m_desk)
+        m_desk->TellWriteFailure(std::string("the view filter ") +
+                                 (logs + "/filter.ini").GetString());
     // Shown at once: a renderer still running is stopped by the load.
     LoadFolder(m_folder);
 }

@@ -20,8 +20,13 @@ class CDlgImgQuery;
 class CRipInfoWnd;
 
 namespace zira {
+class AppSettings;
 class ImageSourceLease;
-}
+class JobControl;
+class OperatorDesk;
+class PrintControl;
+struct AppServices;
+} // namespace zira
 
 // Reports of the renderer to its list, posted: a cell's preview starts (wParam the cell's id), a
 // cell is done (wParam the id, lParam the generator's result), the run ended.
@@ -70,8 +75,12 @@ public:
     CImgPreList();
     ~CImgPreList() override;
 
-    // The image sources (the application's unless set) and the program folder of the filter file
-    // and the logo (the application's unless set).
+    // Of the application's services: the image sources (print), the program and data folders
+    // and the hot folder (settings), the queue the selection goes to (jobs) and the write that
+    // failed (desk). The top view sets them before Init.
+    void SetServices(const zira::AppServices &services);
+    // The image sources (the services' unless set) and the program folder of the filter file
+    // and the logo (the services' unless set).
     void SetImageSources(zira::ImageSourceLease *first, zira::ImageSourceLease *second) {
         m_first = first;
         m_second = second;
@@ -204,6 +213,10 @@ private:
     UINT m_nextId = 1;
     std::string m_typed;
     DWORD m_typedAt = 0;
+    zira::PrintControl *m_print = nullptr;
+    zira::AppSettings *m_settings = nullptr;
+    zira::JobControl *m_jobs = nullptr;
+    zira::OperatorDesk *m_desk = nullptr;
     zira::ImageSourceLease *m_first = nullptr;
     zira::ImageSourceLease *m_second = nullptr;
     CString m_programFolder;

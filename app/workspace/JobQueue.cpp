@@ -70,10 +70,11 @@ int JobQueue::AddTask(const char *path, const char *second, bool start, bool qui
     TaskPtr task;
     RasterRefusal refusal;
     const bool fromTemplate = quick && m_hasTemplate;
+    const RasterTaskServices services{*m_app, *m_app, *m_app};
     if (fromTemplate)
-        refusal = QuickTaskFromTemplate(*m_app, path, m_template, task);
+        refusal = QuickTaskFromTemplate(services, path, m_template, task);
     else
-        refusal = NewTaskFromFile(*m_app, path, second, m_app->m_param, task);
+        refusal = NewTaskFromFile(services, path, second, m_app->m_param, task);
     if (refusal != RasterRefusal::None) {
         m_app->ShowStatusMessage(0, kErrRasterNotTaken, path);
         return 0;

@@ -1,7 +1,6 @@
 #include "app/workspace/LayoutSetDlg.h"
 
 #include "app/core/PrtLayOutlMan.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/PrintOptionsRes.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -11,7 +10,7 @@
 
 IMPLEMENT_DYNAMIC(CLayoutSetDlg, CLibraryDlg)
 
-CLayoutSetDlg::CLayoutSetDlg(CWnd *parent, CPrtLayOutlMan *library)
+CLayoutSetDlg::CLayoutSetDlg(CWnd *parent, CPrtLayOutlMan &library)
     : CLibraryDlgOf(IDD_LAYOUT_SET,
                     {IDC_LS_LIST,
                      IDC_LS_NAME,
@@ -20,10 +19,6 @@ CLayoutSetDlg::CLayoutSetDlg(CWnd *parent, CPrtLayOutlMan *library)
                      IDC_LS_DELETE,
                      {IDC_LS_RENAME, IDC_LS_DELETE, IDC_LS_UPDATE}},
                     parent, library) {}
-
-CPrtLayOutlMan &CLayoutSetDlg::AppLibrary() const {
-    return CZIRAApp::Current()->m_layoutMan;
-}
 
 BOOL CLayoutSetDlg::OnInitDialog() {
     CDialog::OnInitDialog();

@@ -11,8 +11,7 @@
 class ZIRA_EXPORT CLayoutSetDlg : public CLibraryDlgOf<CPrtLayOutlMan> {
     DECLARE_DYNAMIC(CLayoutSetDlg)
 public:
-    // library: null for the application's.
-    explicit CLayoutSetDlg(CWnd *parent = nullptr, CPrtLayOutlMan *library = nullptr);
+    CLayoutSetDlg(CWnd *parent, CPrtLayOutlMan &library);
     BOOL OnInitDialog() override;
 
     CLayoutEditor &Editor() { return m_editor; }
@@ -20,7 +19,6 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    CPrtLayOutlMan &AppLibrary() const override;
     void OnSave() override;
     void ShowRecord(int index) override;
     void LibraryChanged() override { m_changed = TRUE; }

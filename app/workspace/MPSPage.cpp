@@ -1,8 +1,9 @@
 #include "app/workspace/MPSPage.h"
 
-#include "app/core/ZIRAApp.h"
+#include "app/core/PrintControl.h"
 #include "app/workspace/PTListView.h"
 #include "app/workspace/TopView.h"
+#include "platform/ui/WinApp.h"
 
 #include <algorithm>
 
@@ -24,9 +25,15 @@ constexpr int kMinUpperHeight = 400;
 constexpr int kListHeight = 200;
 } // namespace
 
-CMPSPage::CMPSPage() = default;
+CMPSPage::CMPSPage(const zira::AppServices &services) : m_services(services) {}
 
 CMPSPage::~CMPSPage() = default;
+
+zira::AppServices CMPSPage::ServicesOf(const CView &view) {
+    for (CWnd *parent = view.GetParent(); parent; parent = parent->GetParent())
+        if (auto *page = dynamic_cast<CMPSPage *>(parent)) return page->Services();
+    return {};
+}
 
 int CMPSPage::UpperPaneHeight(int stored) {
     return std::max(stored, kMinUpperHeight);
@@ -85,9 +92,9 @@ int CMPSPage::ShowTaskPreview(const tag_PRINT_TASKITEM *task) {
         if (CWinApp *app = AfxGetApp()) app->WriteProfileInt("PRINTER", "WORKVIEW_HEIGHT", current);
     }
     CTopView *top = GetTopView();
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!top || (app && app->m_printing) || !top->GetWorkView()->GetSafeHwnd() ||
-        !top->GetWorkView()->IsWindowVisible())
+    CWorkView *panel = top ? top->GetWorkView() : nullptr;
+    if (!panel || (m_services.print && m_services.print->Printing()) || !panel->GetSafeHwnd() ||
+        !panel->IsWindowVisible())
         return 0;
-    return top->GetWorkView()->ShowTaskInfo(task);
+    return panel->ShowTaskInfo(task);
 }

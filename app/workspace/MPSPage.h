@@ -1,20 +1,29 @@
 // CMPSPage: the print screen, the main window's view of its tabs 1 and 2: the top view (browser or
 // status panel) over the job list, in a splitter whose upper pane keeps the height the operator
-// gave it (PRINTER/WORKVIEW_HEIGHT).
+// gave it (PRINTER/WORKVIEW_HEIGHT). Its views, made by class in its panes, take the application's
+// services it was made with from it.
 #pragma once
 
+#include "app/core/AppServices.h"
 #include "app/core/SplitterWndEx.h"
 #include "engine/print/PrintTaskItem.h"
 #include "platform/ui/docview/FrameWnd.h"
 
 class CTopView;
 class CPTListView;
+class CView;
 
 class ZIRA_EXPORT CMPSPage : public CFrameWnd {
     DECLARE_DYNCREATE(CMPSPage)
 public:
-    CMPSPage();
+    // services: what its views take (none: the views that need them are not made).
+    explicit CMPSPage(const zira::AppServices &services = {});
     ~CMPSPage() override;
+
+    const zira::AppServices &Services() const { return m_services; }
+    // The services of the print screen whose view (a pane, or a pane's pane) this is: none
+    // outside a print screen.
+    static zira::AppServices ServicesOf(const CView &view);
 
     // The upper pane's height of a stored value (missing: 450; never below 400).
     static int UpperPaneHeight(int stored);
@@ -36,5 +45,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    zira::AppServices m_services;
     CSplitterWndEx m_splitter;
 };

@@ -132,7 +132,7 @@ CString CPTListView::CellText(int row, int column) const {
 }
 
 bool CPTListView::RunPrintDialog(tag_PRINT_TASKITEM &task, bool start) {
-    CRPrintDialog dialog(this, &App());
+    CRPrintDialog dialog(App(), App(), App(), App(), this);
     dialog.InitFromNewTask(&task);
     dialog.SetStartIndication(start);
     return dialog.DoModal() == IDOK;
@@ -372,7 +372,7 @@ void CPTListView::RunCommand(UINT id) {
 INT_PTR CPTListView::ShowProperties() {
     tag_PRINT_TASKITEM *task = m_queue ? m_queue->TaskAt(m_selected) : nullptr;
     if (!task) return IDCANCEL;
-    CRPrintDialog dialog(this, &App());
+    CRPrintDialog dialog(App(), App(), App(), App(), this);
     dialog.InitFromTask(task);
     // The queue clears this when the task leaves while the dialog is open.
     m_editedTask = task;

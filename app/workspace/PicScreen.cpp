@@ -1,7 +1,6 @@
 #include "app/workspace/PicScreen.h"
 
 #include "app/core/ImageSourceLease.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/PreviewFile.h"
 #include "app/core/PumpingWait.h"
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -171,8 +171,6 @@ void CPicScreen::StartWorker() {
     worker->imagePath = static_cast<const char *>(m_imagePath);
     worker->previewPath = static_cast<const char *>(m_previewPath);
     worker->source = m_source;
-    if (worker->source == nullptr && CZIRAApp::Current())
-        worker->source = &CZIRAApp::Current()->ImageSourceTurn(1);
     worker->self = worker;
     worker->thread = CreateThread(nullptr, 0, &Worker::Run, worker.get(), 0, nullptr);
     if (worker->thread == nullptr) {

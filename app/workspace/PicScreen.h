@@ -40,7 +40,7 @@ public:
     void DrawProgressLine(float fraction);
     void ShowNoImage();
 
-    // The image source the preview worker uses (the application's second one unless set).
+    // The image source the preview worker uses (the application's second one; null: none).
     void SetImageSource(zira::ImageSourceLease *source) { m_source = source; }
     // Told of every selection the operator makes (the print dialog listens), in the turned
     // preview's terms as SetSelection takes it (the picture rectangle's corners swapped).

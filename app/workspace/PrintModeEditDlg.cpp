@@ -4,7 +4,10 @@
 #include "app/core/LibraryFolder.h"
 #include "app/core/PrtModeMan.h"
 #include "app/core/RecordField.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/AppSettings.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/MediumlMan.h"
+#include "app/core/PrtLayOutlMan.h"
 #include "app/res/PrintOptionsRes.h"
 #include "app/workspace/FeatherTable.h"
 #include "app/workspace/LayoutSetDlg.h"
@@ -84,12 +87,9 @@ constexpr EditField kEdits[] = {
 
 } // namespace
 
-CPrintModeEditDlg::CPrintModeEditDlg(CWnd *parent, CZIRAApp *app)
-    : CDialog(IDD_PRINT_MODE_EDIT, parent), m_app(app) {}
-
-CZIRAApp &CPrintModeEditDlg::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
+CPrintModeEditDlg::CPrintModeEditDlg(zira::MachineParameters &params, zira::AppSettings &settings,
+                                     CWnd *parent)
+    : CDialog(IDD_PRINT_MODE_EDIT, parent), m_params(params), m_settings(settings) {}
 
 int CPrintModeEditDlg::ShowMessage(UINT textId, UINT flags) {
     if (textId == 0) return AfxMessageBox("Failed", flags);
@@ -97,7 +97,7 @@ int CPrintModeEditDlg::ShowMessage(UINT textId, UINT flags) {
 }
 
 BOOL CPrintModeEditDlg::RunLayoutLibrary() {
-    CLayoutSetDlg library(this, &App().m_layoutMan);
+    CLayoutSetDlg library(this, m_params.Layouts());
     library.DoModal();
     return library.m_changed;
 }
@@ -110,7 +110,7 @@ int CPrintModeEditDlg::YPassEntry(float stored) {
 
 BOOL CPrintModeEditDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_featherPath = App().ProgramFile("ExtPassTbl.ini");
+    m_featherPath = m_settings.ProgramFile("ExtPassTbl.ini");
     SendDlgItemMessage(IDC_ME_NAME, EM_LIMITTEXT, 64);
     for (int id = IDC_ME_W268_0; id <= IDC_ME_W268_0 + 7; ++id)
         if (CWnd *c = GetDlgItem(id)) c->ShowWindow(SW_HIDE);
@@ -119,7 +119,7 @@ BOOL CPrintModeEditDlg::OnInitDialog() {
     FillLayouts();
     FillFeathers();
     const zira::LastUsedValues &last = zira::LastUsed();
-    FillModes(last.modeId ? App().m_prtModeMan.FindById(last.modeId) : nullptr);
+    FillModes(last.modeId ? m_params.PrintModes().FindById(last.modeId) : nullptr);
     const int count = static_cast<int>(SendDlgItemMessage(IDC_ME_LIST, LB_GETCOUNT));
     if (count > 0) {
         int selected = ModeSelection();
@@ -165,7 +165,7 @@ void CPrintModeEditDlg::FillFixedLists() {
     }
     SendDlgItemMessage(IDC_ME_MEDIA, CB_RESETCONTENT);
     SendDlgItemMessage(IDC_ME_MEDIA, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("-"));
-    const CMediumlMan &media = App().m_mediumMan;
+    const CMediumlMan &media = m_params.MediaLibrary();
     for (int i = 0; i < media.GetRecordCount(); ++i)
         SendDlgItemMessage(IDC_ME_MEDIA, CB_ADDSTRING, 0,
                            reinterpret_cast<LPARAM>(media.GetRecordPtr(i)->name));
@@ -199,7 +199,7 @@ void CPrintModeEditDlg::FillFeathers() {
 void CPrintModeEditDlg::FillLayouts() {
     SendDlgItemMessage(IDC_ME_LAYOUT, CB_RESETCONTENT);
     SendDlgItemMessage(IDC_ME_LAYOUT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("-"));
-    const CPrtLayOutlMan &layouts = App().m_layoutMan;
+    const CPrtLayOutlMan &layouts = m_params.Layouts();
     for (int i = 0; i < layouts.GetRecordCount(); ++i) {
         const tag_PrtLayoutItem *item = layouts.GetRecordPtr(i);
         const auto index = SendDlgItemMessage(IDC_ME_LAYOUT, CB_ADDSTRING, 0,
@@ -216,7 +216,7 @@ void CPrintModeEditDlg::FillLayouts() {
 
 void CPrintModeEditDlg::FillModes(const tag_PRTMODE_PARAM *select) {
     SendDlgItemMessage(IDC_ME_LIST, LB_RESETCONTENT);
-    const CPrtModeMan &modes = App().m_prtModeMan;
+    const CPrtModeMan &modes = m_params.PrintModes();
     for (int i = 0; i < modes.GetCount(); ++i) {
         tag_PRTMODE_PARAM *mode = modes.GetAt(i);
         std::string text = PrtModeName(*mode);
@@ -440,7 +440,7 @@ void CPrintModeEditDlg::OnSaveNew() {
         ShowMessage(IDS_ME_BAD_NAME, MB_OK);
         return;
     }
-    CPrtModeMan &modes = App().m_prtModeMan;
+    CPrtModeMan &modes = m_params.PrintModes();
     if (tag_PRTMODE_PARAM *existing = modes.FindByName(name)) {
         if (ShowMessage(IDS_ME_REPLACE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
         // The mode of that name keeps its id, its file name and its in-memory words; only the
@@ -481,7 +481,7 @@ void CPrintModeEditDlg::OnUpdate() {
     }
     if (!m_current) return;
     SetDlgItemText(IDC_ME_NAME, name);
-    CPrtModeMan &modes = App().m_prtModeMan;
+    CPrtModeMan &modes = m_params.PrintModes();
     if (PrtModeName(*m_current) != name.GetString()) {
         if (!modes.Rename(PrtModeId(*m_current), name)) {
             ShowMessage(0, MB_OK);
@@ -502,12 +502,11 @@ void CPrintModeEditDlg::OnDelete() {
     auto *mode = reinterpret_cast<tag_PRTMODE_PARAM *>(
         SendDlgItemMessage(IDC_ME_LIST, LB_GETITEMDATA, static_cast<WPARAM>(index)));
     if (!mode || ShowMessage(IDS_ME_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    CZIRAApp &app = App();
-    if (!app.m_prtModeMan.Delete(PrtModeId(*mode))) {
+    if (!m_params.PrintModes().Delete(PrtModeId(*mode))) {
         ShowMessage(0, MB_OK);
         return;
     }
-    if (app.m_ripPrintMode == mode) app.m_ripPrintMode = &app.m_defMode;
+    if (m_params.RipPrintMode() == mode) m_params.SetRipPrintMode(&m_params.BuiltInMode());
     m_current = nullptr;
     m_changed = TRUE;
     FillModes(nullptr);

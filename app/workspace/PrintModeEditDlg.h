@@ -10,14 +10,20 @@
 #include <string>
 #include <vector>
 
-class CZIRAApp;
 struct tag_PRTMODE_PARAM;
+
+namespace zira {
+class AppSettings;
+class MachineParameters;
+} // namespace zira
 
 class ZIRA_EXPORT CPrintModeEditDlg : public CDialog {
     DECLARE_DYNAMIC(CPrintModeEditDlg)
 public:
-    // app: null for the application's.
-    explicit CPrintModeEditDlg(CWnd *parent = nullptr, CZIRAApp *app = nullptr);
+    // The print mode, layout and media libraries come from params; the feather table
+    // ("ExtPassTbl.ini") from the program folder of settings.
+    CPrintModeEditDlg(zira::MachineParameters &params, zira::AppSettings &settings,
+                      CWnd *parent = nullptr);
     BOOL OnInitDialog() override;
 
     // Every control from the record, and the record becomes the current mode.
@@ -41,7 +47,6 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CZIRAApp &App() const;
     void FillModes(const tag_PRTMODE_PARAM *select);
     void FillLayouts();
     void FillFixedLists();
@@ -54,7 +59,8 @@ private:
     void OnLayoutChosen();
     void EnableSpotEdits();
 
-    CZIRAApp *m_app;
+    zira::MachineParameters &m_params;
+    zira::AppSettings &m_settings;
     tag_PRTMODE_PARAM *m_current = nullptr;
     int m_layoutChoice = 0;
     std::string m_featherPath;

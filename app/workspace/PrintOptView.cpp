@@ -3,7 +3,12 @@
 #include "app/core/AppHelpers.h"
 #include "app/core/AppStrings.h"
 #include "app/core/PrtModeMan.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/AccessLevel.h"
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "engine/print/KTX.h"
 #include "app/res/PrintOptionsRes.h"
 #include "app/workspace/PrintModeEditDlg.h"
 #include "app/workspace/PrintOptFields.h"
@@ -42,12 +47,10 @@ constexpr int kLevel2Controls[] = {1011, 1013, 1012, 1009, 1017};
 
 } // namespace
 
-CPrintOptView::CPrintOptView(CWnd *parent, CZIRAApp *app)
-    : CQZDialogEx(IDD_PRINT_OPTIONS, parent), m_app(app) {}
-
-CZIRAApp &CPrintOptView::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
+CPrintOptView::CPrintOptView(zira::MachineParameters &params, zira::DeviceOperations &device,
+                             zira::OperatorDesk &desk, zira::AppSettings &settings, CWnd *parent)
+    : CQZDialogEx(IDD_PRINT_OPTIONS, parent), m_params(params), m_device(device), m_desk(desk),
+      m_settings(settings) {}
 
 BOOL CPrintOptView::CreatePage(CWnd *parent, int availableHeight) {
     m_availableHeight = availableHeight;
@@ -63,10 +66,9 @@ BOOL CPrintOptView::OnInitDialog() {
     // own; skinned like the other labels they stand on the page's background, not on grey.
     EableAllSubWnd(1);
     CQZDialogEx::OnInitDialog();
-    CZIRAApp &app = App();
-    SetDlgItemText(IDC_PO_FONT_NAME, app.m_fontName);
+    SetDlgItemText(IDC_PO_FONT_NAME, m_settings.FontName());
     static const char *const kUnits[] = {"mm", "Inch", "Mil"};
-    SetUiUnitTxt(kUnits[std::clamp(app.m_uiUnit, 0, 2)]);
+    SetUiUnitTxt(kUnits[std::clamp(m_params.UiUnit(), 0, 2)]);
     for (UINT text :
          {IDS_PO_FRAME_MARK_1, IDS_PO_FRAME_MARK_2, IDS_PO_FRAME_MARK_3, IDS_PO_FRAME_MARK_OFF})
         SendDlgItemMessage(IDC_PO_FRAME_MARKS, CB_ADDSTRING, 0,
@@ -76,14 +78,13 @@ BOOL CPrintOptView::OnInitDialog() {
     SetupForMachineKind();
     for (int id : {IDC_PO_V_34904, IDC_PO_V_34900})
         if (CWnd *control = GetDlgItem(id)) control->EnableWindow(TRUE);
-    SetAccessLevel(app.m_access.Level());
+    SetAccessLevel(m_desk.Access().Level());
     PlaceButtons();
     return TRUE;
 }
 
 void CPrintOptView::SetupForMachineKind() {
-    CZIRAApp &app = App();
-    const int kind = app.m_machineKind;
+    const int kind = m_params.MachineKind();
     auto show = [this](int id, bool on) {
         if (CWnd *control = GetDlgItem(id)) control->ShowWindow(on ? SW_SHOW : SW_HIDE);
     };
@@ -93,7 +94,7 @@ void CPrintOptView::SetupForMachineKind() {
     if (kind == 1) {
         SetDlgItemText(IDC_PO_LABEL_ORIGIN, zira::LoadAppString(IDS_PO_FLATBED_ORIGIN, "Origin:"));
         SetDlgItemText(IDC_PO_LABEL_WIDTH, zira::LoadAppString(IDS_PO_FLATBED_WIDTH, "Width:"));
-        if (app.m_rollCapable) {
+        if (m_params.RollCapable()) {
             show(IDC_PO_OPT_BIT1, true);
             // The roll caption is empty (and hidden) on every other machine.
             SetDlgItemText(IDC_PO_LABEL_ROLL, zira::LoadAppString(IDS_PO_ROLL_MODE, "Roll"));
@@ -137,7 +138,7 @@ void CPrintOptView::PlaceButtons() {
 
 void CPrintOptView::SetAccessLevel(int level) {
     m_level = level;
-    const tag_PRINT_PARAM &p = App().m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     const UINT32 features = p.machineOptions >> kFeatureShift;
     auto enable = [this](int id, bool on) {
         if (CWnd *control = GetDlgItem(id)) control->EnableWindow(on ? TRUE : FALSE);
@@ -148,7 +149,7 @@ void CPrintOptView::SetAccessLevel(int level) {
     enable(IDC_PO_CLEAN_BIT9, true);
     for (int id : kLevel2Controls)
         enable(id, level >= 2);
-    if (App().m_machineKind == 1) {
+    if (m_params.MachineKind() == 1) {
         enable(IDC_PO_MEDIA_ORIGIN, level != 0);
         enable(IDC_PO_MEDIA_WIDTH, level != 0);
     }
@@ -173,8 +174,8 @@ double CPrintOptView::ReadDouble(int id) const {
 }
 
 void CPrintOptView::LoadMedia() {
-    const tag_PRINT_PARAM &p = App().m_param;
-    if (App().m_machineKind == 1) {
+    const tag_PRINT_PARAM &p = m_params.Param();
+    if (m_params.MachineKind() == 1) {
         ShowFloat(IDC_PO_MEDIA_ORIGIN, p.mediaOriginX, 1);
         ShowFloat(IDC_PO_MEDIA_WIDTH, p.mediaOriginY, 1);
         return;
@@ -184,8 +185,7 @@ void CPrintOptView::LoadMedia() {
 }
 
 void CPrintOptView::LoadFromParam() {
-    const CZIRAApp &app = App();
-    const tag_PRINT_PARAM &p = app.m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     const UINT32 options = p.options2;
     for (const FlagControl &f : kOptionFlags)
         CheckDlgButton(f.id, (((options >> f.bit) & 1u) != 0) != f.inverted);
@@ -202,7 +202,7 @@ void CPrintOptView::LoadFromParam() {
             SetDlgItemInt(v.id, static_cast<UINT>(Word(p, v.offset)), TRUE);
             break;
         case Form::Length:
-            ShowFloat(v.id, MmToUiUnit(Float(p, v.offset), app.m_uiUnit), 2);
+            ShowFloat(v.id, MmToUiUnit(Float(p, v.offset), m_params.UiUnit()), 2);
             break;
         case Form::Dots:
             ShowFloat(v.id, DotsToMmTenths(Word(p, v.offset), p.xDpi), 1);
@@ -222,20 +222,19 @@ void CPrintOptView::LoadFromParam() {
 }
 
 void CPrintOptView::SetUiUnit(int unit, const char *unitText) {
-    App().m_uiUnit = unit;
+    m_params.SetUiUnit(unit);
     SetUiUnitTxt(unitText);
     LoadFromParam();
 }
 
 void CPrintOptView::ShowMaterialInfo() {
-    if (App().m_machineKind != 1) LoadMedia();
+    if (m_params.MachineKind() != 1) LoadMedia();
     Invalidate();
 }
 
 void CPrintOptView::FillRipModes() {
-    CZIRAApp &app = App();
     SendDlgItemMessage(IDC_PO_RIP_MODE, CB_RESETCONTENT);
-    const CPrtModeMan &modes = app.m_prtModeMan;
+    const CPrtModeMan &modes = m_params.PrintModes();
     for (int i = 0; i < modes.GetCount(); ++i) {
         tag_PRTMODE_PARAM *mode = modes.GetAt(i);
         const std::string name = PrtModeName(*mode);
@@ -243,14 +242,13 @@ void CPrintOptView::FillRipModes() {
             IDC_PO_RIP_MODE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())));
         SendDlgItemMessage(IDC_PO_RIP_MODE, CB_SETITEMDATA, static_cast<WPARAM>(index),
                            reinterpret_cast<LPARAM>(mode));
-        if (mode == app.m_ripPrintMode)
+        if (mode == m_params.RipPrintMode())
             SendDlgItemMessage(IDC_PO_RIP_MODE, CB_SETCURSEL, static_cast<WPARAM>(index));
     }
 }
 
 void CPrintOptView::Apply() {
-    CZIRAApp &app = App();
-    tag_PRINT_PARAM &p = app.m_param;
+    tag_PRINT_PARAM &p = m_params.Param();
     UINT32 fromChecks = 0;
     for (const FlagControl &f : kOptionFlags)
         if ((IsDlgButtonChecked(f.id) != 0) != f.inverted) fromChecks |= 1u << f.bit;
@@ -267,7 +265,7 @@ void CPrintOptView::Apply() {
             SetWord(p, v.offset, static_cast<INT32>(typed));
             break;
         case Form::Length:
-            SetFloat(p, v.offset, UiUnitToMm(typed, app.m_uiUnit));
+            SetFloat(p, v.offset, UiUnitToMm(typed, m_params.UiUnit()));
             break;
         case Form::Dots:
             SetWord(p, v.offset, ktx::MmToDots(typed, p.xDpi));
@@ -284,7 +282,7 @@ void CPrintOptView::Apply() {
 
     const float origin = ReadFloat(IDC_PO_MEDIA_ORIGIN);
     const float width = ReadFloat(IDC_PO_MEDIA_WIDTH);
-    if (app.m_machineKind == 1) {
+    if (m_params.MachineKind() == 1) {
         p.mediaOriginY = std::min(width, kKind1MediaLimit);
         p.mediaOriginX = std::min(origin, kKind1MediaLimit);
         p.carriageWindowHigh = kCarriageBase;
@@ -307,25 +305,25 @@ void CPrintOptView::Apply() {
         auto *mode = reinterpret_cast<tag_PRTMODE_PARAM *>(
             SendDlgItemMessage(IDC_PO_RIP_MODE, CB_GETITEMDATA, static_cast<WPARAM>(rip)));
         if (mode) {
-            app.m_ripPrintMode = mode;
-            app.WriteProfileString("PRINTER", "RIPPM", PrtModeName(*mode).c_str());
+            m_params.SetRipPrintMode(mode);
+            m_settings.SetSettingString("PRINTER", "RIPPM", PrtModeName(*mode).c_str());
         }
     }
-    app.WriteProfileString("PRINTER", "HotDir", app.HotFolder());
+    m_settings.SetSettingString("PRINTER", "HotDir", m_settings.HotFolder());
 
-    app.ApplyPrintParameter(0, 1);
-    app.m_ktx.ResetInkCycleCtl();
-    app.SaveSysParam();
+    m_params.ApplyPrintParameter(0, 1);
+    m_device.PrintManager().ResetInkCycleCtl();
+    m_params.SaveSysParam();
 }
 
 void CPrintOptView::RunModeEditor() {
-    CPrintModeEditDlg editor(this, m_app);
+    CPrintModeEditDlg editor(m_params, m_settings, this);
     editor.DoModal();
     FillRipModes();
 }
 
 void CPrintOptView::RunPumpTimes() {
-    tag_PRINT_PARAM &p = App().m_param;
+    tag_PRINT_PARAM &p = m_params.Param();
     CPumpTimeSetDlg pumps(this);
     pumps.m_pageA = ReadFloat(IDC_PO_PUMP_A);
     pumps.m_pageB = ReadFloat(IDC_PO_PUMP_B);
@@ -349,8 +347,7 @@ void CPrintOptView::RunFontDialog() {
     if (dialog.DoModal() != IDOK) return;
     const CString chosen = dialog.GetFaceName();
     SetDlgItemText(IDC_PO_FONT_NAME, chosen);
-    App().WriteProfileString("Option", "FontName", chosen);
-    App().m_fontName = chosen;
+    m_settings.SetFontName(chosen);
 }
 
 BOOL CPrintOptView::OnCommand(WPARAM wParam, LPARAM lParam) {

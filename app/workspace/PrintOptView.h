@@ -12,13 +12,21 @@
 
 #include <string>
 
-class CZIRAApp;
+namespace zira {
+class AppSettings;
+class DeviceOperations;
+class MachineParameters;
+class OperatorDesk;
+} // namespace zira
 
 class ZIRA_EXPORT CPrintOptView : public CQZDialogEx {
     DECLARE_DYNAMIC(CPrintOptView)
 public:
-    // app: null for the application's.
-    explicit CPrintOptView(CWnd *parent = nullptr, CZIRAApp *app = nullptr);
+    // The parameters and libraries come from params; Apply hands them to the device's print
+    // manager; the access level at start from desk; the font, the RIP mode's and the hot folder's
+    // settings go to settings.
+    CPrintOptView(zira::MachineParameters &params, zira::DeviceOperations &device,
+                  zira::OperatorDesk &desk, zira::AppSettings &settings, CWnd *parent = nullptr);
     // Makes the page as a child of parent; availableHeight: the height the main window gives it
     // (0: no limit).
     BOOL CreatePage(CWnd *parent, int availableHeight);
@@ -42,7 +50,6 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CZIRAApp &App() const;
     void SetupForMachineKind();
     void PlaceButtons();
     void LoadMedia();
@@ -50,7 +57,10 @@ private:
     double ReadDouble(int id) const;
     void ShowFloat(int id, double value, int decimals);
 
-    CZIRAApp *m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::OperatorDesk &m_desk;
+    zira::AppSettings &m_settings;
     int m_availableHeight = 0;
     int m_level = 0;
 };

@@ -3,7 +3,12 @@
 #include "app/core/AppHelpers.h"
 #include "app/core/RecordField.h"
 #include "app/core/RipCallRequest.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/ImageSourceLease.h"
+#include "app/core/JobControl.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/PrintControl.h"
+#include "app/core/PrtModeMan.h"
+#include "editors/common/TELQOager.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
 
@@ -27,12 +32,12 @@ void SetLayerPath(tag_TASK_LAYER &layer, const char *path) {
 }
 
 // The image facts of the task: its header, size, full-image crop and firing capacity.
-void TakeImageFacts(CZIRAApp &app, const RasterFacts &facts, tag_PRINT_TASKITEM &task) {
+void TakeImageFacts(MachineParameters &params, const RasterFacts &facts, tag_PRINT_TASKITEM &task) {
     task.imageInfo = zira::ImageFactsOf(facts.info);
     task.cropLeft = task.cropTop = 0;
     task.cropRight = facts.widthMm;
     task.cropBottom = facts.heightMm;
-    task.frequencyLimit = FrequencyLimitOf(app, facts.info);
+    task.frequencyLimit = FrequencyLimitOf(params, facts.info);
 }
 
 } // namespace
@@ -42,10 +47,10 @@ LastUsedValues &LastUsed() {
     return values;
 }
 
-RasterRefusal ReadRasterFacts(CZIRAApp &app, const char *path, RasterFacts &facts) {
-    CImgDataSrc *source = app.ImageSource(0);
+RasterRefusal ReadRasterFacts(PrintControl &print, const char *path, RasterFacts &facts) {
+    CImgDataSrc *source = print.ImageSource(0);
     if (!source || !path || !*path) return RasterRefusal::NotOpened;
-    ImageSourceLease &lease = app.ImageSourceTurn(0);
+    ImageSourceLease &lease = print.ImageSourceTurn(0);
     if (!lease.Acquire(nullptr, kLeaseWaitMs)) return RasterRefusal::NotOpened;
     const int opened = source->OpenImg(path, IMGSRC_MODE_FILE);
     INT64 dataSize = 0;
@@ -70,18 +75,18 @@ RasterRefusal ReadRasterFacts(CZIRAApp &app, const char *path, RasterFacts &fact
     return RasterRefusal::None;
 }
 
-UINT32 FrequencyLimitOf(CZIRAApp &app, const tag_PRT_IMAGE_INFO &info) {
-    const tag_PrintHeadCfg *header = app.m_headCfgMan.GetHeader();
+UINT32 FrequencyLimitOf(MachineParameters &params, const tag_PRT_IMAGE_INFO &info) {
+    const tag_PrintHeadCfg *header = params.HeadConfig().GetHeader();
     if (!header || info.xDpi <= 0) return 0;
     const double capacity =
         info.bitsPerPixel > 1 ? header->grayFireFrequency : header->maxFireFrequency;
     return static_cast<UINT32>(capacity * header->encoderDpi / info.xDpi);
 }
 
-RasterRefusal NewTaskFromFile(CZIRAApp &app, const char *path, const char *second,
-                              const tag_PRINT_PARAM &p, TaskPtr &result) {
+RasterRefusal NewTaskFromFile(const RasterTaskServices &services, const char *path,
+                              const char *second, const tag_PRINT_PARAM &p, TaskPtr &result) {
     RasterFacts facts;
-    const RasterRefusal refusal = ReadRasterFacts(app, path, facts);
+    const RasterRefusal refusal = ReadRasterFacts(services.print, path, facts);
     if (refusal != RasterRefusal::None) return refusal;
     auto task = std::make_unique<tag_PRINT_TASKITEM>();
     tag_PRINT_TASKITEM &t = *task;
@@ -92,7 +97,7 @@ RasterRefusal NewTaskFromFile(CZIRAApp &app, const char *path, const char *secon
     SetLayerPath(t.layers[0], path);
     if (second && *second) {
         RasterFacts other;
-        if (ReadRasterFacts(app, second, other) == RasterRefusal::None &&
+        if (ReadRasterFacts(services.print, second, other) == RasterRefusal::None &&
             other.info.xDpi == facts.info.xDpi && other.info.yDpi == facts.info.yDpi &&
             other.info.bitsPerPixel == facts.info.bitsPerPixel) {
             t.layerCount = 2;
@@ -101,7 +106,7 @@ RasterRefusal NewTaskFromFile(CZIRAApp &app, const char *path, const char *secon
         }
     }
     const LastUsedValues &last = LastUsed();
-    t.taskId = app.GetNextTaskID();
+    t.taskId = services.jobs.GetNextTaskID();
     t.taskFlags = 0x8000 | ((static_cast<UINT32>(p.xSpeedLevel) & 7u) << 17);
     t.copies = 1;
     t.uvMode = 1;
@@ -132,20 +137,20 @@ RasterRefusal NewTaskFromFile(CZIRAApp &app, const char *path, const char *secon
     t.reverseStart = last.reverseStart;
     t.whiteSource = last.whiteSource;
     t.varnishSource = static_cast<INT32>(last.varnishSource);
-    TakeImageFacts(app, facts, t);
+    TakeImageFacts(services.params, facts, t);
     t.passCount = 1;
     result = std::move(task);
     return RasterRefusal::None;
 }
 
-RasterRefusal QuickTaskFromTemplate(CZIRAApp &app, const char *path,
+RasterRefusal QuickTaskFromTemplate(const RasterTaskServices &services, const char *path,
                                     const tag_PRINT_TASKITEM &templ, TaskPtr &result) {
     RasterFacts facts;
-    const RasterRefusal refusal = ReadRasterFacts(app, path, facts);
+    const RasterRefusal refusal = ReadRasterFacts(services.print, path, facts);
     if (refusal != RasterRefusal::None) return refusal;
     auto task = std::make_unique<tag_PRINT_TASKITEM>(templ);
     tag_PRINT_TASKITEM &t = *task;
-    t.taskId = app.GetNextTaskID();
+    t.taskId = services.jobs.GetNextTaskID();
     t.queueState = 0;
     t.resumeState = 0;
     t.startPass = t.resumeStep = 0;
@@ -158,7 +163,7 @@ RasterRefusal QuickTaskFromTemplate(CZIRAApp &app, const char *path,
     t.copies = 1;
     // The template's copies across and along stay; a crop is the whole of this image.
     t.procFlags &= ~2u;
-    TakeImageFacts(app, facts, t);
+    TakeImageFacts(services.params, facts, t);
     result = std::move(task);
     return RasterRefusal::None;
 }

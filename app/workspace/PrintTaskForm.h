@@ -10,10 +10,21 @@
 
 #include <string>
 
-class CZIRAApp;
 struct tag_PRTMODE_PARAM;
 
 namespace zira {
+
+class JobControl;
+class MachineParameters;
+class PrintControl;
+
+// What a task made from a raster takes of the application: the first image source and its turn,
+// the head configuration's firing frequencies and the next task number.
+struct RasterTaskServices {
+    PrintControl &print;
+    MachineParameters &params;
+    JobControl &jobs;
+};
 
 // taskFlags bit the print dialog reads once: make the raster's stored preview anew.
 inline constexpr UINT32 kTaskRebuildPreview = 0x800000;
@@ -28,9 +39,10 @@ struct RasterFacts {
     FLOAT heightMm = 0;
 };
 
-// Reads the raster's header through the application's first image source (its lease held while
-// open): the header and the data size only, however large the file.
-ZIRA_EXPORT RasterRefusal ReadRasterFacts(CZIRAApp &app, const char *path, RasterFacts &facts);
+// Reads the raster's header through the first image source (its lease held while open): the
+// header and the data size only, however large the file.
+ZIRA_EXPORT RasterRefusal ReadRasterFacts(PrintControl &print, const char *path,
+                                          RasterFacts &facts);
 
 // The values the dialog remembers for the process from the last accepted task.
 struct LastUsedValues {
@@ -44,18 +56,20 @@ ZIRA_EXPORT LastUsedValues &LastUsed();
 
 // The firing capacity of a raster: the head configuration's frequency for its bit depth times its
 // encoder dpi over the raster's X dpi.
-ZIRA_EXPORT UINT32 FrequencyLimitOf(CZIRAApp &app, const tag_PRT_IMAGE_INFO &info);
+ZIRA_EXPORT UINT32 FrequencyLimitOf(MachineParameters &params, const tag_PRT_IMAGE_INFO &info);
 
 // A new task for the raster (the print dialog's fields before the operator changes them):
 // refusal None and the task, or the refusal. A second raster of another resolution or bit depth
 // is dropped.
-ZIRA_EXPORT RasterRefusal NewTaskFromFile(CZIRAApp &app, const char *path, const char *second,
-                                          const tag_PRINT_PARAM &param, TaskPtr &task);
+ZIRA_EXPORT RasterRefusal NewTaskFromFile(const RasterTaskServices &services, const char *path,
+                                          const char *second, const tag_PRINT_PARAM &param,
+                                          TaskPtr &task);
 
 // A quick add: the template's settings with the raster's own facts, full-image crop, its firing
 // capacity, one layer, a new id, the file's name and one copy.
-ZIRA_EXPORT RasterRefusal QuickTaskFromTemplate(CZIRAApp &app, const char *path,
-                                                const tag_PRINT_TASKITEM &templ, TaskPtr &task);
+ZIRA_EXPORT RasterRefusal QuickTaskFromTemplate(const RasterTaskServices &services,
+                                                const char *path, const tag_PRINT_TASKITEM &templ,
+                                                TaskPtr &task);
 
 // The pass count of a mode for an image: its fixed count, else from its Y passes, the image's Y
 // ratio and the doubling of fine X images.

@@ -6,7 +6,12 @@
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrtModeMan.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/ImageSourceLease.h"
+#include "app/core/JobControl.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "app/core/PrintControl.h"
+#include "app/core/PrtLayOutlMan.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
 #include "platform/ui/res/ImageResources.h"
@@ -30,20 +35,18 @@ constexpr UINT32 kSpeedBits = 7u << 17;
 
 } // namespace
 
-CRPrintDialog::CRPrintDialog(CWnd *parent, CZIRAApp *app)
-    : CXPDialogEx(IDD_PRINT_DIALOG, parent), m_app(app) {}
+CRPrintDialog::CRPrintDialog(zira::MachineParameters &params, zira::PrintControl &print,
+                             zira::OperatorDesk &desk, zira::JobControl &jobs, CWnd *parent)
+    : CXPDialogEx(IDD_PRINT_DIALOG, parent), m_params(params), m_print(print), m_desk(desk),
+      m_jobs(jobs) {}
 
 CRPrintDialog::~CRPrintDialog() {
     if (m_owned) delete m_task;
     if (m_captionIcon) ::DestroyIcon(m_captionIcon);
 }
 
-CZIRAApp &CRPrintDialog::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
-
 const tag_PRINT_PARAM &CRPrintDialog::Param() const {
-    return m_param ? *m_param : App().m_param;
+    return m_param ? *m_param : m_params.Param();
 }
 
 int CRPrintDialog::MachineKind() const {
@@ -62,10 +65,10 @@ int CRPrintDialog::InitFromFile(const char *path, const char *second,
                                 const tag_PRINT_PARAM *param) {
     m_param = param;
     zira::TaskPtr task;
-    m_refusal = zira::NewTaskFromFile(App(), path, second, Param(), task);
+    m_refusal = zira::NewTaskFromFile(RasterServices(), path, second, Param(), task);
     if (m_refusal != zira::RasterRefusal::None) return 0;
     zira::RasterFacts facts;
-    zira::ReadRasterFacts(App(), path, facts);
+    zira::ReadRasterFacts(m_print, path, facts);
     m_ripName = facts.ripName;
     if (m_owned) delete m_task;
     m_task = task.release();
@@ -114,7 +117,7 @@ int CRPrintDialog::InitFromNewTask(tag_PRINT_TASKITEM *task) {
 void CRPrintDialog::LoadFromTask() {
     const tag_PRINT_TASKITEM &t = *m_task;
     const tag_RIPCALL_REQUEST &info = t.imageInfo;
-    m_unit = App().m_uiUnit;
+    m_unit = m_params.UiUnit();
     m_imageW = DotsToMmTenths(info.width, info.xDpi);
     m_imageH = DotsToMmTenths(info.lines, info.yDpi);
     m_yRatio = Param().yDpi > 0 ? static_cast<FLOAT>(info.yDpi) / Param().yDpi : 0;
@@ -211,7 +214,7 @@ BOOL CRPrintDialog::OnInitDialog() {
     const tag_PRINT_PARAM &p = Param();
     if (!(p.yDpi > 0)) {
         // Every pass count divides by the machine's Y resolution.
-        App().ShowStatusMessage(0, zira::kErrRasterNotTaken, "Y resolution 0");
+        m_desk.ShowStatusMessage(0, zira::kErrRasterNotTaken, "Y resolution 0");
         EndDialog(IDCANCEL);
         return TRUE;
     }
@@ -255,7 +258,7 @@ BOOL CRPrintDialog::OnInitDialog() {
     FillModes();
     FillSpeeds();
     UpdateSpeedLevels(false);
-    if (m_start == false || App().m_cycleMode)
+    if (m_start == false || m_jobs.CycleMode())
         SetDlgItemText(IDOK, zira::LoadAppString(IDS_PD_ADD, "Add"));
     if (m_task->queueState != 0) Enable(IDOK, false);
     if (m_task->layers[0].sourceKind != 1) {
@@ -288,7 +291,7 @@ BOOL CRPrintDialog::OnInitDialog() {
 void CRPrintDialog::ShowPreview() {
     if (!m_preview.SubclassDlgItem(IDC_PD_PREVIEW, this)) return;
     m_preview.SetBkColor(RGB(255, 255, 255));
-    m_preview.SetImageSource(&App().ImageSourceTurn(1));
+    m_preview.SetImageSource(&m_print.ImageSourceTurn(1));
     // A rectangle dragged over the picture becomes the crop.
     m_preview.SetSelectionListener([this](const CRect &dragged) {
         const CRect &drawn = m_preview.GetPictureRect();
@@ -312,7 +315,7 @@ void CRPrintDialog::ShowPreview() {
 
 void CRPrintDialog::FillLayouts() {
     Combo(IDC_PD_LAYOUT, CB_RESETCONTENT);
-    CPrtLayOutlMan &layouts = App().m_layoutMan;
+    CPrtLayOutlMan &layouts = m_params.Layouts();
     int selected = 0;
     for (int i = 0; i < layouts.GetRecordCount(); ++i) {
         const tag_PrtLayoutItem *item = layouts.GetRecordPtr(i);
@@ -334,7 +337,7 @@ void CRPrintDialog::FillLayouts() {
 }
 
 BOOL CRPrintDialog::RunLayoutLibrary() {
-    CLayoutSetDlg library(this, &App().m_layoutMan);
+    CLayoutSetDlg library(this, m_params.Layouts());
     library.DoModal();
     return library.m_changed;
 }
@@ -356,7 +359,7 @@ void CRPrintDialog::OnLayoutChosen() {
 
 void CRPrintDialog::FillModes() {
     Combo(IDC_PD_MODE, CB_RESETCONTENT);
-    CPrtModeMan &modes = App().m_prtModeMan;
+    CPrtModeMan &modes = m_params.PrintModes();
     const tag_RIPCALL_REQUEST &info = m_task->imageInfo;
     const zira::LastUsedValues &last = zira::LastUsed();
     const tag_PRTMODE_PARAM *wanted = m_task->printMode;
@@ -493,7 +496,7 @@ int CRPrintDialog::ShowMessage(UINT textId, UINT flags) {
 
 std::string CRPrintDialog::ChooseRasterFile() {
     CFileDialog dialog(TRUE, "*.pr*", nullptr, OFN_HIDEREADONLY | OFN_EXPLORER,
-                       App().m_fileFilter.GetString(), this);
+                       m_jobs.FileFilter().GetString(), this);
     if (dialog.DoModal() != IDOK) return {};
     return std::string(dialog.GetPathName().GetString());
 }
@@ -506,7 +509,7 @@ void CRPrintDialog::SetLayer(int layer) {
     if (path.empty()) return;
     zira::RasterFacts facts;
     const tag_RIPCALL_REQUEST &info = m_task->imageInfo;
-    if (zira::ReadRasterFacts(App(), path.c_str(), facts) != zira::RasterRefusal::None ||
+    if (zira::ReadRasterFacts(m_print, path.c_str(), facts) != zira::RasterRefusal::None ||
         facts.info.xDpi != INT32(info.xDpi) || facts.info.yDpi != INT32(info.yDpi) ||
         facts.info.bitsPerPixel != INT32(info.bitsPerPixel)) {
         ShowMessage(IDS_PD_LAYER_MISMATCH, MB_OK);
@@ -543,7 +546,7 @@ void CRPrintDialog::MakeWhiteLayer() {
     const tag_PRINT_PARAM &p = Param();
     const std::string path(m_task->layers[0].path,
                            strnlen(m_task->layers[0].path, sizeof m_task->layers[0].path));
-    CWBGProcDlg white(this);
+    CWBGProcDlg white(this, m_print.ImageSource(0) ? &m_print.ImageSourceTurn(0) : nullptr);
     white.SetColourGroups(p.colourCount - p.spotGroupCount);
     // A layer the image already has is shown all the same, so that it can be made anew.
     if (white.Prepare(path.c_str()) == 1 && !white.WasShown()) white.DoModal();

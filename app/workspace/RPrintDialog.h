@@ -9,13 +9,20 @@
 
 #include <string>
 
-class CZIRAApp;
+namespace zira {
+class JobControl;
+class MachineParameters;
+class OperatorDesk;
+class PrintControl;
+} // namespace zira
 
 class ZIRA_EXPORT CRPrintDialog : public CXPDialogEx {
     DECLARE_DYNAMIC(CRPrintDialog)
 public:
-    // app: whose libraries, parameters and image source it uses (null: the running one).
-    explicit CRPrintDialog(CWnd *parent = nullptr, CZIRAApp *app = nullptr);
+    // The libraries and parameters come from params, the image sources from print, the task
+    // number and the file filter from jobs; the strip message of a refused raster goes to desk.
+    CRPrintDialog(zira::MachineParameters &params, zira::PrintControl &print,
+                  zira::OperatorDesk &desk, zira::JobControl &jobs, CWnd *parent = nullptr);
     ~CRPrintDialog() override;
 
     // A new task from the raster (second: a second layer, dropped when its resolution or bit
@@ -72,7 +79,7 @@ public:
     FLOAT m_yRatio = 1;
 
 private:
-    CZIRAApp &App() const;
+    zira::RasterTaskServices RasterServices() const { return {m_print, m_params, m_jobs}; }
     // Button 1140: the white-layer dialog for the first layer's raster file.
     void MakeWhiteLayer();
     // The steps of OK: the print area checked, then the task written part by part.
@@ -108,7 +115,10 @@ private:
     void Enable(int id, bool enable);
     void Show(int id, bool show);
 
-    CZIRAApp *m_app;
+    zira::MachineParameters &m_params;
+    zira::PrintControl &m_print;
+    zira::OperatorDesk &m_desk;
+    zira::JobControl &m_jobs;
     tag_PRINT_TASKITEM *m_task = nullptr;
     bool m_owned = false;
     bool m_new = false;

@@ -4,7 +4,7 @@
 #include "app/core/ERMan.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrintRecordFile.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/ERMan.h"
 #include "platform/MessageBox.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/RecordRows.h"
@@ -35,8 +35,9 @@ constexpr Column kColumns[zira::kRecordColumns] = {
 
 } // namespace
 
-CReportDlg::CReportDlg(CWnd *parent, std::string programFolder)
-    : CGInfoDlgEx(IDD_REPORT, parent), m_folder(std::move(programFolder)) {}
+CReportDlg::CReportDlg(CWnd *parent, std::string programFolder, const CERMan *errorTexts)
+    : CGInfoDlgEx(IDD_REPORT, parent), m_folder(std::move(programFolder)),
+      m_errorTexts(errorTexts) {}
 
 CReportDlg::~CReportDlg() = default;
 
@@ -122,8 +123,7 @@ void CReportDlg::ShowMsgInfo(const zira::MessageRecord *message) {
                 message->time.wSecond);
     SetDlgItemText(IDC_REPORT_TIME, text);
     CString title, description;
-    if (CZIRAApp *app = CZIRAApp::Current())
-        app->m_errorTexts.GetErrorText(message->code, title, description);
+    if (m_errorTexts) m_errorTexts->GetErrorText(message->code, title, description);
     text.Format(zira::LoadAppString(IDS_REPORT_MESSAGE, "%s\r\n%s").GetString(), title.GetString(),
                 description.GetString());
     SetDlgItemText(IDC_REPORT_TEXT, text);

@@ -11,11 +11,14 @@
 #include <memory>
 #include <string>
 
+class CERMan;
+
 class ZIRA_EXPORT CReportDlg : public CGInfoDlgEx {
     DECLARE_DYNAMIC(CReportDlg)
 public:
-    // programFolder: whose "REC/print_rec.dat" is listed.
-    CReportDlg(CWnd *parent, std::string programFolder);
+    // programFolder: whose "REC/print_rec.dat" is listed; errorTexts: the titles and
+    // descriptions of a message's error number (null: none shown).
+    CReportDlg(CWnd *parent, std::string programFolder, const CERMan *errorTexts = nullptr);
     ~CReportDlg() override;
 
     BOOL OnInitDialog() override;
@@ -43,6 +46,7 @@ private:
     CRect ListRect() const;
 
     std::string m_folder;
+    const CERMan *m_errorTexts;
     std::unique_ptr<CListCtrl> m_list;
     CQZHeaderCtrlEx m_header;
     CFont m_font;

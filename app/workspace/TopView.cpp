@@ -3,6 +3,7 @@
 #include "app/core/MsgBoxDlg.h"
 #include "app/workspace/FloderView.h"
 #include "app/workspace/ImgPreList.h"
+#include "app/workspace/MPSPage.h"
 #include "platform/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CTopView, CView)
@@ -23,15 +24,22 @@ int CTopView::OnCreate(LPCREATESTRUCT cs) {
         !m_splitter.CreateView(0, 0, RUNTIME_CLASS(CFloderView), CSize(300, 0), context) ||
         !m_splitter.CreateView(0, 1, RUNTIME_CLASS(CImgPreList), CSize(300, 0), context))
         return -1;
+    const zira::AppServices services = CMPSPage::ServicesOf(*this);
     CFloderView *tree = GetFolderView();
     CImgPreList *list = GetPreList();
     if (!list) ShowMsgBoxText(nullptr, "error", MB_OK);
+    if (list) list->SetServices(services);
     if (tree) {
         tree->SetPreList(list);
+        tree->SetSettings(services.settings);
         tree->FillTree();
     }
     if (list) list->Init();
-    m_workView.CreatePanel(this);
+    if (services) {
+        m_workView = std::make_unique<CWorkView>(*services.params, *services.device,
+                                                 *services.print, *services.desk, *services.jobs);
+        m_workView->CreatePanel(this);
+    }
     m_face = 0;
     return 0;
 }
@@ -40,16 +48,16 @@ void CTopView::OnSize(UINT type, int cx, int cy) {
     CView::OnSize(type, cx, cy);
     // The borders of both faces lie outside the view.
     if (m_splitter.m_hWnd) m_splitter.MoveWindow(-2, -2, cx + 4, cy + 4);
-    if (m_workView.m_hWnd) m_workView.MoveWindow(-2, -2, cx + 4, cy + 4);
+    if (m_workView && m_workView->m_hWnd) m_workView->MoveWindow(-2, -2, cx + 4, cy + 4);
 }
 
 void CTopView::ShowView(int face) {
     if (face == m_face) return;
     if (face == 0) {
         if (m_splitter.m_hWnd) m_splitter.ShowWindow(SW_SHOW);
-        if (m_workView.m_hWnd) m_workView.ShowWindow(SW_HIDE);
+        if (m_workView && m_workView->m_hWnd) m_workView->ShowWindow(SW_HIDE);
     } else {
-        if (m_workView.m_hWnd) m_workView.ShowWindow(SW_SHOW);
+        if (m_workView && m_workView->m_hWnd) m_workView->ShowWindow(SW_SHOW);
         if (m_splitter.m_hWnd) m_splitter.ShowWindow(SW_HIDE);
     }
     m_face = face;

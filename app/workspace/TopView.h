@@ -1,10 +1,14 @@
 // CTopView: the upper pane of the print screen, with two faces: the browser (the folder tree and
-// the thumbnail list side by side) or the print status panel.
+// the thumbnail list side by side) or the print status panel. The panel and the list take the
+// application's services from the print screen the view is made in (outside one there is no
+// panel).
 #pragma once
 
 #include "app/core/SplitterWndEx.h"
 #include "app/workspace/WorkView.h"
 #include "platform/ui/docview/View.h"
+
+#include <memory>
 
 class CFloderView;
 class CImgPreList;
@@ -18,7 +22,8 @@ public:
     // 0 the browser, 1 the status panel; the face shown already changes nothing.
     void ShowView(int face);
     int Face() const { return m_face; }
-    CWorkView *GetWorkView() { return &m_workView; }
+    // Null when there is none.
+    CWorkView *GetWorkView() { return m_workView.get(); }
     CFloderView *GetFolderView() const;
     CImgPreList *GetPreList() const;
 
@@ -31,6 +36,6 @@ protected:
 
 private:
     CSplitterWndEx m_splitter;
-    CWorkView m_workView;
+    std::unique_ptr<CWorkView> m_workView;
     int m_face = 0;
 };

@@ -3,13 +3,13 @@
 #include "app/core/AppStrings.h"
 #include "app/core/ImageSourceLease.h"
 #include "app/core/MsgBoxDlg.h"
-#include "app/core/ZIRAApp.h"
 #include "app/res/CoreRes.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/core/PumpingWait.h"
 #include "app/workspace/WhiteLayerFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Sync.h"
+#include "platform/Thread.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/gdi/DC.h"
@@ -114,12 +114,6 @@ CWBGProcDlg::~CWBGProcDlg() {
     if (m_previewBitmap) DeleteObject(m_previewBitmap);
 }
 
-zira::ImageSourceLease *CWBGProcDlg::Lease() const {
-    if (m_lease) return m_lease;
-    CZIRAApp *app = CZIRAApp::Current();
-    return app && app->ImageSource(0) ? &app->ImageSourceTurn(0) : nullptr;
-}
-
 bool CWBGProcDlg::IsRunning() const {
     return m_worker && m_worker->running.load() != 0;
 }
@@ -129,7 +123,7 @@ int CWBGProcDlg::Prepare(const char *imagePath) {
     tag_PRT_IMAGE_INFO info{};
     // A layer that does not belong to the image as it is now is made anew through the dialog.
     if (!m_path.empty() &&
-        zira::ReadWhiteLayerImage(Lease(), m_path.c_str(), info, kCheckTurnWaitMs) ==
+        zira::ReadWhiteLayerImage(m_lease, m_path.c_str(), info, kCheckTurnWaitMs) ==
             zira::WhiteRefusal::None &&
         zira::IsWhiteLayerFileValid(zira::WhiteLayerPath(m_path), m_path, info)) {
         if (m_previewBitmap) DeleteObject(m_previewBitmap);
@@ -175,7 +169,7 @@ void CWBGProcDlg::DoDataExchange(CDataExchange *dx) {
 
 void CWBGProcDlg::OnStart() {
     if (!UpdateData(TRUE)) return;
-    zira::ImageSourceLease *lease = Lease();
+    zira::ImageSourceLease *lease = m_lease;
     if (!lease || IsRunning()) return;
     // Images whose description would make the generation divide by zero are refused here.
     tag_PRT_IMAGE_INFO info{};

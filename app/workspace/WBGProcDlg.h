@@ -42,8 +42,8 @@ private:
 class ZIRA_EXPORT CWBGProcDlg : public CXPDialogEx {
     DECLARE_DYNAMIC(CWBGProcDlg)
 public:
-    // lease: the first image source's turn (null: the running application's).
-    explicit CWBGProcDlg(CWnd *parent = nullptr, zira::ImageSourceLease *lease = nullptr);
+    // lease: the first image source's turn (null: there is no image source).
+    explicit CWBGProcDlg(CWnd *parent, zira::ImageSourceLease *lease);
     ~CWBGProcDlg() override;
 
     // Uses the image's white layer when it has a valid one (1, the dialog not shown); otherwise
@@ -83,7 +83,6 @@ protected:
 
 private:
     struct Worker;
-    zira::ImageSourceLease *Lease() const;
     void ShowPreview(HBITMAP bitmap);
     // Stops a running worker and waits for it while serving this thread's messages.
     void StopAndWait();

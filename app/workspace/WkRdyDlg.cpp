@@ -1,7 +1,10 @@
 #include "app/workspace/WkRdyDlg.h"
 
 #include "app/core/AppStrings.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/MachineParameters.h"
+#include "engine/print/KTX.h"
+#include "records/PrintParam.h"
 #include "platform/MessageBox.h"
 #include "app/res/WorkspaceRes.h"
 #include "platform/ui/WindowDC.h"
@@ -18,12 +21,8 @@ namespace {
 constexpr COLORREF kBackground = RGB(232, 234, 236);
 } // namespace
 
-CWkRdyDlg::CWkRdyDlg(CWnd *parent, CZIRAApp *app)
-    : CXPDialogEx(IDD_WORK_READY, parent), m_app(app) {}
-
-CZIRAApp &CWkRdyDlg::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
+CWkRdyDlg::CWkRdyDlg(zira::MachineParameters &params, zira::DeviceOperations &device, CWnd *parent)
+    : CXPDialogEx(IDD_WORK_READY, parent), m_params(params), m_device(device) {}
 
 BOOL CWkRdyDlg::OnInitDialog() {
     SetIconText(nullptr, zira::LoadAppString(IDS_WORK_READY_TITLE, "Waiting for the work"),
@@ -40,10 +39,9 @@ void CWkRdyDlg::OnTimer(UINT_PTR id) {
         CXPDialogEx::OnTimer(id);
         return;
     }
-    CZIRAApp &app = App();
-    if (app.m_param.machineKind != 1) return;
+    if (m_params.Param().machineKind != 1) return;
     ++m_count;
-    if (app.m_ktx.IsWorkReady()) {
+    if (m_device.PrintManager().IsWorkReady()) {
         EndDialog(IDOK);
         return;
     }

@@ -6,13 +6,17 @@
 
 #include "app/core/XPDialogEx.h"
 
-class CZIRAApp;
+namespace zira {
+class DeviceOperations;
+class MachineParameters;
+} // namespace zira
 
 class ZIRA_EXPORT CWkRdyDlg : public CXPDialogEx {
     DECLARE_DYNAMIC(CWkRdyDlg)
 public:
-    // app: whose device controller reports the input (null: the running application's).
-    explicit CWkRdyDlg(CWnd *parent = nullptr, CZIRAApp *app = nullptr);
+    // The machine kind comes from params, the input from the device's print manager.
+    CWkRdyDlg(zira::MachineParameters &params, zira::DeviceOperations &device,
+              CWnd *parent = nullptr);
     BOOL OnInitDialog() override;
     // Ticks counted while waiting on a machine of kind 1.
     int Count() const { return m_count; }
@@ -24,11 +28,11 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnDestroy();
     void DrawWaitText();
-    CZIRAApp &App() const;
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp *m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
     int m_count = 0;
 };
 

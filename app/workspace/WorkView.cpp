@@ -3,7 +3,13 @@
 #include "app/core/AppHelpers.h"
 #include "app/core/AppStrings.h"
 #include "app/core/DoublePrtDlg.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/ImageSourceLease.h"
+#include "app/core/JobControl.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/OperatorDesk.h"
+#include "app/core/PrintControl.h"
+#include "engine/print/KTX.h"
 #include "app/res/MainRes.h"
 #include "app/res/WorkspaceRes.h"
 #include "imgsrc/ImgDataSrc.h"
@@ -50,7 +56,10 @@ CString TimeText(UINT32 seconds) {
 
 } // namespace
 
-CWorkView::CWorkView(CZIRAApp *app) : m_app(app) {
+CWorkView::CWorkView(zira::MachineParameters &params, zira::DeviceOperations &device,
+                     zira::PrintControl &print, zira::OperatorDesk &desk, zira::JobControl &jobs)
+    : m_params(params), m_device(device), m_print(print), m_desk(desk), m_jobs(jobs) {
+    m_preview.SetImageSource(&print.ImageSourceTurn(1));
     // A pane of the print screen: it neither moves nor closes.
     EnableMoveWnd(0);
     EnableClsBtn(0);
@@ -60,16 +69,12 @@ CWorkView::CWorkView(CZIRAApp *app) : m_app(app) {
 
 CWorkView::~CWorkView() = default;
 
-CZIRAApp &CWorkView::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
-
 UINT CWorkView::TemplateFor(int machineKind) {
     return HasYOrigin(machineKind) ? IDD_WORK_VIEW_XY : IDD_WORK_VIEW;
 }
 
 BOOL CWorkView::CreatePanel(CWnd *parent) {
-    const int kind = App().m_param.machineKind;
+    const int kind = m_params.Param().machineKind;
     m_yShown = HasYOrigin(kind);
     m_preview.SetBkColor(RGB(255, 255, 255));
     if (!Create(TemplateFor(kind), parent)) return FALSE;
@@ -78,10 +83,9 @@ BOOL CWorkView::CreatePanel(CWnd *parent) {
 }
 
 BOOL CWorkView::OnInitDialog() {
-    CZIRAApp &app = App();
-    const tag_PRINT_PARAM &p = app.m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     static const char *captions[3] = {"mm", "Inch", "Mil"};
-    m_unit = std::clamp(static_cast<int>(app.m_uiUnit), 0, 2);
+    m_unit = std::clamp(m_params.UiUnit(), 0, 2);
     m_originX = MmToUiUnit(p.printOriginX, m_unit);
     m_originY = MmToUiUnit(p.printOriginY, m_unit);
     SetUiUnitTxt(captions[m_unit]);
@@ -141,7 +145,7 @@ BOOL CWorkView::OnInitDialog() {
 }
 
 void CWorkView::FillChoices() {
-    const tag_PRINT_PARAM &p = App().m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     auto *speed = static_cast<CComboBox *>(GetDlgItem(IDC_WV_SPEED));
     if (speed) {
         if (speed->GetCount() == 0)
@@ -248,7 +252,7 @@ void CWorkView::ShowTask(const tag_PRINT_TASKITEM *task) {
 }
 
 void CWorkView::IdleButtons() {
-    m_buttons[1].EnableWindow(App().m_param.machineKind == 0);
+    m_buttons[1].EnableWindow(m_params.Param().machineKind == 0);
     m_buttons[2].EnableWindow(TRUE);
 }
 
@@ -318,7 +322,7 @@ void CWorkView::SetPrtOrigin(FLOAT xMm, FLOAT yMm) {
 void CWorkView::SetUiUnit(int unit, const char *caption) {
     SetUiUnitTxt(caption);
     m_unit = std::clamp(unit, 0, 2);
-    const tag_PRINT_PARAM &p = App().m_param;
+    const tag_PRINT_PARAM &p = m_params.Param();
     m_originX = MmToUiUnit(p.printOriginX, m_unit);
     m_originY = MmToUiUnit(p.printOriginY, m_unit);
     ShowOrigins();
@@ -331,7 +335,6 @@ void CWorkView::SelectSpeedLevel(int level) {
 }
 
 void CWorkView::ReadOrigin(UINT id) {
-    CZIRAApp &app = App();
     FLOAT &shown = id == IDC_WV_ORIGIN_X ? m_originX : m_originY;
     const CString text = FieldText(id);
     char *end = nullptr;
@@ -343,18 +346,18 @@ void CWorkView::ReadOrigin(UINT id) {
         shown = static_cast<FLOAT>(value);
     const FLOAT mm = UiUnitToMm(shown, m_unit);
     if (id == IDC_WV_ORIGIN_X) {
-        app.m_param.printOriginX = mm;
-        if (tag_PRINT_PARAM *live = app.m_ktx.GetCurrentParameter()) live->printOriginX = mm;
-        app.RefreshOriginDisplay(2);
+        m_params.Param().printOriginX = mm;
+        if (tag_PRINT_PARAM *live = m_device.PrintManager().GetCurrentParameter())
+            live->printOriginX = mm;
+        m_desk.RefreshOriginDisplay(2);
     } else {
-        app.m_param.printOriginY = mm;
+        m_params.Param().printOriginY = mm;
     }
 }
 
 BOOL CWorkView::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    CZIRAApp &app = App();
     switch (id) {
     case IDC_WV_ADD_FILES:
         if (code == BN_CLICKED) AddFiles();
@@ -371,18 +374,18 @@ BOOL CWorkView::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_WV_SPEED:
         if (code == CBN_SELCHANGE) {
             auto *speed = static_cast<CComboBox *>(GetDlgItem(IDC_WV_SPEED));
-            if (!app.SetPrintSpeed(speed->GetCurSel() + 1))
-                speed->SetCurSel(app.m_param.xSpeedLevel - 1);
+            if (!m_print.SetPrintSpeed(speed->GetCurSel() + 1))
+                speed->SetCurSel(m_params.Param().xSpeedLevel - 1);
         }
         return TRUE;
     case IDC_WV_ORIGIN_MODE:
         if (code == CBN_SELCHANGE)
-            app.m_param.originMode =
+            m_params.Param().originMode =
                 static_cast<CComboBox *>(GetDlgItem(IDC_WV_ORIGIN_MODE))->GetCurSel() + 1;
         return TRUE;
     case IDC_WV_DIRECTION:
         if (code == CBN_SELCHANGE)
-            app.SetUniDirection(
+            m_print.SetUniDirection(
                 static_cast<CComboBox *>(GetDlgItem(IDC_WV_DIRECTION))->GetCurSel());
         return TRUE;
     case IDC_WV_ORIGIN_X:
@@ -395,24 +398,21 @@ BOOL CWorkView::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CWorkView::AddFiles() {
-    CZIRAApp &app = App();
-    app.BuildFileFilter();
+    m_jobs.BuildFileFilter();
     CFileDialog dialog(TRUE, "*.pr*", nullptr,
                        OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
-                       app.m_fileFilter.GetString(), this);
+                       m_jobs.FileFilter().GetString(), this);
     if (dialog.DoModal() != IDOK) return;
     POSITION at = dialog.GetStartPosition();
     while (at) {
         const CString path = dialog.GetNextPathName(at);
-        app.AddFileToQueue(path, nullptr, FALSE, FALSE);
+        m_jobs.AddFileToQueue(path, nullptr, FALSE, FALSE);
     }
 }
 
 void CWorkView::ShowShiftDialog() {
     if (!m_shift) {
-        m_shift = std::make_unique<CDoublePrtDlg>(this);
-        m_shift->SetApp(App());
-        m_shift->SetParam(&App().m_param);
+        m_shift = std::make_unique<CDoublePrtDlg>(m_params, m_device, m_print, this);
         if (!m_shift->Create(IDD_DOUBLE_PRT, this)) {
             m_shift.reset();
             return;
@@ -423,19 +423,19 @@ void CWorkView::ShowShiftDialog() {
 }
 
 void CWorkView::TakeOriginHere() {
-    CZIRAApp &app = App();
     // The carriage and the media must stand still: no task, no other device action meanwhile.
-    zira::DeviceActionGuard guard = app.GuardDeviceAction();
+    zira::DeviceActionGuard guard = m_device.GuardDeviceAction();
     if (!guard) return;
-    tag_PRINT_PARAM &p = app.m_param;
+    tag_PRINT_PARAM &p = m_params.Param();
+    CKTX &engine = m_device.PrintManager();
     const INT64 dots =
-        INT64{p.mediaEdgeDistance} + p.carriageWindowHigh - INT64{app.m_ktx.GetCarriagePosition()};
+        INT64{p.mediaEdgeDistance} + p.carriageWindowHigh - INT64{engine.GetCarriagePosition()};
     const FLOAT x = ktx::DotsToMmTenths(static_cast<INT32>(dots), p.xDpi);
     p.originMode = 2;
     p.printOriginX = x;
     m_originX = MmToUiUnit(x, m_unit);
     if (m_yShown) {
-        const FLOAT y = ktx::DotsToMmTenths(app.m_ktx.GetCurYPosition() / 48, p.yDpi);
+        const FLOAT y = ktx::DotsToMmTenths(engine.GetCurYPosition() / 48, p.yDpi);
         p.printOriginY = y;
         m_originY = MmToUiUnit(y, m_unit);
     }
@@ -445,16 +445,15 @@ void CWorkView::TakeOriginHere() {
 }
 
 void CWorkView::PrintNozzleStatus() {
-    CZIRAApp &app = App();
-    const tag_PRINT_PARAM &p = app.m_param;
-    const int twoRows = heads::Of(p.headType).grayFromFireWave
-                            ? (p.grayLevelCount >= 2 ? 1 : 0)
-                            : static_cast<int>(app.m_defaultGray);
+    const tag_PRINT_PARAM &p = m_params.Param();
+    const int twoRows = heads::Of(p.headType).grayFromFireWave ? (p.grayLevelCount >= 2 ? 1 : 0)
+                                                               : m_params.DefaultGray();
     auto *speed = static_cast<CComboBox *>(GetDlgItem(IDC_WV_SPEED));
     auto *direction = static_cast<CComboBox *>(GetDlgItem(IDC_WV_DIRECTION));
     const int level = speed ? speed->GetCurSel() + 1 : 1;
     const int dir = direction ? direction->GetCurSel() : 0;
-    if (!app.PrintHeadStatus(twoRows, level, dir)) app.ShowStatusMessage(0, kStatusNozzleRefused);
+    if (!m_print.PrintHeadStatus(twoRows, level, dir))
+        m_desk.ShowStatusMessage(0, kStatusNozzleRefused);
 }
 
 BOOL CWorkView::OnEraseBkgnd(CDC *) {

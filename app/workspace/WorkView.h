@@ -15,14 +15,24 @@
 
 #include <memory>
 
-class CZIRAApp;
 class CDoublePrtDlg;
+
+namespace zira {
+class DeviceOperations;
+class JobControl;
+class MachineParameters;
+class OperatorDesk;
+class PrintControl;
+} // namespace zira
 
 class ZIRA_EXPORT CWorkView : public CQZDialogEx {
     DECLARE_DYNAMIC(CWorkView)
 public:
-    // app: whose parameters, print control and device it uses (null: the running one).
-    explicit CWorkView(CZIRAApp *app = nullptr);
+    // The parameters come from params; the carriage's place from the device's print manager; the
+    // speed, direction, nozzle chart and the preview's image source from print; the origin's
+    // display and the strip from desk; the files added go to jobs.
+    CWorkView(zira::MachineParameters &params, zira::DeviceOperations &device,
+              zira::PrintControl &print, zira::OperatorDesk &desk, zira::JobControl &jobs);
     ~CWorkView() override;
 
     // The template of the machine: 282 (with the Y origin) on a flatbed or roll machine, else 102.
@@ -65,14 +75,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp &App() const;
     void SetField(UINT id, const CString &text);
     void ShowOrigins();
     void ReadOrigin(UINT id);
     void IdleButtons();
     void FillChoices();
 
-    CZIRAApp *m_app;
+    zira::MachineParameters &m_params;
+    zira::DeviceOperations &m_device;
+    zira::PrintControl &m_print;
+    zira::OperatorDesk &m_desk;
+    zira::JobControl &m_jobs;
     CSkinBtn m_buttons[3]; // 40000, 40002, 40003
     CQZProgressCtrlEx m_progress;
     CHotTxtctrl m_texts[8];

@@ -1,7 +1,11 @@
 #include "app/workspace/WorkspaceViews.h"
 
 #include "app/core/AccessLevel.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/JobControl.h"
+#include "app/core/AppSettings.h"
+#include "app/core/OperatorDesk.h"
+#include "engine/print/KTX.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/core/MaterialInfoDlg.h"
 #include "app/core/PumpingWait.h"
@@ -24,7 +28,7 @@ constexpr DWORD kRunEndWaitMs = 60000;
 
 } // namespace
 
-WorkspaceViews::WorkspaceViews() = default;
+WorkspaceViews::WorkspaceViews(const AppServices &services) : m_services(services) {}
 
 WorkspaceViews::~WorkspaceViews() {
     DestroyAll();
@@ -32,7 +36,9 @@ WorkspaceViews::~WorkspaceViews() {
 
 CWnd *WorkspaceViews::CreatePrintOptView(CWnd *parent, const CRect &area) {
     if (m_options) return m_options.get();
-    auto page = std::make_unique<CPrintOptView>(parent, CZIRAApp::Current());
+    if (!m_services) return MainViews::CreatePrintOptView(parent, area);
+    auto page = std::make_unique<CPrintOptView>(*m_services.params, *m_services.device,
+                                                *m_services.desk, *m_services.settings, parent);
     if (!page->CreatePage(parent, area.Height())) return nullptr;
     page->MoveWindow(&area, FALSE);
     m_options = std::move(page);
@@ -65,7 +71,7 @@ BOOL WorkspaceViews::RunMaterialInfoDialog(CWnd *parent, MaterialInfoQuestion &q
 
 CWnd *WorkspaceViews::CreateWorkView(CWnd *parent, const CRect &area) {
     if (m_page) return m_page;
-    auto *page = new CMPSPage; // frees itself with its window
+    auto *page = new CMPSPage(m_services); // frees itself with its window
     if (!page->CreatePage(parent, area)) return nullptr;
     m_page = page;
     m_list = page->GetPTListView();
@@ -76,7 +82,8 @@ CWnd *WorkspaceViews::CreateWorkView(CWnd *parent, const CRect &area) {
 
 CWorkView *WorkspaceViews::StatusPanel() const {
     CTopView *top = m_page ? m_page->GetTopView() : nullptr;
-    return top && top->GetWorkView()->GetSafeHwnd() ? top->GetWorkView() : nullptr;
+    CWorkView *panel = top ? top->GetWorkView() : nullptr;
+    return panel && panel->GetSafeHwnd() ? panel : nullptr;
 }
 
 void WorkspaceViews::ShowWorkPane(CWnd *workView, int pane) {
@@ -147,14 +154,15 @@ CString WorkspaceViews::HistoryTaskName(int index) {
 }
 
 void WorkspaceViews::ReprintHistoryTask(int index) {
-    if (!m_list) return;
+    if (!m_list || !m_services) return;
     JobQueue &queue = m_list->Queue();
     const tag_PRINT_TASKITEM *entry = queue.HistoryAt(index);
     if (!entry) return;
     // The dialog edits a copy: jobs that end while it is open add to the history and may push
     // the entry out of it.
     auto task = std::make_unique<tag_PRINT_TASKITEM>(*entry);
-    CRPrintDialog dialog(m_list, CZIRAApp::Current());
+    CRPrintDialog dialog(*m_services.params, *m_services.print, *m_services.desk, *m_services.jobs,
+                         m_list);
     dialog.InitFromTask(task.get());
     if (dialog.DoModal() != IDOK || !dialog.Task()) return;
     for (int i = 0; i < queue.HistoryCount(); ++i)
@@ -168,8 +176,9 @@ void WorkspaceViews::ReprintHistoryTask(int index) {
 
 CWnd *WorkspaceViews::ShowReport(CWnd *parent, int mode, const CRect &place, int deleteAllowed) {
     if (!m_report) {
-        CZIRAApp *app = CZIRAApp::Current();
-        auto report = std::make_unique<CReportDlg>(parent, app ? app->DataFolder() : std::string());
+        auto report = std::make_unique<CReportDlg>(
+            parent, m_services.settings ? m_services.settings->DataFolder() : std::string(),
+            m_services.desk ? &m_services.desk->ErrorTexts() : nullptr);
         if (!report->Create(IDD_REPORT, parent)) return nullptr;
         m_report = std::move(report);
     }
@@ -208,17 +217,17 @@ int WorkspaceViews::RunPrintPauseDialog(CWnd *parent, UINT32 exceptionWord) {
 }
 
 BOOL WorkspaceViews::RunWorkReadyDialog(CWnd *parent) {
-    CWkRdyDlg dialog(parent, CZIRAApp::Current());
+    if (!m_services) return MainViews::RunWorkReadyDialog(parent);
+    CWkRdyDlg dialog(*m_services.params, *m_services.device, parent);
     return dialog.DoModal() == IDOK ? TRUE : FALSE;
 }
 
 void WorkspaceViews::EndRunBeforeTheListGoes() {
-    CZIRAApp *app = CZIRAApp::Current();
-    if (!m_list || !app) return;
-    CKTX &engine = app->m_ktx;
+    if (!m_list || !m_services) return;
+    CKTX &engine = m_services.device->PrintManager();
     if (engine.GetPrintStatus() == ktx::kPrintIdle) return;
     // The queue stops with the run: no next task starts on a list that is going.
-    app->m_stopQueue = 1;
+    m_services.jobs->StopQueue();
     engine.StopPrint();
     WaitPumpingUntil([&engine] { return engine.GetPrintStatus() == ktx::kPrintIdle; },
                      kRunEndWaitMs);

@@ -3,9 +3,11 @@
 // job list, whose queue the print control drives), the history of the job list (recent prints), the
 // report window above the message strip, and the dialogs of a running queue (the wait for the
 // work-ready input, the print-signal pause). Calls it does not take go on to the next set of the
-// chain (MainViews::SetNext); the calls every set gets end in the base.
+// chain (MainViews::SetNext); the calls every set gets end in the base. Its views and dialogs get
+// the application's services it was made with (without them, the plain ones stand in).
 #pragma once
 
+#include "app/core/AppServices.h"
 #include "app/core/MainViews.h"
 
 #include <memory>
@@ -20,7 +22,7 @@ namespace zira {
 
 class ZIRA_EXPORT WorkspaceViews : public MainViews {
 public:
-    WorkspaceViews();
+    explicit WorkspaceViews(const AppServices &services = {});
     ~WorkspaceViews() override;
 
     CWnd *CreatePrintOptView(CWnd *parent, const CRect &area) override;
@@ -78,6 +80,7 @@ private:
     // thread's messages.
     void EndRunBeforeTheListGoes();
 
+    AppServices m_services;
     CMPSPage *m_page = nullptr;    // frees itself with its window
     CPTListView *m_list = nullptr; // a pane of the page
     std::unique_ptr<CReportDlg> m_report;

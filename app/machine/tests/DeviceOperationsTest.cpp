@@ -134,8 +134,7 @@ TEST_F(DeviceOperations, OperationsNeverOverlap) {
 // The ink-shove options: the head boxes follow the head configuration's count (the machine's
 // five heads here), all-heads checks exactly those, and the mask has bit i - 1 for head i.
 TEST_F(DeviceOperations, InkShoveOptionsFollowTheHeads) {
-    CCleanOptDlg dialog(window.get());
-    dialog.SetApp(*app);
+    CCleanOptDlg dialog(*app, *app, window.get());
     const int heads = app->m_param.colourCount;
     coretest::WithDialog({[&](HWND) {
                              HWND d = dialog.GetSafeHwnd();
@@ -191,9 +190,7 @@ TEST_F(DeviceOperations, EmergencyJogPressReleaseAndCancel) {
 // written as typed, a shift resets the three shift fields and keeps the buttons off while the
 // shift is pending. Closing hides it.
 TEST_F(DeviceOperations, PrintPositionShiftDialog) {
-    CDoublePrtDlg dialog(window.get());
-    dialog.SetApp(*app);
-    dialog.SetParam(&app->m_param);
+    CDoublePrtDlg dialog(*app, *app, *app, window.get());
     ASSERT_TRUE(dialog.Create(IDD_DOUBLE_PRT, window.get()));
     dialog.ShowWindow(SW_SHOW);
     HWND d = dialog.GetSafeHwnd();

@@ -150,7 +150,7 @@ protected:
 
     TempFolder dir;
     Library library;
-    Answered dialog{nullptr, &library};
+    Answered dialog{nullptr, library};
     HWND d = nullptr;
 };
 
