@@ -298,7 +298,7 @@ TEST_F(PrintScreenOnSim, TheWorkViewShowsTheOriginsOfItsMachine) {
     for (const Case &c : {Case{ktx::kMachineFlatbed, true, "zira-work-view-xy"},
                           Case{0, false, "zira-work-view-x"}}) {
         app->m_param.machineKind = c.kind;
-        CWorkView panel(app.get());
+        CWorkView panel(*app, *app, *app, *app, *app);
         ASSERT_TRUE(panel.CreatePanel(window->CurrentView()));
         panel.ShowWindow(SW_SHOW);
         plat::ui::test::PumpUntilIdle();
