@@ -180,9 +180,9 @@ boardsim::MachineDescription Board(const tag_PRINT_PARAM &p) {
     // The carriage: its positions rise towards home; the zero switch lies the home offset beyond
     // home, the negative limit just behind it, the positive limit at the far end of the travel.
     // The origin search looks at the switches every 10 ms of machine time while the carriage
-    // crosses about 5 counts a millisecond, and nothing but the search stops it at the limit; the
+    // crosses 4 counts a millisecond, and nothing but the search stops it at the limit; the
     // switch is as long as the two inches (1440 counts) the homing then moves off it allow, so a
-    // host that looks late by up to 0.28 s of machine time still finds the carriage on it and
+    // host that looks late by up to 0.35 s of machine time still finds the carriage on it and
     // the carriage leaves it at its edge, where its counter counts from.
     m.hasAxis = {true, true, true};
     boardsim::AxisMechanics &x = m.axis[0];
