@@ -346,9 +346,15 @@ TEST_F(RipOnSim, ANotInitialisedPrinterTakesNoConnectionUntilItIs) {
     app->m_printerInitialised = 0;
     StartReceiver();
     EXPECT_EQ(0, app->NetReceiver()->Port());
-    ASSERT_TRUE(Serve([&] { return !screen.texts.empty(); }));
-    EXPECT_NE(std::string::npos, screen.texts.back().find("not initialised"))
-        << screen.texts.back();
+    // The strip says why (the receiver tells it from its own thread).
+    EXPECT_TRUE(Serve(
+        [&] {
+            return std::any_of(screen.texts.begin(), screen.texts.end(), [](const std::string &t) {
+                return t.find("not initialised") != std::string::npos;
+            });
+        },
+        10s))
+        << testing::PrintToString(screen.texts);
     app->m_printerInitialised = 1;
     ASSERT_TRUE(Serve([&] { return app->NetReceiver()->Port() > 0; }));
     const std::string path = folder / "net.prt";
