@@ -18,7 +18,10 @@ public:
         return jobs->AddTask(path, second, start, quick);
     }
     BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override { return jobs->AddTaskItem(task); }
-    tag_PRINT_TASKITEM *GetNextTask(BOOL restart) override { return jobs->GetNextTask(restart); }
+    NextTaskStart StartNextTask(BOOL restart, BOOL skipMediaQuestion,
+                                const std::function<bool()> &ready) override {
+        return jobs->StartNextTask(restart != 0, skipMediaQuestion, ready);
+    }
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override {
         rows.push_back({task->taskName, state, task->copies, force});
         jobs->UpdateTaskState(task, state, value, force);

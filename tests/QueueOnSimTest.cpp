@@ -122,6 +122,26 @@ TEST_F(QueueOnSim, AChartBehindWaitingRowsLeavesThemAlone) {
     EXPECT_EQ(1u, queue.records.size());
 }
 
+// The wait between the choice of the next row and its start may serve the operator: a row deleted
+// meanwhile is not started, one still there is.
+TEST_F(QueueOnSim, ARowDeletedDuringTheWaitBeforeItsStartIsNotStarted) {
+    StartQueue();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app->AddFileToQueue(Raster("first").c_str(), nullptr, FALSE, FALSE));
+    ASSERT_TRUE(app->AddFileToQueue(Raster("second").c_str(), nullptr, FALSE, FALSE));
+    EXPECT_EQ(NextTaskStart::NotStarted, queue.jobs->StartNextTask(false, TRUE, [&] {
+        queue.jobs->DeleteRows({0});
+        return true;
+    }));
+    EXPECT_EQ(0, app->m_printing.load());
+    ASSERT_EQ(1, queue.jobs->Count());
+    EXPECT_EQ(NextTaskStart::Started, queue.jobs->StartNextTask(false, TRUE, [] { return true; }));
+    EXPECT_EQ(queue.jobs->TaskAt(0), app->m_currentTask.load());
+    Pump();
+    EXPECT_EQ(0, queue.jobs->Count());
+    EXPECT_EQ((std::vector<int>{1, 4}), States("second"));
+}
+
 } // namespace
 
 } // namespace zira::test

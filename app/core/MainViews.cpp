@@ -195,9 +195,10 @@ BOOL MainViews::AddTaskItem(tag_PRINT_TASKITEM *task) {
     return PlainJobs().Add(task);
 }
 
-tag_PRINT_TASKITEM *MainViews::GetNextTask(BOOL restart) {
-    if (m_next) return m_next->GetNextTask(restart);
-    return PlainJobs().Next(restart);
+NextTaskStart MainViews::StartNextTask(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
+                                       const std::function<bool()> &ready) {
+    if (m_next) return m_next->StartNextTask(app, restart, skipMediaQuestion, ready);
+    return PlainJobs().StartNext(app, restart, skipMediaQuestion, ready);
 }
 
 void MainViews::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {

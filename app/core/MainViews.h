@@ -103,13 +103,15 @@ public:
     virtual void UpdatePrintProgress(CWnd *workView, int state, int pass, FLOAT rate, FLOAT length,
                                      UINT32 seconds, int what);
     // The job list: a file added (print dialog, or quick with the last job's settings; TRUE when
-    // a row was added), a task record appended as a row that then owns it, the task to start next
-    // (restart: row 0; null: none), a row's state (0 waiting, 1 printing, 2 paused, 3 stopped, 4
-    // finished: the row goes and its record is freed, with force even with copies left; a task
-    // that is no row changes nothing), and the printed time of the running job in seconds.
+    // a row was added), a task record appended as a row that then owns it, the start of the task
+    // to start next (restart: row 0; ready: the wait before the start), a row's state (0 waiting, 1
+    // printing, 2 paused, 3 stopped, 4 finished: the row goes and its record is freed, with force
+    // even with copies left; a task that is no row changes nothing), and the printed time of the
+    // running job in seconds.
     virtual BOOL AddTask(CZIRAApp &app, LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick);
     virtual BOOL AddTaskItem(tag_PRINT_TASKITEM *task);
-    virtual tag_PRINT_TASKITEM *GetNextTask(BOOL restart);
+    virtual NextTaskStart StartNextTask(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
+                                        const std::function<bool()> &ready);
     virtual void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force);
     virtual UINT32 GetPrintSeconds();
     // The operator's dialogs of a task: the wait for the machine's work-ready input (TRUE when it

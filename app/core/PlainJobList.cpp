@@ -32,6 +32,22 @@ tag_PRINT_TASKITEM *PlainJobList::Next(BOOL restart) {
     return nullptr;
 }
 
+bool PlainJobList::Holds(const tag_PRINT_TASKITEM *task) const {
+    for (const Row &row : m_rows)
+        if (row.task.get() == task) return true;
+    return false;
+}
+
+NextTaskStart PlainJobList::StartNext(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
+                                      const std::function<bool()> &ready) {
+    tag_PRINT_TASKITEM *task = Next(restart);
+    if (!task) return NextTaskStart::None;
+    // The wait may serve the operator: the row may be gone by its end.
+    if (ready && (!ready() || !Holds(task))) return NextTaskStart::NotStarted;
+    return app.StartPrintTask(task, skipMediaQuestion) ? NextTaskStart::Started
+                                                       : NextTaskStart::NotStarted;
+}
+
 void PlainJobList::SetState(tag_PRINT_TASKITEM *task, int state, int value) {
     for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
         if (it->task.get() != task) continue;

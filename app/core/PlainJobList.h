@@ -3,10 +3,12 @@
 // top; a finished row goes, a stopped one stays to be started (resumed) again.
 #pragma once
 
+#include "app/core/PrintScreenLink.h"
 #include "engine/print/PrintTaskItem.h"
 #include "platform/WinTypes.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 class CZIRAApp;
@@ -20,8 +22,10 @@ public:
     BOOL AddFile(CZIRAApp &app, LPCTSTR path);
     // The row owns the record from now on; FALSE for none.
     BOOL Add(tag_PRINT_TASKITEM *task);
-    // Restart: row 0 whatever its state; else the first waiting row. Null: none.
-    tag_PRINT_TASKITEM *Next(BOOL restart);
+    // Chooses the next row (restart: row 0 whatever its state; else the first waiting row), waits
+    // for ready when given, and starts its task with the application's print control.
+    NextTaskStart StartNext(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
+                            const std::function<bool()> &ready);
     // State 4 removes the row and frees its record; a task that is no row changes nothing.
     void SetState(tag_PRINT_TASKITEM *task, int state, int value);
     // Seconds since the printing row first printed (0: none prints).
@@ -34,6 +38,9 @@ public:
     void Clear() { m_rows.clear(); }
 
 private:
+    tag_PRINT_TASKITEM *Next(BOOL restart);
+    bool Holds(const tag_PRINT_TASKITEM *task) const;
+
     struct Row {
         std::unique_ptr<tag_PRINT_TASKITEM> task;
         int state = 0;

@@ -130,18 +130,14 @@ BOOL CZIRAApp::StopPrintTask(BOOL stopQueue) {
 }
 
 void CZIRAApp::StartFirstQueuedTask() {
-    zira::PrintScreenLink *screen = m_printScreen;
-    if (!screen) return;
-    if (tag_PRINT_TASKITEM *task = screen->GetNextTask(TRUE)) StartPrintTask(task, FALSE);
+    if (zira::PrintScreenLink *screen = m_printScreen) screen->StartNextTask(TRUE, FALSE, {});
 }
 
 BOOL CZIRAApp::AddFileToQueue(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) {
     zira::PrintScreenLink *screen = m_printScreen;
     if (!screen || !screen->AddTask(path, secondPath, start, quick)) return FALSE;
-    if (start && !m_printing && m_cycleMode == 0) {
-        tag_PRINT_TASKITEM *task = screen->GetNextTask(FALSE);
-        return task ? StartPrintTask(task, FALSE) : FALSE;
-    }
+    if (start && !m_printing && m_cycleMode == 0)
+        return screen->StartNextTask(FALSE, FALSE, {}) == zira::NextTaskStart::Started;
     return TRUE;
 }
 
@@ -376,15 +372,15 @@ void CZIRAApp::FinishTaskRecord(tag_PRINT_TASKITEM *task, UINT32 result, bool en
 void CZIRAApp::StartNextQueuedTask() {
     zira::PrintScreenLink *screen = m_printScreen;
     if (!screen) return;
-    tag_PRINT_TASKITEM *next = screen->GetNextTask(FALSE);
     const bool kindOne = m_param.machineKind == 1;
-    if (!next) {
-        if (kindOne && (m_param.options2 & 0x8)) m_ktx.CheckHomePosition(0, 1);
-        return;
-    }
-    if (kindOne && !(m_param.machineOptions & 0x20000) && !m_ktx.IsWorkReady()) {
+    // Between the choice of the next task and its start, a machine of kind 1 waits for its
+    // work-ready input unless it starts without it.
+    const auto ready = [this, screen, kindOne] {
+        if (!kindOne || (m_param.machineOptions & 0x20000) || m_ktx.IsWorkReady()) return true;
         // The wait is a modal dialog: the operator may have started something meanwhile.
-        if (!screen->WaitWorkReady() || m_printing || m_currentTask) return;
-    }
-    StartPrintTask(next, TRUE);
+        return screen->WaitWorkReady() && !m_printing && !m_currentTask;
+    };
+    if (screen->StartNextTask(FALSE, TRUE, ready) == zira::NextTaskStart::None && kindOne &&
+        (m_param.options2 & 0x8))
+        m_ktx.CheckHomePosition(0, 1);
 }

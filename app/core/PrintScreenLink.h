@@ -1,6 +1,7 @@
 // What the print control of the application object asks of the main window while it runs a
 // task: the print buttons and the run-information line, the work view's progress, the job list's
-// rows and its next task, the print record and the operator's dialogs of the job and the media.
+// rows and the start of its next task, the print record and the operator's dialogs of the job and
+// the media.
 // The main window implements it and registers itself with CZIRAApp::SetPrintScreenLink while its
 // print screen exists; without it the application has no main window to print from and the
 // engine messages change nothing.
@@ -10,7 +11,13 @@
 #include "engine/print/PrintTaskItem.h"
 #include "platform/WinTypes.h"
 
+#include <functional>
+
 namespace zira {
+
+// What came of a start of the job list's next task: no task to start, a task chosen but not
+// started (the wait for the machine was given up, or the print control refused it), or started.
+enum class NextTaskStart { None, NotStarted, Started };
 
 // The values the media-thickness dialog starts from; what the operator changed comes back in them.
 struct MediaThicknessQuestion {
@@ -62,8 +69,10 @@ public:
     virtual BOOL AddTask(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) = 0;
     // A task record appended as a row, which then owns it; FALSE for none.
     virtual BOOL AddTaskItem(tag_PRINT_TASKITEM *task) = 0;
-    // The task to start next (restart: row 0), or null.
-    virtual tag_PRINT_TASKITEM *GetNextTask(BOOL restart) = 0;
+    // Chooses the task to start next (restart: row 0), then, when ready is given, waits for it
+    // (false: the task stays queued) and starts it through the job list's own door.
+    virtual NextTaskStart StartNextTask(BOOL restart, BOOL skipMediaQuestion,
+                                        const std::function<bool()> &ready) = 0;
     // The state of the task's row: 0 waiting, 1 printing (value: the extra run), 2 paused,
     // 3 stopped, 4 finished (force: removed even with copies left).
     virtual void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) = 0;

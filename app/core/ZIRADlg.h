@@ -115,7 +115,8 @@ public:
                              int what) override;
     BOOL AddTask(LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) override;
     BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override;
-    tag_PRINT_TASKITEM *GetNextTask(BOOL restart) override;
+    zira::NextTaskStart StartNextTask(BOOL restart, BOOL skipMediaQuestion,
+                                      const std::function<bool()> &ready) override;
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override;
     UINT32 GetPrintSeconds() override;
     BOOL WaitWorkReady() override;

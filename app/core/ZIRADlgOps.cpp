@@ -167,8 +167,9 @@ BOOL CZIRADlg::AddTaskItem(tag_PRINT_TASKITEM *task) {
     return Views().AddTaskItem(task);
 }
 
-tag_PRINT_TASKITEM *CZIRADlg::GetNextTask(BOOL restart) {
-    return Views().GetNextTask(restart);
+zira::NextTaskStart CZIRADlg::StartNextTask(BOOL restart, BOOL skipMediaQuestion,
+                                            const std::function<bool()> &ready) {
+    return Views().StartNextTask(App(), restart, skipMediaQuestion, ready);
 }
 
 void CZIRADlg::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {

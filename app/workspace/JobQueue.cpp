@@ -176,13 +176,26 @@ int JobQueue::Image(int row) const {
     return row >= 0 && row < Count() ? m_rows[size_t(row)].image : 0;
 }
 
-tag_PRINT_TASKITEM *JobQueue::GetNextTask(bool restart) {
+tag_PRINT_TASKITEM *JobQueue::ChooseNext(bool restart) {
     if (m_rows.empty()) return nullptr;
     if (m_cycle && !restart)
         m_currentRow = (m_currentRow >= 0 && m_currentRow < Count() - 1) ? m_currentRow + 1 : 0;
     else
         m_currentRow = 0;
     return m_rows[size_t(m_currentRow)].record.task;
+}
+
+NextTaskStart JobQueue::StartNextTask(bool restart, BOOL skipMediaQuestion,
+                                      const std::function<bool()> &ready) {
+    tag_PRINT_TASKITEM *task = ChooseNext(restart);
+    if (!task) return NextTaskStart::None;
+    // The wait may serve the operator: the row may be gone by its end.
+    if (ready && (!ready() || RowOf(task) < 0)) return NextTaskStart::NotStarted;
+    return Start(task, skipMediaQuestion) ? NextTaskStart::Started : NextTaskStart::NotStarted;
+}
+
+BOOL JobQueue::Start(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) {
+    return m_app ? m_app->StartPrintTask(task, skipMediaQuestion) : FALSE;
 }
 
 int JobQueue::CurrentRow() const {
@@ -319,7 +332,7 @@ BOOL JobQueue::StartRow0(int selectedRow) {
         task->taskFlags |= ktx::kTaskResume;
     else
         task->taskFlags &= ~ktx::kTaskResume;
-    const BOOL started = m_app->StartPrintTask(task, FALSE);
+    const BOOL started = Start(task, FALSE);
     // A refused start leaves no resume request behind; an accepted one keeps it until the run
     // ends, as the print manager reads it at each layer run.
     if (!started && RowOf(task) >= 0) task->taskFlags &= ~ktx::kTaskResume;
@@ -330,7 +343,7 @@ BOOL JobQueue::ReprintRow0(int selectedRow, bool enginePrinting) {
     tag_PRINT_TASKITEM *task = TaskAt(0);
     if (!task || !m_app || enginePrinting || selectedRow != 0) return FALSE;
     task->taskFlags &= ~ktx::kTaskResume;
-    return m_app->StartPrintTask(task, FALSE);
+    return Start(task, FALSE);
 }
 
 void JobQueue::DeleteRows(std::vector<int> selection) {

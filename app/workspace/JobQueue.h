@@ -5,6 +5,7 @@
 // task that is not row 0 never retires another row.
 #pragma once
 
+#include "app/core/PrintScreenLink.h"
 #include "app/workspace/HistoryFile.h"
 
 #include <functional>
@@ -81,9 +82,11 @@ public:
     int HasTasks() const { return m_rows.empty() ? 0 : 1; }
 
     // ---- The print control's side ----
-    // The task to start next (restart or without cycle mode: row 0; cycle mode: the row after
-    // the current one, row 0 after the last), or null.
-    tag_PRINT_TASKITEM *GetNextTask(bool restart);
+    // Chooses the task to start next (restart or without cycle mode: row 0; cycle mode: the row
+    // after the current one, row 0 after the last), waits for ready when given (false: the task
+    // stays queued, chosen) and starts it.
+    NextTaskStart StartNextTask(bool restart, BOOL skipMediaQuestion,
+                                const std::function<bool()> &ready);
     // The state of the task's row: 0 waiting, 1 printing (value > 0: an extra layer run),
     // 2 paused, 3 stopped, 4 finished (force: removed even with copies left). A task that is not
     // queued changes nothing.
@@ -128,6 +131,9 @@ public:
     std::function<void()> onChange;
 
 private:
+    // The one door through which a queued task reaches the print control (FALSE: not started).
+    BOOL Start(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion);
+    tag_PRINT_TASKITEM *ChooseNext(bool restart);
     // A file of the queue refused (a figure out of range): on the standard error and the strip.
     void TellRefusal(const std::string &error);
     void RemoveRow(int row);

@@ -164,8 +164,10 @@ BOOL CPTListView::AddTaskItem(tag_PRINT_TASKITEM *task) {
     return m_queue && m_queue->AddTaskItem(task) ? TRUE : FALSE;
 }
 
-tag_PRINT_TASKITEM *CPTListView::GetNextTask(BOOL restart) {
-    return m_queue ? m_queue->GetNextTask(restart != 0) : nullptr;
+zira::NextTaskStart CPTListView::StartNextTask(BOOL restart, BOOL skipMediaQuestion,
+                                               const std::function<bool()> &ready) {
+    return m_queue ? m_queue->StartNextTask(restart != 0, skipMediaQuestion, ready)
+                   : zira::NextTaskStart::None;
 }
 
 void CPTListView::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {

@@ -31,7 +31,8 @@ public:
     // ---- The print control's side ----
     BOOL AddTask(LPCTSTR path, LPCTSTR second, BOOL start, BOOL quick);
     BOOL AddTaskItem(tag_PRINT_TASKITEM *task);
-    tag_PRINT_TASKITEM *GetNextTask(BOOL restart);
+    zira::NextTaskStart StartNextTask(BOOL restart, BOOL skipMediaQuestion,
+                                      const std::function<bool()> &ready);
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force);
     UINT32 GetPrintSeconds() const;
     int HasTasks() const;

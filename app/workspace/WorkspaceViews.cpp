@@ -130,8 +130,9 @@ BOOL WorkspaceViews::AddTaskItem(tag_PRINT_TASKITEM *task) {
     return m_list ? m_list->AddTaskItem(task) : FALSE;
 }
 
-tag_PRINT_TASKITEM *WorkspaceViews::GetNextTask(BOOL restart) {
-    return m_list ? m_list->GetNextTask(restart) : nullptr;
+NextTaskStart WorkspaceViews::StartNextTask(CZIRAApp &, BOOL restart, BOOL skipMediaQuestion,
+                                            const std::function<bool()> &ready) {
+    return m_list ? m_list->StartNextTask(restart, skipMediaQuestion, ready) : NextTaskStart::None;
 }
 
 void WorkspaceViews::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {

@@ -37,10 +37,11 @@ public:
     void SelectPasses(int passes) override;
 
     // The job list. Before the print screen is made there is no queue: a file or task is refused
-    // and there is no next task.
+    // and there is no next task to start.
     BOOL AddTask(CZIRAApp &app, LPCTSTR path, LPCTSTR secondPath, BOOL start, BOOL quick) override;
     BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override;
-    tag_PRINT_TASKITEM *GetNextTask(BOOL restart) override;
+    NextTaskStart StartNextTask(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
+                                const std::function<bool()> &ready) override;
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override;
     UINT32 GetPrintSeconds() override;
     int HistoryCount() override;

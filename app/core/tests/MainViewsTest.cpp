@@ -62,7 +62,7 @@ TEST(MainViewsChain, CallsReachTheFirstSetThatTakesThemAndSharedCallsReachEvery)
     // Neither set takes these: the plain behaviour.
     EXPECT_EQ(2, views.RunAccessDialog(nullptr, 2));
     EXPECT_FALSE(views.MediaHeadPageVisible());
-    EXPECT_EQ(nullptr, views.GetNextTask(FALSE));
+    EXPECT_EQ(0u, views.GetPrintSeconds()) << "the plain job list";
     views.SetAccessLevel(2);
     views.DestroyAll();
     EXPECT_EQ((Log{"first level 2", "second level 2", "first destroyed", "second destroyed"}), log);

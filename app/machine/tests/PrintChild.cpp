@@ -66,7 +66,9 @@ public:
     void UpdatePrintProgress(int, int, FLOAT, FLOAT, UINT32, int) override {}
     BOOL AddTask(LPCTSTR, LPCTSTR, BOOL, BOOL) override { return FALSE; }
     BOOL AddTaskItem(tag_PRINT_TASKITEM *) override { return FALSE; }
-    tag_PRINT_TASKITEM *GetNextTask(BOOL) override { return nullptr; }
+    zira::NextTaskStart StartNextTask(BOOL, BOOL, const std::function<bool()> &) override {
+        return zira::NextTaskStart::None;
+    }
     void UpdateTaskState(tag_PRINT_TASKITEM *, int state, int, int) override {
         std::printf("row %d\n", state);
         std::fflush(stdout);

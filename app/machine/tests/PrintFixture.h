@@ -58,9 +58,15 @@ public:
         queue.push_back(std::unique_ptr<tag_PRINT_TASKITEM>(task));
         return TRUE;
     }
-    tag_PRINT_TASKITEM *GetNextTask(BOOL) override {
+    // The front row, started with the linked application's print control.
+    NextTaskStart StartNextTask(BOOL, BOOL skipMediaQuestion,
+                                const std::function<bool()> &ready) override {
         Note("next");
-        return queue.empty() ? nullptr : queue.front().get();
+        if (queue.empty()) return NextTaskStart::None;
+        if (ready && !ready()) return NextTaskStart::NotStarted;
+        return printControl && printControl->StartPrintTask(queue.front().get(), skipMediaQuestion)
+                   ? NextTaskStart::Started
+                   : NextTaskStart::NotStarted;
     }
     // Finished rows leave the list; the others keep their state.
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override {
@@ -136,7 +142,8 @@ public:
         return false;
     }
 
-    CZIRAApp *measuring = nullptr; // the application whose machine measures the media
+    CZIRAApp *measuring = nullptr;    // the application whose machine measures the media
+    CZIRAApp *printControl = nullptr; // the application that starts the list's tasks
     std::string programFolder; // where the records go (none: kept here only)
     std::vector<std::string> calls;
     // The texts of the message strip.
@@ -182,6 +189,7 @@ struct Linked {
         app = std::make_unique<CAnsweredApp>();
         app->SetWindowLink(&screen);
         app->SetPrintScreenLink(&screen);
+        screen.printControl = app.get();
     }
     ~Linked() {
         app->SetPrintScreenLink(nullptr);
@@ -209,6 +217,7 @@ protected:
         app->SetWindowLink(&screen);
         app->SetPrintScreenLink(&screen);
         screen.measuring = app.get();
+        screen.printControl = app.get();
     }
     void TearDown() override {
         if (app) {

@@ -155,13 +155,20 @@ TEST(JobQueue, TheHistoryKeepsTheTenNewest) {
     EXPECT_EQ(0, third.HistoryCount());
 }
 
+// The next task is chosen by the start (without a print control here, none starts): the row it
+// chose is the current one.
+tag_PRINT_TASKITEM *ChooseNext(zira::JobQueue &q, bool restart) {
+    EXPECT_EQ(zira::NextTaskStart::NotStarted, q.StartNextTask(restart, FALSE, {}));
+    return q.TaskAt(q.CurrentRow());
+}
+
 TEST(JobQueue, CycleModeWrapsAndNeverRemoves) {
     zira::JobQueue q(nullptr, "", true);
     q.AddTaskItem(NewTask("a", 1));
     q.AddTaskItem(NewTask("b", 2));
     std::vector<std::string> order;
     for (int i = 0; i < 5; ++i) {
-        tag_PRINT_TASKITEM *task = q.GetNextTask(false);
+        tag_PRINT_TASKITEM *task = ChooseNext(q, false);
         order.push_back(task->taskName);
         q.UpdateTaskState(task, 1, 0, 0);
         q.UpdateTaskState(task, 4, 0, 0);
@@ -169,7 +176,29 @@ TEST(JobQueue, CycleModeWrapsAndNeverRemoves) {
     EXPECT_EQ((Strings{"a", "b", "a", "b", "a"}), order);
     EXPECT_EQ(2, q.Count());
     EXPECT_EQ(0, q.HistoryCount());
-    EXPECT_STREQ("a", q.GetNextTask(true)->taskName);
+    EXPECT_STREQ("b", ChooseNext(q, false)->taskName);
+    EXPECT_STREQ("a", ChooseNext(q, true)->taskName);
+}
+
+// The wait before a start comes after the choice, only when there is a task; a wait given up,
+// or one at whose end the chosen row is gone, starts nothing.
+TEST(JobQueue, TheWaitBeforeAStartComesAfterTheChoice) {
+    zira::JobQueue q(nullptr, "", true);
+    int waits = 0;
+    EXPECT_EQ(zira::NextTaskStart::None,
+              q.StartNextTask(false, FALSE, [&] { return ++waits, true; }));
+    EXPECT_EQ(0, waits);
+    q.AddTaskItem(NewTask("a", 1));
+    q.AddTaskItem(NewTask("b", 2));
+    EXPECT_EQ(zira::NextTaskStart::NotStarted,
+              q.StartNextTask(false, FALSE, [&] { return ++waits, false; }));
+    EXPECT_EQ(1, waits);
+    EXPECT_EQ(0, q.CurrentRow()) << "chosen, still queued";
+    EXPECT_EQ(zira::NextTaskStart::NotStarted, q.StartNextTask(false, FALSE, [&] {
+        q.DeleteRows({1});
+        return true;
+    }));
+    EXPECT_EQ(1, q.Count());
 }
 
 // A new row's time stands without the clock's trailing blank; a resumable job that goes round in
@@ -182,7 +211,7 @@ TEST(JobQueue, NewCycledAndEditedRows) {
     cycle.AddTaskItem(task);
     EXPECT_EQ("00:00:00", cycle.Text(0, 7));
     EXPECT_EQ(5, cycle.Image(0));
-    ASSERT_EQ(task, cycle.GetNextTask(false));
+    ASSERT_EQ(task, ChooseNext(cycle, false));
     cycle.UpdateTaskState(task, 1, 0, 0);
     EXPECT_EQ(1, cycle.Image(0));
     cycle.UpdateTaskState(task, 4, 0, 0);
