@@ -15,6 +15,7 @@
 #include "editors/common/TELQOager.h"
 #include "editors/common/WaveConfig.h"
 #include "records/PrintParamInit.h"
+#include "sim/flatbed/SimFlatbed.h"
 #include "formats/EnvelopeFile.h"
 #include "formats/VarnoxCipher.h"
 #include "platform/AtomicFile.h"
@@ -117,47 +118,16 @@ bool Parameters(tag_PRINT_PARAM &p, const std::string &headConfigFile) {
     CalibPatternSettings calib;
     ApplyHeadConfigTo(p, *reader.GetHeader(), reader.GetCurHeadOpt(), true, 0, calib);
 
-    // Motion: 100 inches of carriage travel, a table of 1000 mm, one pulse per dot.
-    p.ySyncMaxOffset = 1.0f;
-    p.xTravel = 72000;
-    p.xOriginOffset = 500;
+    boardsim::flatbed::MotionRecord(p);
+    boardsim::flatbed::FlashRecord(p);
     p.wipeXPos = 10.0f;
-    // Carriage speeds by level (dots per second), each reached and left within the acceleration
-    // room at either end of a pass (1 m/s2 over 3000 dots); table speeds in media units per second.
-    const INT32 xSpeeds[ktx::kSpeedLevels] = {4000, 6000, 8000, 10000, 12000};
-    for (int i = 0; i < ktx::kSpeedLevels; ++i) {
-        p.xDistance[i] = xSpeeds[i];
-        p.yDistance[i] = 100000 * (i + 1);
-    }
-    p.xAccelFactor = 1.0f;
-    p.yAccelFactor = 1.0f;
-    p.axisTail108 = 1.0f;
-    p.axisFlags = 0x2 | 0x4; // the table motor turns the other way; its limit switches swapped
-    p.yEncoderScale = 1.0f;
-    p.mediaDistance = ktx::MmToYUnits(1000, p.yDpi);
+    // Each carriage speed is reached and left within the acceleration room at either end of a
+    // pass (1 m/s2 over 3000 dots).
     p.xAccelDistance = 1000; // mm: read as the carriage's acceleration, mm/s2
     p.rightAccelDistance = 3000;
     p.leftAccelDistance = 3000;
     // The table's print area starts 150 mm from the carriage home: room to accelerate beyond it.
     p.mediaOriginX = 150.0f;
-    // Head height: 100 steps a millimetre over 50 mm, the table 40 mm below the zero.
-    p.headHeightStepsPerMm = 100;
-    p.headHeightTravel = 50;
-    p.headHeightSpeed = 20;
-    p.headHeightReference = 40;
-    p.mediaThickness = 2;
-    p.printGap = 2;
-    p.detectorGapLimit = 5;
-    p.capHeightOffset = 5;
-    p.cappingXPos = 2000;
-    p.cleaningPos = 3000;
-    // Idle flash at 500 Hz in bursts, a 3 s high flash at 8 kHz, a 2 s ink push.
-    p.flashFrequency = 500;
-    p.flashBurstTime1 = 100;
-    p.flashBurstTime2 = 300;
-    p.highFlashFrequency = 8000;
-    p.flashJetTimeLimit = 3000;
-    p.inkPushTime = 2000;
     // The Ricoh boards: pulse width, head voltages and temperatures.
     p.pulseWidthArg1 = 5;
     p.pulseWidthArg2 = 6;
@@ -177,47 +147,7 @@ boardsim::MachineDescription Board(const tag_PRINT_PARAM &p) {
     m.driverType = p.driverType;
     m.linkedCards = (1u << std::max(p.printCardCount, 1)) - 1;
     m.drivers = (p.channelCount + 3) / 4; // four channels a head-driver board
-    // The carriage: its positions rise towards home; the zero switch lies the home offset beyond
-    // home, the negative limit just behind it, the positive limit at the far end of the travel.
-    // The origin search looks at the switches every 10 ms of machine time while the carriage
-    // crosses 4 counts a millisecond, and nothing but the search stops it at the limit; the
-    // switch is as long as the two inches (1440 counts) the homing then moves off it allow, so a
-    // host that looks late by up to 0.35 s of machine time still finds the carriage on it and
-    // the carriage leaves it at its edge, where its counter counts from.
-    m.hasAxis = {true, true, true};
-    boardsim::AxisMechanics &x = m.axis[0];
-    x.countsPerPulse = 1.0 / p.xAccelFactor;
-    x.position = kXHome - p.xTravel / 2;
-    x.zeroFrom = kXHome + p.xOriginOffset;
-    x.zeroTo = x.zeroFrom + 1400;
-    x.highLimit = x.zeroFrom + 1500;
-    x.lowLimit = kXHome - p.xTravel - 500;
-    // The table (two motors): its zero switch ends 3000 counts above kYZero and reaches over the
-    // negative limit below it. The homing enters the switch from above and counts from that edge.
-    // The search looks at the switches every 10 ms of machine time while the table crosses 100
-    // counts a millisecond; a host that looks late (a loaded computer, a machine run faster than
-    // real time) finds a table that ran over its switch stopped at the limit, still on the switch,
-    // and goes on as if it had looked in time. A switch that ended above the limit would be missed
-    // and the homing would end with the origin not found.
-    boardsim::AxisMechanics &y = m.axis[1];
-    y.countsPerPulse = p.yEncoderScale / p.yAccelFactor;
-    y.position = kYZero + 50000;
-    y.zeroFrom = kYZero - 20000;
-    y.zeroTo = kYZero + 3000;
-    y.lowLimit = y.zeroFrom + 500;
-    y.highLimit = kYZero + p.mediaDistance + 10000;
-    m.axis[2] = y;
-    // The heads' zero switch at the top, the upper limit 20 counts above it, the media surface
-    // (reference less thickness) below it.
-    const double steps = p.headHeightStepsPerMm;
-    m.hasHeadHeight = true;
-    m.headHeight.position = kHeadTop + 1000;
-    m.headHeight.zeroFrom = kHeadTop - 40;
-    m.headHeight.zeroTo = kHeadTop;
-    m.headHeight.upperLimit = kHeadTop - 20;
-    m.headHeight.lowerLimit = kHeadTop + static_cast<LONGLONG>(p.headHeightTravel * steps);
-    m.headHeight.media =
-        kHeadTop + static_cast<LONGLONG>((p.headHeightReference - p.mediaThickness) * steps);
+    boardsim::flatbed::Mechanics(m, p);
     m.hasCapping = true;
     // A sheet of 500 mm across the table, 300 mm from home.
     m.hasMedia = true;

@@ -9,6 +9,7 @@
 #include "editors/common/PrintHeadCfg.h"
 #include "records/PrintParam.h"
 #include "sim/MachineFile.h"
+#include "sim/flatbed/SimFlatbed.h"
 
 #include <string>
 
@@ -41,9 +42,9 @@ boardsim::MachineDescription Board(const tag_PRINT_PARAM &p);
 bool WriteDefinition(const std::string &folder, const std::string &cipherModule,
                      std::string *error);
 
-// Mechanical positions of the simulated machine (encoder counts).
-inline constexpr LONGLONG kXHome = 1000000;  // the carriage at its home
-inline constexpr LONGLONG kYZero = 100000;   // the table's zero switch (3000 counts below its top)
-inline constexpr LONGLONG kHeadTop = 0x8000; // the head-height zero switch's lower edge
+// Mechanical positions of the simulated machine (encoder counts): those of the simulated flatbed.
+using boardsim::flatbed::kHeadTop;
+using boardsim::flatbed::kXHome;
+using boardsim::flatbed::kYZero;
 
 } // namespace zira::machine

@@ -11,34 +11,26 @@
 #include "platform/Thread.h"
 #include "sim/Machine.h"
 #include "sim/PrintCards.h"
+#include "sim/flatbed/SimFlatbed.h"
 
 #include <functional>
 
 namespace machinetest {
 
-// Mechanical positions of the reference machine (encoder counts, see BuildMachine).
-inline constexpr LONGLONG kXHome = 1000000; // the carriage at its home
-inline constexpr LONGLONG kYZero = 100000;  // the media's zero switch
-inline constexpr LONGLONG kHeadTop = 0x8000; // the head-height zero switch's lower edge
+// Mechanical positions of the reference machine (encoder counts): those of the simulated flatbed.
+using boardsim::flatbed::kHeadTop;
+using boardsim::flatbed::kXHome;
+using boardsim::flatbed::kYZero;
 
-// A flatbed machine with two media motors and the head-height unit, on print card type 13:
-// 720 x 600 dpi, 100 inches of carriage travel, a table of 1000 mm.
+// The reference machine: the simulated flatbed on print card type 13 (720 x 600 dpi), with its
+// head-height unit. Its carriage is faster than the flatbed's, as the controller's figures were
+// first taken with it.
 inline void FlatbedRecord(tag_PRINT_PARAM &p) {
     p.xDpi = 720;
     p.yDpi = 600;
-    p.ySyncMaxOffset = 1.0f;
-    p.xTravel = 72000;
-    p.xOriginOffset = 500;
-    for (int i = 0; i < 5; ++i) {
+    boardsim::flatbed::MotionRecord(p);
+    for (int i = 0; i < 5; ++i)
         p.xDistance[i] = 20000 * (i + 1); // dots per second by speed level
-        p.yDistance[i] = 100000 * (i + 1); // media units per second
-    }
-    p.xAccelFactor = 1.0f; // pulses per dot
-    p.yAccelFactor = 1.0f; // pulses per media unit
-    p.axisTail108 = 1.0f;  // the media speed correction
-    p.axisFlags = 0x2 | 0x4; // the media motor turns the other way; its limit switches swapped
-    p.yEncoderScale = 1.0f;
-    p.mediaDistance = ktx::MmToYUnits(1000, 600);
     p.machineKind = ktx::kMachineFlatbed;
     p.mainCardType = 6;
     p.cardType = 13;
@@ -46,64 +38,28 @@ inline void FlatbedRecord(tag_PRINT_PARAM &p) {
     p.headType = 1;
     p.mainFpgaVersion = 0x20190101;
     p.machineOptions = ktx::kOptHeadHeightModule;
-    p.headHeightStepsPerMm = 100;
-    p.headHeightTravel = 50;
-    p.headHeightSpeed = 20;
-    p.headHeightReference = 40;
-    p.mediaThickness = 2;
-    p.printGap = 2;
-    p.detectorGapLimit = 5;
-    p.capHeightOffset = 5;
-    p.cappingXPos = 2000;
-    p.cleaningPos = 3000;
 }
 
-// Idle flash at 500 Hz in bursts, a 3 s high flash at 8 kHz, a 2 s ink push.
+// The simulated flatbed's idle flash, at a fire frequency of 20 kHz.
 inline void FlashRecord(tag_PRINT_PARAM &p) {
+    boardsim::flatbed::FlashRecord(p);
     p.fireFrequency = 20000;
-    p.flashFrequency = 500;
-    p.flashBurstTime1 = 100;
-    p.flashBurstTime2 = 300;
-    p.highFlashFrequency = 8000;
-    p.flashJetTimeLimit = 3000;
-    p.inkPushTime = 2000;
 }
 
-// The machine the record describes. The carriage's positions rise towards home; its zero switch
-// lies the home offset beyond home, the negative limit just behind it, the positive limit at the
-// far end of the travel. The media's zero switch starts at kYZero, its negative limit below it.
-// The heads' zero switch is at the top, the upper limit 20 counts above it, the media surface
-// (reference - thickness) below it.
+// The machine the record describes: the simulated flatbed's mechanics with the switches the
+// reference machine was first built with, which the controller's figures are pinned to: the
+// carriage's zero switch 1000 counts long, the table's from kYZero up, its negative limit 500
+// counts below. The head-height unit only with the record's option for it.
 inline void BuildMachine(boardsim::Machine &m, const tag_PRINT_PARAM &p) {
-    boardsim::AxisMechanics x;
-    x.countsPerPulse = 1.0 / p.xAccelFactor;
-    x.position = kXHome - p.xTravel / 2;
-    x.zeroFrom = kXHome + p.xOriginOffset;
-    x.zeroTo = x.zeroFrom + 1000;
-    x.highLimit = x.zeroFrom + 1500;
-    x.lowLimit = kXHome - p.xTravel - 500;
-    m.SetAxis(0, x);
-    boardsim::AxisMechanics y;
-    y.countsPerPulse = p.yEncoderScale / p.yAccelFactor;
-    y.position = kYZero + 50000;
-    y.zeroFrom = kYZero;
-    y.zeroTo = kYZero + 3000;
-    y.lowLimit = kYZero - 500;
-    y.highLimit = kYZero + p.mediaDistance + 10000;
-    m.SetAxis(1, y);
-    m.SetAxis(2, y);
-    if (p.machineOptions & ktx::kOptHeadHeightModule) {
-        const double steps = p.headHeightStepsPerMm;
-        boardsim::HeadHeightMechanics h;
-        h.position = kHeadTop + 1000;
-        h.zeroFrom = kHeadTop - 40;
-        h.zeroTo = kHeadTop;
-        h.upperLimit = kHeadTop - 20;
-        h.lowerLimit = kHeadTop + static_cast<LONGLONG>(p.headHeightTravel * steps);
-        h.media =
-            kHeadTop + static_cast<LONGLONG>((p.headHeightReference - p.mediaThickness) * steps);
-        m.SetHeadHeight(h);
-    }
+    boardsim::MachineDescription d;
+    boardsim::flatbed::Mechanics(d, p);
+    d.axis[0].zeroTo = d.axis[0].zeroFrom + 1000;
+    d.axis[1].zeroFrom = kYZero;
+    d.axis[1].lowLimit = kYZero - 500;
+    d.axis[2] = d.axis[1];
+    for (int axis = 0; axis < 3; ++axis)
+        m.SetAxis(axis, d.axis[axis]);
+    if (p.machineOptions & ktx::kOptHeadHeightModule) m.SetHeadHeight(d.headHeight);
 }
 
 // An action after `ms` of machine time, from a thread of its own that the stepped clock wakes at
