@@ -22,6 +22,7 @@ public:
                                 const std::function<bool()> &ready) override {
         return jobs->StartNextTask(restart != 0, skipMediaQuestion, ready);
     }
+    BOOL StartTask(tag_PRINT_TASKITEM *task) override { return jobs->StartTask(task); }
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override {
         rows.push_back({task->taskName, state, task->copies, force});
         jobs->UpdateTaskState(task, state, value, force);

@@ -106,6 +106,11 @@ tag_PRINT_TASKITEM *CZIRAApp::QueueChart(UINT32 type, INT32 variant, UINT32 a4, 
 
 namespace {
 
+// A queued chart starts through the job list, as every queued task does.
+BOOL StartQueuedChart(zira::PrintScreenLink *screen, tag_PRINT_TASKITEM *task) {
+    return screen ? screen->StartTask(task) : FALSE;
+}
+
 // q: 1 when the level's width limit is below the job's firing capacity, else 2.
 int ChartRepeat(const tag_PRINT_PARAM &p, int level, UINT32 frequencyLimit) {
     return INT64{p.xDistance[level]} < INT64{frequencyLimit} ? 1 : 2;
@@ -126,7 +131,7 @@ BOOL CZIRAApp::PrintParallelismChart(int grey, int variant, int alternative) {
             if (m > 1) t.passCount = static_cast<UINT32>(m);
         });
     if (!task) return FALSE;
-    if (!m_printing) StartPrintTask(task, FALSE);
+    if (!m_printing) StartQueuedChart(m_printScreen, task);
     return TRUE;
 }
 
@@ -138,7 +143,7 @@ BOOL CZIRAApp::PrintHeadYOffsetChart(int grey) {
         t.passCount = static_cast<UINT32>(lines * p.headRepeatCount);
     });
     if (!task) return FALSE;
-    if (!m_printing) StartPrintTask(task, FALSE);
+    if (!m_printing) StartQueuedChart(m_printScreen, task);
     return TRUE;
 }
 
@@ -162,7 +167,7 @@ BOOL CZIRAApp::PrintColorCalibChart(int variant, int level, int grey, int altern
             if (factor > 1) t.passCount *= static_cast<UINT32>(factor);
         });
     if (!task || m_printing) return FALSE;
-    return StartPrintTask(task, FALSE);
+    return StartQueuedChart(m_printScreen, task);
 }
 
 BOOL CZIRAApp::PrintBidirChart(int level, int grey, int alternative) {
@@ -184,7 +189,7 @@ BOOL CZIRAApp::PrintBidirChart(int level, int grey, int alternative) {
                        if (factor > 1) t.passCount = static_cast<UINT32>(factor);
                    });
     if (!task) return FALSE;
-    if (!m_printing) StartPrintTask(task, FALSE);
+    if (!m_printing) StartQueuedChart(m_printScreen, task);
     return TRUE;
 }
 

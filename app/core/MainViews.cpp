@@ -201,6 +201,11 @@ NextTaskStart MainViews::StartNextTask(CZIRAApp &app, BOOL restart, BOOL skipMed
     return PlainJobs().StartNext(app, restart, skipMediaQuestion, ready);
 }
 
+BOOL MainViews::StartTask(CZIRAApp &app, tag_PRINT_TASKITEM *task) {
+    if (m_next) return m_next->StartTask(app, task);
+    return PlainJobs().Start(app, task, FALSE);
+}
+
 void MainViews::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {
     if (m_next) return m_next->UpdateTaskState(task, state, value, force);
     PlainJobs().SetState(task, state, value);

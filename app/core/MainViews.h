@@ -104,7 +104,8 @@ public:
                                      UINT32 seconds, int what);
     // The job list: a file added (print dialog, or quick with the last job's settings; TRUE when
     // a row was added), a task record appended as a row that then owns it, the start of the task
-    // to start next (restart: row 0; ready: the wait before the start), a row's state (0 waiting, 1
+    // to start next (restart: row 0; ready: the wait before the start) or of a row's task out of
+    // turn, a row's state (0 waiting, 1
     // printing, 2 paused, 3 stopped, 4 finished: the row goes and its record is freed, with force
     // even with copies left; a task that is no row changes nothing), and the printed time of the
     // running job in seconds.
@@ -112,6 +113,7 @@ public:
     virtual BOOL AddTaskItem(tag_PRINT_TASKITEM *task);
     virtual NextTaskStart StartNextTask(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
                                         const std::function<bool()> &ready);
+    virtual BOOL StartTask(CZIRAApp &app, tag_PRINT_TASKITEM *task);
     virtual void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force);
     virtual UINT32 GetPrintSeconds();
     // The operator's dialogs of a task: the wait for the machine's work-ready input (TRUE when it

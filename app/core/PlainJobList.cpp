@@ -42,10 +42,13 @@ NextTaskStart PlainJobList::StartNext(CZIRAApp &app, BOOL restart, BOOL skipMedi
                                       const std::function<bool()> &ready) {
     tag_PRINT_TASKITEM *task = Next(restart);
     if (!task) return NextTaskStart::None;
-    // The wait may serve the operator: the row may be gone by its end.
-    if (ready && (!ready() || !Holds(task))) return NextTaskStart::NotStarted;
-    return app.StartPrintTask(task, skipMediaQuestion) ? NextTaskStart::Started
-                                                       : NextTaskStart::NotStarted;
+    // The wait may serve the operator: the row may be gone by its end, and is then not started.
+    if (ready && !ready()) return NextTaskStart::NotStarted;
+    return Start(app, task, skipMediaQuestion) ? NextTaskStart::Started : NextTaskStart::NotStarted;
+}
+
+BOOL PlainJobList::Start(CZIRAApp &app, tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) {
+    return Holds(task) && app.StartPrintTask(task, skipMediaQuestion) ? TRUE : FALSE;
 }
 
 void PlainJobList::SetState(tag_PRINT_TASKITEM *task, int state, int value) {

@@ -26,6 +26,9 @@ public:
     // for ready when given, and starts its task with the application's print control.
     NextTaskStart StartNext(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
                             const std::function<bool()> &ready);
+    // A row's task started with the application's print control: the one door through which the
+    // list's tasks start. FALSE when it is no row or was not started.
+    BOOL Start(CZIRAApp &app, tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion);
     // State 4 removes the row and frees its record; a task that is no row changes nothing.
     void SetState(tag_PRINT_TASKITEM *task, int state, int value);
     // Seconds since the printing row first printed (0: none prints).

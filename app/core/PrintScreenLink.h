@@ -73,6 +73,9 @@ public:
     // (false: the task stays queued) and starts it through the job list's own door.
     virtual NextTaskStart StartNextTask(BOOL restart, BOOL skipMediaQuestion,
                                         const std::function<bool()> &ready) = 0;
+    // A row's task started out of turn (a chart a page prints): FALSE when it is no row or was
+    // not started.
+    virtual BOOL StartTask(tag_PRINT_TASKITEM *task) = 0;
     // The state of the task's row: 0 waiting, 1 printing (value: the extra run), 2 paused,
     // 3 stopped, 4 finished (force: removed even with copies left).
     virtual void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) = 0;

@@ -117,6 +117,7 @@ public:
     BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override;
     zira::NextTaskStart StartNextTask(BOOL restart, BOOL skipMediaQuestion,
                                       const std::function<bool()> &ready) override;
+    BOOL StartTask(tag_PRINT_TASKITEM *task) override;
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override;
     UINT32 GetPrintSeconds() override;
     BOOL WaitWorkReady() override;

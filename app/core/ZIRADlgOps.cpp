@@ -172,6 +172,10 @@ zira::NextTaskStart CZIRADlg::StartNextTask(BOOL restart, BOOL skipMediaQuestion
     return Views().StartNextTask(App(), restart, skipMediaQuestion, ready);
 }
 
+BOOL CZIRADlg::StartTask(tag_PRINT_TASKITEM *task) {
+    return Views().StartTask(App(), task);
+}
+
 void CZIRADlg::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {
     Views().UpdateTaskState(task, state, value, force);
 }

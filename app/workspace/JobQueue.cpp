@@ -194,6 +194,10 @@ NextTaskStart JobQueue::StartNextTask(bool restart, BOOL skipMediaQuestion,
     return Start(task, skipMediaQuestion) ? NextTaskStart::Started : NextTaskStart::NotStarted;
 }
 
+BOOL JobQueue::StartTask(tag_PRINT_TASKITEM *task) {
+    return RowOf(task) >= 0 ? Start(task, FALSE) : FALSE;
+}
+
 BOOL JobQueue::Start(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) {
     return m_app ? m_app->StartPrintTask(task, skipMediaQuestion) : FALSE;
 }

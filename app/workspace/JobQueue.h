@@ -87,6 +87,9 @@ public:
     // stays queued, chosen) and starts it.
     NextTaskStart StartNextTask(bool restart, BOOL skipMediaQuestion,
                                 const std::function<bool()> &ready);
+    // A row's task started out of turn (a chart a page prints): FALSE when it is no row or was
+    // not started.
+    BOOL StartTask(tag_PRINT_TASKITEM *task);
     // The state of the task's row: 0 waiting, 1 printing (value > 0: an extra layer run),
     // 2 paused, 3 stopped, 4 finished (force: removed even with copies left). A task that is not
     // queued changes nothing.

@@ -170,6 +170,10 @@ zira::NextTaskStart CPTListView::StartNextTask(BOOL restart, BOOL skipMediaQuest
                    : zira::NextTaskStart::None;
 }
 
+BOOL CPTListView::StartTask(tag_PRINT_TASKITEM *task) {
+    return m_queue ? m_queue->StartTask(task) : FALSE;
+}
+
 void CPTListView::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {
     if (m_queue) m_queue->UpdateTaskState(task, state, value, force);
 }

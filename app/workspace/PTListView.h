@@ -33,6 +33,7 @@ public:
     BOOL AddTaskItem(tag_PRINT_TASKITEM *task);
     zira::NextTaskStart StartNextTask(BOOL restart, BOOL skipMediaQuestion,
                                       const std::function<bool()> &ready);
+    BOOL StartTask(tag_PRINT_TASKITEM *task);
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force);
     UINT32 GetPrintSeconds() const;
     int HasTasks() const;

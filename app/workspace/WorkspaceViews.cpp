@@ -135,6 +135,10 @@ NextTaskStart WorkspaceViews::StartNextTask(CZIRAApp &, BOOL restart, BOOL skipM
     return m_list ? m_list->StartNextTask(restart, skipMediaQuestion, ready) : NextTaskStart::None;
 }
 
+BOOL WorkspaceViews::StartTask(CZIRAApp &, tag_PRINT_TASKITEM *task) {
+    return m_list ? m_list->StartTask(task) : FALSE;
+}
+
 void WorkspaceViews::UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) {
     if (m_list) m_list->UpdateTaskState(task, state, value, force);
 }

@@ -42,6 +42,7 @@ public:
     BOOL AddTaskItem(tag_PRINT_TASKITEM *task) override;
     NextTaskStart StartNextTask(CZIRAApp &app, BOOL restart, BOOL skipMediaQuestion,
                                 const std::function<bool()> &ready) override;
+    BOOL StartTask(CZIRAApp &app, tag_PRINT_TASKITEM *task) override;
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override;
     UINT32 GetPrintSeconds() override;
     int HistoryCount() override;

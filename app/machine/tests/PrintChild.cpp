@@ -69,6 +69,7 @@ public:
     zira::NextTaskStart StartNextTask(BOOL, BOOL, const std::function<bool()> &) override {
         return zira::NextTaskStart::None;
     }
+    BOOL StartTask(tag_PRINT_TASKITEM *) override { return FALSE; }
     void UpdateTaskState(tag_PRINT_TASKITEM *, int state, int, int) override {
         std::printf("row %d\n", state);
         std::fflush(stdout);

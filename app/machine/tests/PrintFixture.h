@@ -68,6 +68,11 @@ public:
                    ? NextTaskStart::Started
                    : NextTaskStart::NotStarted;
     }
+    BOOL StartTask(tag_PRINT_TASKITEM *task) override {
+        for (const auto &row : queue)
+            if (row.get() == task) return printControl && printControl->StartPrintTask(task, FALSE);
+        return FALSE;
+    }
     // Finished rows leave the list; the others keep their state.
     void UpdateTaskState(tag_PRINT_TASKITEM *task, int state, int value, int force) override {
         rows.push_back({task->taskName, state, value, force});
