@@ -185,12 +185,13 @@ std::optional<int> CKTX::RollFirstMove(const tag_PRINT_TASKITEM &copy, int *dist
         RememberOriginX();
         return 1;
     }
-    if ((p.options2 & ktx::kOpt2SpanMove) || Info().completedTasks == 0) {
+    if ((p.options2 & ktx::kOpt2SpanMove) || ktx::SharedLoad(Info().completedTasks) == 0) {
         *distance = Cnt(p.printOriginY);
         if (*distance <= 32) *distance = Cnt(1.0);
     } else {
-        *distance = (FirstPassDistance(0) + YDots(p.margin) + Info().imageStartDistance) *
-                    ktx::kYUnitsPerDot;
+        *distance =
+            (FirstPassDistance(0) + YDots(p.margin) + ktx::SharedLoad(Info().imageStartDistance)) *
+            ktx::kYUnitsPerDot;
     }
     return std::nullopt;
 }
@@ -201,7 +202,7 @@ std::optional<int> CKTX::RollFirstMove(const tag_PRINT_TASKITEM &copy, int *dist
 std::optional<int> CKTX::OtherFirstMove(const tag_PRINT_TASKITEM &copy, int *distance) {
     const tag_PRINT_PARAM &p = Param();
     const ktx::PrintGlobals &g = ktx::Print();
-    const int isd = Info().imageStartDistance;
+    const int isd = ktx::SharedLoad(Info().imageStartDistance);
     const int marginDots = YDots(p.margin);
     const bool sameColumn = SameColumnAsLastTask();
     int o;
@@ -214,7 +215,7 @@ std::optional<int> CKTX::OtherFirstMove(const tag_PRINT_TASKITEM &copy, int *dis
         o = (marginDots + isd) * ktx::kYUnitsPerDot;
         if (o <= 32) o = Cnt(1.0);
     } else {
-        o = Info().completedTasks > 0
+        o = ktx::SharedLoad(Info().completedTasks) > 0
                 ? (FirstPassDistance(0) + marginDots + isd) * ktx::kYUnitsPerDot
                 : HeadSpan();
     }
@@ -227,7 +228,7 @@ std::optional<int> CKTX::OtherFirstMove(const tag_PRINT_TASKITEM &copy, int *dis
             *distance = HeadSpan();
         else
             *distance = o;
-        if (Info().manualMoveFlag) {
+        if (ktx::SharedLoad(Info().manualMoveFlag)) {
             ktx::SharedStore(Info().manualMoveFlag, 0);
             *distance = 0;
         }
@@ -318,7 +319,7 @@ void CKTX::SetZdisToPic(const tag_PASSIMG_DES *des) {
         m_printOutDistance = Cnt(p.uvLampDistance);
         return;
     }
-    int a = info.imageStartDistance;
+    int a = ktx::SharedLoad(info.imageStartDistance);
     if (des) {
         const int S = des->nFirstLine, N = m_procMode.anImageInfo[4];
         const int reach = m_procMode.nPassHeight + m_move.m_headOffsetY;
