@@ -479,7 +479,14 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
         ++pending;
     }
 
-    // Collect the converted channels as they come.
+    CollectConverted(job, des, n, pending, left, d, barsBefore, barsAfter, forward);
+    SendWindowOf(job, des, anyEnabled, barsBefore, barsAfter, forward);
+}
+
+// Collects the converted channels as they come, in whatever order the convert threads finish.
+void ProcSteps::CollectConverted(JobValues &job, tag_PASSIMG_DES &des, unsigned n, int pending,
+                                 int left, int d, bool barsBefore, bool barsAfter, bool forward) {
+    ConvertPool &pool = *job.pPool;
     while (pending > 0) {
         bool waiting = false;
         for (const ChannelPlan &cp : m_channels) {
@@ -500,7 +507,6 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
             pool.WaitReport(kCollectWaitMs);
         }
     }
-    SendWindowOf(job, des, anyEnabled, barsBefore, barsAfter, forward);
 }
 
 void ProcSteps::Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp,

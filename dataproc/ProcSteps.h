@@ -161,6 +161,8 @@ private:
     // Whether the convert threads may fill the slots: the masks are the job's own and no outside
     // module masks the lines.
     bool FillsOnConvertThreads(const JobValues &job) const;
+    void CollectConverted(JobValues &job, tag_PASSIMG_DES &des, unsigned n, int pending, int left,
+                          int d, bool barsBefore, bool barsAfter, bool forward);
     void Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp, ChannelSlot &slot,
                  size_t at, bool forward);
     void SendWindowOf(JobValues &job, tag_PASSIMG_DES &des, bool anyEnabled, bool barsBefore,
