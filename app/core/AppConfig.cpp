@@ -9,6 +9,7 @@
 #include "app/core/InkJetVolFile.h"
 #include "app/core/KmWaveTable.h"
 #include "app/core/SysParamFile.h"
+#include "app/res/TextIds.h"
 #include "records/PrintParamInit.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "app/core/LibraryFolder.h"
@@ -68,10 +69,7 @@ BOOL CZIRAApp::LoadSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
     const std::string file = path ? std::string(path) : DataFile("sysparam.cfg");
     // Only a valid file replaces the record.
     const zira::SysParamRead read = zira::ReadSysParamFiles(file, p, &m_inkJetVolTbl);
-    if (!read.refused.empty()) {
-        zira::Log(read.refused);
-        ShowStatusMessage(1, 1, read.refused.c_str());
-    }
+    if (!read.refused.empty()) Tell({read.refused, IDS_FILE_REFUSED, {read.refusedFile}});
     // A record of the earlier layout takes the values its fields did not have.
     if (read.earlierLayout) {
         p.options2 |= 0x20000000u;
@@ -137,7 +135,7 @@ BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
                                ? ProgramFile("kmwave.wdt")
                                : std::string();
     if (zira::WriteSysParamFiles(file, p, km)) return TRUE;
-    TellWriteFailure("the parameters " + file);
+    TellWriteFailure("the parameters", file);
     return FALSE;
 }
 
@@ -203,6 +201,6 @@ BOOL CZIRAApp::LoadInkJetVolTbl(LPCTSTR path) {
 BOOL CZIRAApp::SaveInkJetVolTbl(LPCTSTR path) {
     const std::string file = path ? std::string(path) : DataFile("inkjetctl.dat");
     if (zira::WriteInkJetVolFile(file, m_inkJetVolTbl)) return TRUE;
-    TellWriteFailure("the ink jet table " + file);
+    TellWriteFailure("the ink jet table", file);
     return FALSE;
 }

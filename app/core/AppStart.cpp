@@ -48,7 +48,7 @@ BOOL CZIRAApp::StartUp() {
     if (DataFolder() != m_strProgramFolder.GetString()) {
         for (const std::string &failure :
              zira::SeedDataFolder(m_strProgramFolder.GetString(), DataFolder()))
-            TellWriteFailure(failure);
+            TellWriteFailure("", failure);
         // Drive D (traces, the hot folder's default) too, unless the user placed it.
         plat::SetDriveDDefault(DataFolder() + "/D");
     }

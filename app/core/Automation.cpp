@@ -4,6 +4,7 @@
 #include "app/core/RipJob.h"
 #include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
+#include "app/res/TextIds.h"
 #include "engine/print/KTX.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinUser.h"
@@ -239,7 +240,7 @@ void AutomationService::Run() {
                 continue;
             }
             m_bus = bus;
-            if (m_tell) m_tell("Automation is on again: the session bus is back");
+            if (m_tell) m_tell({"Automation is on again: the session bus is back", IDS_AUTO_BACK});
             if (m_stop) break;
         }
         lock.unlock();
@@ -257,7 +258,8 @@ void AutomationService::Run() {
         if (m_stop) break;
         m_bus.reset();
         if (m_tell)
-            m_tell("Automation is off: the session bus was lost (" + lost + "); it is tried again");
+            m_tell({"Automation is off: the session bus was lost (" + lost + "); it is tried again",
+                    IDS_AUTO_LOST});
         m_wake.wait_for(lock, m_retry, [this] { return m_stop; });
     }
 }

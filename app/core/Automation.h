@@ -6,6 +6,7 @@
 // answer and never the bus.
 #pragma once
 
+#include "app/core/Notice.h"
 #include "platform/WinTypes.h"
 
 #include <chrono>
@@ -57,7 +58,7 @@ private:
 class ZIRA_EXPORT AutomationService {
 public:
     // A line for the operator, from the service's thread.
-    using Tell = std::function<void(const std::string &)>;
+    using Tell = std::function<void(const Notice &)>;
 
     ~AutomationService();
     AutomationService(const AutomationService &) = delete;

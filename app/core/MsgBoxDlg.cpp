@@ -32,6 +32,8 @@ constexpr ButtonSet kButtonSets[] = {
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonStep = 125;
+constexpr int kTextLeft = 50;  // where the text starts, past the icon
+constexpr int kTextRight = 10; // the room the text keeps from the right edge
 constexpr COLORREF kBackground = 0xECEBE8;
 constexpr COLORREF kTitleColor = 0xFFFFFF;
 
@@ -177,10 +179,13 @@ void CMsgBoxDlg::TakeSize() {
     dc.DrawText(m_text, &text, DT_CALCRECT | DT_NOPREFIX);
     if (oldFont) dc.SelectObject(oldFont);
 
-    // The work area takes the size the text wants, and at least the buttons' width.
+    // The work area takes the size the text wants, and at least the buttons' width. The text
+    // starts 50 pixels in, past the icon, and keeps 10 pixels from the right edge: sized for
+    // only 40 more than the text, a long line ran past the box's edge.
     CRect work;
     GetWorkArea2(&work);
-    const int wantedWidth = std::max(text.Width() + 40, static_cast<int>(m_neededWidth));
+    const int wantedWidth =
+        std::max(text.Width() + kTextLeft + kTextRight, static_cast<int>(m_neededWidth));
     const int wantedHeight = std::max(text.Height() + 5, 40) + 30;
     const int dx = wantedWidth - work.Width(), dy = wantedHeight - work.Height();
     if (dx != 0 || dy != 0) {
@@ -221,7 +226,7 @@ void CMsgBoxDlg::OnPaint() {
         picture.SelectObject(old);
     }
 
-    CRect block(work.left + 50, work.top + 10, work.right, work.bottom - 30);
+    CRect block(work.left + kTextLeft, work.top + 10, work.right, work.bottom - 30);
     dc.DrawText(m_text, &block, DT_NOPREFIX | DT_NOCLIP);
     if (oldFont) dc.SelectObject(oldFont);
 }

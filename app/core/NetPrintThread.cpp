@@ -1,5 +1,6 @@
 #include "app/core/NetPrintThread.h"
 
+#include "app/res/TextIds.h"
 #include "platform/Clock.h"
 #include "platform/FileMapping.h"
 
@@ -54,8 +55,8 @@ NetPrintThread::~NetPrintThread() {
     Stop();
 }
 
-void NetPrintThread::Message(const std::string &text) {
-    if (m_message) m_message(text);
+void NetPrintThread::Message(const Notice &message) {
+    if (m_message) m_message(message);
 }
 
 bool NetPrintThread::PeerAllowed(const std::string &allow, UINT32 peerAddress) {
@@ -75,30 +76,39 @@ bool NetPrintThread::Start() {
     if (m_thread.joinable()) return true;
     m_buffer.resize(kReceiveBuffer);
     if (!m_spool.CreateNetSpool(m_settings.spoolName.c_str())) {
-        if (GetLastError() == ERROR_ALREADY_EXISTS)
-            Message("Network receiver: the spool " +
-                    plat::MappingPath(m_settings.spoolName.c_str()) +
-                    " is held by another program of this session (another ZIRA receiving); this "
-                    "one receives no jobs");
-        else
-            Message("常见打印共享数据区失败");
+        if (GetLastError() == ERROR_ALREADY_EXISTS) {
+            const std::string spool = plat::MappingPath(m_settings.spoolName.c_str());
+            Message({"Network receiver: the spool " + spool +
+                         " is held by another program of this session (another ZIRA receiving); "
+                         "this one receives no jobs",
+                     IDS_NET_SPOOL_HELD,
+                     {spool}});
+        } else {
+            Message(PlainNotice("常见打印共享数据区失败"));
+        }
         return false;
     }
     in_addr address{};
     if (inet_pton(AF_INET, m_settings.listen.c_str(), &address) != 1 || m_settings.port < 0 ||
         m_settings.port > 65535) {
-        Message("Network receiver: the listen address \"" + m_settings.listen +
-                "\" or the port is not valid");
+        Message({"Network receiver: the listen address \"" + m_settings.listen +
+                     "\" or the port is not valid",
+                 IDS_NET_BAD_ADDRESS,
+                 {"\"" + m_settings.listen + "\"", std::to_string(m_settings.port)}});
         m_spool.CloseNetSpool();
         return false;
     }
     // A port another program holds now may be freed later: the thread tries again. A printer
     // that cannot print yet takes no connection; the thread listens once it can.
-    if (m_ready && !m_ready())
-        Message(kNotReady);
-    else if (!Listen(true))
-        Message(Format("Network receiver: trying port %ld again every ", m_settings.port) +
-                Format("%ld s", std::max(1, m_settings.listenRetryMs / 1000)));
+    if (m_ready && !m_ready()) {
+        Message({kNotReady, IDS_NET_NOT_READY});
+    } else if (!Listen(true)) {
+        const int every = std::max(1, m_settings.listenRetryMs / 1000);
+        Message({Format("Network receiver: trying port %ld again every ", m_settings.port) +
+                     Format("%ld s", every),
+                 IDS_NET_PORT_RETRY,
+                 {std::to_string(m_settings.port), std::to_string(every)}});
+    }
     m_run = true;
     m_ended = false;
     m_thread = std::thread([this] {
@@ -119,8 +129,10 @@ bool NetPrintThread::Listen(bool tell) {
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) ||
         listen(fd, 5)) {
         if (tell)
-            Message(Format("Network receiver: port %ld cannot be listened on", m_settings.port) +
-                    " (" + std::strerror(errno) + ")");
+            Message({Format("Network receiver: port %ld cannot be listened on", m_settings.port) +
+                         " (" + std::strerror(errno) + ")",
+                     IDS_NET_PORT_REFUSED,
+                     {std::to_string(m_settings.port)}});
         if (fd >= 0) close(fd);
         return false;
     }
@@ -187,7 +199,7 @@ bool NetPrintThread::PrinterReady() {
         close(m_listen);
         m_listen = -1;
         m_port = 0;
-        Message(kNotReady);
+        Message({kNotReady, IDS_NET_NOT_READY});
     }
     return false;
 }
@@ -205,7 +217,10 @@ void NetPrintThread::Run() {
                 Pause(std::max(m_settings.listenRetryMs, 1));
                 continue;
             }
-            if (told) Message(Format("Network receiver: listening on port %ld", m_port.load()));
+            if (told)
+                Message({Format("Network receiver: listening on port %ld", m_port.load()),
+                         IDS_NET_LISTENING,
+                         {std::to_string(m_port.load())}});
             told = false;
         }
         // Woken now and then to ask whether the printer can still print.
@@ -219,7 +234,9 @@ void NetPrintThread::Run() {
         if (!PeerAllowed(m_settings.allow, peer.sin_addr.s_addr)) {
             char name[INET_ADDRSTRLEN] = "";
             inet_ntop(AF_INET, &peer.sin_addr, name, sizeof name);
-            Message(std::string("Network receiver: a connection from ") + name + " is not allowed");
+            Message({std::string("Network receiver: a connection from ") + name + " is not allowed",
+                     IDS_NET_NOT_ALLOWED,
+                     {name}});
         } else {
             how = Serve(connection);
         }
@@ -254,8 +271,9 @@ bool NetPrintThread::ReadRequest(int connection, BYTE *to, size_t n) {
 NetPrintThread::Close NetPrintThread::Serve(int connection) {
     tag_RIPCALL_REQUEST request{};
     if (!ReadRequest(connection, reinterpret_cast<BYTE *>(&request), sizeof request)) {
-        Message("Network receiver: the job's request did not arrive whole; the connection is "
-                "closed");
+        Message({"Network receiver: the job's request did not arrive whole; the connection is "
+                 "closed",
+                 IDS_NET_REQUEST_SHORT});
         return Close::Reset;
     }
     // While the printer is busy the job waits with its raster unread (the sender's writes wait
@@ -264,7 +282,9 @@ NetPrintThread::Close NetPrintThread::Serve(int connection) {
     LRESULT answer = kNetJobRefused;
     bool toldBusy = false;
     while (m_job && (answer = m_job(asked)) == kNetJobBusy) {
-        if (!toldBusy) Message("Network receiver: the printer is busy; a RIP's job waits for it");
+        if (!toldBusy)
+            Message({"Network receiver: the printer is busy; a RIP's job waits for it",
+                     IDS_NET_BUSY});
         toldBusy = true;
         pollfd p{connection, 0, 0};
         if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return Close::Reset;
@@ -274,40 +294,44 @@ NetPrintThread::Close NetPrintThread::Serve(int connection) {
     if (answer != kNetJobStarted) return Close::Reset;
     const int job = ++m_jobs;
     const UINT64 expected = static_cast<UINT64>(RipCallTotal(request)) - sizeof request;
-    const std::string fault = Receive(connection, expected, job);
+    const Notice fault = Receive(connection, expected, job);
     // Known before the print side can see the job's data end.
-    if (!fault.empty() && m_fault) m_fault(fault);
+    if (!fault.log.empty() && m_fault) m_fault(fault);
     m_spool.EndSpoolJob();
-    if (!fault.empty() || !m_run) return Close::Reset;
+    if (!fault.log.empty() || !m_run) return Close::Reset;
     return WaitJobEnd(connection, job) ? Close::Gently : Close::Reset;
 }
 
-std::string NetPrintThread::Receive(int connection, UINT64 expected, int job) {
+Notice NetPrintThread::Receive(int connection, UINT64 expected, int job) {
     UINT64 arrived = 0;
     bool told = false;
-    auto what = [&](const char *how) {
+    // How the raster ended, with how much of it arrived; the screen's text leads with its own
+    // facts (the stall's seconds) before the byte counts.
+    auto what = [&](const std::string &how, UINT textId, std::vector<std::string> facts = {}) {
         char text[160];
-        std::snprintf(text, sizeof text, "%s after %llu of %llu bytes of its raster", how,
+        std::snprintf(text, sizeof text, "%s after %llu of %llu bytes of its raster", how.c_str(),
                       static_cast<unsigned long long>(arrived),
                       static_cast<unsigned long long>(expected));
-        return std::string(text);
+        facts.push_back(std::to_string(arrived));
+        facts.push_back(std::to_string(expected));
+        return Notice{text, textId, std::move(facts)};
     };
     while (arrived < expected) {
         const int ready = WaitReadable(connection, m_settings.stallTimeoutMs, job);
         if (ready == -2) return {};
         if (ready == 0)
             return what(
-                Format("the raster stopped arriving for %ld s", m_settings.stallTimeoutMs / 1000)
-                    .c_str());
+                Format("the raster stopped arriving for %ld s", m_settings.stallTimeoutMs / 1000),
+                IDS_RIP_WHY_STALLED, {std::to_string(m_settings.stallTimeoutMs / 1000)});
         const size_t want =
             static_cast<size_t>(std::min<UINT64>(m_buffer.size(), expected - arrived));
         const ssize_t got = ready == 1 ? recv(connection, m_buffer.data(), want, 0) : -1;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            Message("SOCKET_ERROR");
-            return what("the connection failed");
+            Message(PlainNotice("SOCKET_ERROR"));
+            return what("the connection failed", IDS_RIP_WHY_CONNECTION_FAILED);
         }
-        if (got == 0) return what("the connection ended");
+        if (got == 0) return what("the connection ended", IDS_RIP_WHY_CONNECTION_ENDED);
         arrived += static_cast<UINT64>(got);
         int done = 0;
         while (done < got && m_run && !Ended(job)) {
@@ -316,7 +340,7 @@ std::string NetPrintThread::Receive(int connection, UINT64 expected, int job) {
                 Sleep(100);
             } else if (r < 0) {
                 // The rest of the block is dropped (the reader has gone); told once a job.
-                if (!told) Message(Format("NetWrite Error:%ld", r));
+                if (!told) Message(PlainNotice(Format("NetWrite Error:%ld", r)));
                 told = true;
                 break;
             } else {

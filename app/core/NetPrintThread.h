@@ -19,6 +19,7 @@
 #pragma once
 
 #include "app/core/NetSpool.h"
+#include "app/core/Notice.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/RipJob.h"
 #include "platform/WinTypes.h"
@@ -55,12 +56,12 @@ public:
     // the receiver's; the job's start begins the spool job right before the print starts. A
     // started job is followed to its end: JobEnded must be called once for each.
     using JobCall = std::function<LRESULT(const RipJob &job)>;
-    // A message for the operator's message strip and the log.
-    using MessageCall = std::function<void(const std::string &text)>;
+    // A message for the operator's message strip (its screen text) and the log (its English line).
+    using MessageCall = std::function<void(const Notice &message)>;
     // The raster of the started job will not come whole (why: how much of it arrived): the job is
     // to end aborted. Called on the receiver's thread before the spool's job is marked finished,
     // so that the print side cannot reach the job's end before the fault is known.
-    using FaultCall = std::function<void(const std::string &why)>;
+    using FaultCall = std::function<void(const Notice &why)>;
     // Whether the printer can print jobs (is initialised); asked on the receiver's thread. None:
     // always.
     using ReadyCall = std::function<bool()>;
@@ -101,9 +102,9 @@ private:
     // Binds and listens: false (with a message when told) when the port cannot be had.
     bool Listen(bool tell);
     Close Serve(int connection);
-    // Streams the started job's raster into the spool: empty when it arrived whole (or the job
-    // ended, or the receiver stops), else what arrived of it.
-    std::string Receive(int connection, UINT64 expected, int job);
+    // Streams the started job's raster into the spool: an empty notice when it arrived whole (or
+    // the job ended, or the receiver stops), else what arrived of it.
+    Notice Receive(int connection, UINT64 expected, int job);
     // Waits for the end of the job whose raster arrived whole, reading and dropping what the
     // sender may still send: whether it printed (false when the receiver stops).
     bool WaitJobEnd(int connection, int job);
@@ -117,7 +118,7 @@ private:
     // Whether the printer can print; when it cannot, the port is left (told when it was held).
     bool PrinterReady();
     bool Ended(int job);
-    void Message(const std::string &text);
+    void Message(const Notice &message);
 
     NetReceiverSettings m_settings;
     JobCall m_job;

@@ -18,7 +18,8 @@ public:
     virtual void ShowStatusMessage(int level, int code, LPCTSTR text = nullptr) = 0;
     // IDYES, IDNO or another end.
     virtual int AskQuestion(UINT textId) = 0;
-    virtual void TellWriteFailure(const std::string &what) = 0;
+    // A write that failed: what was written (in English, for the log) and its file.
+    virtual void TellWriteFailure(const std::string &what, const std::string &path) = 0;
     virtual void UpdateMaintStepValue() = 0;
     // The print origin shown again: bit 0 on the work view, bit 1 on the calibration page.
     virtual void RefreshOriginDisplay(int mask) = 0;

@@ -98,11 +98,8 @@ int CZIRAApp::LoadParamBackup(LPCTSTR path) {
     std::string refused;
     if (!zira::ReadFileBytes(path, file, kMaxBackup) ||
         !zira::CheckParamBackup(file.data(), file.size(), &refused)) {
-        if (!refused.empty()) {
-            const std::string text = zira::FigureRefusal(path, refused.c_str());
-            zira::Log(text);
-            ShowStatusMessage(1, 1, text.c_str());
-        }
+        if (!refused.empty())
+            Tell({zira::FigureRefusal(path, refused.c_str()), IDS_FILE_REFUSED, {path}});
         return refuse();
     }
     const BYTE *headConfig = file.data() + zira::kSysParamFileSize;

@@ -296,14 +296,14 @@ void CZIRAApp::OnTaskStateEvent(tag_PRINT_TASKITEM *task, int value) {
     }
     if (chart) m_stopQueue = 1;
     // A RIP's job whose raster did not arrive whole ended aborted, whatever part of it printed.
-    const std::string fault = task && ripCall ? EndRipCallFault() : std::string();
-    if (!fault.empty()) {
+    const zira::Notice fault = task && ripCall ? EndRipCallFault() : zira::Notice();
+    if (!fault.log.empty()) {
         result = zira::kRecordFailed;
         TellRipCallAborted(taskId, fault);
     }
     if (task && ripCall) {
         // A RIP's job that was stopped did not print either: it is reported aborted.
-        ReportPrintResult(2, taskId, fault.empty() && result != zira::kRecordStopped ? 3 : 4);
+        ReportPrintResult(2, taskId, fault.log.empty() && result != zira::kRecordStopped ? 3 : 4);
         EndNetRipCall(result == 0);
     }
     FinishTaskRecord(task, result, true);
@@ -320,12 +320,14 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
         KeepResumePoint(task, 2);
         if (IsRipCallTask(task)) {
             screen->UpdatePrintProgress(0, 0, 0, 0, 0, 1);
-            const std::string fault = EndRipCallFault();
+            zira::Notice fault = EndRipCallFault();
+            if (fault.log.empty()) {
+                const std::string code = std::to_string(m_ktx.GetLastError());
+                fault = {"the print failed (engine error " + code + ")", IDS_RIP_WHY_PRINT_FAILED,
+                         {code}};
+            }
             // The log says why: its sender may see no more than a reset connection.
-            TellRipCallAborted(task->taskId, fault.empty()
-                                                 ? "the print failed (engine error " +
-                                                       std::to_string(m_ktx.GetLastError()) + ")"
-                                                 : fault);
+            TellRipCallAborted(task->taskId, fault);
             ReportPrintResult(2, task->taskId, 4);
             EndNetRipCall(false);
         } else {

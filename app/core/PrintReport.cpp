@@ -52,8 +52,9 @@ void CZIRAApp::StartResultReports() {
     const auto retry = std::chrono::seconds(
         std::clamp(std::atoi(ReportSetting("RetrySeconds", "60").GetString()), 1, 3600));
     // From the reporter's thread: the strip is the user-interface thread's.
-    auto tell = [this](const std::string &text) {
-        zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
+    auto tell = [this](const zira::Notice &notice) {
+        zira::PostToUiThread(
+            [this, notice] { ShowStatusMessage(1, 1, zira::ScreenText(notice)); });
     };
     m_reporter = std::make_unique<zira::ResultReporter>(zira::ReportJournalPath(DataFolder()),
                                                         ServiceOf(*this), tell, retry);

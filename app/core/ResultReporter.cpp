@@ -2,6 +2,7 @@
 
 #include "app/core/AppLog.h"
 #include "app/core/WebApiClient.h"
+#include "app/res/TextIds.h"
 
 #include <cstdio>
 #include <optional>
@@ -9,12 +10,12 @@
 namespace zira {
 
 ResultReporter::ResultReporter(std::string journalPath, ReportService service,
-                               std::function<void(const std::string &)> tell,
+                               std::function<void(const Notice &)> tell,
                                std::chrono::milliseconds retry, std::chrono::milliseconds budget)
     : m_path(std::move(journalPath)), m_tell(std::move(tell)), m_retry(retry), m_budget(budget),
       m_service(std::move(service)) {
     std::string error;
-    if (!LoadReportJournal(m_path, m_kept, &error)) Tell(error);
+    if (!LoadReportJournal(m_path, m_kept, &error)) TellJournalError(error);
     m_retryDue = !m_kept.empty();
     m_thread = std::thread([this] { Run(); });
 }
@@ -51,9 +52,13 @@ bool ResultReporter::WaitIdle(std::chrono::milliseconds limit) {
                            [this] { return m_queue.empty() && !m_busy && !m_retryDue; });
 }
 
-void ResultReporter::Tell(const std::string &text) {
-    zira::Log(text);
-    if (m_tell) m_tell(text);
+void ResultReporter::Tell(const Notice &notice) {
+    zira::Log(notice.log);
+    if (m_tell) m_tell(notice);
+}
+
+void ResultReporter::TellJournalError(const std::string &error) {
+    Tell({error, IDS_REPORT_JOURNAL, {m_path}});
 }
 
 // Into the journal first: a result is never only in memory once the reporter has it.
@@ -74,10 +79,10 @@ void ResultReporter::Keep(const Item &item) {
         std::snprintf(text, sizeof text,
                       "Result report of job %u dropped: more than %zu are pending", *dropped,
                       kMaxPendingResults);
-        Tell(text);
+        Tell({text, IDS_REPORT_DROPPED, {std::to_string(*dropped), std::to_string(kMaxPendingResults)}});
     }
     std::string error;
-    if (!SaveReportJournal(m_path, kept, &error)) Tell(error);
+    if (!SaveReportJournal(m_path, kept, &error)) TellJournalError(error);
 }
 
 bool ResultReporter::LogInOnly(const Item &item, const ReportService &service) {
@@ -90,7 +95,7 @@ bool ResultReporter::LogInOnly(const Item &item, const ReportService &service) {
     m_failureTold = UINT64{item.taskId} + 1;
     char text[64];
     std::snprintf(text, sizeof text, "Result report of job %u: ", item.taskId);
-    Tell(text + client.LastError());
+    Tell({text + client.LastError(), IDS_REPORT_FAILED, {std::to_string(item.taskId)}});
     return false;
 }
 
@@ -120,7 +125,7 @@ void ResultReporter::SendKept(const ReportService &service) {
             kept = m_kept;
         }
         std::string error;
-        if (!SaveReportJournal(m_path, kept, &error)) Tell(error);
+        if (!SaveReportJournal(m_path, kept, &error)) TellJournalError(error);
     }
     size_t pending;
     {
@@ -130,7 +135,7 @@ void ResultReporter::SendKept(const ReportService &service) {
     }
     if (m_stop) return;
     if (pending == 0) {
-        if (m_toldPending > 0) Tell("Result reports delivered");
+        if (m_toldPending > 0) Tell({"Result reports delivered", IDS_REPORT_DELIVERED});
         m_toldPending = 0;
         return;
     }
@@ -139,7 +144,7 @@ void ResultReporter::SendKept(const ReportService &service) {
         char text[96];
         std::snprintf(text, sizeof text, "%zu result report%s pending: ", pending,
                       pending == 1 ? "" : "s");
-        Tell(text + lastError);
+        Tell({text + lastError, IDS_REPORT_PENDING, {std::to_string(pending)}});
         m_toldPending = pending;
     }
 }
@@ -191,7 +196,7 @@ void ResultReporter::Run() {
         const std::vector<PendingResult> entries = m_kept;
         lock.unlock();
         std::string error;
-        if (!SaveReportJournal(m_path, entries, &error)) Tell(error);
+        if (!SaveReportJournal(m_path, entries, &error)) TellJournalError(error);
         lock.lock();
     }
     m_busy = false;

@@ -6,6 +6,7 @@
 // events only log in, as a check of the service; a failure of theirs is told once per job.
 #pragma once
 
+#include "app/core/Notice.h"
 #include "app/core/ReportJournal.h"
 #include "platform/WinTypes.h"
 
@@ -31,10 +32,10 @@ struct ReportService {
 
 class ZIRA_EXPORT ResultReporter {
 public:
-    // tell: a line for the operator, called from the reporter's thread. The journal's results
+    // tell: a message for the operator (already in the log), called from the reporter's thread. The journal's results
     // are tried at once when there are any.
     ResultReporter(std::string journalPath, ReportService service,
-                   std::function<void(const std::string &)> tell,
+                   std::function<void(const Notice &)> tell,
                    std::chrono::milliseconds retry = std::chrono::seconds(60),
                    std::chrono::milliseconds budget = std::chrono::seconds(5));
     // Ends the attempt under way at once; results still queued go into the journal first.
@@ -59,10 +60,12 @@ private:
     void Keep(const Item &item);
     bool LogInOnly(const Item &item, const ReportService &service);
     void SendKept(const ReportService &service);
-    void Tell(const std::string &text);
+    void Tell(const Notice &notice);
+    // A journal that cannot be read or written: the error in the log, the journal on the screen.
+    void TellJournalError(const std::string &error);
 
     const std::string m_path;
-    const std::function<void(const std::string &)> m_tell;
+    const std::function<void(const Notice &)> m_tell;
     const std::chrono::milliseconds m_retry;
     const std::chrono::milliseconds m_budget;
     std::mutex m_lock;

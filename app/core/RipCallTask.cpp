@@ -74,13 +74,16 @@ UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
 
 } // namespace zira
 
-const char *CZIRAApp::RipCallRefusal(const tag_RIPCALL_REQUEST &request) const {
-    if (!zira::ValidRipCallRequest(request)) return "the request's raster is not valid";
-    if (m_printing || m_startingTask) return "a task is printing";
-    if (m_ripCallWaiting) return "another RIP job waits for its raster";
+std::optional<zira::Notice> CZIRAApp::RipCallRefusal(const tag_RIPCALL_REQUEST &request) const {
+    if (!zira::ValidRipCallRequest(request))
+        return zira::Notice{"the request's raster is not valid", IDS_RIP_WHY_INVALID};
+    if (m_printing || m_startingTask)
+        return zira::Notice{"a task is printing", IDS_RIP_WHY_PRINTING};
+    if (m_ripCallWaiting)
+        return zira::Notice{"another RIP job waits for its raster", IDS_RIP_WHY_WAITING};
     if (!m_paramsLoaded || !m_ripPrintMode || !(m_param.yDpi > 0))
-        return "the printer's settings are not loaded";
-    return nullptr;
+        return zira::Notice{"the printer's settings are not loaded", IDS_RIP_WHY_NOT_LOADED};
+    return std::nullopt;
 }
 
 bool CZIRAApp::RipCallBusy() {
@@ -89,15 +92,14 @@ bool CZIRAApp::RipCallBusy() {
            m_ktx.GetPrintStatus() != ktx::kPrintIdle;
 }
 
-BOOL CZIRAApp::RefuseRipCall(const tag_RIPCALL_REQUEST &request, const char *refusal) {
+BOOL CZIRAApp::RefuseRipCall(const tag_RIPCALL_REQUEST &request, const zira::Notice &refusal) {
     const bool withOrigin = request.signature == zira::kRipCallWithOrigin;
     const UINT32 id = withOrigin ? request.taskId : GetNextTaskID();
-    char text[160];
-    std::snprintf(text, sizeof text, "RIP job %u refused: %s", id, refusal);
     // Logged as the receiver's own messages are: a RIP that hears nothing back (a request
     // without its id) leaves the log as the only trace of it.
-    zira::Log(text);
-    ShowStatusMessage(1, 1, text);
+    Tell({"RIP job " + std::to_string(id) + " refused: " + refusal.log,
+          IDS_RIP_REFUSED,
+          {std::to_string(id), zira::ScreenText(refusal).GetString()}});
     // A RIP that gave the id itself hears of it as an aborted job.
     if (withOrigin) ReportPrintResult(2, id, 4);
     return FALSE;
@@ -150,7 +152,7 @@ std::unique_ptr<tag_PRINT_TASKITEM> CZIRAApp::BuildRipCallTask(const tag_RIPCALL
 
 BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
     const tag_RIPCALL_REQUEST &request = job.request;
-    if (const char *refusal = RipCallRefusal(request)) return RefuseRipCall(request, refusal);
+    if (const auto refusal = RipCallRefusal(request)) return RefuseRipCall(request, *refusal);
     std::unique_ptr<tag_PRINT_TASKITEM> task = BuildRipCallTask(request);
     tag_PRINT_TASKITEM *t = task.get();
     m_ripCallStarted = 1;
@@ -168,10 +170,10 @@ BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
     if (started) started = StartPrintTask(t, FALSE);
     if (!started) {
         // Told with the print manager's code: the sender only sees its connection reset.
-        char why[96];
-        std::snprintf(why, sizeof why, "the print manager did not start it (%d)",
-                      TaskStartResult());
-        TellRipCallAborted(t->taskId, why);
+        const std::string code = std::to_string(TaskStartResult());
+        TellRipCallAborted(t->taskId, {"the print manager did not start it (" + code + ")",
+                                       IDS_RIP_WHY_NOT_STARTED,
+                                       {code}});
         ReportPrintResult(2, t->taskId, 4);
         return FALSE;
     }
@@ -185,8 +187,8 @@ BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
 }
 
 BOOL CZIRAApp::StartAutomationRipCall(const zira::RipJob &job) {
-    if (const char *refusal = RipCallRefusal(job.request))
-        return RefuseRipCall(job.request, refusal);
+    if (const auto refusal = RipCallRefusal(job.request))
+        return RefuseRipCall(job.request, *refusal);
     // The RIP may fill the spool after its call: the job waits for it on a worker, and the call
     // is answered at once.
     m_waitingJob = job;
@@ -207,13 +209,13 @@ void CZIRAApp::OnRipCallRasterWaited(bool arrived) {
         // The RIP fills the spool as it prints: a raster that stops coming ends the job.
         m_ripCallFromAutomation = true;
         m_rasterWait->Watch(SPOOL_MAPPING_NAME, StallTimeoutMs(),
-                            [this](const std::string &why) { FailRipCall(why); });
+                            [this](const zira::Notice &why) { FailRipCall(why); });
         return;
     }
-    char why[96];
-    std::snprintf(why, sizeof why, "its raster did not arrive within %d s",
-                  StallTimeoutMs() / 1000);
-    AbortUnstartedRipCall(job.request, why);
+    const std::string seconds = std::to_string(StallTimeoutMs() / 1000);
+    AbortUnstartedRipCall(job.request, {"its raster did not arrive within " + seconds + " s",
+                                        IDS_RIP_WHY_NO_RASTER,
+                                        {seconds}});
 }
 
 BOOL CZIRAApp::AbortWaitingRipCall() {
@@ -222,11 +224,13 @@ BOOL CZIRAApp::AbortWaitingRipCall() {
     if (m_rasterWait) m_rasterWait->Cancel();
     m_ripCallWaiting = false;
     const zira::RipJob job = *std::exchange(m_waitingJob, std::nullopt);
-    AbortUnstartedRipCall(job.request, "stopped while it waited for its raster");
+    AbortUnstartedRipCall(job.request,
+                          {"stopped while it waited for its raster", IDS_RIP_WHY_STOPPED_WAITING});
     return TRUE;
 }
 
-void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const char *why) {
+void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request,
+                                     const zira::Notice &why) {
     std::unique_ptr<tag_PRINT_TASKITEM> task = BuildRipCallTask(request);
     // Its own record: the running record may belong to a job that prints meanwhile.
     tag_PRINT_RECORD record;
@@ -240,18 +244,27 @@ void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const c
     ReportPrintResult(2, task->taskId, 4);
 }
 
-void CZIRAApp::TellRipCallAborted(UINT32 taskId, const std::string &why) {
-    char text[256];
-    std::snprintf(text, sizeof text, "RIP job %u aborted: %s", taskId, why.c_str());
-    zira::Log(text);
-    ShowStatusMessage(1, 1, text);
+void CZIRAApp::TellRipCallAborted(UINT32 taskId, const zira::Notice &why) {
+    Tell({"RIP job " + std::to_string(taskId) + " aborted: " + why.log,
+          IDS_RIP_ABORTED,
+          {std::to_string(taskId), zira::ScreenText(why).GetString()}});
+}
+
+void CZIRAApp::Tell(const zira::Notice &notice) {
+    zira::Log(notice.log);
+    ShowStatusMessage(1, 1, zira::ScreenText(notice));
+}
+
+void CZIRAApp::TellLater(const zira::Notice &notice) {
+    zira::Log(notice.log);
+    zira::PostToUiThread([this, notice] { ShowStatusMessage(1, 1, zira::ScreenText(notice)); });
 }
 
 int CZIRAApp::StallTimeoutMs() {
     return std::max(1000, static_cast<int>(GetProfileInt("NET", "StallTimeoutMs", 60000)));
 }
 
-void CZIRAApp::FailRipCall(const std::string &why) {
+void CZIRAApp::FailRipCall(const zira::Notice &why) {
     {
         std::lock_guard guard(m_ripFaultLock);
         m_ripCallFault = why;
@@ -261,31 +274,31 @@ void CZIRAApp::FailRipCall(const std::string &why) {
         bool stop;
         {
             std::lock_guard guard(m_ripFaultLock);
-            stop = !m_ripCallFault.empty();
+            stop = !m_ripCallFault.log.empty();
         }
         if (stop && (m_ripCallFromNet || m_ripCallFromAutomation) && m_printing) m_ktx.StopPrint();
     });
 }
 
-std::string CZIRAApp::TakeRipCallFault() {
+zira::Notice CZIRAApp::TakeRipCallFault() {
     std::lock_guard guard(m_ripFaultLock);
-    return std::exchange(m_ripCallFault, std::string());
+    return std::exchange(m_ripCallFault, zira::Notice());
 }
 
-std::string CZIRAApp::EndRipCallFault() {
-    std::string fault = TakeRipCallFault();
+zira::Notice CZIRAApp::EndRipCallFault() {
+    zira::Notice fault = TakeRipCallFault();
     if (!m_ripCallFromAutomation) return fault;
     m_ripCallFromAutomation = false;
     if (m_rasterWait) m_rasterWait->Cancel();
     // The print side ends at the end of what its producer wrote: a RIP that finished short
     // printed only part of its job.
     const zira::SpoolProgress p = zira::ReadSpoolProgress(SPOOL_MAPPING_NAME);
-    if (fault.empty() && p.mapped && p.finished && p.total > p.written && p.written >= 48) {
-        char why[160];
-        std::snprintf(why, sizeof why, "its RIP ended the raster after %llu of %llu bytes",
-                      static_cast<unsigned long long>(p.written - 48),
-                      static_cast<unsigned long long>(p.total - 48));
-        fault = why;
+    if (fault.log.empty() && p.mapped && p.finished && p.total > p.written && p.written >= 48) {
+        const std::string written = std::to_string(p.written - 48);
+        const std::string total = std::to_string(p.total - 48);
+        fault = {"its RIP ended the raster after " + written + " of " + total + " bytes",
+                 IDS_RIP_WHY_RIP_SHORT,
+                 {written, total}};
     }
     return fault;
 }
@@ -301,16 +314,14 @@ void CZIRAApp::KeepRunningRipJob() {
     // Told once per job: the job prints on, but a kill would leave no trace of it.
     if (m_runningJobToldFor == m_printRecord.task.taskId + UINT64{1}) return;
     m_runningJobToldFor = m_printRecord.task.taskId + UINT64{1};
-    TellWriteFailure("the running RIP job's record " + zira::RunningRipJobPath(DataFolder()));
+    TellWriteFailure("the running RIP job's record", zira::RunningRipJobPath(DataFolder()));
 }
 
 void CZIRAApp::RecordInterruptedRipJob() {
     std::string error;
     std::optional<tag_PRINT_RECORD> kept = zira::TakeRunningRipJob(DataFolder(), &error);
-    if (!error.empty()) {
-        zira::Log(error);
-        ShowStatusMessage(1, 1, error.c_str());
-    }
+    if (!error.empty())
+        Tell({error, IDS_FILE_REFUSED, {zira::RunningRipJobPath(DataFolder())}});
     if (!kept) return;
     tag_PRINT_RECORD &record = *kept;
     record.result = zira::kRecordFailed | zira::kRecordInterrupted;
@@ -318,14 +329,16 @@ void CZIRAApp::RecordInterruptedRipJob() {
     if (m_printScreen)
         m_printScreen->AddPrintRecord(record);
     else if (!zira::AppendPrintRecord(DataFolder(), record))
-        TellWriteFailure("the print record " + zira::PrintRecordPath(DataFolder()));
+        TellWriteFailure("the print record", zira::PrintRecordPath(DataFolder()));
     char text[160];
     std::snprintf(text, sizeof text,
                   "RIP job %u was interrupted when the program ended (pass %u of %u): recorded "
                   "as failed",
                   record.task.taskId, record.passesPrinted, record.totalPasses);
-    zira::Log(text);
-    ShowStatusMessage(1, 1, text);
+    Tell({text,
+          IDS_RIP_INTERRUPTED,
+          {std::to_string(record.task.taskId), std::to_string(record.passesPrinted),
+           std::to_string(record.totalPasses)}});
     ReportPrintResult(2, record.task.taskId, 4);
 }
 
@@ -339,18 +352,21 @@ BOOL CZIRAApp::ReadRipCallRequest(tag_RIPCALL_REQUEST *request) {
         // longer holds (a file left over counts as absent): the log and the strip say which.
         const std::string path = plat::MappingPath(zira::kRipCallRequestMemory);
         std::error_code ignored;
-        std::string text = "RIP job refused: ";
-        if (mapping)
-            text += "the request memory " + path + " is smaller than a request";
-        else if (!path.empty() && std::filesystem::exists(path, ignored))
-            text += "the request memory " + path +
-                    " is not held by its creator (it must stay open with an exclusive lock while "
-                    "ZIRA reads it)";
-        else
-            text += "there is no request memory " + (path.empty() ? "" : path + " ") +
-                    "(the RIP creates it before it calls StartPrint)";
-        zira::Log(text);
-        ShowStatusMessage(1, 1, text.c_str());
+        zira::Notice told{"RIP job refused: ", 0, {path}};
+        if (mapping) {
+            told.log += "the request memory " + path + " is smaller than a request";
+            told.textId = IDS_RIP_REQUEST_SMALL;
+        } else if (!path.empty() && std::filesystem::exists(path, ignored)) {
+            told.log += "the request memory " + path +
+                        " is not held by its creator (it must stay open with an exclusive lock "
+                        "while ZIRA reads it)";
+            told.textId = IDS_RIP_REQUEST_NOT_HELD;
+        } else {
+            told.log += "there is no request memory " + (path.empty() ? "" : path + " ") +
+                        "(the RIP creates it before it calls StartPrint)";
+            told.textId = IDS_RIP_NO_REQUEST;
+        }
+        Tell(told);
         if (mapping) CloseHandle(mapping);
         return FALSE;
     }
@@ -372,13 +388,9 @@ BOOL CZIRAApp::StartNetReceiver(const std::function<LRESULT(const zira::RipJob &
     settings.allow = GetProfileString("NET", "Allow", "").GetString();
     settings.requestTimeoutMs = static_cast<int>(GetProfileInt("NET", "RequestTimeoutMs", 10000));
     settings.stallTimeoutMs = StallTimeoutMs();
-    auto message = [this](const std::string &text) {
-        zira::Log(text);
-        // From the receiver's thread: the strip is the user-interface thread's, and the
-        // receiver must never wait for a thread that may be waiting for it.
-        zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
-    };
-    auto fault = [this](const std::string &why) { FailRipCall(why); };
+    // From the receiver's thread.
+    auto message = [this](const zira::Notice &notice) { TellLater(notice); };
+    auto fault = [this](const zira::Notice &why) { FailRipCall(why); };
     // A printer that is not initialised would take a RIP's job only to end it aborted, while the
     // sender, having sent it all, took it for printed: its connection is refused instead.
     auto ready = [this] { return m_printerInitialised.load() != 0; };
@@ -403,15 +415,10 @@ BOOL CZIRAApp::CreateAutomationObject() {
     if (m_automation) return TRUE;
     std::string error;
     // From the service's thread: the strip is the user-interface thread's.
-    auto tell = [this](const std::string &text) {
-        zira::Log(text);
-        zira::PostToUiThread([this, text] { ShowStatusMessage(1, 1, text.c_str()); });
-    };
+    auto tell = [this](const zira::Notice &notice) { TellLater(notice); };
     m_automation = zira::AutomationService::Create(this, &error, tell);
     if (m_automation) return TRUE;
-    const std::string text = "Automation is off: the session bus cannot be used (" + error + ")";
-    zira::Log(text);
-    ShowStatusMessage(1, 1, text.c_str());
+    Tell({"Automation is off: the session bus cannot be used (" + error + ")", IDS_AUTO_OFF});
     return FALSE;
 }
 

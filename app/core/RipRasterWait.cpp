@@ -1,5 +1,6 @@
 #include "app/core/RipRasterWait.h"
 
+#include "app/res/TextIds.h"
 #include "imgsrc/SpoolHeader.h"
 #include "platform/Clock.h"
 #include "platform/FileMapping.h"
@@ -83,7 +84,12 @@ void RipRasterWait::RunWatch(const std::string &spoolName, int timeoutMs, const 
                           timeoutMs / 1000,
                           static_cast<unsigned long long>(p.written > 48 ? p.written - 48 : 0),
                           static_cast<unsigned long long>(p.total > 48 ? p.total - 48 : 0));
-            if (stalled) stalled(why);
+            if (stalled)
+                stalled({why,
+                         IDS_RIP_WHY_STALLED,
+                         {std::to_string(timeoutMs / 1000),
+                          std::to_string(p.written > 48 ? p.written - 48 : 0),
+                          std::to_string(p.total > 48 ? p.total - 48 : 0)}});
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMs));

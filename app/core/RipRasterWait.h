@@ -6,6 +6,7 @@
 // time-out while the print side has taken all there was is the job's fault.
 #pragma once
 
+#include "app/core/Notice.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>
@@ -32,7 +33,7 @@ public:
     // false at the time-out. Not called when the wait was cancelled.
     using Done = std::function<void(bool arrived)>;
     // Called on the worker when the raster stopped coming (why: how much of it came).
-    using Stalled = std::function<void(const std::string &why)>;
+    using Stalled = std::function<void(const Notice &why)>;
 
     RipRasterWait() = default;
     ~RipRasterWait();

@@ -68,7 +68,10 @@ SysParamRead ReadSysParamFiles(const std::string &path, tag_PRINT_PARAM &record,
     // A figure out of range makes a file as unusable as a wrong sum.
     auto inRange = [&](const std::string &file) {
         const char *field = ParamFigureOutOfRange(*scratch);
-        if (field && result.refused.empty()) result.refused = FigureRefusal(file, field);
+        if (field && result.refused.empty()) {
+            result.refused = FigureRefusal(file, field);
+            result.refusedFile = file;
+        }
         return field == nullptr;
     };
     if (mainThere && mainLength == main.size())

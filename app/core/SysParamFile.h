@@ -35,6 +35,7 @@ struct SysParamRead {
     bool earlierLayout = false;
     // A file whose sum was right but a figure out of its range: its path and the field.
     std::string refused;
+    std::string refusedFile; // the file `refused` speaks of
 };
 
 // Reads the file at `path` or else its twin, and replaces `record` only with a valid one (the

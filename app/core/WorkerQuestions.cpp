@@ -1,27 +1,82 @@
 #include "app/core/WorkerQuestions.h"
 
+#include "app/core/MsgBoxDlg.h"
 #include "app/core/UiThread.h"
+#include "app/res/CoreRes.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
+#include "platform/ui/res/ResourceChain.h"
+#include "platform/ui/res/WinRes.h"
 
 namespace {
 
-// A worker's question over the window it belongs to: centred on it and kept above it, so that
-// the operator sees it whatever the main window shows.
-class CWorkerQuestionDlg : public CMessageBoxDialog {
+// The program's box: skinned, its buttons in the interface's language. A worker's question is
+// centred on the window it belongs to and kept above it, so that the operator sees it whatever
+// the main window shows.
+class CProgramBox : public CMsgBoxDlg {
 public:
-    CWorkerQuestionDlg(const char *text, const char *caption, UINT type, CWnd *owner)
-        : CMessageBoxDialog(text, caption, type, owner) {}
+    CProgramBox(CWnd *owner, bool onTop) : CMsgBoxDlg(owner), m_onTop(onTop) {}
+
+    BOOL OnInitDialog() override {
+        const BOOL result = CMsgBoxDlg::OnInitDialog();
+        if (m_onTop) {
+            ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER)))
+                CenterWindow(owner);
+        }
+        return result;
+    }
+
+private:
+    bool m_onTop;
+};
+
+// The same on the platform's own box, for a program without its language module (whose box
+// template the skinned box needs).
+class CPlainQuestionDlg : public CMessageBoxDialog {
+public:
+    CPlainQuestionDlg(const char *text, const char *caption, UINT type, CWnd *owner, bool onTop)
+        : CMessageBoxDialog(text, caption, type, owner), m_onTop(onTop) {}
 
     BOOL OnInitDialog() override {
         const BOOL result = CMessageBoxDialog::OnInitDialog();
-        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER))) CenterWindow(owner);
+        if (m_onTop) {
+            ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER)))
+                CenterWindow(owner);
+        }
         return result;
     }
+
+private:
+    bool m_onTop;
 };
+
+// Shows the box on this (the user-interface) thread: the operator's answer, or 0 or below when
+// nobody answered.
+INT_PTR RunBox(HWND owner, const char *text, const char *caption, UINT type, bool onTop) {
+    CWnd *ownerWindow = owner ? CWnd::FromHandle(owner) : nullptr;
+    if (plat::res::FindChainResource(MAKEINTRESOURCE(IDD_MSGBOX), RT_DIALOG, nullptr)) {
+        CProgramBox box(ownerWindow, onTop);
+        return box.RunMessageBox(text ? text : "", caption ? caption : "", type);
+    }
+    CPlainQuestionDlg plain(text, caption, type, ownerWindow, onTop);
+    return plain.DoModal();
+}
+
+// The window a box of the user-interface thread belongs to: the one the caller named, else the
+// thread's active window (a dialog that asks), else the main window.
+HWND UiOwnerOf(HWND given) {
+    if (given && ::IsWindow(given)) return given;
+    const HWND active = ::GetActiveWindow();
+    if (active && ::IsWindowVisible(active) &&
+        ::GetWindowThreadProcessId(active, nullptr) == ::GetCurrentThreadId())
+        return active;
+    CWnd *main = AfxGetMainWnd();
+    return main && ::IsWindow(main->GetSafeHwnd()) ? main->GetSafeHwnd() : nullptr;
+}
 
 // The window the question belongs to: the one the caller named, else the main window, else
 // the user-interface thread's active window (on that thread).
@@ -54,17 +109,12 @@ namespace zira {
 
 int PresentMessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     if (OnUiThread()) {
-        CMessageBoxDialog box(text, caption, type, owner ? CWnd::FromHandle(owner) : nullptr);
-        const INT_PTR answer = box.DoModal();
+        const INT_PTR answer = RunBox(UiOwnerOf(owner), text, caption, type, false);
         return answer > 0 ? static_cast<int>(answer) : 0;
     }
     INT_PTR answer = -1;
-    const bool ran = CallOnUiThread([&] {
-        const HWND ownerWindow = OwnerOf(owner);
-        CWorkerQuestionDlg box(text, caption, type,
-                               ownerWindow ? CWnd::FromHandle(ownerWindow) : nullptr);
-        answer = box.DoModal();
-    });
+    const bool ran =
+        CallOnUiThread([&] { answer = RunBox(OwnerOf(owner), text, caption, type, true); });
     // Nobody answered (the user-interface thread has ended, or its loop was told to quit).
     if (!ran || answer <= 0) return WayOut(type);
     return static_cast<int>(answer);

@@ -1,10 +1,13 @@
-// The questions that threads other than the user-interface thread ask through the platform's
-// message boxes: the print manager's (its retry or cancel when the carriage did not reach a pass,
+// The program's message boxes on a screen: every box asked through the platform's message boxes
+// (AfxMessageBox, MessageBox) is the program's skinned box (CMsgBoxDlg), its buttons in the
+// interface's language; the platform's own box only stands in when the language module (with the
+// box's template) is missing. Threads other than the user-interface thread ask their questions
+// the same way: the print manager's (its retry or cancel when the carriage did not reach a pass,
 // or the media encoder did not answer) and any other worker's. Such a box is shown by the
 // user-interface thread, owned by the main window, centred over it and above it, while the
 // asking thread waits for the operator's answer: a window of a worker would only be painted and
 // answerable while that worker serves its messages, and would be placed at its owner's corner.
-// Boxes asked on the user-interface thread are shown there as the platform shows them.
+// A box asked on the user-interface thread belongs to the window that asked.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -143,10 +143,10 @@ std::string CZIRAApp::DataFile(const char *name) const {
     return path;
 }
 
-void CZIRAApp::TellWriteFailure(const std::string &what) {
-    const std::string text = "Cannot write " + what;
-    zira::Log(text);
-    ShowStatusMessage(1, 1, text.c_str());
+void CZIRAApp::TellWriteFailure(const std::string &what, const std::string &path) {
+    Tell({"Cannot write " + what + (what.empty() || path.empty() ? "" : " ") + path,
+          IDS_CANNOT_WRITE,
+          {path}});
 }
 
 std::string CZIRAApp::ProgramFile(const char *name) const {

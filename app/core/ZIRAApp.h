@@ -26,6 +26,7 @@
 #include "app/core/JobControl.h"
 #include "app/core/MachineParameters.h"
 #include "app/core/MediumlMan.h"
+#include "app/core/Notice.h"
 #include "app/core/OemInfoVector.h"
 #include "app/core/OperatorDesk.h"
 #include "app/core/PrintControl.h"
@@ -125,6 +126,11 @@ public:
     UINT32 GetNextTaskID() const override { return m_nextTaskId; }
     void CommitTaskID(UINT32 id) override;
     void ShowStatusMessage(int level, int code, LPCTSTR text = nullptr) override;
+    // A message of the program's own: its English line to the log, its screen text to the strip
+    // (level 1, code 1). TellLater does it from a worker: the strip is the user-interface
+    // thread's, and the worker must never wait for a thread that may be waiting for it.
+    void Tell(const zira::Notice &notice);
+    void TellLater(const zira::Notice &notice);
     void RefreshOriginDisplay(int mask) override;
     void UpdateMaintStepValue() override;
     BOOL BuildFileFilter() override;
@@ -238,7 +244,7 @@ public:
     // From the network receiver's thread, or the worker that watches an automation job's spool:
     // the raster of the RIP job that prints will not come whole (why: how much of it came). The
     // job is stopped and ends aborted, recorded failed.
-    void FailRipCall(const std::string &why);
+    void FailRipCall(const zira::Notice &why);
     // The request a RIP left in the named shared memory "#JO20090426#": FALSE when there is none.
     BOOL ReadRipCallRequest(tag_RIPCALL_REQUEST *request);
     // The network receiver, with the settings of the profile section "NET"; `job` answers its
@@ -311,8 +317,9 @@ public:
     // The folder of what ZIRA writes (the program folder while none is set) and a path in it.
     std::string DataFolder() const override;
     std::string DataFile(const char *name) const override;
-    // A write that failed: told in the log and on the message strip, with the file and the reason.
-    void TellWriteFailure(const std::string &what) override;
+    // A write that failed: told in the log ("Cannot write " what path) and on the message strip
+    // (the file).
+    void TellWriteFailure(const std::string &what, const std::string &path) override;
 
     // ---- The services handed to the pages ----
     // All of them at once, for what makes pages.
@@ -526,20 +533,20 @@ private:
     std::unique_ptr<tag_PRINT_TASKITEM> m_ripCallTask;
     void FreeEndedRipCallTask(const tag_PRINT_TASKITEM *task);
     // Why a RIP's job may not start now (null: it may).
-    const char *RipCallRefusal(const tag_RIPCALL_REQUEST &request) const;
+    std::optional<zira::Notice> RipCallRefusal(const tag_RIPCALL_REQUEST &request) const;
     // Tells the refusal (log, strip, the aborted report for an id the RIP gave): FALSE.
-    BOOL RefuseRipCall(const tag_RIPCALL_REQUEST &request, const char *refusal);
+    BOOL RefuseRipCall(const tag_RIPCALL_REQUEST &request, const zira::Notice &refusal);
     std::unique_ptr<tag_PRINT_TASKITEM> BuildRipCallTask(const tag_RIPCALL_REQUEST &request);
     void OnRipCallRasterWaited(bool arrived);
     // A RIP's job that ended before it printed: recorded failed, reported aborted, told.
-    void AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const char *why);
-    void TellRipCallAborted(UINT32 taskId, const std::string &why);
+    void AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const zira::Notice &why);
+    void TellRipCallAborted(UINT32 taskId, const zira::Notice &why);
     int StallTimeoutMs();
-    // The fault of the receiver's job, taken (empty when there was none).
-    std::string TakeRipCallFault();
+    // The fault of the receiver's job, taken (an empty line when there was none).
+    zira::Notice TakeRipCallFault();
     // At the end of a RIP-call task: its fault, also that of an automation job whose RIP
     // finished its raster short (the watch of its spool ends).
-    std::string EndRipCallFault();
+    zira::Notice EndRipCallFault();
     // The end of the receiver's job (when the task was one), told to the receiver.
     void EndNetRipCall(bool printed);
     std::unique_ptr<zira::NetPrintThread> m_netReceiver;
@@ -549,7 +556,7 @@ private:
     bool m_ripCallFromAutomation = false;
     int m_taskStartResult = 0;
     std::mutex m_ripFaultLock;
-    std::string m_ripCallFault;
+    zira::Notice m_ripCallFault;
     // The automation job that waits for its raster.
     std::atomic<bool> m_ripCallWaiting{false};
     std::optional<zira::RipJob> m_waitingJob;

@@ -401,7 +401,7 @@ void CZIRADlg::OnRegisterReport() {
     std::ofstream file(path.GetString(), std::ios::binary | std::ios::trunc);
     if (file) file << report.GetString();
     if (!file.good())
-        App().TellWriteFailure(std::string("the register report ") + path.GetString());
+        App().TellWriteFailure("the register report", path.GetString());
 }
 
 void CZIRADlg::OnReadDeviceBlock() {

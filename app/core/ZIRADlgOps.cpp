@@ -146,7 +146,7 @@ void CZIRADlg::AddPrintRecord(const tag_PRINT_RECORD &record) {
     tag_PRINT_RECORD written = record; // the file's copy carries its checksum
     const std::string folder = App().DataFolder();
     if (!AppendPrintRecord(folder, written))
-        App().TellWriteFailure("the print record " + PrintRecordPath(folder));
+        App().TellWriteFailure("the print record", PrintRecordPath(folder));
     Views().AddPrintRecord(written);
 }
 

@@ -62,7 +62,7 @@ StoreResult StoreDeviceBlock(MachineParameters &params, DeviceOperations &device
     const std::string file = settings.DataFile(
         (std::string(static_cast<const char *>(values.machineName)) + ".bcd").c_str());
     if (!plat::WriteFileAtomically(file.c_str(), &block, sizeof block))
-        desk.TellWriteFailure("the copy of the device block " + file);
+        desk.TellWriteFailure("the copy of the device block", file);
     return StoreResult::kStored;
 }
 

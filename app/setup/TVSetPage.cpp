@@ -14,6 +14,7 @@
 #include "app/core/FileBytes.h"
 #include "app/core/LibraryFolder.h"
 #include "app/core/MsgBoxDlg.h"
+#include "app/core/Notice.h"
 #include "app/res/SetupVoltageRes.h"
 #include "app/setup/HeadConfigFile.h"
 #include "records/PrinterInfo.h"
@@ -326,7 +327,9 @@ BOOL CTVSetPage::ApplyInkConfig() {
     // keeps naming the one that works.
     InkConfigRecord loaded;
     if (!m_params.InkConfig().LoadInkCfg(name, &loaded)) {
-        AfxMessageBox(CString("Failed to load the ink configuration ") + name, MB_OK);
+        const CString pattern =
+            zira::LoadAppString(IDS_INK_CONFIG_NOT_LOADED, "Failed to load the ink configuration %s");
+        AfxMessageBox(zira::FillFacts(pattern, {name.GetString()}), MB_OK);
         return FALSE;
     }
     m_appliedInk = m_chosenInk;

@@ -893,8 +893,7 @@ void CImgPreList::OnViewFilter() {
     std::error_code ignored; // a folder that cannot be made fails the write below, which is told
     std::filesystem::create_directories(logs.GetString(), ignored);
     if (!zira::WriteImgViewFilter(logs + "/filter.ini", m_filter) && m_desk)
-        m_desk->TellWriteFailure(std::string("the view filter ") +
-                                 (logs + "/filter.ini").GetString());
+        m_desk->TellWriteFailure("the view filter", (logs + "/filter.ini").GetString());
     // Shown at once: a renderer still running is stopped by the load.
     LoadFolder(m_folder);
 }

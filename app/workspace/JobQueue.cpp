@@ -50,13 +50,15 @@ JobQueue::JobQueue(CZIRAApp *app, std::string programFolder, bool cycleMode)
     if (m_folder.empty()) return;
     std::string error;
     m_history = LoadHistory(m_folder, &error);
-    TellRefusal(error);
+    TellRefusal(error, HistoryPath(m_folder));
 }
 
-void JobQueue::TellRefusal(const std::string &error) {
+void JobQueue::TellRefusal(const std::string &error, const std::string &file) {
     if (error.empty()) return;
-    zira::Log(error);
-    if (m_app) m_app->ShowStatusMessage(1, 1, error.c_str());
+    if (m_app)
+        m_app->Tell({error, IDS_FILE_REFUSED, {file}});
+    else
+        zira::Log(error);
 }
 
 JobQueue::~JobQueue() {
@@ -425,7 +427,7 @@ void JobQueue::AddToHistory(TaskPtr task) {
 
 void JobQueue::SaveHistoryFile() const {
     if (m_folder.empty() || SaveHistory(m_folder, m_history)) return;
-    if (m_app) m_app->TellWriteFailure("the job history " + HistoryPath(m_folder));
+    if (m_app) m_app->TellWriteFailure("the job history", HistoryPath(m_folder));
 }
 
 void JobQueue::KeepRunningJob(const tag_PRINT_TASKITEM &task) {
@@ -433,7 +435,7 @@ void JobQueue::KeepRunningJob(const tag_PRINT_TASKITEM &task) {
     if (KeepInterruptedJob(m_folder, task))
         m_keptTaskId = task.taskId;
     else if (m_app)
-        m_app->TellWriteFailure("the running job's resume record " + InterruptedJobPath(m_folder));
+        m_app->TellWriteFailure("the running job's resume record", InterruptedJobPath(m_folder));
 }
 
 void JobQueue::DropRunningJob() {
@@ -446,7 +448,7 @@ BOOL JobQueue::OfferInterruptedJob(const std::function<bool(const tag_PRINT_TASK
     if (m_folder.empty() || !m_app) return FALSE;
     std::string error;
     TaskPtr task = LoadInterruptedJob(m_folder, &m_app->m_prtModeMan, &error);
-    TellRefusal(error);
+    TellRefusal(error, InterruptedJobPath(m_folder));
     if (!task) {
         DropInterruptedJob(m_folder); // a damaged file offers nothing
         return FALSE;

@@ -138,7 +138,7 @@ private:
     BOOL Start(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion);
     tag_PRINT_TASKITEM *ChooseNext(bool restart);
     // A file of the queue refused (a figure out of range): on the standard error and the strip.
-    void TellRefusal(const std::string &error);
+    void TellRefusal(const std::string &error, const std::string &file);
     void RemoveRow(int row);
     void DeleteTaskFiles(const tag_PRINT_TASKITEM &task) const;
     void AddToHistory(TaskPtr task);

@@ -214,7 +214,8 @@ BOOL CRPrintDialog::OnInitDialog() {
     const tag_PRINT_PARAM &p = Param();
     if (!(p.yDpi > 0)) {
         // Every pass count divides by the machine's Y resolution.
-        m_desk.ShowStatusMessage(0, zira::kErrRasterNotTaken, "Y resolution 0");
+        m_desk.ShowStatusMessage(0, zira::kErrRasterNotTaken,
+                                 zira::LoadAppString(IDS_NO_Y_RESOLUTION, "Y resolution 0"));
         EndDialog(IDCANCEL);
         return TRUE;
     }

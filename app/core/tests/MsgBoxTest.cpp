@@ -169,8 +169,10 @@ TEST(MsgBox, SizesItselfToItsTextAndCentresItsButtons) {
                    }},
                    [&] { box.RunMessageBox(c.text.c_str(), "ZIRA", c.flags); });
         const int needed = static_cast<int>(box.GetNeededWidth());
-        const int width = std::max(text.cx + 40, needed);
+        // The text, 50 pixels in past the icon, ends 10 pixels before the right edge.
+        const int width = std::max(text.cx + 60, needed);
         EXPECT_EQ(layout.work.Width(), width);
+        EXPECT_LE(layout.work.left + 50 + text.cx, layout.work.right - 10);
         EXPECT_EQ(layout.work.Height(), std::max(static_cast<int>(text.cy) + 5, 40) + 30);
         ASSERT_EQ(layout.buttons.size(), (needed - 50) / 125u);
         for (size_t i = 0; i < layout.buttons.size(); ++i) {

@@ -1,6 +1,7 @@
 // The message strip: what adding, showing and clearing messages do to it, its blinking colours,
 // and the length of its list.
 #include "app/core/MsgCtrl.h"
+#include "app/core/Notice.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "platform/ui/TestKit.h"
 #include "testsupport/gdi/TextContrastIn.h"
@@ -10,6 +11,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +202,26 @@ TEST(MsgCtrlFormat, PutsTheCodeInPlaceOfTheFirstNumberOnly) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(zira::FormatWithCode(c.pattern, c.code).str(), c.text) << c.pattern;
+}
+
+// The screen's text of a notice: the facts in place of "%s" in order, nothing else of the
+// module's text taken as a conversion; without the module's text, the log line.
+TEST(MsgCtrlFormat, NoticesTakeTheirFactsInOrderAndFallBackToTheLogLine) {
+    const struct {
+        const char *pattern;
+        std::vector<std::string> facts;
+        const char *text;
+    } cases[] = {
+        {"作业 %s 已中止：%s", {"7", "连接已断开"}, "作业 7 已中止：连接已断开"},
+        {"%s%s", {"a"}, "a"},                          // a fact missing: nothing
+        {"%s", {"a", "b"}, "a"},                       // a fact too many: left out
+        {"%d %n %% %", {"a"}, "%d %n %% %"},           // no other conversion
+        {"%s", {"%s %n"}, "%s %n"},                    // a fact is never read again
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zira::FillFacts(c.pattern, c.facts).str(), c.text) << c.pattern;
+    EXPECT_EQ(zira::ScreenText({"English line", 0, {"x"}}).str(), "English line");
+    EXPECT_EQ(zira::ScreenText({"English line", 64999, {}}).str(), "English line") << "no such text";
 }
 
 } // namespace

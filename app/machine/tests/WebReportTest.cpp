@@ -257,7 +257,7 @@ TEST(ResultReporter, ResultsNotTakenAreKeptAndSentInOrderWhenTheServiceAnswers) 
     const auto never = std::chrono::hours(1);
     const auto idle = std::chrono::seconds(120);
     auto told = std::make_shared<Told>();
-    auto tell = [told](const std::string &text) { (*told)(text); };
+    auto tell = [told](const zira::Notice &notice) { (*told)(notice.log); };
     {
         zira::ResultReporter reporter(journal, at(DownPort()), tell, never, budget);
         const std::pair<int, int> sent[] = {

@@ -59,13 +59,13 @@ protected:
                     }));
                 return zira::kNetJobStarted;
             },
-            [this](const std::string &text) {
+            [this](const zira::Notice &message) {
                 std::lock_guard lock(m_lock);
-                messages.push_back(text);
+                messages.push_back(message.log);
             },
-            [this](const std::string &why) {
+            [this](const zira::Notice &why) {
                 std::lock_guard lock(m_lock);
-                faults.push_back(why);
+                faults.push_back(why.log);
             },
             [this] { return ready.load(); });
         ASSERT_TRUE(receiver->Start());
@@ -180,7 +180,7 @@ TEST_F(Receiver, ASecondReceiverOfTheSessionLeavesTheLiveSpoolAlone) {
     settings.port = 0;
     zira::NetPrintThread second(
         settings, [](const zira::RipJob &) -> LRESULT { return 1; },
-        [&](const std::string &text) { said.push_back(text); });
+        [&](const zira::Notice &message) { said.push_back(message.log); });
     EXPECT_FALSE(second.Start());
     ASSERT_EQ(1u, said.size());
     EXPECT_NE(std::string::npos, said[0].find("held by another program of this session"))

@@ -2,6 +2,7 @@
 // thread, which owns the windows, while the worker waits for it.
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/MsgCtrl.h"
+#include "app/core/NumberedText.h"
 #include "app/core/UiThread.h"
 #include "app/core/WorkerQuestions.h"
 #include "app/core/tests/CoreTestSupport.h"
@@ -139,7 +140,16 @@ void CALLBACK CheckAndAnswerQuestion(HWND, UINT, UINT_PTR, DWORD) {
     for (const auto &[colour, count] : colours)
         face = std::max(face, count);
     EXPECT_LT(colours[0] * 10, shown.pixels.size());
-    EXPECT_GT(face * 2, shown.pixels.size()) << "mostly its face colour";
+    // The skinned box: its face, then its title bar, buttons and icon.
+    EXPECT_GT(face * 3, shown.pixels.size()) << "its face colour the largest part";
+    // The program's skinned box, its buttons in the interface's language.
+    for (int id : {IDRETRY, IDCANCEL}) {
+        char text[64] = "";
+        GetWindowText(GetDlgItem(box, id), text, sizeof text);
+        const CString expected = zira::LoadText(CMsgBoxDlg::CaptionOf(id));
+        EXPECT_FALSE(expected.IsEmpty());
+        EXPECT_STREQ(expected.GetString(), text);
+    }
     if (q.next == 0) coretest::Picture(box, "worker-question");
     EXPECT_TRUE(plat::ui::test::Click(box, q.presses[q.next++]));
     q.busy = false;
