@@ -283,8 +283,8 @@ NetPrintThread::Close NetPrintThread::Serve(int connection) {
     bool toldBusy = false;
     while (m_job && (answer = m_job(asked)) == kNetJobBusy) {
         if (!toldBusy)
-            Message({"Network receiver: the printer is busy; a RIP's job waits for it",
-                     IDS_NET_BUSY});
+            Message(
+                {"Network receiver: the printer is busy; a RIP's job waits for it", IDS_NET_BUSY});
         toldBusy = true;
         pollfd p{connection, 0, 0};
         if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return Close::Reset;

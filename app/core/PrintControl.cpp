@@ -323,7 +323,8 @@ void CZIRAApp::OnTaskFailedEvent(tag_PRINT_TASKITEM *task) {
             zira::Notice fault = EndRipCallFault();
             if (fault.log.empty()) {
                 const std::string code = std::to_string(m_ktx.GetLastError());
-                fault = {"the print failed (engine error " + code + ")", IDS_RIP_WHY_PRINT_FAILED,
+                fault = {"the print failed (engine error " + code + ")",
+                         IDS_RIP_WHY_PRINT_FAILED,
                          {code}};
             }
             // The log says why: its sender may see no more than a reset connection.

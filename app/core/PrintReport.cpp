@@ -53,8 +53,7 @@ void CZIRAApp::StartResultReports() {
         std::clamp(std::atoi(ReportSetting("RetrySeconds", "60").GetString()), 1, 3600));
     // From the reporter's thread: the strip is the user-interface thread's.
     auto tell = [this](const zira::Notice &notice) {
-        zira::PostToUiThread(
-            [this, notice] { ShowStatusMessage(1, 1, zira::ScreenText(notice)); });
+        zira::PostToUiThread([this, notice] { ShowStatusMessage(1, 1, zira::ScreenText(notice)); });
     };
     m_reporter = std::make_unique<zira::ResultReporter>(zira::ReportJournalPath(DataFolder()),
                                                         ServiceOf(*this), tell, retry);

@@ -79,7 +79,9 @@ void ResultReporter::Keep(const Item &item) {
         std::snprintf(text, sizeof text,
                       "Result report of job %u dropped: more than %zu are pending", *dropped,
                       kMaxPendingResults);
-        Tell({text, IDS_REPORT_DROPPED, {std::to_string(*dropped), std::to_string(kMaxPendingResults)}});
+        Tell({text,
+              IDS_REPORT_DROPPED,
+              {std::to_string(*dropped), std::to_string(kMaxPendingResults)}});
     }
     std::string error;
     if (!SaveReportJournal(m_path, kept, &error)) TellJournalError(error);

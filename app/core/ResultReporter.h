@@ -32,8 +32,8 @@ struct ReportService {
 
 class ZIRA_EXPORT ResultReporter {
 public:
-    // tell: a message for the operator (already in the log), called from the reporter's thread. The journal's results
-    // are tried at once when there are any.
+    // tell: a message for the operator (already in the log), called from the reporter's thread. The
+    // journal's results are tried at once when there are any.
     ResultReporter(std::string journalPath, ReportService service,
                    std::function<void(const Notice &)> tell,
                    std::chrono::milliseconds retry = std::chrono::seconds(60),

@@ -171,9 +171,9 @@ BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
     if (!started) {
         // Told with the print manager's code: the sender only sees its connection reset.
         const std::string code = std::to_string(TaskStartResult());
-        TellRipCallAborted(t->taskId, {"the print manager did not start it (" + code + ")",
-                                       IDS_RIP_WHY_NOT_STARTED,
-                                       {code}});
+        TellRipCallAborted(
+            t->taskId,
+            {"the print manager did not start it (" + code + ")", IDS_RIP_WHY_NOT_STARTED, {code}});
         ReportPrintResult(2, t->taskId, 4);
         return FALSE;
     }
@@ -213,9 +213,9 @@ void CZIRAApp::OnRipCallRasterWaited(bool arrived) {
         return;
     }
     const std::string seconds = std::to_string(StallTimeoutMs() / 1000);
-    AbortUnstartedRipCall(job.request, {"its raster did not arrive within " + seconds + " s",
-                                        IDS_RIP_WHY_NO_RASTER,
-                                        {seconds}});
+    AbortUnstartedRipCall(
+        job.request,
+        {"its raster did not arrive within " + seconds + " s", IDS_RIP_WHY_NO_RASTER, {seconds}});
 }
 
 BOOL CZIRAApp::AbortWaitingRipCall() {
@@ -229,8 +229,7 @@ BOOL CZIRAApp::AbortWaitingRipCall() {
     return TRUE;
 }
 
-void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request,
-                                     const zira::Notice &why) {
+void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const zira::Notice &why) {
     std::unique_ptr<tag_PRINT_TASKITEM> task = BuildRipCallTask(request);
     // Its own record: the running record may belong to a job that prints meanwhile.
     tag_PRINT_RECORD record;
@@ -320,8 +319,7 @@ void CZIRAApp::KeepRunningRipJob() {
 void CZIRAApp::RecordInterruptedRipJob() {
     std::string error;
     std::optional<tag_PRINT_RECORD> kept = zira::TakeRunningRipJob(DataFolder(), &error);
-    if (!error.empty())
-        Tell({error, IDS_FILE_REFUSED, {zira::RunningRipJobPath(DataFolder())}});
+    if (!error.empty()) Tell({error, IDS_FILE_REFUSED, {zira::RunningRipJobPath(DataFolder())}});
     if (!kept) return;
     tag_PRINT_RECORD &record = *kept;
     record.result = zira::kRecordFailed | zira::kRecordInterrupted;

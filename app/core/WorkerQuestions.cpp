@@ -23,8 +23,7 @@ public:
         const BOOL result = CMsgBoxDlg::OnInitDialog();
         if (m_onTop) {
             ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER)))
-                CenterWindow(owner);
+            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER))) CenterWindow(owner);
         }
         return result;
     }
@@ -44,8 +43,7 @@ public:
         const BOOL result = CMessageBoxDialog::OnInitDialog();
         if (m_onTop) {
             ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER)))
-                CenterWindow(owner);
+            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER))) CenterWindow(owner);
         }
         return result;
     }

@@ -400,8 +400,7 @@ void CZIRADlg::OnRegisterReport() {
     App().m_ktx.GenerateRegValReport(report);
     std::ofstream file(path.GetString(), std::ios::binary | std::ios::trunc);
     if (file) file << report.GetString();
-    if (!file.good())
-        App().TellWriteFailure("the register report", path.GetString());
+    if (!file.good()) App().TellWriteFailure("the register report", path.GetString());
 }
 
 void CZIRADlg::OnReadDeviceBlock() {

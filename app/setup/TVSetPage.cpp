@@ -327,8 +327,8 @@ BOOL CTVSetPage::ApplyInkConfig() {
     // keeps naming the one that works.
     InkConfigRecord loaded;
     if (!m_params.InkConfig().LoadInkCfg(name, &loaded)) {
-        const CString pattern =
-            zira::LoadAppString(IDS_INK_CONFIG_NOT_LOADED, "Failed to load the ink configuration %s");
+        const CString pattern = zira::LoadAppString(IDS_INK_CONFIG_NOT_LOADED,
+                                                    "Failed to load the ink configuration %s");
         AfxMessageBox(zira::FillFacts(pattern, {name.GetString()}), MB_OK);
         return FALSE;
     }

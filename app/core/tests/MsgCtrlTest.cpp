@@ -213,15 +213,16 @@ TEST(MsgCtrlFormat, NoticesTakeTheirFactsInOrderAndFallBackToTheLogLine) {
         const char *text;
     } cases[] = {
         {"作业 %s 已中止：%s", {"7", "连接已断开"}, "作业 7 已中止：连接已断开"},
-        {"%s%s", {"a"}, "a"},                          // a fact missing: nothing
-        {"%s", {"a", "b"}, "a"},                       // a fact too many: left out
-        {"%d %n %% %", {"a"}, "%d %n %% %"},           // no other conversion
-        {"%s", {"%s %n"}, "%s %n"},                    // a fact is never read again
+        {"%s%s", {"a"}, "a"},                // a fact missing: nothing
+        {"%s", {"a", "b"}, "a"},             // a fact too many: left out
+        {"%d %n %% %", {"a"}, "%d %n %% %"}, // no other conversion
+        {"%s", {"%s %n"}, "%s %n"},          // a fact is never read again
     };
     for (const auto &c : cases)
         EXPECT_EQ(zira::FillFacts(c.pattern, c.facts).str(), c.text) << c.pattern;
     EXPECT_EQ(zira::ScreenText({"English line", 0, {"x"}}).str(), "English line");
-    EXPECT_EQ(zira::ScreenText({"English line", 64999, {}}).str(), "English line") << "no such text";
+    EXPECT_EQ(zira::ScreenText({"English line", 64999, {}}).str(), "English line")
+        << "no such text";
 }
 
 } // namespace

@@ -84,17 +84,20 @@ TEST(ProgramBoxes, EveryTypeIsTheSkinnedBoxWithTheInterfacesButtons) {
         g_seen.picture = c.picture;
         g_seen.ids = c.ids;
         const UINT_PTR timer = SetTimer(nullptr, 0, 5, ReadAndPress);
-        const int answer = AfxMessageBox("The carriage did not reach the start of the pass. Retry?", c.type);
+        const int answer =
+            AfxMessageBox("The carriage did not reach the start of the pass. Retry?", c.type);
         KillTimer(nullptr, timer);
         ASSERT_TRUE(g_seen.done) << c.picture;
         EXPECT_EQ(c.ids.back(), answer) << c.picture;
-        EXPECT_EQ(host.GetSafeHwnd(), g_seen.owner) << c.picture << ": owned by the window that asked";
+        EXPECT_EQ(host.GetSafeHwnd(), g_seen.owner)
+            << c.picture << ": owned by the window that asked";
         ASSERT_EQ(c.ids.size(), g_seen.captions.size());
         for (size_t i = 0; i < c.ids.size(); ++i) {
             const CString expected = zira::LoadText(CMsgBoxDlg::CaptionOf(c.ids[i]));
             EXPECT_FALSE(expected.IsEmpty());
             EXPECT_EQ(std::string(expected.GetString()), g_seen.captions[i]) << c.picture;
-            EXPECT_FALSE(HasLatinLetter(g_seen.captions[i])) << c.picture << ": " << g_seen.captions[i];
+            EXPECT_FALSE(HasLatinLetter(g_seen.captions[i]))
+                << c.picture << ": " << g_seen.captions[i];
         }
     }
     plat::SetMessageBoxPresenter(nullptr);
