@@ -77,9 +77,7 @@ bool HasAsciiWords(const std::string &text, const std::vector<std::string> &allo
 // memory, a request no raster can have, the session bus not there, a port another program
 // holds, a file that cannot be written.
 TEST_F(MainWindowOnSim, OwnMessagesShowInTheInterfacesLanguageAndLogInEnglish) {
-    InstallBoard();
-    StartApp();
-    Open();
+    StartToReady(); // an initialised printer: the receiver listens
     zira::BindUiThread();
     zira::SetLogSink(KeepLogLine);
     TakenPort taken;
