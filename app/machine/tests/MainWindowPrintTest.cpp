@@ -5,6 +5,7 @@
 #include "app/core/AppStrings.h"
 #include "app/core/MainMessages.h"
 #include "app/core/NetPrintThread.h"
+#include "app/core/NumberedText.h"
 #include "app/core/MainViews.h"
 #include "app/core/PlainJobList.h"
 #include "app/core/TaskUsage.h"
@@ -201,7 +202,8 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     ASSERT_NE(nullptr, app->Reporter());
     ASSERT_TRUE(app->Reporter()->WaitIdle(std::chrono::seconds(120)));
     plat::ui::test::PumpUntilIdle();
-    EXPECT_NE(-1, window->Strip().GetMessageText().Find("WebAPI"))
+    // Told in the interface's language (the log keeps the service's error).
+    EXPECT_NE(-1, window->Strip().GetMessageText().Find("结果报告"))
         << window->Strip().GetMessageText().GetString();
     // The job ended: once the status poll has read it, the buttons are those of an idle printer.
     Poll();
@@ -216,11 +218,13 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(0, connect(stalled, reinterpret_cast<sockaddr *>(&address), sizeof address));
     send(stalled, "half", 4, MSG_NOSIGNAL);
-    for (int i = 0; i < 3000 && window->Strip().GetMessageText().Find("request") < 0; ++i) {
+    const CString requestShort = zira::LoadText(IDS_NET_REQUEST_SHORT);
+    ASSERT_FALSE(requestShort.IsEmpty());
+    for (int i = 0; i < 3000 && window->Strip().GetMessageText() != requestShort; ++i) {
         plat::ui::test::PumpUntilIdle();
         Sleep(10);
     }
-    EXPECT_NE(-1, window->Strip().GetMessageText().Find("request"))
+    EXPECT_EQ(requestShort, window->Strip().GetMessageText())
         << window->Strip().GetMessageText().GetString();
     coretest::Picture(Hwnd(), "zira-main-rip-strip");
     close(stalled);
