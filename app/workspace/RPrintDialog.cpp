@@ -480,11 +480,12 @@ void CRPrintDialog::EnablePlacement() {
 void CRPrintDialog::ShowLayerPaths() {
     const int ids[] = {IDC_PD_LAYER1, IDC_PD_LAYER2, IDC_PD_LAYER3};
     for (UINT i = 0; i < 3; ++i) {
-        const bool set = m_task && i < m_task->layerCount;
-        const tag_TASK_LAYER &layer = m_task->layers[i];
-        SetDlgItemText(ids[i],
-                       set ? std::string(layer.path, strnlen(layer.path, sizeof layer.path)).c_str()
-                           : "");
+        std::string path;
+        if (m_task && i < m_task->layerCount) {
+            const tag_TASK_LAYER &layer = m_task->layers[i];
+            path.assign(layer.path, strnlen(layer.path, sizeof layer.path));
+        }
+        SetDlgItemText(ids[i], path.c_str());
     }
 }
 

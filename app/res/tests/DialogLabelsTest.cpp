@@ -158,6 +158,17 @@ std::vector<Script> Scripts() {
     };
 }
 
+// A push button does something: a lone letter ("X") names an axis at best, never what the
+// button does, however well a letter passes as a field's label.
+bool IsPushButton(const plat::res::DialogItemTemplate &item) {
+    const DWORD kind = item.style & 0xF;
+    return item.className == "Button" && (kind == 0 || kind == 1); // push or default push
+}
+
+bool IsLoneLetter(const std::string &caption) {
+    return caption.size() == 1 && std::isalpha(static_cast<unsigned char>(caption[0]));
+}
+
 bool IsLabelItem(const plat::res::DialogItemTemplate &item) {
     if (item.title.isOrdinal) return false; // a picture
     return item.className == "Static" || item.className == "Button";
@@ -191,7 +202,9 @@ TEST(DialogLabels, EveryDialogLabelSaysWhatItsFieldIs) {
             const bool numbered = script.numberedDialogs.count(resource.id) != 0;
             for (const auto &item : dialog.items) {
                 if (!IsLabelItem(item)) continue;
-                const std::string fault = Fault(item.title.text);
+                std::string fault = Fault(item.title.text);
+                if (fault.empty() && IsPushButton(item) && IsLoneLetter(item.title.text))
+                    fault = "a push button named by a lone letter";
                 if (numbered && fault == "a bare number") continue;
                 // A static of its own id showing a number is a read-out's first value.
                 const bool readOut = item.className == "Static" && item.id != 0xFFFF &&
