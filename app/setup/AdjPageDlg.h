@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/gdi/GdiObject.h"
 
 class ZIRA_EXPORT CAdjPageDlg : public CDialog {
     DECLARE_DYNAMIC(CAdjPageDlg)
@@ -12,6 +13,10 @@ public:
 
     virtual int GetPrintArg() { return 0; }
     BOOL OnEraseBkgnd(CDC *dc);
+    HBRUSH OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor);
+
+private:
+    CBrush m_white;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -66,7 +66,11 @@ BOOL CAdjWinzardDlg::OnInitDialog() {
     m_intro.SubclassDlgItem(IDC_WIZ_INTRO, this);
     m_intro.EnableMultiLine(1);
     const CRect area(0, kBannerHeight + 1, kWidth, kBannerHeight + 1 + client.Height() - 170);
-    m_intro.MoveWindow(&area);
+    // The introduction keeps off the window's edges; the pages and the picture fill the area.
+    CRect introArea = area;
+    introArea.DeflateRect(kIntroInset, kIntroInset, 0, 0);
+    introArea.right = client.right - kIntroInset;
+    m_intro.MoveWindow(&introArea);
     m_picture.SubclassDlgItem(IDC_WIZ_PICTURE, this);
     m_picture.MoveWindow(&area);
     m_picture.SetBitmap(m_parallel);

@@ -24,6 +24,7 @@ class ZIRA_EXPORT CAdjWinzardDlg : public CDialog {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kBannerHeight = 80;
+    static constexpr int kIntroInset = 12;
 
     // The owner gets the end; the record starts zeroed.
     explicit CAdjWinzardDlg(zira::MachineParameters *params, CWnd *owner);

@@ -5,10 +5,12 @@
 #include "app/setup/AdjWinzardDlg.h"
 #include "app/setup/tests/CalibFixture.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace calibtest {
 namespace {
@@ -68,6 +70,49 @@ TEST_F(Wizard, StepsShowTheirPages) {
     CString text;
     static_cast<CComboBox *>(w.m_stepPage.GetDlgItem(IDC_AW_PASS))->GetLBText(1, text);
     EXPECT_EQ(text.Left(1), "*");
+}
+
+// The pages are white: their labels lie on that white, not on grey boxes of their own, and the
+// introduction keeps off the window's edges.
+TEST_F(Wizard, LabelsLieOnTheWhitePagesAndTheIntroductionKeepsOffTheEdges) {
+    CAdjWinzardDlg &w = Open();
+    RECT intro;
+    ::GetWindowRect(w.GetDlgItem(IDC_WIZ_INTRO)->GetSafeHwnd(), &intro);
+    ::MapWindowPoints(nullptr, w.GetSafeHwnd(), reinterpret_cast<POINT *>(&intro), 2);
+    RECT client;
+    ::GetClientRect(w.GetSafeHwnd(), &client);
+    EXPECT_GE(intro.left, CAdjWinzardDlg::kIntroInset);
+    EXPECT_GE(client.right - intro.right, CAdjWinzardDlg::kIntroInset);
+    for (int step = 0; step <= 5; ++step) {
+        w.Next();
+        plat::ui::test::PumpUntilIdle();
+        if (step != 1 && step != 5) continue; // the step page and the bidirectional page
+        CAdjPageDlg &shown = step == 1 ? static_cast<CAdjPageDlg &>(w.m_stepPage)
+                                       : static_cast<CAdjPageDlg &>(w.m_bidirPage);
+        w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        plat::ui::test::PumpUntilIdle();
+        plat::ui::PictureCopy picture;
+        ASSERT_TRUE(plat::ui::CopyPicture(w.GetSafeHwnd(), 0, &picture));
+        RECT window;
+        ::GetWindowRect(w.GetSafeHwnd(), &window);
+        int labels = 0;
+        for (HWND child = ::GetWindow(shown.GetSafeHwnd(), GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char className[16] = {}, text[64] = {};
+            ::GetClassName(child, className, sizeof className);
+            ::GetWindowText(child, text, sizeof text);
+            if (std::string(className) != "Static" || !::IsWindowVisible(child)) continue;
+            ++labels;
+            RECT r;
+            ::GetWindowRect(child, &r);
+            // The label's far end, right of its text.
+            const int x = r.right - 2 - window.left, y = r.top + 1 - window.top;
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height);
+            EXPECT_EQ(picture.pixels[static_cast<size_t>(y * picture.width + x)], 0xFFFFFFu)
+                << "step " << step << " label " << text;
+        }
+        EXPECT_GT(labels, 0) << step;
+    }
 }
 
 TEST_F(Wizard, EachStepPrintsItsChart) {
