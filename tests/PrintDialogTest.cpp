@@ -598,7 +598,7 @@ TEST_F(PrintDialogOnSim, TheJobListShowsTheQueue) {
     ASSERT_TRUE(host.CreateIndirect(&t));
     host.SetWindowPos(nullptr, 0, 0, 860, 160, SWP_NOZORDER | SWP_NOACTIVATE);
     auto *view = new CPTListView; // the view frees itself with its window
-    view->SetApp(app.get());
+    view->SetServices(app->Services());
     ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
                              CRect(0, 0, 860, 160), &host, 0xE900, nullptr));
     // Numbered as the print control numbers queued tasks, so that the picture shows each row's own.

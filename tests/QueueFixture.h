@@ -37,7 +37,7 @@ protected:
         Start();
         if (HasFatalFailure()) return;
         queue.programFolder = folder.Path();
-        queue.jobs = std::make_unique<JobQueue>(app.get(), folder.Path(), false);
+        queue.jobs = std::make_unique<JobQueue>(app->Services(), folder.Path(), false);
         // The operator's print dialog: the job's copies; the fast start of the test machine.
         queue.jobs->printDialog = [this](tag_PRINT_TASKITEM &task, bool) {
             task.copies = copies;

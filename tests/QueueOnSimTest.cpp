@@ -39,7 +39,7 @@ TEST_F(QueueOnSim, ARasterFilePrintsFromTheQueueIntoTheRecordsAndTheHistory) {
     EXPECT_EQ(16u, std::filesystem::file_size(raster + ".rtk"));
     ASSERT_EQ(1, queue.jobs->HistoryCount());
     // A restart finds the job in the history, without its print mode.
-    JobQueue again(app.get(), folder.Path(), false);
+    JobQueue again(app->Services(), folder.Path(), false);
     ASSERT_EQ(1, again.HistoryCount());
     EXPECT_STREQ("road", again.HistoryAt(0)->taskName);
     EXPECT_EQ(nullptr, again.HistoryAt(0)->printMode);

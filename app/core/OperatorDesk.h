@@ -12,10 +12,13 @@ class CERMan;
 namespace zira {
 
 class AccessState;
+struct Notice;
 
 class ZIRA_EXPORT OperatorDesk {
 public:
     virtual void ShowStatusMessage(int level, int code, LPCTSTR text = nullptr) = 0;
+    // A message of the program's own: its English line to the log, its screen text to the strip.
+    virtual void Tell(const Notice &notice) = 0;
     // IDYES, IDNO or another end.
     virtual int AskQuestion(UINT textId) = 0;
     // A write that failed: what was written (in English, for the log) and its file.

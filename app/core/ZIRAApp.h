@@ -129,7 +129,7 @@ public:
     // A message of the program's own: its English line to the log, its screen text to the strip
     // (level 1, code 1). TellLater does it from a worker: the strip is the user-interface
     // thread's, and the worker must never wait for a thread that may be waiting for it.
-    void Tell(const zira::Notice &notice);
+    void Tell(const zira::Notice &notice) override;
     void TellLater(const zira::Notice &notice);
     void RefreshOriginDisplay(int mask) override;
     void UpdateMaintStepValue() override;

@@ -4,7 +4,10 @@
 #include "app/core/AppStrings.h"
 #include "app/core/ErrorCodes.h"
 #include "app/core/PrtModeMan.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/JobControl.h"
+#include "app/core/MachineParameters.h"
+#include "app/core/Notice.h"
+#include "app/core/OperatorDesk.h"
 #include "app/res/TextIds.h"
 #include "app/workspace/PrintTaskForm.h"
 #include "app/workspace/InterruptedJob.h"
@@ -44,8 +47,8 @@ std::string PathOf(const tag_TASK_LAYER &layer) {
 
 } // namespace
 
-JobQueue::JobQueue(CZIRAApp *app, std::string programFolder, bool cycleMode)
-    : m_app(app), m_folder(std::move(programFolder)), m_cycle(cycleMode),
+JobQueue::JobQueue(const AppServices &services, std::string programFolder, bool cycleMode)
+    : m_services(services), m_folder(std::move(programFolder)), m_cycle(cycleMode),
       m_currentRow(cycleMode ? -1 : 0) {
     if (m_folder.empty()) return;
     std::string error;
@@ -55,8 +58,8 @@ JobQueue::JobQueue(CZIRAApp *app, std::string programFolder, bool cycleMode)
 
 void JobQueue::TellRefusal(const std::string &error, const std::string &file) {
     if (error.empty()) return;
-    if (m_app)
-        m_app->Tell({error, IDS_FILE_REFUSED, {file}});
+    if (m_services)
+        m_services.desk->Tell({error, IDS_FILE_REFUSED, {file}});
     else
         zira::Log(error);
 }
@@ -68,24 +71,24 @@ JobQueue::~JobQueue() {
 }
 
 int JobQueue::AddTask(const char *path, const char *second, bool start, bool quick) {
-    if (!m_app || !path || !*path) return 0;
+    if (!m_services || !path || !*path) return 0;
     TaskPtr task;
     RasterRefusal refusal;
     const bool fromTemplate = quick && m_hasTemplate;
-    const RasterTaskServices services{*m_app, *m_app, *m_app};
+    const RasterTaskServices services{*m_services.print, *m_services.params, *m_services.jobs};
     if (fromTemplate)
         refusal = QuickTaskFromTemplate(services, path, m_template, task);
     else
-        refusal = NewTaskFromFile(services, path, second, m_app->m_param, task);
+        refusal = NewTaskFromFile(services, path, second, m_services.params->Param(), task);
     if (refusal != RasterRefusal::None) {
-        m_app->ShowStatusMessage(0, kErrRasterNotTaken, path);
+        m_services.desk->ShowStatusMessage(0, kErrRasterNotTaken, path);
         return 0;
     }
     if (!fromTemplate && printDialog && !printDialog(*task, start)) return 0;
     if (!fromTemplate) SetTemplate(*task);
     const UINT32 id = task->taskId;
     AddTaskItem(task.release());
-    m_app->CommitTaskID(id);
+    m_services.jobs->CommitTaskID(id);
     return 1;
 }
 
@@ -201,7 +204,7 @@ BOOL JobQueue::StartTask(tag_PRINT_TASKITEM *task) {
 }
 
 BOOL JobQueue::Start(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) {
-    return m_app ? m_app->StartPrintTask(task, skipMediaQuestion) : FALSE;
+    return m_services ? m_services.jobs->StartPrintTask(task, skipMediaQuestion) : FALSE;
 }
 
 int JobQueue::CurrentRow() const {
@@ -333,7 +336,7 @@ QueueMenuState JobQueue::MenuFor(const std::vector<int> &selection, bool engineP
 
 BOOL JobQueue::StartRow0(int selectedRow) {
     tag_PRINT_TASKITEM *task = TaskAt(0);
-    if (!task || !m_app) return FALSE;
+    if (!task || !m_services) return FALSE;
     if (selectedRow == 0 && task->resumeState)
         task->taskFlags |= ktx::kTaskResume;
     else
@@ -347,7 +350,7 @@ BOOL JobQueue::StartRow0(int selectedRow) {
 
 BOOL JobQueue::ReprintRow0(int selectedRow, bool enginePrinting) {
     tag_PRINT_TASKITEM *task = TaskAt(0);
-    if (!task || !m_app || enginePrinting || selectedRow != 0) return FALSE;
+    if (!task || !m_services || enginePrinting || selectedRow != 0) return FALSE;
     task->taskFlags &= ~ktx::kTaskResume;
     return Start(task, FALSE);
 }
@@ -359,7 +362,7 @@ void JobQueue::DeleteRows(std::vector<int> selection) {
         const int row = *it;
         tag_PRINT_TASKITEM *task = TaskAt(row);
         if (!task || task->queueState != 0) continue;
-        if (row == 0 && task->resumeState && m_app) m_app->WriteResumePoint(0, 0);
+        if (row == 0 && task->resumeState && m_services) m_services.jobs->WriteResumePoint(0, 0);
         if (m_keptTaskId && task->taskId == m_keptTaskId) DropRunningJob();
         if (task->layers[0].sourceKind == 1 && (task->taskFlags & kDeleteAfterLastCopy))
             DeleteTaskFiles(*task);
@@ -427,15 +430,16 @@ void JobQueue::AddToHistory(TaskPtr task) {
 
 void JobQueue::SaveHistoryFile() const {
     if (m_folder.empty() || SaveHistory(m_folder, m_history)) return;
-    if (m_app) m_app->TellWriteFailure("the job history", HistoryPath(m_folder));
+    if (m_services) m_services.desk->TellWriteFailure("the job history", HistoryPath(m_folder));
 }
 
 void JobQueue::KeepRunningJob(const tag_PRINT_TASKITEM &task) {
     if (m_folder.empty()) return;
     if (KeepInterruptedJob(m_folder, task))
         m_keptTaskId = task.taskId;
-    else if (m_app)
-        m_app->TellWriteFailure("the running job's resume record", InterruptedJobPath(m_folder));
+    else if (m_services)
+        m_services.desk->TellWriteFailure("the running job's resume record",
+                                          InterruptedJobPath(m_folder));
 }
 
 void JobQueue::DropRunningJob() {
@@ -445,9 +449,9 @@ void JobQueue::DropRunningJob() {
 }
 
 BOOL JobQueue::OfferInterruptedJob(const std::function<bool(const tag_PRINT_TASKITEM &)> &ask) {
-    if (m_folder.empty() || !m_app) return FALSE;
+    if (m_folder.empty() || !m_services) return FALSE;
     std::string error;
-    TaskPtr task = LoadInterruptedJob(m_folder, &m_app->m_prtModeMan, &error);
+    TaskPtr task = LoadInterruptedJob(m_folder, &m_services.params->PrintModes(), &error);
     TellRefusal(error, InterruptedJobPath(m_folder));
     if (!task) {
         DropInterruptedJob(m_folder); // a damaged file offers nothing
@@ -457,12 +461,12 @@ BOOL JobQueue::OfferInterruptedJob(const std::function<bool(const tag_PRINT_TASK
     task->taskFlags &= ~ktx::kTaskResume;
     // The resume point must be this job's: none (nothing printed yet, or the job ended) or
     // another head type's offers nothing.
-    if (!m_app->TakeResumePoint(task.get())) {
+    if (!m_services.jobs->TakeResumePoint(task.get())) {
         DropRunningJob();
         return FALSE;
     }
     if (!ask(*task)) {
-        m_app->WriteResumePoint(0, 0);
+        m_services.jobs->WriteResumePoint(0, 0);
         DropRunningJob();
         return FALSE;
     }

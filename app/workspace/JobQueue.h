@@ -5,14 +5,13 @@
 // task that is not row 0 never retires another row.
 #pragma once
 
+#include "app/core/AppServices.h"
 #include "app/core/PrintScreenLink.h"
 #include "app/workspace/HistoryFile.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-class CZIRAApp;
 
 namespace zira {
 
@@ -52,9 +51,11 @@ class ZIRA_EXPORT JobQueue {
 public:
     static constexpr int kColumns = 8;
 
-    // app: the application whose print control starts tasks and whose profile holds the resume
-    // point (null: neither). programFolder: where the history is kept (empty: not kept).
-    JobQueue(CZIRAApp *app, std::string programFolder, bool cycleMode);
+    // services: the application's job control that starts tasks and keeps the resume point, the
+    // parameters, print modes and image source new tasks are made with, the strip that is told
+    // (none: no task made, started or resumed). programFolder: where the history is kept (empty:
+    // not kept).
+    JobQueue(const AppServices &services, std::string programFolder, bool cycleMode);
     ~JobQueue();
     JobQueue(const JobQueue &) = delete;
     JobQueue &operator=(const JobQueue &) = delete;
@@ -158,7 +159,7 @@ private:
     // A row's image: its task's state, 5 for a waiting task that can be resumed.
     static int RowImage(const tag_PRINT_TASKITEM &task);
 
-    CZIRAApp *m_app;
+    AppServices m_services;
     std::string m_folder;
     bool m_cycle;
     std::vector<RowData> m_rows;

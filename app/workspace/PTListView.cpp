@@ -2,7 +2,10 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/MsgBoxDlg.h"
-#include "app/core/ZIRAApp.h"
+#include "app/core/AppSettings.h"
+#include "app/core/DeviceOperations.h"
+#include "app/core/JobControl.h"
+#include "engine/print/KTX.h"
 #include "platform/MessageBox.h"
 #include "app/res/MainRes.h"
 #include "app/res/WorkspaceRes.h"
@@ -49,14 +52,12 @@ CPTListView::CPTListView() = default;
 
 CPTListView::~CPTListView() = default;
 
-CZIRAApp &CPTListView::App() const {
-    return m_app ? *m_app : *CZIRAApp::Current();
-}
-
 int CPTListView::OnCreate(LPCREATESTRUCT cs) {
     if (CListView::OnCreate(cs) == -1) return -1;
-    CZIRAApp &app = App();
-    m_queue = std::make_unique<zira::JobQueue>(&app, app.DataFolder(), app.m_cycleMode != 0);
+    if (!m_services) m_services = CMPSPage::ServicesOf(*this);
+    m_queue = std::make_unique<zira::JobQueue>(
+        m_services, m_services ? m_services.settings->DataFolder() : std::string(),
+        m_services && m_services.jobs->CycleMode());
     m_queue->SetEditedTask(&m_editedTask);
     m_queue->printDialog = [this](tag_PRINT_TASKITEM &task, bool start) {
         return RunPrintDialog(task, start);
@@ -132,7 +133,9 @@ CString CPTListView::CellText(int row, int column) const {
 }
 
 bool CPTListView::RunPrintDialog(tag_PRINT_TASKITEM &task, bool start) {
-    CRPrintDialog dialog(App(), App(), App(), App(), this);
+    if (!m_services) return false;
+    CRPrintDialog dialog(*m_services.params, *m_services.print, *m_services.desk, *m_services.jobs,
+                         this);
     dialog.InitFromNewTask(&task);
     dialog.SetStartIndication(start);
     return dialog.DoModal() == IDOK;
@@ -219,7 +222,7 @@ void CPTListView::HighlightRow(int row) {
 }
 
 bool CPTListView::EnginePrinting() const {
-    return App().m_ktx.GetPrintStatus() != 0;
+    return m_services && m_services.device->PrintManager().GetPrintStatus() != 0;
 }
 
 zira::QueueMenuState CPTListView::MenuState() const {
@@ -332,9 +335,10 @@ void CPTListView::RunCommand(UINT id) {
     if (!m_queue) return;
     switch (id) {
     case ID_OPEN_FILES: {
+        if (!m_services) return;
         CFileDialog dialog(TRUE, "*.pr*", nullptr,
                            OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ALLOWMULTISELECT,
-                           App().m_fileFilter.GetString(), this);
+                           m_services.jobs->FileFilter().GetString(), this);
         if (dialog.DoModal() != IDOK) return;
         POSITION position = dialog.GetStartPosition();
         while (position) {
@@ -350,10 +354,10 @@ void CPTListView::RunCommand(UINT id) {
         m_queue->ReprintRow0(m_selected, EnginePrinting());
         return;
     case ID_END_TASK:
-        App().StopPrintTask(FALSE);
+        if (m_services) m_services.jobs->StopPrintTask(FALSE);
         return;
     case ID_STOP_QUEUE:
-        App().StopPrintTask(TRUE);
+        if (m_services) m_services.jobs->StopPrintTask(TRUE);
         return;
     case ID_DELETE_TASK:
         m_queue->DeleteRows(Selection());
@@ -377,8 +381,9 @@ void CPTListView::RunCommand(UINT id) {
 
 INT_PTR CPTListView::ShowProperties() {
     tag_PRINT_TASKITEM *task = m_queue ? m_queue->TaskAt(m_selected) : nullptr;
-    if (!task) return IDCANCEL;
-    CRPrintDialog dialog(App(), App(), App(), App(), this);
+    if (!task || !m_services) return IDCANCEL;
+    CRPrintDialog dialog(*m_services.params, *m_services.print, *m_services.desk, *m_services.jobs,
+                         this);
     dialog.InitFromTask(task);
     // The queue clears this when the task leaves while the dialog is open.
     m_editedTask = task;

@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class CZIRAApp;
 class CRPrintDialog;
 
 // Posted to the list to offer the job a kill interrupted, once the program's start has ended.
@@ -24,8 +23,10 @@ public:
     CPTListView();
     ~CPTListView() override;
 
-    // Before the window is made: the application (null: the running one).
-    void SetApp(CZIRAApp *app) { m_app = app; }
+    // Before the window is made, the application's services the list takes (the job control,
+    // the print manager's status, the data folder, and for the print dialog the parameters, the
+    // image sources and the strip); unless set, those of the print screen it is a pane of.
+    void SetServices(const zira::AppServices &services) { m_services = services; }
     zira::JobQueue &Queue() { return *m_queue; }
 
     // ---- The print control's side ----
@@ -74,7 +75,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CZIRAApp &App() const;
     void Refresh();
     // The list's selection on one row (the row the menu acts on unchanged).
     void HighlightRow(int row);
@@ -83,7 +83,7 @@ private:
     bool RunPrintDialog(tag_PRINT_TASKITEM &task, bool start);
     int ShowOnPanel(const tag_PRINT_TASKITEM *task);
 
-    CZIRAApp *m_app = nullptr;
+    zira::AppServices m_services;
     std::unique_ptr<zira::JobQueue> m_queue;
     int m_selected = -1;
     int m_previewRow = -1; // the row the status panel shows since the last click

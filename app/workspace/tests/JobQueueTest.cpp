@@ -42,7 +42,7 @@ using Strings = std::vector<std::string>;
 
 TEST(JobQueue, CopiesCountDownAndTheLastGoesToTheHistory) {
     plat::test::TempFolder folder;
-    zira::JobQueue q(nullptr, folder.Path(), false);
+    zira::JobQueue q({}, folder.Path(), false);
     tag_PRINT_TASKITEM *task = NewTask("three", 1, folder / "three.prt");
     task->copies = 3;
     task->taskFlags = 0x100000; // the direction flips per copy
@@ -70,7 +70,7 @@ TEST(JobQueue, CopiesCountDownAndTheLastGoesToTheHistory) {
 }
 
 TEST(JobQueue, ForceRemovesAtOnceAndOtherKindsAreNotKept) {
-    zira::JobQueue q(nullptr, "", false);
+    zira::JobQueue q({}, "", false);
     tag_PRINT_TASKITEM *file = NewTask("file", 1);
     file->copies = 5;
     tag_PRINT_TASKITEM *spool = NewTask("spool", 2);
@@ -86,7 +86,7 @@ TEST(JobQueue, ForceRemovesAtOnceAndOtherKindsAreNotKept) {
 // The task the print control runs is found by its record: a chart appended behind two waiting
 // rows runs and leaves without touching them, and a task that is not queued changes nothing.
 TEST(JobQueue, UpdatesActOnTheTasksOwnRow) {
-    zira::JobQueue q(nullptr, "", false);
+    zira::JobQueue q({}, "", false);
     q.AddTaskItem(NewTask("a", 1));
     q.AddTaskItem(NewTask("b", 2));
     tag_PRINT_TASKITEM *chart = NewTask("chart", 3);
@@ -110,7 +110,7 @@ TEST(JobQueue, TheLastCopyDeletesItsFilesWhenAsked) {
     const std::string raster = folder / "gone.prt";
     std::ofstream(raster) << "x";
     std::ofstream(raster + ".pvw2") << "x";
-    zira::JobQueue q(nullptr, "", false);
+    zira::JobQueue q({}, "", false);
     tag_PRINT_TASKITEM *task = NewTask("gone", 1, raster);
     task->taskFlags = 0x10000000;
     task->copies = 2;
@@ -125,7 +125,7 @@ TEST(JobQueue, TheLastCopyDeletesItsFilesWhenAsked) {
 TEST(JobQueue, TheHistoryKeepsTheTenNewest) {
     plat::test::TempFolder folder;
     {
-        zira::JobQueue q(nullptr, folder.Path(), false);
+        zira::JobQueue q({}, folder.Path(), false);
         for (UINT32 i = 1; i <= 11; ++i) {
             tag_PRINT_TASKITEM *task = NewTask(("t" + std::to_string(i)).c_str(), i);
             q.AddTaskItem(task);
@@ -143,7 +143,7 @@ TEST(JobQueue, TheHistoryKeepsTheTenNewest) {
     const size_t at = bytes.size() - 4;
     EXPECT_EQ(sum, UINT32(bytes[at]) | UINT32(bytes[at + 1]) << 8 | UINT32(bytes[at + 2]) << 16 |
                        UINT32(bytes[at + 3]) << 24);
-    zira::JobQueue again(nullptr, folder.Path(), false);
+    zira::JobQueue again({}, folder.Path(), false);
     ASSERT_EQ(10, again.HistoryCount());
     EXPECT_EQ(2u, again.HistoryAt(0)->taskId);
     EXPECT_EQ(11u, again.HistoryAt(9)->taskId);
@@ -151,7 +151,7 @@ TEST(JobQueue, TheHistoryKeepsTheTenNewest) {
     while (again.HistoryCount())
         EXPECT_TRUE(again.TakeHistory(0));
     EXPECT_FALSE(again.TakeHistory(0));
-    zira::JobQueue third(nullptr, folder.Path(), false);
+    zira::JobQueue third({}, folder.Path(), false);
     EXPECT_EQ(0, third.HistoryCount());
 }
 
@@ -163,7 +163,7 @@ tag_PRINT_TASKITEM *ChooseNext(zira::JobQueue &q, bool restart) {
 }
 
 TEST(JobQueue, CycleModeWrapsAndNeverRemoves) {
-    zira::JobQueue q(nullptr, "", true);
+    zira::JobQueue q({}, "", true);
     q.AddTaskItem(NewTask("a", 1));
     q.AddTaskItem(NewTask("b", 2));
     std::vector<std::string> order;
@@ -183,7 +183,7 @@ TEST(JobQueue, CycleModeWrapsAndNeverRemoves) {
 // The wait before a start comes after the choice, only when there is a task; a wait given up,
 // or one at whose end the chosen row is gone, starts nothing.
 TEST(JobQueue, TheWaitBeforeAStartComesAfterTheChoice) {
-    zira::JobQueue q(nullptr, "", true);
+    zira::JobQueue q({}, "", true);
     int waits = 0;
     EXPECT_EQ(zira::NextTaskStart::None,
               q.StartNextTask(false, FALSE, [&] { return ++waits, true; }));
@@ -205,7 +205,7 @@ TEST(JobQueue, TheWaitBeforeAStartComesAfterTheChoice) {
 // cycle mode shows as done; after the properties dialog the passes are a bare count and the image
 // follows the task (an edited stopped job gives up its resume point).
 TEST(JobQueue, NewCycledAndEditedRows) {
-    zira::JobQueue cycle(nullptr, "", true);
+    zira::JobQueue cycle({}, "", true);
     tag_PRINT_TASKITEM *task = NewTask("a", 1);
     task->resumeState = 1;
     cycle.AddTaskItem(task);
@@ -218,7 +218,7 @@ TEST(JobQueue, NewCycledAndEditedRows) {
     EXPECT_EQ(1, cycle.Count());
     EXPECT_EQ(0, cycle.Image(0));
 
-    zira::JobQueue q(nullptr, "", false);
+    zira::JobQueue q({}, "", false);
     tag_PRTMODE_PARAM mode;
     std::memset(&mode, 0, sizeof mode);
     tag_PRINT_TASKITEM *edited = NewTask("b", 2);
@@ -237,7 +237,7 @@ TEST(JobQueue, NewCycledAndEditedRows) {
 }
 
 TEST(JobQueue, DeleteSkipsBusyRowsAndMovesKeepABusyRowZero) {
-    zira::JobQueue q(nullptr, "", false);
+    zira::JobQueue q({}, "", false);
     for (UINT32 i = 0; i < 5; ++i)
         q.AddTaskItem(NewTask(("r" + std::to_string(i)).c_str(), i));
     q.TaskAt(0)->queueState = 1;
@@ -256,7 +256,7 @@ TEST(JobQueue, DeleteSkipsBusyRowsAndMovesKeepABusyRowZero) {
 }
 
 TEST(JobQueue, MenuRules) {
-    zira::JobQueue q(nullptr, "", false);
+    zira::JobQueue q({}, "", false);
     zira::QueueMenuState m = q.MenuFor({}, false);
     EXPECT_FALSE(m.start);
     EXPECT_FALSE(m.remove || m.up || m.properties || m.reprint || m.endTask || m.stopQueue);
@@ -291,7 +291,7 @@ TEST(JobQueue, MenuRules) {
 
 TEST(JobQueue, ThePrintingClockSkipsPausesAndBlinks) {
     plat::SteppedClock clock;
-    zira::JobQueue q(nullptr, "", false);
+    zira::JobQueue q({}, "", false);
     tag_PRINT_TASKITEM *task = NewTask("t", 1);
     q.AddTaskItem(task);
     q.UpdateTaskState(task, 1, 0, 0);
