@@ -186,7 +186,9 @@ void CMsgBoxDlg::TakeSize() {
     GetWorkArea2(&work);
     const int wantedWidth =
         std::max(text.Width() + kTextLeft + kTextRight, static_cast<int>(m_neededWidth));
-    const int wantedHeight = std::max(text.Height() + 5, 40) + 30;
+    // The text starts 10 pixels down and the button row 30 pixels above the bottom: the row
+    // keeps 8 pixels below the text's last line, however many lines it has.
+    const int wantedHeight = std::max(text.Height() + 18, 40) + 30;
     const int dx = wantedWidth - work.Width(), dy = wantedHeight - work.Height();
     if (dx != 0 || dy != 0) {
         CRect frame;

@@ -1,6 +1,6 @@
 // The numbered texts of ZIRA's language module: every text id of the application is handed out
 // here and nowhere else, so that two parts of the program never take one number. The texts the
-// system has always numbered keep their numbers; a new text of our own takes 53603 (and this
+// system has always numbered keep their numbers; a new text of our own takes 53916 (and this
 // line then names the next one). The area headers (CoreRes.h, ...) include this one;
 // a script may still write a text by its bare number. The language module's tests refuse a number
 // given twice, here or in any script's string table.

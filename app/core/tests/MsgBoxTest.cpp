@@ -173,7 +173,9 @@ TEST(MsgBox, SizesItselfToItsTextAndCentresItsButtons) {
         const int width = std::max(text.cx + 60, needed);
         EXPECT_EQ(layout.work.Width(), width);
         EXPECT_LE(layout.work.left + 50 + text.cx, layout.work.right - 10);
-        EXPECT_EQ(layout.work.Height(), std::max(static_cast<int>(text.cy) + 5, 40) + 30);
+        // The button row keeps clear of the text's last line (the text starts 10 pixels down).
+        EXPECT_LE(layout.work.top + 10 + text.cy + 8, layout.work.bottom - 30);
+        EXPECT_EQ(layout.work.Height(), std::max(static_cast<int>(text.cy) + 18, 40) + 30);
         ASSERT_EQ(layout.buttons.size(), (needed - 50) / 125u);
         for (size_t i = 0; i < layout.buttons.size(); ++i) {
             EXPECT_EQ(layout.buttons[i].left,
