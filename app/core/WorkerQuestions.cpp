@@ -12,19 +12,21 @@
 
 namespace {
 
-// The program's box: skinned, its buttons in the interface's language. A worker's question is
-// centred on the window it belongs to and kept above it, so that the operator sees it whatever
-// the main window shows.
+// A worker's question is centred on the window it belongs to and kept above it, so that the
+// operator sees it whatever the main window shows.
+void KeepAboveOwner(CWnd &box) {
+    ::SetWindowPos(box.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (CWnd *owner = CWnd::FromHandle(::GetWindow(box.m_hWnd, GW_OWNER))) box.CenterWindow(owner);
+}
+
+// The program's box: skinned, its buttons in the interface's language.
 class CProgramBox : public CMsgBoxDlg {
 public:
     CProgramBox(CWnd *owner, bool onTop) : CMsgBoxDlg(owner), m_onTop(onTop) {}
 
     BOOL OnInitDialog() override {
         const BOOL result = CMsgBoxDlg::OnInitDialog();
-        if (m_onTop) {
-            ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER))) CenterWindow(owner);
-        }
+        if (m_onTop) KeepAboveOwner(*this);
         return result;
     }
 
@@ -41,10 +43,7 @@ public:
 
     BOOL OnInitDialog() override {
         const BOOL result = CMessageBoxDialog::OnInitDialog();
-        if (m_onTop) {
-            ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            if (CWnd *owner = CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER))) CenterWindow(owner);
-        }
+        if (m_onTop) KeepAboveOwner(*this);
         return result;
     }
 
