@@ -134,7 +134,15 @@ void ApplyShape(ScreenWindow &w, HWND hwnd, int width, int height) {
 void Destroy(ScreenWindow &w) {
     if (w.shape) DeleteObject(w.shape);
     w.shape = nullptr;
-    SDL_DestroyWindow(w.sdl);
+    {
+        // SDL wakes its wait by an X event sent to one of our windows, and forgets which one
+        // only after the wait returns, outside its own lock: a wake pushed from another thread
+        // in that moment could still be sent to this window after it is gone, and Xlib ends the
+        // program on the error that comes back. Destroying under the wake's lock puts every
+        // wake either wholly before the window goes or after SDL has forgotten it.
+        std::lock_guard<std::mutex> guard(D().wakeLock);
+        SDL_DestroyWindow(w.sdl);
+    }
     w.sdl = nullptr;
 }
 
