@@ -3,12 +3,16 @@
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/UiThread.h"
 #include "app/res/CoreRes.h"
+#include "engine/print/PassQuestion.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/res/WinRes.h"
+
+// The print manager asks its question on a pass not reached by this number of our module.
+static_assert(IDS_ASK_PASS_NOT_REACHED == ktx::kPassNotReachedText);
 
 namespace {
 

@@ -405,3 +405,6 @@
 #define IDS_REPORT_DELIVERED 53763
 #define IDS_REPORT_PENDING 53764
 #define IDS_FILE_REFUSED 53765
+
+// ---- The print manager's questions, which it asks by these numbers through the resource chain.
+#define IDS_ASK_PASS_NOT_REACHED 51652

@@ -11,6 +11,7 @@
 #include "records/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/KTX.h"
+#include "engine/print/PassQuestion.h"
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -25,8 +26,6 @@ using ktx::detail::Param;
 
 namespace {
 
-constexpr const char *kPositionFailed =
-    "The carriage did not reach the start of the pass. Retry?";
 constexpr int kPositionTries = 4;
 constexpr int kParamTries = 4;
 constexpr int kStartTries = 4;
@@ -184,8 +183,7 @@ int CPrintMove::WaitPassPrinted(const ktx::StopFlag *stop) {
                 continue;
             }
             SetUvLampDoor(0);
-            if (AfxMessageBox(kPositionFailed, MB_RETRYCANCEL | MB_ICONQUESTION) != IDRETRY)
-                return 0;
+            if (ktx::AskPassNotReached(1984) != IDRETRY) return 0;
             if (SYS_DevIsLoaded() < 0 && !RecoverDevice(stop)) return 0;
             SetUvLampDoor(1);
         }
@@ -418,9 +416,7 @@ bool CPrintMove::BringCarriageToPass(const PassWindow &w, const ktx::StopFlag *s
             return false;
         }
         SetUvLampDoor(0);
-        if (!SYS_CarEmgIsValid() &&
-            AfxMessageBox(kPositionFailed, MB_RETRYCANCEL | MB_ICONQUESTION) != IDRETRY)
-            return false;
+        if (!SYS_CarEmgIsValid() && ktx::AskPassNotReached(1980) != IDRETRY) return false;
         SetUvLampDoor(1);
     }
     return true;

@@ -7,17 +7,21 @@
 #include "app/core/WorkerQuestions.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/res/CoreRes.h"
+#include "engine/print/PassQuestion.h"
 #include "platform/MessageBox.h"
 #include "platform/Thread.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/display/Composition.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -95,9 +99,9 @@ TEST(UiThreadCalls, ABoxShownByAWorkerRunsOnTheUiThreadAndAnswersTheWorker) {
 }
 
 // The print manager's question from its own thread: the box is the user-interface thread's,
-// centred over the main window and above it, painted by that thread's loop while the worker
-// waits, and the operator's click answers the worker, as often as it asks. The checks and the
-// clicks run from a timer inside the box's modal loop.
+// centred over the main window and above it, in the interface's language, painted by that
+// thread's loop while the worker waits, and the operator's click answers the worker, as often as
+// it asks. The checks and the clicks run from a timer inside the box's modal loop.
 struct QuestionSteps {
     HWND main = nullptr;
     std::vector<int> presses;
@@ -123,6 +127,13 @@ void CALLBACK CheckAndAnswerQuestion(HWND, UINT, UINT_PTR, DWORD) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), q.main);
     EXPECT_TRUE(GetWindowLong(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(IsWindowEnabled(q.main)) << "the box is modal over the main window";
+    const auto *shownBox = dynamic_cast<CMsgBoxDlg *>(CWnd::FromHandlePermanent(box));
+    EXPECT_NE(shownBox, nullptr) << "the program's skinned box";
+    const CString question = zira::LoadText(IDS_ASK_PASS_NOT_REACHED);
+    EXPECT_FALSE(question.IsEmpty());
+    if (shownBox) {
+        EXPECT_STREQ(question.GetString(), shownBox->GetText().GetString());
+    }
     RECT b, m;
     GetWindowRect(box, &b);
     GetWindowRect(q.main, &m);
@@ -156,6 +167,9 @@ void CALLBACK CheckAndAnswerQuestion(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST(UiThreadCalls, AWorkersQuestionIsShownCentredOverTheMainWindowAndAnswered) {
+    // The device trace, which keeps the question in English.
+    plat::test::TempFolder drive;
+    setenv("ZIRA_DRIVE_D", drive.Path().c_str(), 1);
     CDialog main;
     coretest::MakeHost(main, 900, 600);
     main.SetWindowPos(nullptr, 200, 100, 900, 600, SWP_NOZORDER);
@@ -168,8 +182,7 @@ TEST(UiThreadCalls, AWorkersQuestionIsShownCentredOverTheMainWindowAndAnswered) 
     std::thread printThread([&] {
         // Asked again after Retry, as the print manager does until the operator gives up.
         for (int a = 0; a != IDCANCEL && answers.size() < 3;) {
-            a = AfxMessageBox("The carriage did not reach the start of the pass. Retry?",
-                              MB_RETRYCANCEL | MB_ICONQUESTION);
+            a = ktx::AskPassNotReached(1980);
             answers.push_back(a);
         }
         done = true;
@@ -182,6 +195,15 @@ TEST(UiThreadCalls, AWorkersQuestionIsShownCentredOverTheMainWindowAndAnswered) 
     EXPECT_EQ(g_question.next, 2u);
     EXPECT_TRUE(main.IsWindowEnabled());
     main.DestroyWindow();
+    std::ifstream trace(drive / "veklogo.txt");
+    std::stringstream traced;
+    traced << trace.rdbuf();
+    unsetenv("ZIRA_DRIVE_D");
+    const std::string english = ktx::kPassNotReachedEnglish;
+    const std::string line = "CODE:1980  ->" + english;
+    EXPECT_NE(traced.str().find(line), std::string::npos) << traced.str();
+    EXPECT_NE(traced.str().find(line, traced.str().find(line) + 1), std::string::npos)
+        << "traced each time it was asked";
 }
 
 } // namespace

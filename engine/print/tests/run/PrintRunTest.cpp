@@ -1,7 +1,11 @@
 // Tasks printed through the print manager, the data processing, the device access and the
 // simulated board: the message sequence, pause and continue, stop, and one fault per failure path.
+#include "engine/print/PassQuestion.h"
 #include "engine/print/detail/RunOptions.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
+
+#include <fstream>
+#include <sstream>
 
 using namespace ktx::test;
 
@@ -187,6 +191,17 @@ TEST_F(PrintRun, AStalledPassAsksTheOperatorAndCancelEndsTheTask) {
     EXPECT_EQ(KTX_ERR_MEDIA_STEP, ktx.GetLastError());
     ASSERT_EQ(1u, plat::MessageBoxQueue::Shown().size());
     board->GetMachine().StallAxis(0, false);
+    // No language module holds the question here: the print manager's own English, which the
+    // device trace keeps too.
+    const plat::MessageBoxRecord asked = plat::MessageBoxQueue::Shown()[0];
+    EXPECT_EQ(ktx::kPassNotReachedEnglish, asked.text);
+    EXPECT_EQ(MB_RETRYCANCEL | MB_ICONQUESTION, asked.type);
+    std::ifstream trace(folder.Path() + "/D/veklogo.txt");
+    std::stringstream traced;
+    traced << trace.rdbuf();
+    EXPECT_NE(traced.str().find(std::string("  ->") + ktx::kPassNotReachedEnglish),
+              std::string::npos)
+        << traced.str();
 }
 
 TEST_F(PrintRun, CleaningBeforeTheRunWipesTheHeadsAndItsFailureEndsTheTask) {
