@@ -1,16 +1,14 @@
 #include "platform/ui/dlgs/FileDialog.h"
 
 #include "platform/ui/dlgs/detail/CommonTemplate.h"
+#include "platform/ui/dlgs/detail/DialogWords.h"
 
-#include "platform/Lifelong.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/ctrl/Controls.h"
-#include "platform/ui/res/ResourceChain.h"
 
 #include <algorithm>
-#include <mutex>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -75,14 +73,7 @@ std::vector<std::string> SplitNames(const std::string &text) {
     return names;
 }
 
-struct Words {
-    std::mutex lock;
-    plat::ui::FileDialogWords words;
-};
-
-Words &TheWords() {
-    return plat::Lifelong<Words>();
-}
+using Words = plat::ui::detail::DialogWords<plat::ui::FileDialogWords>;
 
 // A question with the name or path in place of its "%s".
 std::string Question(const std::string &form, const std::string &name) {
@@ -93,32 +84,20 @@ std::string Question(const std::string &form, const std::string &name) {
 } // namespace
 
 void plat::ui::SetFileDialogWords(const FileDialogWords &words) {
-    Words &w = TheWords();
-    std::lock_guard<std::mutex> hold(w.lock);
-    w.words = words;
+    Words::Set(words);
 }
 
 plat::ui::FileDialogWords plat::ui::GetFileDialogWords() {
-    Words &w = TheWords();
-    std::lock_guard<std::mutex> hold(w.lock);
-    return w.words;
+    return Words::Get();
 }
 
 plat::ui::FileDialogWords plat::ui::LoadFileDialogWords(UINT first) {
-    using Words = plat::ui::FileDialogWords;
-    static constexpr std::string Words::*kOrder[] = {
-        &Words::openCaption, &Words::saveCaption, &Words::fileName,   &Words::filesOfType,
-        &Words::readOnly,    &Words::openButton,  &Words::saveButton, &Words::cancelButton,
-        &Words::pathMissing, &Words::fileMissing, &Words::replaceFile};
-    static_assert(sizeof kOrder / sizeof kOrder[0] * sizeof(std::string) == sizeof(Words),
-                  "every word has its text");
-    Words words;
-    UINT id = first;
-    for (std::string Words::*word : kOrder) {
-        std::string text;
-        if (plat::res::LoadChainString(id++, text)) words.*word = text;
-    }
-    return words;
+    using W = plat::ui::FileDialogWords;
+    static constexpr std::string W::*kOrder[] = {&W::openCaption, &W::saveCaption,  &W::fileName,
+                                                 &W::filesOfType, &W::readOnly,     &W::openButton,
+                                                 &W::saveButton,  &W::cancelButton, &W::pathMissing,
+                                                 &W::fileMissing, &W::replaceFile};
+    return Words::Load(first, kOrder);
 }
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)

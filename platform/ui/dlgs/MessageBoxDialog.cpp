@@ -4,6 +4,7 @@
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/ctrl/Controls.h"
 #include "platform/ui/dlgs/detail/CommonTemplate.h"
+#include "platform/ui/dlgs/detail/DialogWords.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,22 +36,24 @@ ButtonSet ButtonsOf(UINT type) {
     }
 }
 
-const char *ButtonText(int id) {
+using Words = plat::ui::detail::DialogWords<plat::ui::MessageBoxWords>;
+
+std::string ButtonText(const plat::ui::MessageBoxWords &words, int id) {
     switch (id) {
     case IDCANCEL:
-        return "Cancel";
+        return words.cancel;
     case IDABORT:
-        return "Abort";
+        return words.abort;
     case IDRETRY:
-        return "Retry";
+        return words.retry;
     case IDIGNORE:
-        return "Ignore";
+        return words.ignore;
     case IDYES:
-        return "Yes";
+        return words.yes;
     case IDNO:
-        return "No";
+        return words.no;
     default:
-        return "OK";
+        return words.ok;
     }
 }
 
@@ -100,9 +103,10 @@ INT_PTR CMessageBoxDialog::DoModal() {
           static_cast<short>(cx - 2 * kMargin), textHeight);
     const int defaultIndex = std::min<int>(((m_type & MB_DEFMASK) >> 8), count - 1);
     short x = static_cast<short>((cx - buttonsWidth) / 2);
+    const plat::ui::MessageBoxWords words = Words::Get();
     for (int i = 0; i < count; ++i) {
         const int id = buttons.ids[static_cast<size_t>(i)];
-        t.Add("Button", ButtonText(id), id,
+        t.Add("Button", ButtonText(words, id).c_str(), id,
               (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, x,
               static_cast<short>(cy - kMargin - kButtonHeight), kButtonWidth, kButtonHeight);
         x = static_cast<short>(x + kButtonWidth + kButtonGap);
@@ -142,6 +146,21 @@ namespace plat::ui {
 
 void InstallMessageBoxDialog() {
     plat::SetMessageBoxPresenter(Present);
+}
+
+void SetMessageBoxWords(const MessageBoxWords &words) {
+    Words::Set(words);
+}
+
+MessageBoxWords GetMessageBoxWords() {
+    return Words::Get();
+}
+
+MessageBoxWords LoadMessageBoxWords(UINT first) {
+    using W = MessageBoxWords;
+    static constexpr std::string W::*kOrder[] = {&W::ok,     &W::cancel, &W::abort, &W::retry,
+                                                 &W::ignore, &W::yes,    &W::no};
+    return Words::Load(first, kOrder);
 }
 
 } // namespace plat::ui

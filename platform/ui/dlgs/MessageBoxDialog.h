@@ -26,4 +26,22 @@ namespace plat::ui {
 // Shows every message box of the process as a CMessageBoxDialog from now on.
 void InstallMessageBoxDialog();
 
+// The buttons' words: a program whose interface speaks another language gives its own once,
+// before its first box.
+struct MessageBoxWords {
+    std::string ok = "OK";
+    std::string cancel = "Cancel";
+    std::string abort = "Abort";
+    std::string retry = "Retry";
+    std::string ignore = "Ignore";
+    std::string yes = "Yes";
+    std::string no = "No";
+};
+void SetMessageBoxWords(const MessageBoxWords &words);
+MessageBoxWords GetMessageBoxWords();
+// The words from the resource chain's texts first, first + 1, ... first + 6, in the order of the
+// fields above (the order of the button codes IDOK to IDNO); a text no module holds keeps the
+// layer's own word.
+MessageBoxWords LoadMessageBoxWords(UINT first);
+
 } // namespace plat::ui

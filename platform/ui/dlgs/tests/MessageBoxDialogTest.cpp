@@ -18,35 +18,51 @@ void Press(HWND dialog, int id) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
+// In the layer's own words, and in the words a program gave.
 TEST(MessageBoxDialog, ShowsTheTextAndTheButtonsOfItsType) {
+    struct Button {
+        int id;
+        const char *own;
+        const char *given;
+    };
     struct Case {
         UINT type;
-        std::vector<std::pair<int, const char *>> buttons;
+        std::vector<Button> buttons;
         int pressed;
     } cases[] = {
-        {MB_OK, {{IDOK, "OK"}}, IDOK},
+        {MB_OK, {{IDOK, "OK", "确定"}}, IDOK},
+        {MB_OKCANCEL, {{IDOK, "OK", "确定"}, {IDCANCEL, "Cancel", "取消"}}, IDOK},
         {MB_YESNOCANCEL | MB_ICONQUESTION,
-         {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}},
+         {{IDYES, "Yes", "是"}, {IDNO, "No", "否"}, {IDCANCEL, "Cancel", "取消"}},
          IDNO},
-        {MB_RETRYCANCEL, {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}, IDCANCEL},
+        {MB_YESNO, {{IDYES, "Yes", "是"}, {IDNO, "No", "否"}}, IDYES},
+        {MB_RETRYCANCEL, {{IDRETRY, "Retry", "重试"}, {IDCANCEL, "Cancel", "取消"}}, IDCANCEL},
         {MB_ABORTRETRYIGNORE,
-         {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}},
+         {{IDABORT, "Abort", "中止"}, {IDRETRY, "Retry", "重试"}, {IDIGNORE, "Ignore", "忽略"}},
          IDIGNORE},
     };
-    for (const Case &c : cases) {
-        CMessageBoxDialog box("Save the changes?\n文件已修改", "Vamu", c.type);
-        dlgtest::ModalSteps steps;
-        steps.Add([&c](HWND d) {
-            EXPECT_EQ(TextOf(d), "Vamu");
-            for (const auto &[id, text] : c.buttons) {
-                HWND button = GetDlgItem(d, id);
-                ASSERT_NE(button, nullptr) << id;
-                EXPECT_EQ(TextOf(button), text);
-            }
-            Press(d, c.pressed);
-        });
-        EXPECT_EQ(steps.Run(box), c.pressed) << c.type;
+    const plat::ui::MessageBoxWords own = plat::ui::GetMessageBoxWords();
+    plat::ui::MessageBoxWords given;
+    given.ok = "确定", given.cancel = "取消", given.abort = "中止", given.retry = "重试";
+    given.ignore = "忽略", given.yes = "是", given.no = "否";
+    for (const bool programsWords : {false, true}) {
+        plat::ui::SetMessageBoxWords(programsWords ? given : own);
+        for (const Case &c : cases) {
+            CMessageBoxDialog box("Save the changes?\n文件已修改", "Vamu", c.type);
+            dlgtest::ModalSteps steps;
+            steps.Add([&c, programsWords](HWND d) {
+                EXPECT_EQ(TextOf(d), "Vamu");
+                for (const Button &b : c.buttons) {
+                    HWND button = GetDlgItem(d, b.id);
+                    ASSERT_NE(button, nullptr) << b.id;
+                    EXPECT_EQ(TextOf(button), programsWords ? b.given : b.own);
+                }
+                Press(d, c.pressed);
+            });
+            EXPECT_EQ(steps.Run(box), c.pressed) << c.type;
+        }
     }
+    plat::ui::SetMessageBoxWords(own);
 }
 
 TEST(MessageBoxDialog, EscapeAnswersCancelOnlyWhereTheBoxHasOne) {
