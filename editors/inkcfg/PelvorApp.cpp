@@ -7,6 +7,7 @@
 #include "editors/ctrl/StartDocument.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/dlgs/FileDialog.h"
+#include "platform/ui/dlgs/MessageBoxDialog.h"
 #include "platform/ui/dnd/DropFiles.h"
 #include "platform/ui/docview/SingleDocTemplate.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -24,6 +25,7 @@ bool RegisterResources() {
         if (!plat::res::RegisterModule(module, table, size)) return false;
     }
     plat::ui::SetFileDialogWords(plat::ui::LoadFileDialogWords(IDS_FILE_DIALOG_FIRST));
+    plat::ui::SetMessageBoxWords(plat::ui::LoadMessageBoxWords(IDS_MESSAGE_BOX_FIRST));
     return true;
 }
 

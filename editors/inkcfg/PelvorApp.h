@@ -21,7 +21,7 @@ protected:
 namespace pelvor {
 
 // Puts Pelvor's resources (kept inside its library) into the resource chain and hands the file
-// dialogs their words in the program's language; true when they are.
+// dialogs and the message boxes their words in the program's language; true when they are.
 bool RegisterResources();
 // The text of one of its string resources (empty when missing).
 CString ResourceText(UINT id);

@@ -552,8 +552,7 @@ bool CChartDlg::MayDiscardEdits() {
     // A field that does not parse is reported and counts as an edit not yet saved.
     const bool readable = UpdateData(TRUE) != FALSE;
     if (readable && !HasUnsavedEdits()) return true;
-    const int answer = AfxMessageBox("The waveform configuration has changed. Save the changes?",
-                                     MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer = AfxMessageBox(IDS_ASK_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
     const bool saved = SaveCurrent();

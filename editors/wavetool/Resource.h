@@ -4,9 +4,13 @@
 #define IDR_MAINFRAME 128
 #define IDS_OLE_INIT_FAILED 100
 #define IDS_TITLE_PREFIX 109
+#define IDS_ASK_SAVE_CHANGES 110
 // The file dialogs' words, one after the other in the order the dialog layer reads them (the
 // open and save captions, the labels, the buttons and the three questions).
 #define IDS_FILE_DIALOG_FIRST 62000
+// The message boxes' button words, one after the other in the order the dialog layer reads them
+// (OK, Cancel, Abort, Retry, Ignore, Yes, No).
+#define IDS_MESSAGE_BOX_FIRST 62020
 
 #define IDD_CHART_DIALOG 311
 #define IDD_PASSWORD_DIALOG 312

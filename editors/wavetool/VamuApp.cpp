@@ -7,6 +7,7 @@
 #include "editors/wavetool/Resource.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/dlgs/FileDialog.h"
+#include "platform/ui/dlgs/MessageBoxDialog.h"
 #include "platform/ui/res/ResourceChain.h"
 
 const BYTE *VamuResources(DWORD *size);
@@ -23,6 +24,7 @@ void RegisterVamuResources() {
     }();
     (void)registered;
     plat::ui::SetFileDialogWords(plat::ui::LoadFileDialogWords(IDS_FILE_DIALOG_FIRST));
+    plat::ui::SetMessageBoxWords(plat::ui::LoadMessageBoxWords(IDS_MESSAGE_BOX_FIRST));
     // An enciphered file asks for its password with the editor's own prompt.
     SetRhdatPasswordPrompt([](INT32 expected) {
         CPwdDialog dialog(expected, MasterNumber(), AfxGetMainWnd());

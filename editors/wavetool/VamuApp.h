@@ -13,8 +13,8 @@ public:
 namespace wavetool {
 
 // Puts the program's own resources (dialogs, icons, strings) into the resource chain, hands the
-// file dialogs their words in the program's language and installs the password prompt of the
-// file loader. Safe to call more than once.
+// file dialogs and the message boxes their words in the program's language and installs the
+// password prompt of the file loader. Safe to call more than once.
 void RegisterVamuResources();
 
 } // namespace wavetool

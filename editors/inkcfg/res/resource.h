@@ -30,3 +30,6 @@
 // and save captions, the two labels, read-only, open, save and cancel buttons, and the questions
 // of a missing path, a missing file and a file to replace.
 #define IDS_FILE_DIALOG_FIRST 62000
+// The message boxes' button words, one after the other in the order the dialog layer reads
+// them: OK, Cancel, Abort, Retry, Ignore, Yes and No.
+#define IDS_MESSAGE_BOX_FIRST 62020

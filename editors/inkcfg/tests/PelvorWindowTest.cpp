@@ -10,6 +10,7 @@
 #include "platform/ui/TestKit.h"
 #include "platform/ui/ctrl/mfc/CmdUI.h"
 #include "platform/ui/dlgs/FileDialog.h"
+#include "platform/ui/dlgs/MessageBoxDialog.h"
 #include "testsupport/ui/XvfbServer.h"
 
 #include <chrono>
@@ -257,6 +258,28 @@ TEST_F(PelvorWindow, TheOpenDialogInTheProgramsLanguageIsPictured) {
         }},
         [&] { manager->OnFileOpen(); }, "打开");
     EXPECT_EQ(seen, (std::vector<std::string>{"打开", "打开(&O)", "取消"}));
+}
+
+// The boxes on a screen speak the program's language: the question before unsaved edits are
+// dropped, its words and its buttons.
+TEST_F(PelvorWindow, TheBoxesSpeakTheProgramsLanguage) {
+    ClickCell(0, 0);
+    kit::TypeText("2.5");
+    struct OnScreen {
+        OnScreen() { plat::ui::InstallMessageBoxDialog(); }
+        ~OnScreen() { plat::SetMessageBoxPresenter(nullptr); }
+    } onScreen;
+    std::vector<std::string> seen;
+    WithDialog({[&](HWND d) {
+                   for (HWND w : {GetWindow(d, GW_CHILD), GetDlgItem(d, IDYES), GetDlgItem(d, IDNO),
+                                  GetDlgItem(d, IDCANCEL)})
+                       seen.push_back(TextOf(w));
+                   Picture(d, "pelvor-unsaved-question");
+                   SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+               }},
+               [&] { manager->OnFileNew(); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"是否保存对“无标题”的更改？", "是", "否", "取消"}));
+    EXPECT_TRUE(doc->IsModified()) << "Cancel keeps the edits";
 }
 
 using PelvorOnScreen = EditorTest;

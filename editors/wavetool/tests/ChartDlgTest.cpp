@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/dlgs/FileDialog.h"
+#include "platform/ui/dlgs/MessageBoxDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,40 @@ TEST(VamuDialog, TheOpenDialogSpeaksTheProgramsLanguageOverTheEditor) {
     GetWindowRect(dlg.m_hWnd, &editor);
     EXPECT_NEAR((shown.left + shown.right) / 2, (editor.left + editor.right) / 2, 1);
     EXPECT_NEAR((shown.top + shown.bottom) / 2, (editor.top + editor.bottom) / 2, 1);
+    dlg.DestroyWindow();
+}
+
+// The boxes on a screen speak the program's language: the question before unsaved edits are
+// dropped, its words and its buttons.
+TEST(VamuDialog, TheBoxesSpeakTheProgramsLanguage) {
+    Program program;
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Make());
+    dlg.Enter(IDC_TIME2, "3");
+    struct OnScreen {
+        OnScreen() { plat::ui::InstallMessageBoxDialog(); }
+        ~OnScreen() { plat::SetMessageBoxPresenter(nullptr); }
+    } onScreen;
+    const auto text = [](HWND w) {
+        char buffer[128] = {};
+        GetWindowText(w, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    std::vector<std::string> seen;
+    ModalSteps steps;
+    steps.Add([](HWND d) { return GetDlgItem(d, IDYES) != nullptr; },
+              [&](HWND d) {
+                  for (HWND w : {GetWindow(d, GW_CHILD), GetDlgItem(d, IDYES), GetDlgItem(d, IDNO),
+                                 GetDlgItem(d, IDCANCEL)})
+                      seen.push_back(text(w));
+                  EXPECT_FALSE(vamutest::SavePicture(d, "vamu-unsaved-question.png").empty());
+                  SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+              });
+    kit::Click(dlg.m_hWnd, IDCANCEL);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"波形配置已修改。是否保存更改？", "是", "否", "取消"}));
+    EXPECT_EQ(dlg.Result(), -1) << "Cancel keeps the editor";
     dlg.DestroyWindow();
 }
 
