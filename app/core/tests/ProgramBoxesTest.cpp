@@ -6,6 +6,7 @@
 #include "app/core/UiThread.h"
 #include "app/core/WorkerQuestions.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "engine/print/PassQuestion.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/WinUser.h"
@@ -84,8 +85,7 @@ TEST(ProgramBoxes, EveryTypeIsTheSkinnedBoxWithTheInterfacesButtons) {
         g_seen.picture = c.picture;
         g_seen.ids = c.ids;
         const UINT_PTR timer = SetTimer(nullptr, 0, 5, ReadAndPress);
-        const int answer =
-            AfxMessageBox("The carriage did not reach the start of the pass. Retry?", c.type);
+        const int answer = AfxMessageBox(ktx::PassNotReachedQuestion().c_str(), c.type);
         KillTimer(nullptr, timer);
         ASSERT_TRUE(g_seen.done) << c.picture;
         EXPECT_EQ(c.ids.back(), answer) << c.picture;

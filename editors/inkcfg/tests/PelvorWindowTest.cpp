@@ -262,7 +262,7 @@ TEST_F(PelvorWindow, TheOpenDialogInTheProgramsLanguageIsPictured) {
 
 // The boxes on a screen speak the program's language: the question before unsaved edits are
 // dropped, its words and its buttons.
-TEST_F(PelvorWindow, TheBoxesSpeakTheProgramsLanguage) {
+TEST_F(PelvorWindow, TheUnsavedEditsQuestionInTheProgramsLanguageIsPictured) {
     ClickCell(0, 0);
     kit::TypeText("2.5");
     struct OnScreen {
