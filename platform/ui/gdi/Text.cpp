@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 using namespace plat::gdi;
 
@@ -149,27 +151,82 @@ struct Line {
     int width = 0;
 };
 
-// Splits words of a paragraph into lines no wider than width (a single word wider than the
-// width keeps its own line).
+// The code point of the UTF-8 character that starts at at and ends at end (a stray byte stands
+// for itself).
+char32_t CodePoint(const std::string &s, size_t at, size_t end) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    const size_t n = end - at;
+    if (n == 1 || lead < 0xC0) return lead;
+    char32_t c = lead & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (size_t i = at + 1; i < end; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return c;
+}
+
+// Chinese, Japanese and Korean characters and their full-width punctuation: a line may end
+// between any two of them, as those languages write without spaces between words.
+bool Wide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Punctuation that stays with the character before it: a line never starts with it.
+bool Closing(char32_t c) {
+    static constexpr char32_t kMarks[] = {
+        ')',    ',',    '.',    ':',    ';',    '!',    '?',    ']',    '}',    0x2019,
+        0x201D, 0x2026, 0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015,
+        0x3017, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D};
+    return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
+
+// Punctuation that stays with the character after it: a line never ends with it.
+bool Opening(char32_t c) {
+    static constexpr char32_t kMarks[] = {'(',    '[',    '{',    0x2018, 0x201C,
+                                          0x3008, 0x300A, 0x300C, 0x300E, 0x3010,
+                                          0x3014, 0x3016, 0xFF08, 0xFF3B, 0xFF5B};
+    return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
+
+// The byte offsets where a line of para may end, in order, the paragraph's end last: at each
+// space (the spaces after a line's end are dropped), and between two characters when either is
+// wide, unless that would start a line with closing or end one with opening punctuation.
+std::vector<size_t> BreakPoints(const std::string &para) {
+    std::vector<size_t> breaks;
+    char32_t before = 0;
+    for (size_t at = 0; at < para.size();) {
+        const size_t end = CharEnd(para, at);
+        const char32_t c = CodePoint(para, at, end);
+        if (c == ' ')
+            breaks.push_back(at);
+        else if (at > 0 && before != ' ' && (Wide(before) || Wide(c)) && !Closing(c) &&
+                 !Opening(before))
+            breaks.push_back(at);
+        before = c;
+        at = end;
+    }
+    breaks.push_back(para.size());
+    return breaks;
+}
+
+// Splits a paragraph into lines no wider than width (a word wider than the width keeps its own
+// line).
 void Wrap(const LOGFONT &font, const std::string &para, int width, std::vector<std::string> &out) {
     if (para.empty()) {
         out.push_back(para);
         return;
     }
+    const std::vector<size_t> breaks = BreakPoints(para);
     size_t start = 0;
     while (start < para.size()) {
-        size_t end = start;
-        size_t lastBreak = std::string::npos;
-        while (end < para.size()) {
-            size_t next = para.find(' ', end);
-            size_t wordEnd = next == std::string::npos ? para.size() : next;
-            if (Extent(font, para.substr(start, wordEnd - start)) > width &&
-                lastBreak != std::string::npos)
-                break;
-            lastBreak = wordEnd;
-            end = next == std::string::npos ? para.size() : next + 1;
+        size_t cut = std::string::npos;
+        for (size_t b : breaks) {
+            if (b <= start) continue;
+            const bool fits = Extent(font, para.substr(start, b - start)) <= width;
+            if (fits || cut == std::string::npos) cut = b;
+            if (!fits) break;
         }
-        size_t cut = lastBreak == std::string::npos ? para.size() : lastBreak;
         out.push_back(para.substr(start, cut - start));
         start = cut;
         while (start < para.size() && para[start] == ' ')

@@ -267,6 +267,31 @@ TEST(Text, ChineseTextComesFromTheCjkFont) {
     EXPECT_GT(c.CountNot(kWhite), 40);
 }
 
+// Chinese has no spaces between words: a line ends between any two characters, but never
+// before a closing mark or after an opening one. Each box is just wide enough for the first
+// line a reader expects.
+TEST(Text, ChineseWrapsBetweenCharactersKeepingPunctuationWithItsNeighbour) {
+    Canvas c(10, 10);
+    WithFont f(c.dc(), Arial(-12));
+    TEXTMETRIC tm;
+    GetTextMetrics(c.dc(), &tm);
+    const struct {
+        const char *text, *firstLine;
+        int lines;
+    } cases[] = {
+        {"喷头 Y 偏移和往返差。每一步先打印", "喷头 Y 偏移和往返差。", 2},
+        {"每一步先打印校正图，再把", "每一步先打印校正", 2},
+        {"数值填入（本页）", "数值填入", 2},
+        {"按下一步开始按下一步开始按下一步开始", "按下一步开始", 3},
+    };
+    for (const auto &k : cases) {
+        RECT box{0, 0, Extent(c.dc(), k.firstLine).cx + 1, 0};
+        const int height = DrawText(c.dc(), k.text, -1, &box, DT_WORDBREAK | DT_CALCRECT);
+        EXPECT_EQ(k.lines * tm.tmHeight, height) << k.text;
+        EXPECT_EQ(Extent(c.dc(), k.firstLine).cx, box.right) << k.text;
+    }
+}
+
 TEST(Text, AbsurdSizesAreRefusedNotAllocated) {
     Canvas c(10, 10);
     WithFont f(c.dc(), Arial(30000, 30000));
