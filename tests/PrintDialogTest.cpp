@@ -570,7 +570,22 @@ TEST_F(PrintDialogOnSim, ReportWindowInBothModes) {
     ASSERT_EQ(3, report.List()->GetItemCount());
     EXPECT_EQ(CString("00:30:00"), report.List()->GetItemText(0, 4));
     EXPECT_EQ(CString("26-12-15 23:50"), report.List()->GetItemText(0, 3));
+    // Every column lies inside the list, however wide the window: narrowed alike when the list
+    // is narrower than their widths, at their own widths when it is wider.
+    auto columnsRight = [&] {
+        int right = 0;
+        for (int i = 0; i < 6; ++i)
+            right += report.List()->GetColumnWidth(i);
+        return right;
+    };
+    CRect inside;
+    report.List()->GetClientRect(&inside);
+    EXPECT_EQ(inside.Width(), columnsRight());
     coretest::Picture(report.m_hWnd, "report-records");
+    report.SetWindowPos(nullptr, 0, 0, 1100, 240, SWP_NOZORDER | SWP_NOMOVE);
+    plat::ui::test::PumpUntilIdle();
+    EXPECT_EQ(300, report.List()->GetColumnWidth(2));
+    EXPECT_EQ(800, columnsRight());
     MessageRecord message;
     message.code = 79;
     message.time = {2026, 12, 2, 15, 10, 11, 12, 0};

@@ -9,6 +9,7 @@
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/RecordRows.h"
 
+#include <algorithm>
 #include <filesystem>
 
 IMPLEMENT_DYNAMIC(CReportDlg, CGInfoDlgEx)
@@ -69,6 +70,29 @@ void CReportDlg::CreateList() {
         m_list->InsertColumn(i, zira::LoadAppString(kColumns[i].title, kColumns[i].fallback),
                              LVCFMT_LEFT, kColumns[i].width);
     LoadRecords();
+    FitColumns();
+}
+
+void CReportDlg::FitColumns() {
+    if (!m_list) return;
+    CRect inside;
+    m_list->GetClientRect(&inside);
+    if (inside.Width() == m_fittedWidth) return;
+    m_fittedWidth = inside.Width();
+    int total = 0;
+    for (const Column &c : kColumns)
+        total += c.width;
+    // A list narrower than the columns' widths shows every column narrowed alike, the last
+    // taking what is left, so that no column lies past the list's edge; a wider one keeps them.
+    const int room = std::max(inside.Width(), 0);
+    int used = 0;
+    for (int i = 0; i < zira::kRecordColumns; ++i) {
+        int width = kColumns[i].width;
+        if (room < total)
+            width = i + 1 < zira::kRecordColumns ? kColumns[i].width * room / total : room - used;
+        m_list->SetColumnWidth(i, width);
+        used += width;
+    }
 }
 
 void CReportDlg::LoadRecords() {
@@ -176,7 +200,10 @@ void CReportDlg::Layout() {
         if (CWnd *item = GetDlgItem(p.id)) item->MoveWindow(x, p.y, 80, 25);
     if (CWnd *text = GetDlgItem(IDC_REPORT_TEXT))
         text->MoveWindow(14, 40, client.Width() - 134, 90);
-    if (m_list) m_list->MoveWindow(ListRect());
+    if (m_list) {
+        m_list->MoveWindow(ListRect());
+        FitColumns();
+    }
 }
 
 void CReportDlg::OnPaint() {

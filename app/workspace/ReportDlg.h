@@ -43,6 +43,8 @@ private:
     void CreateList();
     void LoadRecords();
     void Layout();
+    // Sets the columns' widths for the list's width when it changed since the last fitting.
+    void FitColumns();
     CRect ListRect() const;
 
     std::string m_folder;
@@ -53,4 +55,5 @@ private:
     const zira::MessageRecord *m_message = nullptr;
     bool m_full = false;
     int m_mode = 0;
+    int m_fittedWidth = -1;
 };
