@@ -109,6 +109,9 @@ void CSysOptStoreDlg::DoDataExchange(CDataExchange *dx) {
     DDX_Text(dx, IDC_STORE_NAME, m_name);
     DDV_MaxChars(dx, m_name, 32);
     DDX_Text(dx, IDC_STORE_OPERATOR, m_operator);
+    // The block keeps 15 bytes of the operator: the field takes no more, so that what is stored
+    // and shown as the last store is what was typed.
+    DDV_MaxChars(dx, m_operator, sizeof(tag_EPROM_DATA::operatorName) - 1);
     DDX_Text(dx, IDC_STORE_CODE, m_code);
     DDX_Text(dx, IDC_STORE_XDPI, m_xDpi);
     DDX_Text(dx, IDC_STORE_LAST, m_lastStore);

@@ -34,10 +34,10 @@ std::vector<BYTE> FileBytes(const std::string &path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-zira::DeviceStoreValues Values(const char *name) {
+zira::DeviceStoreValues Values(const char *name, const char *op = "Wen Operator Long Name") {
     zira::DeviceStoreValues v;
     v.machineName = name;
-    v.operatorName = "Wen Operator Long Name"; // cut to 15 characters
+    v.operatorName = op; // cut to 15 characters
     v.xDpi = 635.5f;
     v.driverType = 8;
     v.machineKind = 1;
@@ -123,7 +123,7 @@ TEST_F(DeviceStore, TheDialogNeedsTheStoreCodeForStoreAndErase) {
     app->m_machineId = 0x5A3C7;
     app->m_param.machineOptions = 0x202;
     ASSERT_EQ(zira::StoreResult::kStored,
-              zira::StoreDeviceBlock(*app, *app, *app, *app, Values("Line-3")));
+              zira::StoreDeviceBlock(*app, *app, *app, *app, Values("Line-3", "Wen Lan")));
     std::vector<std::string> titles;
     // The message box on top of the dialog: its title, closed.
     auto closeBox = [&](HWND dialog) {
@@ -144,9 +144,12 @@ TEST_F(DeviceStore, TheDialogNeedsTheStoreCodeForStoreAndErase) {
              EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(d, IDC_STORE_OPT_8));
              char text[128] = {};
              GetDlgItemText(d, IDC_STORE_LAST, text, sizeof text);
-             EXPECT_STREQ("Line-3:2026-12-15 Operator:Wen Operator Lo", text);
+             EXPECT_STREQ("Line-3:2026-12-15 Operator:Wen Lan", text);
              GetDlgItemText(d, IDC_STORE_NAME, text, sizeof text);
              EXPECT_STREQ("Line-3", text);
+             // The fields take no more than the block keeps of them.
+             EXPECT_EQ(15, SendDlgItemMessage(d, IDC_STORE_OPERATOR, EM_GETLIMITTEXT, 0, 0));
+             EXPECT_EQ(32, SendDlgItemMessage(d, IDC_STORE_NAME, EM_GETLIMITTEXT, 0, 0));
              coretest::Picture(d, "setup_device_store");
              type(d, IDC_STORE_CODE, "5A3C8");
              PostMessage(d, WM_COMMAND, IDOK, 0);
