@@ -23,6 +23,8 @@ public:
     void SetBkColor(COLORREF color);
     void SetBkImage(UINT id);
     HICON SetIconText(HICON icon, const char *title, COLORREF titleColor);
+    // The text drawn on the title band (the window's text is not drawn).
+    const CString &Title() const { return m_title; }
     void SetMinWindowSize(int width, int height);
     void EnableMinBtn(int enable);
     void EnableSizeBtn(int enable);

@@ -501,6 +501,7 @@ TEST_F(PrintDialogOnSim, PrintSizeDialog) {
                             }},
                            [&] { result = size.DoModal(); });
     ASSERT_EQ(IDOK, result);
+    EXPECT_EQ(CString("打印尺寸"), size.Title());
     EXPECT_FLOAT_EQ(2000.0f, size.m_width);
     EXPECT_EQ(20000u, app->GetProfileInt("Option", "PrtWidth", 0));
     EXPECT_EQ(12345u, app->GetProfileInt("Option", "PrtHeight", 0));

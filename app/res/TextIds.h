@@ -408,3 +408,6 @@
 
 // ---- The print manager's questions, which it asks by these numbers through the resource chain.
 #define IDS_ASK_PASS_NOT_REACHED 51652
+
+// ---- Workspace: the print-size dialog's title
+#define IDS_PRINT_SIZE_TITLE 54250

@@ -36,6 +36,7 @@ BOOL CStpValConvDlg::OnInitDialog() {
     CString title;
     title.Format(format.empty() ? "%s" : format.c_str(), m_titleTag.GetString());
     SetWindowText(title);
+    SetIconText(nullptr, title, 0xFFFFFF);
     m_newFactor = m_factor;
     char text[32];
     std::snprintf(text, sizeof text, "%f", m_newFactor);

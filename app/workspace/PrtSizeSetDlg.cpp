@@ -1,5 +1,6 @@
 #include "app/workspace/PrtSizeSetDlg.h"
 
+#include "app/core/AppStrings.h"
 #include "platform/MessageBox.h"
 #include "app/res/WorkspaceRes.h"
 #include "platform/ui/DataExchange.h"
@@ -23,7 +24,9 @@ BOOL CPrtSizeSetDlg::OnInitDialog() {
             : kDefaultTenths;
     m_width = static_cast<float>(width) / 10.0f;
     m_height = static_cast<float>(height) / 10.0f;
-    return CXPDialogEx::OnInitDialog();
+    const BOOL result = CXPDialogEx::OnInitDialog();
+    SetIconText(nullptr, zira::LoadAppString(IDS_PRINT_SIZE_TITLE, "Print size"), 0xFFFFFF);
+    return result;
 }
 
 void CPrtSizeSetDlg::DoDataExchange(CDataExchange *dx) {

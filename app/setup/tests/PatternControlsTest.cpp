@@ -406,7 +406,13 @@ TEST_F(StepRuler, ATitleClickConvertsAndTellsTheParent) {
     };
     auto picture = [](HWND) {
         for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-            if (GetDlgItem(w, IDC_CONV_MEASURED)) coretest::Picture(w, "step_conversion");
+            if (GetDlgItem(w, IDC_CONV_MEASURED)) {
+                // The title band names the column converted.
+                auto *dialog = dynamic_cast<CQZDialogEx *>(CWnd::FromHandlePermanent(w));
+                ASSERT_TRUE(dialog);
+                EXPECT_EQ(CString("步进换算 P1"), dialog->Title());
+                coretest::Picture(w, "step_conversion");
+            }
     };
     auto press = [](int button) {
         return [button](HWND) {
