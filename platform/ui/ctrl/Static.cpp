@@ -146,6 +146,13 @@ void Static::PaintImage(HDC dc, const RECT &client) {
     }
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, m_image);
+    if (Style() & SS_CENTERIMAGE) {
+        // Around a centred picture lies the colour of its top-left pixel, so that a picture on
+        // a plain ground fills the control however large it is.
+        HBRUSH ground = CreateSolidBrush(GetPixel(mem, 0, 0));
+        FillRect(dc, &client, ground);
+        DeleteObject(ground);
+    }
     BitBlt(dc, x, y, width, height, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);

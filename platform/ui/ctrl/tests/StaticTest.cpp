@@ -86,13 +86,16 @@ TEST(Static, ImageNamedByTheTemplateIsLoadedAndSizesTheControl) {
     EXPECT_EQ(icon.bottom - icon.top, GetSystemMetrics(SM_CYICON));
     EXPECT_NE(SendDlgItemMessage(dialog, kIcon, STM_GETICON, 0, 0), 0);
     EXPECT_EQ(canvas.Pixel(icon.left + 20, icon.top + 20), RGB(0, 255, 0));
-    // A centred image keeps the control's size; a missing one leaves the control empty.
+    // A centred image keeps the control's size, on the colour of its top-left pixel (black);
+    // a missing one leaves the control empty.
     RECT centred = placed(kCentred);
     RECT asWritten{100, 10, 140, 30};
     MapDialogRect(dialog, &asWritten);
     EXPECT_EQ(centred.right - centred.left, asWritten.right - asWritten.left);
     EXPECT_EQ(canvas.Pixel((centred.left + centred.right) / 2 - 2, (centred.top + centred.bottom) / 2),
               RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(centred.left + 1, centred.top + 1), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.Pixel(centred.right - 1, centred.bottom - 1), RGB(0, 0, 0));
     EXPECT_EQ(SendDlgItemMessage(dialog, kMissing, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
 
     // An image handed in takes the loaded one's place, which goes back to the caller.
