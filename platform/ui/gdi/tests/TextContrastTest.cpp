@@ -71,4 +71,26 @@ TEST(TextContrast, LegibleColoursAreKeptAndPlainTextIsBlackOrWhite) {
     }
 }
 
+// Every text colour of the system's look reads on the ground it is drawn on: selected text on the
+// selection, the windows', buttons', menus' and tips' texts, and grey (disabled) text on a face.
+TEST(TextContrast, TheSystemsTextColoursReadOnTheirGrounds) {
+    const struct {
+        int text, ground;
+    } pairs[] = {
+        {COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT},
+        {COLOR_HIGHLIGHTTEXT, COLOR_MENUHILIGHT},
+        {COLOR_WINDOWTEXT, COLOR_WINDOW},
+        {COLOR_BTNTEXT, COLOR_BTNFACE},
+        {COLOR_MENUTEXT, COLOR_MENU},
+        {COLOR_INFOTEXT, COLOR_INFOBK},
+        {COLOR_CAPTIONTEXT, COLOR_ACTIVECAPTION},
+        {COLOR_GRAYTEXT, COLOR_BTNFACE},
+        {COLOR_GRAYTEXT, COLOR_WINDOW},
+    };
+    for (const auto &p : pairs)
+        EXPECT_GE(plat::ContrastRatio(GetSysColor(p.text), GetSysColor(p.ground)),
+                  plat::kLegibleContrast)
+            << p.text << " on " << p.ground;
+}
+
 } // namespace
