@@ -1,5 +1,7 @@
 #include "dataproc/ErrorHalftone.h"
 
+#include "dataproc/HalftoneLight.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -14,15 +16,9 @@ namespace {
 constexpr INT32 kThreshold[16] = {0x1010, 0x2020, 0x3030, 0x4040, 0x5050, 0x6060, 0x7070, 0x8080,
                                   0x8080, 0x9090, 0xA0A0, 0xB0B0, 0xC0C0, 0xD0D0, 0xE0E0, 0xF0F0};
 
-// One full dot in error units (a level of 0xFFFF in 1/256).
-constexpr INT32 kDot = 0xFFFF00;
-// Beyond this squared distance the distance term is already strong enough to fire any pixel;
-// holding the square (and the vertical increment) there keeps the arithmetic inside 32 bits over
-// long empty stretches. A vertical increment at or above the far square gives the far square
-// whatever the square above, so holding it anywhere from there on changes nothing.
-constexpr INT32 kFarSquare = 0x7FFFFFFF / 419424;
-constexpr INT32 kFarIncrement = 0x4000;
-static_assert(kFarIncrement >= kFarSquare && kFarIncrement + 2 <= 0x7FFF);
+constexpr INT32 kDot = tarnix::kHalftoneDot;
+constexpr INT32 kFarSquare = tarnix::kHalftoneFarSquare;
+constexpr INT32 kFarIncrement = tarnix::kHalftoneFarIncrement;
 constexpr int kWarmUpRows = 512;
 // Planes of at least this many pixels run on threads of their own: below it a thread's start
 // costs more than it saves.
@@ -46,7 +42,9 @@ bool CErrorHalftone::Usable(const tag_HALFTONE_LAYOUT *l) {
             l->outBitsPerPixel == 8);
 }
 
-CErrorHalftone::CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout) : m_pLayout(pLayout) {
+CErrorHalftone::CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout, LightLoop lightLoop)
+    : m_pLayout(pLayout),
+      m_lightVectors(lightLoop == LightLoop::Vectors && tarnix::HalftoneLightVectors()) {
     m_valid = Usable(pLayout);
     if (!m_valid) return;
     const tag_HALFTONE_LAYOUT *l = pLayout;
@@ -168,6 +166,8 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, Plane &plane) const {
     INT32 *const settled = plane.settled.data() + 1;
     BYTE *const fired = plane.fired.data() + l.startBit % 8;
     const ptrdiff_t end = Forward ? l.width : -1;
+    const tarnix::HalftoneLightRow light{src,     pixelBytes, error,     state,
+                                         settled, fired,      threshold, kNear};
     ptrdiff_t c = Forward ? 0 : l.width - 1;
 
     INT32 sq = kFarSquare, inc = 1, vinc = 1;
@@ -211,7 +211,30 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, Plane &plane) const {
         // masks would make every pixel wait for the one before. The error passed ahead carries
         // its dot's share already (aheadNet), which keeps one value fewer in the loop.
         INT32 aheadNet = ahead - dotAhead;
+        // Stretches of light pixels go to the vector loop where the processor has it; pixels of
+        // grey 0 and stretches too short for it stay here.
+        int plain = 0; // pixels left here after a short stretch
         do {
+            if (m_lightVectors && v != 0) {
+                if (plain > 0) {
+                    --plain;
+                } else {
+                    tarnix::HalftoneLightCarry carry{aheadNet, sq, inc, vinc};
+                    const ptrdiff_t done = tarnix::HalftoneLightStretch<Forward>(
+                        light, c, Forward ? end - c : c - end, noise, carry);
+                    if (done == 0) {
+                        plain = tarnix::kHalftoneLightShortest - 1;
+                    } else {
+                        aheadNet = carry.aheadNet;
+                        sq = carry.sq;
+                        inc = carry.inc;
+                        vinc = carry.vinc;
+                        c += done * kDir;
+                        noise += done;
+                        continue;
+                    }
+                }
+            }
             const INT32 e = aheadNet + (static_cast<INT32>(v) * 65792 + error[c]);
             aheadNet = (7 * e) >> 4;
             INT32 after = e;

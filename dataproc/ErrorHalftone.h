@@ -3,6 +3,7 @@
 // instead of clusters and worms. A grey byte v asks for the dot density v / 255.
 #pragma once
 
+#include "dataproc/HalftoneLight.h"
 #include "dataproc/HalftoneNoise.h"
 #include "platform/WinTypes.h"
 
@@ -38,8 +39,14 @@ class ZIRA_EXPORT CErrorHalftone {
 public:
     static constexpr int kMaxPlanes = 8;
 
+    // How stretches of light pixels are halftoned: with the processor's vectors where it has
+    // them, or one pixel at a time as on a processor without (the same dots; tests check both
+    // ways on any machine).
+    enum class LightLoop { Vectors, Plain };
+
     // Keeps a pointer to the layout, which must outlive the halftoner.
-    explicit CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout);
+    explicit CErrorHalftone(const tag_HALFTONE_LAYOUT *pLayout,
+                            LightLoop lightLoop = LightLoop::Vectors);
     virtual ~CErrorHalftone() = default;
     CErrorHalftone(const CErrorHalftone &) = delete;
     CErrorHalftone &operator=(const CErrorHalftone &) = delete;
@@ -59,17 +66,10 @@ public:
     bool NextObject(const tag_HALFTONE_LAYOUT *pLayout);
 
 private:
-    // The distance of a pixel to its nearest earlier dot, kept incrementally: horizontal and
-    // vertical increments are 2 dx + 1 and 2 dy + 1, so a step adds the increment to the square.
-    // The horizontal increment stays small (the square stops growing at the far square, about
-    // 70 pixels); the vertical one is held at kFarIncrement, beyond which only the far square
-    // counts. 8 bytes, so that the state every dark pixel leaves is one store.
-    struct DotState {
-        INT16 inc;
-        INT16 vinc;
-        INT32 sq;
-    };
-    static_assert(sizeof(DotState) == 8);
+    // The distance of a pixel to its nearest earlier dot. The horizontal increment stays small
+    // (the square stops growing at the far square, about 70 pixels); the vertical one is held at
+    // the far increment, beyond which only the far square counts.
+    using DotState = tarnix::HalftoneDotState;
 
     // Everything one plane carries from row to row, and its row scratch.
     struct Plane {
@@ -98,8 +98,9 @@ private:
     const tag_HALFTONE_LAYOUT *m_pLayout;
     // The threshold falls by the weight for each fired neighbour (left and above); 0: no effect.
     static constexpr INT32 kNeighbourWeight = 0;
-    static constexpr INT32 kDistanceGain = 419424;
+    static constexpr INT32 kDistanceGain = tarnix::kHalftoneDistanceGain;
     static constexpr INT32 kDistanceLimit = 0x3FFF; // levels below it use distance modulation
+    bool m_lightVectors;                            // light stretches through the vector loop
     bool m_valid = false;
     bool m_warm = false; // the first call has run (its warm-up with it)
     INT32 m_rowsDone = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -307,6 +309,100 @@ TEST(ErrorHalftone, TheNextObjectCarriesOnWhereTheLastEnded) {
     out[0] += stride * rows;
     ASSERT_TRUE(halftone.Run(source.data() + size_t(width) * rows, out, stride, rows));
     EXPECT_EQ(parts, whole);
+}
+
+// Light stretches go through the processor's vectors where it has them, and must give the dots,
+// errors and dot spacing of the plain loop: every light level, stretches of every length around
+// the vector loop's steps, ending at the row's edges or broken by grey 0 and dark pixels, one
+// plane among several, a start bit inside a byte, and on into the next image.
+TEST(ErrorHalftone, TheVectorLightLoopGivesThePlainLoopsDots) {
+    // A source byte from its place in the row (a pixel's planes are bytes side by side), its row
+    // and a random number.
+    using Grey = std::function<BYTE(int i, int y, unsigned random)>;
+    struct Case {
+        std::string what;
+        int width;
+        Grey grey;
+        int planes = 1;
+        int startBit = 0;
+    };
+    std::vector<Case> cases;
+    for (int level : {1, 8, 32, 63})
+        for (int width : {1, 15, 16, 17, 33, 256, 257, 520})
+            cases.push_back({"flat " + std::to_string(level), width,
+                             [level](int, int, unsigned) { return BYTE(level); }});
+    // Stretches of `length` light pixels between single pixels of grey `stop`.
+    for (int stop : {0, 64, 200})
+        for (int length : {15, 16, 17, 32, 33, 257})
+            cases.push_back(
+                {"stretches of " + std::to_string(length) + " up to grey " + std::to_string(stop),
+                 300, [stop, length](int x, int y, unsigned) {
+                     return BYTE((x + y) % (length + 1) == length ? stop : 20);
+                 }});
+    cases.push_back({"light, 0 and dark at random", 300, [](int, int, unsigned r) {
+                         return BYTE(r % 10 == 0 ? 0 : r % 10 == 1 ? 150 : r % 64);
+                     }});
+    cases.push_back({"a ramp through the light levels", 500,
+                     [](int x, int y, unsigned) { return BYTE((x / 8 + y) % 64); }});
+    cases.push_back({"one plane of three", 400,
+                     [](int i, int, unsigned r) { return BYTE(i % 3 == 1 ? 1 + r % 40 : r % 256); },
+                     3});
+    cases.push_back(
+        {"start bit 5", 333, [](int, int, unsigned r) { return BYTE(1 + r % 50); }, 1, 5});
+
+    bool dotAtFirst = false, dotAtLast = false;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what + ", " + std::to_string(k.width) + " pixels");
+        // Two images of one job: 40 rows in two calls, then 12 more.
+        const int rows = 52;
+        const int pixels = k.width * k.planes;
+        std::vector<BYTE> source(static_cast<size_t>(pixels) * rows);
+        unsigned random = 7;
+        for (int y = 0; y < rows; ++y)
+            for (int i = 0; i < pixels; ++i) {
+                random = random * 1103515245u + 12345u;
+                source[size_t(y) * pixels + i] = k.grey(i, y, random >> 16);
+            }
+        const unsigned stride = unsigned((k.startBit + k.width + 7) / 8);
+        auto halftone = [&](CErrorHalftone::LightLoop loop) {
+            std::vector<BYTE> out(size_t(k.planes) * stride * rows, 0);
+            BYTE *planes[CErrorHalftone::kMaxPlanes] = {};
+            for (int p = 0; p < k.planes; ++p)
+                planes[p] = out.data() + size_t(p) * stride * rows;
+            tag_HALFTONE_LAYOUT first = Layout(k.width, 40, k.planes), next = first;
+            first.startBit = next.startBit = k.startBit;
+            next.rows = rows - 40;
+            CErrorHalftone h(&first, loop);
+            const int bands[] = {25, 15, rows - 40};
+            int done = 0;
+            for (int band : bands) {
+                if (done == 40) {
+                    EXPECT_TRUE(h.NextObject(&next));
+                }
+                BYTE *at[CErrorHalftone::kMaxPlanes] = {};
+                for (int p = 0; p < k.planes; ++p)
+                    at[p] = planes[p] + size_t(done) * stride;
+                EXPECT_TRUE(h.Run(source.data() + size_t(done) * pixels, at, stride, band));
+                done += band;
+            }
+            return out;
+        };
+        const std::vector<BYTE> plain = halftone(CErrorHalftone::LightLoop::Plain);
+        const std::vector<BYTE> vectors = halftone(CErrorHalftone::LightLoop::Vectors);
+        const auto differ = std::mismatch(plain.begin(), plain.end(), vectors.begin());
+        EXPECT_TRUE(differ.first == plain.end())
+            << "the outputs differ from byte " << differ.first - plain.begin() << " on";
+        for (int y = 0; y < rows; ++y) {
+            auto dot = [&](int x) {
+                const int bit = k.startBit + x;
+                return (plain[size_t(y) * stride + size_t(bit / 8)] >> (7 - bit % 8)) & 1;
+            };
+            dotAtFirst |= k.planes == 1 && source[size_t(y) * pixels] < 64 && dot(0);
+            dotAtLast |=
+                k.planes == 1 && source[size_t(y) * pixels + pixels - 1] < 64 && dot(k.width - 1);
+        }
+    }
+    EXPECT_TRUE(dotAtFirst && dotAtLast) << "the table fires light pixels at both row edges";
 }
 
 } // namespace
