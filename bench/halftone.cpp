@@ -10,13 +10,14 @@
 // - HALFTONE_BENCH_PLANES planes (default 8, the colours of a job) at once, every plane on a core
 //   of its own, set against netpbm's time for one plane;
 // - the whole process, as netpbm is timed: this program started again to read the PGM, halftone it
-//   and write the PBM;
+//   and write the PBM, on the clock and by processor time;
 // - a light and a dark flat tone, whose paths through the halftoner differ.
 #include "bench/Report.h"
 #include "dataproc/ErrorHalftone.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -137,16 +138,35 @@ void BM_FlatTone(benchmark::State &state) {
                            benchmark::Counter::kIsRate);
 }
 
-// This program as a whole process, as netpbm is timed.
-void BM_HalftoneProcess(benchmark::State &state) {
-    const std::string command = "'" + g_self + "' --halftone-pgm '" + g_image.pgm + "' >/dev/null";
+// Processor seconds (user and system) of the children waited for so far.
+double ChildSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A command as a whole process, again and again; besides the clock, the processor time it took
+// (counter "cpu_s"), which a loaded machine does not stretch as it stretches a short process's
+// time on the clock. Both processes halftone on one core.
+void TimeProcess(benchmark::State &state, const std::string &command, const char *failed) {
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = ChildSeconds();
         if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("the halftoning process failed");
+            state.SkipWithError(failed);
             return;
         }
+        cpu += ChildSeconds() - before;
     }
     SetPixels(state, 1);
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+// This program as a whole process, as netpbm is timed.
+void BM_HalftoneProcess(benchmark::State &state) {
+    TimeProcess(state, "'" + g_self + "' --halftone-pgm '" + g_image.pgm + "' >/dev/null",
+                "the halftoning process failed");
 }
 
 // netpbm as a separate process: the time includes reading the PGM and writing the PBM.
@@ -155,14 +175,8 @@ void BM_PamditherbwFs(benchmark::State &state) {
         state.SkipWithError("netpbm's pamditherbw is not installed; comparison skipped");
         return;
     }
-    const std::string command = "pamditherbw -fs '" + g_image.pgm + "' >/dev/null 2>&1";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("pamditherbw failed");
-            return;
-        }
-    }
-    SetPixels(state, 1);
+    TimeProcess(state, "pamditherbw -fs '" + g_image.pgm + "' >/dev/null 2>&1",
+                "pamditherbw failed");
 }
 
 // Every figure and its anchor run in turns, five times each, and their medians are compared: the
@@ -220,9 +234,14 @@ void Report(const bench::Collector &runs) {
                   Format("%.1fx pamditherbw -fs (%.0f planes at once; one plane on one core %.1fx)",
                          inProcess, g_image.planes, one > 0 ? netpbm / one : 0),
                   ">= 20x", netpbm > 0 ? inProcess >= 20 : -1);
-    const double whole = process > 0 ? netpbm / process : 0;
-    bench::Result("halftoning, whole process", Format("%.1fx pamditherbw -fs", whole), ">= 10x",
-                  netpbm > 0 ? whole >= 10 : -1);
+    // Held against the goal by processor time: on a loaded machine the waits for a core stretch
+    // the short process's time on the clock more than netpbm's.
+    const double whole = bench::Ratio(runs.Counter("BM_PamditherbwFs/real_time", "cpu_s"),
+                                      runs.Counter("BM_HalftoneProcess/real_time", "cpu_s"));
+    bench::Result("halftoning, whole process",
+                  Format("%.1fx pamditherbw -fs by processor time (%.1fx on the clock)", whole,
+                         process > 0 ? netpbm / process : 0),
+                  ">= 10x", netpbm > 0 ? whole >= 10 : -1);
     const double light = runs.Counter("BM_FlatTone/32/real_time", "Mpixel/s");
     const double dark = runs.Counter("BM_FlatTone/224/real_time", "Mpixel/s");
     bench::Result("halftoning, light tone beside dark",
