@@ -9,6 +9,7 @@
 #include "tests/programs/ProgramRun.h"
 
 #include "imgsrc/RasterFileWriter.h"
+#include "testsupport/JoinedThread.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/ScreenClient.h"
 #include "testsupport/ui/XvfbServer.h"
@@ -36,12 +37,12 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+using plat::test::JoinedThread;
 using plat::test::TempFolder;
 using plat::ui::test::ScreenClient;
 using plat::ui::test::XvfbServer;
@@ -605,11 +606,12 @@ TEST_F(ZiraJobs, ThePrintScreenShowsAFolderOfThumbnailsAndTheStatusOfAPrint) {
     m_screen->Click(main, kTabX, TabY(2));
     ASSERT_TRUE(SettledPicture(main, m_folder / "status-idle.png"));
     const std::string job = Raster("job.prt", 720, 600);
-    std::thread rip([&] { Send(port, job); });
+    // Left early, ZIRA ends and with it nc's connection.
+    JoinedThread rip([&] { Send(port, job); }, [&] { kill(zira->Pid(), SIGKILL); });
     const bool printing = WaitFor([&] { return Canvas().first > 0; });
     const bool pictured = printing && SettledPicture(main, PicturePath("zira-screen-printing"));
     const bool during = PrintedJobs(*zira).empty();
-    rip.join();
+    rip.Join();
     EXPECT_TRUE(printing);
     EXPECT_TRUE(pictured);
     // Whether the picture caught the job while it printed depends on the machine's load (a
@@ -731,9 +733,9 @@ TEST_F(ZiraJobs, TwoSessionsReceiveAtOnceAndEachPrintsItsOwnJob) {
     ASSERT_NE(firstAlone, secondAlone);
 
     // At once.
-    std::thread rip([&] { EXPECT_EQ(0, Send(sessions[1].port, second)); });
+    JoinedThread rip([&] { EXPECT_EQ(0, Send(sessions[1].port, second)); });
     EXPECT_EQ(0, Send(sessions[0].port, first));
-    rip.join();
+    rip.Join();
     for (Session &s : sessions) {
         EXPECT_TRUE(Printed(*s.zira, 2)) << Seen(*s.zira);
         EXPECT_FALSE(Has(*s.zira, "held by another program")) << s.zira->Output();

@@ -13,17 +13,18 @@
 #include "app/machine/tests/MainWindowFixture.h"
 #include "app/res/MainRes.h"
 #include "records/PrinterInfo.h"
+#include "testsupport/JoinedThread.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using zira::test::MainWindowOnSim;
@@ -71,6 +72,18 @@ protected:
     }
 
     void Pump(const std::function<void(int, int)> &each = {}) { PumpPrint(each); }
+    // Looks every 10 ms of the stepped clock until done() holds, for at most `limit` of real
+    // time: what comes from outside (nc, the receiver's thread, which waits in real time) does
+    // not follow the stepped clock, which a loaded computer may run far ahead meanwhile.
+    static bool RealTimeUntil(const std::function<bool()> &done,
+                              std::chrono::seconds limit = std::chrono::seconds(120)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Sleep(10);
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -178,14 +191,17 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     ASSERT_TRUE(app->StartNetReceiver(window->NetJobCall()));
     const std::string port = std::to_string(app->NetReceiver()->Port());
     const std::string job = Raster("rip");
-    std::thread rip(
-        [&] { EXPECT_EQ(0, std::system(("nc -N 127.0.0.1 " + port + " < " + job).c_str())); });
-    for (int i = 0; i < 3000 && !app->m_printing; ++i) {
+    // nc ends once its job has ended, or at once when the receiver goes (a test left early).
+    plat::test::JoinedThread rip(
+        [&] { EXPECT_EQ(0, std::system(("nc -N 127.0.0.1 " + port + " < " + job).c_str())); },
+        [&] { app->StopNetReceiver(); });
+    // The receiver hands the request over to this thread (the messages sent to it; the engine's
+    // posted ones wait for the print's loop).
+    ASSERT_TRUE(RealTimeUntil([&] {
         MSG msg;
         PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        Sleep(10);
-    }
-    ASSERT_TRUE(app->m_printing.load());
+        return app->m_printing.load() != 0;
+    }));
     CString line, name;
     Pump([&](int code, int value) {
         if (code == KTXN_PASS && value == 1 && line.IsEmpty()) {
@@ -194,7 +210,7 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
             coretest::Picture(Hwnd(), "zira-main-rip-job");
         }
     });
-    rip.join();
+    rip.Join();
     EXPECT_STREQ("RIP CALL", name.GetString());
     EXPECT_NE(-1, line.Find(zira::LoadAppString(IDS_TASK_PRINTING, "Printing")))
         << line.GetString();
@@ -220,10 +236,10 @@ TEST_F(MainWindowPrints, ARipJobPrintsThroughTheWindowAndTheStripTellsTheReceive
     send(stalled, "half", 4, MSG_NOSIGNAL);
     const CString requestShort = zira::LoadText(IDS_NET_REQUEST_SHORT);
     ASSERT_FALSE(requestShort.IsEmpty());
-    for (int i = 0; i < 3000 && window->Strip().GetMessageText() != requestShort; ++i) {
+    EXPECT_TRUE(RealTimeUntil([&] {
         plat::ui::test::PumpUntilIdle();
-        Sleep(10);
-    }
+        return window->Strip().GetMessageText() == requestShort;
+    }));
     EXPECT_EQ(requestShort, window->Strip().GetMessageText())
         << window->Strip().GetMessageText().GetString();
     coretest::Picture(Hwnd(), "zira-main-rip-strip");

@@ -13,6 +13,7 @@
 #include "records/PrtModeParam.h"
 #include "platform/FileMapping.h"
 #include "records/Units.h"
+#include "testsupport/JoinedThread.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@
 
 namespace {
 
+using plat::test::JoinedThread;
 using zira::test::PrintOnSim;
 using namespace std::chrono_literals;
 
@@ -141,6 +143,11 @@ protected:
             return answer;
         }));
     }
+    // What ends a sender's nc at once when the test leaves before its job has ended (its join
+    // would otherwise wait for a print nobody serves).
+    std::function<void()> StopReceiver() {
+        return [this] { app->StopNetReceiver(); };
+    }
     std::string Nc(const std::string &path) const {
         return "nc -N 127.0.0.1 " + std::to_string(app->NetReceiver()->Port()) + " < " + path;
     }
@@ -149,7 +156,7 @@ protected:
     std::string Call(const std::string &method, const std::string &args = "") {
         std::string reply;
         std::atomic<bool> done{false};
-        std::thread client([&] {
+        JoinedThread client([&] {
             FILE *out = popen(("dbus-send --session --print-reply=literal --reply-timeout=20000 "
                                "--dest=OKLAN.Application /OKLAN/Application "
                                "OKLAN.IOKLANApplication." +
@@ -163,7 +170,7 @@ protected:
             done = true;
         });
         Serve([&] { return done.load(); }, std::chrono::seconds(600));
-        client.join();
+        client.Join();
         std::string words;
         std::istringstream in(reply);
         for (std::string w; in >> w;)
@@ -305,9 +312,9 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     for (int round = 0; round < 2; ++round) {
         board->GetMachine().ClearCanvas();
         std::atomic<int> status{-1};
-        std::thread rip([&] { status = Shell(Nc(path)); });
+        JoinedThread rip([&] { status = Shell(Nc(path)); }, StopReceiver());
         ASSERT_TRUE(Serve([&] { return status >= 0; })) << round;
-        rip.join();
+        rip.Join();
         EXPECT_EQ(0, status.load());
         // nc ended once its job had printed.
         EXPECT_FALSE(app->m_printing.load());
@@ -317,12 +324,12 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     board->GetMachine().ClearCanvas();
     answered->reports.clear();
     std::atomic<int> first{-1}, second{-1};
-    std::thread one([&] { first = Shell(Nc(path)); });
+    JoinedThread one([&] { first = Shell(Nc(path)); }, StopReceiver());
     ASSERT_TRUE(Serve([&] { return app->m_printing.load() != 0; }));
-    std::thread two([&] { second = Shell(Nc(path)); });
+    JoinedThread two([&] { second = Shell(Nc(path)); }, StopReceiver());
     ASSERT_TRUE(Serve([&] { return first >= 0 && second >= 0; }));
-    one.join();
-    two.join();
+    one.Join();
+    two.Join();
     EXPECT_EQ(0, first.load());
     EXPECT_EQ(0, second.load());
     EXPECT_EQ(2 * drops, board->GetMachine().TotalDrops());
@@ -360,9 +367,9 @@ TEST_F(RipOnSim, ANotInitialisedPrinterTakesNoConnectionUntilItIs) {
     const std::string path = folder / "net.prt";
     RasterJob("net.prt");
     std::atomic<int> status{-1};
-    std::thread rip([&] { status = Shell(Nc(path)); });
+    JoinedThread rip([&] { status = Shell(Nc(path)); }, StopReceiver());
     ASSERT_TRUE(Serve([&] { return status >= 0; }));
-    rip.join();
+    rip.Join();
     EXPECT_EQ(0, status.load());
     EXPECT_FALSE(Dots().empty());
     EXPECT_EQ(1, app->NetReceiver()->JobsStarted());
@@ -447,9 +454,9 @@ TEST_F(RipOnSim, ARasterCutOffOrStalledEndsItsJobAborted) {
     board->GetMachine().ClearCanvas();
     answered->reports.clear();
     std::atomic<int> status{-1};
-    std::thread rip([&] { status = Shell(Nc(folder / "cut.prt")); });
+    JoinedThread rip([&] { status = Shell(Nc(folder / "cut.prt")); }, StopReceiver());
     ASSERT_TRUE(Serve([&] { return status >= 0; }));
-    rip.join();
+    rip.Join();
     EXPECT_EQ(0, status.load());
     EXPECT_EQ((std::vector<std::pair<int, int>>{{answered->reports[0].first, 0},
                                                 {answered->reports[0].first, 3}}),

@@ -3,6 +3,7 @@
 // in the middle of a job). The print side is the real spool reader on a thread of its own.
 #include "app/core/NetPrintThread.h"
 #include "app/core/tests/rip/RipTestSupport.h"
+#include "testsupport/JoinedThread.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using plat::test::JoinedThread;
 
 class Receiver : public ::testing::Test {
 protected:
@@ -259,14 +261,19 @@ TEST_F(Receiver, ABusyPrinterKeepsItsSendersWaiting) {
     const std::string secondPath = folder.Write("second.prt", second);
     const std::string port = std::to_string(receiver->Port());
     std::atomic<int> firstStatus{-2}, secondStatus{-2};
-    std::thread nc(
-        [&] { firstStatus = riptest::Shell("nc -N 127.0.0.1 " + port + " < " + firstPath); });
+    // Left early, the printer is freed: both jobs go through and the tools end (a single
+    // queue's backend would try a closed port again for ever).
+    const auto free = [&] { busy = false; };
+    JoinedThread nc(
+        [&] { firstStatus = riptest::Shell("nc -N 127.0.0.1 " + port + " < " + firstPath); }, free);
     ASSERT_TRUE(WaitUntil([&] { return Asked() >= 1; }));
-    std::thread backend([&] {
-        secondStatus = riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + port +
-                                      " /usr/lib/cups/backend/socket 2 user job 1 '' " +
-                                      secondPath + " >/dev/null 2>&1 3>&- 4>&-");
-    });
+    JoinedThread backend(
+        [&] {
+            secondStatus = riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + port +
+                                          " /usr/lib/cups/backend/socket 2 user job 1 '' " +
+                                          secondPath + " >/dev/null 2>&1 3>&- 4>&-");
+        },
+        free);
     // Asked again and again while it waits: nothing was taken, nobody was let go.
     ASSERT_TRUE(WaitUntil([&] { return Asked() >= 4; }));
     EXPECT_EQ(-2, firstStatus.load());
@@ -274,8 +281,8 @@ TEST_F(Receiver, ABusyPrinterKeepsItsSendersWaiting) {
     EXPECT_EQ(0, receiver->JobsStarted());
     EXPECT_EQ(0, receiver->ConnectionsEnded());
     busy = false;
-    nc.join();
-    backend.join();
+    nc.Join();
+    backend.Join();
     EXPECT_EQ(0, firstStatus.load());
     EXPECT_EQ(0, secondStatus.load());
     EXPECT_TRUE(Received(0) == first);
@@ -395,15 +402,17 @@ TEST_F(Receiver, APrinterThatCannotPrintRefusesConnectionsUntilItCan) {
     const std::string backend =
         " /usr/lib/cups/backend/socket 1 user job 1 '' " + path + " >/dev/null 2>&1 3>&- 4>&-";
     std::atomic<int> queued{-2};
-    std::thread queue(
-        [&] { queued = riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + port + backend); });
+    // The queue's backend tries again until the printer is ready (made so when left early).
+    JoinedThread queue(
+        [&] { queued = riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + port + backend); },
+        [&] { ready = true; });
     EXPECT_NE(0, riptest::Shell("nc -N 127.0.0.1 " + port + " < " + path));
     EXPECT_NE(0, riptest::Shell("CLASS=zira DEVICE_URI=socket://127.0.0.1:" + port + backend));
     EXPECT_EQ(0u, Asked());
     EXPECT_EQ(-2, queued.load());
 
     ready = true;
-    queue.join();
+    queue.Join();
     EXPECT_EQ(0, queued.load());
     EXPECT_EQ(settings.port, receiver->Port());
     EXPECT_TRUE(Received(0) == job);
@@ -468,7 +477,9 @@ TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
         nullptr);
     ASSERT_TRUE(receiver->Start());
     const int job = Connect();
-    std::thread rip([job] { Send(job, riptest::Job(riptest::Request(1000, 6000, 2))); });
+    // The sender's send fails once the receiver has stopped.
+    JoinedThread rip([job] { Send(job, riptest::Job(riptest::Request(1000, 6000, 2))); },
+                     [&] { receiver->Stop(); });
     std::atomic_ref<UINT64> written(receiver->Spool().Header()->bytesWritten);
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (written.load() < SPOOL_RING_SIZE && std::chrono::steady_clock::now() < end)
@@ -476,7 +487,7 @@ TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
     ASSERT_EQ(SPOOL_RING_SIZE, written.load()) << "the ring never filled";
     receiver->Stop();
     EXPECT_NE("open", Ending(job)); // the sender's send fails and it ends
-    rip.join();
+    rip.Join();
     close(job);
     EXPECT_EQ(1, receiver->JobsStarted());
 }
