@@ -38,6 +38,10 @@ using programtest::ProgramRun;
 
 // Generous: a program built with the sanitizers starts slowly on a loaded machine.
 constexpr std::chrono::seconds kLimit(60);
+// ZIRA's start and exit on the simulated printer also wait for the machine in real time (its
+// homing, the capping of the heads): with the sanitizers on a computer at load 45 the two took
+// 37 s. As generous as the job tests' limit.
+constexpr std::chrono::seconds kZiraLimit(180);
 constexpr int kVamuPassword = 47206;
 
 // Waits until the condition holds, looking again every 20 ms, at most limit.
@@ -132,13 +136,19 @@ protected:
         else if (!file.empty())
             arguments.push_back(file);
         // A runtime folder of its own, so that the single-instance lock of one test run never
-        // meets a program of another run on the same machine.
+        // meets a program of another run on the same machine; and a data folder of its own:
+        // ZIRA reads its parameters from the user's and writes them back at its exit, which runs
+        // at once on the same machine (or an earlier run, of another build) would share.
         const std::string runtime =
             std::filesystem::path(m_folder.Write("run/.keep", "")).parent_path();
         std::vector<std::pair<std::string, std::optional<std::string>>> environment{
-            {"DISPLAY", m_server.Display()}, {"WAYLAND_DISPLAY", std::nullopt},
-            {"ZIRA_DISPLAY", std::nullopt},  {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
-            {"XDG_CONFIG_HOME", config},     {"XDG_RUNTIME_DIR", runtime},
+            {"DISPLAY", m_server.Display()},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"ZIRA_DISPLAY", std::nullopt},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+            {"XDG_CONFIG_HOME", config},
+            {"XDG_DATA_HOME", m_folder / "data"},
+            {"XDG_RUNTIME_DIR", runtime},
             {"ZIRA_DRIVE_D", m_folder / "D"}};
         environment.insert(environment.end(), more.begin(), more.end());
         auto run = std::make_unique<ProgramRun>(program.name, arguments, environment,
@@ -196,7 +206,7 @@ protected:
         programtest::CloseAsOperator(
             *m_screen, run.Pid(),
             [&] { return (status = run.WaitForExit(std::chrono::milliseconds(100))).has_value(); },
-            kLimit);
+            kZiraLimit);
         return status;
     }
 
@@ -300,11 +310,14 @@ TEST_F(Programs, EveryProgramClosedByItsUserEndsWithStatusZero) {
     }
     // ZIRA (here without a printer) takes the close once its start-up has ended, and asks first.
     auto run = Start(kZira);
-    ASSERT_TRUE(WaitFor([&] {
-        const std::string output = run->Output();
-        return output.find("ZIRA: ready") != std::string::npos ||
-               output.find("ZIRA: printer not initialised") != std::string::npos;
-    })) << Seen(*run);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string output = run->Output();
+            return output.find("ZIRA: ready") != std::string::npos ||
+                   output.find("ZIRA: printer not initialised") != std::string::npos;
+        },
+        kZiraLimit))
+        << Seen(*run);
     EXPECT_EQ(CloseZiraAndWait(*run), std::optional<int>(0)) << Seen(*run);
 }
 
@@ -313,7 +326,8 @@ TEST_F(Programs, EveryProgramClosedByItsUserEndsWithStatusZero) {
 TEST_F(Programs, ZiraOnTheSimulatedPrinterReachesReadyAndEnds) {
     const std::string picture = m_folder / "zira-ready.png";
     auto run = Start(kZira, "", {{"ZIRA_USB", "sim"}, {"ZIRA_SCREENSHOT", picture}});
-    ASSERT_TRUE(WaitFor([&] { return run->Output().find("ZIRA: ready") != std::string::npos; }))
+    ASSERT_TRUE(WaitFor([&] { return run->Output().find("ZIRA: ready") != std::string::npos; },
+                        kZiraLimit))
         << Seen(*run);
     EXPECT_NE(std::string::npos, run->Output().find("ZIRA: screenshot " + picture + "\n"))
         << Seen(*run);
