@@ -8,6 +8,7 @@
 #include "platform/ui/display/LayeredWindow.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/display/detail/SdlInput.h"
+#include "platform/ui/display/detail/XErrors.h"
 #include "platform/ui/dnd/DropFiles.h"
 
 #include <SDL.h>
@@ -401,6 +402,8 @@ void Run() {
     // The pictures are made in memory: copied straight to the window, no graphics driver needed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const char *driver = ok ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && strcmp(driver, "x11") == 0) LetWakesToClosedWindowsPass();
     {
         std::lock_guard<std::mutex> guard(d.lock);
         d.running = ok;

@@ -2,6 +2,7 @@
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/display/WindowRgn.h"
 #include "platform/ui/display/detail/SdlInput.h"
+#include "platform/ui/display/detail/XErrors.h"
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/TestKit.h"
@@ -17,6 +18,9 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+// Last: its macros (None, True, ...) must not reach the headers above.
+#include <X11/Xlib.h>
 
 extern char **environ;
 
@@ -161,6 +165,33 @@ TEST(SdlDisplay, InputReachesWindowsThroughTheScreen) {
     pumpUntil([] { return !ClickRecorder::dropped.empty(); });
     EXPECT_EQ(ClickRecorder::dropped, (std::vector<std::string>{"/tmp/one.prn", "/tmp/two.prn"}));
     DestroyWindow(top);
+}
+
+// SDL wakes its wait by an event sent to a screen window over a second connection, so a wake can
+// reach the server just after the display thread closed that window. Xlib's own handler ended the
+// program on the error that came back (a printer console gone mid-job); that one error now passes.
+TEST(SdlDisplay, AWakeSentToAClosedWindowDoesNotEndTheProgram) {
+    if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    plat::ui::test::XvfbServer server(std::chrono::seconds(5));
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    server.UseForDisplay();
+    ASSERT_TRUE(plat::ui::StartDisplay());
+    struct Stop {
+        ~Stop() { plat::ui::StopDisplay(); }
+    } stop;
+
+    ::Display *x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    const ::Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    XClientMessageEvent wake{};
+    wake.type = ClientMessage;
+    wake.format = 8;
+    const unsigned before = WakesToClosedWindows();
+    XSendEvent(x, gone, False, NoEventMask, reinterpret_cast<XEvent *>(&wake));
+    XSync(x, False); // the error comes back here
+    EXPECT_EQ(WakesToClosedWindows(), before + 1);
+    XCloseDisplay(x);
 }
 
 } // namespace
