@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -332,6 +333,13 @@ TEST_F(Programs, ZiraOnTheSimulatedPrinterReachesReadyAndEnds) {
     EXPECT_NE(std::string::npos, run->Output().find("ZIRA: screenshot " + picture + "\n"))
         << Seen(*run);
     EXPECT_GT(std::filesystem::file_size(picture), 10000u);
+    // The picture run keeps the program's own window beside the pictures of its parts.
+    if (const char *folder = std::getenv("ZIRA_PNG"); folder && *folder) {
+        std::error_code error;
+        std::filesystem::copy_file(picture, std::filesystem::path(folder) / "zira-program-ready.png",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << error.message();
+    }
     EXPECT_EQ(CloseZiraAndWait(*run), std::optional<int>(0)) << Seen(*run);
 }
 
