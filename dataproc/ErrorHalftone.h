@@ -40,8 +40,7 @@ public:
     static constexpr int kMaxPlanes = 8;
 
     // How stretches of light pixels are halftoned: with the processor's vectors where it has
-    // them, or one pixel at a time as on a processor without (the same dots; tests check both
-    // ways on any machine).
+    // them, or one pixel at a time as on a processor without (the same dots; tests compare both).
     enum class LightLoop { Vectors, Plain };
 
     // Keeps a pointer to the layout, which must outlive the halftoner.

@@ -1,4 +1,5 @@
 #include "dataproc/ErrorHalftone.h"
+#include "dataproc/HalftoneLight.h"
 #include "dataproc/HalftoneNoise.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +317,7 @@ TEST(ErrorHalftone, TheNextObjectCarriesOnWhereTheLastEnded) {
 // the vector loop's steps, ending at the row's edges or broken by grey 0 and dark pixels, one
 // plane among several, a start bit inside a byte, and on into the next image.
 TEST(ErrorHalftone, TheVectorLightLoopGivesThePlainLoopsDots) {
+    if (!tarnix::HalftoneLightVectors()) GTEST_SKIP() << "the processor has no AVX2";
     // A source byte from its place in the row (a pixel's planes are bytes side by side), its row
     // and a random number.
     using Grey = std::function<BYTE(int i, int y, unsigned random)>;
