@@ -59,8 +59,9 @@ __attribute__((target("avx2"))) int Measure(const HalftoneLightRow &row, ptrdiff
     return n;
 }
 
-// The pixels' own values, eight a step: level, the square via the pixel above and its increment,
-// and the threshold with the noise (taken in the row's direction).
+// What each pixel takes from the row above, eight pixels a step: its level with the error left to
+// it, the square via the pixel above (held at the far square) and the increments that pixel
+// passes on.
 template <bool Forward>
 __attribute__((target("avx2"))) void Prepare(const HalftoneLightRow &row, ptrdiff_t low, int n,
                                              const BYTE *grey, Step &step) {
@@ -107,8 +108,9 @@ __attribute__((target("avx2"))) void Prepare(const HalftoneLightRow &row, ptrdif
 }
 
 // The chain from pixel to pixel, in the row's direction: each pixel's error, dot and state. The
-// choice between the square along the row and the one via the pixel above is a conditional move:
-// it goes either way about as often, where a branch would be mispredicted half the time.
+// choice between the square along the row and the one via the pixel above (on a tie the pixel
+// above, as in the plain loop) goes either way about as often, so it is made by conditional moves,
+// written out because the compiler makes it a branch that would be mispredicted half the time.
 template <bool Forward>
 __attribute__((target("avx2"))) void Chain(const HalftoneLightRow &row, ptrdiff_t low, int n,
                                            const BYTE *grey, const INT32 *noise, const Step &step,

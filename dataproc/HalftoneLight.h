@@ -1,8 +1,7 @@
-// The error-diffusion halftoner's loop over light stretches with the processor's vectors: what can
-// be made for many pixels at once (their levels and errors, the distance via the pixel above,
-// thresholds and noise, and afterwards each pixel's distance state) is made eight pixels a step,
-// and only the chain from pixel to pixel stays one at a time. Its dots, errors and states are
-// those of the plain loop.
+// The error-diffusion halftoner's loop over light stretches with the processor's vectors: what each
+// pixel takes from the row above (its level with the error left to it, the square via the pixel
+// above and the increments that pixel passes on) is made eight pixels a step, and the loop from
+// pixel to pixel keeps only the chain. Its dots, errors and states are those of the plain loop.
 #pragma once
 
 #include "platform/WinTypes.h"
