@@ -2,8 +2,6 @@
 
 #include "platform/ui/gdi/DC.h"
 
-#include <string_view>
-
 IMPLEMENT_DYNAMIC(CAdjPageDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CAdjPageDlg, CDialog)
@@ -11,9 +9,7 @@ ON_WM_ERASEBKGND()
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CAdjPageDlg::CAdjPageDlg(UINT templateId, CWnd *parent) : CDialog(templateId, parent) {
-    m_white.CreateSolidBrush(RGB(255, 255, 255));
-}
+CAdjPageDlg::CAdjPageDlg(UINT templateId, CWnd *parent) : CDialog(templateId, parent) {}
 
 BOOL CAdjPageDlg::OnEraseBkgnd(CDC *dc) {
     CRect client;
@@ -22,14 +18,7 @@ BOOL CAdjPageDlg::OnEraseBkgnd(CDC *dc) {
     return TRUE;
 }
 
-// Labels and check boxes lie on the page's white, not on grey boxes of their own; an edit, read-
-// only or not, keeps its own look so that a field that takes no input still shows it.
 HBRUSH CAdjPageDlg::OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor) {
-    char className[16] = {};
-    if (wnd) ::GetClassName(wnd->GetSafeHwnd(), className, sizeof className);
-    const bool edit = std::string_view(className) == "Edit";
-    if (ctlColor != WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX || edit || !m_white.GetSafeHandle())
-        return CDialog::OnCtlColor(dc, wnd, ctlColor);
-    dc->SetBkColor(RGB(255, 255, 255));
-    return static_cast<HBRUSH>(m_white.GetSafeHandle());
+    if (HBRUSH white = m_colours.For(dc, wnd, ctlColor)) return white;
+    return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }

@@ -3,8 +3,8 @@
 // of the page's chart print (0 when there is nothing to print).
 #pragma once
 
+#include "app/setup/WhitePage.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/gdi/GdiObject.h"
 
 class ZIRA_EXPORT CAdjPageDlg : public CDialog {
     DECLARE_DYNAMIC(CAdjPageDlg)
@@ -16,7 +16,7 @@ public:
     HBRUSH OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor);
 
 private:
-    CBrush m_white;
+    zira::WhitePageColours m_colours;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -42,6 +42,7 @@ ON_BN_CLICKED(IDC_VT_LOADCFG, OnLoadCfgClicked)
 ON_BN_CLICKED(IDC_VT_IMPORT, OnImportClicked)
 ON_BN_CLICKED(IDC_VT_EXPORT, OnExportClicked)
 ON_WM_ERASEBKGND()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -124,6 +125,11 @@ BOOL CTVSetPage::OnEraseBkgnd(CDC *dc) {
     GetClientRect(&client);
     dc->FillSolidRect(&client, RGB(255, 255, 255));
     return TRUE;
+}
+
+HBRUSH CTVSetPage::OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor) {
+    if (HBRUSH white = m_colours.For(dc, wnd, ctlColor)) return white;
+    return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
 
 void CTVSetPage::SetAccessLevel(int level) {

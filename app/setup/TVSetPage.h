@@ -5,6 +5,7 @@
 
 #include "app/setup/QzVTStateCtrl.h"
 #include "app/setup/TVPlayCtrl.h"
+#include "app/setup/WhitePage.h"
 #include "platform/ui/Dialog.h"
 
 #include <vector>
@@ -68,6 +69,7 @@ public:
     void OnImportClicked() { ImportInkCfg(); }
     void OnExportClicked() { ExportInkCfg(); }
     BOOL OnEraseBkgnd(CDC *dc);
+    HBRUSH OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -90,6 +92,7 @@ private:
     CTVPlayCtrl m_grid;
     CQzVTStateCtrl m_state;
     CString m_waveInfo;
+    zira::WhitePageColours m_colours;
     int m_level = 0;
     int m_width = 0;
     int m_appliedInk = -1;

@@ -6,6 +6,7 @@
 #include "app/setup/InPlaceEditor.h"
 #include "app/setup/TVSetPage.h"
 #include "app/setup/VtLayout.h"
+#include "app/setup/tests/LabelsOnWhite.h"
 #include "app/setup/tests/SetupFixture.h"
 #include "editors/common/PrintHeadOpt.h"
 #include "platform/MessageBox.h"
@@ -336,6 +337,8 @@ TEST_F(SetupOnSim, VoltagePageApplyReachesTheHeadDrivers) {
     EXPECT_EQ(45.0f, setPoint);
     const std::vector<int> executed = cards->McExecuted(0, 0);
     EXPECT_NE(executed.end(), std::find(executed.begin(), executed.end(), 1));
+    EXPECT_GT(
+        setuptest::ExpectLabelsOnWhite(host.GetSafeHwnd(), page.GetSafeHwnd(), "voltage page"), 0);
     coretest::Picture(page.m_hWnd, "zira-voltage-page");
 }
 

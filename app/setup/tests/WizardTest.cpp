@@ -4,6 +4,7 @@
 // page's own store waiting meanwhile).
 #include "app/setup/AdjWinzardDlg.h"
 #include "app/setup/tests/CalibFixture.h"
+#include "app/setup/tests/LabelsOnWhite.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/display/Composition.h"
 
@@ -89,28 +90,8 @@ TEST_F(Wizard, LabelsLieOnTheWhitePagesAndTheIntroductionKeepsOffTheEdges) {
         if (step != 1 && step != 5) continue; // the step page and the bidirectional page
         CAdjPageDlg &shown = step == 1 ? static_cast<CAdjPageDlg &>(w.m_stepPage)
                                        : static_cast<CAdjPageDlg &>(w.m_bidirPage);
-        w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        plat::ui::test::PumpUntilIdle();
-        plat::ui::PictureCopy picture;
-        ASSERT_TRUE(plat::ui::CopyPicture(w.GetSafeHwnd(), 0, &picture));
-        RECT window;
-        ::GetWindowRect(w.GetSafeHwnd(), &window);
-        int labels = 0;
-        for (HWND child = ::GetWindow(shown.GetSafeHwnd(), GW_CHILD); child;
-             child = ::GetWindow(child, GW_HWNDNEXT)) {
-            char className[16] = {}, text[64] = {};
-            ::GetClassName(child, className, sizeof className);
-            ::GetWindowText(child, text, sizeof text);
-            if (std::string(className) != "Static" || !::IsWindowVisible(child)) continue;
-            ++labels;
-            RECT r;
-            ::GetWindowRect(child, &r);
-            // The label's far end, right of its text.
-            const int x = r.right - 2 - window.left, y = r.top + 1 - window.top;
-            ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height);
-            EXPECT_EQ(picture.pixels[static_cast<size_t>(y * picture.width + x)], 0xFFFFFFu)
-                << "step " << step << " label " << text;
-        }
+        const int labels = setuptest::ExpectLabelsOnWhite(w.GetSafeHwnd(), shown.GetSafeHwnd(),
+                                                          "step " + std::to_string(step));
         EXPECT_GT(labels, 0) << step;
     }
 }
