@@ -19,8 +19,9 @@ inline constexpr char kUnknownCode[] = "Unknown error %d";                      
 // String `id` of the resource chain, or `fallback` when no module has it.
 ZIRA_EXPORT CString LoadAppString(UINT id, const char *fallback);
 
-// The text with its first "%d" replaced by the number (a text from a module is never used as a
-// printf format: any other "%" stays as it is).
+// The text with its first "%d" replaced by the number, or its first "%02d" by the number in at
+// least two digits (a text from a module is never used as a printf format: any other "%" stays as
+// it is).
 ZIRA_EXPORT CString FormatNumber(const CString &text, long long number);
 
 } // namespace zira

@@ -84,7 +84,8 @@ void CZIRADlg::RunDeviceStartSteps() {
     SYSTEMTIME t;
     GetLocalTime(&t);
     CString header;
-    header.Format("%d-%d-%d %d:%d  ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+    // Minutes in two digits, in this header and the shutdown's: "9:1" would read as ten past nine.
+    header.Format("%d-%d-%d %d:%02d  ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
     header += LoadAppString(IDS_STARTUP_HEADER, "Start-up");
     const int line = m_startupList.AddLine(header, nullptr, 0);
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -286,7 +287,7 @@ void CZIRADlg::RunShutdownSteps() {
     SYSTEMTIME t;
     GetLocalTime(&t);
     const CString header =
-        FormatNumbers(LoadAppString(IDS_SHUTDOWN_HEADER, "%d-%d-%d %d:%d shutdown"),
+        FormatNumbers(LoadAppString(IDS_SHUTDOWN_HEADER, "%d-%d-%d %d:%02d shutdown"),
                       {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute});
     SendMessage(WM_STARTUP_PROGRESS, kLineUpdate, m_startupList.AddLine(header, nullptr, 0));
     const UINT32 functions = MachineFunctions();

@@ -89,7 +89,8 @@ CString CellInfoText(const CString &fileName, const tag_PRT_IMAGE_INFO &info,
     const int heightMm = static_cast<int>(info.lines * 25.4 / info.yDpi);
     const int grey = info.bitsPerPixel <= 1 ? 2 : info.bitsPerPixel <= 3 ? 4 : 8;
     CString date;
-    date.Format("%d-%d-%d %d:%d", fileTime.wYear, fileTime.wMonth, fileTime.wDay, fileTime.wHour,
+    // Minutes in two digits: "9:1" would read as ten past nine.
+    date.Format("%d-%d-%d %d:%02d", fileTime.wYear, fileTime.wMonth, fileTime.wDay, fileTime.wHour,
                 fileTime.wMinute);
     return FillPlaces(LoadAppString(IDS_IMAGE_INFO, kInfoText),
                       {fileName, Number(widthMm), Number(heightMm), Number(info.planes),

@@ -1,4 +1,5 @@
 #include "app/core/AppHelpers.h"
+#include "app/core/AppStrings.h"
 #include "app/core/LibraryFolder.h"
 #include "platform/Path.h"
 #include "testsupport/TempFolder.h"
@@ -32,6 +33,20 @@ TEST(AppHelpers, ConversionsAndSums) {
     EXPECT_EQ(ComputeByteSum(bytes, sizeof bytes), 0x1FFu);
     EXPECT_EQ(ComputeByteSum(bytes, 0), 0u);
     EXPECT_TRUE(AlwaysTrue());
+}
+
+// A module's text takes its numbers in turn, "%02d" in two digits; nothing else in it counts.
+TEST(AppStrings, FormatNumberFillsTheFirstPlace) {
+    const struct {
+        const char *text;
+        long long number;
+        const char *shown;
+    } cases[] = {
+        {"%d:%02d", 9, "9:%02d"},        {"9:%02d", 1, "9:01"},       {"9:%02d", 42, "9:42"},
+        {"%02d and %d", 7, "07 and %d"}, {"100%% %s", 3, "100%% %s"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CString(c.shown), zira::FormatNumber(c.text, c.number)) << c.text;
 }
 
 TEST(LibraryFolder, NamesListingAndProgramFiles) {

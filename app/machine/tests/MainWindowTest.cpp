@@ -41,6 +41,11 @@ TEST_F(MainWindowOnSim, StartUpListsEachStepAndEndsReady) {
     StartToReady();
     ASSERT_EQ(4, window->StartupList().GetCount());
     EXPECT_EQ(0u, LineOf(*window, 0).kind);
+    // The header's time has its minutes in two digits.
+    const std::string header = LineOf(*window, 0).text.GetString();
+    EXPECT_TRUE(
+        std::regex_search(header, std::regex("^\\d{4}-\\d{1,2}-\\d{1,2} \\d{1,2}:\\d{2}  ")))
+        << header;
     const UINT steps[3] = {IDS_STARTUP_CONNECT, IDS_STARTUP_CONFIG, IDS_STARTUP_INIT};
     for (int i = 0; i < 3; ++i) {
         const Line line = LineOf(*window, i + 1);

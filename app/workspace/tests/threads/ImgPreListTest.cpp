@@ -9,6 +9,7 @@
 #include "app/workspace/ImgPreList.h"
 #include "app/workspace/ImgVFilterDlg.h"
 #include "app/workspace/ListFiles.h"
+#include "app/workspace/PicItem.h"
 #include "app/workspace/PreviewFile.h"
 #include "app/workspace/tests/RasterFixtures.h"
 #include "platform/Clock.h"
@@ -333,6 +334,15 @@ TEST_F(ThumbnailList, PropertiesShowTheCellUnderTheMenuPointInsideTheScreen) {
 
 // The query's words, parted by '*' and '?', must appear in a name in their order; the dialog is
 // made once and stays open; an empty query lists every file again.
+// The file time in a cell's information shows its minutes in two digits.
+TEST(ThumbnailInfo, TheFileTimeShowsItsMinutesInTwoDigits) {
+    tag_PRT_IMAGE_INFO info{};
+    info.xDpi = info.yDpi = 720;
+    const SYSTEMTIME written{2026, 12, 3, 16, 9, 1, 0, 0};
+    const CString text = zira::CellInfoText("a.prt", info, written);
+    EXPECT_NE(-1, text.Find("2026-12-16 9:01")) << text.GetString();
+}
+
 TEST_F(ThumbnailList, ImageQueryListsTheNamesHoldingItsWordsInOrder) {
     for (const char *name : {"abc.prt", "cab.prt", "xaxc.prt", "b.prt"})
         Raster(name, 64, 32);
