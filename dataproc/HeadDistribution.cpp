@@ -92,7 +92,10 @@ void ProcSteps::FreeSlots() {
         m_direct[ch] = false;
         m_slotLines[ch].plan = nullptr;
         m_slotLines[ch].onConvert = false;
+        m_slotLines[ch].byRows = false;
         m_slotLines[ch].lines.clear();
+        m_slotLines[ch].rows.clear();
+        m_slotLines[ch].written.clear();
     }
     m_channels.clear();
 }
@@ -237,6 +240,7 @@ bool ProcSteps::PlanChannels(JobValues &job) {
         outBytes = size_t(cj.maxColumns + 1) * std::max(o.nColumnBytes, 4) + 64;
     }
     const size_t inBytes = size_t(m_rowsPerSlot) * m_lineLen;
+    m_blankLine.assign(size_t(std::max(m_lineLen, 0)), 0);
     bool reserved = true;
     bool seen[ktx::kMaxChannels] = {};
     for (int c = 0; c < colours; ++c) {
@@ -444,6 +448,7 @@ void ProcSteps::Distribute(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
         lines.randomShift = shift;
         lines.xStart = m_geo.xStart;
         lines.onConvert = threads && onConvert;
+        lines.byRows = m_wordConverter && !heads::Of(headType).kj && !slanted;
         if (!lines.onConvert) FillSlot(job, cp.channel, kMaxConvertThreads);
         slot.pIn = m_slots[cp.channel].in.Data();
         slot.bReverse = cp.reverse;
@@ -611,8 +616,15 @@ int ProcSteps::ConvertSlot(JobValues &job, int thread, int slotIndex, ChannelSlo
     if (!cs.bByteConverter) {
         // The word converter counts the ink of each column while it is at hand.
         INT64 ink[4] = {};
-        ConvertWords(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
-                     s.nColStride, range, m_scratch[thread % kMaxConvertThreads], ink);
+        std::vector<BYTE> &scratch = m_scratch[thread % kMaxConvertThreads];
+        const SlotLines *rows =
+            slotIndex >= 0 && slotIndex < kSlotCount ? &m_slotLines[slotIndex] : nullptr;
+        if (rows && rows->byRows && int(rows->rows.size()) >= cs.nLinesPerSlot)
+            ConvertWords(cj, rows->rows.data(), cs.nLineLen, cs.nLinesPerSlot, forward,
+                         s.bReverse != 0, s.pOut, s.nColStride, range, scratch, ink);
+        else
+            ConvertWords(cj, lines, cs.nLineLen, cs.nLinesPerSlot, forward, s.bReverse != 0, s.pOut,
+                         s.nColStride, range, scratch, ink);
         s.fInk = InkWeighted(ink, weights);
         return 0;
     }

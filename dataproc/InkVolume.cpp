@@ -162,6 +162,16 @@ void InkVolCtl::MaskInkDecData(BYTE *line, int bytes, int colour, int head, int 
     }
 }
 
+bool InkVolCtl::ChangesLine(int colour, int head, int nozzle) const {
+    if (!InRange(colour, head)) return false;
+    if (m_headLevel[colour][head] != 0) return true;
+    const ktx::InkVolHead &r = m_ranges[colour][head];
+    for (int k = 0; k < r.rangeCount; ++k)
+        if (nozzle >= r.range[k].firstNozzle && nozzle <= r.range[k].lastNozzle)
+            return m_rangeLevel[colour][head][k] != 0;
+    return false;
+}
+
 void InkVolCtl::FeatherInkMaskData(BYTE *line, int bytes, int colour, int head, int featherLine,
                                    int side) const {
     FeatherInkMaskData(line, bytes, colour, head, featherLine, side, m_saved.data(),

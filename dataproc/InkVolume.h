@@ -40,6 +40,8 @@ public:
     // The head level and the level of the first nozzle range holding the nozzle, applied to a line.
     // mark: the first line byte marks the change (test prints).
     void MaskInkDecData(BYTE *line, int bytes, int colour, int head, int nozzle, int mark) const;
+    // False when MaskInkDecData leaves every line of that nozzle as it is (no level applies).
+    bool ChangesLine(int colour, int head, int nozzle) const;
     // One pattern operation: remove (or add) the pattern row's share of the line.
     void MaskItem(BYTE *line, const BYTE *pattern, bool remove, int bytes, int mark) const;
     // The feather zone's level (side 0 start, 1 end) at the feather line. Adding brings back, at the

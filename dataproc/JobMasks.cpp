@@ -106,6 +106,10 @@ bool JobMasks::ModuleMasksLines() const {
     return m_module && m_module->SrcDataLineMask;
 }
 
+bool JobMasks::ChangesLines() const {
+    return ModuleMasksLines() || m_passMaskOn || m_feather.Built() || m_oemOn;
+}
+
 void JobMasks::SaveLine(NozzleLine &l) const {
     if (!m_ink || !l.data) return;
     if (!l.saved) {

@@ -38,6 +38,9 @@ public:
     void SetModule(const MaskModule *module) { m_module = module; }
     // The outside module masks the lines: it is called from one thread only.
     bool ModuleMasksLines() const;
+    // Any of the pass mask, the feather, a custom mask or the outside module may change a line
+    // (the over-jet is a matter of each line's own distance).
+    bool ChangesLines() const;
     // Every mask of the job is dropped.
     void Release();
 

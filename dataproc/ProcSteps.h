@@ -59,6 +59,14 @@ struct SlotLines {
     int randomShift = 0;
     int xStart = 0;
     bool onConvert = false; // the convert thread fills the slot before converting it
+    // The word converter takes each row where it lies: a line no mask changes stays in the ring
+    // (rows[k] points there), a masked one is copied into the slot row first, and a row without a
+    // planned line reads the blank line.
+    bool byRows = false;
+    std::vector<const BYTE *> rows;
+    // Slot converters: the rows the last fill wrote, so that a row this pass leaves out is
+    // cleared instead of keeping an earlier pass's line.
+    std::vector<BYTE> written;
 };
 
 class ProcSteps : public JobSteps {
@@ -161,6 +169,9 @@ private:
     // Whether the convert threads may fill the slots: the masks are the job's own and no outside
     // module masks the lines.
     bool FillsOnConvertThreads(const JobValues &job) const;
+    // Whether no mask of the job can change the planned line (it may then be converted where the
+    // ring holds it); false whenever in doubt.
+    bool MasksLeaveLine(const JobValues &job, const ChannelPlan &cp, const PlannedLine &pl) const;
     void CollectConverted(JobValues &job, tag_PASSIMG_DES &des, unsigned n, int pending, int left,
                           int d, bool barsBefore, bool barsAfter, bool forward);
     void Collect(JobValues &job, tag_PASSIMG_DES &des, const ChannelPlan &cp, ChannelSlot &slot,
@@ -206,6 +217,7 @@ private:
     SlotLines m_slotLines[kSlotCount];
     std::vector<BYTE> m_savedLines[kMaxConvertThreads + 1]; // per filling thread
     std::vector<BYTE> m_skewLine;
+    std::vector<BYTE> m_blankLine;  // a slot row of zero bytes, for the rows read in place
     std::vector<int> m_nozzleMap;   // byte converter: nozzle position of every slot line
     tag_PASSIMG_DES *m_current = nullptr; // the pass whose column range the converters widen
     unsigned m_random = 1;          // state of the pass mask's random shift

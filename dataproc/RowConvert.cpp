@@ -385,6 +385,8 @@ namespace {
 // at bit t), in `planes`.
 struct WordTiles {
     const BYTE *lines;
+    const BYTE *const *rows = nullptr;     // set: line k is rows[k], wherever it lies
+    static constexpr int kReadAhead = 128; // bytes of each line fetched ahead of its tiles
     int lineBytes, lineCount;
     bool reverseLines;
     int groups;
@@ -407,7 +409,8 @@ struct WordTiles {
     }
 
     const BYTE *Line(int k) const {
-        return lines + size_t(reverseLines ? lineCount - 1 - k : k) * lineBytes;
+        const int n = reverseLines ? lineCount - 1 - k : k;
+        return rows ? rows[n] : lines + size_t(n) * lineBytes;
     }
 
 #if defined(__SSE2__)
@@ -415,6 +418,11 @@ struct WordTiles {
     void Transpose16(int t) {
         const int at = t * 16;
         const int avail = std::min(16, lineBytes - at);
+        // Every line is a stream of its own, more than the processor follows: each line's
+        // next cache lines are asked for while this one's tiles are transposed.
+        if (listed && at % 64 == 0 && at + kReadAhead < lineBytes)
+            for (int k = 0; k < lineCount; ++k)
+                __builtin_prefetch(taken[k] + at + kReadAhead);
         int first = 0;
 #if defined(TARNIX_AVX2)
         if (avx2 && listed) first = TransposeTilePairsAvx2(taken, at, avail, groups, planes);
@@ -541,17 +549,15 @@ inline void CountColumnInk(int bits, const BYTE *p0, int groups, const BYTE *dst
     }
 }
 
-} // namespace
-
 // Built twice as CountInkScalar is, for the ink count of its columns.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
-void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
-                  bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
-                  std::vector<BYTE> &scratch, INT64 *ink) {
+void ConvertWordTiles(const ConvertJob &job, const BYTE *lines, const BYTE *const *rows,
+                      int lineBytes, int lineCount, bool forward, bool reverseLines, BYTE *out,
+                      int stride, ColumnRange range, std::vector<BYTE> &scratch, INT64 *ink) {
     const int bits = job.bits;
-    if (!lines || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
+    if ((!lines && !rows) || !out || lineBytes < 1 || lineCount < 8 || lineCount % 8) return;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return;
     const int bpc = job.bytesPerColumn;
     // A column holds at most bytesPerColumn bytes of nozzle bits.
@@ -570,6 +576,7 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
     scratch.resize((size_t(1) << tileShift) * groups);
     WordTiles tiles;
     tiles.lines = lines;
+    tiles.rows = rows;
     tiles.lineBytes = lineBytes;
     tiles.lineCount = lineCount;
     tiles.reverseLines = reverseLines;
@@ -581,8 +588,18 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
 #endif
     int tile = -1;
     int lo = -1, hi = -1;
+    // Columns far apart (the pass buffer, where the other channels' bytes lie between) are
+    // fetched for writing some columns ahead, so that the stores do not wait for memory.
+    constexpr int kPrefetchColumns = 16;
+    bool prefetch = stride > 64;
     for (int i = 0; i < columns; ++i) {
+        if (prefetch && i + kPrefetchColumns >= columns) prefetch = false;
         BYTE *dst = out + size_t(i) * stride;
+        if (prefetch) {
+            BYTE *ahead = dst + kPrefetchColumns * size_t(stride);
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + bpc - 1, 1);
+        }
         const int h = map.Pixel(i);
         if (h < 0) {
             std::memset(dst, 0, size_t(bpc));
@@ -611,6 +628,24 @@ void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int l
         range.Widen(0, job.maxColumns);
     else if (lo >= 0)
         range.Widen(lo, hi);
+}
+
+} // namespace
+
+void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
+                  bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
+                  std::vector<BYTE> &scratch, INT64 *ink) {
+    if (!lines) return;
+    ConvertWordTiles(job, lines, nullptr, lineBytes, lineCount, forward, reverseLines, out, stride,
+                     range, scratch, ink);
+}
+
+void ConvertWords(const ConvertJob &job, const BYTE *const *rows, int lineBytes, int lineCount,
+                  bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
+                  std::vector<BYTE> &scratch, INT64 *ink) {
+    if (!rows) return;
+    ConvertWordTiles(job, nullptr, rows, lineBytes, lineCount, forward, reverseLines, out, stride,
+                     range, scratch, ink);
 }
 
 void ConvertBytes(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,

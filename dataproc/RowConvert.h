@@ -60,6 +60,11 @@ int ConvertedColumns(const ConvertJob &job);
 void ConvertWords(const ConvertJob &job, const BYTE *lines, int lineBytes, int lineCount,
                   bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
                   std::vector<BYTE> &scratch, INT64 *ink = nullptr);
+// The same with line k at rows[k] (lineBytes readable there), so that lines are converted where
+// they lie instead of being gathered first.
+void ConvertWords(const ConvertJob &job, const BYTE *const *rows, int lineBytes, int lineCount,
+                  bool forward, bool reverseLines, BYTE *out, int stride, ColumnRange range,
+                  std::vector<BYTE> &scratch, INT64 *ink = nullptr);
 
 // The byte converter: input line i lands at nozzle position slotMap[i] of the column (identity
 // without a map). Columns are bytesPerColumn apart; the output is cleared first.

@@ -859,6 +859,42 @@ TEST_F(SmallPrinter, ASelectiveBarFiresTheNozzlesThatPrinted) {
     }
 }
 
+// A head that places a row's nozzles differently in the two directions may leave a slot row of one
+// direction unfilled in the other (an odd count of nozzles a row splits its halves unevenly): such
+// a row is blank, never the line the pass before put there. A pass of a bidirectional job sends
+// what the same pass sends as the first of a job resumed there, for the word converter (which
+// reads the lines in place) and the byte converter (which copies them into the slot).
+TEST_F(SmallPrinter, APassSendsTheSameWhateverPassCameBefore) {
+    struct RowCase {
+        const char *name;
+        int headType, nozzles, columnBits;
+    };
+    const RowCase cases[] = {
+        {"type 15, word converter", 15, 66, 64},
+        {"type 15, byte converter", 15, 66, 40},
+    };
+    constexpr unsigned kAt = 4; // a pass in the direction of the first
+    for (const RowCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrange(Case{"both ways", 2, true, false, 1, false}, 600,
+                [](int, int, int) { return BYTE(0xFF); });
+        param->headType = c.headType;
+        param->nozzlesPerRow = c.nozzles;
+        param->channelColumnBits = c.columnBits;
+        const auto whole = RunJob(proc, record);
+        ASSERT_GT(whole.size(), size_t(kAt) + 1);
+        ASSERT_NE(whole.at(kAt - 1).des.nDirection, whole.at(kAt).des.nDirection);
+        tag_IMGPROCMODE resumed = LayerRecord(path, 360, 180, 2);
+        resumed.anImageInfo[IPM_IMG_XRES] = 360;
+        resumed.anImageInfo[IPM_IMG_YRES] = 360;
+        resumed.nResumePass = kAt;
+        const auto tail = RunJob(proc, resumed, kAt);
+        ASSERT_TRUE(tail.count(kAt));
+        EXPECT_EQ(tail.at(kAt).des.nDirection, whole.at(kAt).des.nDirection);
+        EXPECT_TRUE(tail.at(kAt).bytes == whole.at(kAt).bytes);
+    }
+}
+
 // KJ heads: a channel is a whole head row whose every nozzle has an X offset of its own (the
 // head's nozzle table), so a converted column carries bits of several image columns. The small
 // printer with a KJ head per colour, one channel each.
