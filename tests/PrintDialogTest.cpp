@@ -563,7 +563,7 @@ TEST_F(PrintDialogOnSim, ReportWindowInBothModes) {
         r.endTime = {2026, 12, 3, 16, 0, 20, 0, 0};
         ASSERT_EQ(1, AppendPrintRecord(folder.Path(), r));
     }
-    CReportDlg report(nullptr, folder.Path());
+    CReportDlg report(nullptr, folder.Path(), &app->ErrorTexts());
     ASSERT_TRUE(report.Create(IDD_REPORT, nullptr));
     report.SetWindowPos(nullptr, 0, 0, 760, 240, SWP_NOZORDER | SWP_SHOWWINDOW);
     plat::ui::test::PumpUntilIdle();
@@ -597,6 +597,9 @@ TEST_F(PrintDialogOnSim, ReportWindowInBothModes) {
     char code[16] = {};
     report.GetDlgItemText(IDC_REPORT_CODE, code, sizeof code);
     EXPECT_STREQ("79", code);
+    char text[256] = {};
+    report.GetDlgItemText(IDC_REPORT_TEXT, text, sizeof text);
+    EXPECT_NE(std::string::npos, std::string(text).find("79")) << text; // the error's text
     coretest::Picture(report.m_hWnd, "report-message");
     report.DestroyWindow();
 }
