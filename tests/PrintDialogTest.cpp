@@ -16,6 +16,7 @@
 #include "editors/common/tests/EditorTestKit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/display/Composition.h"
 #include "tests/QueueFixture.h"
 
 #include <gtest/gtest.h>
@@ -600,6 +601,24 @@ TEST_F(PrintDialogOnSim, ReportWindowInBothModes) {
     char text[256] = {};
     report.GetDlgItemText(IDC_REPORT_TEXT, text, sizeof text);
     EXPECT_NE(std::string::npos, std::string(text).find("79")) << text; // the error's text
+    // The labels lie on the window's grey, right of their text as well.
+    report.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    plat::ui::test::PumpUntilIdle();
+    plat::ui::PictureCopy picture;
+    ASSERT_TRUE(plat::ui::CopyPicture(report.m_hWnd, 0, &picture));
+    for (int id : {IDC_REPORT_LABEL1, IDC_REPORT_LABEL2}) {
+        CRect label;
+        report.GetDlgItem(id)->GetWindowRect(&label);
+        report.ScreenToClient(&label);
+        CRect window, client;
+        report.GetWindowRect(&window);
+        report.GetClientRect(&client);
+        report.ClientToScreen(&client);
+        const int x = label.right - 2 + client.left - window.left;
+        const int y = label.top + 1 + client.top - window.top;
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height);
+        EXPECT_EQ(0xDCDCDCu, picture.pixels[static_cast<size_t>(y * picture.width + x)]) << id;
+    }
     coretest::Picture(report.m_hWnd, "report-message");
     report.DestroyWindow();
 }

@@ -17,11 +17,13 @@ IMPLEMENT_DYNAMIC(CReportDlg, CGInfoDlgEx)
 BEGIN_MESSAGE_MAP(CReportDlg, CGInfoDlgEx)
 ON_WM_PAINT()
 ON_WM_DESTROY()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr UINT kListId = 1300;
+constexpr COLORREF kBackground = RGB(220, 220, 220);
 
 struct Column {
     UINT title;
@@ -43,7 +45,8 @@ CReportDlg::CReportDlg(CWnd *parent, std::string programFolder, const CERMan *er
 CReportDlg::~CReportDlg() = default;
 
 BOOL CReportDlg::OnInitDialog() {
-    SetBkColor(RGB(220, 220, 220));
+    SetBkColor(kBackground);
+    m_background.CreateSolidBrush(kBackground);
     CGInfoDlgEx::OnInitDialog();
     m_font.CreatePointFont(100, "Arial");
     SetFont(&m_font);
@@ -204,6 +207,17 @@ void CReportDlg::Layout() {
         m_list->MoveWindow(ListRect());
         FitColumns();
     }
+}
+
+// The labels of the message's code and time lie on the window's grey; the read-outs beside them
+// keep their fields.
+HBRUSH CReportDlg::OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor) {
+    const int id = wnd ? wnd->GetDlgCtrlID() : 0;
+    if ((id == IDC_REPORT_LABEL1 || id == IDC_REPORT_LABEL2) && m_background.GetSafeHandle()) {
+        dc->SetBkColor(kBackground);
+        return static_cast<HBRUSH>(m_background.GetSafeHandle());
+    }
+    return CGInfoDlgEx::OnCtlColor(dc, wnd, ctlColor);
 }
 
 void CReportDlg::OnPaint() {

@@ -37,6 +37,7 @@ public:
 protected:
     afx_msg void OnPaint();
     afx_msg void OnDestroy();
+    afx_msg HBRUSH OnCtlColor(CDC *dc, CWnd *wnd, UINT ctlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<CListCtrl> m_list;
     CQZHeaderCtrlEx m_header;
     CFont m_font;
+    CBrush m_background;
     const zira::MessageRecord *m_message = nullptr;
     bool m_full = false;
     int m_mode = 0;
