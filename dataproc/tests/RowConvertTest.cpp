@@ -108,6 +108,18 @@ TEST(RowConvert, TheWordConverterPutsEveryNozzleBitWhereTheCardExpectsIt) {
             if (c.bits <= 2) {
                 EXPECT_NEAR(InkWeighted(ink, weights), whole, 1e-3);
             }
+            // The same lines each in a buffer of its own, just as long, converted where they lie.
+            std::vector<std::vector<BYTE>> apart;
+            std::vector<const BYTE *> rows;
+            for (int k = 0; k < c.lines; ++k)
+                apart.emplace_back(lines.begin() + k * lineBytes,
+                                   lines.begin() + (k + 1) * lineBytes);
+            for (const auto &line : apart)
+                rows.push_back(line.data());
+            std::vector<BYTE> inPlace(out.size(), 0xEE);
+            ConvertWords(job, rows.data(), lineBytes, c.lines, c.forward, c.reverse, inPlace.data(),
+                         stride, ColumnRange{&first, &last}, scratch);
+            EXPECT_TRUE(inPlace == out) << "lines read where they lie";
         }
 }
 
