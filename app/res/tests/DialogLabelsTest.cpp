@@ -41,10 +41,10 @@ std::string Core(std::string text) {
 // Numbered parts of the machine: their number is what tells them apart.
 const std::set<std::string> kNumberedParts = {"喷头"};
 
-// Words that may carry their number glued on, each for its reason: the heads and the two UV lamps
-// are numbered on the machine itself, and the step test's colour boxes are named by the channel
-// number until the program gives them the ink's name.
-const std::vector<std::string> kGluedNumberWords = {"喷头", "灯", "颜色"};
+// Words that may carry their number glued on, each for its reason: the heads, the two UV lamps
+// and the board's inputs are numbered on the machine itself, and the step test's colour boxes
+// are named by the channel number until the program gives them the ink's name.
+const std::vector<std::string> kGluedNumberWords = {"喷头", "灯", "输入", "颜色"};
 
 // A Chinese word with a number glued to its end ("每毫米步数2", "速度1") is a second or numbered
 // copy of a field whose label does not say what sets it apart. A number inside a word ("第1组",
