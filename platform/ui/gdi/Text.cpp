@@ -220,12 +220,19 @@ void Wrap(const LOGFONT &font, const std::string &para, int width, std::vector<s
     const std::vector<size_t> breaks = BreakPoints(para);
     size_t start = 0;
     while (start < para.size()) {
-        size_t cut = std::string::npos;
-        for (size_t b : breaks) {
-            if (b <= start) continue;
-            const bool fits = Extent(font, para.substr(start, b - start)) <= width;
-            if (fits || cut == std::string::npos) cut = b;
-            if (!fits) break;
+        // The farthest break whose line fits, found by halving (a longer line is never narrower);
+        // the first break when even that line does not fit.
+        auto lo = std::upper_bound(breaks.begin(), breaks.end(), start);
+        auto hi = breaks.end();
+        size_t cut = *lo;
+        while (lo < hi) {
+            const auto mid = lo + (hi - lo) / 2;
+            if (Extent(font, para.substr(start, *mid - start)) <= width) {
+                cut = *mid;
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
         }
         out.push_back(para.substr(start, cut - start));
         start = cut;
