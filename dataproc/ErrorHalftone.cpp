@@ -143,6 +143,29 @@ void CErrorHalftone::RunPlane(Plane &plane, const BYTE *src, BYTE *out, unsigned
 // subtracted afterwards (a dot is a multiple of 16, so the shift stays exact). Dark pixels, the
 // bulk of most images, have a loop of their own without the distance state; the errors for the
 // row below are spread after the row, in a loop without a chain.
+namespace {
+
+// Hands the light stretch at c to the vector loop: the pixels it did, with the noise taken and
+// the chain's state carried past them, or 0 when the stretch is too short for it.
+template <bool Forward>
+inline ptrdiff_t LightVectorStretch(const tarnix::HalftoneLightRow &light, ptrdiff_t c,
+                                    ptrdiff_t end, const INT32 *&noise, INT32 &aheadNet, INT32 &sq,
+                                    INT32 &inc, INT32 &vinc) {
+    tarnix::HalftoneLightCarry carry{aheadNet, sq, inc, vinc};
+    const ptrdiff_t done =
+        tarnix::HalftoneLightStretch<Forward>(light, c, Forward ? end - c : c - end, noise, carry);
+    if (done != 0) {
+        aheadNet = carry.aheadNet;
+        sq = carry.sq;
+        inc = carry.inc;
+        vinc = carry.vinc;
+        noise += done;
+    }
+    return done;
+}
+
+} // namespace
+
 template <bool Forward, bool Packed>
 void CErrorHalftone::HalftoneRow(const BYTE *src, Plane &plane) const {
     const tag_HALFTONE_LAYOUT &l = *m_pLayout;
@@ -218,21 +241,12 @@ void CErrorHalftone::HalftoneRow(const BYTE *src, Plane &plane) const {
             if (m_lightVectors && v != 0) {
                 if (plain > 0) {
                     --plain;
+                } else if (const ptrdiff_t done = LightVectorStretch<Forward>(
+                               light, c, end, noise, aheadNet, sq, inc, vinc)) {
+                    c += done * kDir;
+                    continue;
                 } else {
-                    tarnix::HalftoneLightCarry carry{aheadNet, sq, inc, vinc};
-                    const ptrdiff_t done = tarnix::HalftoneLightStretch<Forward>(
-                        light, c, Forward ? end - c : c - end, noise, carry);
-                    if (done == 0) {
-                        plain = tarnix::kHalftoneLightShortest - 1;
-                    } else {
-                        aheadNet = carry.aheadNet;
-                        sq = carry.sq;
-                        inc = carry.inc;
-                        vinc = carry.vinc;
-                        c += done * kDir;
-                        noise += done;
-                        continue;
-                    }
+                    plain = tarnix::kHalftoneLightShortest - 1;
                 }
             }
             const INT32 e = aheadNet + (static_cast<INT32>(v) * 65792 + error[c]);
