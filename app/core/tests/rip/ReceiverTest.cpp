@@ -476,10 +476,12 @@ TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
         },
         nullptr);
     ASSERT_TRUE(receiver->Start());
+    // Made before the connection: the receiver gives a request 10 s to arrive, and making 7.5 MB
+    // byte by byte takes seconds under ThreadSanitizer on a loaded computer.
+    const std::string bytes = riptest::Job(riptest::Request(1000, 6000, 2));
     const int job = Connect();
     // The sender's send fails once the receiver has stopped.
-    JoinedThread rip([job] { Send(job, riptest::Job(riptest::Request(1000, 6000, 2))); },
-                     [&] { receiver->Stop(); });
+    JoinedThread rip([job, &bytes] { Send(job, bytes); }, [&] { receiver->Stop(); });
     std::atomic_ref<UINT64> written(receiver->Spool().Header()->bytesWritten);
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (written.load() < SPOOL_RING_SIZE && std::chrono::steady_clock::now() < end)
