@@ -175,12 +175,16 @@ protected:
         return run;
     }
 
-    // Waits for the ready state; the receiver's port.
+    // Waits for the ready state; the receiver's port. 0 at once when ZIRA ended or its printer
+    // was not initialised (its receiver then takes no connection).
     static int ReadyPort(ProgramRun &zira) {
-        if (!WaitFor([&] { return Has(zira, "ZIRA: receiving jobs on port "); })) return 0;
+        const std::string line = "ZIRA: receiving jobs on port ";
+        WaitFor([&] {
+            return Has(zira, line) || Has(zira, "ZIRA: printer not initialised") || !zira.Running();
+        });
         const std::string output = zira.Output();
-        const size_t at = output.find("ZIRA: receiving jobs on port ");
-        return std::atoi(output.c_str() + at + std::strlen("ZIRA: receiving jobs on port "));
+        const size_t at = output.find(line);
+        return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + line.size());
     }
 
     // A raster print file at the default machine's resolutions: a square in every colour.
@@ -420,7 +424,7 @@ TEST_F(ZiraJobs, TheBusStartsZiraForARipAndASecondStartRaisesIt) {
 TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     auto zira = StartZira("zira");
     const int port = ReadyPort(*zira);
-    ASSERT_GT(port, 0) << zira->Output();
+    ASSERT_GT(port, 0) << Seen(*zira);
 
     const std::string small = Raster("small.prt", 64, 64);
     ASSERT_EQ(0, Send(port, small));
@@ -488,8 +492,8 @@ TEST_F(ZiraJobs, AClassOfTwoZirasUnderAPrintServerPrintsEachJobOnce) {
     auto one = StartZira("zira");
     ProgramRun two("ZIRA", {}, second, m_folder / "zira2.out");
     const int ports[] = {ReadyPort(*one), ReadyPort(two)};
-    ASSERT_GT(ports[0], 0) << one->Output();
-    ASSERT_GT(ports[1], 0) << two.Output();
+    ASSERT_GT(ports[0], 0) << Seen(*one);
+    ASSERT_GT(ports[1], 0) << Seen(two);
 
     // The server runs its backends as the user lp: its folder is open to it.
     const std::string cups = m_folder / "cups";
@@ -594,7 +598,7 @@ TEST_F(ZiraJobs, ThePrintScreenShowsAFolderOfThumbnailsAndTheStatusOfAPrint) {
                            ".pvw2");
     auto zira = StartZira("zira");
     const int port = ReadyPort(*zira);
-    ASSERT_GT(port, 0) << zira->Output();
+    ASSERT_GT(port, 0) << Seen(*zira);
     const unsigned long main = MainWindow(zira->Pid());
     ASSERT_NE(0ul, main);
     ASSERT_TRUE(WaitFor([&] {
@@ -634,7 +638,7 @@ TEST_F(ZiraJobs, ThePrintDialogOfAThumbnailAndTheJobListDuringItsPrint) {
         return TempFolder::Read(records).find(raster, recordsBefore) != std::string::npos;
     };
     auto zira = StartZira("zira");
-    ASSERT_GT(ReadyPort(*zira), 0) << zira->Output();
+    ASSERT_GT(ReadyPort(*zira), 0) << Seen(*zira);
     const unsigned long main = MainWindow(zira->Pid());
     ASSERT_NE(0ul, main);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(raster + ".pvw2"); }));
@@ -717,7 +721,7 @@ TEST_F(ZiraJobs, TwoSessionsReceiveAtOnceAndEachPrintsItsOwnJob) {
     }
     for (Session &s : sessions) {
         s.port = ReadyPort(*s.zira);
-        ASSERT_GT(s.port, 0) << s.zira->Output();
+        ASSERT_GT(s.port, 0) << Seen(*s.zira);
         ASSERT_TRUE(std::filesystem::exists(s.home + "/run/zira/#TAM_JO_SPOOL#.shm"));
     }
     const std::string first = Raster("first.prt", 64, 64);
@@ -769,7 +773,7 @@ TEST_F(ZiraJobs, AReadOnlyProgramFolderKeepsWhatZiraWritesInTheUsersDataFolder) 
                                  (program / "ZIRA").string()},
         environment, m_folder / "zira.out");
     const int port = ReadyPort(*zira);
-    ASSERT_GT(port, 0) << zira->Output();
+    ASSERT_GT(port, 0) << Seen(*zira);
     const std::string data = m_folder / "data/VEK";
     EXPECT_EQ(TempFolder::Read(program / "sysparam.cfg"), TempFolder::Read(data + "/sysparam.cfg"));
 
@@ -841,7 +845,7 @@ TEST_F(ZiraSignals, ASignalWhileIdleEndsZiraThroughItsExitWork) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         std::filesystem::remove(m_folder / "data/VEK/QZUSAGE.dat");
         auto zira = StartZira(signal == SIGTERM ? "term" : "int");
-        ASSERT_GT(ReadyPort(*zira), 0) << zira->Output();
+        ASSERT_GT(ReadyPort(*zira), 0) << Seen(*zira);
         EXPECT_FALSE(SharedMemoryLeft().empty())
             << "the receiver's spool is not where it is looked for";
         EXPECT_EQ(std::optional<int>(0), EndBy(*zira, signal)) << Seen(*zira);
@@ -859,7 +863,7 @@ TEST_F(ZiraSignals, SigtermWhileAJobPrintsStopsItAndKeepsItsResumePoint) {
     BrowseAtStart(m_folder / "jobs");
     const std::string raster = Raster("jobs/long.prt", 720, 6000);
     auto zira = StartZira("zira");
-    ASSERT_GT(ReadyPort(*zira), 0) << zira->Output();
+    ASSERT_GT(ReadyPort(*zira), 0) << Seen(*zira);
     const unsigned long main = MainWindow(zira->Pid());
     ASSERT_NE(0ul, main);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(raster + ".pvw2"); }));
