@@ -53,13 +53,15 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 constexpr std::chrono::seconds kLimit(180);
 // The user ZIRA runs as where a test needs one other than the test's own.
 constexpr uid_t kUser = 65534;
-// Machine time in the program and the simulated printer alike, twice as fast as real time. The
-// start's origin search looks at the zero switches every 10 ms of machine time; a sanitizer-built
-// ZIRA on a loaded computer looks late, and each real millisecond late carries the carriage as
-// far as the clock's scale says. At four times real time a look 90 ms late missed the carriage's
-// switch (the start ended with the origin not found); at twice it may be 175 ms late. The tests
-// take hardly longer: under the sanitizers they wait for the processor more than for the clock.
-const char *const kTimeScale = "2";
+// Machine time in the program and the simulated printer alike: real time, as ZIRA's other program
+// tests run it. The start's origin search looks at the zero switches every 10 ms of machine time;
+// a sanitizer-built ZIRA on a loaded computer looks late, and each real millisecond late carries
+// the carriage as far as the clock's scale says, while the carriage's switch holds it for 0.35 s
+// of machine time. At four times real time a look 90 ms late missed it (the start ended with the
+// origin not found), and at twice real time, 175 ms late, it still did once at load 27-35. In
+// real time a look may be 350 ms late. The tests take about a quarter longer (the machine's moves
+// and the jobs' sweeps at their own pace).
+const char *const kTimeScale = "1";
 
 bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = kLimit) {
     return programtest::WaitUntil(condition, limit, std::chrono::milliseconds(50));
