@@ -123,7 +123,9 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
 }
 
 BOOL CZIRAApp::StopPrintTask(BOOL stopQueue) {
-    if (!m_unattendedExit && AskQuestion(stopQueue ? 51671 : 51621) != IDYES) return FALSE;
+    if (!m_unattendedExit &&
+        AskQuestion(stopQueue ? IDS_ASK_STOP_QUEUE : IDS_ASK_STOP_TASK) != IDYES)
+        return FALSE;
     m_stopQueue = stopQueue ? 1 : 0;
     m_ktx.StopPrint();
     return TRUE;

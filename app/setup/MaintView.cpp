@@ -3,6 +3,9 @@
 #include "app/core/MachineParameters.h"
 #include "records/PrintParam.h"
 #include "app/res/CalibrationRes.h"
+#include "app/res/SetupInfoRes.h"
+#include "app/res/SetupMotionRes.h"
+#include "app/res/SetupVoltageRes.h"
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ImageResources.h"
 #include "platform/ui/res/ResourceChain.h"
@@ -20,7 +23,10 @@ struct SlotInfo {
     UINT caption;
 };
 // Motion, voltage and temperature, media head, system information.
-constexpr SlotInfo kSlots[4] = {{132, 51618}, {187, 51619}, {277, 51733}, {195, 51620}};
+constexpr SlotInfo kSlots[4] = {{IDD_MOTION_PAGE, IDS_PAGE_MOTION},
+                                {IDD_VOLTAGE_PAGE, IDS_PAGE_VOLTAGE},
+                                {IDD_MEDIA_HEAD_PAGE, IDS_PAGE_MEDIA_HEAD},
+                                {IDD_SYSINFO_PAGE, IDS_PAGE_SYSTEM_INFO}};
 
 std::array<MaintPageMaker, 4> &Makers() {
     static std::array<MaintPageMaker, 4> makers;

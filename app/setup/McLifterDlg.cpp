@@ -33,5 +33,5 @@ BOOL CMcLifterDlg::OnInitDialog() {
 BOOL CMcLifterDlg::Move(int sign) {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
     return zira::RunGuardedOperation(
-        m_device, zira::MakeOperation(5, 51788, sign < 0 ? -m_amount : m_amount));
+        m_device, zira::MakeOperation(5, IDS_OP_HEIGHT_MOVE, sign < 0 ? -m_amount : m_amount));
 }

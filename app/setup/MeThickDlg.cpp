@@ -112,7 +112,7 @@ void CMeThickDlg::MoveMediaToDetector() {
 BOOL CMeThickDlg::Measure() {
     if (GetSafeHwnd() && !UpdateData(TRUE)) return FALSE;
     if (m_desk.AskQuestion(IDS_ASK_HEIGHT_HOME) == IDYES &&
-        !zira::RunGuardedOperation(m_device, zira::MakeOperation(2, 51748)))
+        !zira::RunGuardedOperation(m_device, zira::MakeOperation(2, IDS_OP_HEIGHT_ZERO)))
         return FALSE;
     const int kind = m_params.MachineKind();
     CKTX &ktx = m_device.PrintManager();
@@ -142,7 +142,8 @@ BOOL CMeThickDlg::MeasureSteps() {
     p.detectorDistance = m_detectHeight;
     if (live) live->detectorDistance = m_detectHeight;
     zira::DeviceOperationResult r;
-    if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(1, 51746), &r)) return FALSE;
+    if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(1, IDS_OP_DETECT), &r))
+        return FALSE;
     const tag_Printer_Info *info = m_device.PrintManager().GetCurPrinterInfo();
     if (r.stopFlag || r.result < 0 || !info || !(p.headHeightStepsPerMm > 0.1f)) return FALSE;
     const bool second = (p.axisFlags & ktx::kAxisAltHeadHeightScale) != 0;
@@ -156,5 +157,5 @@ BOOL CMeThickDlg::MeasureSteps() {
     if (GetSafeHwnd()) UpdateData(FALSE);
     p.mediaThickness = height;
     if (live) live->mediaThickness = height;
-    return zira::RunGuardedOperation(m_device, zira::MakeOperation(3, 51747));
+    return zira::RunGuardedOperation(m_device, zira::MakeOperation(3, IDS_OP_PRINT_HEIGHT));
 }

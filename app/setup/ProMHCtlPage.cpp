@@ -220,11 +220,11 @@ BOOL CProMHCtlPage::Apply() {
 
 BOOL CProMHCtlPage::MoveToHeight() {
     if (!Apply()) return FALSE;
-    return zira::RunGuardedOperation(m_device, zira::MakeOperation(3, 51747));
+    return zira::RunGuardedOperation(m_device, zira::MakeOperation(3, IDS_OP_PRINT_HEIGHT));
 }
 
 BOOL CProMHCtlPage::GoHome() {
-    return zira::RunGuardedOperation(m_device, zira::MakeOperation(2, 51748));
+    return zira::RunGuardedOperation(m_device, zira::MakeOperation(2, IDS_OP_HEIGHT_ZERO));
 }
 
 BOOL CProMHCtlPage::ToggleDetector() {
@@ -253,11 +253,13 @@ BOOL CProMHCtlPage::DetectHeight() {
         height = std::max(height, kMinDetectionMove);
         SetParamWord<FLOAT>(p, kDetectorDistance, height);
         if (live) SetParamWord<FLOAT>(*live, kDetectorDistance, height);
-        if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(5, 51788, height), &r) ||
+        if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(5, IDS_OP_HEIGHT_MOVE, height),
+                                       &r) ||
             r.stopFlag)
             return FALSE;
     }
-    if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(1, 51746), &r)) return FALSE;
+    if (!zira::RunGuardedOperation(m_device, zira::MakeOperation(1, IDS_OP_DETECT), &r))
+        return FALSE;
     const double steps = Shown(IDC_MH_STEPS);
     const tag_Printer_Info *info = m_device.PrintManager().GetCurPrinterInfo();
     if (r.stopFlag || r.result < 0 || !info || !(steps > 0.1)) return FALSE;
@@ -272,7 +274,7 @@ BOOL CProMHCtlPage::DetectHeight() {
     SetHeadHeight(height);
     m_lastBits = 0xFFFFFFFFu;
     m_lastPosition = 0;
-    zira::RunGuardedOperation(m_device, zira::MakeOperation(3, 51747));
+    zira::RunGuardedOperation(m_device, zira::MakeOperation(3, IDS_OP_PRINT_HEIGHT));
     return TRUE;
 }
 
