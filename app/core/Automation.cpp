@@ -19,16 +19,6 @@
 
 namespace zira {
 
-namespace {
-
-bool IsRicohFamily(INT32 headType) {
-    for (INT32 t : {10, 14, 16, 17, 18, 22})
-        if (headType == t) return true;
-    return false;
-}
-
-} // namespace
-
 BOOL COKLANDlgAutoProxy::StartPrint(const std::string &) {
     if (!m_app) return FALSE;
     // The RIP fills the session's spool itself: the job has no spool of the application's.
@@ -64,7 +54,7 @@ BOOL COKLANDlgAutoProxy::PopupOptUI(INT32 what) {
                                         : "Failed to load PrintHead Waveform.   ");
         return loaded;
     }
-    if (IsRicohFamily(headType) && what == 3) {
+    if (heads::Of(headType).automationWaveReload && what == 3) {
         if (!m_app || !AfxGetMainWnd()) return FALSE;
         if (!m_app->ReloadHeadWaveform()) {
             m_app->ShowStatusMessage(1, 1, "Failed to load Ricoh PrintHead Waveform.");

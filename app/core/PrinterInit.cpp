@@ -6,33 +6,9 @@
 #include "app/core/LoginMark.h"
 #include "app/res/TextIds.h"
 #include "records/PrinterInfo.h"
+#include "records/heads/HeadTypes.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-
-namespace {
-
-// Head types whose waveform the application hands to the print manager itself. Type 24 is one
-// of them although the voltage page treats it as a head without a waveform file: its start needs
-// the file's waveform block, while on the page its heads are set through the ink configuration.
-bool LoadsWaveform(INT32 type) {
-    switch (type) {
-    case 10:
-    case 14:
-    case 16:
-    case 17:
-    case 18:
-    case 23:
-    case 24:
-    case 26:
-    case 28:
-    case 29:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 int CZIRAApp::InitErrorNumber(int r) {
     // Head voltages the operator did not confirm have a text of their own; the other failures
@@ -54,7 +30,7 @@ int CZIRAApp::InitPrinterDevice(int flag) {
     // The login mark of the device block.
     SetLoginMark(zira::BuildLoginMark(m_deviceBlock));
     // The heads' waveform and the grey mode, for heads whose waveform the application loads.
-    if (LoadsWaveform(m_param.headType)) {
+    if (heads::Of(m_param.headType).waveformAtStart) {
         if (!ReloadHeadWaveform(m_waveFilePath)) return zira::kInitWaveformNotLoaded;
         if (tag_PRINT_PARAM *live = m_ktx.GetCurrentParameter())
             live->ricohWave = m_param.ricohWave;

@@ -31,7 +31,8 @@ constexpr COLORREF kHeadNumberColour = 0x64DCDC;
 constexpr COLORREF kValueColour = 0xC80A0A;
 constexpr COLORREF kSelectedFill = 0xFFC8C8;
 constexpr COLORREF kWhite = RGB(255, 255, 255); // the display's background
-constexpr FLOAT kType15Low = 24.0f, kType15High = 28.0f;
+// The window of the first two voltages a type marks (stateMarksWindow), V.
+constexpr FLOAT kWindowLow = 24.0f, kWindowHigh = 28.0f;
 
 bool IsSerialType(int type) {
     return heads::Of(type).stateShowsSerial;
@@ -62,19 +63,19 @@ FLOAT Reading(const tag_Printer_Info &info, Readings set, int channel) {
 FLOAT HeadVoltage(const tag_Printer_Info &info, int type, int perHead, int volts, int c, int i) {
     const auto first = [&](int k) { return Reading(info, Readings::Voltages, c + k); };
     const auto second = [&](int k) { return Reading(info, Readings::SecondVoltages, c + k); };
-    switch (type) {
-    case 13:
+    switch (heads::Of(type).stateVoltages) {
+    case heads::StateVoltages::kKmPairs:
         return i == 0 ? first(0) : i == 1 ? first(2) : i < 6 ? second(i - 2) : 0.0f;
-    case 2:
-    case 3:
+    case heads::StateVoltages::kInterleaved:
         return i < 4 ? (i % 2 ? second(i / 2) : first(i / 2)) : 0.0f;
-    case 14:
+    case heads::StateVoltages::kEveryFourth:
         return first(4 * i);
-    case 15:
+    case heads::StateVoltages::kSummed:
         return first(8 * i) + second(8 * i);
-    default:
-        return first(volts > 0 ? i * (perHead / volts) : 0);
+    case heads::StateVoltages::kSpread:
+        break;
     }
+    return first(volts > 0 ? i * (perHead / volts) : 0);
 }
 
 } // namespace
@@ -197,18 +198,19 @@ int CQzVTStateCtrl::SetLayout(int headType, int selector, tag_Printer_Info *info
 void CQzVTStateCtrl::RefreshValues(const tag_Printer_Info *) {
     if (m_info) {
         const tag_Printer_Info &info = *m_info;
+        const heads::HeadTypeDesc &type = heads::Of(m_type);
         for (int h = 0; h < kMaxHeads; ++h) {
             Head &head = m_heads[h];
             if (!head.present) continue;
             const int c = h * m_perHead;
             for (int i = 0; i < m_temps; ++i)
                 head.temps[i] =
-                    Reading(info, Readings::Temperatures, m_type == 22 || m_type == 25 ? h : c + i);
+                    Reading(info, Readings::Temperatures, type.stateTempByHead ? h : c + i);
             for (int i = 0; i < m_volts; ++i) {
                 FLOAT v = HeadVoltage(info, m_type, m_perHead, m_volts, c, i);
-                if (m_type == 15 && i < 2) {
-                    head.mark[i] = v > kType15High ? 1 : v < kType15Low ? 2 : 0;
-                    v = std::clamp(v, kType15Low, kType15High);
+                if (type.stateMarksWindow && i < 2) {
+                    head.mark[i] = v > kWindowHigh ? 1 : v < kWindowLow ? 2 : 0;
+                    v = std::clamp(v, kWindowLow, kWindowHigh);
                 }
                 head.volts[i] = v;
             }
@@ -394,7 +396,7 @@ void CQzVTStateCtrl::OnLButtonDown(UINT, CPoint point) {
 CString CQzVTStateCtrl::HeadInfoText(int head) const {
     if (!m_info || head < 0 || head >= kMaxHeads || !m_heads[head].present || ShowsSerial())
         return CString();
-    const int d = m_type == 16 ? head / 2 : head;
+    const int d = head / std::max(1, heads::Of(m_type).stateHeadsPerDriver);
     if (d >= ktx::kMaxDrivers) return CString();
     const tag_Printer_Info &info = *m_info;
     char text[128];

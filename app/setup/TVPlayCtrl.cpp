@@ -180,7 +180,7 @@ void CTVPlayCtrl::StoreValues() {
     for (int i = 0; i < m_count; ++i) {
         const int c = m_heads[i] * m_perHead;
         const auto &v = m_values[i];
-        if (m_type == 13) {
+        if (heads::Of(m_type).voltage == heads::VoltageFamily::kKm) {
             SetWordFloat(m_block, kV1Word + c, v[0]);
             SetWordFloat(m_block, kV1Word + c + 1, v[0]);
             SetWordFloat(m_block, kV1Word + c + 2, v[1]);
@@ -266,7 +266,9 @@ CSize CTVPlayCtrl::GetPreferredSize() const {
 int CTVPlayCtrl::ApplyHeadSN(int column, const char *serial) {
     if (column < 0 || column >= m_count || !serial) return 0;
     const int length = static_cast<int>(std::strlen(serial));
-    const int need = m_type == 29 ? 38 : 24;
+    const heads::SerialVoltages layout = heads::Of(m_type).serialVoltages;
+    const bool sixPairs = layout == heads::SerialVoltages::kSixPairs;
+    const int need = sixPairs ? 38 : 24;
     if (length < need) {
         AfxMessageBox("SN too short", MB_OK);
         return 0;
@@ -276,11 +278,11 @@ int CTVPlayCtrl::ApplyHeadSN(int column, const char *serial) {
         const int b = Pair(serial, pos);
         return b >= 1 && b <= top ? b : -1;
     };
-    if (m_type == 28 || m_type == 29) {
-        const int pairs28[8] = {1, 3, 5, 7, 9, 11, 13, 15};
-        const int pairs29[6] = {5, 11, 17, 23, 29, 35};
-        const int *pos = m_type == 28 ? pairs28 : pairs29;
-        const int n = m_type == 28 ? 8 : 6;
+    if (layout != heads::SerialVoltages::kTwoPairs) {
+        const int eightPairs[8] = {1, 3, 5, 7, 9, 11, 13, 15};
+        const int sixPairsAt[6] = {5, 11, 17, 23, 29, 35};
+        const int *pos = sixPairs ? sixPairsAt : eightPairs;
+        const int n = sixPairs ? 6 : 8;
         FLOAT volts[8] = {};
         int good = 0;
         for (int i = 0; i < n; ++i) {
@@ -290,7 +292,7 @@ int CTVPlayCtrl::ApplyHeadSN(int column, const char *serial) {
         if (good == n) {
             for (int i = 0; i < n; ++i)
                 v[i] = volts[i];
-        } else if (m_type == 29 && good == 2) {
+        } else if (sixPairs && good == 2) {
             for (int i = 0; i < 5; ++i)
                 v[i] = volts[0];
             v[5] = volts[1];

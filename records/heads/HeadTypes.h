@@ -72,6 +72,25 @@ enum class EditorRowOrder {
     kFixed,     // the listed order, never reversed, colours not offset along Y
 };
 
+// How the voltage state display takes voltage i of a head whose first channel is c from the two
+// sets of voltages the boards report (first: the printer information's second per-channel set,
+// second: its third).
+enum class StateVoltages {
+    kSpread,      // first at c + i x (channels per head / voltages per head)
+    kKmPairs,     // first at c and c + 2, then second at c + i - 2, six at most
+    kInterleaved, // even i from first, odd i from second, at c + i / 2, four at most
+    kEveryFourth, // first at c + 4 i
+    kSummed,      // first plus second at c + 8 i
+};
+
+// The head voltages the voltage page takes from a head's serial number: where their character
+// pairs stand and how long the number must be.
+enum class SerialVoltages {
+    kTwoPairs,   // two pairs at 17 and 19 of 24 characters or more, and the third from character 21
+    kEightPairs, // eight pairs at 1, 3, .. 15 of 24 characters or more
+    kSixPairs,   // six pairs at 5, 11, .. 35 of 38 characters or more; two read give 5 + 1
+};
+
 // The voltage page's rows per head beyond the set voltages (which are the gray column) and the
 // label groups of its rows.
 struct VoltageLayout {
@@ -162,6 +181,20 @@ struct HeadTypeDesc {
     bool stateOneSplit = false;    // one split per head in the voltage state display
     bool stateShowsSerial = false; // the voltage state display shows the boards' serial readings
     EditorRowOrder editorRowOrder = EditorRowOrder::kListed;
+    // The application hands the print manager the type's waveform at the printer's start (also
+    // a type whose heads the voltage page sets through the ink configuration: its start needs the
+    // file's waveform block all the same).
+    bool waveformAtStart = false;
+    // The automation service's waveform update reloads the head waveform file.
+    bool automationWaveReload = false;
+    // The voltage state display: a head's voltages, its temperature read at the head's index
+    // instead of its channels, its first two voltages marked outside their window, and the heads
+    // that share one board's information entry.
+    StateVoltages stateVoltages = StateVoltages::kSpread;
+    bool stateTempByHead = false;
+    bool stateMarksWindow = false;
+    INT32 stateHeadsPerDriver = 1;
+    SerialVoltages serialVoltages = SerialVoltages::kTwoPairs;
 
     // An Epson type whose boards take the waveform selection per board.
     constexpr bool EpsonDriverLevel() const {
@@ -196,7 +229,8 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .mcuHeadStates = true,
      .inkConfigAtStart = true,
      .printModeWord = 0x8100005E,
-     .pulseWidthWords = PulseWidthWords::kGrayLevels}, // 2
+     .pulseWidthWords = PulseWidthWords::kGrayLevels,
+     .stateVoltages = StateVoltages::kInterleaved}, // 2
     {.name = "Konica512-Gray",
      .channelsPerHead = 2,
      .grayColumn = 2,
@@ -206,7 +240,8 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .nozzlePitchMm = 1.41,
      .chartPitchMm = 1.41f,
      .printModeWord = 0x8100001C,
-     .outputStatusShift = 4}, // 3
+     .outputStatusShift = 4,
+     .stateVoltages = StateVoltages::kInterleaved}, // 3
     {.name = "Xaar382",
      .channelsPerHead = 1,
      .grayColumn = 1,
@@ -261,7 +296,9 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .stdVoltage = StdVoltage::kNotWritten,
      .skipsVoltageCheck = true,
      .driverVersions = DriverVersions::kRicohG5,
-     .proposedColoursPerHead = 2}, // 10
+     .proposedColoursPerHead = 2,
+     .waveformAtStart = true,
+     .automationWaveReload = true}, // 10
     {.name = "Ricoh-G4",
      .channelsPerHead = 2,
      .grayColumn = 2,
@@ -296,7 +333,8 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .skipsVoltageCheck = true,
      .pulseWidthWords = PulseWidthWords::kKmPair,
      .cleaningSideWait = true,
-     .grayFromFireWave = true}, // 13
+     .grayFromFireWave = true,
+     .stateVoltages = StateVoltages::kKmPairs}, // 13
     {.name = "SG1024",
      .channelsPerHead = 8,
      .grayColumn = 2,
@@ -314,7 +352,10 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .cleansAtHeight = true,
      .cleanReturnsCarriage = true,
      .proposedColoursPerHead = 2,
-     .editorRowOrder = EditorRowOrder::kSgColours}, // 14
+     .editorRowOrder = EditorRowOrder::kSgColours,
+     .waveformAtStart = true,
+     .automationWaveReload = true,
+     .stateVoltages = StateVoltages::kEveryFourth}, // 14
     {.name = "KyJ4A/B",
      .channelsPerHead = 16,
      .grayColumn = 2,
@@ -333,7 +374,9 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .keepsDriversAtStop = true,
      .cleaningChannelsPerHead = 16,
      .stateShowsSerial = true,
-     .editorRowOrder = EditorRowOrder::kFixed}, // 15
+     .editorRowOrder = EditorRowOrder::kFixed,
+     .stateVoltages = StateVoltages::kSummed,
+     .stateMarksWindow = true}, // 15
     {.name = "GMA33",
      .channelsPerHead = 4,
      .grayColumn = 1,
@@ -341,7 +384,10 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .voltageLayout = {1, 2, 0, 0, 4, 6, 0, 4},
      .voltageLimit = 32.0f,
      .waveform = WaveformKind::kDriverFile,
-     .waveformOnVoltagePage = true}, // 16
+     .waveformOnVoltagePage = true,
+     .waveformAtStart = true,
+     .automationWaveReload = true,
+     .stateHeadsPerDriver = 2}, // 16
     {.name = "Samba",
      .channelsPerHead = 32,
      .grayColumn = 1,
@@ -352,7 +398,9 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .slanted = true,
      .waveform = WaveformKind::kDriverFile,
      .waveformOnVoltagePage = true,
-     .editorRowOrder = EditorRowOrder::kSplits}, // 17
+     .editorRowOrder = EditorRowOrder::kSplits,
+     .waveformAtStart = true,
+     .automationWaveReload = true}, // 17
     {.name = "GMA99",
      .channelsPerHead = 4,
      .grayColumn = 1,
@@ -360,7 +408,9 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .rowPositionMm = {3.725, 2.37, 1.355, 0},
      .voltageLayout = {1, 2, 0, 0, 4, 6, 0, 4},
      .voltageLimit = 36.0f,
-     .waveformOnVoltagePage = true}, // 18
+     .waveformOnVoltagePage = true,
+     .waveformAtStart = true,
+     .automationWaveReload = true}, // 18
     {.name = "X2001",
      .channelsPerHead = 4,
      .grayColumn = 32,
@@ -386,7 +436,9 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .voltageLayout = {4, 1, 0, 0, 0, 0, 0, 0},
      .voltageLimit = 80.0f,
      .rowPlacement = RowPlacement::kFromBothEnds,
-     .waveform = WaveformKind::kDriverFile}, // 22
+     .waveform = WaveformKind::kDriverFile,
+     .automationWaveReload = true,
+     .stateTempByHead = true}, // 22
     {.name = "SG600",
      .channelsPerHead = 12,
      .grayColumn = 2,
@@ -395,7 +447,8 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .waveform = WaveformKind::kDriverFile,
      .waveformOnVoltagePage = true,
      .driverWaveFlags = 3,
-     .cleansAtHeight = true}, // 23
+     .cleansAtHeight = true,
+     .waveformAtStart = true}, // 23
     {.name = "KM1024a",
      .channelsPerHead = 4,
      .grayColumn = 4,
@@ -408,7 +461,8 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .alternatingRows = true,
      .waveform = WaveformKind::kDriverFile,
      .waveFileFromPath = true,
-     .startCommand = StartCommand::kGrayLevelTwo}, // 24
+     .startCommand = StartCommand::kGrayLevelTwo,
+     .waveformAtStart = true}, // 24
     {.name = "KJ-XA",
      .channelsPerHead = 1,
      .grayColumn = 1,
@@ -420,7 +474,8 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .kjTable = KjTable::kRows2656,
      .rowPlacement = RowPlacement::kMirrored,
      .startCommand = StartCommand::kMcu20,
-     .stateShowsSerial = true}, // 25
+     .stateShowsSerial = true,
+     .stateTempByHead = true}, // 25
     {.name = "E1440",
      .channelsPerHead = 8,
      .grayColumn = 4,
@@ -430,7 +485,8 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .epsonWave = EpsonWave::kRegime,
      .waveformOnVoltagePage = true,
      .epwFile = "qzphwave.epw",
-     .noMcuTemperatures = true}, // 26
+     .noMcuTemperatures = true,
+     .waveformAtStart = true}, // 26
     {.name = "E1600",
      .channelsPerHead = 4,
      .grayColumn = 2,
@@ -468,7 +524,9 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .driverVersions = DriverVersions::kEpsonBySecondWord,
      .xhotOnRefresh = true,
      .stateExtentFactor = 4,
-     .stateTwoCells = true}, // 28
+     .stateTwoCells = true,
+     .waveformAtStart = true,
+     .serialVoltages = SerialVoltages::kEightPairs}, // 28
     {.channelsPerHead = 8,
      .grayColumn = 6,
      .voltageLayout = {5, 3, 0, 0, 24, 5, 0, 25},
@@ -488,7 +546,9 @@ inline constexpr HeadTypeDesc kHeadTypeTable[kHeadTypes] = {
      .epsonBaseVolts = 6.0f,
      .epsonBoardSetup = EpsonBoardSetup::kRelayFour,
      .driverVersions = DriverVersions::kEpsonFixed,
-     .stateOneSplit = true}, // 29
+     .stateOneSplit = true,
+     .waveformAtStart = true,
+     .serialVoltages = SerialVoltages::kSixPairs}, // 29
     {.channelsPerHead = 4,
      .grayColumn = 4,
      .voltageLayout = {4, 1, 0, 0, 1, 5, 0, 0},

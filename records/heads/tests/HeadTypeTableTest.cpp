@@ -295,6 +295,54 @@ std::vector<Pinned> Properties() {
              if (t == 15) return D(EditorRowOrder::kFixed);
              return D(EditorRowOrder::kListed);
          }},
+        {"waveformAtStart", [](int t) { return D(Of(t).waveformAtStart); },
+         [](int t) {
+             switch (t) {
+             case 10:
+             case 14:
+             case 16:
+             case 17:
+             case 18:
+             case 23:
+             case 24:
+             case 26:
+             case 28:
+             case 29:
+                 return 1.0;
+             default:
+                 return 0.0;
+             }
+         }},
+        {"automationWaveReload", [](int t) { return D(Of(t).automationWaveReload); },
+         [](int t) { return D(t == 10 || t == 14 || t == 16 || t == 17 || t == 18 || t == 22); }},
+        {"stateVoltages", [](int t) { return D(Of(t).stateVoltages); },
+         [](int t) {
+             switch (t) {
+             case 13:
+                 return D(StateVoltages::kKmPairs);
+             case 2:
+             case 3:
+                 return D(StateVoltages::kInterleaved);
+             case 14:
+                 return D(StateVoltages::kEveryFourth);
+             case 15:
+                 return D(StateVoltages::kSummed);
+             default:
+                 return D(StateVoltages::kSpread);
+             }
+         }},
+        {"stateTempByHead", [](int t) { return D(Of(t).stateTempByHead); },
+         [](int t) { return D(t == 22 || t == 25); }},
+        {"stateMarksWindow", [](int t) { return D(Of(t).stateMarksWindow); },
+         [](int t) { return D(t == 15); }},
+        {"stateHeadsPerDriver", [](int t) { return double(Of(t).stateHeadsPerDriver); },
+         [](int t) { return t == 16 ? 2.0 : 1.0; }},
+        {"serialVoltages", [](int t) { return D(Of(t).serialVoltages); },
+         [](int t) {
+             return D(t == 28   ? SerialVoltages::kEightPairs
+                      : t == 29 ? SerialVoltages::kSixPairs
+                                : SerialVoltages::kTwoPairs);
+         }},
         {"epwFile",
          [](int t) { return double(Of(t).epwFile ? std::string(Of(t).epwFile).size() : 0); },
          [](int t) {
