@@ -218,9 +218,9 @@ struct tag_PRINT_PARAM {
     INT32 mainCardType;     // 57716: 8 = single-Y drive with mechanical origin
     INT32 inkChannelsShown; // 57720: application
     // 57724..57747: the cleaning mechanism's special axes 4 (scraper lifter) and 3 (UV shade).
-    FLOAT specialAxis4Speed; // 57724: mm/s
-    FLOAT specialAxis4Scale; // 57728: steps per mm
-    BYTE application57732[4];
+    FLOAT specialAxis4Speed;    // 57724: mm/s
+    FLOAT specialAxis4Scale;    // 57728: steps per mm
+    FLOAT purgeInkStackRange;   // 57732: application: mm, the OEM settings' purge ink stack range
     FLOAT purgeHeight;          // 57736: mm, special axis 4's height for the purge
     INT32 specialAxis3Speed;    // 57740: pulses per second, as stored
     INT32 specialAxis3Distance; // 57744: pulses
@@ -446,6 +446,7 @@ ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, mainCardType, 57716);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, grayFireFrequency, 57748);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis4Speed, 57724);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis4Scale, 57728);
+ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, purgeInkStackRange, 57732);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, purgeHeight, 57736);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis3Speed, 57740);
 ZIRA_RECORD_OFFSET(tag_PRINT_PARAM, specialAxis3Distance, 57744);

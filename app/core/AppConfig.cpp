@@ -16,6 +16,7 @@
 #include "platform/Path.h"
 #include "records/heads/HeadTypes.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -105,7 +106,7 @@ void CZIRAApp::ApplyOemOverrides(tag_PRINT_PARAM &p) {
     p.specialAxis4Scale = static_cast<FLOAT>(n(oem::kClnLifterPlsFactor));
     p.specialAxis3Speed = n(oem::kUVShadePlateSpd);
     p.specialAxis3Distance = n(oem::kUVShadePlatePluseLength);
-    PutAt(p, 57732, static_cast<FLOAT>(n(oem::kPurgeInkSatckRange)) / 10);
+    p.purgeInkStackRange = static_cast<FLOAT>(n(oem::kPurgeInkSatckRange)) / 10;
     p.specialAxisSpeed[0] = Times(n(oem::kClnSCAcc), p.specialAxis1Scale);
     // The cap lifter's acceleration takes the cap pulse factor as the file gave it; the OEM's
     // factor replaces that only after.
@@ -174,16 +175,18 @@ BOOL CZIRAApp::LoadKmWaveTable() {
         !zira::ReadKmWaveTable(bytes.data(), bytes.size(), m_param.kmFireWave))
         return FALSE;
     // Two 16-bit settings of the table widened into its own words.
-    const BYTE *p = reinterpret_cast<const BYTE *>(&m_param);
-    WORD a, b;
-    std::memcpy(&a, p + 131544, 2);
-    std::memcpy(&b, p + 131580, 2);
-    PutAt(m_param, 131492, UINT32{a});
-    PutAt(m_param, 131496, UINT32{b});
+    BYTE *table = m_param.kmFireWave;
+    for (const zira::KmWaveWidened &w : zira::kKmWaveWidened) {
+        WORD setting;
+        std::memcpy(&setting, table + w.from, sizeof setting);
+        const UINT32 wide = setting;
+        std::memcpy(table + w.to, &wide, sizeof wide);
+    }
     m_kmWaveName = CString("N:") + names.front().c_str();
-    UINT32 grayLevels;
-    std::memcpy(&grayLevels, p + 131524, 4);
-    m_param.grayLevelCount = grayLevels;
+    static_assert(offsetof(tag_PRINT_PARAM, kmFireWave) + zira::kKmWaveGrayLevels ==
+                  ktx::kKmGraySettingsOffset);
+    std::memcpy(&m_param.grayLevelCount, table + zira::kKmWaveGrayLevels,
+                sizeof m_param.grayLevelCount);
     return TRUE;
 }
 
