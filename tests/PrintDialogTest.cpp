@@ -17,6 +17,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/display/Composition.h"
+#include "testsupport/gdi/TextContrastIn.h"
 #include "tests/QueueFixture.h"
 
 #include <gtest/gtest.h>
@@ -623,8 +624,32 @@ TEST_F(PrintDialogOnSim, ReportWindowInBothModes) {
     report.DestroyWindow();
 }
 
+// How well the text of a job list cell reads on the cell's own ground (read at its right end,
+// where short texts leave it bare), in the list's host window as pictured.
+double CellContrast(CWnd &host, CPTListView &view, int row, int column) {
+    plat::ui::test::PumpUntilIdle();
+    plat::ui::PictureCopy picture;
+    if (!plat::ui::CopyPicture(host.m_hWnd, 0, &picture)) return 0.0;
+    RECT cell{LVIR_LABEL, column, 0, 0};
+    ::SendMessage(view.m_hWnd, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                  reinterpret_cast<LPARAM>(&cell));
+    CRect window;
+    host.GetWindowRect(&window);
+    CPoint origin(0, 0);
+    view.ClientToScreen(&origin);
+    OffsetRect(&cell, origin.x - window.left, origin.y - window.top);
+    const auto pixel = [&](int x, int y) -> COLORREF {
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return CLR_INVALID;
+        const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    return plat::test::TextContrastIn(pixel,
+                                      RECT{cell.left, cell.top, cell.right - 1, cell.bottom - 1},
+                                      pixel(cell.right - 3, cell.top + 2));
+}
+
 // The job list with a printing and a waiting row, the printing one paused: the picture
-// "job-list-printing".
+// "job-list-printing". The current row's state colours read on its ground, printing and paused.
 TEST_F(PrintDialogOnSim, TheJobListShowsTheQueue) {
     Start();
     if (HasFatalFailure()) return;
@@ -650,7 +675,9 @@ TEST_F(PrintDialogOnSim, TheJobListShowsTheQueue) {
     ASSERT_TRUE(view->AddTaskItem(first.release()));
     ASSERT_TRUE(view->AddTaskItem(second.release()));
     view->UpdateTaskState(running, 1, 0, 0);
+    EXPECT_GE(CellContrast(host, *view, 0, 1), plat::kLegibleContrast) << "printing";
     view->UpdateTaskState(running, 2, 0, 0);
+    EXPECT_GE(CellContrast(host, *view, 0, 1), plat::kLegibleContrast) << "paused";
     plat::ui::test::PumpUntilIdle();
     EXPECT_EQ(CString("first"), view->CellText(0, 1));
     EXPECT_EQ(CString("2"), view->CellText(1, 0));

@@ -14,6 +14,7 @@
 #include "platform/ui/ctrl/mfc/Menu.h"
 #include "platform/ui/dlgs/FileDialog.h"
 #include "platform/ui/dnd/DropFiles.h"
+#include "platform/ui/gdi/TextContrast.h"
 #include "platform/ui/res/ImageResources.h"
 
 IMPLEMENT_DYNCREATE(CPTListView, CListView)
@@ -299,8 +300,12 @@ void CPTListView::OnCustomDraw(NMHDR *header, LRESULT *result) {
     }
     if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT || !m_queue) return;
     if (static_cast<int>(draw->nmcd.dwItemSpec) != m_queue->CurrentRow()) return;
-    if (m_queue->ClockState() == 1) draw->clrText = RGB(0, 150, 0);
-    if (m_queue->ClockState() == 2) draw->clrText = RGB(225, 100, 0);
+    // Green while printing, orange while paused, each only as light as still reads on the row's
+    // ground: white, or the grey of the row under the mouse (the plain colours gave 3:1 on white).
+    const COLORREF ground = GetSysColor(COLOR_3DLIGHT);
+    if (m_queue->ClockState() == 1) draw->clrText = plat::LegibleTextColour(ground, RGB(0, 150, 0));
+    if (m_queue->ClockState() == 2)
+        draw->clrText = plat::LegibleTextColour(ground, RGB(225, 100, 0));
 }
 
 void CPTListView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
