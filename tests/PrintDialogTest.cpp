@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -210,6 +211,56 @@ TEST_F(PrintDialogOnSim, OkChecksTheAreaAndWritesTheTask) {
         EXPECT_NEAR(2.0f, task.cropTop, 0.01);
         EXPECT_NEAR(14.0f, task.cropBottom, 0.01);
         EXPECT_EQ(app->m_param.yDpi, task.yResolution) << "taken on OK";
+    }
+}
+
+// OK takes the chosen mode's words into the task (the flags word at 8: bits 2 and 3 the UV mode,
+// bit 4 the task's word 2092; the varnish and cure passes at 88 and 92), and a speed level the
+// mode fixes (at 24) is chosen and locked. The words are set at their offsets in the stored record.
+TEST_F(PrintDialogOnSim, OkTakesTheModesWords) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string raster = folder.Raster("mode.prt", 64, 40, 4, 1, 720, 600);
+    CRPrintDialog made(*app, *app, *app, *app);
+    ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+    tag_PRTMODE_PARAM *mode = app->m_prtModeMan.GetCount() ? app->m_prtModeMan.GetAt(0) : nullptr;
+    ASSERT_TRUE(mode);
+    const auto put = [mode](size_t at, INT32 value) {
+        std::memcpy(reinterpret_cast<BYTE *>(mode) + at, &value, sizeof value);
+    };
+    const struct {
+        INT32 flags, level, varnish, cure;
+        UINT32 uvMode, word2092;
+    } cases[] = {{0x1C, 2, 3, 4, 1, 1},
+                 {0x04, 1, 0, 2, 1, 0},
+                 {0x10, 0, 5, 0, 0, 1},
+                 {0x103, 0, 0, 0, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        put(8, c.flags);
+        put(24, c.level);
+        put(88, c.varnish);
+        put(92, c.cure);
+        tag_PRINT_TASKITEM task = *made.Task();
+        task.printMode = mode;
+        AnsweredDialog dialog(*app, *app, *app, *app);
+        dialog.InitFromNewTask(&task);
+        INT_PTR result = 0;
+        editortest::WithDialog(
+            {[&](HWND d) {
+                 if (c.level == 0) return;
+                 EXPECT_EQ(c.level - 1, SendDlgItemMessage(d, IDC_PD_SPEED, CB_GETCURSEL, 0, 0));
+                 EXPECT_TRUE(IsDlgButtonChecked(d, IDC_PD_SPEED_OVERRIDE));
+                 EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_PD_SPEED_OVERRIDE)));
+             },
+             [](HWND d) { plat::ui::test::Click(d, IDOK); }},
+            [&] { result = dialog.DoModal(); });
+        ASSERT_EQ(IDOK, result);
+        EXPECT_EQ(mode, task.printMode);
+        EXPECT_EQ(c.uvMode, task.uvMode);
+        EXPECT_EQ(c.word2092, task.word2092);
+        EXPECT_EQ(UINT32(c.varnish), task.varnishPasses);
+        EXPECT_EQ(UINT32(c.cure), task.curePasses);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/core/AppLog.h"
 #include "app/core/NetPrintThread.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/core/PrtModeWords.h"
+#include "app/core/RecordField.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/RipCallTask.h"
 #include "app/core/RipRasterWait.h"
@@ -30,22 +32,6 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-// Word `index` of the print-mode record, as integer or as float.
-INT32 ModeInt(const tag_PRTMODE_PARAM &mode, size_t index) {
-    INT32 value;
-    std::memcpy(&value, reinterpret_cast<const BYTE *>(&mode) + index * 4, 4);
-    return value;
-}
-FLOAT ModeFloat(const tag_PRTMODE_PARAM &mode, size_t index) {
-    FLOAT value;
-    std::memcpy(&value, reinterpret_cast<const BYTE *>(&mode) + index * 4, 4);
-    return value;
-}
-
-} // namespace
-
 namespace zira {
 
 // A count from a figure of the settings: nothing below 0, and nothing beyond any pass count, so
@@ -59,14 +45,16 @@ UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
                         const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses, UINT32 *curePasses) {
     INT64 v = printerYDpi > 0 ? Count((double(request.yDpi) + 100) / printerYDpi) : 0;
     if (mode) {
-        const INT64 m = (request.xDpi > 500 && ModeInt(*mode, 16) != 0) ? 2 : 1;
-        if (ModeInt(*mode, 3) == 0) {
-            v = Count(double(v) * double(m) * double(ModeFloat(*mode, 9)) + 0.1) *
-                ModeInt(*mode, 8);
-            if (varnishPasses) *varnishPasses = static_cast<UINT32>(ModeInt(*mode, 22));
-            if (curePasses) *curePasses = static_cast<UINT32>(ModeInt(*mode, 23));
+        const auto word = [mode](size_t at) { return RecordWord<INT32>(*mode, at); };
+        const INT64 m = (request.xDpi > 500 && word(pmc::kDoubleWideX) != 0) ? 2 : 1;
+        if (word(pmc::kFixedPassCount) == 0) {
+            v = Count(double(v) * double(m) * double(RecordWord<FLOAT>(*mode, pmc::kPassFactor)) +
+                      0.1) *
+                word(pmc::kPassMultiplier);
+            if (varnishPasses) *varnishPasses = static_cast<UINT32>(word(pmc::kVarnishPasses));
+            if (curePasses) *curePasses = static_cast<UINT32>(word(pmc::kCurePasses));
         } else {
-            v = ModeInt(*mode, 3);
+            v = word(pmc::kFixedPassCount);
         }
     }
     return static_cast<UINT32>(v);

@@ -8,6 +8,7 @@
 #include "app/core/MachineParameters.h"
 #include "app/core/PrintControl.h"
 #include "app/core/PrtModeMan.h"
+#include "app/core/PrtModeWords.h"
 #include "editors/common/TELQOager.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
@@ -173,16 +174,16 @@ INT32 ModeWord(const tag_PRTMODE_PARAM &mode, size_t offset) {
 }
 
 int ModeXFactor(const tag_PRTMODE_PARAM *mode, INT32 imageXDpi) {
-    return mode && imageXDpi > 500 && ModeWord(*mode, 64) != 0 ? 2 : 1;
+    return mode && imageXDpi > 500 && ModeWord(*mode, pmc::kDoubleWideX) != 0 ? 2 : 1;
 }
 
 UINT32 ModePassCount(const tag_PRTMODE_PARAM &mode, FLOAT yRatio, INT32 imageXDpi) {
-    const INT32 fixed = ModeWord(mode, 12);
+    const INT32 fixed = ModeWord(mode, pmc::kFixedPassCount);
     if (fixed) return static_cast<UINT32>(fixed);
-    const FLOAT passes = RecordWord<FLOAT>(mode, 36);
+    const FLOAT passes = RecordWord<FLOAT>(mode, pmc::kPassFactor);
     const FLOAT f = static_cast<FLOAT>(ModeXFactor(&mode, imageXDpi));
     const INT64 rows = static_cast<INT64>(std::floor(f * yRatio * passes + 0.1f));
-    const INT64 count = rows * ModeWord(mode, 32);
+    const INT64 count = rows * ModeWord(mode, pmc::kPassMultiplier);
     return count > 0 ? static_cast<UINT32>(count) : 0;
 }
 

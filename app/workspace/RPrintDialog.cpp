@@ -6,6 +6,7 @@
 #include "app/core/MainViews.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrtModeMan.h"
+#include "app/core/PrtModeWords.h"
 #include "app/core/ImageSourceLease.h"
 #include "app/core/JobControl.h"
 #include "app/core/MachineParameters.h"
@@ -417,7 +418,7 @@ void CRPrintDialog::UpdateSpeedLevels(bool fromMode) {
     tag_PRTMODE_PARAM *mode = SelectedMode();
     const int f = zira::ModeXFactor(mode, m_task->imageInfo.xDpi);
     m_allowedLevels = zira::AllowedSpeedLevels(m_task->frequencyLimit, f, p);
-    const INT32 fixed = mode ? zira::ModeWord(*mode, 24) : 0;
+    const INT32 fixed = mode ? zira::ModeWord(*mode, zira::pmc::kFixedSpeedLevel) : 0;
     if (fixed >= 1) {
         m_speedOverride = 1;
         CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
@@ -711,12 +712,12 @@ void CRPrintDialog::WritePlacement(tag_PRINT_TASKITEM &t, const tag_PRINT_PARAM 
 }
 
 void CRPrintDialog::WriteMode(tag_PRINT_TASKITEM &t, tag_PRTMODE_PARAM &mode) const {
-    const BYTE flags8 = *(reinterpret_cast<const BYTE *>(&mode) + 8);
+    const auto flags = static_cast<UINT32>(zira::ModeWord(mode, zira::pmc::kFlags));
     t.printMode = &mode;
-    t.uvMode = (flags8 & 0x0C) ? 1 : 0;
-    t.word2092 = (static_cast<UINT32>(zira::ModeWord(mode, 8)) >> 4) & 1u;
-    t.varnishPasses = static_cast<UINT32>(zira::ModeWord(mode, 88));
-    t.curePasses = static_cast<UINT32>(zira::ModeWord(mode, 92));
+    t.uvMode = (flags & 0x0C) ? 1 : 0;
+    t.word2092 = (flags >> 4) & 1u;
+    t.varnishPasses = static_cast<UINT32>(zira::ModeWord(mode, zira::pmc::kVarnishPasses));
+    t.curePasses = static_cast<UINT32>(zira::ModeWord(mode, zira::pmc::kCurePasses));
     if (CWinApp *app = AfxGetApp())
         app->WriteProfileString("PRINTER", "PrtMode", PrtModeName(mode).c_str());
     zira::LastUsed().modeId = PrtModeId(mode);
