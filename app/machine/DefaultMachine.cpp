@@ -185,54 +185,44 @@ void WritePictures(Writer &w) {
 }
 
 // The error texts of every code the application shows: the printer's start-up, the print
-// manager's refusals and failures, the backups and the machine's alarms.
+// manager's refusals and failures, the backups and the machine's alarms, in the interface's
+// language, since they reach the start-up list, the message strip and the print records.
 std::string ErrorTexts() {
     std::ostringstream o;
     o << "# Error texts of the printer control: code \"title\" \"description\"\n";
     auto line = [&](int code, const std::string &title, const std::string &description) {
         o << code << " \"" << title << "\" \"" << description << "\"\n";
     };
-    line(zira::kErrWaitingForMedia, "Waiting for the media",
-         "The printer waits for the external ready signal.");
-    line(zira::kInitVoltageRefused, "Head voltage not confirmed",
-         "Check the head voltages and start again.");
+    line(zira::kErrWaitingForMedia, "等待介质", "打印机在等待外部就绪信号。");
+    line(zira::kInitVoltageRefused, "喷头电压未确认", "请检查喷头电压后重新启动。");
     for (int r = 1; r <= 12; ++r)
-        line(zira::kInitManagerFailed + r, "Printer start-up failed (" + std::to_string(-r) + ")",
-             "The board or its print cards did not start; check the cables and the power.");
+        line(zira::kInitManagerFailed + r, "打印机启动失败 (" + std::to_string(-r) + ")",
+             "主板或打印卡未能启动；请检查电缆和电源。");
     for (int r = 1; r <= 14; ++r)
-        line(zira::kInitCarriageFailed + r, "Origin not found (" + std::to_string(-r) + ")",
-             "The carriage or the table did not reach its home switch.");
+        line(zira::kInitCarriageFailed + r, "找不到原点 (" + std::to_string(-r) + ")",
+             "小车或平台没有到达原点开关。");
     for (int r = 1; r <= 5; ++r)
-        line(zira::kInitMediaEncoderFailed + r,
-             "Y encoder check failed (" + std::to_string(-r) + ")",
-             "The media encoder did not count as the media moved.");
-    line(zira::kErrRollAxesNotReady, "Roll axes not ready", "The roll axes did not report ready.");
-    line(zira::kInitHeadHeightNotHomed, "Head height not homed",
-         "The head-height unit did not reach its zero.");
-    line(zira::kInitWaveformNotLoaded, "Waveform file not loaded",
-         "The head waveform file is missing or damaged.");
-    line(zira::kInitGreyModeNotSet, "Grey mode not set", "The head boards refused the waveform.");
-    line(zira::kErrSpeedTooHigh, "Speed too high", "The job cannot print at this speed level.");
+        line(zira::kInitMediaEncoderFailed + r, "Y 编码器检测失败 (" + std::to_string(-r) + ")",
+             "介质移动时介质编码器没有计数。");
+    line(zira::kErrRollAxesNotReady, "卷材轴未就绪", "卷材轴没有报告就绪。");
+    line(zira::kInitHeadHeightNotHomed, "喷头高度未回零", "喷头升降单元没有到达零点。");
+    line(zira::kInitWaveformNotLoaded, "波形文件未载入", "喷头波形文件缺失或已损坏。");
+    line(zira::kInitGreyModeNotSet, "灰度模式未设置", "喷头板拒绝了波形。");
+    line(zira::kErrSpeedTooHigh, "速度过高", "该作业不能以此速度档打印。");
     for (int r = 1; r <= 40; ++r)
-        line(r, "Print task refused (" + std::to_string(-r) + ")",
-             "The print manager did not accept the task.");
+        line(r, "打印任务被拒绝 (" + std::to_string(-r) + ")", "打印管理没有接受该任务。");
     for (int e = 0; e <= 40; ++e)
-        line(zira::kErrPrintStopped + e, "Print stopped (" + std::to_string(-e) + ")",
-             "The print manager stopped the task.");
+        line(zira::kErrPrintStopped + e, "打印已停止 (" + std::to_string(-e) + ")",
+             "打印管理停止了该任务。");
     for (int n = 0; n <= 9; ++n)
-        line(zira::kErrPrintAlarm + n, "Print alarm " + std::to_string(n),
-             "The print manager reported an alarm.");
+        line(zira::kErrPrintAlarm + n, "打印报警 " + std::to_string(n), "打印管理报告了报警。");
     for (int r = 1; r <= 9; ++r)
-        line(zira::kErrMediaNotMeasured + r, "Media not measured (" + std::to_string(-r) + ")",
-             r == 4 ? "The carriage stalled during the scan; check the X axis."
-                    : "The media sensor found no media edge.");
-    line(zira::kBackupHeadConfigUnreadable, "Head configuration not readable",
-         "PCS.pcm could not be read.");
-    line(zira::kBackupNotWritten, "Backup not written", "The backup file could not be created.");
-    line(zira::kBackupRefused, "Backup refused",
-         "The backup file is damaged or not of this machine.");
-    line(zira::kErrHeadOverTemperature, "Head over temperature",
-         "A head is too hot; printing stopped.");
+        line(zira::kErrMediaNotMeasured + r, "介质未测量 (" + std::to_string(-r) + ")",
+             r == 4 ? "扫描时小车停转；请检查 X 轴。" : "介质传感器没有找到介质边缘。");
+    line(zira::kBackupHeadConfigUnreadable, "喷头配置无法读取", "无法读取 PCS.pcm。");
+    line(zira::kBackupNotWritten, "备份未写入", "无法创建备份文件。");
+    line(zira::kBackupRefused, "备份被拒绝", "备份文件已损坏或不属于本机。");
+    line(zira::kErrHeadOverTemperature, "喷头温度过高", "喷头过热，打印已停止。");
     return o.str();
 }
 

@@ -314,7 +314,7 @@ TEST_F(MainWindowOnSim, SystemMenuBacksUpAndLoadsParametersThroughTheFileDialog)
     throughDialog(ID_LOAD_PARAMETERS, open.c_str(), folder / "damaged.cbk");
     EXPECT_EQ(5.5f, app->m_param.margin);
     EXPECT_EQ(403, window->Strip().GetLastCode());
-    EXPECT_NE(-1, window->Strip().GetMessageText().Find("Backup refused"))
+    EXPECT_NE(-1, window->Strip().GetMessageText().Find("备份被拒绝"))
         << window->Strip().GetMessageText().GetString();
 }
 

@@ -162,3 +162,16 @@ TEST_F(MainWindowOnSim, OwnMessagesShowInTheInterfacesLanguageAndLogInEnglish) {
     zira::SetLogSink(nullptr);
     zira::UnbindUiThread();
 }
+
+// The machine's error texts reach the start-up list, the strip and the print records, so they
+// are written in the interface's language too (a file's name aside).
+TEST_F(MainWindowOnSim, ErrorTextsAreInTheInterfacesLanguage) {
+    StartToReady();
+    const std::vector<CERMan::Entry> &entries = app->ErrorTexts().Entries();
+    ASSERT_FALSE(entries.empty());
+    for (const CERMan::Entry &e : entries) {
+        EXPECT_FALSE(HasAsciiWords(e.title.GetString(), {})) << e.code << " " << e.title;
+        EXPECT_FALSE(HasAsciiWords(e.description.GetString(), {"PCS.pcm"}))
+            << e.code << " " << e.description;
+    }
+}
