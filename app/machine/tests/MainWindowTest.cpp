@@ -87,6 +87,12 @@ TEST_F(MainWindowOnSim, WithoutABoardTheConnectLineFailsAndTheErrorIsRed) {
     EXPECT_NE(-1, error.text.Find("Error:"));
     EXPECT_EQ(0, window->IsConnected());
     coretest::Picture(Hwnd(), "zira-main-startup-failed");
+    // The list as the operator read it before the views came over it (a hidden view shows it).
+    ASSERT_NE(nullptr, window->CurrentView());
+    window->CurrentView()->ShowWindow(SW_HIDE);
+    window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    plat::ui::test::PumpUntilIdle();
+    coretest::Picture(Hwnd(), "zira-startup-list-failed");
 }
 
 // The status poll's messages: position displays, the alarm text of the input word alternating
