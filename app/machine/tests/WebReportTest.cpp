@@ -253,7 +253,10 @@ TEST(ResultReporter, ResultsNotTakenAreKeptAndSentInOrderWhenTheServiceAnswers) 
         service.mark = "1-2";
         return service;
     };
-    const auto budget = std::chrono::milliseconds(500);
+    // What an attempt may take: the service that never answers costs it once, and every other
+    // answer must come within it on a loaded machine (a reply later than the budget counts as
+    // none, and the result goes out again: the service would see it twice).
+    const auto budget = std::chrono::seconds(5);
     const auto never = std::chrono::hours(1);
     const auto idle = std::chrono::seconds(120);
     auto told = std::make_shared<Told>();
