@@ -1,5 +1,6 @@
 // The main window's worker threads: the printer's start-up, the status poll, the alarm tones and
 // the shutdown, with the handlers of their start-up progress messages.
+#include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
 #include "app/core/DeviceStart.h"
 #include "app/core/MainMessages.h"
@@ -91,7 +92,10 @@ void CZIRADlg::RunDeviceStartSteps() {
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SendMessage(WM_STARTUP_PROGRESS, kLineUpdate, line);
     WindowLines lines(*this);
-    RunDeviceStart(App(), &lines, m_hWnd);
+    // The window goes on without an initialised printer (the operator may try again); whoever
+    // reads the log learns why its receiver takes no job.
+    if (const int error = RunDeviceStart(App(), &lines, m_hWnd))
+        Log("printer initialisation failed: error " + std::to_string(error));
     m_connected = lines.Connected();
     if (tag_Printer_Info *info = App().m_ktx.GetCurPrinterInfo()) m_boardKind = info->usb3;
     SendMessage(WM_STARTUP_PROGRESS, kStartupDone, 0);

@@ -182,7 +182,8 @@ protected:
     static int ReadyPort(ProgramRun &zira) {
         const std::string line = "ZIRA: receiving jobs on port ";
         WaitFor([&] {
-            return Has(zira, line) || Has(zira, "ZIRA: printer not initialised") || !zira.Running();
+            return Has(zira, line) || Has(zira, "ZIRA: printer not initialised") ||
+                   Has(zira, "ZIRA: printer initialisation failed") || !zira.Running();
         });
         const std::string output = zira.Output();
         const size_t at = output.find(line);
@@ -573,8 +574,12 @@ TEST_F(ZiraJobs, AClassOfTwoZirasUnderAPrintServerPrintsEachJobOnce) {
     }));
     const unsigned long long perJob = (first + secondDrops) / kJobs;
     EXPECT_GT(perJob, 64ull * 64 * 4);
-    EXPECT_EQ(perJob * PrintedJobs(*one).size(), first);
-    EXPECT_EQ(perJob * PrintedJobs(two).size(), secondDrops);
+    const auto told = [&] {
+        return "first ZIRA:\n" + one->Output() + "\nsecond ZIRA:\n" + two.Output() +
+               "\nfirst printer:\n" + m_board->Output() + "\nsecond printer:\n" + board2.Output();
+    };
+    EXPECT_EQ(perJob * PrintedJobs(*one).size(), first) << told();
+    EXPECT_EQ(perJob * PrintedJobs(two).size(), secondDrops) << told();
     kill(server.Pid(), SIGTERM);
     server.WaitForExit(std::chrono::seconds(20));
 }
