@@ -10,8 +10,12 @@
 
 namespace zira {
 
+// The label table before a head configuration changes it: the eight colours, then the two print
+// directions (HeadConfigApply.cpp, where the text registry's names are at hand).
+ZIRA_EXPORT std::array<UINT32, 10> DefaultCalibLabels();
+
 struct CalibPatternSettings {
-    std::array<UINT32, 10> labels{51662, 51663, 51665, 51664, 51820, 51821, 51822, 51823, 136, 138};
+    std::array<UINT32, 10> labels = DefaultCalibLabels();
     INT32 groupDivisor = 1;  // at least 1
     FLOAT resolution = 0.0f; // of the calibration pages: the head configuration's, at least 500
 };

@@ -1,9 +1,17 @@
 #include "app/core/HeadConfigApply.h"
 
+#include "app/res/TextIds.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace zira {
+
+std::array<UINT32, 10> DefaultCalibLabels() {
+    return {IDS_CALIB_LABEL_C,  IDS_CALIB_LABEL_M,  IDS_CALIB_LABEL_Y,  IDS_CALIB_LABEL_K,
+            IDS_CALIB_LABEL_LC, IDS_CALIB_LABEL_LM, IDS_CALIB_LABEL_LK, IDS_CALIB_LABEL_LY,
+            IDS_CALIB_LABEL_W,  IDS_CALIB_LABEL_V};
+}
 
 namespace {
 
@@ -70,8 +78,8 @@ HeadConfigFlags ApplyHeadConfigTo(tag_PRINT_PARAM &p, const tag_PrintHeadCfg &h,
     p.customColourArrangement = 1;
 
     if (flags.headReverse) {
-        calib.labels[8] = 138;
-        calib.labels[9] = 136;
+        calib.labels[8] = IDS_CALIB_LABEL_V;
+        calib.labels[9] = IDS_CALIB_LABEL_W;
     }
     if (!r) return flags;
 
@@ -81,9 +89,10 @@ HeadConfigFlags ApplyHeadConfigTo(tag_PRINT_PARAM &p, const tag_PrintHeadCfg &h,
         calib.groupDivisor = std::max<INT32>(1, std::min(calib.groupDivisor, channels));
         if (channels / calib.groupDivisor >= 2) {
             for (int i = 0; i < 4; ++i)
-                calib.labels[size_t(i)] = 51519u + UINT32(i);
+                calib.labels[size_t(i)] = IDS_CALIB_GROUP1 + UINT32(i);
+            static_assert(IDS_CALIB_GROUP4 == IDS_CALIB_GROUP1 + 3);
         } else {
-            calib.labels[0] = 132;
+            calib.labels[0] = IDS_CALIB_LABEL_ALL;
         }
     }
     p.spotGroupCount = static_cast<INT32>(r->spotColorCount);
