@@ -3,6 +3,7 @@
 // followed by a bare letter or number ("边距 A", "值 59276"), which tells an operator nothing.
 // The scripts are compiled here as the build compiles them, so that a label added anywhere is
 // checked without a list of dialogs to keep.
+#include "platform/MessageBox.h"
 #include "platform/ui/res/DialogTemplate.h"
 #include "platform/ui/res/WinRes.h"
 #include "platform/ui/res/rc/Preprocessor.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <regex>
@@ -142,6 +144,8 @@ struct Script {
     std::string path;
     // Dialogs whose bare numbers are the real labels, with the reason.
     std::set<unsigned> numberedDialogs;
+    // The program speaks Chinese: its dialogs' OK and Cancel do too (TELQO keeps its English).
+    bool chinese = true;
 };
 
 std::vector<Script> Scripts() {
@@ -151,7 +155,7 @@ std::vector<Script> Scripts() {
         {(app / "Orvatel.rc").string(), {}},
         // The support pass table's rows (its "Index" column) and the colour installation order's
         // positions are numbered.
-        {(editors / "headcfg/res/TELQO.rc").string(), {130, 140}},
+        {(editors / "headcfg/res/TELQO.rc").string(), {130, 140}, false},
         {(editors / "inkcfg/res/Pelvor.rc").string(), {}},
         // The mask bits 0..7 and the waveform's numbered segments.
         {(editors / "wavetool/res/vamu.rc").string(), {311}},
@@ -167,6 +171,15 @@ bool IsPushButton(const plat::res::DialogItemTemplate &item) {
 
 bool IsLoneLetter(const std::string &caption) {
     return caption.size() == 1 && std::isalpha(static_cast<unsigned char>(caption[0]));
+}
+
+// OK or Cancel written in Latin letters.
+bool IsLatinOkOrCancel(const plat::res::DialogItemTemplate &item) {
+    if (item.id != IDOK && item.id != IDCANCEL) return false;
+    const std::string &caption = item.title.text;
+    return !caption.empty() && std::all_of(caption.begin(), caption.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '&';
+    });
 }
 
 bool IsLabelItem(const plat::res::DialogItemTemplate &item) {
@@ -205,6 +218,9 @@ TEST(DialogLabels, EveryDialogLabelSaysWhatItsFieldIs) {
                 std::string fault = Fault(item.title.text);
                 if (fault.empty() && IsPushButton(item) && IsLoneLetter(item.title.text))
                     fault = "a push button named by a lone letter";
+                if (fault.empty() && script.chinese && IsPushButton(item) &&
+                    IsLatinOkOrCancel(item))
+                    fault = "OK or Cancel in English in a Chinese interface";
                 if (numbered && fault == "a bare number") continue;
                 // A static of its own id showing a number is a read-out's first value.
                 const bool readOut = item.className == "Static" && item.id != 0xFFFF &&

@@ -279,7 +279,7 @@ TEST(VamuDialog, WrongPasswordKeepsThePromptAndCancelKeepsTheConfiguration) {
         ModalSteps steps;
         steps.ChooseFile(path);
         steps.TypePassword("78");
-        steps.CancelPassword();
+        steps.CancelPassword("vamu-password.png");
         kit::Click(dlg.m_hWnd, IDC_OPEN);
         EXPECT_TRUE(steps.Done());
     }

@@ -164,8 +164,13 @@ void ModalSteps::TypePassword(const std::string &typed) {
     TypeAndOk(IsPasswordPrompt, IDC_PASSWORD, typed);
 }
 
-void ModalSteps::CancelPassword() {
-    Add(IsPasswordPrompt, [](HWND d) { Press(d, IDCANCEL); });
+void ModalSteps::CancelPassword(const std::string &picture) {
+    Add(IsPasswordPrompt, [picture](HWND d) {
+        if (!picture.empty()) {
+            EXPECT_FALSE(SavePicture(d, picture).empty());
+        }
+        Press(d, IDCANCEL);
+    });
 }
 
 void ModalSteps::TypeAndOk(std::function<bool(HWND)> accepts, int editId, const std::string &text) {

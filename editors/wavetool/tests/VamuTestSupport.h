@@ -60,9 +60,10 @@ public:
     // The file dialog: types a path and presses OK, or cancels.
     void ChooseFile(const std::string &path);
     void CancelFileDialog();
-    // The password prompt: types a number and presses OK, or cancels.
+    // The password prompt: types a number and presses OK, or cancels (saving its picture first
+    // when a name is given).
     void TypePassword(const std::string &typed);
-    void CancelPassword();
+    void CancelPassword(const std::string &picture = {});
     bool Done() const;
 
 private:
