@@ -61,11 +61,7 @@ std::string FindModuleFile(const char *fileName) {
 }
 
 std::string ModulePath(HMODULE module) {
-    if (!module) {
-        char buffer[4096];
-        ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
+    if (!module) return ExecutablePath();
     link_map *map = nullptr;
     if (::dlinfo(reinterpret_cast<void *>(module), RTLD_DI_LINKMAP, &map) != 0 || !map)
         return std::string();

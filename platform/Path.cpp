@@ -55,12 +55,28 @@ void MakeFolders(const std::string &folder) {
 
 } // namespace
 
+std::string ExecutablePath() {
+    // Taken once: the program's own path does not change while it runs.
+    static const std::string path = [] {
+        char buffer[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n <= 0) return std::string();
+        std::string exe(buffer, static_cast<size_t>(n));
+        static const std::string kGone = " (deleted)";
+        struct stat st {};
+        if (exe.size() > kGone.size() &&
+            exe.compare(exe.size() - kGone.size(), kGone.size(), kGone) == 0 &&
+            ::lstat(exe.c_str(), &st) != 0)
+            exe.resize(exe.size() - kGone.size());
+        return exe;
+    }();
+    return path;
+}
+
 std::string ProgramFolder() {
     static const std::string folder = [] {
-        char buffer[4096];
-        ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        if (n <= 0) return std::string(".");
-        std::string exe(buffer, static_cast<size_t>(n));
+        const std::string exe = ExecutablePath();
+        if (exe.empty()) return std::string(".");
         size_t slash = exe.rfind('/');
         if (slash == std::string::npos) return std::string(".");
         return slash == 0 ? std::string("/") : exe.substr(0, slash);

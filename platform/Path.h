@@ -14,6 +14,10 @@ namespace plat {
 // directory). Components that do not exist at all are kept as given, so files can be created.
 std::string ResolvePath(const char *winPath);
 
+// The running executable's path, as it was started. A file replaced under the running program (an
+// upgrade, a new build) still names the program: the kernel marks such a link " (deleted)", and
+// the mark is no part of the name (the profile's file name comes from it).
+std::string ExecutablePath();
 // The folder of the running executable, without a trailing slash.
 std::string ProgramFolder();
 

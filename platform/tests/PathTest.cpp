@@ -1,11 +1,16 @@
 #include "platform/File.h"
+#include "platform/Module.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +77,38 @@ TEST(Path, ModuleFileNameIsTheExecutableInTheProgramFolder) {
     EXPECT_EQ(GetModuleFileName(nullptr, small, sizeof small), sizeof small);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_EQ(std::strlen(small), 4u);
+}
+
+// A program whose file is replaced while it runs (an upgrade, a new build) still knows its name,
+// its folder and so its profile: a copy of this test program replaces its own file, then tells
+// what it finds.
+TEST(Path, AProgramReplacedWhileItRunsKeepsItsNameAndProfile) {
+    if (const char *report = std::getenv("ZIRA_REPLACED_PROGRAM_REPORT")) {
+        // The copy: its file replaced as an installer replaces it, by a rename over it.
+        const std::string self = std::string(std::getenv("ZIRA_REPLACED_PROGRAM"));
+        ASSERT_TRUE(std::filesystem::copy_file(self, self + ".new"));
+        ASSERT_EQ(0, std::rename((self + ".new").c_str(), self.c_str()));
+        plat::AppProfile profile;
+        profile.SetRegistryKey("VEK");
+        std::FILE *out = std::fopen(report, "w");
+        ASSERT_NE(nullptr, out);
+        std::fprintf(out, "%s\n%s\n%s\n", plat::ModulePath(nullptr).c_str(),
+                     plat::ProgramFolder().c_str(), profile.FilePath().c_str());
+        std::fclose(out);
+        return;
+    }
+    TempFolder dir;
+    const std::string copy = dir / "replaced_tests";
+    std::filesystem::copy_file("/proc/self/exe", copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    const std::string command =
+        "ZIRA_REPLACED_PROGRAM='" + copy + "' ZIRA_REPLACED_PROGRAM_REPORT='" + dir.Path() +
+        "/report' XDG_CONFIG_HOME='" + dir.Path() + "/config' LD_LIBRARY_PATH='" +
+        plat::ProgramFolder() + "' '" + copy +
+        "' --gtest_filter=Path.AProgramReplacedWhileItRunsKeepsItsNameAndProfile >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    EXPECT_EQ(copy + "\n" + dir.Path() + "\n" + dir.Path() + "/config/VEK/replaced_tests.ini\n",
+              TempFolder::Read(dir / "report"));
 }
 
 TEST(Path, BufferQueriesReportTheSizeNeeded) {
