@@ -58,6 +58,13 @@ protected:
         window->RunDeviceStartSteps();
         plat::ui::test::PumpUntilIdle();
     }
+    // The screen as the operator sees it once the status poll (not running in these tests) has
+    // set the tool buttons by the print status.
+    void PictureAfterThePoll(const char *name) {
+        window->SetButtonsForPrintStatus(app->m_ktx.GetPrintStatus());
+        plat::ui::test::PumpUntilIdle();
+        coretest::Picture(Hwnd(), name);
+    }
     // The program's end as a kill leaves it: the window and its views go, files and profile stay.
     void Restart() {
         // The print manager's run ends first (it works on the job list's task record until its
@@ -213,6 +220,7 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
         << "a job that ended is not offered again";
     EXPECT_EQ(CString(), Panel().FieldText(IDC_WV_PASSES)) << "idle again";
     EXPECT_EQ(CString("打印完成"), Panel().FieldText(IDC_WV_STATE)) << "it ran to its end";
+    PictureAfterThePoll("zira-print-screen-finished");
 }
 
 // A job the operator stopped and kept in the list: the panel and its row say it stopped, not
@@ -232,6 +240,7 @@ TEST_F(PrintScreenOnSim, AStoppedJobIsToldStoppedNotFinished) {
     ASSERT_EQ(1, views->JobList()->Queue().Count());
     EXPECT_EQ(CString("已停止"), Panel().FieldText(IDC_WV_STATE));
     EXPECT_EQ("已停止", views->JobList()->Queue().Text(0, 4));
+    PictureAfterThePoll("zira-print-screen-stopped");
 }
 
 // A job interrupted in the middle (the program gone, the print manager's resume point and the
