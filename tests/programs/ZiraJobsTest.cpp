@@ -563,15 +563,10 @@ TEST_F(ZiraJobs, AClassOfTwoZirasUnderAPrintServerPrintsEachJobOnce) {
     }
     // The dots of exactly kJobs jobs landed on the two printers together.
     const unsigned long long first = Canvas().first;
-    kill(board2.Pid(), SIGUSR1);
-    unsigned long long secondDrops = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        std::istringstream output(board2.Output());
-        for (std::string line; std::getline(output, line);)
-            if (line.find(" drops in ") != std::string::npos)
-                secondDrops = std::stoull(line.substr(std::strlen("sim_printer: ")));
-        return Has(board2, " drops in ");
-    }));
+    // Read from the same output that has the answer (a second read may see a line the first
+    // did not, and the drops would count as none).
+    size_t secondAsked = 0;
+    const unsigned long long secondDrops = Drops(board2, secondAsked);
     const unsigned long long perJob = (first + secondDrops) / kJobs;
     EXPECT_GT(perJob, 64ull * 64 * 4);
     const auto told = [&] {
