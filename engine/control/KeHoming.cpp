@@ -12,6 +12,7 @@
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -75,13 +76,77 @@ int Prepare() {
     return MOV_GetCrashStopState() ? -5 : 0;
 }
 
-// One poll of the carriage's search for its zero switch as the mechanical origin searches it:
-// stopped at its negative limit or at the first sight of the switch (found). 0, or after the
-// stall stopped the carriage (and the media with stopAll) -2 not moved, -3 the wrong way.
-int CarriageSearchPoll(Stall &stall, bool &found, bool stopAll) {
-    if (MOV_GetXNegaLmt() || MOV_GetXZeroSignal()) {
+// A carriage that ran over its zero switch between two looks of a search. The search looks every
+// kPollMs of machine time; a host starved of time for longer than the carriage takes to cross the
+// switch looks after it passed, and the carriage runs on to its limit. The board resets the
+// carriage's counter where it crosses the switch (the searches switch that on), so the crossing
+// leaves its trace: the counter, preset far from the reset value, reads near it. The carriage is
+// then driven back until it stands on its switch, or has crossed it again to the side it entered
+// by, its counter counting from that edge: either way as a look in time would have left it for
+// the move off the switch and the re-basing that follow.
+class CarriageOverrun {
+public:
+    CarriageOverrun(CKeObj &ke, INT32 searchStart)
+        : m_ke(ke), m_searchStart(searchStart), m_stall(0, false) {}
+
+    // True when the carriage, not seen on its switch, has a counter the switch reset: it is then
+    // stopped and driven back, and the polls that follow are Return's.
+    bool Overran() {
+        const INT64 x = MOV_GetXPosition();
+        if (std::llabs(x - kZeroReset) >= std::llabs(x - m_searchStart)) return false;
         MOV_StopXMove(0);
-        found = MOV_GetXZeroSignal() != 0;
+        MOV_WaitUntilXStop();
+        m_returning = true;
+        // Past the edge it left by as far as its counter says, then across the switch.
+        const INT32 past = MOV_GetXPosition();
+        m_stall = Stall(past, false);
+        m_ke.MoveCarriage(0, 0, std::max(past - kZeroReset, 0) + TruncInt(Param().xDpi * 3), 0);
+        return true;
+    }
+    bool Returning() const { return m_returning; }
+
+    // One poll of the way back: `seen` once the carriage stands on its switch, stopped there or,
+    // when it crossed the switch again unseen, brought back to the edge its counter counts from;
+    // a carriage that stands before either is a search that did not see its switch. 0, or as the
+    // search's stall gives it (-2 not moved, -3 the wrong way; every axis stopped).
+    int Return(bool &seen) {
+        const INT32 x = MOV_GetXPosition();
+        if (MOV_GetXZeroSignal() || x == kZeroReset) {
+            MOV_StopXMove(0);
+            seen = true;
+        } else if (x < kZeroReset) {
+            MOV_StopXMove(0);
+            MOV_WaitUntilXStop();
+            m_ke.MoveCarriage(1, 0, kZeroReset - MOV_GetXPosition(), 1);
+            seen = true;
+        } else if (XRuns()) {
+            if (const int s = m_stall.Check(x, 50, 50)) {
+                MOV_StopAll(1);
+                return s == -1 ? -2 : -3;
+            }
+        }
+        return 0;
+    }
+
+private:
+    CKeObj &m_ke;
+    const INT32 m_searchStart;
+    Stall m_stall;
+    bool m_returning = false;
+};
+
+// One poll of the carriage's search for its zero switch as the mechanical origin searches it:
+// stopped at the first sight of the switch (found) or at its negative limit. 0, or after the
+// stall stopped the carriage (and the media with stopAll) -2 not moved, -3 the wrong way.
+int CarriageSearchPoll(CarriageOverrun &overrun, Stall &stall, bool &found, bool stopAll) {
+    if (overrun.Returning()) return overrun.Return(found);
+    if (MOV_GetXZeroSignal()) {
+        MOV_StopXMove(0);
+        found = true;
+    } else if (overrun.Overran()) {
+        // on its way back: the next polls are the way back's
+    } else if (MOV_GetXNegaLmt()) {
+        MOV_StopXMove(0);
     } else if (XRuns()) {
         if (const int s = stall.Check(MOV_GetXPosition(), 50, 50)) {
             if (stopAll)
@@ -119,32 +184,25 @@ bool WaitCarriage(DWORD limitMs, const OperatorCancel &cancel) {
 constexpr int kSwitchesSeen = 1; // the carriage's and the media's switch both seen
 constexpr int kSearchStood = 2;  // the axes stand and a switch was not seen
 
-// A rule of the search: its time limit, and whether it takes a last look at the switches once
-// the axes stand (else it ends as soon as it finds them standing).
-struct ZeroSearchRule {
-    ULONGLONG limitMs;
-    bool lookAfterStanding;
-};
-
 // Polls the carriage's search (`pollX`) and the media's (`pollY`) every kPollMs of machine time,
 // each until it has seen its switch; a poll returns 0 to go on (setting its flag when its switch
-// is seen) or the code that ends the sequence, its axes stopped. kSwitchesSeen or kSearchStood,
-// else 0 when the operator cancelled (the axes stopped) or -9 past the time limit (the axes
-// stopped, their counters preset as before the search), or a poll's code.
+// is seen) or the code that ends the sequence, its axes stopped. Once the axes stand, the polls
+// take a last look (a carriage that ran over its switch unseen is driven back from there).
+// kSwitchesSeen or kSearchStood, else 0 when the operator cancelled (the axes stopped) or -9 past
+// `limitMs` (the axes stopped, their counters preset as before the search), or a poll's code.
 template <class PollX, class PollY>
-int SearchZeroSwitches(const OperatorCancel &cancel, const ZeroSearchRule &rule, PollX pollX,
-                       PollY pollY) {
+int SearchZeroSwitches(const OperatorCancel &cancel, ULONGLONG limitMs, PollX pollX, PollY pollY) {
     bool xSeen = false, ySeen = false;
     const ULONGLONG start = GetTickCount64();
-    while (!(xSeen && ySeen) && (rule.lookAfterStanding || XRuns() || YRuns())) {
+    for (;;) {
         if (!xSeen) {
             if (const int r = pollX(xSeen)) return r;
         }
         if (!ySeen) {
             if (const int r = pollY(ySeen)) return r;
         }
-        if (rule.lookAfterStanding && !XRuns() && !YRuns()) break;
-        if (GetTickCount64() - start >= rule.limitMs) {
+        if ((xSeen && ySeen) || (!XRuns() && !YRuns())) break;
+        if (GetTickCount64() - start >= limitMs) {
             MOV_StopAll(1);
             MOV_SetXPosition(kHalfHome);
             MOV_SetYPosition(kYSearchPreset, 0);
@@ -213,11 +271,14 @@ std::optional<int> LeaveSwitchesDualY(CKeObj &ke, double sync, const OperatorCan
 // One poll of the carriage's search in the two-motor sequence: stopped at its negative limit,
 // seen at its zero switch; -2 (the axes stopped) when it does not move, -3 (stopped hard) when it
 // runs the wrong way.
-int PollCarriageDualY(Stall &stall, bool &seen) {
+int PollCarriageDualY(CarriageOverrun &overrun, Stall &stall, bool &seen) {
+    if (overrun.Returning()) return overrun.Return(seen);
     if (MOV_GetXNegaLmt()) MOV_StopXMove(0);
     if (MOV_GetXZeroSignal()) {
         MOV_StopXMove(0);
         seen = true;
+    } else if (overrun.Overran()) {
+        // on its way back: the next polls are the way back's
     } else if (XRuns()) {
         switch (stall.Check(MOV_GetXPosition(), 30, 30)) {
         case -1:
@@ -326,9 +387,10 @@ std::optional<int> SearchZeroSwitchesDualY(CKeObj &ke, double sync, const Operat
     MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
     SYS_EnableYLimitFun(1);
     Stall xStall(x0, true);
+    CarriageOverrun overrun(ke, x0);
     DualYSearch media(y0, z0, sync);
     const int r = SearchZeroSwitches(
-        cancel, {3000000, false}, [&](bool &seen) { return PollCarriageDualY(xStall, seen); },
+        cancel, 3000000, [&](bool &seen) { return PollCarriageDualY(overrun, xStall, seen); },
         [&](bool &seen) { return media.Poll(seen); });
     if (r == kSwitchesSeen) return std::nullopt;
     if (r == kSearchStood) {
@@ -452,11 +514,13 @@ std::optional<int> SearchZeroSwitchesSingleY(CKeObj &ke, const OperatorCancel &c
     MOV_SetAxisPresetValue(kHome, kYBase);
     MOV_EnablePosCntResetByZero(1, 1);
     Sleep(200);
-    Stall xStall(MOV_GetXPosition(), true), yStall(MOV_GetYPosition(), false);
+    const INT32 x0 = MOV_GetXPosition();
+    Stall xStall(x0, true), yStall(MOV_GetYPosition(), false);
+    CarriageOverrun overrun(ke, x0);
     ke.MoveCarriage(1, 0, p.xTravel + 1000, 0);
     MOV_MoveY(1, 0, kYMoveLimit, 0, 1);
     const int r = SearchZeroSwitches(
-        cancel, {600000, true}, [&](bool &seen) { return CarriageSearchPoll(xStall, seen, true); },
+        cancel, 600000, [&](bool &seen) { return CarriageSearchPoll(overrun, xStall, seen, true); },
         [&](bool &seen) { return PollMediaSingleY(yStall, seen); });
     if (r == kSwitchesSeen) return std::nullopt;
     if (r == kSearchStood) {
@@ -717,7 +781,9 @@ int CKeObj::ResetHQXOrigin() {
     Sleep(200);
     const double sync = SyncLimit();
     SetYSyncMaxoff();
-    Stall xStall(MOV_GetXPosition(), true);
+    const INT32 x0 = MOV_GetXPosition();
+    Stall xStall(x0, true);
+    CarriageOverrun overrun(*this, x0);
     Stall yStall(MOV_GetYPosition(), true), zStall(MOV_GetZPosition(), true);
     MoveCarriage(1, 0, p.xTravel + 1000, 0);
     MOV_MoveY(0, 0, TruncInt(p.yDpi * 48 * 5), 0, 1);
@@ -725,7 +791,7 @@ int CKeObj::ResetHQXOrigin() {
     const ULONGLONG searchStart = GetTickCount64();
     while (!(xFound && yDone)) {
         if (!xFound) {
-            if (const int r = CarriageSearchPoll(xStall, xFound, false)) return r;
+            if (const int r = CarriageSearchPoll(overrun, xStall, xFound, false)) return r;
         }
         if (!yDone) {
             if (!YRuns()) {

@@ -66,6 +66,59 @@ TEST_F(Homing, MotorsReachingTheirSwitchesBetweenTwoReadsStaySquare) {
     EXPECT_EQ(0x80000, MOV_GetZPosition());
 }
 
+// A controller starved of time looks at the switches after the carriage ran over its zero
+// switch: the search must find the origin from the counter the switch reset and end with the
+// carriage exactly at home, whether the look on the way back comes in time or is missed too.
+// The carriage runs faster than its switch is long between two looks.
+TEST_F(Homing, ACarriageThatRanOverItsZeroSwitchUnseenStillFindsHome) {
+    // Records that the carriage reached its limit beyond the switch; with `forGood`, hides the
+    // switch from every read.
+    class LateLook : public boardsim::RegisterHandler {
+    public:
+        explicit LateLook(bool forGood) : hide(forGood) {}
+        DWORD OnRead(boardsim::Board &board, WORD reg, DWORD stored) override {
+            DWORD value = board.GetMachine().OnRead(board, reg, stored);
+            constexpr DWORD shift = boardproto::kSwitchStateShift;
+            if (value & (boardproto::kSwitchLimit0Low | boardproto::kSwitchLimit0High) << shift)
+                limitReached = true;
+            if (hide) value &= ~(boardproto::kSwitchZero0 << shift);
+            return value;
+        }
+        const bool hide;
+        bool limitReached = false;
+    };
+    struct Case {
+        const char *name;
+        int mainCardType;   // 8: one media motor
+        int speedFactor;    // the carriage's speeds this many times the reference machine's
+        bool missedForGood; // the switch never seen
+        bool limitReached;  // the carriage ran to its limit beyond the switch
+    };
+    const Case cases[] = {
+        {"two media motors, seen on the way back", 0, 50, false, true},
+        {"two media motors, missed both ways", 0, 50, true, true},
+        {"one media motor, seen on the way back", 8, 50, false, true},
+        {"one media motor, missed both ways", 8, 50, true, true},
+        // Stopped on the switch by the look that did not see it: its counter held the reset.
+        {"two media motors, standing on it unseen", 0, 8, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.mainCardType) P().mainCardType = c.mainCardType;
+        for (INT32 &speed : P().xDistance) speed *= c.speedFactor;
+        Start();
+        auto look = std::make_shared<LateLook>(c.missedForGood);
+        board->AddRegisterHandler(boardproto::kRegLogicState, boardproto::kRegLogicState, look);
+        EXPECT_EQ(1, ke.ResetCarriage());
+        EXPECT_EQ(c.limitReached, look->limitReached);
+        MOV_WaitUntilXStop();
+        EXPECT_EQ(ktx::kCarriageHome, X());
+        EXPECT_EQ(kXHome, M().AxisPosition(0));
+    }
+}
+
 TEST_F(Homing, OneInjectedFaultPerCode) {
     struct Case {
         const char *fault;

@@ -110,8 +110,12 @@ public:
     // The board, the machine of the record, and the controller's motion set up as the start-up
     // leaves it (without the head-driver boards): axis configuration, runs enabled, the carriage
     // and media counters preset until the origin is found.
-    void Start() {
-        InstallBoard();
+    // `machineSpeed`: the machine runs that many times faster than the controller's clock, so
+    // that the controller looks at it late.
+    void Start(double machineSpeed = 1) {
+        boardsim::BoardOptions o;
+        o.machineSpeed = machineSpeed;
+        InstallBoard(o);
         cards = boardsim::InstallPrintCards(*board, {P().cardType, P().driverType}, 1);
         BuildMachine(M(), P());
         ASSERT_NE(0, Ke().ConnectDevice(nullptr, 0, (Dir() + "/").c_str(), 0));
