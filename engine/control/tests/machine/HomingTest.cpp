@@ -107,7 +107,8 @@ TEST_F(Homing, ACarriageThatRanOverItsZeroSwitchUnseenStillFindsHome) {
         TearDown();
         SetUp();
         if (c.mainCardType) P().mainCardType = c.mainCardType;
-        for (INT32 &speed : P().xDistance) speed *= c.speedFactor;
+        for (INT32 &speed : P().xDistance)
+            speed *= c.speedFactor;
         Start();
         auto look = std::make_shared<LateLook>(c.missedForGood);
         board->AddRegisterHandler(boardproto::kRegLogicState, boardproto::kRegLogicState, look);
