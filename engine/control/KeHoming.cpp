@@ -87,7 +87,7 @@ int Prepare() {
 class CarriageOverrun {
 public:
     CarriageOverrun(CKeObj &ke, INT32 searchStart)
-        : m_ke(ke), m_searchStart(searchStart) {}
+        : m_ke(ke), m_searchStart(searchStart), m_stall(0, false) {}
 
     // True when the carriage, not seen on its switch, has a counter the switch reset: it is then
     // stopped and driven back, and the polls that follow are Return's.
@@ -96,13 +96,14 @@ public:
         if (std::llabs(x - kZeroReset) >= std::llabs(x - m_searchStart)) return false;
         MOV_StopXMove(0);
         MOV_WaitUntilXStop();
+        m_returning = true;
         // Past the edge it left by as far as its counter says, then across the switch.
         const INT32 past = MOV_GetXPosition();
-        m_back.emplace(past, false);
+        m_stall = Stall(past, false);
         m_ke.MoveCarriage(0, 0, std::max(past - kZeroReset, 0) + TruncInt(Param().xDpi * 3), 0);
         return true;
     }
-    bool Returning() const { return m_back.has_value(); }
+    bool Returning() const { return m_returning; }
 
     // One poll of the way back: `seen` once the carriage stands on its switch, stopped there or,
     // when it crossed the switch again unseen, brought back to the edge its counter counts from;
@@ -119,7 +120,7 @@ public:
             m_ke.MoveCarriage(1, 0, kZeroReset - MOV_GetXPosition(), 1);
             seen = true;
         } else if (XRuns()) {
-            if (const int s = m_back->Check(x, 50, 50)) {
+            if (const int s = m_stall.Check(x, 50, 50)) {
                 MOV_StopAll(1);
                 return s == -1 ? -2 : -3;
             }
@@ -130,7 +131,8 @@ public:
 private:
     CKeObj &m_ke;
     const INT32 m_searchStart;
-    std::optional<Stall> m_back; // the stall check of the way back, once it started
+    Stall m_stall;
+    bool m_returning = false;
 };
 
 // One poll of the carriage's search for its zero switch as the mechanical origin searches it:
