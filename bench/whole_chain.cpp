@@ -21,7 +21,9 @@
 // WHOLE_CHAIN_LINES sets the 1 m image's lines (default 9600: 20 cm), WHOLE_CHAIN_BITS its bits
 // per pixel (1 or 2, default 1); WHOLE_CHAIN_WIDE_LINES the 3.2 m image's lines (default 1200).
 #include "bench/Report.h"
+#include "dataproc/detail/ProcAccess.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
+#include "platform/Clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,9 +110,14 @@ double PeakMemoryMiB() {
     return bench::PeakRssMiB();
 }
 
+double SteppedIdleSeconds() {
+    return std::chrono::duration<double>(plat::Clock::SteppedIdle()).count();
+}
+
 // What one job's passes cost; written on the print thread only, read after the job.
 struct Spent {
     Clock::time_point taskStart, firstWrite;
+    double idleAtStart = 0, idleAtFirstWrite = 0; // the stepped clock's waiting so far
     bool wrote = false;
     UINT64 bytes = 0;
     unsigned largest = 0;
@@ -123,20 +131,57 @@ Spent &Times() {
 // A pass handed to the board through the print manager's own write function.
 int TimedWrite(int bank, unsigned char *data, unsigned length) {
     Spent &s = Times();
-    if (!s.wrote) s.firstWrite = Clock::now();
+    if (!s.wrote) {
+        s.firstWrite = Clock::now();
+        s.idleAtFirstWrite = SteppedIdleSeconds();
+    }
     s.wrote = true;
     s.bytes += length;
     s.largest = std::max(s.largest, length);
     return CKTX::_WritePrintData(bank, data, length);
 }
 
-// The figures of one job.
+// Processor seconds of the whole process so far: user and system.
+struct CpuSeconds {
+    double user = 0, system = 0;
+};
+
+CpuSeconds ProcessCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// The figures of one job. Its time on the clock (wall) holds two spans that are not the host's
+// work: the simulated board firing onto its canvas, and the stepped clock's waiting (every thread
+// of the job waiting for machine time to pass, which a machine spends in its own time).
 struct Job {
     bool printed = false;
-    double wall = 0, firing = 0, firstPass = 0, peakMiB = 0;
+    double wall = 0, firing = 0, clockWait = 0, peakMiB = 0;
+    double firstPass = 0, firstPassWait = 0; // the stepped clock's waiting before the first pass
     double rasterMB = 0, passMB = 0;
     double dropsPerDot = 0;
+    CpuSeconds cpu;
+    double Host() const { return wall - firing - clockWait; }
 };
+
+// The print data processing alone on the job just printed: its pass data per second.
+struct Alone {
+    bool ran = false;
+    double seconds = 0, passMB = 0;
+};
+
+UINT64 &AloneBytes() {
+    static UINT64 bytes = 0;
+    return bytes;
+}
+
+int DroppingWrite(int, unsigned char *data, unsigned length) {
+    benchmark::DoNotOptimize(data);
+    AloneBytes() += length;
+    return 1;
+}
 
 // The print manager's test machine as the job's printer, run outside a test.
 class ChainRun : public ktx::test::PrintRun {
@@ -150,6 +195,42 @@ public:
         board->GetMachine().KeepCanvasCells(false);
         ktx.m_dataProc.SetWriteDataCallBack(TimedWrite);
         return true;
+    }
+
+    // Waits, in real time, until the printer is idle and warm as an operator finds it before a
+    // first job: the data processing has given pages to the memory it took at the connection
+    // (it starts once the processor has been idle for a second). The seconds waited; a
+    // negative count when that did not come within a minute.
+    double WaitUntilWarm() {
+        const auto t0 = Clock::now();
+        while (!tarnix::ProcAccess::Warm(ktx.m_dataProc)) {
+            if (Clock::now() - t0 > std::chrono::minutes(1)) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return Seconds(Clock::now() - t0);
+    }
+
+    // The job just printed once more through the print data processing alone, on the same
+    // machine and its memory, into a write that drops the passes: from the job's start to its
+    // end, as the chain's figure.
+    Alone DataProcessingAlone() {
+        Alone alone;
+        CPrintDataProc &proc = ktx.m_dataProc;
+        tag_IMGPROCMODE record = ktx.m_procMode;
+        record.bReplay = 0;
+        proc.SetWriteDataCallBack(DroppingWrite);
+        AloneBytes() = 0;
+        const auto t0 = Clock::now();
+        const int passes = proc.StartPrintProc(0, &record);
+        tag_PASSIMG_DES *des = nullptr;
+        for (int n = 0; passes > 0 && n <= passes + 1; ++n)
+            if (proc.ProcessPass(unsigned(n), &des) <= 0) break;
+        proc.StopPrintProc();
+        alone.seconds = Seconds(Clock::now() - t0);
+        proc.SetWriteDataCallBack(TimedWrite);
+        alone.passMB = double(AloneBytes()) / 1e6;
+        alone.ran = passes > 0 && AloneBytes() > 0;
+        return alone;
     }
 
     void End() { TearDown(); }
@@ -175,15 +256,22 @@ public:
         const ULONGLONG dropsBefore = board->GetMachine().TotalDrops();
         const double firingBefore = board->GetMachine().FiringSeconds();
         ResetPeakMemory();
+        const CpuSeconds cpuBefore = ProcessCpu();
+        const double idleBefore = SteppedIdleSeconds();
         Times() = Spent{};
+        Times().idleAtStart = idleBefore;
         Times().taskStart = Clock::now();
         if (ktx.PrintTask(&task) <= 0) return job;
         RunUntilEnd(24 * 3600 * 1000);
         const Spent &s = Times();
         job.wall = Seconds(Clock::now() - s.taskStart);
+        job.clockWait = SteppedIdleSeconds() - idleBefore;
+        const CpuSeconds cpuAfter = ProcessCpu();
+        job.cpu = {cpuAfter.user - cpuBefore.user, cpuAfter.system - cpuBefore.system};
         job.peakMiB = PeakMemoryMiB();
         job.firing = board->GetMachine().FiringSeconds() - firingBefore;
         job.firstPass = s.wrote ? Seconds(s.firstWrite - s.taskStart) : 0;
+        job.firstPassWait = s.wrote ? s.idleAtFirstWrite - s.idleAtStart : 0;
         job.passMB = double(s.bytes) / 1e6;
         job.rasterMB = double(RowBytes(c)) * kColours * c.lines / 1e6;
         job.printed = ktx.GetLastError() == 0 && !HasFailure() && s.wrote;
@@ -244,79 +332,126 @@ double CopySeconds(double bytes, size_t piece) {
 }
 
 std::vector<std::pair<std::string, Job>> g_jobs;
+// The 1 m machine's data processing alone, and how long the printer took to be idle and warm.
+Alone g_alone;
+double g_warmSeconds = 0;
 
 void SetCounters(benchmark::State &state, const Job &job) {
-    const double host = job.wall - job.firing;
+    const double host = job.Host();
     state.counters["raster_MB/s"] = host > 0 ? job.rasterMB / host : 0;
     state.counters["pass_MB/s"] = host > 0 ? job.passMB / host : 0;
     state.counters["firing_s"] = job.firing;
+    state.counters["clock_wait_s"] = job.clockWait;
     state.counters["first_pass_s"] = job.firstPass;
     state.counters["peak_MiB"] = job.peakMiB;
     state.counters["drops/dot"] = job.dropsPerDot;
 }
 
-void RunCase(benchmark::State &state, const Case &c, int jobs) {
+void RunCase(benchmark::State &state, const Case &c, int jobs, bool alone) {
     for (auto _ : state) {
         ChainRun run(c);
         if (!run.Start()) {
             state.SkipWithError("the simulated printer did not start");
             break;
         }
+        const double warm = run.WaitUntilWarm();
+        if (warm < 0) {
+            state.SkipWithError("the printer did not warm up within a minute");
+            run.End();
+            break;
+        }
+        g_warmSeconds = std::max(g_warmSeconds, warm);
         for (int n = 0; n < jobs; ++n) {
             const Job job = run.Print(70 + n);
             if (!job.printed) {
                 state.SkipWithError("the job did not print");
                 break;
             }
-            g_jobs.emplace_back(std::string(c.name) + (n ? ", next job" : ""), job);
+            g_jobs.emplace_back(std::string(c.name) + (n ? ", next job" : ", first job"), job);
             state.SetIterationTime(job.wall);
             SetCounters(state, job);
         }
+        if (alone) g_alone = run.DataProcessingAlone();
         run.End();
     }
 }
 
 void BM_WholeChainMetre(benchmark::State &state) {
-    RunCase(state, MetreMachine(), 2);
+    RunCase(state, MetreMachine(), 2, true);
 }
 
 void BM_WholeChainWide(benchmark::State &state) {
-    RunCase(state, WideMachine(), 1);
+    RunCase(state, WideMachine(), 1, false);
 }
 
 BENCHMARK(BM_WholeChainMetre)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WholeChainWide)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// A fast machine's need: 50 m2/h at 1200 x 1200 dpi with 8 colours of 2 bits.
+constexpr double kMachineMBs = 62;
+
+// The lines of one job.
+void ReportJob(const std::string &name, const Job &job) {
+    using bench::Format;
+    const bool metre = name.rfind("1 m", 0) == 0;
+    const double host = job.Host();
+    const double rate = host > 0 ? job.rasterMB / host : 0;
+    bench::Result("whole chain, " + name,
+                  Format("raster %.0f MB/s on the host's time = %.1fx the machine's 62 MB/s", rate,
+                         rate / kMachineMBs) +
+                      Format(" (host %.2f s; apart: firing %.2f s, the stepped clock's waiting "
+                             "%.2f s)",
+                             host, job.firing, job.clockWait),
+                  ">= 10x", rate >= 10 * kMachineMBs);
+    const double copy = CopySeconds(job.rasterMB * 1e6, 64u << 20);
+    bench::Result("whole chain against memcpy, " + name,
+                  Format("%.4f of memcpy (%.0f MB/s; drops/dot %.3f)",
+                         bench::Ratio(rate, copy > 0 ? job.rasterMB / copy : 0),
+                         copy > 0 ? job.rasterMB / copy : 0, job.dropsPerDot),
+                  "-", -1);
+    const double firstPass = job.firstPass - job.firstPassWait;
+    bench::Result("first pass, " + name,
+                  Format("%.2f s after the task's start on the host's time (%.2f s on the clock)",
+                         firstPass, job.firstPass),
+                  metre ? "<= 0.25 s" : "-", metre ? firstPass <= 0.25 : -1);
+    const double cpu = job.cpu.user + job.cpu.system;
+    bench::Result("busy cores, " + name,
+                  Format("%.2f of the cores (processor %.2f s over %.2f s on the clock", cpu /
+                         std::max(job.wall, 1e-9), cpu, job.wall) +
+                      Format("; system %.2f s)", job.cpu.system),
+                  "-", -1);
+    if (!metre)
+        bench::Result("peak memory, " + name, Format("%.0f MiB", job.peakMiB), "<= 1 GiB",
+                      job.peakMiB <= 1024);
+}
+
 void Report() {
     using bench::Format;
+    bench::Result("printer idle and warm before the first job",
+                  Format("%.2f s after its connection at most", g_warmSeconds), "-", -1);
     // The host's seconds per raster MB of the first job on each machine: the chain should scale
     // with the raster's width.
     double metreCost = 0, wideCost = 0;
+    const Job *next = nullptr;
     for (const auto &[name, job] : g_jobs) {
-        const double host = job.wall - job.firing;
-        const double copy = CopySeconds(job.rasterMB * 1e6, 64u << 20);
-        const double rate = host > 0 ? job.rasterMB / host : 0;
-        const double ratio = bench::Ratio(rate, copy > 0 ? job.rasterMB / copy : 0);
+        ReportJob(name, job);
         const bool metre = name.rfind("1 m", 0) == 0;
-        const bool next = name.find("next job") != std::string::npos;
-        if (!next && job.rasterMB > 0) (metre ? metreCost : wideCost) = host / job.rasterMB;
-        const double goal = next ? 0.15 : 0.1;
-        bench::Result("whole chain, " + name,
-                      Format("raster %.0f MB/s on the host's time = %.4f of memcpy", rate, ratio) +
-                          Format(" (%.1f s, firing %.1f s apart; drops/dot %.3f)", host, job.firing,
-                                 job.dropsPerDot),
-                      metre ? Format(">= %.2f of memcpy", goal) : "-", metre ? ratio >= goal : -1);
-        bench::Result("first pass, " + name, Format("%.2f s after the task's start", job.firstPass),
-                      metre ? "<= 0.25 s" : "-", metre ? job.firstPass <= 0.25 : -1);
-        const bool wide = !metre;
-        bench::Result("peak memory, " + name, Format("%.0f MiB", job.peakMiB),
-                      wide ? "<= 1 GiB" : "-", wide ? job.peakMiB <= 1024 : -1);
+        const bool first = name.find("first job") != std::string::npos;
+        if (first && job.rasterMB > 0) (metre ? metreCost : wideCost) = job.Host() / job.rasterMB;
+        if (metre && !first) next = &job;
     }
     if (metreCost > 0 && wideCost > 0)
         bench::Result("cost per raster byte, 3.2 m job against 1 m job",
                       Format("%.2fx (%.2f and %.2f s per 100 MB, first jobs)", wideCost / metreCost,
                              100 * wideCost, 100 * metreCost),
                       "<= 1.1x", wideCost / metreCost <= 1.1);
+    if (next && g_alone.ran && g_alone.seconds > 0 && next->Host() > 0) {
+        const double chain = next->passMB / next->Host(), alone = g_alone.passMB / g_alone.seconds;
+        bench::Result("pass data, 1 m next job against the data processing alone",
+                      Format("%.2f (%.0f MB/s of pass data in the whole chain, %.0f MB/s alone)",
+                             bench::Ratio(chain, alone), chain, alone),
+                      ">= 0.5", bench::Ratio(chain, alone) >= 0.5);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@ constexpr size_t kPiece = size_t(8) << 20;
 
 void IdleWarmer::Start(Ranges ranges, std::chrono::milliseconds idle) {
     Stop();
+    m_warm = ranges.empty();
     if (ranges.empty()) return;
     m_stop = false;
     try {
@@ -47,6 +48,7 @@ void IdleWarmer::Run(Ranges ranges, std::chrono::milliseconds idle) {
             plat::PopulateLarge(start, std::min(bytes, from + kPiece), from);
             lock.lock();
         }
+    m_warm = true;
 }
 
 } // namespace tarnix

@@ -5,6 +5,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -29,6 +30,9 @@ public:
     void Start(Ranges ranges, std::chrono::milliseconds idle);
     // Returns once the thread has ended; the ranges may then be freed.
     void Stop();
+    // The ranges of the last Start have all their pages (false while it waits or works, and
+    // when a Stop came first).
+    bool Warm() const { return m_warm.load(); }
 
 private:
     void Run(Ranges ranges, std::chrono::milliseconds idle);
@@ -37,6 +41,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stop = false;
+    std::atomic<bool> m_warm{false};
 };
 
 } // namespace tarnix

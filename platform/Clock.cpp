@@ -37,6 +37,11 @@ struct ClockState {
     std::vector<Participant *> participants;
     // Notified whenever the stepped time moves or a participant parks, wakes or ends.
     std::condition_variable changed;
+    // While stepped: every thread taking part but the driver waits, since `idleSince`; the real
+    // time of such spans so far.
+    bool idle = false;
+    RealClock::time_point idleSince;
+    RealClock::duration idleTotal{};
 };
 
 double SaneScale(double scale) {
@@ -71,6 +76,25 @@ double NowUsLocked(ClockState &s) {
     return s.scaledBaseUs + realUs * s.scale;
 }
 
+// Keeps the real time during which every participant but the driver waits (at least one of them
+// taking part): the host then waits for the stepped time to move. Called after each change.
+void NoteIdle(ClockState &s) {
+    bool idle = s.stepped, any = false;
+    for (const Participant *p : s.participants) {
+        if (p == s.driver || !p->joined) continue;
+        any = true;
+        idle = idle && p->parked;
+    }
+    idle = idle && any;
+    if (idle == s.idle) return;
+    const RealClock::time_point now = RealClock::now();
+    if (idle)
+        s.idleSince = now;
+    else
+        s.idleTotal += now - s.idleSince;
+    s.idle = idle;
+}
+
 // The calling thread's record, made on first use and dropped when the thread ends.
 struct ParticipantSlot {
     Participant *participant = nullptr;
@@ -89,6 +113,7 @@ struct ParticipantSlot {
         std::erase(s.participants, participant);
         if (s.driver == participant) s.driver = nullptr;
         delete participant;
+        NoteIdle(s);
         s.changed.notify_all();
     }
 };
@@ -133,9 +158,11 @@ void SleepOnSteppedClock(ClockState &s, ULONGLONG deadlineMs) {
     p.joined = true;
     p.parked = true;
     p.deadlineUs = ToUs(deadlineMs);
+    NoteIdle(s);
     s.changed.notify_all();
     s.changed.wait(lock, [&] { return !s.stepped || s.steppedUs >= p.deadlineUs; });
     p.parked = false;
+    NoteIdle(s);
     s.changed.notify_all();
 }
 
@@ -198,6 +225,15 @@ void Clock::ThreadStarting() {
     Participant &p = slot.Get(s);
     p.joined = true;
     p.parked = false;
+    NoteIdle(s);
+}
+
+std::chrono::nanoseconds Clock::SteppedIdle() {
+    ClockState &s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    RealClock::duration total = s.idleTotal;
+    if (s.idle) total += RealClock::now() - s.idleSince;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(total);
 }
 
 SteppedClock::SteppedClock() {
@@ -210,6 +246,7 @@ SteppedClock::SteppedClock() {
     for (Participant *p : s.participants)
         p->joined = false;
     s.driver = &slot.Get(s);
+    NoteIdle(s);
 }
 
 SteppedClock::~SteppedClock() {
@@ -222,6 +259,7 @@ SteppedClock::~SteppedClock() {
     s.driver = nullptr;
     for (Participant *p : s.participants)
         p->joined = false;
+    NoteIdle(s);
     s.changed.notify_all();
 }
 
@@ -240,6 +278,7 @@ void ClockPark::Park(ULONGLONG deadlineMs) {
     if (s.stepped) p.joined = true;
     p.parked = true;
     p.deadlineUs = ToUs(deadlineMs);
+    NoteIdle(s);
     s.changed.notify_all();
 }
 
@@ -250,6 +289,7 @@ void ClockPark::Woken() {
     auto *p = static_cast<Participant *>(m_participant);
     if (!p->parked) return;
     p->parked = false;
+    NoteIdle(s);
     s.changed.notify_all();
 }
 

@@ -61,6 +61,11 @@ public:
     static constexpr ULONGLONG kNoDeadline = ~0ULL;
     static bool StepToward(ULONGLONG deadlineMs);
 
+    // The real time, while the clock was stepped, during which every thread taking part but the
+    // driving one slept or waited in the platform's waits: the host waited for the stepped time
+    // to move (time a machine spends on its own), not working. Counted over the process's life.
+    static std::chrono::nanoseconds SteppedIdle();
+
     // Called by the layer on a thread it starts, before its creator goes on: while the clock is
     // stepped, the new thread is counted as running from its first instruction.
     static void ThreadStarting();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dataproc/ConvertPool.h"
+#include "dataproc/IdleWarmer.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
@@ -23,6 +24,9 @@ struct ProcAccess {
     static bool Storing(const CPrintDataProc &proc) { return proc.m_bStore != 0; }
     static bool Replaying(const CPrintDataProc &proc) { return proc.m_bReplaying != 0; }
     static bool Running(const CPrintDataProc &proc) { return proc.m_bRunning != 0; }
+    // The memory taken at the module's set-up for the jobs to come has its pages: the idle
+    // warming ended.
+    static bool Warm(const CPrintDataProc &proc) { return proc.m_pIdle->Warm(); }
     static bool MaskModuleLoaded(const CPrintDataProc &proc) { return proc.m_pMask->Loaded(); }
 };
 
