@@ -12,11 +12,19 @@
 //   by heads of 2 rows of 160 nozzles at 600 dpi a colour; an inch of lines shows its memory and
 //   its start.
 //
-// Reported for each job: the raster's MB/s on the host's own time (the job's time without the
-// simulated board's firing onto its canvas) beside a plain memory copy of the raster's bytes in
-// the same run; the time from handing the task over to the first pass handed to the download;
-// the peak resident memory while the job ran; the drops fired over the raster's set bits (1 when
-// every dot was printed once; the count is taken after the job, outside its time).
+// Each machine's first job starts once the printer is idle and warm, as an operator finds it: the
+// memory the data processing took at the connection has its pages. Reported for each job: the
+// raster's MB/s on the host's own time against a fast machine's need of 62 MB/s of raster (the
+// job's time without the simulated board's firing onto its canvas and without the stepped clock's
+// waiting, when every thread of the job waits for machine time to pass: both are reported apart),
+// and beside a plain memory copy of the raster's bytes in the same run (no goal: the copy's speed
+// differs from machine to machine of the same kind); the time from handing the task over to the
+// first pass handed to the download, on the host's time; the cores busy while the job ran (the
+// process's processor time over the job's time on the clock); the peak resident memory while it
+// ran; the drops fired over the raster's set bits (1 when every dot was printed once; the count is
+// taken after the job, outside its time). After the 1 m machine's next job, the same job through
+// the print data processing alone, into a write that drops the passes: the next job's pass data
+// per second on the host's time against it.
 //
 // WHOLE_CHAIN_LINES sets the 1 m image's lines (default 9600: 20 cm), WHOLE_CHAIN_BITS its bits
 // per pixel (1 or 2, default 1); WHOLE_CHAIN_WIDE_LINES the 3.2 m image's lines (default 1200).
@@ -416,8 +424,8 @@ void ReportJob(const std::string &name, const Job &job) {
                   metre ? "<= 0.25 s" : "-", metre ? firstPass <= 0.25 : -1);
     const double cpu = job.cpu.user + job.cpu.system;
     bench::Result("busy cores, " + name,
-                  Format("%.2f of the cores (processor %.2f s over %.2f s on the clock", cpu /
-                         std::max(job.wall, 1e-9), cpu, job.wall) +
+                  Format("%.2f of the cores (processor %.2f s over %.2f s on the clock",
+                         cpu / std::max(job.wall, 1e-9), cpu, job.wall) +
                       Format("; system %.2f s)", job.cpu.system),
                   "-", -1);
     if (!metre)

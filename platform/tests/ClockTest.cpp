@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -212,6 +213,34 @@ TEST_F(ClockTest, TimeGoesOnFromTheSteppedTimeAfterStepping) {
     EXPECT_FALSE(plat::Clock::Stepped());
     EXPECT_GE(GetTickCount64(), stepped);
     EXPECT_LT(GetTickCount64(), stepped + 3600000);
+}
+
+// The stepped clock's waiting counts only the spans in which every other thread waits for it: it
+// grows while a ticking thread sleeps through the driver's moves, and not while a thread works.
+TEST_F(ClockTest, SteppedIdleCountsOnlyWhileEveryOtherThreadWaits) {
+    plat::SteppedClock stepped;
+    Ticker ticker{10};
+    HANDLE ticking = CreateThread(NULL, 0, &Ticker::Run, &ticker, 0, NULL);
+    ASSERT_NE(ticking, nullptr);
+    const auto before = plat::Clock::SteppedIdle();
+    Sleep(1000);
+    ticker.stop = true;
+    EXPECT_EQ(WaitForSingleObject(ticking, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(ticking);
+    EXPECT_GT(plat::Clock::SteppedIdle(), before);
+
+    const auto working = plat::Clock::SteppedIdle();
+    HANDLE busy = CreateThread(
+        NULL, 0,
+        [](LPVOID) -> DWORD {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // work, to the clock
+            return 0;
+        },
+        nullptr, 0, NULL);
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(WaitForSingleObject(busy, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(busy);
+    EXPECT_EQ(plat::Clock::SteppedIdle(), working);
 }
 
 } // namespace
