@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 using namespace tarnix;
 
@@ -22,6 +23,11 @@ TEST(IdleWarmer, MakesThePagesAndKeepsWhatIsWritten) {
     IdleWarmer warmer;
     warmer.Start({{data, kBytes}}, std::chrono::milliseconds(0));
     std::memset(data + kBytes - 4096, 0xA5, 4096); // while it may run
+    // Warm once every piece has its pages (a minute only bounds a hang).
+    const auto start = std::chrono::steady_clock::now();
+    while (!warmer.Warm() && std::chrono::steady_clock::now() - start < std::chrono::minutes(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(warmer.Warm());
     warmer.Stop();
     EXPECT_EQ(data[(size_t(9) << 20) + 100], 0x5A);
     EXPECT_EQ(data[kBytes - 1], 0xA5);
@@ -37,6 +43,7 @@ TEST(IdleWarmer, StopsAtOnceAndStartsAgain) {
     warmer.Start({{buffer.Data(), kBytes}}, std::chrono::hours(1));
     warmer.Start({{buffer.Data(), kBytes}}, std::chrono::hours(1));
     warmer.Stop();
+    EXPECT_FALSE(warmer.Warm()) << "stopped before it began";
     warmer.Start({{buffer.Data(), kBytes}}, std::chrono::milliseconds(0));
     warmer.Stop();
     buffer.Release();
