@@ -4,6 +4,7 @@
 // picture into the folder ZIRA_PNG names.
 #include "app/core/MainViews.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/core/PrtModeWords.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/res/MainRes.h"
 #include "app/res/WorkspaceRes.h"
@@ -12,6 +13,7 @@
 #include "app/workspace/RPrintDialog.h"
 #include "app/workspace/ReportDlg.h"
 #include "app/workspace/WBGProcDlg.h"
+#include "app/workspace/WhiteLayerFile.h"
 #include "app/workspace/WkRdyDlg.h"
 #include "editors/common/tests/EditorTestKit.h"
 #include "platform/ui/DialogTemplate.h"
@@ -442,60 +444,147 @@ TEST_F(PrintDialogOnSim, LayerButtons) {
     EXPECT_EQ(std::vector<UINT>{51932}, dialog.messages);
 }
 
-// The white-layer button: the white-layer dialog for the first layer's raster, its layer made to
-// the end; pressed again, the layer the raster now has is shown with its preview (the dialog is
-// shown all the same, so that the layer can be made anew).
-TEST_F(PrintDialogOnSim, TheWhiteLayerButtonMakesTheRastersLayer) {
+// The white-layer dialog shown over the print dialog.
+HWND WhiteDialogOver(HWND owner) {
+    for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetParent(w) == owner && IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+void Press(HWND dialog, int id) {
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+void Choose(HWND dialog, int combo, int index) {
+    SendDlgItemMessage(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, combo)));
+}
+
+void PutModeWord(tag_PRTMODE_PARAM &mode, size_t at, INT32 value) {
+    std::memcpy(reinterpret_cast<BYTE *>(&mode) + at, &value, sizeof value);
+}
+
+// A made white layer asked for offers the white-layer button and prepares the first layer's
+// white layer: at opening (the task's white source 4), on choosing a print mode whose white source
+// is 3, and on choosing white source 4. The preparation shows the white-layer dialog only for a
+// raster without its layer. Another white source withdraws the button; nothing asked for, or a
+// machine without white ink, offers nothing. The print dialog with the button offered is the
+// picture "print-dialog-white-layer".
+TEST_F(PrintDialogOnSim, AMadeWhiteLayerIsOfferedAndPrepared) {
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string bare = Raster("bare");
+    const std::string layered = Raster("layered");
+    ASSERT_EQ(WhiteResult::Done,
+              GenerateWhiteLayerFiles(layered.c_str(), {}, &app->ImageSourceTurn(0),
+                                      [] { return 7u; }, nullptr, {}));
+    tag_PRTMODE_PARAM *mode = app->m_prtModeMan.GetCount() ? app->m_prtModeMan.GetAt(0) : nullptr;
+    ASSERT_TRUE(mode);
+    const INT32 spotGroups = app->m_param.spotGroupCount;
+    ASSERT_NE(0, spotGroups) << "the test machine has white ink";
+    enum class Trigger { None, Opening, Mode, Source4, Source2 };
+    const struct {
+        const char *name;
+        Trigger trigger;
+        bool layer, whiteInk, shown, offered;
+    } cases[] = {
+        {"nothing asked for", Trigger::None, false, true, false, false},
+        {"opening, no layer", Trigger::Opening, false, true, true, true},
+        {"opening, a layer", Trigger::Opening, true, true, false, true},
+        {"mode, no layer", Trigger::Mode, false, true, true, true},
+        {"mode, a layer", Trigger::Mode, true, true, false, true},
+        {"source 4, no layer", Trigger::Source4, false, true, true, true},
+        {"source 4, a layer", Trigger::Source4, true, true, false, true},
+        {"source 2 after 4", Trigger::Source2, true, true, false, false},
+        {"opening, no white ink", Trigger::Opening, false, false, false, false},
+        {"mode, no white ink", Trigger::Mode, false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->m_param.spotGroupCount = c.whiteInk ? spotGroups : 0;
+        PutModeWord(*mode, pmc::kWhiteSource, c.trigger == Trigger::Mode ? 3 : 0);
+        const std::string &raster = c.layer ? layered : bare;
+        CRPrintDialog made(*app, *app, *app, *app);
+        ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+        tag_PRINT_TASKITEM task = *made.Task();
+        task.printMode = mode;
+        task.whiteSource = c.trigger == Trigger::Opening || c.trigger == Trigger::Source2 ? 4u : 0u;
+        AnsweredDialog dialog(*app, *app, *app, *app);
+        ASSERT_EQ(1, dialog.InitFromTask(&task));
+        bool shown = false, offered = false;
+        editortest::WithDialog({[&](HWND d) {
+                                    // At opening the white-layer dialog, when shown, is already up.
+                                    if (c.trigger == Trigger::Mode) Choose(d, IDC_PD_MODE, 0);
+                                    if (c.trigger == Trigger::Source4) Choose(d, IDC_PD_WHITE, 4);
+                                    if (c.trigger == Trigger::Source2) Choose(d, IDC_PD_WHITE, 2);
+                                },
+                                [&](HWND d) {
+                                    HWND white = WhiteDialogOver(d);
+                                    shown = white != nullptr;
+                                    if (white) Press(white, IDCANCEL);
+                                },
+                                [&](HWND d) {
+                                    offered =
+                                        IsWindowEnabled(GetDlgItem(d, IDC_PD_WHITE_LAYER)) != FALSE;
+                                    if (c.trigger == Trigger::Source4 && c.layer)
+                                        coretest::Picture(d, "print-dialog-white-layer");
+                                    plat::ui::test::Click(d, IDCANCEL);
+                                }},
+                               [&] { dialog.DoModal(); });
+        EXPECT_EQ(c.shown, shown);
+        EXPECT_EQ(c.offered, offered);
+        EXPECT_FALSE(std::filesystem::exists(bare + ".wbg")) << "a cancelled dialog makes none";
+    }
+    app->m_param.spotGroupCount = spotGroups;
+}
+
+// The white-layer button shows the white-layer dialog in any case, once: for a raster without its
+// layer the preparation's dialog; for a raster with its layer the dialog with the layer's
+// preview, so that it can be made anew. (Steps close dialogs by message: a step that pumps would
+// run the next one inside it.)
+TEST_F(PrintDialogOnSim, TheWhiteLayerButtonShowsTheDialogOnce) {
     Start();
     if (HasFatalFailure()) return;
     const std::string raster = Raster("white");
+    CRPrintDialog made(*app, *app, *app, *app);
+    ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+    tag_PRINT_TASKITEM task = *made.Task();
+    task.whiteSource = 4;
     AnsweredDialog dialog(*app, *app, *app, *app);
-    ASSERT_EQ(1, dialog.InitFromFile(raster.c_str(), nullptr, nullptr));
-    // The white-layer dialog shown over the print dialog.
-    auto over = [](HWND owner) {
-        for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-            if (GetParent(w) == owner && IsWindowVisible(w)) return w;
-        return HWND(nullptr);
+    ASSERT_EQ(1, dialog.InitFromTask(&task));
+    bool atOpening = false, pressed = false, again = true, previewShown = false;
+    auto closeWhite = [](HWND d) {
+        HWND white = WhiteDialogOver(d);
+        if (white) Press(white, IDCANCEL);
+        return white != nullptr;
     };
-    auto press = [](HWND d, int id) { SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
-    bool enabled = false, made = false, previewShown = false;
-    editortest::WithDialog({[&](HWND d) {
-                                enabled =
-                                    IsWindowEnabled(GetDlgItem(d, IDC_PD_WHITE_LAYER)) != FALSE;
-                                press(d, IDC_PD_WHITE_LAYER);
-                            },
-                            [&](HWND d) {
-                                HWND white = over(d);
-                                ASSERT_NE(white, nullptr);
-                                press(white, IDC_WBG_START);
-                                made = editortest::PumpUntil(
-                                    [&] {
-                                        return IsWindowEnabled(GetDlgItem(white, IDC_WBG_START)) &&
-                                               std::filesystem::exists(raster + ".wbg");
-                                    },
-                                    std::chrono::steady_clock::now() + std::chrono::seconds(60));
-                                plat::ui::test::Click(white, IDOK);
-                            },
-                            [&](HWND d) { press(d, IDC_PD_WHITE_LAYER); },
-                            [&](HWND d) {
-                                HWND white = over(d);
-                                ASSERT_NE(white, nullptr);
-                                auto *shown =
-                                    dynamic_cast<CWBGProcDlg *>(CWnd::FromHandlePermanent(white));
-                                previewShown = shown && shown->PreviewBitmap() != nullptr;
-                                plat::ui::test::Click(white, IDCANCEL);
-                            },
-                            [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
-                           [&] { dialog.DoModal(); });
-    EXPECT_TRUE(enabled);
-    EXPECT_TRUE(made);
-    EXPECT_TRUE(previewShown);
+    editortest::WithDialog(
+        {[&](HWND d) { atOpening = closeWhite(d); }, [&](HWND d) { Press(d, IDC_PD_WHITE_LAYER); },
+         [&](HWND d) { pressed = closeWhite(d); }, [&](HWND d) { again = closeWhite(d); },
+         [&](HWND d) {
+             ASSERT_EQ(WhiteResult::Done,
+                       GenerateWhiteLayerFiles(raster.c_str(), {}, &app->ImageSourceTurn(0),
+                                               [] { return 7u; }, nullptr, {}));
+             Press(d, IDC_PD_WHITE_LAYER);
+         },
+         [&](HWND d) {
+             HWND white = WhiteDialogOver(d);
+             auto *shown = dynamic_cast<CWBGProcDlg *>(CWnd::FromHandlePermanent(white));
+             previewShown = shown && shown->PreviewBitmap() != nullptr;
+             closeWhite(d);
+         },
+         [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
+        [&] { dialog.DoModal(); });
+    EXPECT_TRUE(atOpening);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(again) << "shown once";
+    EXPECT_TRUE(previewShown) << "shown with the layer the raster has";
 }
 
-// The print size: the wanted width and height become copies and a crop; both are kept in the
-// profile in tenths of a millimetre.
-// The layout list's last entry opens the layout library: a changed library fills the list again,
-// an unchanged one shows the entry chosen before.
+// The layout list's last entry opens the layout library: a changed library fills the list again
+// with its first entry chosen, an unchanged one shows the entry chosen before (at opening, the
+// task's layout).
 TEST_F(PrintDialogOnSim, LayoutLibraryFromTheLayoutList) {
     Start();
     if (HasFatalFailure()) return;
@@ -511,33 +600,152 @@ TEST_F(PrintDialogOnSim, LayoutLibraryFromTheLayoutList) {
         int runs = 0;
         bool add = false;
     };
+    const UINT32 other[9] = {2, 1, 2, 255, 255, 255, 255, 255, 255};
+    const UINT32 own[9] = {3, 5, 6, 5, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(app->m_layoutMan.Add(other, "Other"));
+    ASSERT_TRUE(app->m_layoutMan.Add(own, "Own"));
     tag_PRINT_TASKITEM task{};
     ASSERT_TRUE(app->BuildTaskFromImage(Raster("layouts").c_str(), &task, FALSE));
+    std::memcpy(task.layerValues, own, sizeof own);
     LayoutAnswered dialog(*app, *app, *app, *app);
     dialog.InitFromNewTask(&task);
     auto chooseLast = [](HWND d) {
         const LRESULT count = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
-        SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_SETCURSEL, count - 1, 0);
-        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_PD_LAYOUT, CBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_PD_LAYOUT)));
+        Choose(d, IDC_PD_LAYOUT, static_cast<int>(count - 1));
     };
-    LRESULT before = -1, selected = -1, countBefore = 0, countAfter = 0;
+    auto selection = [](HWND d) {
+        return SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
+    };
+    LRESULT before = -1, kept = -1, refilled = -1, countBefore = 0, countAfter = 0;
+    std::string chosenAtOpening;
     editortest::WithDialog({[&](HWND d) {
-                                before = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
+                                before = selection(d);
+                                char text[64] = {};
+                                GetDlgItemText(d, IDC_PD_LAYOUT, text, sizeof text);
+                                chosenAtOpening = text;
                                 countBefore =
                                     SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
                                 chooseLast(d);
-                                selected = SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCURSEL, 0, 0);
+                                kept = selection(d);
                                 dialog.add = true;
                                 chooseLast(d);
+                                refilled = selection(d);
                                 countAfter =
                                     SendDlgItemMessage(d, IDC_PD_LAYOUT, CB_GETCOUNT, 0, 0);
                             },
                             [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
                            [&] { dialog.DoModal(); });
     EXPECT_EQ(dialog.runs, 2);
-    EXPECT_EQ(selected, before) << "unchanged: the entry chosen before";
+    EXPECT_EQ("Own", chosenAtOpening);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(kept, before) << "unchanged: the entry chosen before";
     EXPECT_EQ(countAfter, countBefore + 1) << "changed: the list filled again";
+    EXPECT_EQ(0, refilled) << "changed: its first entry";
+}
+
+// A new print mode frees the speed override: it starts cleared and enabled; a chosen level the
+// image does not allow is pulled back with the override on, and the override is locked on only
+// when the machine's own level is not allowed. The task came with the override on at level 2;
+// opening with fewer than three levels locks it.
+TEST_F(PrintDialogOnSim, AModeChangeFreesTheSpeedOverride) {
+    Start();
+    if (HasFatalFailure()) return;
+    tag_PRTMODE_PARAM *mode = app->m_prtModeMan.GetCount() ? app->m_prtModeMan.GetAt(0) : nullptr;
+    ASSERT_TRUE(mode);
+    for (size_t at : {pmc::kFixedSpeedLevel, pmc::kDoubleWideX, pmc::kWhiteSource})
+        PutModeWord(*mode, at, 0);
+    app->m_param.xDistance[2] = 40000;
+    app->m_param.xDistance[3] = 50000;
+    const std::string raster = folder.Raster("speed.prt", 64, 40, 4, 1, 720, 600);
+    CRPrintDialog made(*app, *app, *app, *app);
+    ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+    const struct {
+        const char *name;
+        UINT32 limit;
+        INT32 machineLevel;
+        int chosen; // the speed entry chosen before the mode (-1: as opened)
+        bool openedLocked, checked, enabled;
+        int entry;
+    } cases[] = {
+        {"three levels", 60000, 1, -1, false, false, true, 1},
+        {"one level, the machine's allowed", 30000, 1, -1, true, false, true, 0},
+        {"one level, the third chosen", 30000, 1, 2, true, true, true, 0},
+        {"one level, the machine's not allowed", 30000, 3, -1, true, true, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->m_param.xSpeedLevel = c.machineLevel;
+        tag_PRINT_TASKITEM task = *made.Task();
+        task.printMode = mode;
+        task.frequencyLimit = c.limit;
+        task.taskFlags = (task.taskFlags & ~(7u << 17)) | ktx::kTaskSpeedGiven | (2u << 17);
+        AnsweredDialog dialog(*app, *app, *app, *app);
+        ASSERT_EQ(1, dialog.InitFromTask(&task));
+        bool openedLocked = false, checked = false, enabled = false;
+        LRESULT entry = -1;
+        INT_PTR result = 0;
+        editortest::WithDialog(
+            {[&](HWND d) {
+                 openedLocked = IsDlgButtonChecked(d, IDC_PD_SPEED_OVERRIDE) &&
+                                !IsWindowEnabled(GetDlgItem(d, IDC_PD_SPEED_OVERRIDE));
+                 if (c.chosen >= 0)
+                     SendDlgItemMessage(d, IDC_PD_SPEED, CB_SETCURSEL, WPARAM(c.chosen), 0);
+                 Choose(d, IDC_PD_MODE, 0);
+                 checked = IsDlgButtonChecked(d, IDC_PD_SPEED_OVERRIDE) != 0;
+                 enabled = IsWindowEnabled(GetDlgItem(d, IDC_PD_SPEED_OVERRIDE)) != FALSE;
+                 entry = SendDlgItemMessage(d, IDC_PD_SPEED, CB_GETCURSEL, 0, 0);
+             },
+             [](HWND d) { plat::ui::test::Click(d, IDOK); }},
+            [&] { result = dialog.DoModal(); });
+        ASSERT_EQ(IDOK, result);
+        EXPECT_EQ(c.openedLocked, openedLocked);
+        EXPECT_EQ(c.checked, checked);
+        EXPECT_EQ(c.enabled, enabled);
+        EXPECT_EQ(c.entry, entry);
+        EXPECT_EQ(c.checked, (task.taskFlags & ktx::kTaskSpeedGiven) != 0) << "as OK wrote it";
+    }
+}
+
+// Media detection and option 1117 open as the operator last chose them, for an edited task too
+// (option 1117 off while media detection is on); the caption is the print dialog's own.
+TEST_F(PrintDialogOnSim, AnEditedTaskOpensWithTheLastMediaChoice) {
+    Start();
+    if (HasFatalFailure()) return;
+    app->m_param.machineKind = 2;
+    const std::string raster = folder.Raster("media.prt", 64, 40, 4, 1, 720, 600);
+    CRPrintDialog made(*app, *app, *app, *app);
+    ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+    LastUsedValues &last = LastUsed();
+    const LastUsedValues saved = last;
+    const struct {
+        UINT32 lastDetection, lastOption, taskDetection, taskOption;
+        bool detection, option;
+    } cases[] = {{1, 1, 0, 1, true, false}, {0, 1, 1, 0, false, true}, {0, 0, 1, 1, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lastDetection * 10 + c.lastOption);
+        last.mediaDetection = c.lastDetection;
+        last.option1117 = c.lastOption;
+        tag_PRINT_TASKITEM task = *made.Task();
+        task.taskFlags = c.taskDetection ? task.taskFlags | ktx::kTaskMediaDetect
+                                         : task.taskFlags & ~ktx::kTaskMediaDetect;
+        task.block1220[0] = c.taskOption;
+        AnsweredDialog dialog(*app, *app, *app, *app);
+        ASSERT_EQ(1, dialog.InitFromTask(&task));
+        bool detection = false, option = false;
+        std::string caption;
+        editortest::WithDialog({[&](HWND d) {
+                                   detection = IsDlgButtonChecked(d, IDC_PD_MEDIA_DETECT) != 0;
+                                   option = IsDlgButtonChecked(d, IDC_PD_OPTION_1117) != 0;
+                                   caption = dialog.Title().GetString();
+                                   if (c.lastDetection) coretest::Picture(d, "print-dialog-edited");
+                                   plat::ui::test::Click(d, IDCANCEL);
+                               }},
+                               [&] { dialog.DoModal(); });
+        EXPECT_EQ(c.detection, detection);
+        EXPECT_EQ(c.option, option);
+        EXPECT_EQ(std::string("打印设置"), caption);
+    }
+    last = saved;
 }
 
 TEST_F(PrintDialogOnSim, PrintSizeDialog) {

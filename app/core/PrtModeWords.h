@@ -15,6 +15,7 @@ inline constexpr size_t kFixedPassCount = 12;  // the mode's own pass count (0: 
 inline constexpr size_t kFixedSpeedLevel = 24; // the speed level the mode fixes (1..3; 0: none)
 inline constexpr size_t kPassMultiplier = 32;  // passes per unit of the resolution's ratio
 inline constexpr size_t kPassFactor = 36;      // FLOAT: the Y passes per unit of the ratio
+inline constexpr size_t kWhiteSource = 48;     // the mode's white source (3: a made white layer)
 inline constexpr size_t kDoubleWideX = 64;     // non-zero: images above 500 dpi across count twice
 inline constexpr size_t kVarnishPasses = 88;
 inline constexpr size_t kCurePasses = 92;

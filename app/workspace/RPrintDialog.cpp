@@ -33,7 +33,10 @@ IMPLEMENT_DYNAMIC(CRPrintDialog, CXPDialogEx)
 
 namespace {
 constexpr UINT32 kSpeedBits = 7u << 17;
-
+// The white source of a task, and of a print mode, that asks for the white layer made from the
+// raster.
+constexpr int kMadeWhiteSource = 4;
+constexpr INT32 kModeMadeWhiteSource = 3;
 } // namespace
 
 CRPrintDialog::CRPrintDialog(zira::MachineParameters &params, zira::PrintControl &print,
@@ -79,8 +82,6 @@ int CRPrintDialog::InitFromFile(const char *path, const char *second,
     const zira::LastUsedValues &last = zira::LastUsed();
     m_whiteSource = static_cast<int>(last.whiteSource);
     m_varnishSource = static_cast<int>(last.varnishSource);
-    m_mediaDetect = static_cast<int>(last.mediaDetection);
-    m_option1117 = static_cast<int>(last.option1117);
     LoadFromTask();
     m_crop = m_copiesOn = 0;
     return 1;
@@ -100,8 +101,6 @@ int CRPrintDialog::InitFromTask(tag_PRINT_TASKITEM *task) {
     m_taskId = task->taskId;
     m_whiteSource = static_cast<int>(task->whiteSource);
     m_varnishSource = task->varnishSource;
-    m_mediaDetect = (task->taskFlags & ktx::kTaskMediaDetect) ? 1 : 0;
-    m_option1117 = static_cast<int>(task->block1220[0]);
     LoadFromTask();
     CRipManager *rips = CImgDataSrc::GetRipMan();
     const tag_RIPITEM *rip = rips ? rips->GetRipItemBySignature(info.signature) : nullptr;
@@ -227,6 +226,10 @@ BOOL CRPrintDialog::OnInitDialog() {
         if (i <= 5)
             Combo(IDC_PD_VARNISH, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.GetString()));
     }
+    // Media detection and option 1117 are the operator's last choice, for an edited task too.
+    const zira::LastUsedValues &last = zira::LastUsed();
+    m_mediaDetect = static_cast<int>(last.mediaDetection);
+    m_option1117 = static_cast<int>(last.option1117);
     const int kind = MachineKind();
     if (kind != 1) m_reverse = m_dirPerCopy = 0;
     if (kind == 1) {
@@ -256,10 +259,10 @@ BOOL CRPrintDialog::OnInitDialog() {
         Enable(IDC_PD_WHITE, false);
         Enable(IDC_PD_VARNISH, false);
     }
-    FillLayouts();
+    FillLayouts(true);
     FillModes();
     FillSpeeds();
-    UpdateSpeedLevels(false);
+    UpdateSpeedLevels();
     if (m_start == false || m_jobs.CycleMode())
         SetDlgItemText(IDOK, zira::LoadAppString(IDS_PD_ADD, "Add"));
     if (m_task->queueState != 0) Enable(IDOK, false);
@@ -268,8 +271,9 @@ BOOL CRPrintDialog::OnInitDialog() {
         Enable(IDC_PD_CROP, false);
         Enable(IDC_PD_COPIES_ON, false);
     }
-    // The white layer and the ink estimate are made from a raster file.
-    Enable(IDC_PD_WHITE_LAYER, m_task->layers[0].sourceKind == 1);
+    // The white-layer button is offered only when a made white layer is asked for (below, and on
+    // a change of white source or print mode); the ink estimate is made from a raster file.
+    Enable(IDC_PD_WHITE_LAYER, false);
     Enable(IDC_PD_INK_ESTIMATE,
            m_task->layers[0].sourceKind == 1 && zira::Views().InkEstimateAvailable());
     const tag_RIPCALL_REQUEST &info = m_task->imageInfo;
@@ -287,6 +291,11 @@ BOOL CRPrintDialog::OnInitDialog() {
     EnablePlacement();
     ShowPreview();
     CenterWindow();
+    if (m_whiteSource == kMadeWhiteSource) {
+        // The white-layer dialog stands over the print dialog, not in place of it.
+        ShowWindow(SW_SHOW);
+        OfferWhiteLayer();
+    }
     return TRUE;
 }
 
@@ -315,7 +324,7 @@ void CRPrintDialog::ShowPreview() {
     m_preview.SetSelection(CRect(left, top, left + cropW, top + cropH), width, height);
 }
 
-void CRPrintDialog::FillLayouts() {
+void CRPrintDialog::FillLayouts(bool taskLayout) {
     Combo(IDC_PD_LAYOUT, CB_RESETCONTENT);
     CPrtLayOutlMan &layouts = m_params.Layouts();
     int selected = 0;
@@ -327,7 +336,7 @@ void CRPrintDialog::FillLayouts() {
         Combo(IDC_PD_LAYOUT, CB_SETITEMDATA, static_cast<WPARAM>(index),
               reinterpret_cast<LPARAM>(item));
         const UINT32 rows = std::min<UINT32>(item->words[0], zira::kLayoutWords - 1);
-        if (m_whiteCapable && item->words[0] == m_task->layerValues[0] &&
+        if (taskLayout && m_whiteCapable && item->words[0] == m_task->layerValues[0] &&
             std::equal(item->words + 1, item->words + 1 + rows, m_task->layerValues + 1))
             selected = index;
     }
@@ -353,7 +362,7 @@ void CRPrintDialog::OnLayoutChosen() {
         return;
     }
     if (RunLayoutLibrary()) {
-        FillLayouts();
+        FillLayouts(false);
         return;
     }
     Combo(IDC_PD_LAYOUT, CB_SETCURSEL, static_cast<WPARAM>(m_layoutChoice));
@@ -413,49 +422,68 @@ int CRPrintDialog::SelectedLevel() const {
     return index < 0 ? 1 : std::min(index, m_allowedLevels - 1) + 1;
 }
 
-void CRPrintDialog::UpdateSpeedLevels(bool fromMode) {
-    const tag_PRINT_PARAM &p = Param();
-    tag_PRTMODE_PARAM *mode = SelectedMode();
-    const int f = zira::ModeXFactor(mode, m_task->imageInfo.xDpi);
-    m_allowedLevels = zira::AllowedSpeedLevels(m_task->frequencyLimit, f, p);
-    const INT32 fixed = mode ? zira::ModeWord(*mode, zira::pmc::kFixedSpeedLevel) : 0;
-    if (fixed >= 1) {
-        m_speedOverride = 1;
-        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
-        Enable(IDC_PD_SPEED_OVERRIDE, false);
-        if (fixed <= 3) {
-            Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(fixed - 1));
-            if (fromMode) Enable(IDC_PD_SPEED, false);
-        }
-        return;
-    }
-    Enable(IDC_PD_SPEED, true);
-    Enable(IDC_PD_SPEED_OVERRIDE, true);
-    int level = m_speedOverride ? m_speedLevel : p.xSpeedLevel;
-    if (fromMode) level = SelectedLevel();
-    level = std::clamp(level, 1, 3);
-    if (level > m_allowedLevels) {
-        if (!fromMode) ShowMessage(IDS_PD_SPEED_LOWERED, MB_OK | MB_ICONWARNING);
-        level = m_allowedLevels;
-        m_speedOverride = 1;
-        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
-        Enable(IDC_PD_SPEED_OVERRIDE, false);
-    }
-    Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(level - 1));
-    if (m_allowedLevels < 3 || (fromMode && p.xSpeedLevel > m_allowedLevels)) {
-        m_speedOverride = 1;
-        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
-        Enable(IDC_PD_SPEED_OVERRIDE, false);
-    }
+void CRPrintDialog::SetOverride(bool checked, bool enabled) {
+    m_speedOverride = checked ? 1 : 0;
+    CheckDlgButton(IDC_PD_SPEED_OVERRIDE, checked ? 1 : 0);
+    Enable(IDC_PD_SPEED_OVERRIDE, enabled);
 }
 
+// The speed levels the image allows with the chosen mode (1..3).
+int CRPrintDialog::AllowedLevels(const tag_PRTMODE_PARAM *mode) const {
+    const int f = zira::ModeXFactor(mode, m_task->imageInfo.xDpi);
+    return zira::AllowedSpeedLevels(m_task->frequencyLimit, f, Param());
+}
+
+// A mode's fixed speed level: the override on and locked, that level chosen. False: none.
+bool CRPrintDialog::TakeFixedLevel(const tag_PRTMODE_PARAM *mode, bool lockSpeed) {
+    const INT32 fixed = mode ? zira::ModeWord(*mode, zira::pmc::kFixedSpeedLevel) : 0;
+    if (fixed < 1) return false;
+    SetOverride(true, false);
+    if (fixed <= 3) {
+        Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(fixed - 1));
+        if (lockSpeed) Enable(IDC_PD_SPEED, false);
+    }
+    return true;
+}
+
+// At opening: the task's level (or the machine's), lowered with a message when the image does not
+// allow it; fewer than three allowed levels lock the override on.
+void CRPrintDialog::UpdateSpeedLevels() {
+    const tag_PRINT_PARAM &p = Param();
+    tag_PRTMODE_PARAM *mode = SelectedMode();
+    m_allowedLevels = AllowedLevels(mode);
+    if (TakeFixedLevel(mode, false)) return;
+    int level = std::clamp(m_speedOverride ? m_speedLevel : p.xSpeedLevel, 1, 3);
+    if (level > m_allowedLevels) {
+        ShowMessage(IDS_PD_SPEED_LOWERED, MB_OK | MB_ICONWARNING);
+        level = m_allowedLevels;
+        SetOverride(true, false);
+    }
+    Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(level - 1));
+    if (m_allowedLevels < 3) SetOverride(true, false);
+}
+
+// Another mode: the override starts cleared and free; a chosen level the image does not allow is
+// pulled back (the override on), and it is locked on only when the machine's own level is not
+// allowed. A mode whose white source is the made white layer offers it.
 void CRPrintDialog::OnModeChanged() {
-    if (!SelectedMode()) {
+    tag_PRTMODE_PARAM *mode = SelectedMode();
+    if (!mode) {
         Enable(IDC_PD_SPEED_OVERRIDE, true);
         Enable(IDC_PD_SPEED, true);
         return;
     }
-    UpdateSpeedLevels(true);
+    m_allowedLevels = AllowedLevels(mode);
+    if (!TakeFixedLevel(mode, true)) {
+        SetOverride(false, true);
+        Enable(IDC_PD_SPEED, true);
+        if (Combo(IDC_PD_SPEED, CB_GETCURSEL) >= m_allowedLevels) {
+            Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(m_allowedLevels - 1));
+            SetOverride(true, true);
+        }
+        if (m_allowedLevels < 3 && Param().xSpeedLevel > m_allowedLevels) SetOverride(true, false);
+    }
+    if (zira::ModeWord(*mode, zira::pmc::kWhiteSource) == kModeMadeWhiteSource) OfferWhiteLayer();
 }
 
 void CRPrintDialog::OnSpeedChanged() {
@@ -463,9 +491,7 @@ void CRPrintDialog::OnSpeedChanged() {
     const int index = Combo(IDC_PD_SPEED, CB_GETCURSEL);
     if (index >= m_allowedLevels) {
         Combo(IDC_PD_SPEED, CB_SETCURSEL, static_cast<WPARAM>(m_allowedLevels - 1));
-        m_speedOverride = 1;
-        CheckDlgButton(IDC_PD_SPEED_OVERRIDE, 1);
-        Enable(IDC_PD_SPEED_OVERRIDE, false);
+        SetOverride(true, false);
     }
 }
 
@@ -544,15 +570,33 @@ void CRPrintDialog::OnPreviewSelect(const zira::PixelRect &drawn, const zira::Pi
     UpdateData(FALSE);
 }
 
-void CRPrintDialog::MakeWhiteLayer() {
+// The white-layer dialog for the first layer's raster file. The preparation shows it only when
+// the raster has no layer yet; `always` shows it in any case, once.
+void CRPrintDialog::RunWhiteLayer(bool always) {
     if (m_task->layers[0].sourceKind != 1) return;
     const tag_PRINT_PARAM &p = Param();
     const std::string path(m_task->layers[0].path,
                            strnlen(m_task->layers[0].path, sizeof m_task->layers[0].path));
     CWBGProcDlg white(this, m_print.ImageSource(0) ? &m_print.ImageSourceTurn(0) : nullptr);
     white.SetColourGroups(p.colourCount - p.spotGroupCount);
+    white.Prepare(path.c_str());
     // A layer the image already has is shown all the same, so that it can be made anew.
-    if (white.Prepare(path.c_str()) == 1 && !white.WasShown()) white.DoModal();
+    if (always && !white.WasShown()) white.DoModal();
+}
+
+// A made white layer asked for: on a machine with white ink and for a raster file, the button
+// is offered and the layer prepared.
+void CRPrintDialog::OfferWhiteLayer() {
+    if (!m_whiteCapable || m_task->layers[0].sourceKind != 1) return;
+    Enable(IDC_PD_WHITE_LAYER, true);
+    RunWhiteLayer(false);
+}
+
+void CRPrintDialog::OnWhiteSourceChanged() {
+    if (Combo(IDC_PD_WHITE, CB_GETCURSEL) == kMadeWhiteSource)
+        OfferWhiteLayer();
+    else
+        Enable(IDC_PD_WHITE_LAYER, false);
 }
 
 BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -586,7 +630,7 @@ BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case IDC_PD_WHITE_LAYER:
-        MakeWhiteLayer();
+        if (code == BN_CLICKED) RunWhiteLayer(true);
         return TRUE;
     case IDC_PD_PRINT_SIZE: {
         UpdateData(TRUE);
@@ -622,6 +666,10 @@ BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == CBN_SELCHANGE && id == IDC_PD_LAYOUT) {
         OnLayoutChosen();
+        return TRUE;
+    }
+    if (code == CBN_SELCHANGE && id == IDC_PD_WHITE) {
+        OnWhiteSourceChanged();
         return TRUE;
     }
     return CXPDialogEx::OnCommand(wParam, lParam);

@@ -80,8 +80,9 @@ public:
 
 private:
     zira::RasterTaskServices RasterServices() const { return {m_print, m_params, m_jobs}; }
-    // Button 1140: the white-layer dialog for the first layer's raster file.
-    void MakeWhiteLayer();
+    void RunWhiteLayer(bool always);
+    void OfferWhiteLayer();
+    void OnWhiteSourceChanged();
     // The steps of OK: the print area checked, then the task written part by part.
     bool CheckPrintArea(const tag_PRINT_PARAM &p);
     void WritePlacement(tag_PRINT_TASKITEM &t, const tag_PRINT_PARAM &p) const;
@@ -94,11 +95,15 @@ private:
     int MachineKind() const;
     void LoadFromTask();
     void FillModes();
-    void FillLayouts();
+    // taskLayout: the task's layout chosen when the library has it; else the first entry.
+    void FillLayouts(bool taskLayout);
     void OnLayoutChosen();
     int m_layoutChoice = 0; // the layout entry chosen before the editor entry
     void FillSpeeds();
-    void UpdateSpeedLevels(bool fromMode);
+    void UpdateSpeedLevels();
+    void SetOverride(bool checked, bool enabled);
+    int AllowedLevels(const tag_PRTMODE_PARAM *mode) const;
+    bool TakeFixedLevel(const tag_PRTMODE_PARAM *mode, bool lockSpeed);
     void OnModeChanged();
     void OnSpeedChanged();
     void SetLayer(int layer);
