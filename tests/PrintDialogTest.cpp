@@ -539,11 +539,12 @@ TEST_F(PrintDialogOnSim, AMadeWhiteLayerIsOfferedAndPrepared) {
     app->m_param.spotGroupCount = spotGroups;
 }
 
-// The white-layer button shows the white-layer dialog in any case, once: for a raster without its
-// layer the preparation's dialog; for a raster with its layer the dialog with the layer's
-// preview, so that it can be made anew. (Steps close dialogs by message: a step that pumps would
+// The white-layer button runs the preparation and then shows the white-layer dialog in any case:
+// for a raster without its layer the preparation's dialog comes first and the button's after it;
+// for a raster with its layer only the button's, with the layer's preview, so that it can be made
+// anew. (Steps close dialogs by message: a step that pumps would
 // run the next one inside it.)
-TEST_F(PrintDialogOnSim, TheWhiteLayerButtonShowsTheDialogOnce) {
+TEST_F(PrintDialogOnSim, TheWhiteLayerButtonPreparesThenShowsTheDialog) {
     Start();
     if (HasFatalFailure()) return;
     const std::string raster = Raster("white");
@@ -553,7 +554,7 @@ TEST_F(PrintDialogOnSim, TheWhiteLayerButtonShowsTheDialogOnce) {
     task.whiteSource = 4;
     AnsweredDialog dialog(*app, *app, *app, *app);
     ASSERT_EQ(1, dialog.InitFromTask(&task));
-    bool atOpening = false, pressed = false, again = true, previewShown = false;
+    bool atOpening = false, pressed = false, again = false, previewShown = false;
     auto closeWhite = [](HWND d) {
         HWND white = WhiteDialogOver(d);
         if (white) Press(white, IDCANCEL);
@@ -578,7 +579,7 @@ TEST_F(PrintDialogOnSim, TheWhiteLayerButtonShowsTheDialogOnce) {
         [&] { dialog.DoModal(); });
     EXPECT_TRUE(atOpening);
     EXPECT_TRUE(pressed);
-    EXPECT_FALSE(again) << "shown once";
+    EXPECT_TRUE(again) << "shown by the button after the preparation showed it";
     EXPECT_TRUE(previewShown) << "shown with the layer the raster has";
 }
 

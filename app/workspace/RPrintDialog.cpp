@@ -580,8 +580,9 @@ void CRPrintDialog::RunWhiteLayer(bool always) {
     CWBGProcDlg white(this, m_print.ImageSource(0) ? &m_print.ImageSourceTurn(0) : nullptr);
     white.SetColourGroups(p.colourCount - p.spotGroupCount);
     white.Prepare(path.c_str());
-    // A layer the image already has is shown all the same, so that it can be made anew.
-    if (always && !white.WasShown()) white.DoModal();
+    // The button shows the dialog whatever the preparation did: a layer the image already has can
+    // be looked at and made anew, and one just made is shown with its preview.
+    if (always) white.DoModal();
 }
 
 // A made white layer asked for: on a machine with white ink and for a raster file, the button
