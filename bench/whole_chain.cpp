@@ -220,9 +220,11 @@ public:
 
     // The job just printed once more through the print data processing alone, on the same
     // machine and its memory, into a write that drops the passes: from the job's start to its
-    // end, as the chain's figure.
+    // end, as the chain's figure. The machine is idle: the stepped clock ends first, so that the
+    // processing's waits for its own threads are not turned into moves of the machine's time.
     Alone DataProcessingAlone() {
         Alone alone;
+        clock.reset();
         CPrintDataProc &proc = ktx.m_dataProc;
         tag_IMGPROCMODE record = ktx.m_procMode;
         record.bReplay = 0;
@@ -456,8 +458,10 @@ void Report() {
     if (next && g_alone.ran && g_alone.seconds > 0 && next->Host() > 0) {
         const double chain = next->passMB / next->Host(), alone = g_alone.passMB / g_alone.seconds;
         bench::Result("pass data, 1 m next job against the data processing alone",
-                      Format("%.2f (%.0f MB/s of pass data in the whole chain, %.0f MB/s alone)",
-                             bench::Ratio(chain, alone), chain, alone),
+                      Format("%.2f (%.0f MB/s of pass data in the whole chain, %.0f MB/s alone",
+                             bench::Ratio(chain, alone), chain, alone) +
+                          Format("; %.0f and %.0f MB in %.2f s alone)", next->passMB,
+                                 g_alone.passMB, g_alone.seconds),
                       ">= 0.5", bench::Ratio(chain, alone) >= 0.5);
     }
 }
