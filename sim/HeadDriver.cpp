@@ -16,6 +16,7 @@ bool HeadDriver::Relay(DWORD word, DWORD *result) {
     word &= kRelayWordMask;
     const DWORD cls = WordClass(word);
     if (static_cast<int>(cls) == refusedClass) return false;
+    if (refusesGrayMode && cls == RicohGrayLowClass(type)) return false;
     *result = 0;
     if (cls == kClassEnable) {
         if (word != DriverEnableGuard(type)) return false;

@@ -42,6 +42,7 @@ public:
     // Faults.
     bool silent = false;            // accepts nothing
     int refusedClass = -1;          // ignores the words of this class (bits 24..29)
+    bool refusesGrayMode = false;   // ignores its grey-mode parameter words
     bool wrongExchangeEcho = false; // microcontroller answers carry a wrong echo
     int oneWireBusyQueries = 1;     // bus queries that report busy after each bus operation
 

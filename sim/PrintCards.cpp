@@ -294,6 +294,11 @@ void PrintCards::SetDriverRefusedClass(int card, int driver, int cls) {
     cards_[card].drivers[driver].refusedClass = cls;
 }
 
+void PrintCards::SetDriverRefusesGrayMode(int card, int driver, bool on) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cards_[card].drivers[driver].refusesGrayMode = on;
+}
+
 void PrintCards::SetDriverWrongExchangeEcho(int card, int driver, bool on) {
     std::lock_guard<std::mutex> guard(lock_);
     cards_[card].drivers[driver].wrongExchangeEcho = on;

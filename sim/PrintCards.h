@@ -67,6 +67,8 @@ public:
     void SetDriverSilent(int card, int driver, bool on);
     // The driver ignores (does not echo) the words of one class; -1: none.
     void SetDriverRefusedClass(int card, int driver, int cls);
+    // The driver refuses every grey mode: it ignores the grey-mode parameters the host sends it.
+    void SetDriverRefusesGrayMode(int card, int driver, bool on);
     void SetDriverWrongExchangeEcho(int card, int driver, bool on);
     void SetMcBusy(int card, int driver, int syncs);
     void SetMcBadCheck(int card, int driver, bool on);

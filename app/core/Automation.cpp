@@ -97,6 +97,10 @@ INT32 COKLANDlgAutoProxy::GetMinPrinterYDPI() {
     return m_app ? static_cast<INT32>(m_app->m_param.yDpi) : 0;
 }
 
+BOOL COKLANDlgAutoProxy::HoldWhileTaskStarts(const std::function<void()> &call) {
+    return m_app && m_app->HoldWhileTaskStarts(call);
+}
+
 BOOL COKLANDlgAutoProxy::UpdatePhConfig() {
     return m_app ? m_app->ReloadHeadWaveform() : FALSE;
 }
@@ -123,32 +127,45 @@ struct BusLink {
     std::weak_ptr<Bus> bus;
 };
 
-// Sends the answer computed on the user-interface thread; a bus closed meanwhile takes none.
+// The proxy of a call that acts on the print (null for one that only asks).
+using Actor = std::shared_ptr<COKLANDlgAutoProxy>;
+
+// Sends the answer computed on the user-interface thread; a bus closed meanwhile takes none. A
+// call that acts on the print while a task starts runs once the start is over.
 template <class... Results, class Compute>
-void Answer(const BusLink &link, sdbus::Result<Results...> &&result, const Compute &compute) {
+void Answer(const BusLink &link, sdbus::Result<Results...> &&result, const Actor &actor,
+            const Compute &compute) {
     // The reply goes before the connection it refers to.
     struct Pending {
         std::shared_ptr<Bus> bus;
         sdbus::Result<Results...> reply;
     };
     auto pending = std::make_shared<Pending>(Pending{link.bus.lock(), std::move(result)});
-    PostToUiThread([pending, compute] {
+    std::function<void()> run = [pending, compute] {
         try {
             std::apply([&](auto... values) { pending->reply.returnResults(values...); }, compute());
         } catch (const sdbus::Error &) {
         }
+    };
+    PostToUiThread([run, actor] {
+        if (!actor || !actor->HoldWhileTaskStarts(run)) run();
     });
 }
 
-// A method without arguments.
+// A method without arguments (one that acts on the print with its actor).
+template <class... Results, class Compute>
+void Serve(sdbus::IObject &object, const std::shared_ptr<BusLink> &link, const char *name,
+           const Actor &actor, Compute compute) {
+    object.registerMethod(name)
+        .onInterface(kAutomationInterface)
+        .implementedAs([link, compute, actor](sdbus::Result<Results...> &&result) {
+            Answer(*link, std::move(result), actor, compute);
+        });
+}
 template <class... Results, class Compute>
 void Serve(sdbus::IObject &object, const std::shared_ptr<BusLink> &link, const char *name,
            Compute compute) {
-    object.registerMethod(name)
-        .onInterface(kAutomationInterface)
-        .implementedAs([link, compute](sdbus::Result<Results...> &&result) {
-            Answer(*link, std::move(result), compute);
-        });
+    Serve<Results...>(object, link, name, nullptr, compute);
 }
 
 // Joins the session bus, takes the name and serves the object; throws sdbus::Error.
@@ -167,16 +184,16 @@ std::shared_ptr<Bus> Connect(const std::shared_ptr<COKLANDlgAutoProxy> &p) {
     o.registerMethod("StartPrint")
         .onInterface(kAutomationInterface)
         .implementedAs([p, link](sdbus::Result<bool> &&result, std::string text) {
-            Answer(*link, std::move(result),
+            Answer(*link, std::move(result), p,
                    [p, text] { return std::tuple<bool>{p->StartPrint(text) != FALSE}; });
         });
-    Serve<bool>(o, link, "PausePrint", [p, b] { return b(p->PausePrint()); });
-    Serve<bool>(o, link, "ContinuePrint", [p, b] { return b(p->ContinuePrint()); });
-    Serve<bool>(o, link, "AbortPrint", [p, b] { return b(p->AbortPrint()); });
+    Serve<bool>(o, link, "PausePrint", p, [p, b] { return b(p->PausePrint()); });
+    Serve<bool>(o, link, "ContinuePrint", p, [p, b] { return b(p->ContinuePrint()); });
+    Serve<bool>(o, link, "AbortPrint", p, [p, b] { return b(p->AbortPrint()); });
     o.registerMethod("PopupOptUI")
         .onInterface(kAutomationInterface)
         .implementedAs([p, link](sdbus::Result<bool> &&result, int32_t what) {
-            Answer(*link, std::move(result),
+            Answer(*link, std::move(result), p,
                    [p, what] { return std::tuple<bool>{p->PopupOptUI(what) != FALSE}; });
         });
     Serve<int32_t>(o, link, "GetPrinterState", [p] { return L{p->GetPrinterState()}; });
@@ -188,7 +205,7 @@ std::shared_ptr<Bus> Connect(const std::shared_ptr<COKLANDlgAutoProxy> &p) {
     Serve<int32_t>(o, link, "GetMaxPrinterXDPI", [p] { return L{p->GetMaxPrinterXDPI()}; });
     Serve<int32_t>(o, link, "GetMaxPrintWidth", [p] { return L{p->GetMaxPrintWidth()}; });
     Serve<int32_t>(o, link, "GetMinPrinterYDPI", [p] { return L{p->GetMinPrinterYDPI()}; });
-    Serve<bool>(o, link, "UpdatePhConfig", [p, b] { return b(p->UpdatePhConfig()); });
+    Serve<bool>(o, link, "UpdatePhConfig", p, [p, b] { return b(p->UpdatePhConfig()); });
     o.finishRegistration();
     return bus;
 }

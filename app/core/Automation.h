@@ -47,6 +47,9 @@ public:
     INT32 GetMaxPrintWidth();
     INT32 GetMinPrinterYDPI();
     BOOL UpdatePhConfig();
+    // A call that acts on the print, kept while a task starts (see CZIRAApp::HoldWhileTaskStarts):
+    // TRUE when it was kept.
+    BOOL HoldWhileTaskStarts(const std::function<void()> &call);
 
 private:
     CZIRAApp *m_app;

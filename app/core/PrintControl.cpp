@@ -5,9 +5,11 @@
 #include "app/core/ErrorCodes.h"
 #include "app/core/MsgBoxDlg.h"
 #include "app/core/PrintRecordFile.h"
+#include "app/core/PumpingWait.h"
 #include "app/core/RunningRipJob.h"
 #include "app/core/TaskParamWords.h"
 #include "app/core/TaskUsage.h"
+#include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "app/res/TextIds.h"
 #include "records/PrinterInfo.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -96,7 +99,7 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
     WriteProfileInt("RePrint", "AppID", p.headType);
 
     m_printLock.Lock();
-    const int r = m_ktx.PrintTask(task);
+    const int r = AcceptTask(task);
     m_taskStartResult = r;
     if (r > 0) {
         m_totalPasses = r;
@@ -120,6 +123,32 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
     m_startingTask = 0;
     m_printLock.Unlock();
     return FALSE;
+}
+
+int CZIRAApp::AcceptTask(tag_PRINT_TASKITEM *task) {
+    // The print manager sets the heads up for the job (the grey mode of its first job after a
+    // start holds the board for seconds, a driver board after another): the wait is its own
+    // thread's, not this one's. The main window takes no input meanwhile, as under a modal
+    // dialog, and the print manager's messages of the task wait until its start is taken in.
+    CWnd *main = AfxGetMainWnd();
+    const HWND window = main ? main->GetSafeHwnd() : nullptr;
+    const bool disable = window && ::IsWindowEnabled(window);
+    if (disable) ::EnableWindow(window, FALSE);
+    m_acceptingTask = true;
+    int r = 0;
+    zira::RunPumpingHolding([&] { r = m_ktx.PrintTask(task); }, WM_KTX_NOTIFY);
+    m_acceptingTask = false;
+    if (disable && ::IsWindow(window)) ::EnableWindow(window, TRUE);
+    // Behind the start, as they would have come had this thread waited.
+    for (std::function<void()> &call : std::exchange(m_callsAfterStart, {}))
+        zira::QueueOnUiThread(std::move(call));
+    return r;
+}
+
+BOOL CZIRAApp::HoldWhileTaskStarts(std::function<void()> call) {
+    if (!m_acceptingTask) return FALSE;
+    m_callsAfterStart.push_back(std::move(call));
+    return TRUE;
 }
 
 BOOL CZIRAApp::StopPrintTask(BOOL stopQueue) {

@@ -63,7 +63,47 @@ bool Wait(HANDLE object, const std::function<bool()> &done, DWORD timeoutMs) {
     return ended;
 }
 
+DWORD WINAPI RunWork(LPVOID work) {
+    (*static_cast<const std::function<void()> *>(work))();
+    return 0;
+}
+
+// Serves the queue but the held thread messages; true when a held one is queued.
+bool ServeAllBut(UINT held, bool &quit, int &quitCode) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, held - 1, PM_REMOVE) ||
+           PeekMessage(&msg, nullptr, held + 1, ~0u, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            quitCode = static_cast<int>(msg.wParam);
+            continue;
+        }
+        AfxPumpOneMessage(&msg);
+    }
+    return PeekMessage(&msg, nullptr, held, held, PM_NOREMOVE) != FALSE;
+}
+
 } // namespace
+
+void RunPumpingHolding(const std::function<void()> &work, UINT held) {
+    HANDLE thread =
+        CreateThread(nullptr, 0, RunWork, const_cast<std::function<void()> *>(&work), 0, nullptr);
+    if (!thread) {
+        work();
+        return;
+    }
+    bool quit = false;
+    int quitCode = 0;
+    while (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) {
+        // A held message keeps the queue signalled: the wait then looks again in short steps.
+        if (ServeAllBut(held, quit, quitCode))
+            WaitForSingleObject(thread, kAskAgainMs);
+        else
+            MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT);
+    }
+    CloseHandle(thread);
+    if (quit) PostQuitMessage(quitCode);
+}
 
 bool WaitPumping(HANDLE object, DWORD timeoutMs) {
     return Wait(object, {}, timeoutMs);

@@ -22,4 +22,10 @@ ZIRA_EXPORT bool WaitPumping(HANDLE object, DWORD timeoutMs);
 // asked before each wait and again every few milliseconds. True when it held.
 ZIRA_EXPORT bool WaitPumpingUntil(const std::function<bool()> &done, DWORD timeoutMs);
 
+// Runs work on a thread of its own while this (the user-interface) thread waits for it as
+// WaitPumping does without a bound, except that the thread messages `held` stay queued, in their
+// order, for the loop that asked: what the work starts reports only once the caller has taken in
+// the work's result. Returns when the work has run (on this thread when no thread could be made).
+ZIRA_EXPORT void RunPumpingHolding(const std::function<void()> &work, UINT held);
+
 } // namespace zira

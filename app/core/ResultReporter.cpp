@@ -17,6 +17,8 @@ ResultReporter::ResultReporter(std::string journalPath, ReportService service,
     std::string error;
     if (!LoadReportJournal(m_path, m_kept, &error)) TellJournalError(error);
     m_retryDue = !m_kept.empty();
+    // Results of an earlier session: the operator hears when they are out.
+    m_backlog = !m_kept.empty();
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -126,6 +128,7 @@ void ResultReporter::SendKept(const ReportService &service) {
             m_kept.erase(m_kept.begin());
             kept = m_kept;
         }
+        if (m_backlog) ++m_backlogDelivered;
         std::string error;
         if (!SaveReportJournal(m_path, kept, &error)) TellJournalError(error);
     }
@@ -137,10 +140,18 @@ void ResultReporter::SendKept(const ReportService &service) {
     }
     if (m_stop) return;
     if (pending == 0) {
-        if (m_toldPending > 0) Tell({"Result reports delivered", IDS_REPORT_DELIVERED});
+        if (m_backlog && m_backlogDelivered > 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%zu result report%s delivered", m_backlogDelivered,
+                          m_backlogDelivered == 1 ? "" : "s");
+            Tell({text, IDS_REPORT_DELIVERED, {std::to_string(m_backlogDelivered)}});
+        }
+        m_backlog = false;
+        m_backlogDelivered = 0;
         m_toldPending = 0;
         return;
     }
+    m_backlog = true;
     // Told when the count changes, not at every retry of a service that stays down.
     if (pending != m_toldPending) {
         char text[96];

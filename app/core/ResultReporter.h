@@ -2,8 +2,9 @@
 // application thread only queues a report and goes on, however slow or absent the service is.
 // A result (a job printed or aborted) is kept in the journal (ReportJournal.h) until the service
 // has taken it; kept results go out oldest first, again after each new report and at the retry
-// interval, and the operator is told while some are pending. The start, pause and continue
-// events only log in, as a check of the service; a failure of theirs is told once per job.
+// interval; the operator is told while some are pending, and how many went out once none is
+// left. The start, pause and continue events only log in, as a check of the service; a failure
+// of theirs is told once per job.
 #pragma once
 
 #include "app/core/Notice.h"
@@ -79,6 +80,10 @@ private:
     std::atomic<bool> m_stop{false};
     // The reporter's thread only.
     size_t m_toldPending = 0;
+    // Results are waiting (kept from an earlier session, or not taken at once), and how many of
+    // them went out since: told once when none is left.
+    bool m_backlog = false;
+    size_t m_backlogDelivered = 0;
     UINT64 m_failureTold = 0; // task id + 1 of the last login failure told
     std::thread m_thread;
 };

@@ -159,6 +159,7 @@ BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
     if (!started) {
         // Told with the print manager's code: the sender only sees its connection reset.
         const std::string code = std::to_string(TaskStartResult());
+        RecordUnstartedRipCall(*t);
         TellRipCallAborted(
             t->taskId,
             {"the print manager did not start it (" + code + ")", IDS_RIP_WHY_NOT_STARTED, {code}});
@@ -219,16 +220,20 @@ BOOL CZIRAApp::AbortWaitingRipCall() {
 
 void CZIRAApp::AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const zira::Notice &why) {
     std::unique_ptr<tag_PRINT_TASKITEM> task = BuildRipCallTask(request);
+    RecordUnstartedRipCall(*task);
+    TellRipCallAborted(task->taskId, why);
+    ReportPrintResult(2, task->taskId, 4);
+}
+
+void CZIRAApp::RecordUnstartedRipCall(const tag_PRINT_TASKITEM &task) {
     // Its own record: the running record may belong to a job that prints meanwhile.
     tag_PRINT_RECORD record;
     std::memset(&record, 0, sizeof record);
-    std::memcpy(&record.task, task.get(), sizeof record.task);
+    std::memcpy(&record.task, &task, sizeof record.task);
     GetLocalTime(&record.startTime);
     record.endTime = record.startTime;
     record.result = zira::kRecordFailed;
     if (m_printScreen) m_printScreen->AddPrintRecord(record);
-    TellRipCallAborted(task->taskId, why);
-    ReportPrintResult(2, task->taskId, 4);
 }
 
 void CZIRAApp::TellRipCallAborted(UINT32 taskId, const zira::Notice &why) {

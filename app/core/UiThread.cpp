@@ -101,8 +101,9 @@ bool CallOnUiThread(const std::function<void()> &call) {
     return SendMessage(window, kRunCall, 0, reinterpret_cast<LPARAM>(&call)) == 1;
 }
 
-bool PostToUiThread(std::function<void()> call) {
-    HWND window = WindowOfOtherThread();
+namespace {
+
+bool PostToWindow(HWND window, std::function<void()> call) {
     if (!window) {
         call();
         return true;
@@ -111,6 +112,22 @@ bool PostToUiThread(std::function<void()> call) {
     if (!PostMessage(window, kRunPosted, 0, reinterpret_cast<LPARAM>(posted.get()))) return false;
     posted.release(); // the window's thread runs and frees it
     return true;
+}
+
+HWND BoundWindow() {
+    Binding &b = TheBinding();
+    std::lock_guard<std::mutex> hold(b.lock);
+    return b.window;
+}
+
+} // namespace
+
+bool PostToUiThread(std::function<void()> call) {
+    return PostToWindow(WindowOfOtherThread(), std::move(call));
+}
+
+bool QueueOnUiThread(std::function<void()> call) {
+    return PostToWindow(BoundWindow(), std::move(call));
 }
 
 } // namespace zira

@@ -30,4 +30,8 @@ ZIRA_EXPORT bool CallOnUiThread(const std::function<void()> &call);
 // that thread or none is bound, else queued there. False when it could not be queued.
 ZIRA_EXPORT bool PostToUiThread(std::function<void()> call);
 
+// The same, but queued also when the caller is the user-interface thread: it runs from that
+// thread's loop after what is queued before it (at once when none is bound).
+ZIRA_EXPORT bool QueueOnUiThread(std::function<void()> call);
+
 } // namespace zira

@@ -184,6 +184,10 @@ public:
     BOOL StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) override;
     // The print manager's answer to the last task start (0 when it was not asked).
     int TaskStartResult() const { return m_taskStartResult; }
+    // While the print manager takes a task in (it may hold the board for seconds), the
+    // user-interface thread goes on serving the window and the automation; a call that would act on
+    // the print meanwhile runs once the start is over: TRUE when the call was kept for then.
+    BOOL HoldWhileTaskStarts(std::function<void()> call);
     // Asks the operator, then stops the running task (and with stopQueue the queue after it).
     // Ending unattended, it asks nothing.
     BOOL StopPrintTask(BOOL stopQueue) override;
@@ -198,6 +202,8 @@ public:
     // (0, 0) when the job it belongs to is done with.
     void WriteResumePoint(int step, int pass) override;
     void OnTaskStarted();
+    // The print manager's PrintTask for the task, off this thread (see HoldWhileTaskStarts).
+    int AcceptTask(tag_PRINT_TASKITEM *task);
     BOOL OnLayerStarted(tag_PRINT_TASKITEM *task);
     // The operator's Yes/No question of a numbered text: IDYES, IDNO or another end.
     int AskQuestion(UINT textId) override;
@@ -540,6 +546,8 @@ private:
     void OnRipCallRasterWaited(bool arrived);
     // A RIP's job that ended before it printed: recorded failed, reported aborted, told.
     void AbortUnstartedRipCall(const tag_RIPCALL_REQUEST &request, const zira::Notice &why);
+    // The print record of a RIP's job that ended before it printed: failed, nothing printed.
+    void RecordUnstartedRipCall(const tag_PRINT_TASKITEM &task);
     void TellRipCallAborted(UINT32 taskId, const zira::Notice &why);
     int StallTimeoutMs();
     // The fault of the receiver's job, taken (an empty line when there was none).
@@ -555,6 +563,10 @@ private:
     bool m_ripCallFromNet = false;
     bool m_ripCallFromAutomation = false;
     int m_taskStartResult = 0;
+    // The print manager takes a task in, and the calls kept for the end of it (the user-interface
+    // thread's).
+    bool m_acceptingTask = false;
+    std::vector<std::function<void()>> m_callsAfterStart;
     std::mutex m_ripFaultLock;
     zira::Notice m_ripCallFault;
     // The automation job that waits for its raster.

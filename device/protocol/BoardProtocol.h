@@ -176,6 +176,15 @@ constexpr uint32_t kDriverInfoIndexMask = 0x3F;
 constexpr uint32_t kDriverDisableWord = 0x1B000000;
 constexpr uint32_t kDriverSettingsCloseWord = 0x1F000000;
 constexpr uint32_t kDriverSettingsCloseWord7 = 0x1D000000; // driver type 7
+// The grey-mode parameters of the Ricoh family, two words to each linked driver (the low word
+// carries the grey count, the pulse count and the low twelve bits of the grey word): their classes
+// by driver type.
+constexpr uint32_t RicohGrayLowClass(int driverType) {
+    return driverType == 3 ? 0x08 : driverType >= 14 && driverType <= 16 ? 0x07 : 0x0D;
+}
+constexpr uint32_t RicohGrayHighClass(int driverType) {
+    return driverType == 3 ? 0x07 : driverType >= 14 && driverType <= 16 ? 0x06 : 0x0C;
+}
 // Sent to a driver of type 1 after it is enabled.
 constexpr uint32_t kDriverType1StartWords[] = {0xC5000001, 0xC5001002, 0xC5002001, 0xC5003002};
 

@@ -3,6 +3,7 @@
 #include "device/vodrak/LegacyDeviceApi.h"
 
 #include "device/ombel/DeviceApi.h"
+#include "device/protocol/BoardProtocol.h"
 #include "device/vodrak/detail/Ricoh.h"
 #include "device/vodrak/detail/State.h"
 #include "platform/Clock.h"
@@ -94,17 +95,18 @@ INT SYS_SetRicohGrayParam(INT grayCount, INT pulseCount, UINT grayWord, INT card
             ok = false;
             return;
         }
-        DWORD low, high;
+        DWORD low = boardproto::RicohGrayLowClass(driverType) << 24;
+        DWORD high = boardproto::RicohGrayHighClass(driverType) << 24;
         if (driverType == 3) {
-            low = 0x08000000 | g2 << 16 | (DWORD(pulseCount) & 7) << 12 | (grayWord & 0xFFF);
-            high = 0x07000000 | ((grayWord >> 12) & 0xFFF);
+            low |= g2 << 16 | (DWORD(pulseCount) & 7) << 12 | (grayWord & 0xFFF);
+            high |= (grayWord >> 12) & 0xFFF;
         } else if (driverType >= 14 && driverType <= 16) {
             const DWORD p = DWORD(pulseCount - 1) & 3;
-            low = 0x07000000 | g2 << 4 | p << 2 | p;
-            high = 0x06000000 | (grayWord & 0xFFFF);
+            low |= g2 << 4 | p << 2 | p;
+            high |= grayWord & 0xFFFF;
         } else {
-            low = 0x0D000000 | g2 << 16 | (DWORD(pulseCount) & 7) << 12 | (grayWord & 0xFFF);
-            high = 0x0C000000 | ((grayWord >> 12) & 0xFFF);
+            low |= g2 << 16 | (DWORD(pulseCount) & 7) << 12 | (grayWord & 0xFFF);
+            high |= (grayWord >> 12) & 0xFFF;
         }
         const int perCard = DriversPerCard();
         for (int i = 0; i < perCard; ++i) {

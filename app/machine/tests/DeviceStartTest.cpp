@@ -1,6 +1,7 @@
 // The printer's start-up sequence on the simulated printer with the default machine.
 #include "app/core/AppStrings.h"
 #include "app/core/DeviceStart.h"
+#include "app/core/ErrorCodes.h"
 #include "app/core/LoginMark.h"
 #include "app/core/SysParamFile.h"
 #include "editors/common/TELQOager.h"
@@ -206,4 +207,24 @@ TEST_F(AppOnSim, InitialisationFaultsGiveTheirNumbers) {
         TearDown();
         SetUp();
     }
+}
+
+// Head-driver boards that refuse the grey mode: the device controller's box names the step, and the
+// start-up stops with the grey mode's number and its text.
+TEST_F(AppOnSim, AGreyModeTheDriversRefuseIsToldWithItsNumber) {
+    InstallBoard();
+    cards->SetDriverRefusesGrayMode(0, 0, true);
+    StartApp();
+    Lines lines;
+    EXPECT_EQ(zira::kInitGreyModeNotSet, zira::RunDeviceStart(*app, &lines));
+    EXPECT_EQ(0, app->m_printerInitialised.load());
+    ASSERT_EQ(1u, lines.alerts.size());
+    CString title, description;
+    app->m_errorTexts.GetErrorText(zira::kInitGreyModeNotSet, title, description);
+    EXPECT_FALSE(title.IsEmpty());
+    EXPECT_NE(std::string::npos, lines.alerts[0].find("Error:1191 " + std::string(title)));
+    bool boxed = false;
+    for (const plat::MessageBoxRecord &box : plat::MessageBoxQueue::Shown())
+        boxed = boxed || (box.text == "7" && box.caption == "Ricoh");
+    EXPECT_TRUE(boxed);
 }

@@ -4,10 +4,13 @@
 #include "app/core/DeviceStart.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/TaskUsage.h"
+#include "app/core/UiThread.h"
 #include "app/core/UsageRecord.h"
 #include "app/machine/tests/AppFixture.h"
 #include "app/machine/tests/PrintFixture.h"
 #include "records/PrinterInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/WinUser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -621,4 +624,86 @@ TEST(PrintRecordFile, AppendsWholeRecords) {
     EXPECT_EQ(zira::PrintRecordChecksum(second), second.checksum);
     EXPECT_NE(0u, second.checksum);
     EXPECT_EQ(sizeof(SYSTEMTIME), std::filesystem::file_size(image + ".rtk"));
+}
+
+namespace {
+
+// A thread timer of the test thread that looks at a task's start each time it is served.
+struct StartWatch {
+    static inline CZIRAApp *app = nullptr;
+    static inline int ticksWhileStarting = 0;
+    static inline bool kept = false;
+    static inline bool keptRan = false;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (!app->m_startingTask) return;
+        ++ticksWhileStarting;
+        // A call that would act on the print waits for the start to end.
+        if (!kept) kept = app->HoldWhileTaskStarts([] { keptRan = true; }) != FALSE;
+    }
+};
+
+// The test thread as the user-interface thread, for the length of a test.
+struct BoundUiThread {
+    BoundUiThread() { zira::BindUiThread(); }
+    ~BoundUiThread() { zira::UnbindUiThread(); }
+};
+
+} // namespace
+
+// The first job after the start sets the heads' grey mode up, which holds the board for seconds
+// (a driver board after another): the print manager takes the task in on a thread of its own,
+// and this thread serves its messages meanwhile. The engine's messages of the task wait until
+// the start is taken in, and a call that acts on the print runs after it.
+TEST_F(PrintOnSim, ATaskStartsWhileThisThreadServesItsMessages) {
+    Start();
+    if (HasFatalFailure()) return;
+    BoundUiThread ui;
+    auto task = Job("first");
+    StartWatch::app = app.get();
+    StartWatch::ticksWhileStarting = 0;
+    StartWatch::kept = StartWatch::keptRan = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, StartWatch::Tick);
+    const DWORD before = GetTickCount();
+    const BOOL started = app->StartPrintTask(task.get(), TRUE);
+    const DWORD took = GetTickCount() - before;
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(started);
+    EXPECT_GE(took, 500u) << "the grey mode of the job was not set up";
+    EXPECT_GE(StartWatch::ticksWhileStarting, int(took / 50) - 2);
+    EXPECT_TRUE(StartWatch::kept);
+    EXPECT_FALSE(StartWatch::keptRan);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, WM_KTX_NOTIFY - 1, PM_REMOVE))
+        DispatchMessage(&msg);
+    EXPECT_TRUE(StartWatch::keptRan);
+    const auto got = Pump();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(std::make_pair(int(KTXN_PASS), 0), got.front());
+    ASSERT_EQ(1u, screen.records.size());
+    EXPECT_EQ(0u, screen.records[0].result);
+}
+
+// Head-driver boards that refuse the job's grey mode: the device controller's box names the step,
+// the strip shows the print manager's refusal, nothing prints, and the task is left as it was
+// for a start once the boards take the grey mode again.
+TEST_F(PrintOnSim, AGreyModeRefusedAtATasksStartIsTold) {
+    Start();
+    if (HasFatalFailure()) return;
+    cards->SetDriverRefusesGrayMode(0, 0, true);
+    plat::MessageBoxQueue::Clear();
+    auto task = Job("first");
+    EXPECT_FALSE(app->StartPrintTask(task.get(), TRUE));
+    EXPECT_EQ(KTX_TASK_GRAY_MODE, app->TaskStartResult());
+    EXPECT_TRUE(screen.Called("status 0 9"));
+    EXPECT_EQ(0, app->m_printing.load());
+    EXPECT_EQ(ktx::kPrintIdle, app->m_ktx.GetPrintStatus());
+    const auto boxes = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("7", boxes[0].text);
+    EXPECT_EQ("Ricoh", boxes[0].caption);
+    cards->SetDriverRefusesGrayMode(0, 0, false);
+    ASSERT_TRUE(app->StartPrintTask(task.get(), TRUE));
+    Pump();
+    ASSERT_EQ(1u, screen.records.size());
+    EXPECT_EQ(0u, screen.records[0].result);
 }

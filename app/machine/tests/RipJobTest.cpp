@@ -261,6 +261,11 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     EXPECT_FALSE(app->StartRipCallTask({noWidth, &spool}));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{77, 4}}), answered->reports);
     EXPECT_FALSE(app->m_printing.load());
+    // Recorded as every aborted job of a RIP is: failed, nothing printed.
+    ASSERT_EQ(3u, screen.records.size());
+    EXPECT_EQ(77u, screen.records[2].task.taskId);
+    EXPECT_EQ(zira::kRecordFailed, screen.records[2].result);
+    EXPECT_EQ(0u, screen.records[2].passesPrinted);
     // A grey request (two bits a pixel) is limited by the heads' grey firing capacity, at the
     // machine's resolution over the request's.
     tag_PrintHeadCfg *header = app->m_headCfgMan.GetHeader();
@@ -272,6 +277,21 @@ TEST_F(RipOnSim, RequestsMakeTheirTasksAndReportThem) {
     EXPECT_EQ(2, app->m_printRecord.task.imageInfo.bitsPerPixel);
     EXPECT_EQ(UINT32(double(header->grayFireFrequency) * p.xDpi / 360),
               app->m_printRecord.task.frequencyLimit);
+    // A raster of 10 GB announced: the print manager does not take it, and the job is recorded,
+    // reported and told as aborted.
+    answered->reports.clear();
+    const size_t recordsBefore = screen.records.size();
+    tag_RIPCALL_REQUEST huge = own;
+    huge.taskId = 78;
+    huge.lines = UINT32((10ull << 30) / (UINT64(huge.bytesPerRow) * huge.rowsPerLine));
+    EXPECT_FALSE(app->StartRipCallTask({huge, &spool}));
+    EXPECT_LT(app->TaskStartResult(), 0);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{78, 4}}), answered->reports);
+    ASSERT_EQ(recordsBefore + 1, screen.records.size());
+    EXPECT_EQ(78u, screen.records.back().task.taskId);
+    EXPECT_EQ(zira::kRecordFailed, screen.records.back().result);
+    ASSERT_FALSE(screen.texts.empty());
+    EXPECT_NE(std::string::npos, screen.texts.back().find("78"));
     spool.EndSpoolJob();
 
     // Requests no raster can have are refused before anything starts.

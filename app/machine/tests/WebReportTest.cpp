@@ -299,12 +299,34 @@ TEST(ResultReporter, ResultsNotTakenAreKeptAndSentInOrderWhenTheServiceAnswers) 
         EXPECT_EQ(0u, reporter.Pending());
         ASSERT_TRUE(reporter.WaitIdle(idle));
         EXPECT_EQ((std::vector<std::string>{"1Y", "2N", "3Y", "4N", "6Y"}), failing.Results());
-        EXPECT_EQ("Result reports delivered", told->Lines().back());
+        EXPECT_EQ("5 result reports delivered", told->Lines().back());
         reporter.Report(7, 4, at(healthy.port));
         ASSERT_TRUE(reporter.WaitIdle(idle));
         EXPECT_EQ((std::vector<std::string>{"7N"}), healthy.Results());
     }
     EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+// Results kept from the last session go out at the start, and the operator hears so once; a
+// result taken at once later says nothing.
+TEST(ResultReporter, ResultsOfTheLastSessionDeliveredAreToldOnce) {
+    plat::test::TempFolder dir;
+    const std::string journal = dir.Path() + "/REC/report_journal.dat";
+    std::filesystem::create_directories(dir.Path() + "/REC");
+    ASSERT_TRUE(zira::SaveReportJournal(journal, {{1, true}, {2, false}}, nullptr));
+    SiteService healthy;
+    zira::ReportService service;
+    service.port = healthy.port;
+    service.mark = "1-2";
+    auto told = std::make_shared<Told>();
+    zira::ResultReporter reporter(journal, service,
+                                  [told](const zira::Notice &notice) { (*told)(notice.log); });
+    ASSERT_TRUE(reporter.WaitIdle(std::chrono::seconds(120)));
+    EXPECT_EQ((std::vector<std::string>{"1Y", "2N"}), healthy.Results());
+    reporter.Report(3, 3, service);
+    ASSERT_TRUE(reporter.WaitIdle(std::chrono::seconds(120)));
+    EXPECT_EQ(3u, healthy.Results().size());
+    EXPECT_EQ((std::vector<std::string>{"2 result reports delivered"}), told->Lines());
 }
 
 // Whatever the file holds, a journal that is not whole is refused with its name, never sent.

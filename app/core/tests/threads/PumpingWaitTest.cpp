@@ -102,4 +102,35 @@ TEST(PumpingWait, ServesThreadMessagesAndWaitsForAState) {
     EXPECT_FALSE(zira::WaitPumpingUntil([] { return false; }, 30));
 }
 
+// Work run elsewhere while this thread serves its queue: what the work hands to this thread is
+// served at once, also behind a held thread message, and the held messages stay queued, in
+// order, for the loop that asked.
+TEST(PumpingWait, RunsWorkElsewhereAndHoldsItsMessages) {
+    zira::BindUiThread();
+    NotedApp app;
+    const DWORD ui = GetCurrentThreadId();
+    HANDLE served = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    DWORD ranOn = 0;
+    zira::RunPumpingHolding(
+        [&] {
+            ranOn = GetCurrentThreadId();
+            PostThreadMessage(ui, kNote, 1, 0);
+            zira::PostToUiThread([served] { SetEvent(served); });
+            WaitForSingleObject(served, INFINITE);
+            PostThreadMessage(ui, kNote, 2, 0);
+        },
+        kNote);
+    EXPECT_NE(ui, ranOn);
+    EXPECT_NE(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(app.noted, 0));
+    MSG msg;
+    for (WPARAM n : {1, 2}) {
+        ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(kNote, msg.message);
+        EXPECT_EQ(n, msg.wParam);
+    }
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    CloseHandle(served);
+    zira::UnbindUiThread();
+}
+
 } // namespace
