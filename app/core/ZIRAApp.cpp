@@ -162,6 +162,8 @@ void CZIRAApp::RequestEnd() {
 }
 
 void CZIRAApp::OnEndRequest(WPARAM, LPARAM) {
+    // A task that the print manager is taking in is stopped once it has started.
+    if (HoldWhileTaskStarts([this] { OnEndRequest(0, 0); })) return;
     // Without a main window there is no exit work to run: the start-up alone ends by itself.
     if (m_windowLink) m_windowLink->EndUnattended();
 }

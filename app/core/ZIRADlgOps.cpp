@@ -340,7 +340,8 @@ int CZIRADlg::RequestExit() {
     // A close that arrives while the shutdown runs (one given twice, say) is the same exit.
     if (m_startingUp || m_exitConfirmed) return 0;
     CZIRAApp &app = App();
-    if (app.m_printing) {
+    // A task that starts counts as printing.
+    if (app.m_printing || app.m_startingTask) {
         ::ShowMsgBox(IDS_EXIT_WHILE_PRINTING, MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
