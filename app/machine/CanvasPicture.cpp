@@ -55,39 +55,62 @@ TracedCanvas TraceCanvas(const std::vector<boardsim::Dot> &dots) {
     return traced;
 }
 
-bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path) {
-    const TracedCanvas traced = TraceCanvas(dots);
-    // A line of the picture a nozzle pitch, near square with the columns at 720 dpi.
-    std::vector<CanvasDrop> drops = traced.drops;
-    for (CanvasDrop &d : drops)
-        d.y /= traced.linesPerPitch;
+CanvasImage PictureOf(const TracedCanvas &traced) {
+    CanvasImage image;
+    // A line of the picture a nozzle pitch, near square with the columns at 720 dpi. Where the
+    // job prints finer lines, a pixel shows the share of them that its ink landed on: the tone
+    // the media shows from a step back, not one drop spread over the pitch.
+    const LONG perPixel = std::max(traced.linesPerPitch, 1);
     constexpr LONG kMost = std::numeric_limits<LONG>::max(),
                    kLeast = std::numeric_limits<LONG>::min();
     LONG left = kMost, right = kLeast, top = kMost, bottom = kLeast;
-    for (const CanvasDrop &drop : drops) {
+    for (const CanvasDrop &drop : traced.drops) {
         left = std::min(left, drop.x), right = std::max(right, drop.x);
-        top = std::min(top, drop.y), bottom = std::max(bottom, drop.y);
+        top = std::min(top, drop.y / perPixel), bottom = std::max(bottom, drop.y / perPixel);
     }
-    if (drops.empty()) return false;
+    if (traced.drops.empty()) return image;
     const LONG width = right - left + 1, height = bottom - top + 1;
-    if (width > 20000 || height > 20000) return false;
+    if (width > 20000 || height > 20000) return image;
     // Cyan, magenta, yellow, black and white as a light grey.
     static const UINT32 kInks[kColours] = {0x00AAE6, 0xDC008C, 0xF0C800, 0x282828, 0xCDCDCD};
-    std::vector<UINT32> pixels(size_t(width) * size_t(height), 0xFFFFFF);
-    std::vector<BYTE> inked(pixels.size(), 0);
-    for (const CanvasDrop &d : drops) {
-        const size_t at = size_t(d.y - top) * size_t(width) + size_t(d.x - left);
+    // The printed lines under each pixel that an ink landed on, each counted once (a drop fired
+    // twice at one place lands once).
+    const size_t pixelCount = size_t(width) * size_t(height);
+    std::vector<BYTE> landed(pixelCount * size_t(perPixel), 0);
+    std::vector<BYTE> lines(pixelCount * kColours, 0);
+    for (const CanvasDrop &d : traced.drops) {
+        if (d.colour < 0 || d.colour >= kColours) continue;
+        const size_t at = size_t(d.y / perPixel - top) * size_t(width) + size_t(d.x - left);
+        BYTE &seen = landed[at * size_t(perPixel) + size_t(d.y % perPixel)];
         const BYTE bit = BYTE(1u << d.colour);
-        if (inked[at] & bit) continue;
-        inked[at] |= bit;
-        UINT32 &p = pixels[at];
-        const UINT32 ink = kInks[d.colour];
-        UINT32 rgb = 0;
-        for (int shift : {16, 8, 0})
-            rgb |= (((p >> shift) & 0xFF) * ((ink >> shift) & 0xFF) / 255) << shift;
-        p = rgb;
+        if (seen & bit) continue;
+        seen |= bit;
+        ++lines[at * kColours + size_t(d.colour)];
     }
-    HBITMAP bitmap = CreateBitmap(int(width), int(height), 1, 32, pixels.data());
+    image.width = int(width), image.height = int(height);
+    image.pixels.assign(pixelCount, 0xFFFFFF);
+    const unsigned whole = unsigned(perPixel);
+    for (size_t at = 0; at < pixelCount; ++at)
+        for (int c = 0; c < kColours; ++c) {
+            const unsigned share = lines[at * kColours + size_t(c)];
+            if (share == 0) continue;
+            // The ink multiplied over what lies under it, in the share of the lines it covers.
+            UINT32 &p = image.pixels[at];
+            UINT32 rgb = 0;
+            for (int shift : {16, 8, 0}) {
+                const unsigned under = (p >> shift) & 0xFF, ink = (kInks[c] >> shift) & 0xFF;
+                const unsigned covered = under * ink / 255;
+                rgb |= ((under * (whole - share) + covered * share) / whole) << shift;
+            }
+            p = rgb;
+        }
+    return image;
+}
+
+bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path) {
+    CanvasImage image = PictureOf(TraceCanvas(dots));
+    if (image.pixels.empty()) return false;
+    HBITMAP bitmap = CreateBitmap(image.width, image.height, 1, 32, image.pixels.data());
     if (!bitmap) return false;
     const bool saved = plat::SaveBitmapAsPng(bitmap, path.c_str()) != FALSE;
     DeleteObject(bitmap);

@@ -1,7 +1,8 @@
 // A picture of what the simulated printer put on the media, for a person to look at: every drop
 // of the default machine's heads traced from the print card's column record bit that fired it to
 // its colour, row and nozzle, and placed where it landed (the row's column on the carriage, the
-// nozzle along the media), each ink in a colour of its own multiplied over the white media.
+// nozzle along the media), each ink in a colour of its own multiplied over the white media, a
+// line of the picture a nozzle pitch.
 #pragma once
 
 #include "sim/MediaCanvas.h"
@@ -32,6 +33,15 @@ struct TracedCanvas {
 
 // Every drop of the default machine's heads, traced; dots of other channels are left out.
 TracedCanvas TraceCanvas(const std::vector<boardsim::Dot> &dots);
+
+// The picture: a pixel a column and a nozzle pitch over the drops' extent, white where nothing
+// landed, each ink multiplied over it in the share of the pitch's printed lines it landed on
+// (0xRRGGBB, rows from the top). Empty without a drop or for a canvas too large to picture.
+struct CanvasImage {
+    int width = 0, height = 0;
+    std::vector<UINT32> pixels;
+};
+CanvasImage PictureOf(const TracedCanvas &canvas);
 
 // Writes the PNG; false without a drop or when the file cannot be written.
 bool SaveCanvasPicture(const std::vector<boardsim::Dot> &dots, const std::string &path);

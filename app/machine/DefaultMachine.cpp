@@ -8,6 +8,8 @@
 #include "app/core/MediumlMan.h"
 #include "app/core/PrtLayOutlMan.h"
 #include "app/core/PrtModeMan.h"
+#include "app/core/PrtModeWords.h"
+#include "app/core/RecordField.h"
 #include "app/core/SysParamFile.h"
 #include "app/machine/MachinePictures.h"
 #include "editors/common/InkConfig.h"
@@ -292,6 +294,33 @@ void WriteInkConfig(Writer &w) {
         w.Fail("INKCFG/Default.ifg");
 }
 
+// The machine's print modes. Its heads lay a line at each nozzle, 600 to the inch along the
+// media, the raster's resolution: the passes of a mode share out the drops of each line (a Y-pass
+// factor of 1.6 or more makes them sub-passes behind a pass mask) in place of printing lines
+// between the nozzles, which would print each raster line once a pass. The machine has no X
+// interleave either: the flag that doubles the computed passes of rasters above 500 dpi across,
+// so that an interleave can fill the columns, stays clear.
+struct MachineMode {
+    const char *name;
+    INT32 passes;
+    FLOAT yPasses;
+};
+constexpr MachineMode kMachineModes[] = {{"DEFAULT", 2, 2.0f}, {"FAST", 1, 1.0f}, {"FINE", 4, 4.0f}};
+
+void SetMachineModeWords(tag_PRTMODE_PARAM &mode, const MachineMode &m) {
+    SetRecordWord(mode, pmc::kFixedPassCount, m.passes);
+    SetRecordWord(mode, pmc::kPassFactor, m.yPasses);
+    SetRecordWord(mode, pmc::kDoubleWideX, INT32{0});
+}
+
+// Whether the mode holds the words the machine's first definition gave it: the built-in mode's
+// factor 1.0 and doubling flag with the pass count.
+bool HoldsEarlierDefinition(const tag_PRTMODE_PARAM &mode, const MachineMode &m) {
+    return RecordWord<INT32>(mode, pmc::kFixedPassCount) == m.passes &&
+           RecordWord<FLOAT>(mode, pmc::kPassFactor) == 1.0f &&
+           RecordWord<INT32>(mode, pmc::kDoubleWideX) == 1;
+}
+
 // Three print modes, two media and two layouts in the "Medium" folder.
 void WriteLibraries(Writer &w, const tag_PRINT_PARAM &p) {
     const std::string medium = w.Path("Medium");
@@ -301,16 +330,20 @@ void WriteLibraries(Writer &w, const tag_PRINT_PARAM &p) {
 
     CPrtModeMan modes;
     modes.LoadAll(folder);
-    const struct {
-        const char *name;
-        INT32 passes;
-    } kModes[] = {{"DEFAULT", 2}, {"FAST", 1}, {"FINE", 4}};
-    for (const auto &m : kModes) {
-        if (modes.Exists(m.name)) continue;
+    for (const MachineMode &m : kMachineModes) {
+        const std::string file = std::string("Medium/") + m.name + ".pmc";
+        if (tag_PRTMODE_PARAM *old = modes.FindByName(m.name)) {
+            // A mode as an earlier definition wrote it takes this one's words; a mode the
+            // operator changed stays as it is.
+            if (!HoldsEarlierDefinition(*old, m)) continue;
+            SetMachineModeWords(*old, m);
+            if (!modes.SavePmcFile(old)) w.Fail(file);
+            continue;
+        }
         PrtModePtr mode = NewPrtMode();
         InitBuiltInPrintMode(*mode);
-        std::memcpy(reinterpret_cast<BYTE *>(mode.get()) + 12, &m.passes, 4);
-        if (!modes.Add(mode, m.name)) w.Fail(std::string("Medium/") + m.name + ".pmc");
+        SetMachineModeWords(*mode, m);
+        if (!modes.Add(mode, m.name)) w.Fail(file);
     }
 
     CMediumlMan media;

@@ -1,7 +1,9 @@
 // The comparison of the simulated printer's media with the raster that was sent (what scripts/run
 // --check and the test command's last stage rely on): it passes a job printed dot for dot, also
-// one whose passes print each raster line twice, and fails one a line or a drop off.
+// one whose passes print each raster line twice, and fails one a line or a drop off. And the
+// picture of the canvas: as dark as the drops that landed.
 #include "app/machine/CanvasCheck.h"
+#include "app/machine/CanvasPicture.h"
 #include "imgsrc/RasterFileWriter.h"
 #include "testsupport/TempFolder.h"
 
@@ -117,6 +119,30 @@ TEST(CanvasCheck, PassesTheJobDotForDotAndFailsAJobPrintedWrong) {
     EXPECT_FALSE(zira::machine::CanvasShowsRaster({}, raster, verdict));
     EXPECT_FALSE(
         zira::machine::CanvasShowsRaster(Printed(1, all), folder.Path() + "/none.prt", verdict));
+}
+
+// A pixel of the picture shows the share of its pitch's printed lines that the ink landed on: a
+// job at two lines a pitch inking one of them is drawn half as dark as one inking both (an OR of
+// the lines drew it as dark); at one line a pitch a drop is the ink's full tone.
+TEST(CanvasPicture, ShowsTheShareOfThePrintedLinesThatWereInked) {
+    const auto yellowAt = [](int linesPerPitch, std::vector<LONG> lines) {
+        zira::machine::TracedCanvas canvas;
+        canvas.linesPerPitch = linesPerPitch;
+        for (LONG y : lines) {
+            canvas.drops.push_back({2, 0, y});
+            canvas.drops.push_back({2, 0, y}); // fired twice, landed once
+        }
+        canvas.drops.push_back({3, 1, 0}); // black beside it
+        const zira::machine::CanvasImage image = zira::machine::PictureOf(canvas);
+        EXPECT_EQ(2, image.width);
+        EXPECT_EQ(1, image.height);
+        return image.pixels.empty() ? 0u : image.pixels[0] & 0xFF; // blue: what yellow takes
+    };
+    const unsigned full = yellowAt(1, {0}), both = yellowAt(2, {0, 1}), one = yellowAt(2, {1});
+    EXPECT_EQ(full, both);
+    EXPECT_LT(full, 0x20u);
+    EXPECT_NEAR(one, (0xFF + full) / 2, 1);
+    EXPECT_TRUE(zira::machine::PictureOf({}).pixels.empty());
 }
 
 } // namespace

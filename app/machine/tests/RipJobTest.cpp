@@ -5,6 +5,7 @@
 #include "app/core/NetSpool.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/RipCallRequest.h"
+#include "app/core/RecordField.h"
 #include "app/core/RipCallTask.h"
 #include "app/core/UiThread.h"
 #include "app/machine/tests/PrintFixture.h"
@@ -397,9 +398,9 @@ TEST_F(RipOnSim, ANotInitialisedPrinterTakesNoConnectionUntilItIs) {
     zira::UnbindUiThread();
 }
 
-// A RIP's job in the print mode of RIP jobs (two passes, each a half nozzle pitch from the other,
-// so that each raster line lands twice) on the default machine: traced back from the canvas as
-// scripts/run --check traces it, every pixel lands where the raster has it, nothing else does.
+// A RIP's job in the print mode of RIP jobs (two passes that share out each line's drops) on the
+// default machine: traced back from the canvas as scripts/run --check traces it, every pixel
+// lands once, where the raster has it, and nothing else does.
 TEST_F(RipOnSim, AJobLandsDotForDot) {
     Start();
     if (HasFatalFailure()) return;
@@ -415,7 +416,8 @@ TEST_F(RipOnSim, AJobLandsDotForDot) {
     Feed(spool, job);
     const zira::machine::TracedCanvas canvas =
         zira::machine::TraceCanvas(board->GetMachine().CanvasDots());
-    EXPECT_EQ(2, canvas.linesPerPitch);
+    EXPECT_EQ(1, canvas.linesPerPitch);
+    EXPECT_EQ(2u, app->m_ripPrintMode ? zira::RecordWord<UINT32>(*app->m_ripPrintMode, 12) : 0u);
     std::string verdict;
     EXPECT_TRUE(zira::machine::CanvasShowsRaster(canvas, raster, verdict)) << verdict;
 }
