@@ -561,7 +561,10 @@ void CChromaticCtrl::OnPaint() {
                         dc.SetTextColor(
                             plat::LegibleTextColour(GetSysColor(COLOR_BTNFACE), colour));
                         const CString off = Text(IDS_CHANNEL_OFF);
-                        dc.DrawText(off.GetString(), off.GetLength(), &inner,
+                        // At the bottom, clear of the frame.
+                        CRect textRect = inner;
+                        textRect.DeflateRect(2, 2);
+                        dc.DrawText(off.GetString(), off.GetLength(), &textRect,
                                     DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
                         continue;
                     }

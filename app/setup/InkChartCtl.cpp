@@ -22,6 +22,11 @@ CInkChartCtl::CInkChartCtl() {
     m_font.CreateFont(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                       "Arial");
+    const int smallHeights[] = {12, 10};
+    for (int i = 0; i < 2; ++i)
+        m_smallFonts[i].CreateFont(smallHeights[i], 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
 }
 
 void CInkChartCtl::SetLayout(int planes, int bitsPerPixel, const COLORREF *colours) {
@@ -73,7 +78,15 @@ void CInkChartCtl::Draw(CDC &dc) {
             // that neighbouring bars' figures never run into each other.
             CRect figure(x0 + 1, h - 58, x0 + slot - 1, h - 42);
             text = InkCoverageText(dc, r, figure.Width());
+            // The percent sign stays: a figure too wide for its bar gets a smaller font.
+            CFont *chartFont = nullptr;
+            for (CFont &smaller : m_smallFonts) {
+                if (dc.GetTextExtent(text).cx <= figure.Width()) break;
+                CFont *previous = dc.SelectObject(&smaller);
+                if (!chartFont) chartFont = previous;
+            }
             dc.DrawText(text, &figure, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            if (chartFont) dc.SelectObject(chartFont);
             if (k == 0) {
                 CRect cell(x0, h - 40, x0 + m_levels * slot, h - 20);
                 dc.Draw3dRect(&cell, RGB(0x14, 0x14, 0x14), RGB(0, 0, 0));
@@ -94,7 +107,7 @@ void CInkChartCtl::Draw(CDC &dc) {
 CString InkCoverageText(CDC &dc, float coverage, int width) {
     const double percent = static_cast<double>(coverage) * 100.0;
     CString text;
-    for (const char *format : {"%0.1f%%", "%0.0f%%", "%0.0f"}) {
+    for (const char *format : {"%0.1f%%", "%0.0f%%"}) {
         text.Format(format, percent);
         if (dc.GetTextExtent(text).cx <= width) break;
     }

@@ -6,8 +6,8 @@
 #include "app/setup/InkEstimate.h"
 #include "platform/ui/ctrl/mfc/Button.h"
 
-// A coverage (0..1) as a percentage that fits width pixels in dc's font: one decimal, else none,
-// else without the sign; the last one when none fits.
+// A coverage (0..1) as a percentage that fits width pixels in dc's font: one decimal, else none;
+// the last one when neither fits (the chart then draws it in a smaller font).
 ZIRA_EXPORT CString InkCoverageText(CDC &dc, float coverage, int width);
 
 class ZIRA_EXPORT CInkChartCtl : public CStatic {
@@ -40,4 +40,6 @@ private:
     bool m_valid = false;
     CString m_note;
     CFont m_font;
+    // Smaller fonts for a coverage figure that is too wide for its bar in the chart's own.
+    CFont m_smallFonts[2];
 };

@@ -12,6 +12,7 @@
 #include "app/workspace/FeatherTable.h"
 #include "app/workspace/LayoutSetDlg.h"
 #include "app/workspace/PrintTaskForm.h"
+#include "app/workspace/SettingWords.h"
 #include "platform/MessageBox.h"
 #include "platform/String.h"
 #include "platform/ui/ctrl/Controls.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CPrintModeEditDlg, CDialog)
 
@@ -48,16 +50,49 @@ void SetFloat(tag_PRTMODE_PARAM &r, size_t offset, float v) {
     zira::SetRecordWord(r, offset, v);
 }
 
-// Lists whose index is the field (plus a constant), with their entries.
+// Entries of the lists whose 0 fixes nothing: "none", then the settings 1, 2 ... in words.
+std::vector<CString> WithNone(std::vector<CString> words) {
+    words.insert(words.begin(), zira::NoneWord());
+    return words;
+}
+std::vector<CString> SpeedEntries() {
+    return WithNone(zira::SpeedLevelWords());
+}
+std::vector<CString> OriginModeEntries() {
+    return WithNone(zira::OriginModeWords());
+}
+std::vector<CString> DirectionEntries() {
+    return WithNone(zira::DirectionWords());
+}
+// The cycle mode's micro step: a fixed 16 lines, or as many as a head's nozzles allow.
+std::vector<CString> MicroStepEntries() {
+    return {"固定 16 行", "按喷嘴数"};
+}
+// A layer's split: none, four kinds, or (5) by the factor in the field beside the list.
+std::vector<CString> SplitEntries() {
+    return {"无", "方式 1", "方式 2", "方式 3", "方式 4", "自定义"};
+}
+
+// Lists whose index is the field (plus a constant), with their entries: numbers where the
+// field is a count, words where each index is a setting.
 struct IndexList {
     int id;
     size_t offset;
     int add;   // field = index + add
-    int count; // entries "1".."count" (add 1) or "0".."count-1"
+    int count; // entries "1".."count" (add 1) or "0".."count-1", when there are no words
+    std::vector<CString> (*words)();
 };
-constexpr IndexList kIndexLists[] = {
-    {1124, 32, 1, 8},  {1087, 28, 1, 4}, {1083, 24, 0, 5}, {1084, 68, 0, 4},  {1086, 72, 0, 4},
-    {1121, 48, 0, 11}, {1123, 76, 0, 6}, {1161, 80, 0, 2}, {1162, 288, 0, 6}, {1163, 292, 0, 6},
+const IndexList kIndexLists[] = {
+    {1124, 32, 1, 8, nullptr},
+    {1087, 28, 1, 4, nullptr},
+    {1083, 24, 0, 0, SpeedEntries},
+    {1084, 68, 0, 0, OriginModeEntries},
+    {1086, 72, 0, 0, DirectionEntries},
+    {1121, 48, 0, 0, zira::WhiteSourceWords},
+    {1123, 76, 0, 0, zira::VarnishSourceWords},
+    {1161, 80, 0, 0, MicroStepEntries},
+    {1162, 288, 0, 0, SplitEntries},
+    {1163, 292, 0, 0, SplitEntries},
 };
 
 struct FlagCheck {
@@ -137,11 +172,15 @@ BOOL CPrintModeEditDlg::OnInitDialog() {
 void CPrintModeEditDlg::FillFixedLists() {
     for (const IndexList &l : kIndexLists) {
         SendDlgItemMessage(l.id, CB_RESETCONTENT);
-        for (int i = 0; i < l.count; ++i) {
+        std::vector<CString> entries;
+        if (l.words) entries = l.words();
+        for (int i = 0; !l.words && i < l.count; ++i) {
             CString text;
             text.Format("%d", i + l.add);
-            SendDlgItemMessage(l.id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+            entries.push_back(text);
         }
+        for (const CString &text : entries)
+            SendDlgItemMessage(l.id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
     }
     for (int id : {IDC_ME_PASSES, IDC_ME_VARNISH_PASSES, IDC_ME_CURE_PASSES}) {
         SendDlgItemMessage(id, CB_RESETCONTENT);

@@ -19,6 +19,7 @@
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/LayoutSetDlg.h"
 #include "app/workspace/PrtSizeSetDlg.h"
+#include "app/workspace/SettingWords.h"
 #include "app/workspace/WBGProcDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -219,13 +220,10 @@ BOOL CRPrintDialog::OnInitDialog() {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    for (int i = 0; i <= 10; ++i) {
-        CString item;
-        item.Format("%d", i);
+    for (const CString &item : zira::WhiteSourceWords())
         Combo(IDC_PD_WHITE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.GetString()));
-        if (i <= 5)
-            Combo(IDC_PD_VARNISH, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.GetString()));
-    }
+    for (const CString &item : zira::VarnishSourceWords())
+        Combo(IDC_PD_VARNISH, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.GetString()));
     // Media detection and option 1117 are the operator's last choice, for an edited task too.
     const zira::LastUsedValues &last = zira::LastUsed();
     m_mediaDetect = static_cast<int>(last.mediaDetection);

@@ -12,6 +12,7 @@
 #include "engine/print/KTX.h"
 #include "app/res/MainRes.h"
 #include "app/res/WorkspaceRes.h"
+#include "app/workspace/SettingWords.h"
 #include "imgsrc/ImgDataSrc.h"
 #include "imgsrc/RipManager.h"
 #include "platform/MessageBox.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CWorkView, CQZDialogEx)
 
@@ -149,13 +152,13 @@ void CWorkView::FillChoices() {
     auto *speed = static_cast<CComboBox *>(GetDlgItem(IDC_WV_SPEED));
     if (speed) {
         if (speed->GetCount() == 0)
-            for (UINT text : {51551u, 51550u, 51549u})
-                speed->AddString(zira::LoadAppString(text, ""));
+            for (const CString &text : zira::SpeedLevelWords())
+                speed->AddString(text);
         speed->SetCurSel(p.xSpeedLevel - 1);
     }
     if (auto *direction = static_cast<CComboBox *>(GetDlgItem(IDC_WV_DIRECTION))) {
         direction->ResetContent();
-        for (const char *text : {"双向", "单向 1", "单向 2"})
+        for (const CString &text : zira::DirectionWords())
             direction->AddString(text);
         int selection = 0;
         if (p.passMode != 0) {
@@ -168,12 +171,10 @@ void CWorkView::FillChoices() {
     }
     if (auto *mode = static_cast<CComboBox *>(GetDlgItem(IDC_WV_ORIGIN_MODE))) {
         mode->ResetContent();
-        const bool reversed = p.headOption != 0;
-        mode->AddString(
-            zira::LoadAppString(reversed ? IDS_WV_CURRENT_ORIGIN : IDS_WV_FIXED_ORIGIN, ""));
-        mode->AddString(
-            zira::LoadAppString(reversed ? IDS_WV_FIXED_ORIGIN : IDS_WV_CURRENT_ORIGIN, ""));
-        mode->AddString(zira::LoadAppString(IDS_MODE_AUTO_ORIGIN, ""));
+        std::vector<CString> words = zira::OriginModeWords();
+        if (p.headOption != 0) std::swap(words[0], words[1]);
+        for (const CString &text : words)
+            mode->AddString(text);
         mode->SetCurSel(p.originMode - 1);
     }
 }

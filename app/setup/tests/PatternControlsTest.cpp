@@ -125,8 +125,8 @@ TEST_F(ChromaticGrid, HeadersAndValuesReadOnEveryInk) {
     }
 }
 
-// A switched-off channel's cell is a flat face with "关闭" at its bottom and nothing drawn over
-// the rest (a caption frame control crossed it with a close glyph).
+// A switched-off channel's cell is a flat face with "关闭" at its bottom, clear of the cell's
+// frame, and nothing drawn over the rest (a caption frame control crossed it with a close glyph).
 TEST_F(ChromaticGrid, ASwitchedOffChannelShowsOnlyItsText) {
     Make(2, 1, 2);
     record->channelInUse[1] = 0; // group 0's second channel
@@ -142,8 +142,13 @@ TEST_F(ChromaticGrid, ASwitchedOffChannelShowsOnlyItsText) {
         for (int y = centre.y; y < centre.y + kH / 2 - 2; ++y)
             text += canvas.Pixel(x, y) != face;
     }
+    int touching = 0;
+    const int frameBottom = centre.y - kH / 2 + kH - 2; // the inset face's frame
+    for (int x = centre.x - kW / 2 + 3; x < centre.x + kW / 2 - 3; ++x)
+        touching += canvas.Pixel(x, frameBottom - 1) != face;
     EXPECT_EQ(marked, 0) << "something drawn above the text";
     EXPECT_GT(text, 0) << "no text at the bottom";
+    EXPECT_EQ(touching, 0) << "the text touches the cell's frame";
 }
 
 TEST_F(ChromaticGrid, HeadRowsChainTheirYPositions) {

@@ -126,7 +126,8 @@ TEST_F(InkEstimateTest, CountsByDepthWithLevelsAndVolume) {
 }
 
 // A bar's coverage figure fits its slot, shortened as the slot narrows, so that neighbouring
-// figures never run together ("0.0%100.0%0.0%").
+// figures never run together ("0.0%100.0%0.0%"); it keeps its percent sign (a slot too narrow
+// for it makes the chart draw it smaller).
 TEST(InkChart, CoverageFiguresFitTheirBars) {
     CDC dc;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
@@ -141,12 +142,12 @@ TEST(InkChart, CoverageFiguresFitTheirBars) {
         float coverage;
         int width;
         const char *shown;
-    } cases[] = {{1.0f, wide, "100.0%"},   {1.0f, wide - 1, "100%"}, {0.126f, whole, "13%"},
-                 {1.0f, whole - 1, "100"}, {1.0f, 2, "100"},         {0.0f, wide, "0.0%"}};
+    } cases[] = {{1.0f, wide, "100.0%"},    {1.0f, wide - 1, "100%"}, {0.126f, whole, "13%"},
+                 {1.0f, whole - 1, "100%"}, {1.0f, 2, "100%"},        {0.0f, wide, "0.0%"}};
     for (const auto &c : cases) {
         const CString text = InkCoverageText(dc, c.coverage, c.width);
         EXPECT_EQ(text, CString(c.shown)) << c.width;
-        if (c.width > 2) {
+        if (c.width >= whole) {
             EXPECT_LE(dc.GetTextExtent(text).cx, c.width) << c.shown;
         }
     }
