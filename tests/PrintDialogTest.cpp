@@ -18,6 +18,7 @@
 #include "editors/common/tests/EditorTestKit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/TestKit.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/ui/display/Composition.h"
 #include "testsupport/gdi/TextContrastIn.h"
 #include "tests/QueueFixture.h"
@@ -844,6 +845,16 @@ TEST_F(PrintDialogOnSim, ReportWindowInBothModes) {
     CRect inside;
     report.List()->GetClientRect(&inside);
     EXPECT_EQ(inside.Width(), columnsRight());
+    // The columns with room beyond their texts give it up first: every result reads whole.
+    {
+        CClientDC dc(report.List());
+        CFont *old = dc.SelectObject(report.List()->GetFont());
+        for (int row = 0; row < 3; ++row) {
+            const CString result = report.List()->GetItemText(row, 5);
+            EXPECT_LT(dc.GetTextExtent(result).cx, report.List()->GetColumnWidth(5)) << result;
+        }
+        dc.SelectObject(old);
+    }
     coretest::Picture(report.m_hWnd, "report-records");
     report.SetWindowPos(nullptr, 0, 0, 1100, 240, SWP_NOZORDER | SWP_NOMOVE);
     plat::ui::test::PumpUntilIdle();

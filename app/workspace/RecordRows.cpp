@@ -6,6 +6,7 @@
 #include "app/res/TextIds.h"
 #include "app/workspace/TaskSize.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,37 @@ std::array<std::string, kRecordColumns> RecordRowTexts(const tag_PRINT_RECORD &r
     texts[4] = text;
     texts[5] = RecordResultText(record);
     return texts;
+}
+
+RecordColumnWidths FitRecordColumns(const RecordColumnWidths &widths,
+                                    const RecordColumnWidths &needs, int room) {
+    room = std::max(room, 0);
+    int total = 0, slack = 0;
+    for (int i = 0; i < kRecordColumns; ++i) {
+        total += widths[size_t(i)];
+        slack += std::max(0, widths[size_t(i)] - needs[size_t(i)]);
+    }
+    if (room >= total) return widths;
+    RecordColumnWidths fitted = widths;
+    // The room beyond the texts first, shared in proportion to what each column has of it.
+    const int take = std::min(total - room, slack);
+    int taken = 0;
+    for (size_t i = 0; i < fitted.size() && slack > 0; ++i) {
+        const int share = std::max(0, widths[i] - needs[i]) * take / slack;
+        fitted[i] -= share;
+        taken += share;
+    }
+    for (size_t i = 0; taken < take; i = (i + 1) % fitted.size())
+        if (fitted[i] > needs[i]) --fitted[i], ++taken;
+    if (total - take <= room) return fitted;
+    // Then every column alike.
+    const int now = total - take;
+    int used = 0;
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        fitted[i] = i + 1 < fitted.size() ? fitted[i] * room / now : room - used;
+        used += fitted[i];
+    }
+    return fitted;
 }
 
 } // namespace zira

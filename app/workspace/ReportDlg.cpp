@@ -6,6 +6,7 @@
 #include "app/core/PrintRecordFile.h"
 #include "app/core/ERMan.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/WindowDC.h"
 #include "app/res/WorkspaceRes.h"
 #include "app/workspace/RecordRows.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 constexpr UINT kListId = 1300;
 constexpr COLORREF kBackground = RGB(220, 220, 220);
+// A list's margins around the text of a cell.
+constexpr int kTextMargin = 14;
 
 struct Column {
     UINT title;
@@ -82,29 +85,39 @@ void CReportDlg::FitColumns() {
     m_list->GetClientRect(&inside);
     if (inside.Width() == m_fittedWidth) return;
     m_fittedWidth = inside.Width();
-    int total = 0;
-    for (const Column &c : kColumns)
-        total += c.width;
-    // A list narrower than the columns' widths shows every column narrowed alike, the last
-    // taking what is left, so that no column lies past the list's edge; a wider one keeps them.
-    const int room = std::max(inside.Width(), 0);
-    int used = 0;
+    // What each column needs: its widest text, title or row, with the list's margins.
+    zira::RecordColumnWidths widths{}, needs{};
+    CClientDC dc(m_list.get());
+    CFont *old = dc.SelectObject(&m_font);
     for (int i = 0; i < zira::kRecordColumns; ++i) {
-        int width = kColumns[i].width;
-        if (room < total)
-            width = i + 1 < zira::kRecordColumns ? kColumns[i].width * room / total : room - used;
-        m_list->SetColumnWidth(i, width);
-        used += width;
+        widths[size_t(i)] = kColumns[i].width;
+        int widest = dc.GetTextExtent(zira::LoadAppString(kColumns[i].title, kColumns[i].fallback)).cx;
+        for (int row = 0; row < m_list->GetItemCount(); ++row)
+            widest = std::max(widest, int(dc.GetTextExtent(m_list->GetItemText(row, i)).cx));
+        needs[size_t(i)] = widest + kTextMargin;
     }
+    dc.SelectObject(old);
+    const zira::RecordColumnWidths fitted =
+        zira::FitRecordColumns(widths, needs, std::max(int(inside.Width()), 0));
+    for (int i = 0; i < zira::kRecordColumns; ++i)
+        m_list->SetColumnWidth(i, fitted[size_t(i)]);
 }
 
 void CReportDlg::LoadRecords() {
+    if (!m_list) return;
     for (const tag_PRINT_RECORD &record : zira::LoadPrintRecords(m_folder, &m_full))
-        AddRecordItem(record);
+        InsertRecordRow(record);
 }
 
 void CReportDlg::AddRecordItem(const tag_PRINT_RECORD &record) {
     if (!m_list) return;
+    InsertRecordRow(record);
+    // The new row's texts may need more of a column.
+    m_fittedWidth = -1;
+    FitColumns();
+}
+
+void CReportDlg::InsertRecordRow(const tag_PRINT_RECORD &record) {
     const auto texts = zira::RecordRowTexts(record);
     const int row = m_list->InsertItem(m_list->GetItemCount(), texts[0].c_str());
     for (int i = 1; i < zira::kRecordColumns; ++i)

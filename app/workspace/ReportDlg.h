@@ -46,6 +46,8 @@ private:
     void Layout();
     // Sets the columns' widths for the list's width when it changed since the last fitting.
     void FitColumns();
+    // A row of the list for the record.
+    void InsertRecordRow(const tag_PRINT_RECORD &record);
     CRect ListRect() const;
 
     std::string m_folder;

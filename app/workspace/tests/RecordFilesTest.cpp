@@ -162,6 +162,32 @@ TEST(PrintRecords, ResultKinds) {
     EXPECT_NE(std::string::npos, interrupted.find("12%")) << interrupted;
 }
 
+// A list narrower than the columns' widths takes what lies beyond their texts first (a result
+// narrowed alike with the size column was cut off), then narrows them all alike; each width sum
+// is the list's.
+TEST(PrintRecords, ColumnsGiveUpTheRoomBeyondTheirTextsFirst) {
+    const zira::RecordColumnWidths widths{60, 120, 300, 120, 100, 100};
+    const zira::RecordColumnWidths needs{40, 60, 200, 110, 80, 100};
+    const auto sum = [](const zira::RecordColumnWidths &w) {
+        int total = 0;
+        for (int v : w)
+            total += v;
+        return total;
+    };
+    EXPECT_EQ(widths, zira::FitRecordColumns(widths, needs, 1000));
+    const zira::RecordColumnWidths narrower = zira::FitRecordColumns(widths, needs, 630);
+    EXPECT_EQ(630, sum(narrower));
+    for (size_t i = 0; i < widths.size(); ++i) {
+        EXPECT_GE(narrower[i], needs[i]) << i;
+        EXPECT_LE(narrower[i], widths[i]) << i;
+    }
+    EXPECT_EQ(100, narrower[5]); // no room beyond its text
+    const zira::RecordColumnWidths narrowest = zira::FitRecordColumns(widths, needs, 300);
+    EXPECT_EQ(300, sum(narrowest));
+    EXPECT_LT(narrowest[5], needs[5]);
+    EXPECT_EQ(0, sum(zira::FitRecordColumns(widths, needs, -5)));
+}
+
 // A failed or stopped job leaves no print time beside its raster; a finished one does; a file
 // above 4 MiB is reported full.
 TEST(PrintRecords, OnlyFinishedJobsMarkTheirRaster) {
