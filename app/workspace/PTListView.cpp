@@ -6,6 +6,7 @@
 #include "app/core/DeviceOperations.h"
 #include "app/core/JobControl.h"
 #include "engine/print/KTX.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/MessageBox.h"
 #include "app/res/MainRes.h"
 #include "app/res/WorkspaceRes.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/dnd/DropFiles.h"
 #include "platform/ui/gdi/TextContrast.h"
 #include "platform/ui/res/ImageResources.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CPTListView, CListView)
 
@@ -46,6 +49,9 @@ constexpr Column kColumns[zira::JobQueue::kColumns] = {
     {IDS_COL_ADDED, "Added", 100},  {IDS_COL_PRINT_TIME, "Time", 100},
 };
 constexpr int kListPopup = 1;
+constexpr int kPassesColumn = 3;
+// A list's margins around the text of a cell.
+constexpr int kTextMargin = 14;
 
 } // namespace
 
@@ -123,9 +129,24 @@ void CPTListView::Refresh() {
         for (int column = 1; column < zira::JobQueue::kColumns; ++column)
             list.SetItemText(row, column, m_queue->Text(row, column).c_str());
     }
+    FitPassesColumn();
     const int current = m_queue->CurrentRow();
     if (current >= 0) list.SetHotItem(current);
     Invalidate();
+}
+
+void CPTListView::FitPassesColumn() {
+    // A print mode's name before the passes may be wider than the column: the column grows to
+    // show it whole, and never narrows below its own width.
+    CListCtrl &list = GetListCtrl();
+    CClientDC dc(&list);
+    CFont *old = dc.SelectObject(&m_font);
+    int widest = 0;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        widest = std::max(widest, int(dc.GetTextExtent(list.GetItemText(row, kPassesColumn)).cx));
+    dc.SelectObject(old);
+    const int width = std::max(kColumns[kPassesColumn].width, widest + kTextMargin);
+    if (list.GetColumnWidth(kPassesColumn) < width) list.SetColumnWidth(kPassesColumn, width);
 }
 
 CString CPTListView::CellText(int row, int column) const {

@@ -76,6 +76,8 @@ protected:
 
 private:
     void Refresh();
+    // Widens the passes column to its widest text.
+    void FitPassesColumn();
     // The list's selection on one row (the row the menu acts on unchanged).
     void HighlightRow(int row);
     std::vector<int> Selection() const;
