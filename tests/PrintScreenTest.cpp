@@ -15,6 +15,7 @@
 #include "app/workspace/TopView.h"
 #include "app/workspace/WorkView.h"
 #include "app/workspace/WorkspaceViews.h"
+#include "platform/ui/WindowDC.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,16 @@ TEST_F(PrintScreenOnSim, ARasterFromTheJobListPrintsIntoTheRecordsAndTheHistory)
     ASSERT_TRUE(AddThroughThePrintDialog(raster, FALSE));
     ASSERT_EQ(1, views->JobList()->Queue().Count());
     EXPECT_EQ(0, app->m_printing.load()) << "added, not started";
+    {
+        // The print mode's name with the passes reads whole in its column.
+        CListCtrl &rows = views->JobList()->GetListCtrl();
+        const CString passes = rows.GetItemText(0, 3);
+        EXPECT_EQ(0, passes.Find("DEFAULT-")) << passes.GetString();
+        CClientDC dc(&rows);
+        CFont *old = dc.SelectObject(rows.GetFont());
+        EXPECT_LT(dc.GetTextExtent(passes).cx, rows.GetColumnWidth(3)) << passes.GetString();
+        dc.SelectObject(old);
+    }
 
     // A row clicked shows its task on the panel, once: the same row again shows nothing.
     CPTListView &list = *views->JobList();
