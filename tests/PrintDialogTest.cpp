@@ -68,6 +68,15 @@ TEST_F(PrintDialogOnSim, AFileAddedThroughThePrintDialogPrints) {
                                     EXPECT_TRUE(::SendMessage(d, WM_GETICON, ICON_SMALL, 0))
                                         << "the caption icon from the language module";
                                     coretest::Picture(d, "print-dialog");
+                                    // The white and varnish sources are named, not numbered.
+                                    for (auto [id, count] : {std::pair{IDC_PD_WHITE, 11},
+                                                             std::pair{IDC_PD_VARNISH, 6}}) {
+                                        const std::vector<std::string> entries =
+                                            coretest::ComboEntries(d, id);
+                                        EXPECT_EQ(size_t(count), entries.size()) << id;
+                                        for (const std::string &e : entries)
+                                            EXPECT_FALSE(coretest::IsBareNumber(e)) << e;
+                                    }
                                 },
                                 [](HWND d) { Text(d, IDC_PD_JOB_COPIES, "2"); },
                                 [](HWND d) { plat::ui::test::Click(d, IDOK); }},

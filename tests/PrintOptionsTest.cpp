@@ -433,6 +433,37 @@ TEST_F(ModeEditorOnSim, StoresTheFixedFieldsComputedPassesAndTheNameRules) {
     EXPECT_TRUE(editor->m_changed);
 }
 
+// The lists whose index is a setting name each setting (the speeds, directions and origin modes
+// as the print screen names them), and the entry chosen is stored as its index.
+TEST_F(ModeEditorOnSim, SettingListsNameTheirSettingsAndStoreTheirIndex) {
+    if (HasFatalFailure()) return;
+    OpenEditor();
+    tag_PRTMODE_PARAM *shown = editor->CurrentMode();
+    ASSERT_TRUE(shown);
+    const UINT32 id = PrtModeId(*shown);
+    const struct {
+        int id;
+        size_t offset;
+        size_t entries;
+    } lists[] = {{IDC_ME_SPEED, 24, 4}, {IDC_ME_1084, 68, 4}, {IDC_ME_1086, 72, 4},
+                 {IDC_ME_WHITE, 48, 11}, {IDC_ME_VARNISH, 76, 6}, {IDC_ME_1161, 80, 2},
+                 {IDC_ME_1162, 288, 6}, {IDC_ME_1163, 292, 6}};
+    for (const auto &l : lists) {
+        const std::vector<std::string> entries = coretest::ComboEntries(e, l.id);
+        EXPECT_EQ(l.entries, entries.size()) << l.id;
+        for (const std::string &entry : entries)
+            EXPECT_FALSE(coretest::IsBareNumber(entry)) << l.id << ": " << entry;
+        SendDlgItemMessage(e, l.id, CB_SETCURSEL, l.entries - 1, 0);
+    }
+    EXPECT_EQ("高速", coretest::ComboEntries(e, IDC_ME_SPEED).back());
+    EXPECT_EQ("单向 2", coretest::ComboEntries(e, IDC_ME_1086).back());
+    Press(IDC_ME_UPDATE);
+    tag_PRTMODE_PARAM *mode = app->m_prtModeMan.FindById(id);
+    ASSERT_TRUE(mode);
+    for (const auto &l : lists)
+        EXPECT_EQ(l.entries - 1, At(*mode, l.offset)) << l.id;
+}
+
 // Saving as new under the name of an existing mode (another case) keeps its id and its
 // in-memory pointers; only the edited fields change.
 TEST_F(ModeEditorOnSim, SaveAsNewOverAnExistingModeKeepsItsIdentity) {

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace coretest {
@@ -91,6 +94,25 @@ void Picture(HBITMAP bitmap, const std::string &name) {
     const std::string path = PicturePath(name);
     ASSERT_TRUE(plat::SaveBitmapAsPng(bitmap, path.c_str())) << name;
     EXPECT_GT(std::filesystem::file_size(path), 500u) << name;
+}
+
+std::vector<std::string> ComboEntries(HWND dialog, int id) {
+    std::vector<std::string> entries;
+    const auto count = SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const auto length = SendDlgItemMessage(dialog, id, CB_GETLBTEXTLEN, WPARAM(i), 0);
+        std::string text(size_t(std::max<LRESULT>(length, 0)) + 1, '\0');
+        SendDlgItemMessage(dialog, id, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::strlen(text.c_str()));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+bool IsBareNumber(const std::string &text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == ' ' || c == '.' || c == '-';
+    });
 }
 
 } // namespace coretest

@@ -1,7 +1,7 @@
 // What the application core's tests share: the language module loaded from the program folder
 // for the whole test program (the user-interface thread bound to the main thread), a plain
-// window to hold controls, the steps an operator takes in a modal dialog, and pictures of
-// windows for a person to look at.
+// window to hold controls, the steps an operator takes in a modal dialog, pictures of windows for
+// a person to look at, and what their lists say.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -31,5 +31,10 @@ void WithDialog(std::vector<std::function<void(HWND)>> steps, const std::functio
 void Picture(HWND window, const std::string &name);
 // The same for a bitmap.
 void Picture(HBITMAP bitmap, const std::string &name);
+
+// The entries of a dialog's combo box, in order.
+std::vector<std::string> ComboEntries(HWND dialog, int id);
+// Whether a list entry is only a number: what an entry that stands for a setting must not be.
+bool IsBareNumber(const std::string &text);
 
 } // namespace coretest
