@@ -445,9 +445,9 @@ TEST_F(ModeEditorOnSim, SettingListsNameTheirSettingsAndStoreTheirIndex) {
         int id;
         size_t offset;
         size_t entries;
-    } lists[] = {{IDC_ME_SPEED, 24, 4}, {IDC_ME_1084, 68, 4}, {IDC_ME_1086, 72, 4},
+    } lists[] = {{IDC_ME_SPEED, 24, 4},  {IDC_ME_1084, 68, 4},    {IDC_ME_1086, 72, 4},
                  {IDC_ME_WHITE, 48, 11}, {IDC_ME_VARNISH, 76, 6}, {IDC_ME_1161, 80, 2},
-                 {IDC_ME_1162, 288, 6}, {IDC_ME_1163, 292, 6}};
+                 {IDC_ME_1162, 288, 6},  {IDC_ME_1163, 292, 6}};
     for (const auto &l : lists) {
         const std::vector<std::string> entries = coretest::ComboEntries(e, l.id);
         EXPECT_EQ(l.entries, entries.size()) << l.id;

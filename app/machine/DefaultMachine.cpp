@@ -305,7 +305,8 @@ struct MachineMode {
     INT32 passes;
     FLOAT yPasses;
 };
-constexpr MachineMode kMachineModes[] = {{"DEFAULT", 2, 2.0f}, {"FAST", 1, 1.0f}, {"FINE", 4, 4.0f}};
+constexpr MachineMode kMachineModes[] = {
+    {"DEFAULT", 2, 2.0f}, {"FAST", 1, 1.0f}, {"FINE", 4, 4.0f}};
 
 void SetMachineModeWords(tag_PRTMODE_PARAM &mode, const MachineMode &m) {
     SetRecordWord(mode, pmc::kFixedPassCount, m.passes);

@@ -91,7 +91,8 @@ void CReportDlg::FitColumns() {
     CFont *old = dc.SelectObject(&m_font);
     for (int i = 0; i < zira::kRecordColumns; ++i) {
         widths[size_t(i)] = kColumns[i].width;
-        int widest = dc.GetTextExtent(zira::LoadAppString(kColumns[i].title, kColumns[i].fallback)).cx;
+        int widest =
+            dc.GetTextExtent(zira::LoadAppString(kColumns[i].title, kColumns[i].fallback)).cx;
         for (int row = 0; row < m_list->GetItemCount(); ++row)
             widest = std::max(widest, int(dc.GetTextExtent(m_list->GetItemText(row, i)).cx));
         needs[size_t(i)] = widest + kTextMargin;

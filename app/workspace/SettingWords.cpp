@@ -24,8 +24,8 @@ std::vector<CString> OriginModeWords() {
 // file made beside the image, per pass (5 and 6; 7 with a plane of its own for the return
 // passes). 8 to 10 have no meaning of their own: their numbers name them.
 std::vector<CString> WhiteSourceWords() {
-    return {"无",     "满版白",       "图像处白",      "空白处白", "白层文件", "逐遍白",
-            "逐遍白 (二)", "逐遍白 (分向)", "方式 8", "方式 9",   "方式 10"};
+    return {"无",          "满版白",        "图像处白", "空白处白", "白层文件", "逐遍白",
+            "逐遍白 (二)", "逐遍白 (分向)", "方式 8",   "方式 9",   "方式 10"};
 }
 
 // Varnish: none, a solid layer, or (3) under every coloured pixel; the other levels print it

@@ -102,7 +102,8 @@ std::vector<std::string> ComboEntries(HWND dialog, int id) {
     for (LRESULT i = 0; i < count; ++i) {
         const auto length = SendDlgItemMessage(dialog, id, CB_GETLBTEXTLEN, WPARAM(i), 0);
         std::string text(size_t(std::max<LRESULT>(length, 0)) + 1, '\0');
-        SendDlgItemMessage(dialog, id, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        SendDlgItemMessage(dialog, id, CB_GETLBTEXT, WPARAM(i),
+                           reinterpret_cast<LPARAM>(text.data()));
         text.resize(std::strlen(text.c_str()));
         entries.push_back(text);
     }
