@@ -294,32 +294,29 @@ void WriteInkConfig(Writer &w) {
         w.Fail("INKCFG/Default.ifg");
 }
 
-// The machine's print modes. Its heads lay a line at each nozzle, 600 to the inch along the
-// media, the raster's resolution: the passes of a mode share out the drops of each line (a Y-pass
-// factor of 1.6 or more makes them sub-passes behind a pass mask) in place of printing lines
-// between the nozzles, which would print each raster line once a pass. The machine has no X
-// interleave either: the flag that doubles the computed passes of rasters above 500 dpi across,
-// so that an interleave can fill the columns, stays clear.
+// The machine's print modes. The passes of a mode print between the nozzles: n passes lay n lines
+// a nozzle pitch (600 to the inch along the media with one pass, 1200 with two), so a raster at
+// the heads' 600 dpi lands each drop once in the one-pass modes and each line twice in FINE, made
+// for rasters of 1200 dpi along the media. The machine has no X interleave: the flag that doubles
+// the computed passes of rasters above 500 dpi across, for an interleave to fill the columns,
+// stays clear.
 struct MachineMode {
     const char *name;
     INT32 passes;
-    FLOAT yPasses;
+    INT32 firstPasses; // the pass count the machine's first definition gave the mode
 };
-constexpr MachineMode kMachineModes[] = {
-    {"DEFAULT", 2, 2.0f}, {"FAST", 1, 1.0f}, {"FINE", 4, 4.0f}};
+constexpr MachineMode kMachineModes[] = {{"DEFAULT", 1, 2}, {"FAST", 1, 1}, {"FINE", 2, 4}};
+
+// Whether the mode holds the words the machine's first definition gave it, with the built-in
+// mode's doubling flag.
+bool HoldsEarlierDefinition(const tag_PRTMODE_PARAM &mode, const MachineMode &m) {
+    return RecordWord<INT32>(mode, pmc::kFixedPassCount) == m.firstPasses &&
+           RecordWord<INT32>(mode, pmc::kDoubleWideX) == 1;
+}
 
 void SetMachineModeWords(tag_PRTMODE_PARAM &mode, const MachineMode &m) {
     SetRecordWord(mode, pmc::kFixedPassCount, m.passes);
-    SetRecordWord(mode, pmc::kPassFactor, m.yPasses);
     SetRecordWord(mode, pmc::kDoubleWideX, INT32{0});
-}
-
-// Whether the mode holds the words the machine's first definition gave it: the built-in mode's
-// factor 1.0 and doubling flag with the pass count.
-bool HoldsEarlierDefinition(const tag_PRTMODE_PARAM &mode, const MachineMode &m) {
-    return RecordWord<INT32>(mode, pmc::kFixedPassCount) == m.passes &&
-           RecordWord<FLOAT>(mode, pmc::kPassFactor) == 1.0f &&
-           RecordWord<INT32>(mode, pmc::kDoubleWideX) == 1;
 }
 
 // Three print modes, two media and two layouts in the "Medium" folder.

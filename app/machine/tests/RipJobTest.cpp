@@ -398,9 +398,9 @@ TEST_F(RipOnSim, ANotInitialisedPrinterTakesNoConnectionUntilItIs) {
     zira::UnbindUiThread();
 }
 
-// A RIP's job in the print mode of RIP jobs (two passes that share out each line's drops) on the
-// default machine: traced back from the canvas as scripts/run --check traces it, every pixel
-// lands once, where the raster has it, and nothing else does.
+// A RIP's job in the print mode of RIP jobs (one pass over each band) on the default machine:
+// traced back from the canvas as scripts/run --check traces it, every pixel lands once, where
+// the raster has it, and nothing else does.
 TEST_F(RipOnSim, AJobLandsDotForDot) {
     Start();
     if (HasFatalFailure()) return;
@@ -417,7 +417,7 @@ TEST_F(RipOnSim, AJobLandsDotForDot) {
     const zira::machine::TracedCanvas canvas =
         zira::machine::TraceCanvas(board->GetMachine().CanvasDots());
     EXPECT_EQ(1, canvas.linesPerPitch);
-    EXPECT_EQ(2u, app->m_ripPrintMode ? zira::RecordWord<UINT32>(*app->m_ripPrintMode, 12) : 0u);
+    EXPECT_EQ(1u, app->m_ripPrintMode ? zira::RecordWord<UINT32>(*app->m_ripPrintMode, 12) : 0u);
     std::string verdict;
     EXPECT_TRUE(zira::machine::CanvasShowsRaster(canvas, raster, verdict)) << verdict;
 }

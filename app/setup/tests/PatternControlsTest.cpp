@@ -126,7 +126,8 @@ TEST_F(ChromaticGrid, HeadersAndValuesReadOnEveryInk) {
 }
 
 // A switched-off channel's cell is a flat face with "关闭" at its bottom, clear of the cell's
-// frame, and nothing drawn over the rest (a caption frame control crossed it with a close glyph).
+// frame, and nothing drawn over the rest (a caption frame control crossed it with a close glyph
+// from its top).
 TEST_F(ChromaticGrid, ASwitchedOffChannelShowsOnlyItsText) {
     Make(2, 1, 2);
     record->channelInUse[1] = 0; // group 0's second channel
@@ -137,7 +138,7 @@ TEST_F(ChromaticGrid, ASwitchedOffChannelShowsOnlyItsText) {
     const COLORREF face = canvas.Pixel(centre.x - kW / 2 + 3, centre.y - kH / 2 + 3);
     int marked = 0, text = 0;
     for (int x = centre.x - kW / 2 + 3; x < centre.x + kW / 2 - 3; ++x) {
-        for (int y = centre.y - kH / 2 + 3; y < centre.y - kH / 2 + 8; ++y)
+        for (int y = centre.y - kH / 2 + 2; y < centre.y - kH / 2 + 5; ++y)
             marked += canvas.Pixel(x, y) != face;
         for (int y = centre.y; y < centre.y + kH / 2 - 2; ++y)
             text += canvas.Pixel(x, y) != face;
