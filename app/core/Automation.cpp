@@ -11,6 +11,7 @@
 #include "platform/ui/Wnd.h"
 #include "records/Units.h"
 #include "records/heads/HeadTypes.h"
+#include "records/Figures.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -86,7 +87,7 @@ std::tuple<BOOL, INT32, INT32> COKLANDlgAutoProxy::GetPrintPrgs() {
 }
 
 INT32 COKLANDlgAutoProxy::GetMaxPrinterXDPI() {
-    return m_app ? static_cast<INT32>(m_app->m_param.xDpi) : 360;
+    return m_app ? ktx::HeldInt(m_app->m_param.xDpi) : 360;
 }
 
 INT32 COKLANDlgAutoProxy::GetMaxPrintWidth() {
@@ -94,7 +95,7 @@ INT32 COKLANDlgAutoProxy::GetMaxPrintWidth() {
 }
 
 INT32 COKLANDlgAutoProxy::GetMinPrinterYDPI() {
-    return m_app ? static_cast<INT32>(m_app->m_param.yDpi) : 0;
+    return m_app ? ktx::HeldInt(m_app->m_param.yDpi) : 0;
 }
 
 BOOL COKLANDlgAutoProxy::HoldWhileTaskStarts(const std::function<void()> &call) {

@@ -64,7 +64,7 @@ BOOL CZIRAApp::BuildTaskFromImage(LPCTSTR path, tag_PRINT_TASKITEM *task, BOOL c
     const tag_PrintHeadCfg *header = m_headCfgMan.GetHeader();
     const UINT32 capacity =
         (info.bitsPerPixel > 1 || chart) ? header->grayFireFrequency : header->maxFireFrequency;
-    task->frequencyLimit = static_cast<UINT32>(double(capacity) * p.xDpi / info.xDpi);
+    task->frequencyLimit = ktx::HeldUnsigned(double(capacity) * p.xDpi / info.xDpi);
     task->rateFactor = 1;
     zira::TaskNameOf(path, task->taskName, sizeof task->taskName);
 
@@ -139,7 +139,7 @@ BOOL CZIRAApp::PrintHeadYOffsetChart(int grey) {
     const tag_PRINT_PARAM &p = m_param;
     tag_PRINT_TASKITEM *task = QueueChart(5, 0, 1, 1, FALSE, [&](tag_PRINT_TASKITEM &t) {
         t.taskFlags = zira::kHeadYOffsetChartFlags | (grey ? ktx::kTaskGrey : 0u);
-        const int lines = p.yDpi > 0 ? static_cast<int>(INT32(t.imageInfo.yDpi) / p.yDpi + 0.3) : 0;
+        const int lines = p.yDpi > 0 ? ktx::HeldInt(INT32(t.imageInfo.yDpi) / p.yDpi + 0.3) : 0;
         t.passCount = static_cast<UINT32>(lines * p.headRepeatCount);
     });
     if (!task) return FALSE;

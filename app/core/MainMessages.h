@@ -8,6 +8,9 @@
 
 #define WM_STATUS_FLAGS 0x1416
 #define WM_STARTUP_PROGRESS 0x1B70
+// Network receiver to the main window: lParam the job (a zira::RipJob, whose request comes first);
+// the answer is zira::kNetJobStarted, kNetJobBusy or kNetJobRefused (0).
+#define WM_NET_JOB 0x1400
 // To the application thread: the program is to end (CZIRAApp::RequestEnd).
 #define WM_END_REQUEST 0x1B71
 

@@ -123,7 +123,8 @@ bool NetPrintThread::Listen(bool tell) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(m_settings.port));
     inet_pton(AF_INET, m_settings.listen.c_str(), &address.sin_addr);
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: the connections it has are taken until none is left.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const int yes = 1;
     if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) ||
@@ -206,8 +207,12 @@ bool NetPrintThread::PrinterReady() {
 
 void NetPrintThread::Run() {
     bool told = m_listen < 0;
+    NetRequestWait waiting(m_settings.maxWaiting, m_settings.requestTimeoutMs);
     while (m_run) {
         if (!PrinterReady()) {
+            // The connections taken are let go with the port.
+            waiting.DropAll();
+            m_connections += waiting.TakeDropped();
             told = true;
             Pause(kBusyRetryMs);
             continue;
@@ -223,59 +228,76 @@ void NetPrintThread::Run() {
                          {std::to_string(m_port.load())}});
             told = false;
         }
+        if (const auto whole = waiting.TakeWhole()) {
+            // The others' requests wait meanwhile, and their time-outs with them.
+            const auto begin = std::chrono::steady_clock::now();
+            const Close how = Serve(whole->connection, whole->request);
+            if (how == Close::Reset) {
+                CloseWithReset(whole->connection);
+            } else {
+                shutdown(whole->connection, SHUT_WR);
+                close(whole->connection);
+            }
+            ++m_connections;
+            waiting.Postpone(std::chrono::steady_clock::now() - begin);
+            continue;
+        }
         // Woken now and then to ask whether the printer can still print.
-        if (WaitReadable(m_listen, kBusyRetryMs) != 1) continue;
+        if (waiting.Wait(m_listen, kBusyRetryMs)) TakeConnections(waiting);
+        RequestsShort(waiting.TakeDropped());
+    }
+    waiting.DropAll();
+    RequestsShort(waiting.TakeDropped(), true);
+}
+
+void NetPrintThread::TakeConnections(NetRequestWait &waiting) {
+    for (;;) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int connection =
             accept4(m_listen, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
-        if (connection < 0) continue;
-        Close how = Close::Reset;
-        if (!PeerAllowed(m_settings.allow, peer.sin_addr.s_addr)) {
-            char name[INET_ADDRSTRLEN] = "";
-            inet_ntop(AF_INET, &peer.sin_addr, name, sizeof name);
-            Message({std::string("Network receiver: a connection from ") + name + " is not allowed",
-                     IDS_NET_NOT_ALLOWED,
-                     {name}});
-        } else {
-            how = Serve(connection);
+        if (connection < 0) {
+            if (errno == EINTR) continue;
+            return;
         }
-        if (how == Close::Reset) {
-            // Closed with a reset: a sender still writing sees its write fail.
-            const linger now{1, 0};
-            setsockopt(connection, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-        } else {
-            shutdown(connection, SHUT_WR);
+        if (PeerAllowed(m_settings.allow, peer.sin_addr.s_addr)) {
+            waiting.Add(connection);
+            continue;
         }
-        close(connection);
+        char name[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &peer.sin_addr, name, sizeof name);
+        Message({std::string("Network receiver: a connection from ") + name + " is not allowed",
+                 IDS_NET_NOT_ALLOWED,
+                 {name}});
+        CloseWithReset(connection);
         ++m_connections;
     }
 }
 
-bool NetPrintThread::ReadRequest(int connection, BYTE *to, size_t n) {
-    size_t got = 0;
-    const auto begin = std::chrono::steady_clock::now();
-    while (got < n) {
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - begin)
-                               .count();
-        const int left = m_settings.requestTimeoutMs - static_cast<int>(spent);
-        if (left <= 0 || WaitReadable(connection, left) != 1) return false;
-        const ssize_t r = recv(connection, to + got, n - got, 0);
-        if (r <= 0) return false;
-        got += static_cast<size_t>(r);
-    }
-    return true;
-}
-
-NetPrintThread::Close NetPrintThread::Serve(int connection) {
-    tag_RIPCALL_REQUEST request{};
-    if (!ReadRequest(connection, reinterpret_cast<BYTE *>(&request), sizeof request)) {
+void NetPrintThread::RequestsShort(int dropped, bool now) {
+    m_connections += dropped;
+    m_shortUntold += dropped;
+    if (m_shortUntold == 0) return;
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && m_shortTold &&
+        at - m_shortToldAt < std::chrono::milliseconds(m_settings.shortSummaryMs))
+        return;
+    if (m_shortUntold == 1)
         Message({"Network receiver: the job's request did not arrive whole; the connection is "
                  "closed",
                  IDS_NET_REQUEST_SHORT});
-        return Close::Reset;
-    }
+    else
+        Message({Format("Network receiver: %ld job requests did not arrive whole; their "
+                        "connections are closed",
+                        m_shortUntold),
+                 IDS_NET_REQUESTS_SHORT,
+                 {std::to_string(m_shortUntold)}});
+    m_shortUntold = 0;
+    m_shortTold = true;
+    m_shortToldAt = at;
+}
+
+NetPrintThread::Close NetPrintThread::Serve(int connection, const tag_RIPCALL_REQUEST &request) {
     // While the printer is busy the job waits with its raster unread (the sender's writes wait
     // too); a sender that gives up meanwhile is let go.
     const RipJob asked{request, &m_spool};

@@ -1,7 +1,9 @@
 // The network receiver: a RIP connects to the TCP port (9100 unless the settings say otherwise),
 // sends a 48-byte request and the raster behind it. The receiver asks the application to start the
 // job (the main window answers it), and when it was started streams the raster into the spool,
-// where the image source reads it on the print side. One connection is served at a time.
+// where the image source reads it on the print side. One job is served at a time; the requests of
+// the connections that wait are waited for together, and the first that arrives whole is served
+// (a peer that connects and sends nothing holds nobody back).
 //
 // What the sender learns: while the printer cannot print (not initialised) the port is not
 // listened on, so that a sender's connection is refused and it fails at once or tries again
@@ -18,6 +20,7 @@
 // platform's Sleep.
 #pragma once
 
+#include "app/core/NetRequestWait.h"
 #include "app/core/NetSpool.h"
 #include "app/core/Notice.h"
 #include "app/core/RipCallRequest.h"
@@ -25,6 +28,7 @@
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -39,6 +43,8 @@ struct NetReceiverSettings {
     int port = 9100;                // 0: a free port of the system (Port() tells it)
     std::string allow;              // peers allowed, IPv4 addresses apart by commas; empty: all
     int requestTimeoutMs = 10000;   // the request's 48 bytes must arrive within it
+    size_t maxWaiting = 256;        // connections waiting for their request at most
+    int shortSummaryMs = 60000;     // requests that did not arrive whole: told once in this time
     int stallTimeoutMs = 60000;     // a job whose raster stops arriving this long is aborted
     int listenRetryMs = 5000;       // a port that cannot be listened on is tried again after it
     std::string spoolName = SPOOL_MAPPING_NAME;
@@ -101,15 +107,18 @@ private:
     void Run();
     // Binds and listens: false (with a message when told) when the port cannot be had.
     bool Listen(bool tell);
-    Close Serve(int connection);
+    // Takes the connections the listening socket has, into the requests waited for.
+    void TakeConnections(NetRequestWait &waiting);
+    Close Serve(int connection, const tag_RIPCALL_REQUEST &request);
+    // Connections dropped before their request was whole: counted, and told summed up (the first
+    // at once, the rest at most once every shortSummaryMs; all that are left when `now`).
+    void RequestsShort(int dropped, bool now = false);
     // Streams the started job's raster into the spool: an empty notice when it arrived whole (or
     // the job ended, or the receiver stops), else what arrived of it.
     Notice Receive(int connection, UINT64 expected, int job);
     // Waits for the end of the job whose raster arrived whole, reading and dropping what the
     // sender may still send: whether it printed (false when the receiver stops).
     bool WaitJobEnd(int connection, int job);
-    // Reads exactly n bytes within the time-out: false when the peer sent fewer.
-    bool ReadRequest(int connection, BYTE *to, size_t n);
     // Waits for the socket to be readable: 1 readable, 0 time-out, −1 error, −2 the receiver
     // stops or job `job` (above 0) has ended.
     int WaitReadable(int fd, int timeoutMs, int job = 0);
@@ -138,6 +147,10 @@ private:
     int m_jobsEnded = 0;
     bool m_lastPrinted = false;
     std::atomic<bool> m_ended{false};
+    // Requests that did not arrive whole and are not told yet; when the last line about them was.
+    int m_shortUntold = 0;
+    std::chrono::steady_clock::time_point m_shortToldAt{};
+    bool m_shortTold = false;
     std::thread m_thread;
 };
 

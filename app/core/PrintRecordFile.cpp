@@ -2,6 +2,7 @@
 
 #include "app/core/AppHelpers.h"
 #include "app/core/FileBytes.h"
+#include "app/core/RecordFigures.h"
 #include "platform/AtomicFile.h"
 #include "platform/Time.h"
 
@@ -66,7 +67,8 @@ int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record
     return 1;
 }
 
-std::vector<tag_PRINT_RECORD> ReadPrintRecords(const BYTE *data, size_t size) {
+std::vector<tag_PRINT_RECORD> ReadPrintRecords(const BYTE *data, size_t size,
+                                               std::string *refused) {
     std::vector<tag_PRINT_RECORD> records;
     for (size_t at = 0; data && size - at >= sizeof(tag_PRINT_RECORD);
          at += sizeof(tag_PRINT_RECORD)) {
@@ -74,18 +76,28 @@ std::vector<tag_PRINT_RECORD> ReadPrintRecords(const BYTE *data, size_t size) {
         std::memcpy(&record, data + at, sizeof record);
         if (PrintRecordChecksum(record) != record.checksum) break;
         record.task.printMode = nullptr;
+        if (const char *field = RecordFigureOutOfRange(record)) {
+            if (refused && refused->empty())
+                *refused =
+                    "record " + std::to_string(at / sizeof(tag_PRINT_RECORD) + 1) + ": " + field;
+            continue;
+        }
         records.push_back(record);
     }
     return records;
 }
 
-std::vector<tag_PRINT_RECORD> LoadPrintRecords(const std::string &programFolder, bool *full) {
+std::vector<tag_PRINT_RECORD> LoadPrintRecords(const std::string &programFolder, bool *full,
+                                               std::string *error) {
     if (full) *full = false;
     const std::string path = PrintRecordPath(programFolder);
     std::vector<BYTE> bytes;
     if (!ReadFileBytes(path.c_str(), bytes, size_t(1) << 31)) return {};
     if (full) *full = bytes.size() > kRecordFileFullBytes;
-    return ReadPrintRecords(bytes.data(), bytes.size());
+    std::string refused;
+    std::vector<tag_PRINT_RECORD> records = ReadPrintRecords(bytes.data(), bytes.size(), &refused);
+    if (!refused.empty() && error) *error = FigureRefusal(path, refused.c_str());
+    return records;
 }
 
 } // namespace zira

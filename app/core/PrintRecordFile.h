@@ -36,12 +36,17 @@ ZIRA_EXPORT UINT32 PrintRecordChecksum(const tag_PRINT_RECORD &record);
 ZIRA_EXPORT int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record);
 
 // The records of the file, in order: whole records only, up to the first whose checksum is wrong.
-// Each record's print-mode pointer is cleared. full: whether the file is above
-// kRecordFileFullBytes. A missing file gives none.
+// A record with a figure out of its range (RecordFigures.h) is left out, and the first such is
+// named in `error` ("<file>: record N: <field> is out of range"). Each record's print-mode
+// pointer is cleared. full: whether the file is above kRecordFileFullBytes. A missing file gives
+// none.
 ZIRA_EXPORT std::vector<tag_PRINT_RECORD> LoadPrintRecords(const std::string &programFolder,
-                                                           bool *full = nullptr);
-// The same on the file's bytes.
-ZIRA_EXPORT std::vector<tag_PRINT_RECORD> ReadPrintRecords(const BYTE *data, size_t size);
+                                                           bool *full = nullptr,
+                                                           std::string *error = nullptr);
+// The same on the file's bytes; the first record left out is named in `refused`
+// ("record N: <field>").
+ZIRA_EXPORT std::vector<tag_PRINT_RECORD> ReadPrintRecords(const BYTE *data, size_t size,
+                                                           std::string *refused = nullptr);
 
 // The record file of the program folder.
 ZIRA_EXPORT std::string PrintRecordPath(const std::string &programFolder);

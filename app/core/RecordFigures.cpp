@@ -20,23 +20,112 @@ const char *TaskFigureOutOfRange(const tag_PRINT_TASKITEM &t) {
         {"cropBottom", t.cropBottom, -kMaxFigureMm, kMaxFigureMm},
         {"scale1140", t.scale1140, 0, 1e3},
         {"scale1144", t.scale1144, 0, 1e3},
-        {"xResolution", t.xResolution, 0, kMaxFigureDpi},
-        {"yResolution", t.yResolution, 0, kMaxFigureDpi},
+        ktx::Resolution("xResolution", t.xResolution),
+        ktx::Resolution("yResolution", t.yResolution),
         {"printedArea", t.printedArea, 0, 1e9},
         {"originX", t.originX, -kMaxFigureMm, kMaxFigureMm},
         {"originY", t.originY, -kMaxFigureMm, kMaxFigureMm},
     });
 }
 
-const char *ParamFigureOutOfRange(const tag_PRINT_PARAM &p) {
+const char *RecordFigureOutOfRange(const tag_PRINT_RECORD &r) {
+    if (const char *field = TaskFigureOutOfRange(r.task)) return field;
     return ktx::FigureOutOfRange({
-        {"xDpi", p.xDpi, 0, kMaxFigureDpi},
-        {"yDpi", p.yDpi, 0, kMaxFigureDpi},
-        {"value17372", p.value17372, -kMaxFigureMm, kMaxFigureMm},
-        {"value17376", p.value17376, -kMaxFigureMm, kMaxFigureMm},
+        {"printedLength", r.printedLength, 0, 1e9},
+        {"printedArea", r.printedArea, 0, 1e9},
+    });
+}
+
+namespace {
+
+constexpr double kMm = kMaxFigureMm;
+constexpr double kFactor = ktx::kMaxFigureFactor;
+constexpr double kSeconds = ktx::kMaxFigureSeconds;
+constexpr double kLevel = ktx::kMaxFigureLevel;
+
+const char *ParamScalarOutOfRange(const tag_PRINT_PARAM &p) {
+    // Every figure of the record that becomes a count of dots, steps, units or milliseconds
+    // somewhere; the two words that nothing reads as a figure are left alone.
+    return ktx::FigureOutOfRange({
+        ktx::Resolution("xDpi", p.xDpi),
+        ktx::Resolution("yDpi", p.yDpi),
+        {"ySyncMaxOffset", p.ySyncMaxOffset, -kMm, kMm},
+        {"wipeXPos", p.wipeXPos, -kMm, kMm},
+        {"xAccelFactor", p.xAccelFactor, -kFactor, kFactor},
+        {"yAccelFactor", p.yAccelFactor, -kFactor, kFactor},
+        {"yEncoderScale", p.yEncoderScale, -kFactor, kFactor},
+        {"axisTail108", p.axisTail108, -kFactor, kFactor},
+        {"axisTail112", p.axisTail112, -kFactor, kFactor},
+        {"specialAxis1Scale", p.specialAxis1Scale, -kFactor, kFactor},
+        {"specialAxis1Speed", p.specialAxis1Speed, -kFactor, kFactor},
+        {"specialAxis2Scale", p.specialAxis2Scale, -kFactor, kFactor},
+        {"specialAxis2Speed", p.specialAxis2Speed, -kFactor, kFactor},
+        {"maxXShiftPerPass", p.maxXShiftPerPass, -kMm, kMm},
+        {"doubleImageMaxShift", p.doubleImageMaxShift, -kMm, kMm},
+        {"capHeightOffset", p.capHeightOffset, -kMm, kMm},
+        {"idleCapTime", p.idleCapTime, -kSeconds, kSeconds},
+        {"pumpSecondTime", p.pumpSecondTime, -kSeconds, kSeconds},
+        {"mediaOriginX", p.mediaOriginX, -kMm, kMm},
+        {"mediaOriginY", p.mediaOriginY, -kMm, kMm},
+        {"rollPosition", p.rollPosition, -kMm, kMm},
+        {"detectorDistance", p.detectorDistance, -kMm, kMm},
+        {"headAngle", p.headAngle, -kFactor, kFactor},
+        {"purgePassLength", p.purgePassLength, -kMm, kMm},
+        {"frameMarkSetting2", p.frameMarkSetting2, -kMm, kMm},
+        {"frameMarkSetting3", p.frameMarkSetting3, -kMm, kMm},
+        {"value17372", p.value17372, -kMm, kMm},
+        {"value17376", p.value17376, -kMm, kMm},
+        {"printOriginX", p.printOriginX, -kMm, kMm},
+        {"margin", p.margin, -kMm, kMm},
+        {"detectorGapLimit", p.detectorGapLimit, -kMm, kMm},
+        {"rollClip", p.rollClip, -kFactor, kFactor},
+        {"flashFrequency", p.flashFrequency, -kFactor, kFactor},
+        {"printGap", p.printGap, -kMm, kMm},
+        {"headHeightReference", p.headHeightReference, -kMm, kMm},
+        {"mediaThickness", p.mediaThickness, -kMm, kMm},
+        {"headHeightStepsPerMm", p.headHeightStepsPerMm, -kFactor, kFactor},
+        {"headHeightTravel", p.headHeightTravel, -kMm, kMm},
+        {"headHeightSpeed", p.headHeightSpeed, -kFactor, kFactor},
+        {"headHeightStepsPerMm2", p.headHeightStepsPerMm2, -kFactor, kFactor},
+        {"purgeTime", p.purgeTime, -kSeconds, kSeconds},
+        {"upperVoltageLimit", p.upperVoltageLimit, -kLevel, kLevel},
+        {"specialAxis4Speed", p.specialAxis4Speed, -kFactor, kFactor},
+        {"specialAxis4Scale", p.specialAxis4Scale, -kFactor, kFactor},
+        {"purgeInkStackRange", p.purgeInkStackRange, -kMm, kMm},
+        {"purgeHeight", p.purgeHeight, -kMm, kMm},
+        {"cleaningSetting", p.cleaningSetting, -kMm, kMm},
+        {"skewXFactor", p.skewXFactor, -kFactor, kFactor},
+        {"mediaFeedAfterPrint", p.mediaFeedAfterPrint, -kMm, kMm},
+        {"headRaiseBeforeCure", p.headRaiseBeforeCure, -kMm, kMm},
+        {"extInkTime1", p.extInkTime1, -kSeconds, kSeconds},
+        {"extInkTime2", p.extInkTime2, -kSeconds, kSeconds},
+        {"backwardStepFactor", p.backwardStepFactor, -kFactor, kFactor},
+        {"cleaningHeight", p.cleaningHeight, -kMm, kMm},
+        {"headGroupSpacing", p.headGroupSpacing, -kMm, kMm},
+        {"highFlashFrequency", p.highFlashFrequency, -kFactor, kFactor},
+        {"pumpFirstTime", p.pumpFirstTime, -kSeconds, kSeconds},
+        {"printOriginY", p.printOriginY, -kMm, kMm},
+        {"mediaDetectorOffsetX", p.mediaDetectorOffsetX, -kMm, kMm},
+        {"mediaDetectorOffsetY", p.mediaDetectorOffsetY, -kMm, kMm},
         {"rowsPerHead", static_cast<double>(p.rowsPerHead), 0, 64},
         {"headRepeatCount", static_cast<double>(p.headRepeatCount), 0, 64},
     });
+}
+
+} // namespace
+
+const char *ParamFigureOutOfRange(const tag_PRINT_PARAM &p) {
+    if (const char *field = ParamScalarOutOfRange(p)) return field;
+    for (const char *field : {
+             ktx::TableOutOfRange("colourFactor", p.colourFactor, -kFactor, kFactor),
+             ktx::TableOutOfRange("voltageA", p.voltageA, -kLevel, kLevel),
+             ktx::TableOutOfRange("initTemperature", p.initTemperature, -kLevel, kLevel),
+             ktx::TableOutOfRange("initVoltage", p.initVoltage, -kLevel, kLevel),
+             ktx::TableOutOfRange("temperatureSetPoint", p.temperatureSetPoint, -kLevel, kLevel),
+             ktx::TableOutOfRange("voltageB", p.voltageB, -kLevel, kLevel),
+         })
+        if (field) return field;
+    return nullptr;
 }
 
 std::string FigureRefusal(const std::string &file, const char *field) {

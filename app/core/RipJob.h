@@ -5,6 +5,8 @@
 
 #include "records/RipCallRequest.h"
 
+#include <cstddef>
+
 namespace zira {
 
 class NetSpool;
@@ -15,5 +17,7 @@ struct RipJob {
     // when the RIP fills the session's spool itself (automation).
     NetSpool *spool = nullptr;
 };
+// The request first: a pointer to the job is a pointer to its request.
+static_assert(offsetof(RipJob, request) == 0);
 
 } // namespace zira

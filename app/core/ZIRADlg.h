@@ -126,12 +126,12 @@ public:
     void SetHeadHeight(FLOAT height) override;
 
     // ---- Jobs a RIP sends ----
-    // The network receiver's job call: each job is answered on this window's thread (OnNetJob)
-    // while the receiver waits, and refused once the window is gone.
+    // The network receiver's job call: each job is sent to this window (WM_NET_JOB) and answered
+    // on its thread while the receiver waits; refused once the window is gone.
     std::function<LRESULT(const zira::RipJob &)> NetJobCall();
-    // Starts the job's task (StartRipCallTask): zira::kNetJobStarted, kNetJobBusy or
-    // kNetJobRefused; refused once the exit was confirmed.
-    LRESULT OnNetJob(const zira::RipJob &job);
+    // WM_NET_JOB, lParam the job: starts its task (StartRipCallTask): zira::kNetJobStarted,
+    // kNetJobBusy or kNetJobRefused; refused once the exit was confirmed.
+    LRESULT OnNetJob(WPARAM, LPARAM job);
 
     // ---- Operations of the window for the rest of the application ----
     void SetRunInfoText(int line, const char *text, int colour);

@@ -12,7 +12,6 @@
 #include "app/core/NetPrintThread.h"
 #include "app/core/RipCallTask.h"
 #include "app/core/StaButton.h"
-#include "app/core/UiThread.h"
 #include "app/core/ZIRAApp.h"
 #include "app/core/ZIRADlg.h"
 #include "app/res/MainRes.h"
@@ -517,22 +516,17 @@ LRESULT CZIRADlg::OnStaButton(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CZIRADlg::OnNetJob(const zira::RipJob &job) {
+LRESULT CZIRADlg::OnNetJob(WPARAM, LPARAM job) {
     // After the exit was confirmed no job starts.
-    if (!m_netRunning) return zira::kNetJobRefused;
-    return StartRipCallTask(App(), job);
+    if (!m_netRunning || !job) return zira::kNetJobRefused;
+    return StartRipCallTask(App(), *reinterpret_cast<const zira::RipJob *>(job));
 }
 
 std::function<LRESULT(const zira::RipJob &)> CZIRADlg::NetJobCall() {
+    // A window that is gone answers 0 (refused): its handle is never given to another window.
     const HWND window = m_hWnd;
-    return [this, window](const zira::RipJob &job) {
-        LRESULT answer = zira::kNetJobRefused;
-        // Answered on the window's thread while the receiver waits, and only while the window
-        // is there: its handle is never given to another window.
-        zira::CallOnUiThread([&] {
-            if (::IsWindow(window)) answer = OnNetJob(job);
-        });
-        return answer;
+    return [window](const zira::RipJob &job) {
+        return ::SendMessage(window, WM_NET_JOB, 0, reinterpret_cast<LPARAM>(&job));
     };
 }
 

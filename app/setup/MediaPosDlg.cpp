@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/res/ImageResources.h"
+#include "records/Figures.h"
 
 #include <cstdio>
 
@@ -146,8 +147,8 @@ LRESULT CMediaPosDlg::OnJog(WPARAM id, LPARAM what) {
     m_jog.Handle(
         m_device, what,
         [&] {
-            ktx.ManualMove(2, id == 0 ? 1 : 0, static_cast<unsigned>(p.headHeightSpeed),
-                           static_cast<unsigned>(p.headHeightTravel), 0, 0);
+            ktx.ManualMove(2, id == 0 ? 1 : 0, ktx::HeldUnsigned(p.headHeightSpeed),
+                           ktx::HeldUnsigned(p.headHeightTravel), 0, 0);
         },
         [&] { ktx.ManualStopMove(0, 0); });
     return 0;

@@ -1,5 +1,6 @@
 #include "app/workspace/ReportDlg.h"
 
+#include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
 #include "app/core/ERMan.h"
 #include "app/core/MsgBoxDlg.h"
@@ -106,8 +107,10 @@ void CReportDlg::FitColumns() {
 
 void CReportDlg::LoadRecords() {
     if (!m_list) return;
-    for (const tag_PRINT_RECORD &record : zira::LoadPrintRecords(m_folder, &m_full))
+    std::string refused;
+    for (const tag_PRINT_RECORD &record : zira::LoadPrintRecords(m_folder, &m_full, &refused))
         InsertRecordRow(record);
+    if (!refused.empty()) zira::Log(refused);
 }
 
 void CReportDlg::AddRecordItem(const tag_PRINT_RECORD &record) {

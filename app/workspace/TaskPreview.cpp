@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace zira {
 
@@ -73,16 +74,34 @@ TaskPreviewLayout LayTaskPreview(const tag_PRINT_TASKITEM &task, int bw, int bh,
     return layout;
 }
 
+std::vector<int> ShownTiles(long long step, int count, int size, int extent, double scale) {
+    std::vector<int> shown;
+    if (count <= 0 || size <= 0 || extent <= 0) return shown;
+    // Tile i lies at step x i; it shows when it reaches into 0..extent.
+    const long long reach = step > 0 ? (extent - 1) / step : step < 0 ? (size - 1) / -step : 0;
+    const long long last = std::min<long long>(count - 1, reach);
+    // Of the tiles that fall on one pixel of the picture, the first is drawn.
+    const double pixels =
+        std::fabs(static_cast<double>(step)) * std::min(std::max(scale, 0.0), 1.0);
+    const long long stride =
+        pixels >= 1.0 || pixels <= 0.0 ? 1 : static_cast<long long>(std::ceil(1.0 / pixels));
+    for (long long i = 0; i <= last; i += stride)
+        shown.push_back(static_cast<int>(i));
+    return shown;
+}
+
 void DrawTaskTiles(CDC &target, CDC &source, const TaskPreviewLayout &layout, int offset,
                    double scale) {
     const CRect &src = layout.source;
     const int cw = src.Width(), ch = src.Height();
     if (cw <= 0 || ch <= 0) return;
-    auto put = [&](int x, int y, int w, int h) {
-        if (w <= 0 || h <= 0) return;
+    // Positions in 64 bits: a gap may be anywhere in the int range.
+    auto put = [&](long long x, long long y, int w, int h) {
         x += offset;
+        if (w <= 0 || h <= 0 || x >= layout.width || y >= layout.height || x + w <= 0 || y + h <= 0)
+            return;
         if (scale >= 1.0) {
-            target.BitBlt(x, y, w, h, &source, src.left, src.top, SRCCOPY);
+            target.BitBlt(int(x), int(y), w, h, &source, src.left, src.top, SRCCOPY);
             return;
         }
         const int tx = static_cast<int>(x * scale), ty = static_cast<int>(y * scale);
@@ -91,17 +110,20 @@ void DrawTaskTiles(CDC &target, CDC &source, const TaskPreviewLayout &layout, in
         target.StretchBlt(tx, ty, tw, th, &source, src.left, src.top, w, h, SRCCOPY);
     };
     const int wholeX = static_cast<int>(layout.across), wholeY = static_cast<int>(layout.along);
-    const int stepX = cw + layout.gapX, stepY = ch + layout.gapY;
+    const long long stepX = 0LL + cw + layout.gapX, stepY = 0LL + ch + layout.gapY;
     const int partY = static_cast<int>((layout.along - wholeY) * ch);
     const float restX = layout.across - wholeX;
-    for (int i = 0; i < wholeX; ++i) {
-        for (int j = 0; j < wholeY; ++j)
+    // Only the tiles the picture can show: never more than its pixels, whatever the copies.
+    const std::vector<int> columns = ShownTiles(stepX, wholeX, cw, layout.width - offset, scale);
+    const std::vector<int> rows = ShownTiles(stepY, wholeY, ch, layout.height, scale);
+    for (const int i : columns) {
+        for (const int j : rows)
             put(stepX * i, stepY * j, cw, ch);
         if (partY > 0) put(stepX * i, stepY * wholeY, cw, partY);
     }
     if (restX > 0.1f) {
         const int partX = static_cast<int>(restX * cw);
-        for (int j = 0; j < wholeY; ++j)
+        for (const int j : rows)
             put(stepX * wholeX, stepY * j, partX, ch);
         if (partY > 0) put(stepX * wholeX, stepY * wholeY, partX, partY);
     }

@@ -7,6 +7,8 @@
 #include "platform/ui/gdi/DC.h"
 #include "platform/ui/gdi/Rect.h"
 
+#include <vector>
+
 namespace zira {
 
 // Above this many rows the repetition is dropped and one copy is shown.
@@ -26,6 +28,13 @@ struct TaskPreviewLayout {
 // preview is shown beside it.
 ZIRA_EXPORT TaskPreviewLayout LayTaskPreview(const tag_PRINT_TASKITEM &task, int bw, int bh,
                                              bool twoLayers);
+
+// The indices of the `count` tiles along one side of a composition (a tile of `size` pixels every
+// `step`) that a picture `extent` pixels long shows at `scale` (as below): those that reach into
+// it, and of those that fall on one pixel of the picture the first only. Never more than the
+// picture's pixels on that side, and one tile more.
+ZIRA_EXPORT std::vector<int> ShownTiles(long long step, int count, int size, int extent,
+                                        double scale);
 
 // Draws the layout's tiles of a preview (selected into source) into target at scale (target
 // pixels per composition pixel, at most 1), x shifted by offset composition pixels.

@@ -220,7 +220,9 @@ int CKeObj::CleanHead_VelmoSc3(int *abort) {
         CMH_CarVHBackZero(abort, 1);
         return -8;
     }
-    const DWORD cycle = static_cast<DWORD>(std::clamp(p.rollClip, 1.0f, 10.0f) * 1000.0f);
+    // NaN is no setting: the shortest cycle.
+    const DWORD cycle =
+        static_cast<DWORD>((p.rollClip >= 1.0f ? std::min(p.rollClip, 10.0f) : 1.0f) * 1000.0f);
     for (INT32 i = 0; i < p.cleanCycles; ++i) {
         const bool last = i + 1 == p.cleanCycles;
         SYS_SetCleaner(1);

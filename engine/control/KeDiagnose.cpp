@@ -11,6 +11,7 @@
 #include "platform/Sync.h"
 #include "platform/Thread.h"
 #include "platform/Time.h"
+#include "records/Figures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -184,7 +185,7 @@ int CKeObj::CalculateXMoveModules(float *ratio) {
     const INT32 start = MOV_GetXPosition();
     RaiseDetector(*this);
     if (HasOption(ktx::kOptCappingStation) && !CheckCapingHeightIsSecurity(0)) return 0;
-    const INT32 distance = static_cast<INT32>(p.xDpi * 4);
+    const INT32 distance = ktx::HeldInt(p.xDpi * 4.0);
     if (distance <= 0) return 0;
     MoveCarriage(0, 1, distance, 1);
     Sleep(2000);

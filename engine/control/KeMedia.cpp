@@ -8,6 +8,7 @@
 #include "records/Units.h"
 #include "engine/control/detail/Motion.h"
 #include "platform/Clock.h"
+#include "records/Figures.h"
 
 using namespace ktx::detail;
 
@@ -91,7 +92,7 @@ int CKeObj::CheckMaterial(int *edges, int count, int distance, const int *abort)
     if (result != 0) return result;
     Sleep(150);
     if (Aborted(abort)) return -1;
-    MoveCarriage(0, 0, static_cast<INT>(Param().xDpi * 2), 1);
+    MoveCarriage(0, 0, ktx::HeldInt(Param().xDpi * 2.0), 1);
     Sleep(200);
     result = QueryMaterial(1, kHome - MOV_GetXPosition(), second, count, abort);
     if (result < 0) return result;
@@ -106,8 +107,8 @@ int CKeObj::MeasureMaterial(tag_MATERIAL_INFO *info, int count, int distance, in
     if (!info) count = 0; // refused by the scan, after the carriage went home
     MOV_StopAll(0);
     MOV_WaitUntilXStop();
-    INT32 d = static_cast<INT32>(p.xDpi * p.wipeXPos / ktx::kMmPerInch + 0.45);
-    if (d < 100) d = static_cast<INT32>(p.xDpi * 100 / ktx::kMmPerInch + 0.45);
+    INT32 d = ktx::HeldInt(p.xDpi * p.wipeXPos / ktx::kMmPerInch + 0.45);
+    if (d < 100) d = ktx::HeldInt(p.xDpi * 100 / ktx::kMmPerInch + 0.45);
     // The scan goes over the media: never with the heads down in the capping station.
     if (HasOption(ktx::kOptCappingStation) && !CheckCapingHeightIsSecurity(0)) return -7;
     FlashOff();

@@ -2,6 +2,7 @@
 
 #include "platform/Path.h"
 #include "records/heads/HeadTypes.h"
+#include "records/Figures.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -46,7 +47,7 @@ bool ReadMachine(const AdjChartSetup &setup, Machine &m) {
     if (!(encoder >= 1.0f && encoder <= kMaxDpi) || !(p->yDpi >= 1.0f && p->yDpi <= kMaxDpi))
         return false;
     m.encoderDpi = static_cast<int>(encoder);
-    m.yDpi = static_cast<int>(p->yDpi);
+    m.yDpi = ktx::HeldInt(p->yDpi);
     m.interleave = p->headRepeatCount;
     m.rows = p->nozzlesPerRow;
     m.heads = p->headsPerColour;

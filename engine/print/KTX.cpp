@@ -12,6 +12,7 @@
 #include "platform/Module.h"
 #include "platform/Thread.h"
 #include "records/heads/HeadTypes.h"
+#include "records/Figures.h"
 
 #include <cstdio>
 #include <cstring>
@@ -114,7 +115,7 @@ int CKTX::Initialize(const char *folder, UINT32 appThreadId, int initFlag,
     m_dataProc.SetPrintParam(&p);
     const double span =
         ktx::DotsToMm(p.headsPerColour * p.nozzlesPerRow * p.headRepeatCount, p.yDpi);
-    m_headSpanY = static_cast<int>(span * p.yEncoderScale);
+    m_headSpanY = ktx::HeldInt(span * p.yEncoderScale);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "records/Figures.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -174,8 +175,9 @@ std::optional<int> CKTX::RollFirstMove(const tag_PRINT_TASKITEM &copy, int *dist
         }
         m_positionTarget = (FirstPassDistance(m_startPass) + a) * ktx::kYUnitsPerDot;
         if (m_positionTarget < 0)
-            *distance = copy.reverseStart ? m_positionTarget
-                                          : m_positionTarget - static_cast<int>(p.yDpi) * 48;
+            *distance = copy.reverseStart
+                            ? m_positionTarget
+                            : m_positionTarget - ktx::HeldInt(std::trunc(p.yDpi) * 48.0);
         else
             *distance = m_positionTarget;
         if (m_mediaWaitMode == 2) *distance += p.mediaDistance;
@@ -260,7 +262,8 @@ int CKTX::MoveToImageStart(const tag_PRINT_TASKITEM &copy, int distance, bool ch
         if (distance < 0 && !copy.reverseStart &&
             !(p.machineKind == ktx::kMachineFlatbed && !rollOn)) {
             MOV_WaitUntilYStop();
-            MOV_MoveY(0, p.ySpeedLevel, static_cast<int>(p.yDpi) * ktx::kYUnitsPerDot, 0, 1);
+            MOV_MoveY(0, p.ySpeedLevel, ktx::HeldInt(std::trunc(p.yDpi) * ktx::kYUnitsPerDot), 0,
+                      1);
         }
     }
     if (check) {

@@ -8,6 +8,7 @@
 #include "records/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "platform/Clock.h"
+#include "records/Figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,7 @@ int CPrintMove::PrintYStep(int step, int defer, const ktx::StopFlag *stop) {
     const float skew = m_skew;
     if (p.skewCompensation != 0 && skew != 0.0f && p.yDpi > 0) {
         const double dots = std::trunc(m_stepSum * double(skew) / (double(p.yDpi) * 48));
-        m_xFromSteps = static_cast<int>(std::trunc(dots * p.skewXFactor));
+        m_xFromSteps = ktx::HeldInt(std::trunc(dots * p.skewXFactor));
         char text[32];
         std::snprintf(text, sizeof text, "X Offset:%d", static_cast<int>(m_xFromSteps));
         SYS_ErrorTrace(111, text);

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "records/heads/HeadTypes.h"
+#include "records/Figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,7 +227,7 @@ int CPrintMove::PositionCarriage(int target, int direction, const ktx::StopFlag 
             std::snprintf(text, sizeof text, "ncurmcposcnt<nMinPos REG[0x30]=%08X",
                           static_cast<unsigned>(FPGARead(0x30)));
             SYS_ErrorTrace(902, text);
-            MOV_MoveX(0, 1, static_cast<INT>(p.xDpi), 0);
+            MOV_MoveX(0, 1, ktx::HeldInt(p.xDpi), 0);
             MOV_WaitUntilXStop();
             return 0;
         }

@@ -11,6 +11,7 @@
 #include "engine/control/detail/Machine.h"
 #include "engine/print/PrintGlobals.h"
 #include "platform/Clock.h"
+#include "records/Figures.h"
 
 #include <climits>
 #include <cmath>
@@ -409,7 +410,7 @@ bool CKTX::ReportRunEnd(RunState &run) {
         ktx::SharedStore(Info().printStatus, ktx::kPrintIdle);
         UV_SetPowerMode(0);
         SendMsgToUp(KTXN_TASK_FAILED, run.n);
-        SYS_EnableExtInkTimer(1, static_cast<INT>(p.extInkTime2), static_cast<INT>(p.extInkTime1));
+        SYS_EnableExtInkTimer(1, ktx::HeldInt(p.extInkTime2), ktx::HeldInt(p.extInkTime1));
         EnableRicohVcomOut(1, 1);
         SYS_SetPrtOutFlag(0);
     }

@@ -9,6 +9,7 @@
 #include "engine/print/KTX.h"
 #include "platform/Clock.h"
 #include "records/heads/HeadTypes.h"
+#include "records/Figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ int CPrintMove::PrintEndMove(int ok, int distance, const ktx::StopFlag *stop, in
     // (stopped hard should it pass home), then home at a low speed.
     SetUvLampRange(1, m_windowStart, m_imageStart);
     const int speed = ok ? 3 : 1;
-    const int way = ktx::kCarriageHome - 4 * static_cast<int>(p.xDpi) - MOV_GetXPosition();
+    const int way = ktx::kCarriageHome - 4 * ktx::HeldInt(p.xDpi) - MOV_GetXPosition();
     bool softStop = false;
     if (way > 0) {
         MOV_MoveX(1, speed, way, 0);

@@ -10,6 +10,7 @@
 #include "engine/print/PrintGlobals.h"
 #include "engine/print/detail/ModeWords.h"
 #include "platform/Clock.h"
+#include "records/Figures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -152,7 +153,7 @@ int CKTX::PrintTask(tag_PRINT_TASKITEM *task) {
     // The outputs: the external notify signal, the lamp door, the external ink timer.
     if (!(p.machineOptions & kOptKeepNotify)) SYS_SetExtNotifySig(0);
     m_move.SetUvLampDoor(0);
-    SYS_EnableExtInkTimer(0, static_cast<INT>(p.extInkTime2), static_cast<INT>(p.extInkTime1));
+    SYS_EnableExtInkTimer(0, ktx::HeldInt(p.extInkTime2), ktx::HeldInt(p.extInkTime1));
     // A resume of a stopped extra layer run starts that run; else the task starts from its
     // colour run.
     m_resumeRun = 0;

@@ -11,6 +11,7 @@
 #include "engine/print/detail/ModeWords.h"
 #include "platform/Clock.h"
 #include "platform/Thread.h"
+#include "records/Figures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -170,7 +171,7 @@ int CKTX::PrepareRunMotion(tag_PRINT_TASKITEM *task) {
     const int motion = m_move.PrepareTaskMotion(&r, task->taskFlags);
     const double span = ktx::DotsToMm(
         p.headsPerColour * p.nozzlesPerRow * p.headRepeatCount + m_move.m_headOffsetY, p.yDpi);
-    m_headSpanY = static_cast<int>(span * p.yEncoderScale);
+    m_headSpanY = ktx::HeldInt(span * p.yEncoderScale);
     return motion;
 }
 
@@ -287,6 +288,6 @@ int CKTX::DoTailPrtProc(tag_PRINT_TASKITEM *task) {
     ktx::SharedStore(Info().printStatus, ktx::kPrintIdle);
     m_taskActive = 0;
     UV_SetPowerMode(0);
-    SYS_EnableExtInkTimer(1, static_cast<INT>(p.extInkTime2), static_cast<INT>(p.extInkTime1));
+    SYS_EnableExtInkTimer(1, ktx::HeldInt(p.extInkTime2), ktx::HeldInt(p.extInkTime1));
     return 0;
 }

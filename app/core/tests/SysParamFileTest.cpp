@@ -1,6 +1,8 @@
 // "sysparam.cfg" and its twin: which file is taken, how a damaged pair is kept, what is written.
 #include "app/core/ConfigChecksums.h"
+#include "app/core/RecordFigures.h"
 #include "app/core/SysParamFile.h"
+#include "records/Figures.h"
 #include "records/PrintParamInit.h"
 #include "testsupport/TempFolder.h"
 
@@ -107,6 +109,73 @@ TEST(SysParamFile, AFigureOutOfRangeMakesAFileUnusable) {
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(100.0f, record->xDpi);
     EXPECT_EQ(path + ": yDpi is out of range", r.refused);
+}
+
+// Every figure that becomes an integer somewhere is checked as the file is read: NaN, infinity,
+// a resolution that divides into infinity and a figure beyond any machine are each refused with
+// the file and the field named; the load-time defaults pass.
+TEST(SysParamFile, EachFigureThatBecomesAnIntegerIsChecked) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *field;
+        void (*spoil)(tag_PRINT_PARAM &);
+    };
+    const Case cases[] = {
+        {"wipeXPos", [](tag_PRINT_PARAM &p) { p.wipeXPos = kNaN; }},
+        {"yEncoderScale", [](tag_PRINT_PARAM &p) { p.yEncoderScale = kNaN; }},
+        {"skewXFactor", [](tag_PRINT_PARAM &p) { p.skewXFactor = kNaN; }},
+        {"yDpi", [](tag_PRINT_PARAM &p) { p.yDpi = 1e-30f; }},
+        {"xDpi", [](tag_PRINT_PARAM &p) { p.xDpi = kInf; }},
+        {"margin", [](tag_PRINT_PARAM &p) { p.margin = 1e30f; }},
+        {"extInkTime1", [](tag_PRINT_PARAM &p) { p.extInkTime1 = -kInf; }},
+        {"headHeightSpeed", [](tag_PRINT_PARAM &p) { p.headHeightSpeed = 3e9f; }},
+        {"rollClip", [](tag_PRINT_PARAM &p) { p.rollClip = kNaN; }},
+        {"colourFactor", [](tag_PRINT_PARAM &p) { p.colourFactor[7] = kInf; }},
+        {"voltageB", [](tag_PRINT_PARAM &p) { p.voltageB[200] = kNaN; }},
+    };
+    plat::test::TempFolder folder;
+    const std::string path = folder / "sysparam.cfg";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        auto spoiled = std::make_unique<tag_PRINT_PARAM>();
+        ktx::InitPrintParamDefaults(*spoiled);
+        EXPECT_EQ(nullptr, ParamFigureOutOfRange(*spoiled));
+        c.spoil(*spoiled);
+        std::vector<BYTE> image(kSysParamFileSize);
+        ktx::PrintParamFileImage(*spoiled, image.data());
+        const UINT64 sum = ParamChecksum(image.data(), kSysParamChecksumAt);
+        std::memcpy(image.data() + kSysParamChecksumAt, &sum, 8);
+        folder.Write("sysparam.cfg", Str(image));
+        folder.Write("sysparam.cfg.dat", Str(image));
+        auto record = Record(100);
+        tag_InkJetVolTbl table{};
+        const SysParamRead r = ReadSysParamFiles(path, *record, &table);
+        EXPECT_FALSE(r.valid);
+        EXPECT_EQ(100.0f, record->xDpi);
+        EXPECT_EQ(path + ": " + c.field + " is out of range", r.refused);
+    }
+    // A resolution not set yet is no figure out of range.
+    auto unset = std::make_unique<tag_PRINT_PARAM>();
+    ktx::InitPrintParamDefaults(*unset);
+    unset->yDpi = 0;
+    EXPECT_EQ(nullptr, ParamFigureOutOfRange(*unset));
+}
+
+// The conversions hold a figure that comes from elsewhere than a checked file inside the range
+// of their integer.
+TEST(Figures, ConversionsSaturate) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(0, ktx::HeldInt(kNaN));
+    EXPECT_EQ(INT32_MAX, ktx::HeldInt(kInf));
+    EXPECT_EQ(INT32_MIN, ktx::HeldInt(-kInf));
+    EXPECT_EQ(INT32_MAX, ktx::HeldInt(1e30));
+    EXPECT_EQ(-7, ktx::HeldInt(-7.9));
+    EXPECT_EQ(0u, ktx::HeldUnsigned(kNaN));
+    EXPECT_EQ(0u, ktx::HeldUnsigned(-5));
+    EXPECT_EQ(UINT32_MAX, ktx::HeldUnsigned(kInf));
+    EXPECT_EQ(4000000000u, ktx::HeldUnsigned(4e9));
 }
 
 TEST(SysParamFile, EarlierLayoutKeepsTheBytesBeyondIt) {

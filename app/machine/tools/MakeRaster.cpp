@@ -17,6 +17,11 @@
 namespace {
 
 constexpr int kXDpi = 720, kYDpi = 600, kPlanes = 5;
+// What the default machine can print: its media width (its parameters' carriage window, 2000 mm)
+// and a length no job of a roll runs past. A picture larger on the media is refused before its
+// pixels are read, and so is one whose pixels alone would need more memory than any print does.
+constexpr double kMediaWidthMm = 2000, kMaxLengthMm = 8000;
+constexpr long long kMaxPixels = 1LL << 26;
 
 const char kUsage[] =
     "usage: make_raster [--dpi N] PICTURE RASTER\n"
@@ -37,7 +42,18 @@ struct Picture {
     std::vector<unsigned char> rgba; // 4 bytes a pixel
 };
 
-bool ReadPng(const std::string &path, Picture &picture, std::string &error) {
+// Why a picture of width x height pixels at dpi to the inch cannot be printed, or null when it
+// can.
+const char *Unprintable(long long width, long long height, int dpi) {
+    if (width <= 0 || height <= 0) return "the picture has no pixels";
+    if (width * 25.4 / dpi > kMediaWidthMm) return "the picture is wider than the media (2000 mm)";
+    if (height * 25.4 / dpi > kMaxLengthMm) return "the picture is longer than a print (8000 mm)";
+    if (width * height > kMaxPixels)
+        return "the picture has more than 64 million pixels (a lower --dpi prints it)";
+    return nullptr;
+}
+
+bool ReadPng(const std::string &path, int dpi, Picture &picture, std::string &error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
@@ -45,9 +61,9 @@ bool ReadPng(const std::string &path, Picture &picture, std::string &error) {
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 100000 || image.height > 100000) {
+    if (const char *why = Unprintable(image.width, image.height, dpi)) {
         png_image_free(&image);
-        error = "the picture's size is not one a print can have";
+        error = why;
         return false;
     }
     picture.width = int(image.width);
@@ -84,7 +100,7 @@ bool PnmNumber(std::istream &in, long &value) {
     return true; // the one white-space character after the number is taken
 }
 
-bool ReadPnm(const std::string &path, Picture &picture, std::string &error) {
+bool ReadPnm(const std::string &path, int dpi, Picture &picture, std::string &error) {
     std::ifstream in(path, std::ios::binary);
     char magic[2] = {};
     if (!in.read(magic, 2) || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6') {
@@ -99,6 +115,10 @@ bool ReadPnm(const std::string &path, Picture &picture, std::string &error) {
         width <= 0 || height <= 0 || width > 100000 || height > 100000 || maxval <= 0 ||
         maxval > 65535) {
         error = "the PNM header is not valid";
+        return false;
+    }
+    if (const char *why = Unprintable(width, height, dpi)) {
+        error = why;
         return false;
     }
     picture.width = int(width);
@@ -150,7 +170,8 @@ bool ReadPnm(const std::string &path, Picture &picture, std::string &error) {
     return true;
 }
 
-bool ReadPicture(const std::string &path, Picture &picture, std::string &error) {
+// The picture's size is checked against the media before its pixels are allocated.
+bool ReadPicture(const std::string &path, int dpi, Picture &picture, std::string &error) {
     unsigned char magic[8] = {};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -159,8 +180,8 @@ bool ReadPicture(const std::string &path, Picture &picture, std::string &error) 
     }
     in.read(reinterpret_cast<char *>(magic), sizeof magic);
     in.close();
-    if (png_sig_cmp(magic, 0, sizeof magic) == 0) return ReadPng(path, picture, error);
-    return ReadPnm(path, picture, error);
+    if (png_sig_cmp(magic, 0, sizeof magic) == 0) return ReadPng(path, dpi, picture, error);
+    return ReadPnm(path, dpi, picture, error);
 }
 
 // A 4 x 4 ordered dither: a tone of 0..255 is set at the cells whose threshold it passes.
@@ -284,7 +305,7 @@ int main(int argc, char **argv) {
     }
     Picture picture;
     std::string error;
-    if (!ReadPicture(args[0], picture, error)) {
+    if (!ReadPicture(args[0], dpi, picture, error)) {
         std::fprintf(stderr, "make_raster: %s: %s\n", args[0].c_str(), error.c_str());
         return 1;
     }

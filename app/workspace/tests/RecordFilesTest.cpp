@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,46 @@ TEST(TaskPreview, ACompositionBeyondIntShowsOneCopy) {
     EXPECT_EQ(100, layout.height);
 }
 
+// Only the tiles the picture can show are drawn: those inside it, one to a pixel of it, whatever
+// the copies and the gaps.
+TEST(TaskPreview, OnlyTheTilesThePictureShowsAreDrawn) {
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), zira::ShownTiles(10, 5, 10, 50, 1.0));
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), zira::ShownTiles(10, 5, 10, 25, 1.0));
+    EXPECT_EQ(std::vector<int>{0}, zira::ShownTiles(4LL + INT32_MAX, 3, 4, 100, 1.0));
+    // Copies overlapping (a negative gap): those that reach into the picture.
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), zira::ShownTiles(-3, 5, 10, 100, 1.0));
+    // Tiles of a pixel, 9,999 across and 36,000 along, on a picture of 111 x 400.
+    EXPECT_LE(zira::ShownTiles(1, 9999, 1, 9999, 111.0 / 9999).size(), 112u);
+    EXPECT_LE(zira::ShownTiles(1, 36000, 1, 36000, 400.0 / 36000).size(), 401u);
+    EXPECT_EQ(0u, zira::ShownTiles(5, 0, 5, 100, 1.0).size());
+
+    // A gap held at the int's largest value draws the first copy and nothing beyond the int.
+    zira::TaskPreviewLayout layout;
+    layout.source = CRect(0, 0, 4, 4);
+    layout.gapX = INT32_MAX;
+    layout.gapY = INT32_MAX;
+    layout.across = 3;
+    layout.along = 2.5f;
+    layout.width = 12;
+    layout.height = 10;
+    CDC source, target;
+    source.CreateCompatibleDC(nullptr);
+    target.CreateCompatibleDC(nullptr);
+    CBitmap picture, tile;
+    picture.CreateCompatibleBitmap(&target, layout.width, layout.height);
+    tile.CreateCompatibleBitmap(&source, 4, 4);
+    CBitmap *oldTarget = target.SelectObject(&picture);
+    CBitmap *oldSource = source.SelectObject(&tile);
+    target.FillSolidRect(0, 0, layout.width, layout.height, RGB(255, 255, 255));
+    source.FillSolidRect(0, 0, 4, 4, RGB(0, 0, 255));
+    zira::DrawTaskTiles(target, source, layout, 0, 1.0);
+    EXPECT_EQ(RGB(0, 0, 255), target.GetPixel(3, 3));
+    EXPECT_EQ(RGB(255, 255, 255), target.GetPixel(5, 3));
+    EXPECT_EQ(RGB(255, 255, 255), target.GetPixel(3, 5));
+    source.SelectObject(oldSource);
+    target.SelectObject(oldTarget);
+}
+
 tag_PRINT_RECORD Record(UINT32 id) {
     tag_PRINT_RECORD r{};
     r.task.taskId = id;
@@ -136,6 +178,26 @@ TEST(PrintRecords, WholeRecordsUpToTheFirstBadSum) {
     const auto one = zira::ReadPrintRecords(bytes.data(), bytes.size());
     ASSERT_EQ(1u, one.size());
     EXPECT_EQ(1u, one[0].task.taskId);
+}
+
+// A record with a figure out of its range is left out and the first such named with the file;
+// the records around it are read.
+TEST(PrintRecords, ARecordWithAFigureOutOfRangeIsLeftOutAndNamed) {
+    tag_PRINT_RECORD records[4] = {Record(1), Record(2), Record(3), Record(4)};
+    records[1].printedLength = std::numeric_limits<float>::quiet_NaN();
+    records[2].task.copiesAcross = std::numeric_limits<float>::infinity();
+    for (tag_PRINT_RECORD &r : records)
+        r.checksum = zira::PrintRecordChecksum(r);
+    plat::test::TempFolder folder;
+    folder.Write("REC/print_rec.dat",
+                 std::string(reinterpret_cast<const char *>(records), sizeof records));
+    std::string error;
+    const auto read = zira::LoadPrintRecords(folder.Path(), nullptr, &error);
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ(1u, read[0].task.taskId);
+    EXPECT_EQ(4u, read[1].task.taskId);
+    EXPECT_EQ(zira::PrintRecordPath(folder.Path()) + ": record 2: printedLength is out of range",
+              error);
 }
 
 TEST(PrintRecords, ResultKinds) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -492,6 +493,94 @@ TEST_F(Receiver, StoppingEndsAPeerMidRequestAndAJobThatFillsTheRing) {
     rip.Join();
     close(job);
     EXPECT_EQ(1, receiver->JobsStarted());
+}
+
+// Whether the receiver still holds the connection: nothing to read and no end or reset yet.
+bool StillOpen(int fd) {
+    char c;
+    const ssize_t r = recv(fd, &c, 1, MSG_DONTWAIT);
+    return r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+// Peers that connect and send nothing, one that stalls inside its request and one that is cut off
+// in it hold nobody back: a real job that comes after them all is received whole and printed
+// while every idle one is still open, long before any of them reaches its time-out.
+TEST_F(Receiver, IdlePeersHoldBackNoJob) {
+    zira::NetReceiverSettings settings = Settings();
+    settings.requestTimeoutMs = 60000;
+    Start(settings);
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i)
+        idle.push_back(Connect());
+    const int stalled = Connect();
+    Send(stalled, std::string(20, 'x'));
+    const int cut = Connect();
+    Send(cut, std::string(30, 'x'));
+    close(cut);
+    const std::string job = riptest::Job(riptest::Request(1000, 300, 2));
+    ASSERT_EQ(0, riptest::Shell("nc -N 127.0.0.1 " + std::to_string(receiver->Port()) + " < " +
+                                File(job)));
+    EXPECT_TRUE(Received(0) == job);
+    WaitConnections(2); // the job's, and the one cut off
+    for (const int fd : idle)
+        EXPECT_TRUE(StillOpen(fd));
+    EXPECT_TRUE(StillOpen(stalled));
+    {
+        std::lock_guard lock(m_lock);
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_NE(std::string::npos, messages[0].find("request did not arrive whole"))
+            << messages[0];
+    }
+    // The next job is served as well; the idle ones are let go when the receiver stops.
+    const std::string next = riptest::Job(riptest::Request(64, 10), 3);
+    ASSERT_EQ(0, riptest::Shell("nc -N 127.0.0.1 " + std::to_string(receiver->Port()) + " < " +
+                                File(next)));
+    EXPECT_TRUE(Received(1) == next);
+    receiver->Stop();
+    for (const int fd : idle) {
+        EXPECT_EQ("reset", Ending(fd));
+        close(fd);
+    }
+    close(stalled);
+}
+
+// A flood of connections beyond the receiver's bound pushes out the ones that waited longest and
+// the rest time out; the job behind them prints. The log and the strip are told once, and the
+// rest summed up in one line.
+TEST_F(Receiver, AFloodOfIdlePeersIsToldSummedUp) {
+    zira::NetReceiverSettings settings = Settings();
+    settings.maxWaiting = 8;
+    settings.requestTimeoutMs = 2000;
+    Start(settings);
+    std::vector<int> idle;
+    for (int i = 0; i < 40; ++i)
+        idle.push_back(Connect());
+    const std::string job = riptest::Job(riptest::Request(64, 10));
+    ASSERT_EQ(0, riptest::Shell("nc -N 127.0.0.1 " + std::to_string(receiver->Port()) + " < " +
+                                File(job)));
+    EXPECT_TRUE(Received(0) == job);
+    WaitConnections(41);
+    for (const int fd : idle) {
+        EXPECT_EQ("reset", Ending(fd));
+        close(fd);
+    }
+    const auto told = [&] {
+        std::lock_guard lock(m_lock);
+        std::vector<std::string> lines;
+        for (const std::string &m : messages)
+            if (m.find("did not arrive whole") != std::string::npos) lines.push_back(m);
+        return lines;
+    };
+    ASSERT_EQ(1u, told().size());
+    receiver->Stop();
+    const std::vector<std::string> lines = told();
+    ASSERT_EQ(2u, lines.size());
+    int sum = 0;
+    for (const std::string &line : lines)
+        sum += std::isdigit(static_cast<unsigned char>(line[line.find(':') + 2]))
+                   ? std::stoi(line.substr(line.find(':') + 2))
+                   : 1;
+    EXPECT_EQ(40, sum) << lines[0] << "\n" << lines[1];
 }
 
 TEST_F(Receiver, PeersOutsideTheAllowListAreNotServed) {
