@@ -127,8 +127,12 @@ bool NetPrintThread::Listen(bool tell) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const int yes = 1;
     if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // The system holds at least as many connections as the receiver waits for: with a short
+    // queue a burst of peers that send nothing has the system drop the next peer's connection
+    // attempt, and that peer tries again only a second or more later.
+    const int backlog = static_cast<int>(std::clamp<size_t>(m_settings.maxWaiting, 128, 4096));
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) ||
-        listen(fd, 5)) {
+        listen(fd, backlog)) {
         if (tell)
             Message({Format("Network receiver: port %ld cannot be listened on", m_settings.port) +
                          " (" + std::strerror(errno) + ")",

@@ -7,6 +7,7 @@
 #include "app/workspace/InterruptedJob.h"
 #include "app/workspace/RecordRows.h"
 #include "app/workspace/TaskPreview.h"
+#include "platform/ui/WindowDC.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -138,18 +139,19 @@ TEST(TaskPreview, OnlyTheTilesThePictureShowsAreDrawn) {
     layout.along = 2.5f;
     layout.width = 12;
     layout.height = 10;
+    CClientDC screen(nullptr);
     CDC source, target;
-    source.CreateCompatibleDC(nullptr);
-    target.CreateCompatibleDC(nullptr);
+    source.CreateCompatibleDC(&screen);
+    target.CreateCompatibleDC(&screen);
     CBitmap picture, tile;
-    picture.CreateCompatibleBitmap(&target, layout.width, layout.height);
-    tile.CreateCompatibleBitmap(&source, 4, 4);
+    picture.CreateCompatibleBitmap(&screen, layout.width, layout.height);
+    tile.CreateCompatibleBitmap(&screen, 4, 4);
     CBitmap *oldTarget = target.SelectObject(&picture);
     CBitmap *oldSource = source.SelectObject(&tile);
     target.FillSolidRect(0, 0, layout.width, layout.height, RGB(255, 255, 255));
-    source.FillSolidRect(0, 0, 4, 4, RGB(0, 0, 255));
+    source.FillSolidRect(0, 0, 4, 4, RGB(0, 0, 0));
     zira::DrawTaskTiles(target, source, layout, 0, 1.0);
-    EXPECT_EQ(RGB(0, 0, 255), target.GetPixel(3, 3));
+    EXPECT_EQ(RGB(0, 0, 0), target.GetPixel(3, 3));
     EXPECT_EQ(RGB(255, 255, 255), target.GetPixel(5, 3));
     EXPECT_EQ(RGB(255, 255, 255), target.GetPixel(3, 5));
     source.SelectObject(oldSource);
