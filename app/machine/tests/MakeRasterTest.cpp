@@ -37,9 +37,9 @@ TEST(MakeRaster, RefusesAPictureItCannotPrintFromItsHeader) {
     {
         // A PNG signature, a header chunk of 65535 x 65535 and an empty data chunk.
         static const unsigned char kHeader[] = {
-            0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
-            0,    0xFF, 0xFF, 0,   0,    0xFF, 0xFF, 8,    6, 0, 0, 0,  0xB6, 0x05, 0xD9, 0x50,
-            0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+            0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,   0,   13,   'I',  'H',  'D',
+            'R',  0,    0,    0xFF, 0xFF, 0,    0,    0xFF, 0xFF, 8,   6,   0,    0,    0,    0xB6,
+            0x05, 0xD9, 0x50, 0,    0,    0,    0,    'I',  'D',  'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
         std::ofstream(png, std::ios::binary)
             .write(reinterpret_cast<const char *>(kHeader), sizeof kHeader);
     }

@@ -518,8 +518,8 @@ TEST_F(Receiver, IdlePeersHoldBackNoJob) {
     Send(cut, std::string(30, 'x'));
     close(cut);
     const std::string job = riptest::Job(riptest::Request(1000, 300, 2));
-    ASSERT_EQ(0, riptest::Shell("timeout 60 nc -N 127.0.0.1 " + std::to_string(receiver->Port()) + " < " +
-                                File(job)));
+    ASSERT_EQ(0, riptest::Shell("timeout 60 nc -N 127.0.0.1 " + std::to_string(receiver->Port()) +
+                                " < " + File(job)));
     EXPECT_TRUE(Received(0) == job);
     WaitConnections(2); // the job's, and the one cut off
     for (const int fd : idle)
@@ -533,8 +533,8 @@ TEST_F(Receiver, IdlePeersHoldBackNoJob) {
     }
     // The next job is served as well; the idle ones are let go when the receiver stops.
     const std::string next = riptest::Job(riptest::Request(64, 10), 3);
-    ASSERT_EQ(0, riptest::Shell("timeout 60 nc -N 127.0.0.1 " + std::to_string(receiver->Port()) + " < " +
-                                File(next)));
+    ASSERT_EQ(0, riptest::Shell("timeout 60 nc -N 127.0.0.1 " + std::to_string(receiver->Port()) +
+                                " < " + File(next)));
     EXPECT_TRUE(Received(1) == next);
     receiver->Stop();
     for (const int fd : idle) {
@@ -556,8 +556,8 @@ TEST_F(Receiver, AFloodOfIdlePeersIsToldSummedUp) {
     for (int i = 0; i < 40; ++i)
         idle.push_back(Connect());
     const std::string job = riptest::Job(riptest::Request(64, 10));
-    ASSERT_EQ(0, riptest::Shell("timeout 60 nc -N 127.0.0.1 " + std::to_string(receiver->Port()) + " < " +
-                                File(job)));
+    ASSERT_EQ(0, riptest::Shell("timeout 60 nc -N 127.0.0.1 " + std::to_string(receiver->Port()) +
+                                " < " + File(job)));
     EXPECT_TRUE(Received(0) == job);
     WaitConnections(41);
     for (const int fd : idle) {
