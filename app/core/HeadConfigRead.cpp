@@ -11,7 +11,7 @@ namespace zira {
 
 namespace {
 
-// The editors' reader leaves every offset in micrometres.
+// The reader leaves every offset in micrometres (older files' tables multiplied by 10).
 constexpr double kUnitsPerMm = 1000.0;
 // The longest start of a file that is read: magic, header, the most records and the checksum.
 // What follows is not needed.
@@ -75,7 +75,9 @@ int ReadHeadConfigFile(CTELQOager &config, LPCTSTR path) {
 int ReadHeadConfigData(CTELQOager &config, const BYTE *data, size_t size) {
     const tag_PrintHeadCfg previous = *config.GetHeader();
     config.RemoveAll();
-    return TakeAsRead(config, config.LoadFromData(data, size), previous);
+    // The application reads the version word 0x20160501 itself in 1/100 mm, unlike the editor.
+    const int read = config.LoadFromData(data, size, headcfg::OldUnitRule::kThroughMicrometres);
+    return TakeAsRead(config, read, previous);
 }
 
 } // namespace zira

@@ -2,9 +2,11 @@
 // reader (CTELQOager): the header and the head configuration records, with both X offset tables
 // converted to device dots as they are read.
 //
-// Only the current layout is taken (magic 0x20160101), with at most 256 records. The stored
-// checksum is not required to match: a file whose sum is off is taken as it reads. The header's
-// current index and its second-conversion flag are cleared. Each record's colour, group and split
+// Only the current layout is taken (magic 0x20160101), with at most 256 records. The X offsets of
+// files whose version word is 0x20160501 or below are in 1/100 mm, of newer ones in micrometres
+// (the editor reads 0x20160501 itself in micrometres). The stored checksum is not required to
+// match: a file whose sum is off is taken as it reads. The header's current index and its
+// second-conversion flag are cleared. Each record's colour, group and split
 // counts are held to 16, 8 and 16 (and stored so); both offset tables become dots at the header's
 // resolution, int(mm x dpi / 25.4 + 0.45), and the reference table is shifted per print
 // direction so that its smallest offset is 0.

@@ -18,6 +18,16 @@ inline constexpr UINT32 kVersionWritten = 0x20190101u;
 // Files with a version word below this one keep the X offset tables in 1/100 mm instead of
 // micrometres; the editor multiplies those tables by 10 when it reads them.
 inline constexpr UINT32 kVersionMicrometres = 0x20160501u;
+// Which version words mark the older unit. The two programs differ on that one version word:
+// the editor reads it in micrometres, the printer control application in 1/100 mm.
+enum class OldUnitRule : int {
+    kBeforeMicrometres,  // version words below kVersionMicrometres (the editor)
+    kThroughMicrometres, // version words up to and including it (the printer control application)
+};
+inline constexpr bool InOldUnits(UINT32 version, OldUnitRule rule) {
+    return rule == OldUnitRule::kThroughMicrometres ? version <= kVersionMicrometres
+                                                    : version < kVersionMicrometres;
+}
 // Files with a version word above this one may carry the row-layout flag in bit 0 of the word at
 // header offset 4.
 inline constexpr UINT32 kVersionRowLayoutFlag = 0x20171001u;

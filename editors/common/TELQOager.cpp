@@ -166,24 +166,29 @@ int CTELQOager::LoadCurrent(CFile &file) {
     ULONGLONG left = 0;
     if (!editcommon::BytesLeft(file, &left)) return Fail(kReadFileError);
     return LoadCurrentFrom(
-        left, [&file](void *to, size_t bytes) { return editcommon::ReadExact(file, to, bytes); });
+        left, [&file](void *to, size_t bytes) { return editcommon::ReadExact(file, to, bytes); },
+        OldUnitRule::kBeforeMicrometres);
 }
 
-int CTELQOager::LoadFromData(const BYTE *data, size_t size) {
+int CTELQOager::LoadFromData(const BYTE *data, size_t size, OldUnitRule units) {
     UINT32 first = 0;
     if (!data || size < sizeof first) return Fail(kReadUnknownFormat);
     std::memcpy(&first, data, sizeof first);
     if (first != kFileMagic) return Fail(kReadUnknownFormat);
     size_t at = sizeof first;
-    return LoadCurrentFrom(size - at, [&](void *to, size_t bytes) {
-        if (size - at < bytes) return false;
-        std::memcpy(to, data + at, bytes);
-        at += bytes;
-        return true;
-    });
+    return LoadCurrentFrom(
+        size - at,
+        [&](void *to, size_t bytes) {
+            if (size - at < bytes) return false;
+            std::memcpy(to, data + at, bytes);
+            at += bytes;
+            return true;
+        },
+        units);
 }
 
-int CTELQOager::LoadCurrentFrom(ULONGLONG left, const std::function<bool(void *, size_t)> &read) {
+int CTELQOager::LoadCurrentFrom(ULONGLONG left, const std::function<bool(void *, size_t)> &read,
+                                OldUnitRule units) {
     if (left < kHeaderSize) return Fail(kReadTruncated);
     tag_PrintHeadCfg header;
     if (!read(&header, kHeaderSize)) return Fail(kReadFileError);
@@ -201,7 +206,7 @@ int CTELQOager::LoadCurrentFrom(ULONGLONG left, const std::function<bool(void *,
     UINT32 stored = 0;
     if (!read(&stored, sizeof stored)) return Fail(kReadFileError);
 
-    if (header.version < kVersionMicrometres)
+    if (InOldUnits(header.version, units))
         for (auto &record : records)
             ScaleOldUnits(*record);
     m_converted = 0;

@@ -61,8 +61,9 @@ public:
     // and its first word: 1 on success, 0 on failure (GetLastReadResult tells why).
     int Load(CFile &file);
     // A ".pcm" file of the current layout held in memory (data: the whole file), read as Load
-    // reads it.
-    int LoadFromData(const BYTE *data, size_t size);
+    // reads it; `units` tells which version words mark X offsets in 1/100 mm.
+    int LoadFromData(const BYTE *data, size_t size,
+                     headcfg::OldUnitRule units = headcfg::OldUnitRule::kBeforeMicrometres);
     // The older layouts, from just after the file's first word (which they do not check).
     int LoadCfg(CFile &file);
     int LoadOldPhm(CFile &file);
@@ -91,7 +92,8 @@ private:
 
     int LoadCurrent(CFile &file);
     // The current layout after its first word: `left` bytes remain, `read` takes them in order.
-    int LoadCurrentFrom(ULONGLONG left, const std::function<bool(void *, size_t)> &read);
+    int LoadCurrentFrom(ULONGLONG left, const std::function<bool(void *, size_t)> &read,
+                        headcfg::OldUnitRule units);
     int LoadLegacy(CFile &file, const headcfg::LegacyLayout &layout);
     int Fail(headcfg::ReadResult why);
     // Takes over what was read; on a checksum mismatch the content is kept and marked damaged.

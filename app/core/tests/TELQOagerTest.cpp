@@ -11,9 +11,10 @@ namespace {
 
 using plat::test::TempFolder;
 
-// A head configuration file of count records; record 0 carries the offsets given.
+// A head configuration file of count records; record 0 carries the offsets given. With `summed`
+// the file ends in its checksum, else in four bytes that do not match it.
 std::string PcmFile(UINT32 version, UINT32 count, UINT32 colours = 2, INT32 first = 150,
-                    INT32 second = 250) {
+                    INT32 second = 250, bool summed = false) {
     tag_PrintHeadCfg header;
     std::memset(&header, 0, sizeof header);
     header.version = version;
@@ -41,7 +42,9 @@ std::string PcmFile(UINT32 version, UINT32 count, UINT32 colours = 2, INT32 firs
         record->name[0] = static_cast<char>('A' + i);
         out.append(reinterpret_cast<const char *>(record.get()), sizeof *record);
     }
-    return out + "SUM!";
+    if (!summed) return out + "SUM!";
+    const UINT32 sum = CTELQOager::ConfigChecksum(out.data() + 4, out.size() - 4);
+    return out.append(reinterpret_cast<const char *>(&sum), 4);
 }
 
 int Load(CTELQOager &reader, const std::string &data) {
@@ -49,33 +52,49 @@ int Load(CTELQOager &reader, const std::string &data) {
                                     data.size());
 }
 
-TEST(ZiraTELQOager, ConvertsOffsetsToDotsAndShiftsTheReferenceTable) {
+// One file of each version, read by the editor and by the application: the editor takes the
+// version word 0x20160501 in micrometres, the application in 1/100 mm.
+TEST(ZiraTELQOager, EachVersionThroughTheEditorAndTheApplication) {
     struct {
         UINT32 version;
-        INT32 first, second;
+        INT32 editorFirst, editorSecond; // micrometres
+        INT32 current[2];                // the application's dots, not shifted
+        INT32 shiftedSecond;             // the reference table's second offset after the shift
+        INT32 beyond;                    // a cell beyond the colour count, not made dots
     } cases[] = {
-        {0x20160401, 150, 250},   // 1/100 mm
-        {0x20160501, 1500, 2500}, // micrometres from this version on, as the editor writes them
-        {0x20190101, 1500, 2500},
+        {0x20160401, 1500, 2500, {42, 71}, 29, 7770}, // 1.5 and 2.5 mm in both
+        {0x20160501, 150, 250, {42, 71}, 29, 7770},
+        {0x20160502, 150, 250, {4, 7}, 3, 777}, // 0.15 and 0.25 mm in both
+        {0x20190101, 150, 250, {4, 7}, 3, 777},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);
+        const std::string file = PcmFile(c.version, 2, 2, 150, 250, true);
+        const auto *bytes = reinterpret_cast<const BYTE *>(file.data());
+
+        CTELQOager editor;
+        ASSERT_EQ(editor.LoadFromData(bytes, file.size()), 1);
+        const tag_PrintHeadOpt *stored = editor.GetConfig(0);
+        EXPECT_EQ(stored->xOffset[0][0][0][0], c.editorFirst);
+        EXPECT_EQ(stored->xOffset[1][0][0][0], c.editorSecond);
+        EXPECT_EQ(stored->xOffset2[1][0][0][0], c.editorSecond);
+        EXPECT_EQ(editor.GetHeader()->selectedRecord, 5u);
+
         CTELQOager reader;
-        ASSERT_EQ(Load(reader, PcmFile(c.version, 2, 2, c.first, c.second)), 1);
+        ASSERT_EQ(Load(reader, file), 1);
         EXPECT_EQ(reader.GetHeader()->selectedRecord, 0u);
         EXPECT_EQ(reader.GetHeader()->deviceCode, 0u);
         const tag_PrintHeadOpt *record = reader.GetCurHeadOpt();
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->name[0], 'A');
-        // 1.5 mm and 2.5 mm at 720 dpi are 42 and 71 dots; the smaller of each direction is 0.
+        // The smaller reference offset of each direction is 0; the current table is not shifted.
         EXPECT_EQ(record->xOffset[0][0][0][0], 0);
-        EXPECT_EQ(record->xOffset[1][0][0][0], 29);
+        EXPECT_EQ(record->xOffset[1][0][0][0], c.shiftedSecond);
         EXPECT_EQ(record->xOffset[0][0][0][1], 0);
         EXPECT_EQ(record->xOffset[1][0][0][1], 0);
-        EXPECT_EQ(record->xOffset2[0][0][0][0], 42); // the current table is not shifted
-        EXPECT_EQ(record->xOffset2[1][0][0][0], 71);
-        // Read in micrometres, as every cell of an older file is, but not converted to dots.
-        EXPECT_EQ(record->xOffset[2][0][0][0], c.version < 0x20160501 ? 7770 : 777);
+        EXPECT_EQ(record->xOffset2[0][0][0][0], c.current[0]);
+        EXPECT_EQ(record->xOffset2[1][0][0][0], c.current[1]);
+        EXPECT_EQ(record->xOffset[2][0][0][0], c.beyond);
     }
 }
 
