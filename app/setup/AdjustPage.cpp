@@ -129,6 +129,10 @@ void CAdjustPage::LoadPageData() {
         LoadCorrections();
         std::memcpy(m_record.standardStep, p.colourFactor, sizeof m_record.standardStep);
         m_record.standardStep[0] = p.axisTail108;
+        NoteParamsSeen();
+    } else {
+        // Nothing of the offsets was taken: the page takes them when it shows.
+        m_seen.clear();
     }
     if (GetSafeHwnd()) {
         UpdateData(FALSE);
@@ -144,10 +148,21 @@ void CAdjustPage::ReloadFromParam() {
     zira::calib::LoadCells(m_record, p, m_gray != 0, m_speed, true);
     std::memcpy(m_record.standardStep, p.colourFactor, sizeof m_record.standardStep);
     m_record.standardStep[0] = p.axisTail108;
+    NoteParamsSeen();
     if (GetSafeHwnd()) {
         RefreshControls();
         UpdateData(FALSE);
     }
+}
+
+void CAdjustPage::NoteParamsSeen() {
+    m_seen = zira::calib::ShownFields(Param());
+}
+
+void CAdjustPage::ReloadIfParamsChanged() {
+    if (m_seen.empty() || ComputeFactor() != m_factor ||
+        zira::calib::ShownFields(Param()) != m_seen)
+        ReloadFromParam();
 }
 
 BOOL CAdjustPage::OnInitDialog() {

@@ -18,6 +18,7 @@
 #include "skinui/XPComboBox.h"
 
 #include <memory>
+#include <vector>
 
 #define WM_ADJ_WIZARD_DONE 0xBDE
 
@@ -60,8 +61,14 @@ public:
     void CopySpeedTable(int to);
     void ApplyMedium();
     // The shown corrections, offsets, head positions and step factors taken again from the
-    // parameters (after the wizard, a step conversion, or when the view shows the page).
+    // parameters (after the wizard or a step conversion).
     void ReloadFromParam();
+    // What the view calls as the page leaves and comes back into sight: the parameters as they
+    // stand when it leaves are the page's; coming back it takes them again only when they changed
+    // meanwhile (automation, another page, a loaded parameter file), so the operator's edits that
+    // are not stored yet stay otherwise.
+    void NoteParamsSeen();
+    void ReloadIfParamsChanged();
     // The copy menu with the shown speed's entry greyed (the caller destroys it), and the step
     // chart menu (null without a current head configuration record).
     HMENU BuildCopyMenu() const;
@@ -139,6 +146,8 @@ private:
     CXPComboBox m_speedCombo;
     CXPButton m_buttons[18];
     std::unique_ptr<CAdjWinzardDlg> m_wizard;
+    // The shown parameter fields as the page last took or left them (empty: never).
+    std::vector<BYTE> m_seen;
     int m_hRange = 0;
     int m_hPosition = 0;
     zira::MachineParameters *m_params;

@@ -64,6 +64,30 @@ void CopySpeedTable(tag_PRINT_PARAM &p, bool gray, int from, int to) {
     std::memcpy(table[to], table[from], sizeof(SpeedTable));
 }
 
+std::vector<BYTE> ShownFields(const tag_PRINT_PARAM &p) {
+    std::vector<BYTE> bytes;
+    auto add = [&bytes](const auto &field) {
+        const auto *at = reinterpret_cast<const BYTE *>(&field);
+        bytes.insert(bytes.end(), at, at + sizeof field);
+    };
+    add(p.xDpi);
+    add(p.axisTail108);
+    add(p.xPassValue);
+    add(p.colourFactor);
+    add(p.colourCount);
+    add(p.headsPerColour);
+    add(p.rowsPerHead);
+    add(p.channelMap);
+    add(p.channelCount);
+    add(p.bidirCorrection1Bit);
+    add(p.bidirCorrectionMultiBit);
+    add(p.calibrationHeadY);
+    add(p.channelXOffset);
+    add(p.grayChannelXOffset);
+    add(p.grayBidirCorrection);
+    return bytes;
+}
+
 void DefaultRecord(tag_PrintHeadOpt &record) {
     std::memset(&record, 0, sizeof record);
     record.colorCount = 4;

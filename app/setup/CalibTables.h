@@ -7,6 +7,8 @@
 #include "editors/common/PrintHeadOpt.h"
 #include "records/PrintParam.h"
 
+#include <vector>
+
 namespace zira::calib {
 
 // The X offsets of one speed index of a mode's table: [channel][direction].
@@ -58,6 +60,11 @@ ZIRA_EXPORT void StoreCells(const tag_PrintHeadOpt &record, tag_PRINT_PARAM &p, 
                             int speed, bool headY);
 // Every entry of the mode's table at speed `from` copied to speed `to` (both 0..2).
 ZIRA_EXPORT void CopySpeedTable(tag_PRINT_PARAM &p, bool gray, int from, int to);
+
+// The parameter fields the calibration page shows, as bytes: the X resolution, the head layout,
+// both modes' offset tables and corrections, the head Y positions and the step factors. Two
+// equal results mean the page would show the same.
+ZIRA_EXPORT std::vector<BYTE> ShownFields(const tag_PRINT_PARAM &p);
 
 // The record a page holds until a head configuration is loaded: 4 groups, 1 head of 384
 // nozzles, 3 channels, 128 data lines, pass counts 1, 2, 4 and 8 offered, the channel map

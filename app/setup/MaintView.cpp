@@ -170,22 +170,28 @@ void CMaintView::ShowPage(int index) {
     if (index < 0 || index >= static_cast<int>(m_pages.size())) return;
     auto node = std::next(m_pages.begin(), index);
     if (m_current != m_pages.end() && m_current != node && m_current->page &&
-        m_current->page->GetSafeHwnd())
+        m_current->page->GetSafeHwnd()) {
+        if (m_current->page == &m_adjustPage) m_adjustPage.NoteParamsSeen();
         m_current->page->ShowWindow(SW_HIDE);
+    }
     CreatePage(*node);
     m_current = node;
-    // The calibration page shows what the parameters hold now (automation, the options page or a
-    // new head configuration may have changed them).
-    if (node->page == &m_adjustPage) m_adjustPage.ReloadFromParam();
+    // The calibration page shows what the parameters hold now when something else changed them
+    // while it was out of sight; the operator's edits not yet stored stay otherwise.
+    if (node->page == &m_adjustPage) m_adjustPage.ReloadIfParamsChanged();
     if (node->page) node->page->ShowWindow(SW_SHOW);
     Invalidate(FALSE);
 }
 
 void CMaintView::OnShowWindow(BOOL show, UINT status) {
     CWnd::OnShowWindow(show, status);
-    if (show && m_current != m_pages.end() && m_current->page == &m_adjustPage &&
-        m_adjustPage.GetSafeHwnd())
-        m_adjustPage.ReloadFromParam();
+    if (m_current == m_pages.end() || m_current->page != &m_adjustPage ||
+        !m_adjustPage.GetSafeHwnd())
+        return;
+    if (show)
+        m_adjustPage.ReloadIfParamsChanged();
+    else
+        m_adjustPage.NoteParamsSeen();
 }
 
 void CMaintView::OnLButtonDown(UINT, CPoint point) {

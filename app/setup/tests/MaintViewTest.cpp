@@ -1,7 +1,7 @@
 // The maintenance view: its pages from the table (the calibration page always, the others as the
 // parts that make them register, the media-head page only with its option bit), the tab strip and
-// its clicks, captions cut to 31 bytes, what the view passes on, and the calibration page taking
-// the parameters again each time it shows.
+// its clicks, captions cut to 31 bytes, what the view passes on, and the calibration page keeping
+// its edits over a switch unless the parameters changed meanwhile.
 #include "app/setup/MaintPages.h"
 #include "app/setup/MaintView.h"
 #include "app/setup/SetupViews.h"
@@ -127,18 +127,74 @@ TEST_F(MaintViewTest, RegisteredPagesTakeTheirPlaceAndTabs) {
     }
 }
 
-TEST_F(MaintViewTest, CaptionsAreCutAndTheCalibrationPageReloadsWhenShown) {
-    Register(zira::MaintSlot::Motion);
+TEST_F(MaintViewTest, CaptionsAreCutToTheirField) {
     CMaintView &v = Make();
     v.AddPage(nullptr, 1, "0123456789012345678901234567890123456789", TRUE);
     EXPECT_EQ(std::strlen(v.Pages().back().caption), 31u);
-    P().xPassValue[2] = 40;
+}
+
+// The operator's edits on the calibration page that are not stored yet stay while another tab or
+// another view of the main window is shown; parameters changed from elsewhere meanwhile are shown
+// in their place when the page comes back.
+TEST_F(MaintViewTest, TheCalibrationPageKeepsItsEditsUnlessTheParametersChanged) {
+    Register(zira::MaintSlot::Motion);
+    CMaintView &v = Make();
+    CAdjustPage &calib = v.CalibrationPage();
+    CChromaticCtrl &grid = calib.m_grid;
+    const int component = grid.GetComponent();
+    auto correction = [&] {
+        CString text;
+        calib.GetDlgItemText(IDC_BIDIR_LEVEL2, text);
+        return std::atof(text.GetString());
+    };
+    // Group 0, head 0, the second channel's cell: channel 1 of the small layout.
+    CRect area;
+    grid.GetClientRect(&area);
+    CPoint cell(-1, -1);
+    for (int y = 0; y < area.bottom && cell.x < 0; y += 4)
+        for (int x = 0; x < area.right && cell.x < 0; x += 4) {
+            int g, h, row;
+            if (grid.HitCell(CPoint(x, y), &g, &h, &row) && g == 0 && h == 0 && row == 2)
+                cell = CPoint(x + 2, y + 2);
+        }
+    ASSERT_GE(cell.x, 0);
+    const int stored = grid.Shown(0, 0, 1, component);
+
+    auto edit = [&](const char *value, const char *cellValue) {
+        // The press on the cell opens its editor.
+        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+        grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cell.x, cell.y));
+        ASSERT_NE(grid.Editor(), nullptr);
+        grid.Editor()->SetWindowText(cellValue);
+        grid.Commit();
+        calib.SetDlgItemText(IDC_BIDIR_LEVEL2, value);
+        ASSERT_EQ(grid.Shown(0, 0, 1, component), std::atoi(cellValue));
+    };
+    edit("7", "-9");
     v.ShowPage(1);
     v.ShowPage(0);
-    EXPECT_FLOAT_EQ(v.CalibrationPage().m_shown[2], 40.0f);
-    CString shown;
-    v.CalibrationPage().GetDlgItemText(IDC_BIDIR_LEVEL2, shown);
-    EXPECT_EQ(shown.Left(2), "40");
+    EXPECT_EQ(correction(), 7.0);
+    EXPECT_EQ(grid.Shown(0, 0, 1, component), -9);
+    v.ShowWindow(SW_HIDE);
+    v.ShowWindow(SW_SHOW);
+    EXPECT_EQ(correction(), 7.0);
+    EXPECT_EQ(grid.Shown(0, 0, 1, component), -9);
+
+    // Another tab, then the parameters change under the page.
+    v.ShowPage(1);
+    P().xPassValue[2] = 40;
+    v.ShowPage(0);
+    EXPECT_FLOAT_EQ(calib.m_shown[2], 40.0f);
+    EXPECT_EQ(correction(), 40.0);
+    EXPECT_EQ(grid.Shown(0, 0, 1, component), stored);
+
+    // Another view, then a change of a head's offset.
+    edit("8", "-5");
+    v.ShowWindow(SW_HIDE);
+    P().channelXOffset[0][1][component] += 3;
+    v.ShowWindow(SW_SHOW);
+    EXPECT_EQ(correction(), 40.0);
+    EXPECT_EQ(grid.Shown(0, 0, 1, component), stored + 3);
 }
 
 TEST_F(MaintViewTest, TheSetUpsMotionMediaHeadAndSystemInformationPages) {
