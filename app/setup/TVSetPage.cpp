@@ -94,8 +94,10 @@ void CTVSetPage::LoadData() {
     std::memcpy(m_block.data(), BlockOf(m_params.Param()), m_block.size() * 4);
     m_grid.SetChannelCount(m_params.Param().channelCount);
     m_grid.SetAccessLevel(&m_level);
-    m_grid.SetData(m_params.Param().headType, m_grid.DisplaySet(), m_block.data(),
+    // Loaded data shows the first voltage set, and the set choice says so.
+    m_grid.SetData(m_params.Param().headType, 0, m_block.data(),
                    m_params.HeadConfig().GetCurHeadOpt());
+    if (GetSafeHwnd()) SendDlgItemMessage(IDC_VT_SET, CB_SETCURSEL, 0, 0);
     m_state.SetChannelCount(m_params.Param().channelCount);
     m_state.SetLayout(m_params.Param().headType, static_cast<int>(m_params.Param().headOption),
                       m_device.PrintManager().GetCurPrinterInfo(),

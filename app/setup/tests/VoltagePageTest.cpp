@@ -429,9 +429,16 @@ TEST_F(SetupOnSim, NarrowVoltagePageScrollsAndEditsInPlace) {
     EXPECT_FALSE(grid.Editing());
     EXPECT_EQ(7.0f, grid.Value(0, VtKind::Voltage, 0));
 
-    // Parameters with fewer heads, all of which fit: the grid is laid out again, without the bar.
+    // Parameters with fewer heads, all of which fit: the grid is laid out again, without the bar,
+    // and shows the first voltage set whichever the operator chose before.
+    page.SendDlgItemMessage(IDC_VT_SET, CB_SETCURSEL, 1, 0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VT_SET, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(page.GetDlgItem(IDC_VT_SET)->m_hWnd));
+    ASSERT_EQ(1, grid.DisplaySet());
     app->m_param.channelCount = 4 * shown; // four channels a head
     page.LoadData();
+    EXPECT_EQ(0, grid.DisplaySet());
+    EXPECT_EQ(0, page.SendDlgItemMessage(IDC_VT_SET, CB_GETCURSEL, 0, 0));
     EXPECT_EQ(shown, grid.PresentCount());
     grid.GetClientRect(&client);
     EXPECT_EQ(grid.GetPreferredSize(), client.Size());
