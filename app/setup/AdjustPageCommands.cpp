@@ -41,8 +41,7 @@ void CAdjustPage::ShowPopup(HMENU menu, int buttonId) {
     if (!menu) return;
     CRect button;
     GetDlgItem(buttonId)->GetWindowRect(&button);
-    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, button.right, button.top, 0, m_hWnd,
-                     nullptr);
+    ::TrackPopupMenu(menu, TPM_VERTICAL, button.right, button.top, 0, m_hWnd, nullptr);
     ::DestroyMenu(menu);
 }
 

@@ -37,6 +37,10 @@
 #define TPM_TOPALIGN 0x0000L
 #define TPM_VCENTERALIGN 0x0010L
 #define TPM_BOTTOMALIGN 0x0020L
+// Which alignment is kept first when a menu must move out of an excluded rectangle. The pop-ups
+// here are given none, so both place the menu as the alignment flags above say.
+#define TPM_HORIZONTAL 0x0000L
+#define TPM_VERTICAL 0x0040L
 #define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
 
