@@ -8,6 +8,7 @@
 #include "app/res/CalibrationRes.h"
 #include "app/res/MainRes.h"
 #include "app/res/PrintOptionsRes.h"
+#include "app/res/SetupInfoRes.h"
 #include "app/res/SetupMotionRes.h"
 #include "app/setup/AdjWinzardDlg.h"
 #include "app/setup/AdjustPage.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,8 @@ class CalibrationInZira : public zira::test::MainWindowOnSim {
 protected:
     void SetUp() override {
         MainWindowOnSim::SetUp();
+        // The charts are raster print files of their own extension.
+        folder.AddRasterType("adj", "Calibration chart");
         // StartToReady with the views made once the application is: they take its services.
         InstallBoard();
         StartApp();
@@ -99,6 +103,7 @@ protected:
     CAdjustPage &Page() { return views->MaintView()->CalibrationPage(); }
     HWND PageWindow() { return Page().GetSafeHwnd(); }
     size_t Passes() { return board->GetMachine().CanvasPasses().size(); }
+    bool Printing() { return app->m_printing || app->m_ktx.GetPrintStatus() != ktx::kPrintIdle; }
     static CString Text(HWND dialog, int id) {
         char text[64] = {};
         ::GetDlgItemText(dialog, id, text, sizeof text);
@@ -204,6 +209,81 @@ TEST_F(CalibrationInZira, TheMediaListSavesThePageAndAppliesAChosenMedium) {
     EXPECT_EQ(77, app->m_param.channelXOffset[0][1][0]);
     EXPECT_EQ(9, app->m_param.xPassValue[2]);
     EXPECT_EQ(liveHeadY, app->m_ktx.GetCurrentParameter()->calibrationHeadY[0][0]);
+}
+
+// Every chart button of the page prints on the simulated printer: the nozzle status; the colour
+// chart and the head Y chart, each then opening its correction dialog while it prints; a
+// bidirectional chart and a step chart chosen from their menus, which open at the top-right
+// corner of their buttons; the parallelism chart.
+TEST_F(CalibrationInZira, EveryChartButtonPrints) {
+    if (HasFatalFailure()) return;
+    app->m_param.machineOptions &= ~0x10u; // no media thickness question before a chart
+    // The nozzle status asks for the media thickness on a machine with a carriage lift.
+    const struct {
+        int button;
+        bool menu, correction, thickness;
+        const char *name;
+    } charts[] = {
+        {IDC_NOZZLE_STATUS, false, false, true, "nozzle status"},
+        {IDC_COLOR_CHART, false, true, false, "colour chart"},
+        {IDC_HEAD_Y_CHART, false, true, false, "head Y chart"},
+        {IDC_BIDIR_CHART_MENU, true, false, false, "bidirectional chart"},
+        {IDC_PARALLELISM_CHART, false, false, false, "parallelism chart"},
+        {IDC_STEP_CHART_MENU, true, false, false, "step chart"},
+    };
+    for (const auto &chart : charts) {
+        SCOPED_TRACE(chart.name);
+        board->GetMachine().ClearCanvas();
+        std::vector<std::function<void(HWND)>> steps;
+        bool correctionShown = false;
+        CRect menuPlace, button;
+        ::GetWindowRect(::GetDlgItem(PageWindow(), chart.button), &button);
+        if (chart.menu)
+            steps.push_back([&](HWND) {
+                // The first entry, chosen with the keys.
+                HWND popup = ::FindWindow("#32768", nullptr);
+                ::GetWindowRect(popup, &menuPlace);
+                ::PostMessage(popup, WM_KEYDOWN, VK_DOWN, 0);
+                ::PostMessage(popup, WM_KEYDOWN, VK_RETURN, 0);
+            });
+        // The correction dialog has no Cancel button: it is taken with OK or closed with Esc.
+        // The colour chart's is taken once the chart has printed, its print ending under the
+        // dialog's own loop.
+        if (chart.correction)
+            steps.push_back([&](HWND) {
+                HWND dialog = ::GetActiveWindow();
+                correctionShown = ::GetDlgItem(dialog, IDC_CLR_GRID) != nullptr;
+                if (chart.button != IDC_COLOR_CHART) {
+                    plat::ui::test::PressKey(VK_ESCAPE);
+                    return;
+                }
+                const DWORD start = GetTickCount();
+                while (Printing() && GetTickCount() - start < 600000) {
+                    MSG msg;
+                    if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                        AfxPumpOneMessage(&msg);
+                    else
+                        Sleep(10);
+                }
+                EXPECT_FALSE(Printing());
+                EXPECT_GT(Passes(), 0u);
+                Click(dialog, IDOK);
+            });
+        if (chart.thickness) steps.push_back([&](HWND) { Click(::GetActiveWindow(), IDOK); });
+        if (steps.empty()) {
+            ASSERT_TRUE(Click(PageWindow(), chart.button));
+        } else {
+            coretest::WithDialog(steps, [&] { ASSERT_TRUE(Click(PageWindow(), chart.button)); });
+        }
+        EXPECT_EQ(chart.correction, correctionShown);
+        if (chart.menu) {
+            EXPECT_EQ(button.right, menuPlace.left);
+            EXPECT_EQ(button.top, menuPlace.top);
+        }
+        PumpPrint();
+        EXPECT_EQ(0, app->m_printing.load());
+        EXPECT_GT(Passes(), 0u);
+    }
 }
 
 } // namespace
