@@ -6,6 +6,7 @@
 // answer and never the bus.
 #pragma once
 
+#include "app/core/AppHelpers.h"
 #include "app/core/Notice.h"
 #include "platform/WinTypes.h"
 
@@ -32,15 +33,16 @@ class ZIRA_EXPORT COKLANDlgAutoProxy {
 public:
     explicit COKLANDlgAutoProxy(CZIRAApp *app) : m_app(app) {}
 
-    BOOL InitPrinter() { return TRUE; }
-    BOOL ExitPrinter() { return TRUE; }
+    // The printer is started and ended by the program itself: these say yes and do nothing.
+    BOOL InitPrinter() { return AlwaysTrue(); }
+    BOOL ExitPrinter() { return AlwaysTrue(); }
     BOOL StartPrint(const std::string &unused);
     BOOL PausePrint();
     BOOL ContinuePrint();
     BOOL AbortPrint();
     BOOL PopupOptUI(INT32 what);
     INT32 GetPrinterState();
-    BOOL IsPrinterInited() { return TRUE; }
+    BOOL IsPrinterInited() { return AlwaysTrue(); }
     // (ok, printed, total): zeros with FALSE while nothing prints.
     std::tuple<BOOL, INT32, INT32> GetPrintPrgs();
     INT32 GetMaxPrinterXDPI();

@@ -165,7 +165,6 @@ public:
     void MarkTab(int tab);
     LRESULT OnStatusFlags(WPARAM code, LPARAM value);
     LRESULT OnStartupProgress(WPARAM code, LPARAM value);
-    LRESULT OnStaButton(WPARAM id, LPARAM state);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCommandId(UINT id);
 

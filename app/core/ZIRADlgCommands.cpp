@@ -512,10 +512,6 @@ void CZIRADlg::OnTimer(UINT_PTR id) {
     CQZDialogEx::OnTimer(id);
 }
 
-LRESULT CZIRADlg::OnStaButton(WPARAM, LPARAM) {
-    return 0;
-}
-
 LRESULT CZIRADlg::OnNetJob(WPARAM, LPARAM job) {
     // After the exit was confirmed no job starts.
     if (!m_netRunning || !job) return zira::kNetJobRefused;
