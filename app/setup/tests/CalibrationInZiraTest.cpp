@@ -103,7 +103,19 @@ protected:
     CAdjustPage &Page() { return views->MaintView()->CalibrationPage(); }
     HWND PageWindow() { return Page().GetSafeHwnd(); }
     size_t Passes() { return board->GetMachine().CanvasPasses().size(); }
-    bool Printing() { return app->m_printing || app->m_ktx.GetPrintStatus() != ktx::kPrintIdle; }
+    bool Printing() { return app->TaskActive() || app->m_ktx.GetPrintStatus() != ktx::kPrintIdle; }
+    // The thread's loop, as the window's own runs it, until a chart has landed and nothing prints
+    // (at most ten minutes of machine time).
+    void WaitForChart() {
+        const DWORD start = GetTickCount();
+        while ((Printing() || Passes() == 0) && GetTickCount() - start < 600000) {
+            MSG msg;
+            if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                AfxPumpOneMessage(&msg);
+            else
+                Sleep(10);
+        }
+    }
     static CString Text(HWND dialog, int id) {
         char text[64] = {};
         ::GetDlgItemText(dialog, id, text, sizeof text);
@@ -219,17 +231,20 @@ TEST_F(CalibrationInZira, EveryChartButtonPrints) {
     if (HasFatalFailure()) return;
     app->m_param.machineOptions &= ~0x10u; // no media thickness question before a chart
     // The nozzle status asks for the media thickness on a machine with a carriage lift.
+    // The correction dialogs are found by their captions: the pump of a task's start runs the
+    // steps' timer before they open.
     const struct {
         int button;
         bool menu, correction, thickness;
         const char *name;
+        const char *dialog;
     } charts[] = {
-        {IDC_NOZZLE_STATUS, false, false, true, "nozzle status"},
-        {IDC_COLOR_CHART, false, true, false, "colour chart"},
-        {IDC_HEAD_Y_CHART, false, true, false, "head Y chart"},
-        {IDC_BIDIR_CHART_MENU, true, false, false, "bidirectional chart"},
-        {IDC_PARALLELISM_CHART, false, false, false, "parallelism chart"},
-        {IDC_STEP_CHART_MENU, true, false, false, "step chart"},
+        {IDC_NOZZLE_STATUS, false, false, true, "nozzle status", nullptr},
+        {IDC_COLOR_CHART, false, true, false, "colour chart", "颜色校正"},
+        {IDC_HEAD_Y_CHART, false, true, false, "head Y chart", "喷头 Y 校正"},
+        {IDC_BIDIR_CHART_MENU, true, false, false, "bidirectional chart", nullptr},
+        {IDC_PARALLELISM_CHART, false, false, false, "parallelism chart", nullptr},
+        {IDC_STEP_CHART_MENU, true, false, false, "step chart", nullptr},
     };
     for (const auto &chart : charts) {
         SCOPED_TRACE(chart.name);
@@ -250,21 +265,13 @@ TEST_F(CalibrationInZira, EveryChartButtonPrints) {
         // The colour chart's is taken once the chart has printed, its print ending under the
         // dialog's own loop.
         if (chart.correction)
-            steps.push_back([&](HWND) {
-                HWND dialog = ::GetActiveWindow();
+            steps.push_back([&](HWND dialog) {
                 correctionShown = ::GetDlgItem(dialog, IDC_CLR_GRID) != nullptr;
                 if (chart.button != IDC_COLOR_CHART) {
                     plat::ui::test::PressKey(VK_ESCAPE);
                     return;
                 }
-                const DWORD start = GetTickCount();
-                while (Printing() && GetTickCount() - start < 600000) {
-                    MSG msg;
-                    if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-                        AfxPumpOneMessage(&msg);
-                    else
-                        Sleep(10);
-                }
+                WaitForChart();
                 EXPECT_FALSE(Printing());
                 EXPECT_GT(Passes(), 0u);
                 Click(dialog, IDOK);
@@ -273,15 +280,16 @@ TEST_F(CalibrationInZira, EveryChartButtonPrints) {
         if (steps.empty()) {
             ASSERT_TRUE(Click(PageWindow(), chart.button));
         } else {
-            coretest::WithDialog(steps, [&] { ASSERT_TRUE(Click(PageWindow(), chart.button)); });
+            coretest::WithDialog(
+                steps, [&] { ASSERT_TRUE(Click(PageWindow(), chart.button)); }, chart.dialog);
         }
         EXPECT_EQ(chart.correction, correctionShown);
         if (chart.menu) {
             EXPECT_EQ(button.right, menuPlace.left);
             EXPECT_EQ(button.top, menuPlace.top);
         }
-        PumpPrint();
-        EXPECT_EQ(0, app->m_printing.load());
+        WaitForChart();
+        EXPECT_FALSE(Printing());
         EXPECT_GT(Passes(), 0u);
     }
 }
