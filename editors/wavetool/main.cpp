@@ -3,9 +3,18 @@
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
 
+#include <cstdio>
+
 int main() {
-    // On a screen the program's questions and messages are dialogs of their own.
-    if (plat::ui::StartDisplay()) plat::ui::InstallMessageBoxDialog();
+    // An editor is worked on a screen: without one it would wait for input that never comes.
+    if (!plat::ui::StartDisplay()) {
+        std::fprintf(stderr, "Vamu: no display is reachable (%s)\n",
+                     plat::ui::NoDisplayReason().c_str());
+        plat::ui::StopDisplay();
+        return 1;
+    }
+    // The program's questions and messages are dialogs of their own.
+    plat::ui::InstallMessageBoxDialog();
     int code = 0;
     {
         CVamuApp app;

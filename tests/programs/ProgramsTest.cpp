@@ -360,4 +360,29 @@ TEST_F(Programs, AProgramLeftAloneUsesNoProcessorTime) {
         EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
 }
 
+// An editor started where no screen can be reached says so and ends, instead of waiting unseen
+// for input that never comes: with no display named, and with one named that does not open.
+TEST(ProgramsWithoutAScreen, AnEditorSaysNoDisplayIsReachableAndEndsWithAFailure) {
+    TempFolder folder;
+    const std::optional<std::string> none;
+    const std::optional<std::string> unopened = ":59999";
+    for (const std::optional<std::string> &display : {none, unopened}) {
+        for (const Program &program : kPrograms) {
+            SCOPED_TRACE(std::string(program.name) + " DISPLAY=" + display.value_or("(unset)"));
+            ProgramRun run(program.name, {},
+                           {{"DISPLAY", display},
+                            {"WAYLAND_DISPLAY", std::nullopt},
+                            {"ZIRA_DISPLAY", std::nullopt},
+                            {"XDG_CONFIG_HOME", folder / "config"},
+                            {"XDG_RUNTIME_DIR", std::nullopt}},
+                           folder / (std::string(program.name) + ".out"));
+            ASSERT_TRUE(run.Started());
+            EXPECT_EQ(run.WaitForExit(kLimit), std::optional<int>(1)) << run.Output();
+            EXPECT_NE(run.Output().find(std::string(program.name) + ": no display is reachable ("),
+                      std::string::npos)
+                << run.Output();
+        }
+    }
+}
+
 } // namespace

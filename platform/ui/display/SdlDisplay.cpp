@@ -54,6 +54,7 @@ struct Display {
     std::atomic<bool> stop{false};
     bool running = false;
     bool started = false;         // the thread has finished starting (running tells how)
+    std::string failure;          // why the last start failed (SDL's words)
     std::map<HWND, uint32_t> ids; // windows on the screen with their picture shown
     // Waking the display thread: an SDL event of our own, pushed while SDL's events run.
     std::mutex wakeLock;
@@ -408,6 +409,7 @@ void Run() {
         std::lock_guard<std::mutex> guard(d.lock);
         d.running = ok;
         d.started = true;
+        d.failure = ok ? "" : SDL_GetError();
         d.changed.notify_all();
     }
     if (!ok) return;
@@ -461,6 +463,14 @@ bool DisplayWanted() {
     const char *x11 = getenv("DISPLAY");
     const char *wayland = getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::string NoDisplayReason() {
+    const char *mode = getenv("ZIRA_DISPLAY");
+    if (mode && strcmp(mode, "headless") == 0) return "ZIRA_DISPLAY is headless";
+    if (!DisplayWanted()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::lock_guard<std::mutex> guard(D().lock);
+    return D().failure.empty() ? "the screen did not open" : D().failure;
 }
 
 bool StartDisplay() {

@@ -15,6 +15,7 @@
 #include "platform/ui/WinUser.h"
 
 #include <cstdint>
+#include <string>
 
 namespace plat::ui {
 
@@ -23,6 +24,9 @@ bool DisplayWanted();
 // Starts the display thread when a screen is wanted and SDL can open it; true when it runs. A
 // second call while it runs does nothing.
 bool StartDisplay();
+// Why StartDisplay gave false, in a few words for a program's message: no display named, or the
+// screen's own reason why it did not open.
+std::string NoDisplayReason();
 // Ends the display thread and closes its windows; the program's windows go on headless.
 void StopDisplay();
 bool DisplayRunning();
