@@ -118,6 +118,6 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT helpId) {
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
     std::string text;
     plat::PromptLoader load = plat::promptLoader.load();
-    if (!load || !load(promptId, text)) text = "#" + std::to_string(promptId);
+    if (!load || !load(promptId, text)) text = std::string("#").append(std::to_string(promptId));
     return AfxMessageBox(text.c_str(), type, helpId == static_cast<UINT>(-1) ? promptId : helpId);
 }

@@ -236,8 +236,8 @@ BOOL CImgPreList::LoadFolder(LPCTSTR folder) {
     std::string extensions;
     for (int i = 0; i < types; ++i)
         if (const tag_RIPITEM *item = rips->GetRipItemByIndex(i))
-            extensions +=
-                "." + std::string(item->extName, strnlen(item->extName, sizeof item->extName));
+            extensions.append(".").append(item->extName,
+                                          strnlen(item->extName, sizeof item->extName));
     // The facts are read on this thread: its turn at the first source for the whole folder.
     zira::ImageSourceHold hold(*first, nullptr, zira::kListInfoTurnWaitMs);
     if (!hold) return FALSE;

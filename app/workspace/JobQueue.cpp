@@ -222,7 +222,7 @@ void JobQueue::SetStateText(int row, int state, int value) {
         break;
     case 1:
         data.state = AppText(IDS_TASK_PRINTING, "Printing");
-        if (value > 0) data.state += " " + AppText(IDS_EXTRA_LAYER, "(extra run)");
+        if (value > 0) data.state.append(" ").append(AppText(IDS_EXTRA_LAYER, "(extra run)"));
         break;
     case 2:
         data.state = AppText(IDS_TASK_PAUSED, "Paused");

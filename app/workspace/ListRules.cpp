@@ -26,7 +26,7 @@ size_t CharactersBytes(const std::string &text, size_t n) {
 std::vector<std::string> ExtensionPatterns(const std::string &fileName) {
     if (fileName.empty() || fileName.back() == '.') return {};
     const size_t dot = fileName.rfind('.');
-    std::string pattern = "." + fileName.substr(dot == std::string::npos ? 0 : dot + 1);
+    std::string pattern = std::string(".").append(fileName, dot == std::string::npos ? 0 : dot + 1);
     for (char &c : pattern)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::vector<std::string> patterns{pattern};

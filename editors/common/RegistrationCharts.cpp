@@ -136,10 +136,10 @@ BOOL WriteYRegistrationChart(const ChartSettings &s, const std::string &folder) 
             }
         for (int r = 0; r < 1200; ++r) {
             std::fill(line.begin(), line.end(), 0);
-            std::memcpy(line.data(), plane0.Row(r), rowBytes);
+            std::copy_n(plane0.Row(r), rowBytes, line.data());
             for (int j = 1; j <= c; ++j) {
                 BYTE *slot = line.data() + static_cast<size_t>(j) * rowBytes + (j - 1) * w8;
-                std::memcpy(slot, ver.Row(r), w8);
+                std::copy_n(ver.Row(r), w8, slot);
                 for (int at : {1, w8 - 5, w8 - 4})
                     if (at >= 0 && at < w8) slot[at] = 0xFF;
             }

@@ -137,7 +137,7 @@ void CChromaticCtrl::DrawGrid(CDC *target) {
         if (labels == 2)
             picture.Header(CRect(0, (g * groupRows + 1) * kCellHeight, kCellWidth,
                                  ((g + 1) * groupRows + 1) * kCellHeight),
-                           ("G" + std::to_string(g + 1)).c_str(), 0);
+                           std::string("G").append(std::to_string(g + 1)).c_str(), 0);
         const int x = (labels - 1) * kCellWidth;
         picture.Header(CRect(x, (g * groupRows + 1) * kCellHeight, x + kCellWidth,
                              (g * groupRows + 2) * kCellHeight),
@@ -145,7 +145,7 @@ void CChromaticCtrl::DrawGrid(CDC *target) {
         for (int s = 0; s < m_counts.splits; ++s)
             picture.Header(CRect(x, (g * groupRows + s + 2) * kCellHeight, x + kCellWidth,
                                  (g * groupRows + s + 3) * kCellHeight),
-                           ("S" + std::to_string(s + 1)).c_str(), 0);
+                           std::string("S").append(std::to_string(s + 1)).c_str(), 0);
     }
     // Values fill their cells inside the grid lines.
     auto inside = [](CRect cell) {

@@ -83,8 +83,8 @@ std::vector<GlobalInk> ReadGlobalInkTable(const std::string &path) {
     if (!in) {
         std::vector<GlobalInk> placeholders;
         for (int id = 0; id < kPlaceholders; ++id)
-            placeholders.push_back(
-                GlobalInk{id, "-" + std::to_string(id) + "-", kPlaceholderColor});
+            placeholders.push_back(GlobalInk{
+                id, std::string("-").append(std::to_string(id)).append("-"), kPlaceholderColor});
         return placeholders;
     }
     std::ostringstream content;

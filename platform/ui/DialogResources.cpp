@@ -15,7 +15,7 @@ namespace {
 // An ordinal title names an image resource (static bitmap or icon): "#<id>", as resource names
 // are written.
 std::string TitleText(const plat::res::NameOrOrdinal &title) {
-    return title.isOrdinal ? "#" + std::to_string(title.ordinal) : title.text;
+    return title.isOrdinal ? std::string("#").append(std::to_string(title.ordinal)) : title.text;
 }
 
 } // namespace
