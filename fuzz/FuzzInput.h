@@ -1,5 +1,6 @@
 // What the harnesses share: readers that take a path get the fuzzer's bytes as a file in a folder
-// of this process (made once, removed at exit).
+// of this process (made once, removed at exit), inside the folder the fuzz command gives the
+// harness (ZIRA_FUZZ_DIR) or else in memory.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,9 @@ inline const std::string &Folder() {
         TempFolder() {
             // In memory where there is such a place: some readers rewrite and sync their files.
             std::error_code ec;
-            const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+            const char *given = std::getenv("ZIRA_FUZZ_DIR");
+            const std::filesystem::path base = given && *given ? std::filesystem::path(given)
+                                               : std::filesystem::is_directory("/dev/shm", ec)
                                                    ? std::filesystem::path("/dev/shm")
                                                    : std::filesystem::temp_directory_path();
             path = (base / "zira-fuzz-XXXXXX").string();

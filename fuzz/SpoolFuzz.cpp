@@ -35,6 +35,10 @@ CExSpool &Reader() {
         View();
         auto *r = new CExSpool;
         if (r->Open("", 1) != 1) std::abort();
+        // Both ends hold the memory now: its name goes at once, so that nothing of it stays in
+        // the session's folder however the harness ends (libFuzzer may end it without the
+        // static destructors).
+        if (::unlink(plat::MappingPath(SPOOL_MAPPING_NAME).c_str()) != 0) std::abort();
         return r;
     }();
     return *reader;
