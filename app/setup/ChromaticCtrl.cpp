@@ -284,18 +284,15 @@ void CChromaticCtrl::ToggleChannel(int group, int head, int channel) {
     }
 }
 
-BOOL CChromaticCtrl::HitCell(CPoint point, int *group, int *head, int *row) const {
+std::optional<CChromaticCtrl::Cell> CChromaticCtrl::HitCell(CPoint point) const {
     const int x = point.x + m_scroll.x - LabelColumns() * kW;
     const int y = point.y + m_scroll.y - kH;
-    if (x < 0 || y < 0) return FALSE;
+    if (x < 0 || y < 0) return std::nullopt;
     const int perHead = RowsPerHead() + 1;
     const int g = x / kW, block = y / kH;
     const int h = block / perHead;
-    if (g >= m_groups || h >= m_heads) return FALSE;
-    *group = g;
-    *head = h;
-    *row = block % perHead;
-    return TRUE;
+    if (g >= m_groups || h >= m_heads) return std::nullopt;
+    return Cell{g, h, block % perHead};
 }
 
 int CChromaticCtrl::HitGroupHeader(CPoint point) const {
@@ -363,15 +360,16 @@ void CChromaticCtrl::OpenEditor(int group, int head, int row) {
 
 void CChromaticCtrl::OnLButtonDown(UINT, CPoint point) {
     TakeEdit();
-    int g, h, row;
-    if (HitCell(point, &g, &h, &row)) {
-        if (m_record) OpenEditor(g, h, row);
-        Invalidate(FALSE);
+    const std::optional<Cell> cell = HitCell(point);
+    if (!cell) {
+        // Off the cells: the drag scrolls the grid.
+        m_dragging = true;
+        SetCapture();
+        DragScroll(point);
         return;
     }
-    m_dragging = true;
-    SetCapture();
-    DragScroll(point);
+    if (m_record) OpenEditor(cell->group, cell->head, cell->row);
+    Invalidate(FALSE);
 }
 
 void CChromaticCtrl::OnLButtonUp(UINT, CPoint) {
@@ -401,9 +399,9 @@ void CChromaticCtrl::DragScroll(CPoint point) {
 void CChromaticCtrl::OnRButtonDown(UINT, CPoint point) {
     TakeEdit();
     if (!m_record) return;
-    int g, h, row;
-    if (HitCell(point, &g, &h, &row)) {
-        if (row >= 1) ToggleChannel(g, h, (row - 1) * m_k);
+    int g;
+    if (const std::optional<Cell> cell = HitCell(point)) {
+        if (cell->row >= 1) ToggleChannel(cell->group, cell->head, (cell->row - 1) * m_k);
     } else if ((g = HitGroupHeader(point)) >= 0) {
         for (int head = 0; head < m_heads; ++head)
             for (int r = 0; r < RowsPerHead(); ++r)

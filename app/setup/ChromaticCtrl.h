@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zira {
@@ -71,8 +72,14 @@ public:
     int Divisor() const { return m_divisor; }
     // The open editor (null when none).
     CColorEdit *Editor() const { return m_editing ? m_editor.get() : nullptr; }
-    // The cell at a client point: FALSE when none. row 0 is the head row, r the colour row r - 1.
-    BOOL HitCell(CPoint point, int *group, int *head, int *row) const;
+    // A cell of the grid: row 0 is the head row, r the colour row r - 1.
+    struct Cell {
+        int group;
+        int head;
+        int row;
+    };
+    // The cell at a client point, if any.
+    std::optional<Cell> HitCell(CPoint point) const;
     // The group whose header is at a client point, or -1.
     int HitGroupHeader(CPoint point) const;
     CPoint ScrollPosition() const { return m_scroll; }
