@@ -402,14 +402,25 @@ void Run() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The pictures are made in memory: copied straight to the window, no graphics driver needed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    std::string failure = ok ? "" : SDL_GetError();
     const char *driver = ok ? SDL_GetCurrentVideoDriver() : nullptr;
+    // When no screen opens SDL falls back to drawing in memory, where nobody sees a window:
+    // that is no display, unless asked for by name.
+    const char *asked = getenv("SDL_VIDEODRIVER");
+    if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        SDL_Quit();
+        ok = false;
+        driver = nullptr;
+        failure = "it does not open";
+    }
     if (driver && strcmp(driver, "x11") == 0) LetWakesToClosedWindowsPass();
     {
         std::lock_guard<std::mutex> guard(d.lock);
         d.running = ok;
         d.started = true;
-        d.failure = ok ? "" : SDL_GetError();
+        d.failure = failure;
         d.changed.notify_all();
     }
     if (!ok) return;
@@ -469,8 +480,12 @@ std::string NoDisplayReason() {
     const char *mode = getenv("ZIRA_DISPLAY");
     if (mode && strcmp(mode, "headless") == 0) return "ZIRA_DISPLAY is headless";
     if (!DisplayWanted()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string named;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *value = getenv(name); value && *value)
+            named += (named.empty() ? "" : ", ") + std::string(name) + "=" + value;
     std::lock_guard<std::mutex> guard(D().lock);
-    return D().failure.empty() ? "the screen did not open" : D().failure;
+    return named + ": " + (D().failure.empty() ? "it does not open" : D().failure);
 }
 
 bool StartDisplay() {
