@@ -229,8 +229,10 @@ TEST_F(DeviceOperations, PrintPositionShiftDialog) {
         app->m_printing = printing ? 1 : 0;
         app->m_param.printOriginX = live->printOriginX + 5.0f;
         dialog.SetDlgItemText(IDC_SHIFT_STEP_A, printing ? "0.7" : "0.9");
+        dialog.SetDlgItemText(IDC_SHIFT_STEP_B, printing ? "0.4" : "0.6");
         dialog.Shift(0.0f);
         EXPECT_FLOAT_EQ(printing ? 0.7f : 0.9f, live->maxXShiftPerPass);
+        EXPECT_FLOAT_EQ(printing ? 0.4f : 0.6f, live->doubleImageMaxShift);
         EXPECT_EQ(!printing, live->printOriginX == app->m_param.printOriginX);
     }
     ::SendMessage(d, WM_CLOSE, 0, 0);

@@ -97,7 +97,8 @@ TEST_F(AppOnSim, TheDefaultMachineHomesWhenItsSearchLooksLate) {
 }
 
 // A start without its flag: the printer is marked started with only the capping asked for (which
-// a carriage without its origin refuses): no head-height homing, no carriage reset.
+// a carriage without its origin refuses, and one with it carries out): no head-height homing, no
+// carriage reset.
 TEST_F(AppOnSim, AStartWithoutItsFlagMovesNothing) {
     InstallBoard();
     StartApp();
@@ -113,6 +114,12 @@ TEST_F(AppOnSim, AStartWithoutItsFlagMovesNothing) {
     EXPECT_EQ(0, app->m_headHeightKnown.load());
     EXPECT_EQ(7u, app->m_idleTick.load()) << "no carriage reset";
     EXPECT_EQ(0, app->m_ktx.GetCappingState());
+    // With the carriage's origin known, the same start caps the heads and still homes nothing.
+    ASSERT_GE(app->m_ktx.ResetCarriage(), 0);
+    EXPECT_EQ(0, app->InitPrinterDevice(0));
+    EXPECT_NE(0, app->m_ktx.GetCappingState());
+    EXPECT_EQ(0, app->m_headHeightKnown.load());
+    EXPECT_EQ(7u, app->m_idleTick.load());
 }
 
 // A damaged parameter file gives way to its twin: the start is as with a sound file.
