@@ -153,8 +153,8 @@ TEST_F(MaintViewTest, TheCalibrationPageKeepsItsEditsUnlessTheParametersChanged)
     CPoint cell(-1, -1);
     for (int y = 0; y < area.bottom && cell.x < 0; y += 4)
         for (int x = 0; x < area.right && cell.x < 0; x += 4) {
-            int g, h, row;
-            if (grid.HitCell(CPoint(x, y), &g, &h, &row) && g == 0 && h == 0 && row == 2)
+            const auto hit = grid.HitCell(CPoint(x, y));
+            if (hit && hit->group == 0 && hit->head == 0 && hit->row == 2)
                 cell = CPoint(x + 2, y + 2);
         }
     ASSERT_GE(cell.x, 0);
