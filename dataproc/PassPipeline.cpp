@@ -7,6 +7,7 @@
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
 #include "dataproc/PassBuffer.h"
+#include "dataproc/PrepareThread.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
 #include "platform/LargeBuffer.h"
@@ -37,21 +38,58 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
     if (m_bReplaying) return ReplayNext(ppDes);
     if (!m_bRunning) return 0;
 
+    // The pass prepared since the call before is ready first.
+    FinishPreparation();
     // 2. Send the prepared pass; a failed send changes nothing, so a retry resends it.
     const int sent = SendPrepared();
     if (sent < 0) return sent;
     // 3. and 4. The buffer and the direction of the next pass.
-    int prepared = NextBuffer();
+    const int buffer = NextBuffer();
     NextDirection();
-    // 5. Its preparation.
-    if (prepared > 0) prepared = PrepareNext(nPass);
-    m_cur.nState = DES_PREPARED;
-    // 7. and 8. The store keeps the sent pass; the result is the previous preparation's.
+    // 7. The store keeps the sent pass.
     if (m_bStore && sent) KeepSent();
+    // 8. The result is the previous preparation's.
     const int result = m_nPrevResult;
-    m_nPrevResult = prepared;
-    if (m_bStore) SettleStore(prepared);
+    // 5. The next pass's preparation. A job whose passes came to an end (or failed) prepares
+    // nothing more: its result stands for every later call. The job's first pass is prepared
+    // here, as the engine asks about it at once; every later one on the preparing thread while
+    // the engine downloads and fires the pass just sent.
+    if (buffer < 0 || result < 1) {
+        m_cur.nPass = int(nPass);
+        m_nPrepared = buffer < 0 ? buffer : result;
+        m_bPrepReachedEnd = m_nPrepared == 0 && EndedWithoutStop();
+        Prepared();
+    } else if (sent == 0 || !PrepareAhead(nPass)) {
+        PrepareNext(nPass);
+        Prepared();
+    }
     return result;
+}
+
+bool CPrintDataProc::PrepareAhead(unsigned nPass) {
+    m_cur.nState = DES_PREPARING;
+    if (!m_pAhead->Run([this, nPass] { PrepareNext(nPass); })) return false;
+    m_bPreparing = 1;
+    return true;
+}
+
+void CPrintDataProc::FinishPreparation() {
+    if (!m_bPreparing) return;
+    m_pAhead->Wait();
+    m_bPreparing = 0;
+    Prepared();
+}
+
+void CPrintDataProc::Prepared() {
+    m_cur.nState = DES_PREPARED;
+    m_nPrevResult = m_nPrepared;
+    if (m_bStore) SettleStore(m_nPrepared);
+}
+
+bool CPrintDataProc::EndedWithoutStop() const {
+    // A resumed job holds only the rest of its passes; a stop or an abort may also end a
+    // preparation with 0.
+    return m_pJob->nStartPass == 0 && !m_nAbort.load() && !m_pJob->nStop;
 }
 
 int CPrintDataProc::ReplayNext(tag_PASSIMG_DES **ppDes) {
@@ -101,7 +139,7 @@ int CPrintDataProc::NextBuffer() {
     return m_cur.pBuffer ? 1 : kPassNoBuffer;
 }
 
-int CPrintDataProc::PrepareNext(unsigned nPass) {
+void CPrintDataProc::PrepareNext(unsigned nPass) {
     m_cur.nState = DES_PREPARING;
     m_cur.nPass = int(nPass);
     m_cur.nBufSize = int(m_pJob->nPassBufSize);
@@ -117,7 +155,10 @@ int CPrintDataProc::PrepareNext(unsigned nPass) {
     const int prepared = m_pSteps->PreparePass(*m_pJob, nPass, m_cur);
     m_pJob->bFirstPass = false;
     if (prepared >= 1 && m_pStartPass) m_pStartPass(&m_cur, &m_pJob->nStop);
-    return prepared;
+    m_nPrepared = prepared;
+    // Whether the job came to its end is told by how this preparation ended, not by a stop that
+    // comes later.
+    m_bPrepReachedEnd = prepared == 0 && EndedWithoutStop();
 }
 
 void CPrintDataProc::KeepSent() {
@@ -133,11 +174,8 @@ void CPrintDataProc::KeepSent() {
 }
 
 void CPrintDataProc::SettleStore(int prepared) {
-    // A pass beyond the image ends the job: what is stored now is all of it, when the job began
-    // at its first pass (a resumed job holds only the rest) and was not stopped or aborted
-    // meanwhile (which may also end a preparation with 0).
-    if (prepared == 0 && m_pJob->nStartPass == 0 && !m_nAbort.load() && !m_pJob->nStop)
-        m_bStoredWhole = 1;
+    // A pass beyond the image ends the job: what is stored now is all of it.
+    if (m_bPrepReachedEnd) m_bStoredWhole = 1;
     if (prepared < 0) {
         // The stored passes are no longer a whole job. The buffer of the descriptor just handed
         // out is freed at the next send.
@@ -271,6 +309,8 @@ void CPrintDataProc::FreeStoredPasses() {
 }
 
 int CPrintDataProc::StopPrintProc() {
+    // A pass still in preparation ends first (its result is settled as a call would).
+    FinishPreparation();
     JoinWarmer();
     m_pJob->nStop = 1;
     if (m_bReplaying) {
@@ -287,6 +327,7 @@ int CPrintDataProc::StopPrintProc() {
 }
 
 int CPrintDataProc::GetPreparedPassStep(unsigned nPass, int *pStep) {
+    FinishPreparation();
     const tag_PASSIMG_DES *des = nullptr;
     if (m_bReplaying) {
         if (m_nReplayCursor < m_stored.size()) des = &m_stored[m_nReplayCursor];

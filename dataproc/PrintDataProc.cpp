@@ -9,6 +9,7 @@
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
 #include "dataproc/ModulePaths.h"
+#include "dataproc/PrepareThread.h"
 #include "dataproc/ProcSteps.h"
 #include "dataproc/RowConvert.h"
 #include "dataproc/detail/ParamBits.h"
@@ -42,7 +43,8 @@ void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
 
 CPrintDataProc::CPrintDataProc()
     : m_pJob(new JobValues), m_pSteps(new ProcSteps), m_pPool(new ConvertPool),
-      m_pMask(new MaskModule), m_pIdle(new IdleWarmer), m_pJobRecord(new tag_IMGPROCMODE{}) {
+      m_pMask(new MaskModule), m_pIdle(new IdleWarmer), m_pAhead(new PrepareThread),
+      m_pJobRecord(new tag_IMGPROCMODE{}) {
     m_pJob->pPool = m_pPool;
     m_pJob->pMask = m_pMask;
     m_pJob->pAbort = &m_nAbort;
@@ -51,6 +53,10 @@ CPrintDataProc::CPrintDataProc()
 }
 
 CPrintDataProc::~CPrintDataProc() {
+    // A pass in preparation that waits for its lines gives up.
+    if (m_bPreparing) m_nAbort.store(1);
+    FinishPreparation();
+    delete m_pAhead;
     m_pIdle->Stop();
     JoinWarmer();
     m_pPool->Stop();

@@ -21,6 +21,7 @@ class JobSteps;
 class ConvertPool;
 class IdleWarmer;
 class MaskModule;
+class PrepareThread;
 class ProcSteps;
 struct ProcAccess;
 } // namespace tarnix
@@ -45,7 +46,9 @@ public:
     int StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *pMode);
     // Sends the pass prepared by the previous call and prepares pass nPass: above 0 that pass was
     // sent, 0 the job is complete, kPassSendFailed (retry with the same nPass), or another
-    // negative code (the job ends).
+    // negative code (the job ends). The job's first pass is prepared within the call; every later
+    // one on a thread of the processor while the engine downloads and fires the pass just sent,
+    // and the next call (or the job's end) waits for it.
     int ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes);
     // The media step before pass nPass as its preparation planned it, while that pass waits to
     // be sent (a send that failed leaves it waiting): 1 and the step, else 0.
@@ -139,7 +142,16 @@ private:
     int SendPrepared(); // 1 a prepared pass was handed over, 0 none, or kPassSendFailed
     int NextBuffer();   // 1, or kPassNoBuffer
     void NextDirection();
-    int PrepareNext(unsigned nPass); // the preparation's result
+    // The preparation of pass nPass into the current descriptor: its result and whether it found
+    // the job's end into m_nPrepared and m_bPrepReachedEnd. On the preparing thread, or on the
+    // caller's when the pass is prepared in the call.
+    void PrepareNext(unsigned nPass);
+    // Hands the preparation to the preparing thread; false when it cannot take it.
+    bool PrepareAhead(unsigned nPass);
+    // Waits for a preparation under way and takes its result (on the caller's thread).
+    void FinishPreparation();
+    void Prepared(); // the current descriptor is prepared with the result m_nPrepared
+    bool EndedWithoutStop() const;
     void KeepSent();
     void SettleStore(int prepared); // whole after the job's last pass, dropped after a failure
     bool SendPass(tag_PASSIMG_DES &des);
@@ -180,6 +192,13 @@ private:
     // that first.
     tarnix::IdleWarmer *m_pIdle;
     int m_nPrevResult = 1;
+    // The next pass is prepared on a thread of its own while the engine downloads and fires the
+    // pass just sent. The thread writes only the current descriptor, its buffer and the job's
+    // working data, which the caller's thread leaves alone until it has waited for the result.
+    tarnix::PrepareThread *m_pAhead;
+    int m_bPreparing = 0;      // a preparation is under way (caller's thread only)
+    int m_nPrepared = 0;       // the last preparation's result
+    int m_bPrepReachedEnd = 0; // it found the job's end, neither stopped nor aborted
     int m_bRunning = 0;
     int m_bStore = 0;
     int m_bReplaying = 0;

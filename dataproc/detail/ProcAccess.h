@@ -6,6 +6,7 @@
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
 #include "dataproc/MaskModule.h"
+#include "dataproc/PrepareThread.h"
 #include "dataproc/PrintDataProc.h"
 
 namespace tarnix {
@@ -28,6 +29,8 @@ struct ProcAccess {
     // warming ended.
     static bool Warm(const CPrintDataProc &proc) { return proc.m_pIdle->Warm(); }
     static bool MaskModuleLoaded(const CPrintDataProc &proc) { return proc.m_pMask->Loaded(); }
+    // Waits until the pass handed to the preparing thread is prepared.
+    static void WaitPrepared(CPrintDataProc &proc) { proc.m_pAhead->Wait(); }
 };
 
 } // namespace tarnix

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace tarnix;
@@ -31,7 +35,8 @@ protected:
         return proc.StartPrintProc(startPass, &record);
     }
 
-    // Drives passes first..last and returns the results.
+    // Drives passes first..last and returns the results; the last pass asked for is prepared
+    // when it returns.
     std::vector<int> Drive(unsigned first, unsigned last) {
         std::vector<int> results;
         for (unsigned n = first; n <= last; ++n) {
@@ -39,6 +44,7 @@ protected:
             results.push_back(proc.ProcessPass(n, &des));
             sent.push_back(*des);
         }
+        ProcAccess::WaitPrepared(proc);
         return results;
     }
 
@@ -66,7 +72,8 @@ TEST_F(PassPipeline, EachCallSendsThePassPreparedByTheCallBefore) {
         EXPECT_TRUE(w.paddingBlank) << "pass " << n;
         EXPECT_EQ(w.bufIndex, sent[n + 1].nBufIndex);
     }
-    EXPECT_EQ(steps->prepared, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    // Pass 10 found the job's end: pass 11 is not prepared.
+    EXPECT_EQ(steps->prepared, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST_F(PassPipeline, NoPassIsPreparedIntoTheBufferTheCallbackWasJustGiven) {
@@ -100,7 +107,68 @@ TEST_F(PassPipeline, FailedSendReturnsMinus9AndTheRetrySendsTheSamePass) {
     EXPECT_EQ(des->nState, 3);
     ASSERT_EQ(Log().writes.size(), 2u);
     EXPECT_EQ(Log().writes[1].first, FakeSteps::PassByte(1));
+    ProcAccess::WaitPrepared(proc);
     EXPECT_EQ(steps->prepared, (std::vector<int>{0, 1, 2})); // pass 2 was prepared once
+}
+
+// The call that sends a pass returns while the next one is still being prepared; the call after
+// waits for it and sends it whole.
+TEST_F(PassPipeline, TheNextPassIsPreparedWhileTheEngineGoesOn) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false, heldBack = false;
+    steps->onPrepare = [&](unsigned n, tag_PASSIMG_DES &) {
+        if (n != 2) return;
+        std::unique_lock<std::mutex> guard(lock);
+        // A call that prepared the pass itself would never return: the wait gives up instead.
+        heldBack = changed.wait_for(guard, std::chrono::seconds(20), [&] { return released; });
+    };
+    ASSERT_EQ(Start(12, 9), 12);
+    Drive(0, 1);
+    tag_PASSIMG_DES *des = nullptr;
+    EXPECT_EQ(proc.ProcessPass(2, &des), 1);
+    EXPECT_EQ(des->nPass, 1);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(proc.ProcessPass(3, &des), 1);
+    EXPECT_TRUE(heldBack) << "pass 2 was prepared within the call that asked for it";
+    EXPECT_EQ(des->nPass, 2);
+    ASSERT_EQ(Log().writes.size(), 3u);
+    EXPECT_EQ(Log().writes[2].first, FakeSteps::PassByte(2));
+    EXPECT_TRUE(Log().writes[2].paddingBlank);
+    EXPECT_TRUE(Log().previousIntact);
+    proc.StopPrintProc();
+    steps->onPrepare = nullptr;
+}
+
+// The job's end waits for the pass in preparation before it closes the layers and frees the
+// buffers that preparation works on: after an abort (a preparation that waits for its lines gives
+// up) and without one (as when the engine leaves its loop on a failure).
+TEST_F(PassPipeline, StopWaitsForThePassInPreparation) {
+    for (const bool abort : {true, false}) {
+        SCOPED_TRACE(abort ? "aborted" : "not aborted");
+        std::atomic<bool> layerOpenAtEnd{false};
+        steps->onPrepare = [&](unsigned n, tag_PASSIMG_DES &) {
+            if (n != 2) return;
+            const JobValues &job = ProcAccess::Job(proc);
+            for (int i = 0; i < 200 && !(abort && job.pAbort->load()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            layerOpenAtEnd = steps->layers[0].open;
+        };
+        ASSERT_EQ(Start(12, 9), 12);
+        Drive(0, 1);
+        tag_PASSIMG_DES *des = nullptr;
+        EXPECT_EQ(proc.ProcessPass(2, &des), 1);
+        if (abort) proc.AbortPrintProc();
+        EXPECT_EQ(proc.StopPrintProc(), 0);
+        EXPECT_TRUE(layerOpenAtEnd.load());
+        EXPECT_FALSE(steps->layers[0].open);
+        EXPECT_EQ(Log().writes.size(), 2u);
+        steps->onPrepare = nullptr;
+    }
 }
 
 TEST_F(PassPipeline, WithoutACallbackEverySentPassIsFlagged) {
