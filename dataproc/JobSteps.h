@@ -50,10 +50,17 @@ public:
     virtual void StartLayerReader(int /*k*/, int /*line*/) {}
     virtual void InitInkVolume(JobValues &) {}
 
-    // Pass n: geometry, layer wait and head data into des.pBuffer. The result: 1 or more = data,
-    // 0 = beyond the image (or aborted), negative = a layer reader failed.
-    virtual int PreparePass(JobValues &, unsigned /*n*/, tag_PASSIMG_DES &) { return 0; }
-    // True when PreparePass writes or clears every byte of the pass it sends, so that a pass
+    // Pass n in two halves. PlanPass: its geometry into des (position, media step, first line, X
+    // phase, double-image shift), which is all the print engine asks about once the call that
+    // prepares the pass has returned; 1 when FillPass is to follow, else the preparation's result
+    // (0 = beyond the image). It runs on the engine's thread.
+    virtual int PlanPass(JobValues &, unsigned /*n*/, tag_PASSIMG_DES &) { return 1; }
+    // FillPass: the layer wait and the head data into des.pBuffer, on the preparing thread while
+    // the engine goes on with the pass before (so it leaves alone what the engine may ask about).
+    // The result: 1 or more = data, 0 = beyond the image (or aborted), negative = a layer reader
+    // failed.
+    virtual int FillPass(JobValues &, unsigned /*n*/, tag_PASSIMG_DES &) { return 0; }
+    // True when FillPass writes or clears every byte of the pass it sends, so that a pass
     // buffer of its own need not be cleared first.
     virtual bool FillsWholePass() const { return false; }
     // A pass was written: the debug dump of the pass buffer, when the record asks for it.

@@ -54,23 +54,30 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
     // nothing more: its result stands for every later call. The job's first pass is prepared
     // here, as the engine asks about it at once; every later one on the preparing thread while
     // the engine downloads and fires the pass just sent.
+    // Its geometry is planned here in any case: the engine asks about the pass (its shift, its
+    // first line, its step) as soon as the call returns.
     if (buffer < 0 || result < 1) {
         m_cur.nPass = int(nPass);
-        m_nPrepared = buffer < 0 ? buffer : result;
-        m_bPrepReachedEnd = m_nPrepared == 0 && EndedWithoutStop();
-        Prepared();
-    } else if (sent == 0 || !PrepareAhead(nPass)) {
-        PrepareNext(nPass);
+        EndPreparation(buffer < 0 ? buffer : result);
+    } else if (const int planned = PlanNext(nPass); planned < 1) {
+        EndPreparation(planned);
+    } else if (sent == 0 || !FillAhead(nPass)) {
+        FillNext(nPass);
         Prepared();
     }
     return result;
 }
 
-bool CPrintDataProc::PrepareAhead(unsigned nPass) {
-    m_cur.nState = DES_PREPARING;
-    if (!m_pAhead->Run([this, nPass] { PrepareNext(nPass); })) return false;
+bool CPrintDataProc::FillAhead(unsigned nPass) {
+    if (!m_pAhead->Run([this, nPass] { FillNext(nPass); })) return false;
     m_bPreparing = 1;
     return true;
+}
+
+void CPrintDataProc::EndPreparation(int result) {
+    m_nPrepared = result;
+    m_bPrepReachedEnd = result == 0 && EndedWithoutStop();
+    Prepared();
 }
 
 void CPrintDataProc::FinishPreparation() {
@@ -139,7 +146,7 @@ int CPrintDataProc::NextBuffer() {
     return m_cur.pBuffer ? 1 : kPassNoBuffer;
 }
 
-void CPrintDataProc::PrepareNext(unsigned nPass) {
+int CPrintDataProc::PlanNext(unsigned nPass) {
     m_cur.nState = DES_PREPARING;
     m_cur.nPass = int(nPass);
     m_cur.nBufSize = int(m_pJob->nPassBufSize);
@@ -152,8 +159,13 @@ void CPrintDataProc::PrepareNext(unsigned nPass) {
     m_cur.nFirstCol = 0;
     m_cur.nLastCol = -1;
     std::memset(m_cur.fInk, 0, sizeof m_cur.fInk);
-    const int prepared = m_pSteps->PreparePass(*m_pJob, nPass, m_cur);
+    const int planned = m_pSteps->PlanPass(*m_pJob, nPass, m_cur);
     m_pJob->bFirstPass = false;
+    return planned;
+}
+
+void CPrintDataProc::FillNext(unsigned nPass) {
+    const int prepared = m_pSteps->FillPass(*m_pJob, nPass, m_cur);
     if (prepared >= 1 && m_pStartPass) m_pStartPass(&m_cur, &m_pJob->nStop);
     m_nPrepared = prepared;
     // Whether the job came to its end is told by how this preparation ended, not by a stop that

@@ -21,7 +21,7 @@ int CPrintDataProc::GetZeroLines() {
 
 int CPrintDataProc::IsYImgAdjusting() {
     ProcSteps *s = ImageSteps();
-    return s && s->Geometry().dbl.current != s->Geometry().dbl.requested ? 1 : 0;
+    return s && s->Shifting() ? 1 : 0;
 }
 
 int CPrintDataProc::IsHighDPIScan(float fDpi) {

@@ -46,9 +46,10 @@ public:
     int StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *pMode);
     // Sends the pass prepared by the previous call and prepares pass nPass: above 0 that pass was
     // sent, 0 the job is complete, kPassSendFailed (retry with the same nPass), or another
-    // negative code (the job ends). The job's first pass is prepared within the call; every later
-    // one on a thread of the processor while the engine downloads and fires the pass just sent,
-    // and the next call (or the job's end) waits for it.
+    // negative code (the job ends). The pass's geometry is planned within the call, and the
+    // job's first pass filled there too; every later one is filled on a thread of the processor
+    // while the engine downloads and fires the pass just sent, and the next call (or the job's
+    // end) waits for it.
     int ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes);
     // The media step before pass nPass as its preparation planned it, while that pass waits to
     // be sent (a send that failed leaves it waiting): 1 and the step, else 0.
@@ -142,14 +143,18 @@ private:
     int SendPrepared(); // 1 a prepared pass was handed over, 0 none, or kPassSendFailed
     int NextBuffer();   // 1, or kPassNoBuffer
     void NextDirection();
-    // The preparation of pass nPass into the current descriptor: its result and whether it found
-    // the job's end into m_nPrepared and m_bPrepReachedEnd. On the preparing thread, or on the
-    // caller's when the pass is prepared in the call.
-    void PrepareNext(unsigned nPass);
-    // Hands the preparation to the preparing thread; false when it cannot take it.
-    bool PrepareAhead(unsigned nPass);
-    // Waits for a preparation under way and takes its result (on the caller's thread).
+    // The preparation of pass nPass into the current descriptor, in two halves. Its geometry, on
+    // the caller's thread: the planning's result (1: the pass is to be filled).
+    int PlanNext(unsigned nPass);
+    // The layer wait and the head data: the result and whether it found the job's end into
+    // m_nPrepared and m_bPrepReachedEnd. On the preparing thread, or on the caller's when the
+    // pass is filled in the call.
+    void FillNext(unsigned nPass);
+    // Hands the filling to the preparing thread; false when it cannot take it.
+    bool FillAhead(unsigned nPass);
+    // Waits for a filling under way and takes its result (on the caller's thread).
     void FinishPreparation();
+    void EndPreparation(int result); // a preparation that ends without a filling
     void Prepared(); // the current descriptor is prepared with the result m_nPrepared
     bool EndedWithoutStop() const;
     void KeepSent();
@@ -192,9 +197,10 @@ private:
     // that first.
     tarnix::IdleWarmer *m_pIdle;
     int m_nPrevResult = 1;
-    // The next pass is prepared on a thread of its own while the engine downloads and fires the
+    // The next pass is filled on a thread of its own while the engine downloads and fires the
     // pass just sent. The thread writes only the current descriptor, its buffer and the job's
-    // working data, which the caller's thread leaves alone until it has waited for the result.
+    // working data, which the caller's thread leaves alone until it has waited for the result;
+    // what the engine asks about between two calls is planned before the thread starts.
     tarnix::PrepareThread *m_pAhead;
     int m_bPreparing = 0;      // a preparation is under way (caller's thread only)
     int m_nPrepared = 0;       // the last preparation's result

@@ -262,6 +262,7 @@ int ProcSteps::SetUpMasks(JobValues &job) {
     {
         std::lock_guard<std::mutex> guard(m_change);
         m_geo = g;
+        PublishShift();
     }
     if (const int ring = SizeRings(job); ring < 0) return ring;
     if (!PlanChannels(job)) return JobResultOfParam(kParamNoMemory);
@@ -348,19 +349,24 @@ void ProcSteps::RewindForReplay(JobValues &) {
     m_geo.y = -m_geo.Z;
 }
 
-int ProcSteps::PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
+int ProcSteps::PlanPass(JobValues &, unsigned n, tag_PASSIMG_DES &des) {
     // The engine's changes (UpdateParam, ChangeImgPrtPos) wait for the geometry and the
     // distribution of a pass, not for its lines.
-    std::unique_lock<std::mutex> guard(m_change);
-    PassGeometry &g = m_geo;
+    std::lock_guard<std::mutex> guard(m_change);
     des.nColumns = m_passColumns;
     des.bTrimColumns = 0;
-    if (!PreparePassGeometry(g, n, des, m_convert.maxColumns)) {
-        des.bSkipSend = 1;
-        return 0;
-    }
+    const bool prints = PreparePassGeometry(m_geo, n, des, m_convert.maxColumns);
+    PublishShift();
+    if (prints) return 1;
+    des.bSkipSend = 1;
+    return 0;
+}
+
+int ProcSteps::FillPass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
     // The layers must hold the pass's lines; with the card groups printing in turn each pass
     // reads a line of every group.
+    std::unique_lock<std::mutex> guard(m_change);
+    PassGeometry &g = m_geo;
     const int multiplier = job.bCardGroupsInTurn ? job.nCardGroups : 0;
     const int first = FirstLineToWait(g);
     const int count = LinesToWait(g);
@@ -375,6 +381,10 @@ int ProcSteps::PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) {
     g.minLine = first;
     Distribute(job, n, des);
     return result;
+}
+
+void ProcSteps::PublishShift() {
+    m_shifting.store(m_geo.dbl.current != m_geo.dbl.requested, std::memory_order_relaxed);
 }
 
 int ProcSteps::UpdateParam(JobValues &job, int offsetSet) {
@@ -459,6 +469,7 @@ void ProcSteps::ChangeImgPrtPos(JobValues &job, float left, float right, float c
     std::lock_guard<std::mutex> guard(m_change);
     const bool reversed = job.pParam && job.pParam->headOption != 0;
     ChangeImagePosition(m_geo.dbl, left, right, centre, immediate != 0, reversed);
+    PublishShift();
 }
 
 // A calibration raster may carry a plane more than the machine has colours (a chart's reference

@@ -16,6 +16,7 @@
 #include "dataproc/SpotMasks.h"
 #include "platform/LargeBuffer.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,7 +96,8 @@ public:
     int SetUpMasks(JobValues &job) override;
     int GetPassImgStartLine(JobValues &job, unsigned pass) override;
     void StartLayerReader(int k, int line) override;
-    int PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override;
+    int PlanPass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override;
+    int FillPass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override;
     void DumpPass(JobValues &job, const tag_PASSIMG_DES &des) override;
     void RewindForReplay(JobValues &job) override;
     int ConvertSlot(JobValues &job, int thread, int slot, ChannelSlot &s) override;
@@ -112,6 +114,8 @@ public:
     // lies beyond what the job's passes hold (nothing is changed then).
     int UpdateParam(JobValues &job, int offsetSet);
     void ChangeImgPrtPos(JobValues &job, float left, float right, float centre, int immediate);
+    // The double-image Y shift has not reached the requested one yet; callable from any thread.
+    bool Shifting() const { return m_shifting.load(std::memory_order_relaxed); }
     void SetImgYJetOffset(int offset) { m_params.nImgYJetOffset = offset; }
     // A line of a data plane for a layer role, with the double-image skew.
     const BYTE *GetLineData(JobValues &job, int line, int plane, int roleBits, int head,
@@ -198,6 +202,10 @@ private:
     int m_ringInches = 0;
     UINT32 m_procFlags = 0; // the record's process flags before the first layer took its share
     std::mutex m_change;    // UpdateParam and ChangeImgPrtPos against the pass preparation
+    // Whether the shift is on its way, published under m_change wherever the shift changes: the
+    // dialog that moves the image asks from the window's thread, which must not wait for a pass.
+    std::atomic<bool> m_shifting{false};
+    void PublishShift();
 
     // The job's conversion: settings, channel plans, slot buffers, per-card column bytes.
     ConvertJob m_convert;

@@ -99,7 +99,7 @@ public:
     }
 
     // Every pass with data is filled with its own byte up to the data length.
-    int PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override {
+    int FillPass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override {
         prepared.push_back(int(n));
         bufferPerPass.push_back(des.pBuffer);
         if (onPrepare) onPrepare(n, des);

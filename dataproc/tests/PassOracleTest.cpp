@@ -18,13 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <functional>
 #include <map>
+#include <mutex>
 
 using namespace tarnix;
 using namespace tarnix::test;
@@ -1132,6 +1135,53 @@ TEST_F(SmallPrinter, ImagePositionChangesNeedDoubleImagePrinting) {
         proc.ProcessPass(unsigned(n++), &des);
     EXPECT_EQ(n, 5) << "the shift moves by at most its step per pass";
     proc.StopPrintProc();
+}
+
+// What the engine asks about a pass once the call that prepares it has returned (whether the shift
+// is still on its way, the pass's first line) answers for that pass, while its head data are still
+// being made on the preparing thread: the same answers as when each pass is waited for.
+TEST_F(SmallPrinter, ThePassJustPreparedIsAnsweredForWhileItsDataAreMade) {
+    struct Held : PassMasks {
+        std::mutex lock;
+        std::condition_variable changed;
+        int released = 0; // the passes up to this one may be made
+        void BeginPass(unsigned pass, int) override {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait_for(guard, std::chrono::seconds(20),
+                             [&] { return int(pass) <= released; });
+        }
+        void Release(int pass) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                released = pass;
+            }
+            changed.notify_all();
+        }
+    };
+    Arrange(Case{"double", 1, true, false, 1, false}, 900);
+    param->doubleImageMaxShift = 0.2f; // 3 lines a pass at 360 dpi
+    proc.EnableDoublePrt(1);
+    using Answers = std::vector<std::pair<int, int>>;
+    auto run = [&](Held *held) {
+        if (held) steps->SetMasks(std::unique_ptr<PassMasks>(held));
+        Answers answers;
+        const int passes = proc.StartPrintProc(0, &record);
+        EXPECT_GE(passes, 8);
+        proc.ChangeImgPrtPos(1, 1, 0, 0); // 14 lines
+        tag_PASSIMG_DES *des = nullptr;
+        for (int n = 0; n < std::min(passes, 8); ++n) {
+            EXPECT_GE(proc.ProcessPass(unsigned(n), &des), 1);
+            if (!held) ProcAccess::WaitPrepared(proc);
+            answers.emplace_back(proc.IsYImgAdjusting(), proc.GetFirstDataLine());
+            if (held) held->Release(n);
+        }
+        proc.StopPrintProc();
+        return answers;
+    };
+    const Answers waited = run(nullptr);
+    ASSERT_EQ(waited[3].first, 1);
+    ASSERT_EQ(waited[4].first, 0);
+    EXPECT_EQ(run(new Held), waited);
 }
 
 // Angled heads: a head of 16 slots, 64 nozzles each, one print channel a slot; colours 0 and 2

@@ -363,7 +363,7 @@ namespace {
 // collects each converted channel into its place in the pass buffer.
 class ThreadedSteps : public FakeSteps {
 public:
-    int PreparePass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override {
+    int FillPass(JobValues &job, unsigned n, tag_PASSIMG_DES &des) override {
         if (int(n) > lastDataPass) return 0;
         ConvertPool &pool = *job.pPool;
         const int channels = job.pParam->channelCount;
