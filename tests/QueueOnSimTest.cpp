@@ -58,10 +58,7 @@ TEST_F(QueueOnSim, ARasterFilePrintsFromTheQueueIntoTheRecordsAndTheHistory) {
     EXPECT_TRUE(queue.Called("status 0 79"));
 }
 
-// Off for now: on a loaded machine the next copy has not started when the print loop of the
-// fixture sees the application idle (one copy of three, or none of the second row, printed).
-// Whether the fixture or the next copy's start is at fault is the open question.
-TEST_F(QueueOnSim, DISABLED_ThreeCopiesCountDownThenTheRowGoes) {
+TEST_F(QueueOnSim, ThreeCopiesCountDownThenTheRowGoes) {
     StartQueue();
     if (HasFatalFailure()) return;
     copies = 3;
@@ -78,9 +75,7 @@ TEST_F(QueueOnSim, DISABLED_ThreeCopiesCountDownThenTheRowGoes) {
 
 // Stopped with the queue and kept, the job stays with its resume point; the queue's start
 // resumes it, and it then runs to its end.
-// Off for now, as the two copy tests beside it: under a loaded test run the job had ended (or
-// not started) when the fixture's print loop looked; the open question of the queue's tests.
-TEST_F(QueueOnSim, DISABLED_AStoppedJobResumesFromTheQueuesMenu) {
+TEST_F(QueueOnSim, AStoppedJobResumesFromTheQueuesMenu) {
     StartQueue();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(app->AddFileToQueue(Raster("kept").c_str(), nullptr, TRUE, FALSE));
@@ -129,10 +124,7 @@ TEST_F(QueueOnSim, AChartBehindWaitingRowsLeavesThemAlone) {
 
 // The wait between the choice of the next row and its start may serve the operator: a row deleted
 // meanwhile is not started, one still there is.
-// Off for now: on a loaded machine the next copy has not started when the print loop of the
-// fixture sees the application idle (one copy of three, or none of the second row, printed).
-// Whether the fixture or the next copy's start is at fault is the open question.
-TEST_F(QueueOnSim, DISABLED_ARowDeletedDuringTheWaitBeforeItsStartIsNotStarted) {
+TEST_F(QueueOnSim, ARowDeletedDuringTheWaitBeforeItsStartIsNotStarted) {
     StartQueue();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(app->AddFileToQueue(Raster("first").c_str(), nullptr, FALSE, FALSE));

@@ -111,9 +111,19 @@ inline void RunWhilePrinting(CZIRAApp &app, const std::function<void(int, int)> 
     ADD_FAILURE() << "the print did not end";
 }
 
+// Drops what is left in this thread's message queue. A print manager posts its messages to the
+// thread, not to a window: those of a test whose application went while a job printed (its last
+// "ended" among them) would reach the next test's application and end its job there.
+inline void DropThreadMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 class AppOnSim : public ::testing::Test {
 public:
     void SetUp() override {
+        DropThreadMessages();
         m_user = std::make_unique<UserFolders>();
         ASSERT_TRUE(WriteMachine(folder.Path()));
         plat::MessageBoxQueue::Clear();
@@ -128,6 +138,7 @@ public:
     void TearDown() override {
         app.reset();
         SYS_DestoryDevice();
+        DropThreadMessages();
         boardsim::UninstallSimulator();
         board.reset();
         cards.reset();
