@@ -86,6 +86,7 @@ void CALLBACK AnswerNo(HWND, UINT, UINT_PTR, DWORD) {
 TEST(UiThreadCalls, ABoxShownByAWorkerRunsOnTheUiThreadAndAnswersTheWorker) {
     std::atomic<int> answer{0};
     std::atomic<bool> done{false};
+    g_boxThread = 0; // answered once a run: a second run in the process answers again
     const UINT_PTR timer = SetTimer(nullptr, 0, 5, AnswerNo);
     std::thread worker([&] {
         answer = ShowMsgBox(IDS_MSGBOX_OK, MB_YESNO | MB_ICONQUESTION);
