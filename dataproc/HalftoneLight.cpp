@@ -1,5 +1,7 @@
 #include "dataproc/HalftoneLight.h"
 
+#include "dataproc/HalftoneDense.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,7 @@ namespace {
 
 // Pixels a step: the step's buffers stay in the first-level cache.
 constexpr int kChunk = 256;
+static_assert(kChunk <= kHalftoneDenseMost);
 // (7 x a dot) / 16: what a dot takes from the share passed ahead.
 constexpr INT32 kDotAhead = 7 * (kHalftoneDot / 16);
 
@@ -171,8 +174,12 @@ ptrdiff_t HalftoneLightStretch(const HalftoneLightRow &row, ptrdiff_t c, ptrdiff
         const ptrdiff_t low = Forward ? c : c - n + 1;
         const BYTE *grey =
             row.pixelBytes == 1 ? row.src + low : step.grey + (Forward ? 0 : kChunk - n);
-        Prepare<Forward>(row, low, n, grey, step);
-        Chain<Forward>(row, low, n, grey, noise, step, carry);
+        if (HalftoneDense(grey, n)) {
+            HalftoneDenseChunk<Forward>(row, low, n, grey, noise, carry);
+        } else {
+            Prepare<Forward>(row, low, n, grey, step);
+            Chain<Forward>(row, low, n, grey, noise, step, carry);
+        }
         noise += n;
         done += n;
         c += Forward ? n : -n;

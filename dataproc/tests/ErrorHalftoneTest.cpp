@@ -333,14 +333,16 @@ TEST(ErrorHalftone, TheVectorLightLoopGivesThePlainLoopsDots) {
         for (int width : {1, 15, 16, 17, 33, 256, 257, 520})
             cases.push_back({"flat " + std::to_string(level), width,
                              [level](int, int, unsigned) { return BYTE(level); }});
-    // Stretches of `length` light pixels between single pixels of grey `stop`.
-    for (int stop : {0, 64, 200})
-        for (int length : {15, 16, 17, 32, 33, 257})
-            cases.push_back(
-                {"stretches of " + std::to_string(length) + " up to grey " + std::to_string(stop),
-                 300, [stop, length](int x, int y, unsigned) {
-                     return BYTE((x + y) % (length + 1) == length ? stop : 20);
-                 }});
+    // Stretches of `length` light pixels between single pixels of grey `stop`, with seldom dots
+    // and with dots often enough for the loop without a branch on the dot.
+    for (int light : {20, 50})
+        for (int stop : {0, 64, 200})
+            for (int length : {15, 16, 17, 32, 33, 257})
+                cases.push_back({"stretches of " + std::to_string(length) + " of grey " +
+                                     std::to_string(light) + " up to grey " + std::to_string(stop),
+                                 300, [light, stop, length](int x, int y, unsigned) {
+                                     return BYTE((x + y) % (length + 1) == length ? stop : light);
+                                 }});
     cases.push_back({"light, 0 and dark at random", 300, [](int, int, unsigned r) {
                          return BYTE(r % 10 == 0 ? 0 : r % 10 == 1 ? 150 : r % 64);
                      }});
@@ -350,7 +352,11 @@ TEST(ErrorHalftone, TheVectorLightLoopGivesThePlainLoopsDots) {
                      [](int i, int, unsigned r) { return BYTE(i % 3 == 1 ? 1 + r % 40 : r % 256); },
                      3});
     cases.push_back(
-        {"start bit 5", 333, [](int, int, unsigned r) { return BYTE(1 + r % 50); }, 1, 5});
+        {"one plane of three, dots often", 400,
+         [](int i, int, unsigned r) { return BYTE(i % 3 == 1 ? 30 + r % 34 : r % 256); }, 3});
+    for (int most : {50, 63})
+        cases.push_back({"start bit 5, greys up to " + std::to_string(most), 333,
+                         [most](int, int, unsigned r) { return BYTE(1 + r % most); }, 1, 5});
 
     bool dotAtFirst = false, dotAtLast = false;
     for (const Case &k : cases) {
