@@ -285,12 +285,12 @@ __attribute__((target("avx2"))) void Settle(const HalftoneLightRow &row, ptrdiff
     }
 }
 
-// Whether the dots of n light pixels come often enough for the chain without a branch: from about
-// one dot in eight pixels on, its conditional moves cost less than the mispredicted dots.
 } // namespace
 
+// Measured on grey flat tones: from a mean grey of about 36 on (a dot in seven pixels), the
+// conditional moves cost less than the mispredicted dots; below it the branch is faster.
 __attribute__((target("avx2"))) bool HalftoneDense(const BYTE *grey, int n) {
-    constexpr int kDenseGrey = 32;
+    constexpr int kDenseGrey = 36;
     __m256i sums = _mm256_setzero_si256();
     int i = 0;
     for (; i + 32 <= n; i += 32)

@@ -312,8 +312,9 @@ TEST(ErrorHalftone, TheNextObjectCarriesOnWhereTheLastEnded) {
     EXPECT_EQ(parts, whole);
 }
 
-// Light stretches go through the processor's vectors where it has them, and must give the dots,
-// errors and dot spacing of the plain loop: every light level, stretches of every length around
+// Light stretches go through the processor's vectors where it has them (with a branch on the dot
+// where dots are seldom, without one where they come often), and must give the dots, errors and
+// dot spacing of the plain loop: every light level, stretches of every length around
 // the vector loop's steps, ending at the row's edges or broken by grey 0 and dark pixels, one
 // plane among several, a start bit inside a byte, and on into the next image.
 TEST(ErrorHalftone, TheVectorLightLoopGivesThePlainLoopsDots) {
@@ -329,7 +330,7 @@ TEST(ErrorHalftone, TheVectorLightLoopGivesThePlainLoopsDots) {
         int startBit = 0;
     };
     std::vector<Case> cases;
-    for (int level : {1, 8, 32, 63})
+    for (int level : {1, 8, 32, 40, 63})
         for (int width : {1, 15, 16, 17, 33, 256, 257, 520})
             cases.push_back({"flat " + std::to_string(level), width,
                              [level](int, int, unsigned) { return BYTE(level); }});
@@ -354,9 +355,10 @@ TEST(ErrorHalftone, TheVectorLightLoopGivesThePlainLoopsDots) {
     cases.push_back(
         {"one plane of three, dots often", 400,
          [](int i, int, unsigned r) { return BYTE(i % 3 == 1 ? 30 + r % 34 : r % 256); }, 3});
-    for (int most : {50, 63})
-        cases.push_back({"start bit 5, greys up to " + std::to_string(most), 333,
-                         [most](int, int, unsigned r) { return BYTE(1 + r % most); }, 1, 5});
+    cases.push_back(
+        {"start bit 5", 333, [](int, int, unsigned r) { return BYTE(1 + r % 50); }, 1, 5});
+    cases.push_back({"start bit 5, dots often", 333,
+                     [](int, int, unsigned r) { return BYTE(20 + r % 44); }, 1, 5});
 
     bool dotAtFirst = false, dotAtLast = false;
     for (const Case &k : cases) {
