@@ -32,6 +32,7 @@
 #include "dataproc/detail/ProcAccess.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
 #include "platform/Clock.h"
+#include "records/Units.h"
 
 #include <benchmark/benchmark.h>
 
@@ -318,9 +319,12 @@ protected:
             }
         }
         p.channelCount = kColours * c.rowsPerColour;
-        // The carriage travels across the widest image with room to spare.
+        // The carriage travels across the widest image with room to spare; the machine prints
+        // as wide as the image from its print origin (a 1 m machine's window is the parameters'
+        // own 2 m).
         p.xTravel = std::max(p.xTravel, 2 * c.width);
-        p.carriageWindowWidth = std::max(p.carriageWindowWidth, 2 * c.width);
+        p.carriageWindowWidth =
+            std::max(p.carriageWindowWidth, c.width + ktx::MmToDots(p.printOriginX, p.xDpi));
     }
 
 private:

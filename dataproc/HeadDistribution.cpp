@@ -12,6 +12,7 @@
 
 #include "dataproc/PassBuffer.h"
 #include "dataproc/PassDump.h"
+#include "dataproc/WidestJob.h"
 #include "records/PrintParam.h"
 #include "records/heads/HeadTypes.h"
 
@@ -25,6 +26,8 @@ namespace {
 
 constexpr DWORD kCollectWaitMs = 100;
 constexpr int kKJNozzles = 2656;
+// Slot memory taken before a job leaves at least this much to the rest of the system.
+constexpr UINT64 kLeftToTheSystem = UINT64(1) << 30;
 
 // Slot row of nozzle j of a channel by head type (before the spare rows).
 int DestinationRow(int headType, int j, int m, int mCeil, int columnBits, int spare, int channel,
@@ -125,10 +128,36 @@ void ProcSteps::FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const {
         if (m_layers[k].IsOpen()) m_layers[k].FreshRing(out);
 }
 
-void ProcSteps::PrepareMemory(std::vector<std::pair<BYTE *, size_t>> &out) {
+void ProcSteps::PrepareMemory(const tag_PRINT_PARAM *machine,
+                              std::vector<std::pair<BYTE *, size_t>> &out) {
     // Every job reads through the first layer's ring; the other layers' rings are for the jobs
     // that have them.
     m_layers[0].PrepareRing(out);
+    if (machine) PrepareSlots(*machine, out);
+}
+
+void ProcSteps::PrepareSlots(const tag_PRINT_PARAM &P,
+                             std::vector<std::pair<BYTE *, size_t>> &out) {
+    const WidestJob widest = WidestJobOf(P);
+    const std::bitset<ktx::kMaxChannels> mapped = MappedChannels(P);
+    UINT64 need = 0, held = 0;
+    for (int ch = 0; ch < kSlotCount; ++ch)
+        if (mapped[size_t(ch)]) {
+            need += widest.slotIn + widest.slotOut;
+            held += m_slots[ch].in.Size() + m_slots[ch].out.Size();
+        }
+    // Only beside what the rest of the system is left; the slots held already count as ours.
+    const UINT64 avail = (m_params.memory ? m_params.memory() : AvailablePhysicalMemory()) + held;
+    if (need == 0 || avail < need + kLeftToTheSystem) return;
+    const auto take = [&out](plat::LargeBuffer &buffer, size_t bytes) {
+        if (bytes && buffer.Reserve(bytes) && buffer.Fresh())
+            out.emplace_back(buffer.Data(), buffer.Size());
+    };
+    for (int ch = 0; ch < kSlotCount; ++ch)
+        if (mapped[size_t(ch)]) {
+            take(m_slots[ch].in, widest.slotIn);
+            take(m_slots[ch].out, widest.slotOut);
+        }
 }
 
 void ProcSteps::ReleaseJob(JobValues &job) {
@@ -223,11 +252,7 @@ bool ProcSteps::PlanChannels(JobValues &job) {
     const bool direct = m_wordConverter && !type.kj && !type.slanted && !copies;
     m_clearWhole = !direct;
     const int perChannel = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
-    // A head that places a row's nozzles from both ends of a 400-row layout needs room for both.
-    const bool bothEnds = type.rowPlacement == heads::RowPlacement::kFromBothEnds;
-    m_rowsPerSlot = std::max({m_linesPerSlot, perChannel, type.kj ? kKJNozzles : 0,
-                              bothEnds ? perChannel + 210 : 0}) +
-                    m_spareRows + 16;
+    m_rowsPerSlot = SlotRows(P);
     // The slot buffers of every channel; their memory is kept from job to job.
     size_t outBytes = 0;
     if (heads::Of(headType).kj) {

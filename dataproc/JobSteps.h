@@ -74,9 +74,11 @@ public:
     // The parts of the job's slot and ring buffers that are new memory (not kept from a job
     // before), as (start, bytes), for their pages to be made ready before the passes write them.
     virtual void FreshMemory(std::vector<std::pair<BYTE *, size_t>> & /*out*/) const {}
-    // Outside a job: the memory every job takes (the image ring), taken now; what is new memory,
-    // as (start, bytes), for its pages to be made ready before the first job.
-    virtual void PrepareMemory(std::vector<std::pair<BYTE *, size_t>> & /*out*/) {}
+    // Outside a job: the memory every job takes (the image ring, and the slot buffers of the
+    // machine's widest job when its parameters are there), taken now; what is new memory, as
+    // (start, bytes), for its pages to be made ready before the first job.
+    virtual void PrepareMemory(const tag_PRINT_PARAM * /*machine*/,
+                               std::vector<std::pair<BYTE *, size_t>> & /*out*/) {}
 };
 
 } // namespace tarnix

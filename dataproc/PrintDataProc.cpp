@@ -11,9 +11,12 @@
 #include "dataproc/ModulePaths.h"
 #include "dataproc/PrepareThread.h"
 #include "dataproc/ProcSteps.h"
+#include "dataproc/PassBuffer.h"
 #include "dataproc/RowConvert.h"
+#include "dataproc/WidestJob.h"
 #include "dataproc/detail/ParamBits.h"
 #include "dataproc/detail/RecordField.h"
+#include "platform/LargeBuffer.h"
 #include "records/PrintParam.h"
 
 #include <chrono>
@@ -28,6 +31,8 @@ namespace {
 // The ring's pages are made once the processor has been idle this long after its set-up: the
 // machine's own start goes first, and a program that prints at once pays nothing.
 constexpr std::chrono::milliseconds kIdleBeforeWarming{1000};
+// Memory taken before a job leaves at least this much to the rest of the system.
+constexpr UINT64 kLeftToTheSystem = UINT64(1) << 30;
 
 void BuildByteTables(int *bitCount, BYTE *raise, BYTE *lower, BYTE *widen) {
     const InkByteTables &t = InkTables();
@@ -122,10 +127,11 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     // The memory every job takes gets its pages before the first job, not while it waits for its
     // first lines.
     if (!m_bRunning && !m_bReplaying) {
-        IdleWarmer::Ranges ring;
-        m_pIdle->Stop(); // taking the ring may move it
-        m_pSteps->PrepareMemory(ring);
-        m_pIdle->Start(std::move(ring), kIdleBeforeWarming);
+        IdleWarmer::Ranges taken;
+        m_pIdle->Stop(); // taking the memory may move it
+        m_pSteps->PrepareMemory(m_pParam, taken);
+        PreparePassBuffers(taken);
+        m_pIdle->Start(std::move(taken), kIdleBeforeWarming);
     }
     if (m_bModuleReady) return; // threads, patterns and maps are built once per object
 
@@ -149,6 +155,21 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     size_t entries = size_t(columnBits > 0 ? columnBits : 0) + 1024;
     m_nozzleMap = BuildNozzleMap(headType, entries);
     m_bModuleReady = 1;
+}
+
+void CPrintDataProc::PreparePassBuffers(IdleWarmer::Ranges &out) {
+    const UINT32 size = m_pParam ? WidestJobOf(*m_pParam).passBufSize : 0;
+    if (size == 0) return;
+    // Only beside what the rest of the system is left; the pair held already counts as ours.
+    const UINT64 held =
+        UINT64(plat::LargeSize(m_pBuffers[0])) + UINT64(plat::LargeSize(m_pBuffers[1]));
+    if (AvailablePhysicalMemory() + held < 2 * UINT64(size) + kLeftToTheSystem) return;
+    for (BYTE *&buffer : m_pBuffers) {
+        if (PassBufferHolds(buffer, size)) continue; // a wider job's pair is kept as it is
+        FreePassBuffer(buffer);
+        buffer = AllocPassBuffer(size);
+        if (buffer) out.emplace_back(buffer, plat::LargeSize(buffer));
+    }
 }
 
 void CPrintDataProc::CloseLayers() {

@@ -161,6 +161,9 @@ private:
     void SettleStore(int prepared); // whole after the job's last pass, dropped after a failure
     bool SendPass(tag_PASSIMG_DES &des);
     int SetUpPassBuffers();
+    // Outside a job: the pair of pass buffers for the machine's widest job, taken now; the new
+    // memory, as (start, bytes), for its pages to be made ready before the first job.
+    void PreparePassBuffers(std::vector<std::pair<BYTE *, size_t>> &out);
     // The job's own pass buffers (stored passes aside); the pipeline's pair is kept.
     void FreeJobPassBuffers();
     // Every pass buffer, the pair included.
@@ -192,9 +195,9 @@ private:
     std::thread m_warmer;
     void StartWarmer();
     void JoinWarmer();
-    // The image ring, the largest of them, is taken at the module's set-up and gets its pages
-    // once the processor has been idle for a while, before the first job; the job's start stops
-    // that first.
+    // The image ring, and the pass buffers and slots of the machine's widest job, are taken at
+    // the module's set-up and get their pages once the processor has been idle for a while,
+    // before the first job; the job's start stops that first.
     tarnix::IdleWarmer *m_pIdle;
     int m_nPrevResult = 1;
     // The next pass is filled on a thread of its own while the engine downloads and fires the

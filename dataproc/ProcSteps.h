@@ -104,8 +104,13 @@ public:
     void InitInkVolume(JobValues &job) override;
     void ReleaseJob(JobValues &job) override;
     void FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const override;
-    void PrepareMemory(std::vector<std::pair<BYTE *, size_t>> &out) override;
+    void PrepareMemory(const tag_PRINT_PARAM *machine,
+                       std::vector<std::pair<BYTE *, size_t>> &out) override;
     bool FillsWholePass() const override { return true; }
+
+    // A print channel's slot memory for its input lines, kept from job to job (null when none
+    // is held).
+    const BYTE *SlotInput(int ch) const { return m_slots[ch & (kSlotCount - 1)].in.Data(); }
 
     // The print engine's queries and changes during a job.
     PassGeometry &Geometry() { return m_geo; }
@@ -219,6 +224,9 @@ private:
     // Holds a channel's slot buffers for the job, zero-filled (kept memory reused); false when the
     // memory is not there.
     bool ReserveSlot(int ch, size_t inBytes, size_t outBytes);
+    // Outside a job: the slot buffers of the machine's widest job for every channel of its
+    // layout; the new memory into out.
+    void PrepareSlots(const tag_PRINT_PARAM &P, std::vector<std::pair<BYTE *, size_t>> &out);
     ChannelSlots m_slots[kSlotCount];
     bool m_direct[kSlotCount] = {}; // converted straight into the pass buffer
     std::vector<BYTE> m_scratch[kMaxConvertThreads]; // per convert thread

@@ -28,6 +28,8 @@ struct ProcAccess {
     // The memory taken at the module's set-up for the jobs to come has its pages: the idle
     // warming ended.
     static bool Warm(const CPrintDataProc &proc) { return proc.m_pIdle->Warm(); }
+    // The pipeline's pair of pass buffers, kept from job to job (null before it is taken).
+    static BYTE *PassBuffer(const CPrintDataProc &proc, int i) { return proc.m_pBuffers[i & 1]; }
     static bool MaskModuleLoaded(const CPrintDataProc &proc) { return proc.m_pMask->Loaded(); }
     // Waits until the pass handed to the preparing thread is prepared.
     static void WaitPrepared(CPrintDataProc &proc) { proc.m_pAhead->Wait(); }

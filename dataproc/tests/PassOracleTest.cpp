@@ -5,7 +5,9 @@
 // image, every pass moves the media by its step), the print cards' column layout, the nozzle rows
 // of every head with their X and Y offsets, and the carriage direction. Every set pixel of the
 // raster must be printed exactly once and nothing else at all.
+#include "dataproc/PassBuffer.h"
 #include "dataproc/ProcSteps.h"
+#include "dataproc/WidestJob.h"
 #include "platform/Path.h"
 #include "testsupport/TestData.h"
 
@@ -75,6 +77,7 @@ struct Case {
     bool feathered = false; // feathered in feather mode 0 as well (the machine's setting)
     int featherShape = -1;  // a one-window job's print mode with this feather type (-1: none)
     int cycles = 0;         // cycle mode: passes of the record per Y pass (0: not cycle mode)
+    int window = 0; // the carriage window in X dots: its widest job's buffers are taken at once
 };
 
 // A small printer: 4 colours of one head of two 32-nozzle rows, one print channel a row.
@@ -127,6 +130,7 @@ protected:
                     }
                 }
         }
+        param->carriageWindowWidth = c.window;
         proc.SetPrintParam(param.get());
         proc.SetWriteDataCallBack(KeepingWrite);
         // The masks come from the grey-to-1-bit module of the module folder, or from the outside
@@ -314,6 +318,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OnePass", 1, false, false, 1, false}, Case{"MultiPass", 4, false, false, 1, false},
         Case{"Bidirectional", 4, true, false, 1, true}, Case{"BottomUp", 2, true, true, 1, false},
         Case{"TwoCards", 3, true, false, 2, true}, Case{"ThreePasses", 3, true, false, 1, true},
+        // Through the buffers of the machine's widest job, taken before the job, and through a
+        // pair taken anew by a job wider than the machine's window.
+        Case{"InTheWidestJobsBuffers", 3, true, false, 2, true, 1, 0, false, 1, false, -1, 0,
+             4 * kWidth},
+        Case{"WiderThanTheWindow", 2, true, false, 1, false, 1, 0, false, 1, false, -1, 0, 8},
         Case{"TwoWindows", 2, true, false, 1, true, 2},
         Case{"ThreeWindows", 1, true, false, 1, false, 3},
         Case{"FourWindows", 2, false, false, 1, false, 4},
@@ -491,6 +500,47 @@ TEST_F(SmallPrinter, TheRingLengthComesFromTheHeads) {
     EXPECT_LT(ring, 3000);
     EXPECT_GE(ring, 2 * kNozzles);
     proc.StopPrintProc();
+}
+
+// The pass buffers and slots of the machine's widest job are taken when the processor is set up
+// for the machine, and the jobs inside its window print through them, taking nothing at their
+// start; a set-up for a narrower window keeps them. A job wider than the window takes a larger
+// pair (the pass oracle's cases check what both send).
+TEST_F(SmallPrinter, TheWidestJobsBuffersAreTakenAtTheSetUpAndKeptByTheJobs) {
+    Case wide = kPlainJob;
+    wide.window = 4 * kWidth;
+    Arrange(wide, 1000);
+    const UINT32 widest = WidestJobOf(*param).passBufSize;
+    const BYTE *pair[2] = {ProcAccess::PassBuffer(proc, 0), ProcAccess::PassBuffer(proc, 1)};
+    const BYTE *slot = steps->SlotInput(0);
+    ASSERT_TRUE(pair[0] && pair[1] && slot);
+    EXPECT_TRUE(PassBufferHolds(pair[0], widest) && PassBufferHolds(pair[1], widest));
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE(job);
+        EXPECT_FALSE(RunJob(proc, record).empty());
+        EXPECT_FALSE(ProcAccess::Storing(proc)) << "the job prints through the pair";
+        EXPECT_LT(ProcAccess::Job(proc).nPassBufSize, widest);
+        EXPECT_EQ(ProcAccess::PassBuffer(proc, 0), pair[0]);
+        EXPECT_EQ(ProcAccess::PassBuffer(proc, 1), pair[1]);
+        EXPECT_EQ(steps->SlotInput(0), slot);
+    }
+    param->carriageWindowWidth = 32;
+    proc.InitModule(const_cast<char *>(folder.Path().c_str()), 0);
+    EXPECT_EQ(ProcAccess::PassBuffer(proc, 0), pair[0]);
+    EXPECT_EQ(steps->SlotInput(0), slot);
+}
+
+TEST_F(SmallPrinter, AJobWiderThanTheWindowTakesALargerPair) {
+    Case narrow = kPlainJob;
+    narrow.window = 8; // at 2 bits a dot, with its spare columns, still short of the 1-bit job
+    Arrange(narrow, 1000);
+    const UINT32 taken = WidestJobOf(*param).passBufSize;
+    ASSERT_TRUE(PassBufferHolds(ProcAccess::PassBuffer(proc, 0), taken));
+    EXPECT_FALSE(RunJob(proc, record).empty());
+    const UINT32 size = ProcAccess::Job(proc).nPassBufSize;
+    EXPECT_GT(size, taken);
+    EXPECT_TRUE(PassBufferHolds(ProcAccess::PassBuffer(proc, 0), size));
+    EXPECT_TRUE(PassBufferHolds(ProcAccess::PassBuffer(proc, 1), size));
 }
 
 TEST_F(SmallPrinter, AChannelSwitchedOffSendsBlankColumnsAndIsNotConverted) {
