@@ -36,7 +36,6 @@ struct Step {
     alignas(32) INT32 square[kChunk];
     alignas(32) INT32 inc[kChunk];
     alignas(32) INT32 vinc[kChunk];
-    alignas(32) BYTE grey[kChunk]; // for sources of several planes: the plane's bytes
 };
 
 // The gain is 32 x an odd number, whose inverse modulo 2^32 turns the low 32 bits of a value x the
@@ -167,8 +166,8 @@ __attribute__((target("avx2"))) void Prepare(const HalftoneLightRow &row, ptrdif
 // state, which it leaves in the step. A pixel fires when its error is above its limit less its
 // square x the gain; the next pixel's state is the one along the row or, when that is not smaller,
 // the one via the pixel above, or, after a dot, the after-dot state. All three choices are
-// conditional moves on the two compares, written out because the compiler makes them branches, so
-// that the chain is adds, compares and moves only: no multiply and no mispredicted branch.
+// conditional moves on the two compares, written out so that the compiler cannot make them
+// branches: the chain is adds, compares and moves only, with no multiply and no mispredicted branch.
 template <bool Forward>
 __attribute__((target("avx2"))) void Chain(int n, Step &step, HalftoneLightCarry &carry) {
     const INT64 *const aboveSquare = step.aboveSquare + 1;
@@ -220,7 +219,7 @@ __attribute__((target("avx2"))) void Chain(int n, Step &step, HalftoneLightCarry
               [dotSq] "m"(afterDotSquare[next]), [dotInc] "m"(afterDotInc[next]),
               [dotVinc] "m"(afterDotVinc[next]), [afterDot] "r"(nextLevelAfterDot)
             : "cc");
-        // 7 e as 8 e - e: a shift, where the compiler's scaled address would take longer.
+        // (7 e) >> 4, 7 e as 8 e - e by a shift.
         INT32 ahead = e;
         asm("shll $3, %[a]\n\t"
             "subl %[e], %[a]\n\t"
