@@ -167,7 +167,7 @@ __attribute__((target("avx2"))) void Prepare(const HalftoneLightRow &row, ptrdif
 // square x the gain; the next pixel's state is the one along the row or, when that is not smaller,
 // the one via the pixel above, or, after a dot, the after-dot state. All three choices are
 // conditional moves on the two compares, written out so that the compiler cannot make them
-// branches: the chain is adds, compares and moves only, with no multiply and no mispredicted branch.
+// branches: the chain is adds, compares and moves, with no multiply and no mispredicted branch.
 template <bool Forward>
 __attribute__((target("avx2"))) void Chain(int n, Step &step, HalftoneLightCarry &carry) {
     const INT64 *const aboveSquare = step.aboveSquare + 1;
