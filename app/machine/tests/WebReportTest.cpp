@@ -27,11 +27,36 @@ namespace {
 using zira::CWebApiClient;
 using json = nlohmann::json;
 
+// The HTTP library is not built with ThreadSanitizer, which therefore does not see the guard of its
+// tables made on first use (the request methods it knows): the first server thread to read a
+// request makes them, and another server's thread that reads them later shows as a race. So the
+// first request of the process is served here, by a server whose threads end before any other
+// server starts.
+void ServeOneRequestFirst() {
+    static const bool served = [] {
+        httplib::Server server;
+        server.Post("/", [](const httplib::Request &, httplib::Response &r) {
+            r.set_content("{}", "application/json");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread serving([&server] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        httplib::Client client("127.0.0.1", port);
+        const bool answered = static_cast<bool>(client.Post("/", "{}", "application/json"));
+        server.stop();
+        serving.join();
+        return answered;
+    }();
+    EXPECT_TRUE(served);
+}
+
 // The web service: answers the login with the mark it was sent (unless told otherwise) and
 // writes down every request.
 class WebService {
 public:
     WebService() {
+        ServeOneRequestFirst();
         m_server.Post("/api/login", [this](const httplib::Request &q, httplib::Response &r) {
             std::lock_guard lock(m_lock);
             posts.push_back({q.path, q.body});
@@ -149,6 +174,7 @@ public:
     enum Mode { Healthy, Failing, Garbage, Slow };
 
     SiteService() {
+        ServeOneRequestFirst();
         auto answer = [this](const httplib::Request &q, httplib::Response &r, bool login) {
             const int now = mode;
             if (now == Slow) {
