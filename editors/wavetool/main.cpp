@@ -3,16 +3,9 @@
 #include "platform/ui/display/SdlDisplay.h"
 #include "platform/ui/dlgs/MessageBoxDialog.h"
 
-#include <cstdio>
-
 int main() {
     // An editor is worked on a screen: without one it would wait for input that never comes.
-    if (!plat::ui::StartDisplay()) {
-        std::fprintf(stderr, "Vamu: no display is reachable (%s)\n",
-                     plat::ui::NoDisplayReason().c_str());
-        plat::ui::StopDisplay();
-        return 1;
-    }
+    if (!plat::ui::StartDisplayOrSay("Vamu")) return 1;
     // The program's questions and messages are dialogs of their own.
     plat::ui::InstallMessageBoxDialog();
     int code = 0;

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -503,6 +504,13 @@ bool StartDisplay() {
     d.thread = std::thread(Run);
     d.changed.wait(guard, [&] { return d.started; });
     return d.running;
+}
+
+bool StartDisplayOrSay(const char *program) {
+    if (StartDisplay()) return true;
+    std::fprintf(stderr, "%s: no display is reachable (%s)\n", program, NoDisplayReason().c_str());
+    StopDisplay();
+    return false;
 }
 
 void StopDisplay() {

@@ -27,6 +27,9 @@ bool StartDisplay();
 // Why StartDisplay gave false, in a few words for a program's message: no display named, or the
 // screen's own reason why it did not open.
 std::string NoDisplayReason();
+// For a program that is only worked on a screen: starts the display, or says on stderr
+// "<program>: no display is reachable (<reason>)", stops what started and gives false.
+bool StartDisplayOrSay(const char *program);
 // Ends the display thread and closes its windows; the program's windows go on headless.
 void StopDisplay();
 bool DisplayRunning();
