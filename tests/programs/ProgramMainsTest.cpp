@@ -42,7 +42,9 @@ TEST(ProgramMains, EveryProgramThatStartsTheDisplayShowsItsMessageBoxesOnIt) {
         std::ifstream in(it->path());
         std::stringstream text;
         text << in.rdbuf();
-        if (text.str().find("StartDisplay()") == std::string::npos) continue;
+        if (text.str().find("StartDisplay()") == std::string::npos &&
+            text.str().find("StartDisplayOrSay(") == std::string::npos)
+            continue;
         starting.push_back(relative.string());
         if (text.str().find("InstallMessageBoxDialog()") == std::string::npos)
             missing.push_back(relative.string());
