@@ -70,6 +70,15 @@ bool MatchesWindow(HWND hwnd, HWND filter) {
     return hwnd == filter || IsChild(filter, hwnd);
 }
 
+// A window filter is matched against the window tree, which is read under the window lock. That
+// lock comes before the queues' lock, as painting and a window's own code posting take them; taken
+// inside the queues' lock, two threads (one looking for its paint, one for a window's messages)
+// could each wait for the other's. Nothing is held for a filter that needs no tree.
+std::unique_lock<std::recursive_mutex> TreeLockFor(HWND filter) {
+    if (!filter || filter == reinterpret_cast<HWND>(-1)) return {};
+    return std::unique_lock<std::recursive_mutex>(WindowLock());
+}
+
 // The first window of the thread with a pending WM_PAINT, parents before children.
 HWND FindPaint(HWND root, DWORD threadId, HWND filter) {
     Window *w = WindowPtr(root);
@@ -89,6 +98,7 @@ bool Retrieve(MSG *out, HWND filter, UINT min, UINT max, bool remove) {
         q->posted.push_back(hover);
     }
     {
+        const auto tree = TreeLockFor(filter);
         std::lock_guard<std::mutex> guard(SyncLock());
         for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
             if (!MatchesRange(it->message, min, max) || !MatchesWindow(it->hwnd, filter)) continue;
@@ -117,6 +127,7 @@ bool Retrieve(MSG *out, HWND filter, UINT min, UINT max, bool remove) {
             return true;
         }
         // Kept as a posted message, so the hit-test and its side effects run once.
+        const auto tree = TreeLockFor(filter);
         std::lock_guard<std::mutex> guard(SyncLock());
         q->posted.push_back(m);
         if (MatchesRange(m.message, min, max) && MatchesWindow(m.hwnd, filter)) {
@@ -140,6 +151,7 @@ bool Retrieve(MSG *out, HWND filter, UINT min, UINT max, bool remove) {
     }
     if (MatchesRange(WM_TIMER, min, max)) {
         const ULONGLONG now = Clock::Now();
+        const auto tree = TreeLockFor(filter);
         std::lock_guard<std::mutex> guard(SyncLock());
         for (Timer &t : q->timers) {
             if (t.due > now || !MatchesWindow(t.hwnd, filter)) continue;

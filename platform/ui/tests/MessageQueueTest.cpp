@@ -298,6 +298,33 @@ TEST_F(MessageQueueTest, PaintComesAfterPostedMessagesAndStopsOnceValidated) {
     DestroyWindow(w);
 }
 
+// A filtered look matches the window tree, a paint is found in it: both take the window lock
+// before the queues' lock, so that one thread looking for a window's messages and another looking
+// for its paint never wait for each other (the ThreadSanitizer stage reports the other order).
+TEST_F(MessageQueueTest, AWindowsMessagesAndItsPaintAreFoundUnderOneLockOrder) {
+    HWND parent = uitest::MakeTopLevel();
+    HWND child = uitest::MakeChild(parent, 7);
+    HWND other = uitest::MakeTopLevel();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    PostMessage(other, kPing, 0, 0);
+    PostMessage(child, kPing, 1, 0);
+    SetTimer(other, 1, 1, nullptr);
+    Sleep(5);
+    ASSERT_TRUE(PeekMessage(&msg, parent, 0, 0, PM_REMOVE)); // past the other window's message
+    EXPECT_EQ(msg.hwnd, child);
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_FALSE(PeekMessage(&msg, parent, 0, 0, PM_NOREMOVE)); // nor its timer
+    InvalidateRect(parent, nullptr, TRUE);
+    ASSERT_TRUE(PeekMessage(&msg, parent, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    KillTimer(other, 1);
+    DestroyWindow(other);
+    DestroyWindow(parent);
+}
+
 TEST_F(MessageQueueTest, AWindowResizedByItsOwnPaintIsPaintedAgainWhole) {
     // The paint handler validates, then finds it wants to be wider and resizes itself: the area
     // that exposes (and the rest of the resized window) must come in the next WM_PAINT, whether
