@@ -1,4 +1,5 @@
 #include "dataproc/HalftoneDense.h"
+#include "dataproc/detail/HalftoneStateLanes.h"
 
 #include <algorithm>
 
@@ -113,19 +114,8 @@ __attribute__((target("avx2"))) void Prepare(const HalftoneLightRow &row, ptrdif
         _mm256_store_si256(
             reinterpret_cast<__m256i *>(step.limit + i),
             _mm256_add_epi32(_mm256_i32gather_epi32(row.threshold, v, 4), noiseHere));
-        // Four states a load: their increments (low half) and squares (high half) apart.
-        const __m256 s0 =
-            _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(state + i)));
-        const __m256 s1 = _mm256_castsi256_ps(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(state + i + 4)));
-        const __m256i incs = _mm256_permute4x64_epi64(
-            _mm256_castps_si256(_mm256_shuffle_ps(s0, s1, _MM_SHUFFLE(2, 0, 2, 0))),
-            _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256i squares = _mm256_permute4x64_epi64(
-            _mm256_castps_si256(_mm256_shuffle_ps(s0, s1, _MM_SHUFFLE(3, 1, 3, 1))),
-            _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256i inc = _mm256_srai_epi32(_mm256_slli_epi32(incs, 16), 16);
-        const __m256i vinc = _mm256_srai_epi32(incs, 16);
+        __m256i inc, vinc, squares;
+        detail::LoadStateLanes(state + i, inc, vinc, squares);
         const __m256i aboveSquare = _mm256_min_epi32(_mm256_add_epi32(squares, vinc), far);
         const __m256i aboveVinc = _mm256_min_epi32(_mm256_add_epi32(vinc, two), farIncrement);
         StoreScaled(step.aboveSquare + 1 + i, aboveSquare);
