@@ -1,5 +1,5 @@
 #include "dataproc/HalftoneDense.h"
-#include "dataproc/detail/HalftoneStateLanes.h"
+#include "dataproc/detail/HalftoneLanes.h"
 
 #include <algorithm>
 
@@ -100,11 +100,8 @@ __attribute__((target("avx2"))) void Prepare(const HalftoneLightRow &row, ptrdif
     const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i v =
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(grey + i)));
-        const __m256i level =
-            _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(v, 16), _mm256_slli_epi32(v, 8)),
-                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(error + i)));
+        const __m256i v = detail::GreyLanes(grey + i);
+        const __m256i level = detail::LevelLanes(v, error + i);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(step.level + 1 + i), level);
         const __m256i noiseHere =
             Forward ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(noise + i))
