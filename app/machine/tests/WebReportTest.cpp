@@ -39,10 +39,13 @@ void ServeOneRequestFirst() {
             r.set_content("{}", "application/json");
         });
         const int port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0) return false; // no server would ever run
         std::thread serving([&server] { server.listen_after_bind(); });
         while (!server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         httplib::Client client("127.0.0.1", port);
+        client.set_connection_timeout(5);
+        client.set_read_timeout(5);
         const bool answered = static_cast<bool>(client.Post("/", "{}", "application/json"));
         server.stop();
         serving.join();
