@@ -3,6 +3,12 @@
 // the USB layer and the simulated board. The platform clock is stepped, so the machine's own time
 // (moves, sweeps, board transfers) costs no real time: what is measured is the host's work.
 //
+// Each job is printed as a RIP's job is: its task flags (no calibration: the passes are stored for
+// a reprint when the job has few enough, and the pass masks apply) and the print mode a RIP job
+// gets (the built-in mode, as the default machine's modes start from it: no feathering, one
+// stage; the pass counts below are those that mode gives the rasters' resolutions on these heads).
+// The raster is read from its file, where the receiver's job reads the spool.
+//
 // Two machines:
 // - 1 m: a raster 1 m wide at 720 x 1200 dpi with 8 colour planes, printed in 8 passes by 4 heads
 //   of 1280 nozzles (4 rows of 320) that print 2 colours each (2 rows a colour, 16 print
@@ -22,12 +28,20 @@
 // first pass handed to the download, on the host's time; the cores busy while the job ran (the
 // process's processor time over the job's time on the clock); the peak resident memory while it
 // ran; the drops fired over the raster's set bits (1 when every dot was printed once; the count is
-// taken after the job, outside its time). After the 1 m machine's next job, the same job through
-// the print data processing alone, into a write that drops the passes: the next job's pass data
-// per second on the host's time against it.
+// taken after the job, outside its time); the passes stored for a reprint. The simulated board's
+// image memory gets its pages where a pass first reaches it, which a real board's memory does not
+// cost: that time is counted apart from the host's (the sum printed beside). After the 1 m
+// machine's next job, the same job through the print data processing alone, into a write that
+// drops the passes: the next job's pass data per second on the host's time against it.
 //
 // WHOLE_CHAIN_LINES sets the 1 m image's lines (default 9600: 20 cm), WHOLE_CHAIN_BITS its bits
 // per pixel (1 or 2, default 1); WHOLE_CHAIN_WIDE_LINES the 3.2 m image's lines (default 1200).
+// With 2 bits the 1 m machine's first pass needs more image lines at once than the default
+// read-ahead ring holds: its ring is set as an operator sets it (ZIRA_RING_MIB, 512) unless the
+// environment sets it.
+#include "app/core/BuiltInPrintMode.h"
+#include "app/core/PrtModeWords.h"
+#include "app/core/RecordField.h"
 #include "bench/Report.h"
 #include "dataproc/detail/ProcAccess.h"
 #include "engine/print/tests/run/PrintRunFixture.h"
@@ -39,6 +53,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -61,7 +76,23 @@ struct Case {
     int columnBits; // nozzles a row
     int rowsPerColour;
     int lines;
+    const char *ringMiB = nullptr; // the read-ahead ring's bound the machine is set up with
 };
+
+// The task flags of a RIP's job (the receiver's and the automation's).
+constexpr UINT32 kRipJobFlags = 0x8000;
+
+// The print mode of a RIP's job: the built-in mode, its X doubling off as on a machine without X
+// interleave.
+tag_PRTMODE_PARAM &RipPrintMode() {
+    static tag_PRTMODE_PARAM mode = [] {
+        tag_PRTMODE_PARAM m;
+        zira::InitBuiltInPrintMode(m);
+        zira::SetRecordWord(m, zira::pmc::kDoubleWideX, INT32{0});
+        return m;
+    }();
+    return mode;
+}
 
 Case WideMachine() {
     Case c{"3.2 m, 1200 dpi, 8 colours, 2 bits", 151181, 1200, 1200, 2, 2, 600, 160, 2, 1200};
@@ -74,7 +105,11 @@ Case MetreMachine() {
     Case c{"1 m, 8 colours, 8 passes", 28346, 720, 1200, 1, 8, 150, 320, 2, 9600};
     if (const char *v = std::getenv("WHOLE_CHAIN_LINES"); v && std::atoi(v) > 0)
         c.lines = std::atoi(v);
-    if (const char *v = std::getenv("WHOLE_CHAIN_BITS"); v && std::atoi(v) == 2) c.bits = 2;
+    if (const char *v = std::getenv("WHOLE_CHAIN_BITS"); v && std::atoi(v) == 2) {
+        c.bits = 2;
+        c.name = "1 m, 8 colours, 8 passes, 2 bits";
+        c.ringMiB = "512";
+    }
     return c;
 }
 
@@ -168,11 +203,15 @@ CpuSeconds ProcessCpu() {
 struct Job {
     bool printed = false;
     double wall = 0, firing = 0, clockWait = 0, peakMiB = 0;
+    double boardPages = 0; // the simulated board's memory getting its pages at first downloads
+    size_t stored = 0;     // passes stored for a reprint
+    double storedMiB = 0;  // their buffers
+    int passes = 0;        // passes planned
     double firstPass = 0, firstPassWait = 0; // the stepped clock's waiting before the first pass
     double rasterMB = 0, passMB = 0;
     double dropsPerDot = 0;
     CpuSeconds cpu;
-    double Host() const { return wall - firing - clockWait; }
+    double Host() const { return wall - firing - clockWait - boardPages; }
 };
 
 // The print data processing alone on the job just printed: its pass data per second.
@@ -262,17 +301,20 @@ public:
         task.imageInfo.xDpi = c.xDpi;
         task.imageInfo.yDpi = c.yDpi;
         task.yResolution = c.yDpi / c.passes; // the lines of one pass
-        task.taskFlags = ktx::kTaskNoReplay;
+        task.taskFlags = kRipJobFlags | (UINT32(machine->xSpeedLevel) & 7u) << 17;
+        task.printMode = &RipPrintMode();
         messages.clear();
         const ULONGLONG dropsBefore = board->GetMachine().TotalDrops();
         const double firingBefore = board->GetMachine().FiringSeconds();
+        const double pagesBefore = board->FreshMemorySeconds();
         ResetPeakMemory();
         const CpuSeconds cpuBefore = ProcessCpu();
         const double idleBefore = SteppedIdleSeconds();
         Times() = Spent{};
         Times().idleAtStart = idleBefore;
         Times().taskStart = Clock::now();
-        if (ktx.PrintTask(&task) <= 0) return job;
+        job.passes = ktx.PrintTask(&task);
+        if (job.passes <= 0) return job;
         RunUntilEnd(24 * 3600 * 1000);
         const Spent &s = Times();
         job.wall = Seconds(Clock::now() - s.taskStart);
@@ -281,6 +323,9 @@ public:
         job.cpu = {cpuAfter.user - cpuBefore.user, cpuAfter.system - cpuBefore.system};
         job.peakMiB = PeakMemoryMiB();
         job.firing = board->GetMachine().FiringSeconds() - firingBefore;
+        job.boardPages = board->FreshMemorySeconds() - pagesBefore;
+        job.stored = tarnix::ProcAccess::StoredPasses(ktx.m_dataProc);
+        job.storedMiB = tarnix::ProcAccess::StoredBytes(ktx.m_dataProc) / double(1 << 20);
         job.firstPass = s.wrote ? Seconds(s.firstWrite - s.taskStart) : 0;
         job.firstPassWait = s.wrote ? s.idleAtFirstWrite - s.idleAtStart : 0;
         job.passMB = double(s.bytes) / 1e6;
@@ -355,6 +400,8 @@ void SetCounters(benchmark::State &state, const Job &job) {
     state.counters["raster_MB/s"] = host > 0 ? job.rasterMB / host : 0;
     state.counters["pass_MB/s"] = host > 0 ? job.passMB / host : 0;
     state.counters["firing_s"] = job.firing;
+    state.counters["board_pages_s"] = job.boardPages;
+    state.counters["stored_passes"] = double(job.stored);
     state.counters["clock_wait_s"] = job.clockWait;
     state.counters["first_pass_s"] = job.firstPass;
     state.counters["peak_MiB"] = job.peakMiB;
@@ -363,8 +410,14 @@ void SetCounters(benchmark::State &state, const Job &job) {
 
 void RunCase(benchmark::State &state, const Case &c, int jobs, bool alone) {
     for (auto _ : state) {
+        // The ring's bound is read when the print manager's data processing is made; the other
+        // machine keeps its own.
+        const bool ring = c.ringMiB && !std::getenv("ZIRA_RING_MIB");
+        if (ring) setenv("ZIRA_RING_MIB", c.ringMiB, 1);
         ChainRun run(c);
-        if (!run.Start()) {
+        const bool started = run.Start();
+        if (ring) unsetenv("ZIRA_RING_MIB");
+        if (!started) {
             state.SkipWithError("the simulated printer did not start");
             break;
         }
@@ -404,18 +457,38 @@ BENCHMARK(BM_WholeChainWide)->Iterations(1)->UseManualTime()->Unit(benchmark::kS
 // A fast machine's need: 50 m2/h at 1200 x 1200 dpi with 8 colours of 2 bits.
 constexpr double kMachineMBs = 62;
 
+std::string FlagsText(UINT32 flags) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", unsigned(flags));
+    return text;
+}
+
 // The lines of one job.
 void ReportJob(const std::string &name, const Job &job) {
     using bench::Format;
     const bool metre = name.rfind("1 m", 0) == 0;
     const double host = job.Host();
     const double rate = host > 0 ? job.rasterMB / host : 0;
+    bench::Result("job, " + name,
+                  "a RIP job (task flags " + FlagsText(kRipJobFlags) +
+                      Format(", the built-in print mode: no feathering, pass masks): %.0f passes "
+                             "in all, ",
+                             job.passes) +
+                      Format("%.0f stored for a reprint (%.0f MiB); peak %.0f MiB with them",
+                             double(job.stored), job.storedMiB, job.peakMiB),
+                  "-", -1);
     bench::Result("whole chain, " + name,
                   Format("raster %.0f MB/s on the host's time = %.1fx the machine's 62 MB/s", rate,
                          rate / kMachineMBs) +
                       Format(" (host %.2f s; apart: firing %.2f s, the stepped clock's waiting "
-                             "%.2f s)",
-                             host, job.firing, job.clockWait),
+                             "%.2f s, ",
+                             host, job.firing, job.clockWait) +
+                      Format("the simulated board's fresh memory %.2f s; host and board memory "
+                             "%.2f s = %.1fx)",
+                             job.boardPages, host + job.boardPages,
+                             host + job.boardPages > 0
+                                 ? job.rasterMB / (host + job.boardPages) / kMachineMBs
+                                 : 0),
                   ">= 10x", rate >= 10 * kMachineMBs);
     const double copy = CopySeconds(job.rasterMB * 1e6, 64u << 20);
     bench::Result("whole chain against memcpy, " + name,

@@ -429,6 +429,11 @@ size_t Board::ReadMemory(ULONGLONG address, BYTE *out, size_t length) const {
     return memory_.Read(address, out, length);
 }
 
+double Board::FreshMemorySeconds() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return memory_.FreshPageSeconds();
+}
+
 ULONGLONG Board::MemoryWriteAddress() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return writeAddress_;

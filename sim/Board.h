@@ -122,6 +122,9 @@ public:
     // The same into `out`; returns the bytes read.
     size_t ReadMemory(ULONGLONG address, BYTE *out, size_t length) const;
     ULONGLONG MemoryWriteAddress() const; // byte address where the next bulk data lands
+    // The real seconds the image memory spent getting its pages where data reached it for the
+    // first time, which a real board's memory does not cost (a benchmark counts them apart).
+    double FreshMemorySeconds() const;
     std::vector<BYTE> ReadEprom(size_t chip, size_t address, size_t length) const;
     void WriteEprom(size_t chip, size_t address, const std::vector<BYTE> &data);
     // What the boot loader wrote into the USB controller's RAM (0 where nothing was loaded), and

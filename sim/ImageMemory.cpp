@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -54,9 +55,33 @@ ImageMemory::~ImageMemory() {
     if (bytes_) ::munmap(bytes_, static_cast<size_t>(size_));
 }
 
+namespace {
+constexpr ULONGLONG kStretch = 2u << 20; // a huge page
+constexpr ULONGLONG kPage = 4096;
+} // namespace
+
+void ImageMemory::Populate(ULONGLONG from, ULONGLONG to) {
+    if (::madvise(bytes_ + from, static_cast<size_t>(to - from), MADV_POPULATE_WRITE) == 0) return;
+    // A system without that advice: each page written with what it holds.
+    for (ULONGLONG at = from; at < to; at += kPage) {
+        volatile BYTE *byte = bytes_ + at;
+        *byte = *byte;
+    }
+}
+
 size_t ImageMemory::Write(ULONGLONG address, const BYTE *data, size_t length) {
     if (address >= size_) return 0;
     length = static_cast<size_t>(std::min<ULONGLONG>(length, size_ - address));
+    if (length == 0) return 0;
+    if (reached_.empty()) reached_.resize(static_cast<size_t>((size_ + kStretch - 1) / kStretch));
+    for (ULONGLONG s = address / kStretch; s <= (address + length - 1) / kStretch; ++s) {
+        if (reached_[static_cast<size_t>(s)]) continue;
+        reached_[static_cast<size_t>(s)] = true;
+        const auto t0 = std::chrono::steady_clock::now();
+        Populate(s * kStretch, std::min(size_, (s + 1) * kStretch));
+        freshSeconds_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
     std::memcpy(bytes_ + address, data, length);
     return length;
 }

@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace boardsim {
 
@@ -19,8 +20,12 @@ public:
 
     // The size asked for; 0 when the system would not reserve it (every write then falls short).
     ULONGLONG Size() const { return size_; }
-    // Writes what fits below the end; returns the bytes written.
+    // Writes what fits below the end; returns the bytes written. A stretch of the memory data
+    // reaches for the first time gets its pages from the system first (timed apart: a real
+    // board's memory has them from its start).
     size_t Write(ULONGLONG address, const BYTE *data, size_t length);
+    // The real seconds spent so far giving pages to stretches written for the first time.
+    double FreshPageSeconds() const { return freshSeconds_; }
     // Reads what lies below the end; returns the bytes read.
     size_t Read(ULONGLONG address, BYTE *out, size_t length) const;
     // The system's image checksum (reflected CRC-32 0xEDB88320, start all ones, no final
@@ -28,8 +33,12 @@ public:
     DWORD Crc(ULONGLONG address, ULONGLONG length) const;
 
 private:
+    void Populate(ULONGLONG from, ULONGLONG to);
+
     ULONGLONG size_;
     BYTE *bytes_ = nullptr;
+    std::vector<bool> reached_; // per stretch of kStretch bytes: data has been written there
+    double freshSeconds_ = 0;
 };
 
 // The CRC step of the image checksum, continued from `crc`.

@@ -22,6 +22,13 @@ struct ProcAccess {
     static JobValues &Job(CPrintDataProc &proc) { return *proc.m_pJob; }
     static ConvertPool &Pool(CPrintDataProc &proc) { return *proc.m_pPool; }
     static size_t StoredPasses(const CPrintDataProc &proc) { return proc.m_stored.size(); }
+    // The bytes of the stored passes' buffers.
+    static double StoredBytes(const CPrintDataProc &proc) {
+        double bytes = 0;
+        for (const tag_PASSIMG_DES &des : proc.m_stored)
+            bytes += des.nBufSize;
+        return bytes;
+    }
     static bool Storing(const CPrintDataProc &proc) { return proc.m_bStore != 0; }
     static bool Replaying(const CPrintDataProc &proc) { return proc.m_bReplaying != 0; }
     static bool Running(const CPrintDataProc &proc) { return proc.m_bRunning != 0; }

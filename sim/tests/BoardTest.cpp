@@ -191,6 +191,9 @@ TEST_F(SimBoard, ArmedMemoryTakesBulkDataAndChecksumsIt) {
     ASSERT_EQ(UsbStatus::Ok, plat::UsbBulkOut(device_, data.data(), data.size(), 5000, &sent));
     EXPECT_EQ(data.size(), sent);
     EXPECT_EQ(data, board->ReadMemory(address, data.size()));
+    // The fresh memory's pages were given (and timed) at the first write there only.
+    const double fresh = board->FreshMemorySeconds();
+    EXPECT_GT(fresh, 0.0);
     ASSERT_EQ(UsbStatus::Ok, ReadReg(kRegWritePointer, &value));
     EXPECT_EQ(DWORD((address + data.size()) / 16), value);
 
@@ -204,6 +207,21 @@ TEST_F(SimBoard, ArmedMemoryTakesBulkDataAndChecksumsIt) {
     EXPECT_EQ(CrcUpdate(0xFFFFFFFF, data.data(), data.size()), value);
     const BYTE abc[] = {'a', 'b', 'c'};
     EXPECT_EQ(0xCADBBE3Du, CrcUpdate(0xFFFFFFFF, abc, 3));
+
+    // The same stretches written again take no fresh pages; a fresh stretch beyond the data
+    // gets its pages without touching the data beside it.
+    for (const ULONGLONG at : {address, address + 4 * 0x100000}) {
+        ASSERT_TRUE(WriteReg(kRegMemAddress, DWORD(at / kMemAddressUnit)));
+        ASSERT_TRUE(WriteReg(kRegMemControl, kMemArmPrepare));
+        ASSERT_TRUE(WriteReg(kRegMemControl, kMemArm));
+        ASSERT_EQ(UsbStatus::Ok, plat::UsbBulkOut(device_, data.data(), 4096, 5000, &sent));
+        if (at == address) {
+            EXPECT_EQ(fresh, board->FreshMemorySeconds());
+        }
+    }
+    EXPECT_GT(board->FreshMemorySeconds(), fresh);
+    EXPECT_EQ(data, board->ReadMemory(address, data.size()));
+    EXPECT_EQ(data.front(), board->ReadMemory(address + 4 * 0x100000, 1).front());
 }
 
 TEST_F(SimBoard, EpromPagesAndWholeStages) {
