@@ -154,15 +154,20 @@ BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
     // another layout), so the spool's copy carries the raster format's own.
     tag_RIPCALL_REQUEST spoolHeader = request;
     if (request.signature == zira::kRipCallWithOrigin) spoolHeader.signature = PRT_FILE_SIGNATURE;
-    BOOL started = job.spool ? job.spool->BeginSpoolJob(spoolHeader) : TRUE;
-    if (started) started = StartPrintTask(t, FALSE);
+    const BOOL spooled = job.spool ? job.spool->BeginSpoolJob(spoolHeader) : TRUE;
+    const BOOL started = spooled && StartPrintTask(t, FALSE);
     if (!started) {
-        // Told with the print manager's code: the sender only sees its connection reset.
-        const std::string code = std::to_string(TaskStartResult());
+        // Told with the print manager's reason and code: the sender only sees its connection
+        // reset. (A task the print manager was not handed, its spool not begun, has the code 0
+        // and no reason: the last start's result is another task's.)
+        const int result = spooled ? TaskStartResult() : 0;
+        const std::string code = std::to_string(result);
+        const std::string reason = result < 0 ? ": " + m_ktx.TaskRefusal(result) : "";
         RecordUnstartedRipCall(*t);
-        TellRipCallAborted(
-            t->taskId,
-            {"the print manager did not start it (" + code + ")", IDS_RIP_WHY_NOT_STARTED, {code}});
+        TellRipCallAborted(t->taskId,
+                           {"the print manager did not start it" + reason + " (" + code + ")",
+                            IDS_RIP_WHY_NOT_STARTED,
+                            {code}});
         ReportPrintResult(2, t->taskId, 4);
         return FALSE;
     }

@@ -75,6 +75,9 @@ public:
     // ---- Tasks ----
     // The pass count of the first run (> 0), or a KTX_TASK_* code (PrintTaskItem.h).
     int PrintTask(tag_PRINT_TASKITEM *task);
+    // What a code PrintTask returned says, in words for a log: the refusal and its cause (an image
+    // longer than a flatbed's table with both lengths), as the last refused task met it.
+    std::string TaskRefusal(int code) const;
     void Pause(int mediaException);
     int Continue();
     void CancelMediaException();

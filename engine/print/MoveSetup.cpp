@@ -7,6 +7,7 @@
 #include "dataproc/ImgProcMode.h"
 #include "device/vodrak/LegacyDeviceApi.h"
 #include "engine/control/KtxGlobals.h"
+#include "records/Figures.h"
 #include "records/SharedField.h"
 #include "engine/control/detail/Machine.h"
 #include "engine/print/PrintGlobals.h"
@@ -227,8 +228,12 @@ int CPrintMove::CheckTableLength(const tag_IMGPROCMODE &r) {
     const tag_PRINT_PARAM &p = Param();
     if (p.machineKind != ktx::kMachineFlatbed || m_rollMode) return 0;
     const int length = ktx::DotsToMm(r.anImageInfo[IPM_IMG_LINES], r.anImageInfo[IPM_IMG_YRES]);
-    if (ktx::MmToYUnits(length + p.printOriginY, p.yDpi) > p.mediaDistance && p.mediaDistance > 0)
+    if (ktx::MmToYUnits(length + p.printOriginY, p.yDpi) > p.mediaDistance && p.mediaDistance > 0) {
+        m_refusedLengthMm = length;
+        m_refusedOriginMm = ktx::HeldInt(std::round(p.printOriginY));
+        m_tableLengthMm = ktx::DotsToMm(p.mediaDistance / ktx::kYUnitsPerDot, p.yDpi);
         return ktx::kMotionTooLong;
+    }
     return 0;
 }
 

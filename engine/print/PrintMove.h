@@ -108,6 +108,9 @@ public:
     int m_skippedLast = 0;     // the last pass was skipped as empty
     UINT32 m_taskFlags = 0;
     int m_rollMode = 0;        // roll mode on: no table length limit
+    // The last image refused as longer than the table: its length and the print origin before it
+    // along the table, and the table's length (mm).
+    int m_refusedLengthMm = 0, m_refusedOriginMm = 0, m_tableLengthMm = 0;
     CKTX *m_owner = nullptr;   // the print manager, for the media question
     tag_IMGPROCMODE *m_record = nullptr; // the run's processing record (the print manager's)
 

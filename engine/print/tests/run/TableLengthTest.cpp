@@ -27,10 +27,15 @@ TEST_F(PrintRun, TheFlatbedTableBoundsTheImageOutsideRollMode) {
             ASSERT_EQ(1, ktx.SetRollOrFlatMode(1));
         }
         const int started = ktx.PrintTask(&task);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_GT(started, 0);
-        else
+        } else {
             EXPECT_EQ(KTX_TASK_MOTION_BASE + int(ktx::kMotionTooLong), started);
+            // Its words name the cause and both lengths.
+            EXPECT_EQ("the image (4 mm, from a print origin 0 mm along the table) is longer than "
+                      "the table (3 mm)",
+                      ktx.TaskRefusal(started));
+        }
         ktx.StopPrint();
         if (started > 0) RunUntilEnd();
         messages.clear();
