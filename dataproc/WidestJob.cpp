@@ -1,9 +1,11 @@
 #include "dataproc/WidestJob.h"
 
 #include "dataproc/CardGroups.h"
+#include "records/Figures.h"
 #include "records/heads/HeadTypes.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace tarnix {
 
@@ -13,10 +15,28 @@ namespace {
 constexpr int kGreyBits = 2;
 // A job's columns, its colour bars and copies included, fit the window; its rows' shifts come on
 // top. This is room for the rounding of the X scale and of a line's bytes.
-constexpr INT64 kSpareColumns = 64;
-constexpr INT64 kSpareLineBytes = 64;
+constexpr UINT64 kSpareColumns = 64;
+constexpr UINT64 kSpareLineBytes = 64;
 constexpr UINT64 kPassBufferHead = 0x480000; // as the job's plan adds to every pass buffer
 constexpr int kKJNozzles = 2656;
+// No buffer of a machine's widest job is larger: beyond it nothing is taken ahead, and the job
+// takes what it needs at its start.
+constexpr UINT64 kLargestBuffer = 0xFFFFFFFFu;
+
+// The machine's figures are checked where they are read, but a record may come from elsewhere:
+// every size is worked out in 64 bits from figures at least 0, a sum or product held at the
+// largest value rather than wrapping.
+UINT64 Plus(UINT64 a, UINT64 b) {
+    UINT64 sum;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+UINT64 Times(UINT64 a, UINT64 b) {
+    UINT64 product;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+UINT64 AtLeast0(INT64 v) {
+    return v > 0 ? UINT64(v) : 0;
+}
 
 // The widest shift of a mapped row across the carriage, in either direction, in X dots.
 INT64 WidestRowShift(const tag_PRINT_PARAM &P) {
@@ -52,44 +72,52 @@ std::bitset<ktx::kMaxChannels> MappedChannels(const tag_PRINT_PARAM &P) {
 
 int SlotRows(const tag_PRINT_PARAM &P) {
     const heads::HeadTypeDesc &type = heads::Of(P.headType);
-    const int columnBits = std::max(P.channelColumnBits, 0);
-    const int rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
-    const int perChannel = (std::max(P.nozzlesPerRow, 0) + rows - 1) / rows;
+    const INT64 columnBits = std::max(P.channelColumnBits, 0);
+    const INT64 rows = std::clamp(P.rowsPerHead, 1, ktx::kMaxRowsPerHead);
+    const INT64 perChannel = (std::max<INT64>(P.nozzlesPerRow, 0) + rows - 1) / rows;
     // Nozzles with unused ones between their blocks: the converter takes a row's nozzles.
-    const int converterRows = type.nozzleBlockGap != 0 ? perChannel : columnBits;
+    const INT64 converterRows = type.nozzleBlockGap != 0 ? perChannel : columnBits;
     // A head that places a row's nozzles from both ends of a 400-row layout needs room for both.
     const bool bothEnds = type.rowPlacement == heads::RowPlacement::kFromBothEnds;
-    const int spare = std::clamp(P.dataLineOffset, 0, columnBits);
-    return std::max({converterRows, perChannel, type.kj ? kKJNozzles : 0,
-                     bothEnds ? perChannel + 210 : 0}) +
-           spare + 16;
+    const INT64 spare = std::clamp<INT64>(P.dataLineOffset, 0, columnBits);
+    const INT64 slotRows = std::max({converterRows, perChannel, INT64{type.kj ? kKJNozzles : 0},
+                                     bothEnds ? perChannel + 210 : 0}) +
+                           spare + 16;
+    return int(std::min<INT64>(slotRows, INT_MAX));
 }
 
 WidestJob WidestJobOf(const tag_PRINT_PARAM &P) {
     WidestJob w;
     const heads::HeadTypeDesc &type = heads::Of(P.headType);
-    const INT64 window = std::max(P.carriageWindowWidth, 0);
-    const int columnBits = std::max(P.channelColumnBits, 0);
+    const UINT64 window = AtLeast0(P.carriageWindowWidth);
+    const UINT64 columnBits = AtLeast0(P.channelColumnBits);
     CardGrouping groups;
     BuildCardGrouping(P, groups);
-    const int channels = groups.usedChannels > 0 ? groups.usedChannels : P.channelCount;
+    const INT64 channels = groups.usedChannels > 0 ? groups.usedChannels : P.channelCount;
     if (window == 0 || columnBits == 0 || channels <= 0) return w;
 
-    const INT64 columnBytes = INT64(kGreyBits) * columnBits / 8;
-    INT64 columns = window + WidestRowShift(P) + kSpareColumns;
-    if (type.kj) columns += INT64(type.kjOffsetColumns) * std::max(INT64(P.xDpi / 600), INT64(1));
+    const UINT64 columnBytes = UINT64(kGreyBits) * columnBits / 8;
+    UINT64 columns = Plus(window + AtLeast0(WidestRowShift(P)), kSpareColumns);
+    if (type.kj) {
+        // The KJ block offsets widen with the encoder's resolution (a resolution that is no
+        // number counts as none).
+        const UINT64 scale = std::max<INT32>(ktx::HeldInt(double(P.xDpi) / 600), 1);
+        columns = Plus(columns, Times(AtLeast0(type.kjOffsetColumns), scale));
+    }
     const UINT64 passBuf =
-        UINT64(channels) * UINT64(columns * columnBytes + 4096) + kPassBufferHead;
-    if (passBuf > 0xFFFFFFFFu) return w; // no job's pass buffer is this large
-    w.passBufSize = UINT32(passBuf);
-
-    const INT64 lineBytes = (window * kGreyBits + 7) / 8 + kSpareLineBytes;
-    w.slotIn = size_t(SlotRows(P)) * size_t(lineBytes);
+        Plus(Times(UINT64(channels), Plus(Times(columns, columnBytes), 4096)), kPassBufferHead);
+    const UINT64 lineBytes = (window * kGreyBits + 7) / 8 + kSpareLineBytes;
+    const UINT64 slotIn = Times(UINT64(SlotRows(P)), lineBytes);
     // The word converter writes the pass buffer itself; the plain byte converter needs a slot of
     // converted columns (KJ and slanted heads size theirs by their own offsets: not taken here).
     const bool word = (columnBits * kGreyBits) % 32 == 0 && type.nozzleBlockGap == 0;
-    if (!word && !type.kj && !type.slanted)
-        w.slotOut = size_t(window + 1) * size_t(std::max<INT64>(columnBytes, 4)) + 64;
+    const UINT64 slotOut = !word && !type.kj && !type.slanted
+                               ? Plus(Times(window + 1, std::max<UINT64>(columnBytes, 4)), 64)
+                               : 0;
+    if (passBuf > kLargestBuffer || slotIn > kLargestBuffer || slotOut > kLargestBuffer) return w;
+    w.passBufSize = UINT32(passBuf);
+    w.slotIn = size_t(slotIn);
+    w.slotOut = size_t(slotOut);
     return w;
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/HeadConfigRead.h"
 #include "app/core/InkJetVolFile.h"
 #include "app/core/KmWaveTable.h"
+#include "app/core/RecordFigures.h"
 #include "app/core/SysParamFile.h"
 #include "app/res/TextIds.h"
 #include "records/PrintParamInit.h"
@@ -141,7 +142,12 @@ BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
 }
 
 BOOL CZIRAApp::ApplyHeadConfig(BOOL applyDefaults) {
-    if (!zira::ReadHeadConfigFile(m_headCfgMan, ProgramFile("PCS.pcm").c_str())) return FALSE;
+    const std::string file = ProgramFile("PCS.pcm");
+    const char *outOfRange = nullptr;
+    if (!zira::ReadHeadConfigFile(m_headCfgMan, file.c_str(), &outOfRange)) {
+        if (outOfRange) Tell({zira::FigureRefusal(file, outOfRange), IDS_FILE_REFUSED, {file}});
+        return FALSE;
+    }
     const zira::HeadConfigFlags flags = zira::ApplyHeadConfigTo(
         m_param, *m_headCfgMan.GetHeader(), m_headCfgMan.GetCurHeadOpt(), applyDefaults != FALSE,
         m_oem.GetNumValue(oem::kHotQuick), m_calibPattern);

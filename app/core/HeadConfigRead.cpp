@@ -1,9 +1,12 @@
 #include "app/core/HeadConfigRead.h"
 
 #include "app/core/FileBytes.h"
+#include "records/Figures.h"
 #include "records/Units.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -18,6 +21,29 @@ constexpr double kUnitsPerMm = 1000.0;
 constexpr size_t kMostBytes =
     4 + sizeof(tag_PrintHeadCfg) + size_t{kMaxHeadConfigs} * sizeof(tag_PrintHeadOpt) + 4;
 constexpr INT32 kNoSmallest = 0xF00000;
+// The editor takes at most 4096 data lines and as many spare lines before them.
+constexpr double kMostDataLines = 4096;
+// A row of more nozzles than 16 channels of the most data lines hold is no head any job is
+// planned for.
+constexpr double kMostJets = 16 * kMostDataLines;
+
+// The first figure of the header or of a record that lies outside what any machine has, or null:
+// the resolutions become dots and the counts the rows of every pass buffer and slot.
+const char *FigureOutOfRange(CTELQOager &config) {
+    const tag_PrintHeadCfg &header = *config.GetHeader();
+    if (const char *field =
+            ktx::FigureOutOfRange({ktx::Resolution("encoderDpi", header.encoderDpi)}))
+        return field;
+    for (int i = 0; const tag_PrintHeadOpt *record = config.GetConfig(i); ++i)
+        if (const char *field = ktx::FigureOutOfRange({
+                ktx::Resolution("headDpi", record->headDpi),
+                {"jetsPerGroup", double(record->jetsPerGroup), 0, kMostJets},
+                {"dataLines", double(record->dataLines), 0, kMostDataLines},
+                {"dataLineOffset", double(record->dataLineOffset), 0, kMostDataLines},
+            }))
+            return field;
+    return nullptr;
+}
 
 // Both offset tables of a record to dots; the reference table shifted so that its smallest
 // offset in each direction is 0.
@@ -42,11 +68,24 @@ void ConvertOffsets(tag_PrintHeadOpt &record, double dpi) {
     eachCell([&](INT32 &reference, INT32 &, int d) { reference -= smallest[d]; });
 }
 
+// True when the bytes are a file of the current layout without the sum word after its records.
+bool EndsAfterItsRecords(const BYTE *data, size_t size) {
+    constexpr size_t kHeadBytes = 4 + sizeof(tag_PrintHeadCfg);
+    if (!data || size < kHeadBytes) return false;
+    UINT32 count = 0;
+    std::memcpy(&count, data + 4 + offsetof(tag_PrintHeadCfg, recordCount), sizeof count);
+    return count <= kMaxHeadConfigs &&
+           size == kHeadBytes + size_t{count} * sizeof(tag_PrintHeadOpt);
+}
+
 // What the reader took, as the application uses it; 0 (and nothing held) when it is refused.
-int TakeAsRead(CTELQOager &config, int read, const tag_PrintHeadCfg &previous) {
+int TakeAsRead(CTELQOager &config, int read, const tag_PrintHeadCfg &previous,
+               const char **outOfRange) {
     const bool taken = read || config.GetLastReadResult() == headcfg::kReadDamaged;
     tag_PrintHeadCfg &header = *config.GetHeader();
-    if (!taken || header.recordCount > kMaxHeadConfigs) {
+    const char *field = taken ? FigureOutOfRange(config) : nullptr;
+    if (outOfRange) *outOfRange = field;
+    if (!taken || field || header.recordCount > kMaxHeadConfigs) {
         config.RemoveAll();
         header = previous;
         return 0;
@@ -61,7 +100,8 @@ int TakeAsRead(CTELQOager &config, int read, const tag_PrintHeadCfg &previous) {
 
 } // namespace
 
-int ReadHeadConfigFile(CTELQOager &config, LPCTSTR path) {
+int ReadHeadConfigFile(CTELQOager &config, LPCTSTR path, const char **outOfRange) {
+    if (outOfRange) *outOfRange = nullptr;
     // Only the current layout counts, whatever the file's name says.
     std::vector<BYTE> bytes;
     ULONGLONG length = 0;
@@ -69,15 +109,24 @@ int ReadHeadConfigFile(CTELQOager &config, LPCTSTR path) {
         config.RemoveAll();
         return 0;
     }
-    return ReadHeadConfigData(config, bytes.data(), bytes.size());
+    return ReadHeadConfigData(config, bytes.data(), bytes.size(), outOfRange);
 }
 
-int ReadHeadConfigData(CTELQOager &config, const BYTE *data, size_t size) {
+int ReadHeadConfigData(CTELQOager &config, const BYTE *data, size_t size, const char **outOfRange) {
     const tag_PrintHeadCfg previous = *config.GetHeader();
     config.RemoveAll();
+    // The sum word is not compared (a sum that is off is taken), so a file that ends right after
+    // its last record is whole: it is read as if it ended in a sum that is off.
+    std::vector<BYTE> withSum;
+    if (EndsAfterItsRecords(data, size)) {
+        withSum.assign(data, data + size);
+        withSum.resize(size + sizeof(UINT32));
+        data = withSum.data();
+        size = withSum.size();
+    }
     // The application reads the version word 0x20160501 itself in 1/100 mm, unlike the editor.
     const int read = config.LoadFromData(data, size, headcfg::OldUnitRule::kThroughMicrometres);
-    return TakeAsRead(config, read, previous);
+    return TakeAsRead(config, read, previous, outOfRange);
 }
 
 } // namespace zira

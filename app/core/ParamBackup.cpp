@@ -65,7 +65,11 @@ bool CheckParamBackup(const BYTE *data, size_t size, std::string *refused) {
     }
     // The head configuration must be one the application reads.
     ::CTELQOager check;
-    return ReadHeadConfigData(check, data + kSysParamFileSize, end - kSysParamFileSize) != 0;
+    const char *field = nullptr;
+    if (ReadHeadConfigData(check, data + kSysParamFileSize, end - kSysParamFileSize, &field))
+        return true;
+    if (refused && field) *refused = field;
+    return false;
 }
 
 } // namespace zira

@@ -53,7 +53,8 @@ ZIRA_EXPORT bool WriteSysParamFiles(const std::string &path, tag_PRINT_PARAM &re
 
 // A parameter backup (".cbk") the application takes: the parameter record, a head configuration
 // its reader reads, and the byte sum of both in the last four bytes.
-// A parameter figure out of its range fails it, the field named in `refused`.
+// A parameter or head configuration figure out of its range fails it, the field named in
+// `refused`.
 ZIRA_EXPORT bool CheckParamBackup(const BYTE *data, size_t size, std::string *refused = nullptr);
 
 // What saving or loading a parameter backup returns: 0, or the status code shown on the strip,

@@ -44,7 +44,7 @@ int XPosition() { return MOV_GetXPosition(); }
 // pass's start may lie in (eight inches, as PositionCarriage allows).
 INT64 LongestCarriageMove() {
     const tag_PRINT_PARAM &p = Param();
-    return INT64{p.xTravel} + 16 * INT64(p.xDpi) + p.xOriginOffset;
+    return INT64{p.xTravel} + 16 * INT64{ktx::HeldInt(p.xDpi)} + p.xOriginOffset;
 }
 
 } // namespace
@@ -197,8 +197,11 @@ int CPrintMove::PositionCarriage(int target, int direction, const ktx::StopFlag 
     const tag_PRINT_PARAM &p = Param();
     int startPoint = direction == 1 ? target - m_rightAccel : target + m_leftAccel;
     const int tolerance = std::max(m_accelMin / 2, 1);
-    const INT64 lowLimit = INT64(ktx::kCarriageHome) - p.xTravel - 8 * INT64(p.xDpi);
-    const INT64 highLimit = INT64(ktx::kCarriageHome) + INT64(p.xDpi);
+    // The resolution is checked where it is read; held here too, as the record may come from
+    // elsewhere.
+    const INT64 xDpi = ktx::HeldInt(p.xDpi);
+    const INT64 lowLimit = INT64(ktx::kCarriageHome) - p.xTravel - 8 * xDpi;
+    const INT64 highLimit = INT64(ktx::kCarriageHome) + xDpi;
     if (startPoint < lowLimit || startPoint > highLimit) return 0;
     if (m_owner && m_owner->GetFlashPrintState()) m_owner->SetFlashPrint(0);
     const bool oneWay = p.passMode != 0;

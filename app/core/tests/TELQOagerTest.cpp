@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -129,6 +133,10 @@ TEST(ZiraTELQOager, HoldsCountsAndRefusesDamagedFiles) {
         EXPECT_EQ(Load(reader, c.data), 0);
         EXPECT_EQ(reader.GetCurHeadOpt(), nullptr);
     }
+    // The sum word is never compared: a file that ends after its last record is whole.
+    ASSERT_EQ(Load(reader, good.substr(0, good.size() - 4)), 1);
+    EXPECT_EQ(reader.GetHeader()->recordCount, 2u);
+    EXPECT_EQ(reader.GetCurHeadOpt()->name[0], 'A');
 
     TempFolder dir;
     const std::string path = dir.Write("PCS.pcm", good);
@@ -138,6 +146,57 @@ TEST(ZiraTELQOager, HoldsCountsAndRefusesDamagedFiles) {
     EXPECT_EQ(reader.GetCurHeadOpt(), nullptr);
     dir.Write("cut.pcm", good.substr(0, 4 + 200 + 45128 + 10));
     EXPECT_EQ(zira::ReadHeadConfigFile(reader, (dir / "cut.pcm").c_str()), 0);
+}
+
+// A figure no machine has, in the header or in any record, refuses the file with its field named;
+// the largest figures the editor writes (and any resolution up to 100 000 dpi) are taken.
+TEST(ZiraTELQOager, RefusesFiguresNoMachineHas) {
+    const std::string good = PcmFile(0x20190101, 2, 2, 150, 250, true);
+    constexpr size_t kHeaderAt = 4;
+    constexpr size_t kSecondRecordAt =
+        kHeaderAt + sizeof(tag_PrintHeadCfg) + sizeof(tag_PrintHeadOpt);
+    const auto with = [&good](std::initializer_list<std::pair<size_t, UINT32>> words) {
+        std::string data = good;
+        for (const auto &[at, word] : words)
+            std::memcpy(&data[at], &word, sizeof word);
+        return data;
+    };
+    const auto dpi = [](float value) { return std::bit_cast<UINT32>(value); };
+    const size_t encoder = kHeaderAt + offsetof(tag_PrintHeadCfg, encoderDpi);
+    const size_t kind = kHeaderAt + offsetof(tag_PrintHeadCfg, headType);
+    const size_t headDpi = kSecondRecordAt + offsetof(tag_PrintHeadOpt, headDpi);
+    const size_t jets = kSecondRecordAt + offsetof(tag_PrintHeadOpt, jetsPerGroup);
+    const size_t lines = kSecondRecordAt + offsetof(tag_PrintHeadOpt, dataLines);
+    const size_t spare = kSecondRecordAt + offsetof(tag_PrintHeadOpt, dataLineOffset);
+    constexpr UINT32 kNearIntMax = 0x7FFFFFF0u;
+    struct {
+        const char *field; // null: taken
+        std::string data;
+    } cases[] = {
+        {"encoderDpi", with({{kind, 31}, {encoder, dpi(std::nanf(""))}})},
+        {"encoderDpi", with({{kind, 25}, {encoder, dpi(1e30f)}})},
+        {"encoderDpi", with({{kind, 31}, {encoder, dpi(1e14f)}})},
+        {"encoderDpi", with({{encoder, dpi(0.5f)}})},
+        {"headDpi", with({{headDpi, dpi(-600.0f)}})},
+        {"jetsPerGroup", with({{jets, kNearIntMax}})},
+        {"jetsPerGroup", with({{jets, 65537}})},
+        {"dataLines", with({{lines, kNearIntMax}})},
+        {"dataLines", with({{lines, 4097}})},
+        {"dataLineOffset", with({{spare, kNearIntMax}})},
+        {nullptr, with({{kind, 31}, {encoder, dpi(1e5f)}, {headDpi, dpi(1e5f)}})},
+        {nullptr, with({{encoder, dpi(0.0f)}, {jets, 65536}, {lines, 4096}, {spare, 4096}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field ? c.field : "taken");
+        CTELQOager reader;
+        ASSERT_EQ(Load(reader, good), 1);
+        const char *field = "not set";
+        EXPECT_EQ(zira::ReadHeadConfigData(reader, reinterpret_cast<const BYTE *>(c.data.data()),
+                                           c.data.size(), &field),
+                  c.field ? 0 : 1);
+        EXPECT_STREQ(field, c.field);
+        EXPECT_EQ(reader.GetCurHeadOpt() == nullptr, c.field != nullptr);
+    }
 }
 
 TEST(ZiraTELQOager, CheckSumMarksAZeroSum) {

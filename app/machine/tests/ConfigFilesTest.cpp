@@ -1,6 +1,7 @@
 // The configuration files as the application object reads and writes them: the parameter file
 // with its fix-ups and OEM overrides, the parameter backup, the head configuration, the waveform
 // file and the head-type dependent tables.
+#include "app/core/AppLog.h"
 #include "app/core/ConfigChecksums.h"
 #include "app/core/SysParamFile.h"
 #include "app/machine/tests/AppFixture.h"
@@ -237,6 +238,31 @@ TEST_F(AppInFolder, HeadConfigurationMissing) {
     const auto before = std::make_unique<tag_PRINT_PARAM>(app->m_param);
     EXPECT_FALSE(app->ApplyHeadConfig(TRUE));
     EXPECT_EQ(0, std::memcmp(before.get(), &app->m_param, sizeof app->m_param));
+}
+
+std::vector<std::string> loggedLines;
+void KeepLogLine(const char *line) {
+    loggedLines.emplace_back(line);
+}
+
+// The shipped head configuration is applied; one with a figure no machine has is refused, the
+// field named on the log, and the parameters stay as they were.
+TEST_F(AppInFolder, HeadConfigurationWithAFigureOutOfRange) {
+    ASSERT_TRUE(app->ApplyHeadConfig(TRUE));
+    EXPECT_EQ(720.0f, app->m_param.xDpi);
+    std::string pcs = Read(folder / "PCS.pcm");
+    const UINT32 jets = 0x7FFFFFF0u;
+    pcs.replace(4 + sizeof(tag_PrintHeadCfg) + offsetof(tag_PrintHeadOpt, jetsPerGroup), 4,
+                reinterpret_cast<const char *>(&jets), 4);
+    folder.Write("PCS.pcm", pcs);
+    const auto before = std::make_unique<tag_PRINT_PARAM>(app->m_param);
+    loggedLines.clear();
+    zira::SetLogSink(KeepLogLine);
+    EXPECT_FALSE(app->ApplyHeadConfig(FALSE));
+    zira::SetLogSink(nullptr);
+    EXPECT_EQ(0, std::memcmp(before.get(), &app->m_param, sizeof app->m_param));
+    EXPECT_EQ(loggedLines, std::vector<std::string>{app->ProgramFile("PCS.pcm") +
+                                                    ": jetsPerGroup is out of range"});
 }
 
 TEST_F(AppInFolder, WaveformFileByHeadType) {
