@@ -1,6 +1,7 @@
 #include "app/core/InkFMan.h"
 
 #include "app/core/LibraryFolder.h"
+#include "formats/CfgFileIo.h"
 #include "platform/File.h"
 
 #include <cstring>
@@ -28,8 +29,10 @@ void Turn(const InkConfigRecord &file, InkConfigRecord &out) {
 } // namespace
 
 int CInkFMan::ReadInkCfgData(const BYTE *data, size_t size, InkConfigRecord *out) {
+    // Only the record's bytes are read: a sound record is taken whatever follows it.
+    if (!data || size < sizeof(InkConfigRecord)) return 0;
     InkConfigRecord record;
-    if (!inkcfg::CheckStrict(data, size, &record)) return 0;
+    if (!inkcfg::CheckStrict(data, sizeof record, &record)) return 0;
     if (out) Turn(record, *out);
     return 1;
 }
@@ -43,10 +46,10 @@ int CInkFMan::LoadInkCfg(LPCTSTR nameOrPath, InkConfigRecord *out, BOOL byPath) 
     }
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return 0;
-    InkConfigRecord record;
-    if (!inkcfg::ReadStrict(file, record)) return 0;
-    if (out) Turn(record, *out);
-    return 1;
+    BYTE bytes[sizeof(InkConfigRecord)];
+    size_t got = 0;
+    if (!editcommon::ReadUpTo(file, bytes, sizeof bytes, &got)) return 0;
+    return ReadInkCfgData(bytes, got, out);
 }
 
 int CInkFMan::ScanFolder(LPCTSTR folder) {

@@ -2,8 +2,9 @@
 // configuration editor), listed by name and loaded with their colour blocks turned one place for
 // the heads: the loaded record's block 0 is the file's block 1, block 1 its block 2, block 2 its
 // block 3 and block 3 its block 0, and the word at +1620 is 1. A file is an ink configuration
-// when it holds exactly 1752 bytes, the byte sum of the first 1748 is the word at +1748 and the
-// record is within the editor's limits (the editors' strict reader). Application thread only.
+// when its first 1752 bytes (only those are read) are a record whose byte sum of the first 1748
+// is the word at +1748 and that is within the editor's limits (the editors' strict reader).
+// Application thread only.
 #pragma once
 
 #include "editors/common/InkConfig.h"

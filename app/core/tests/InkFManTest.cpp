@@ -32,7 +32,7 @@ TEST(InkFMan, LoadsExactFilesWithTheBlocksTurned) {
     } cases[] = {
         {"1752 bytes", good, 1},
         {"1751 bytes", good.substr(0, 1751), 0},
-        {"1753 bytes", good + "x", 0},
+        {"1753 bytes", good + "x", 1}, // only the record's bytes are read
         {"wrong sum", IfgFile(1), 0},
     };
     CInkFMan inks;
