@@ -119,6 +119,13 @@ bool ProcSteps::ReserveSlot(int ch, size_t inBytes, size_t outBytes) {
     return true;
 }
 
+UINT64 ProcSteps::HeldMemory() const {
+    UINT64 held = 0;
+    for (const ChannelSlots &slot : m_slots)
+        held += slot.in.Size() + slot.out.Size();
+    return held;
+}
+
 void ProcSteps::FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const {
     for (const ChannelSlots &slot : m_slots) {
         if (slot.in.Fresh() && slot.inBytes) out.emplace_back(slot.in.Data(), slot.inBytes);

@@ -9,6 +9,7 @@
 #include "dataproc/JobStartSteps.h"
 #include "dataproc/JobSteps.h"
 #include "dataproc/JobValues.h"
+#include "platform/LargeBuffer.h"
 #include "records/PrintParam.h"
 
 #include <cstring>
@@ -100,6 +101,9 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
 
     // 11. The parameter set-up plans the passes; then the pass buffers.
     job.bFirstPass = true;
+    // The pass buffers and slots taken at the printer's connection serve this job.
+    job.nHeldMemory = UINT64(plat::LargeSize(m_pBuffers[0])) +
+                      UINT64(plat::LargeSize(m_pBuffers[1])) + m_pSteps->HeldMemory();
     int setUp = m_pSteps->InitProcParam(job);
     if (setUp >= 0 && job.nPassCount < 1) setUp = kParamColumnTooBig;
     if (setUp >= 0) setUp = SetUpPassBuffers();

@@ -74,6 +74,8 @@ public:
     // The parts of the job's slot and ring buffers that are new memory (not kept from a job
     // before), as (start, bytes), for their pages to be made ready before the passes write them.
     virtual void FreshMemory(std::vector<std::pair<BYTE *, size_t>> & /*out*/) const {}
+    // The bytes of the slot buffers held now (kept from the jobs before or taken ahead).
+    virtual UINT64 HeldMemory() const { return 0; }
     // Outside a job: the memory every job takes (the image ring, and the slot buffers of the
     // machine's widest job when its parameters are there), taken now; what is new memory, as
     // (start, bytes), for its pages to be made ready before the first job.

@@ -51,11 +51,13 @@ int CPrintDataProc::ProcessPass(unsigned nPass, tag_PASSIMG_DES **ppDes) {
     // 8. The result is the previous preparation's.
     const int result = m_nPrevResult;
     // 5. The next pass's preparation. A job whose passes came to an end (or failed) prepares
-    // nothing more: its result stands for every later call. The job's first pass is prepared
-    // here, as the engine asks about it at once; every later one on the preparing thread while
-    // the engine downloads and fires the pass just sent.
-    // Its geometry is planned here in any case: the engine asks about the pass (its shift, its
-    // first line, its step) as soon as the call returns.
+    // nothing more: its result stands for every later call. Prepared again, a later pass could
+    // find its lines after one whose lines were lost (a reader that fell behind its ring) and be
+    // sent as if the job went on, the failed pass's lines never printed. The job's first pass is
+    // prepared here, as the engine asks about it at once; every later one on the preparing thread
+    // while the engine downloads and fires the pass just sent. Its geometry is planned here in any
+    // case: the engine asks about the pass (its shift, its first line, its step) as soon as the
+    // call returns.
     if (buffer < 0 || result < 1) {
         m_cur.nPass = int(nPass);
         EndPreparation(buffer < 0 ? buffer : result);
@@ -233,9 +235,9 @@ int CPrintDataProc::SetUpPassBuffers() {
     if (job.nPassBufSize == 0) return kParamNoMemory;
     UINT64 stored = job.nStoredPassSize ? job.nStoredPassSize : job.nPassBufSize;
     UINT64 reserve = UINT64(64) << 20;
-    // The pair of buffers kept from the jobs before is this processor's own, not taken.
-    UINT64 avail = AvailablePhysicalMemory() + UINT64(plat::LargeSize(m_pBuffers[0])) +
-                   UINT64(plat::LargeSize(m_pBuffers[1]));
+    // The pair of buffers and the slots kept from the jobs before are this processor's own, not
+    // taken.
+    const UINT64 avail = AvailablePhysicalMemory() + job.nHeldMemory;
     if (avail < 3 * stored + reserve) return kParamNoMemory;
     if (job.nPassCount > 0 && job.nPassCount < 9 && !job.bCalibration &&
         avail >= UINT64(job.nPassCount) * stored + reserve)

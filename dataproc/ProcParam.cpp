@@ -511,7 +511,8 @@ public:
         if (storedSize > 0xFFFFFFFFu) return kParamNoMemory;
         o.nPassBufSize = UINT32(bufSize);
         o.nStoredPassSize = UINT32(storedSize);
-        const UINT64 avail = o.memory ? o.memory() : AvailablePhysicalMemory();
+        // What the processor holds for every job is its own: free for this one.
+        const UINT64 avail = (o.memory ? o.memory() : AvailablePhysicalMemory()) + job.nHeldMemory;
         if (avail < 3 * storedSize + kMemoryReserve) return kParamNoMemory;
         o.bStorePasses = o.nPassCount < 9 && !calibration &&
                          avail >= UINT64(o.nPassCount) * storedSize + kMemoryReserve;

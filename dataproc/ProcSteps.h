@@ -104,6 +104,7 @@ public:
     void InitInkVolume(JobValues &job) override;
     void ReleaseJob(JobValues &job) override;
     void FreshMemory(std::vector<std::pair<BYTE *, size_t>> &out) const override;
+    UINT64 HeldMemory() const override;
     void PrepareMemory(const tag_PRINT_PARAM *machine,
                        std::vector<std::pair<BYTE *, size_t>> &out) override;
     bool FillsWholePass() const override { return true; }

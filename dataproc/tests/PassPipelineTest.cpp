@@ -197,6 +197,17 @@ TEST_F(PassPipeline, AbortEndsTheJobAtTheNextPreparation) {
     EXPECT_EQ(Drive(0, 1), (std::vector<int>{1, 1}));
 }
 
+// A failed preparation is final: the passes after it would find their lines again, but none is
+// prepared or sent, so the job never prints on past lines it lost.
+TEST_F(PassPipeline, AFailedPreparationStandsForEveryLaterCall) {
+    steps->failAt = 1;
+    ASSERT_EQ(Start(12, 9), 12);
+    EXPECT_EQ(Drive(0, 4), (std::vector<int>{1, 1, -2, -2, -2}));
+    EXPECT_EQ(steps->prepared, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Log().writes.size(), 1u);
+    EXPECT_EQ(proc.StopPrintProc(), 0);
+}
+
 TEST_F(PassPipeline, StopInTheMiddleClosesTheJob) {
     ASSERT_EQ(Start(12, 9), 12);
     Drive(0, 3);

@@ -144,6 +144,19 @@ TEST_F(ProcParamTest, ShortJobsStoreTheirPassesWhenMemoryHoldsThem) {
     }
 }
 
+// The pass buffers and slots the processor holds already serve the job: they count as free.
+TEST_F(ProcParamTest, WhatTheProcessorHoldsCountsAsFree) {
+    job.anLayer0[IPM_IMG_LINES] = 1269; // 8 passes
+    memory = UINT64(40) << 20;
+    EXPECT_EQ(Run(), -8);
+    job.nHeldMemory = UINT64(60) << 20; // room for three passes, not for eight
+    ASSERT_EQ(Run(), 0);
+    EXPECT_FALSE(params.bStorePasses);
+    job.nHeldMemory = UINT64(1) << 30;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(params.bStorePasses);
+}
+
 TEST_F(ProcParamTest, ImpossibleJobsGiveTheirCode) {
     struct Case {
         const char *name;
