@@ -1,6 +1,7 @@
 #include "app/core/PrintRecordFile.h"
 
 #include "app/core/AppHelpers.h"
+#include "app/core/AppLog.h"
 #include "app/core/FileBytes.h"
 #include "app/core/RecordFigures.h"
 #include "platform/AtomicFile.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace zira {
@@ -48,6 +50,11 @@ UINT32 PrintRecordChecksum(const tag_PRINT_RECORD &record) {
 
 int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record) {
     record.task.printMode = nullptr;
+    // A figure out of its range (a RIP's request, an interrupted job's kept record) would leave
+    // the record out when the file is read: it is held to its range and the record kept.
+    if (const char *field = HoldRecordFigures(record))
+        Log(PrintRecordPath(programFolder) + ": task " + std::to_string(record.task.taskId) + ": " +
+            field + " was out of range, held to its range");
     record.checksum = 0;
     record.checksum = PrintRecordChecksum(record);
     const std::string folder = programFolder + "/REC";

@@ -32,7 +32,9 @@ ZIRA_EXPORT UINT32 PrintRecordChecksum(const tag_PRINT_RECORD &record);
 // task copy's print-mode pointer is cleared (a pointer means nothing in a file). A torn record at
 // the end of the file (a write cut short by an older program) is dropped first, so that every
 // later record stays readable. Only a finished job's raster gets its ".rtk" entry (that file
-// counts the raster's prints). Each file is replaced whole and atomically.
+// counts the raster's prints). Each file is replaced whole and atomically. A figure out of its
+// range is held to it first (the log names the file, the task and the field), so that every
+// record written is read back.
 ZIRA_EXPORT int AppendPrintRecord(const std::string &programFolder, tag_PRINT_RECORD &record);
 
 // The records of the file, in order: whole records only, up to the first whose checksum is wrong.

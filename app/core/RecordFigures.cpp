@@ -2,38 +2,92 @@
 
 #include "records/Figures.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace zira {
 
 using ktx::kMaxFigureDpi;
 using ktx::kMaxFigureMm;
 
+namespace {
+
+// A float figure of a task or a record, by its field, with the range it may have.
+template <class Record> struct FigureField {
+    const char *name;
+    FLOAT Record::*field;
+    double low, high;
+    bool zeroToo = false; // 0 (not set) is taken too
+};
+
+constexpr double kMostCopies = 1e5;
+constexpr double kMostArea = 1e9;
+
+// Copies are counted from 0 up; lengths may lie either side of their origin.
+const FigureField<tag_PRINT_TASKITEM> kTaskFigures[] = {
+    {"copiesAcross", &tag_PRINT_TASKITEM::copiesAcross, 0, kMostCopies},
+    {"copiesAlong", &tag_PRINT_TASKITEM::copiesAlong, 0, kMostCopies},
+    {"copyGapX", &tag_PRINT_TASKITEM::copyGapX, -kMaxFigureMm, kMaxFigureMm},
+    {"copyGapY", &tag_PRINT_TASKITEM::copyGapY, -kMaxFigureMm, kMaxFigureMm},
+    {"cropLeft", &tag_PRINT_TASKITEM::cropLeft, -kMaxFigureMm, kMaxFigureMm},
+    {"cropTop", &tag_PRINT_TASKITEM::cropTop, -kMaxFigureMm, kMaxFigureMm},
+    {"cropRight", &tag_PRINT_TASKITEM::cropRight, -kMaxFigureMm, kMaxFigureMm},
+    {"cropBottom", &tag_PRINT_TASKITEM::cropBottom, -kMaxFigureMm, kMaxFigureMm},
+    {"scale1140", &tag_PRINT_TASKITEM::scale1140, 0, 1e3},
+    {"scale1144", &tag_PRINT_TASKITEM::scale1144, 0, 1e3},
+    {"xResolution", &tag_PRINT_TASKITEM::xResolution, ktx::kMinFigureDpi, kMaxFigureDpi, true},
+    {"yResolution", &tag_PRINT_TASKITEM::yResolution, ktx::kMinFigureDpi, kMaxFigureDpi, true},
+    {"printedArea", &tag_PRINT_TASKITEM::printedArea, 0, kMostArea},
+    {"originX", &tag_PRINT_TASKITEM::originX, -kMaxFigureMm, kMaxFigureMm},
+    {"originY", &tag_PRINT_TASKITEM::originY, -kMaxFigureMm, kMaxFigureMm},
+};
+const FigureField<tag_PRINT_RECORD> kRecordFigures[] = {
+    {"printedLength", &tag_PRINT_RECORD::printedLength, 0, kMostArea},
+    {"printedArea", &tag_PRINT_RECORD::printedArea, 0, kMostArea},
+};
+
+template <class Record> bool InRange(const FigureField<Record> &f, const Record &r) {
+    const double v = r.*f.field;
+    return (v >= f.low && v <= f.high) || (f.zeroToo && v == 0);
+}
+
+template <class Record, size_t N>
+const char *FirstOutOfRange(const FigureField<Record> (&figures)[N], const Record &r) {
+    for (const auto &f : figures)
+        if (!InRange(f, r)) return f.name;
+    return nullptr;
+}
+
+// Each figure out of its range held to it (one that is no number to 0 where that is taken, else
+// to its low end); the first one held, or null.
+template <class Record, size_t N>
+const char *HoldFigures(const FigureField<Record> (&figures)[N], Record &r) {
+    const char *first = nullptr;
+    for (const auto &f : figures) {
+        if (InRange(f, r)) continue;
+        const double v = r.*f.field;
+        const bool zero = f.zeroToo || (f.low <= 0 && f.high >= 0);
+        r.*f.field = FLOAT(v != v ? (zero ? 0 : f.low) : std::clamp(v, f.low, f.high));
+        if (!first) first = f.name;
+    }
+    return first;
+}
+
+} // namespace
+
 const char *TaskFigureOutOfRange(const tag_PRINT_TASKITEM &t) {
-    // Copies are counted from 0 up; lengths may lie either side of their origin.
-    return ktx::FigureOutOfRange({
-        {"copiesAcross", t.copiesAcross, 0, 1e5},
-        {"copiesAlong", t.copiesAlong, 0, 1e5},
-        {"copyGapX", t.copyGapX, -kMaxFigureMm, kMaxFigureMm},
-        {"copyGapY", t.copyGapY, -kMaxFigureMm, kMaxFigureMm},
-        {"cropLeft", t.cropLeft, -kMaxFigureMm, kMaxFigureMm},
-        {"cropTop", t.cropTop, -kMaxFigureMm, kMaxFigureMm},
-        {"cropRight", t.cropRight, -kMaxFigureMm, kMaxFigureMm},
-        {"cropBottom", t.cropBottom, -kMaxFigureMm, kMaxFigureMm},
-        {"scale1140", t.scale1140, 0, 1e3},
-        {"scale1144", t.scale1144, 0, 1e3},
-        ktx::Resolution("xResolution", t.xResolution),
-        ktx::Resolution("yResolution", t.yResolution),
-        {"printedArea", t.printedArea, 0, 1e9},
-        {"originX", t.originX, -kMaxFigureMm, kMaxFigureMm},
-        {"originY", t.originY, -kMaxFigureMm, kMaxFigureMm},
-    });
+    return FirstOutOfRange(kTaskFigures, t);
 }
 
 const char *RecordFigureOutOfRange(const tag_PRINT_RECORD &r) {
     if (const char *field = TaskFigureOutOfRange(r.task)) return field;
-    return ktx::FigureOutOfRange({
-        {"printedLength", r.printedLength, 0, 1e9},
-        {"printedArea", r.printedArea, 0, 1e9},
-    });
+    return FirstOutOfRange(kRecordFigures, r);
+}
+
+const char *HoldRecordFigures(tag_PRINT_RECORD &r) {
+    const char *task = HoldFigures(kTaskFigures, r.task);
+    const char *record = HoldFigures(kRecordFigures, r);
+    return task ? task : record;
 }
 
 namespace {

@@ -18,6 +18,9 @@ namespace zira {
 ZIRA_EXPORT const char *TaskFigureOutOfRange(const tag_PRINT_TASKITEM &task);
 // The name of the first figure of a print record (its task's included) out of its range, or null.
 ZIRA_EXPORT const char *RecordFigureOutOfRange(const tag_PRINT_RECORD &record);
+// A record about to be written: each figure out of its range held to it, so that the record is
+// read back; the name of the first one held, or null.
+ZIRA_EXPORT const char *HoldRecordFigures(tag_PRINT_RECORD &record);
 // The name of the first figure of the parameters out of its range, or null.
 ZIRA_EXPORT const char *ParamFigureOutOfRange(const tag_PRINT_PARAM &param);
 // The refusal's text: "<file>: <field> is out of range".

@@ -1,8 +1,10 @@
 // The history file and the print records file: what is read back of whole, damaged and odd
 // files, the result kinds and the durations.
+#include "app/core/AppLog.h"
 #include "app/core/Duration.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/RecordFigures.h"
+#include "app/core/RunningRipJob.h"
 #include "app/workspace/HistoryFile.h"
 #include "app/workspace/InterruptedJob.h"
 #include "app/workspace/RecordRows.h"
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,42 @@ TEST(PrintRecords, ARecordWithAFigureOutOfRangeIsLeftOutAndNamed) {
     EXPECT_EQ(4u, read[1].task.taskId);
     EXPECT_EQ(zira::PrintRecordPath(folder.Path()) + ": record 2: printedLength is out of range",
               error);
+}
+
+std::vector<std::string> loggedLines;
+void KeepLogLine(const char *line) {
+    loggedLines.emplace_back(line);
+}
+
+// A RIP job's kept record with figures no record may have (the RIP's resolution, a crop that is
+// no number, a length below 0) is held to their ranges where it is written, with one log line,
+// and read back.
+TEST(PrintRecords, AKeptRipJobRecordOutOfRangeIsHeldAndReadBack) {
+    plat::test::TempFolder folder;
+    tag_PRINT_RECORD record = Record(7);
+    record.task.cropLeft = std::numeric_limits<float>::quiet_NaN();
+    record.task.xResolution = 1e30f;
+    record.task.yResolution = 0.5f;
+    record.printedLength = -3.0f;
+    ASSERT_TRUE(zira::KeepRunningRipJob(folder.Path(), record));
+    std::string error;
+    std::optional<tag_PRINT_RECORD> kept = zira::TakeRunningRipJob(folder.Path(), &error);
+    ASSERT_TRUE(kept);
+    loggedLines.clear();
+    zira::SetLogSink(KeepLogLine);
+    EXPECT_EQ(1, zira::AppendPrintRecord(folder.Path(), *kept));
+    zira::SetLogSink(nullptr);
+    EXPECT_EQ(loggedLines, std::vector<std::string>{zira::PrintRecordPath(folder.Path()) +
+                                                    ": task 7: cropLeft was out of range, held "
+                                                    "to its range"});
+    const auto read = zira::LoadPrintRecords(folder.Path(), nullptr, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].task.taskId, 7u);
+    EXPECT_EQ(read[0].task.cropLeft, 0.0f);
+    EXPECT_EQ(read[0].task.xResolution, 1e5f);
+    EXPECT_EQ(read[0].task.yResolution, 1.0f);
+    EXPECT_EQ(read[0].printedLength, 0.0f);
 }
 
 TEST(PrintRecords, ResultKinds) {
