@@ -301,7 +301,17 @@ void NetPrintThread::RequestsShort(int dropped, bool now) {
     m_shortToldAt = at;
 }
 
-NetPrintThread::Close NetPrintThread::Serve(int connection, const tag_RIPCALL_REQUEST &request) {
+NetPrintThread::Close NetPrintThread::Serve(int connection, tag_RIPCALL_REQUEST request) {
+    for (;;) {
+        const Close how = ServeJob(connection, request);
+        if (how != Close::Gently) return how;
+        const Following next = FollowingRequest(connection, request);
+        if (next == Following::None) return Close::Gently;
+        if (next == Following::NoRequest) return Close::Reset;
+    }
+}
+
+NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL_REQUEST &request) {
     // While the printer is busy the job waits with its raster unread (the sender's writes wait
     // too); a sender that gives up meanwhile is let go.
     const RipJob asked{request, &m_spool};
@@ -320,17 +330,32 @@ NetPrintThread::Close NetPrintThread::Serve(int connection, const tag_RIPCALL_RE
     if (answer != kNetJobStarted) return Close::Reset;
     const int job = ++m_jobs;
     const UINT64 expected = static_cast<UINT64>(RipCallTotal(request)) - sizeof request;
-    const Notice fault = Receive(connection, expected, job);
+    UINT64 arrived = 0;
+    const Notice fault = Receive(connection, expected, job, arrived);
     // Known before the print side can see the job's data end.
     if (!fault.log.empty() && m_fault) m_fault(fault);
     m_spool.EndSpoolJob();
-    if (!fault.log.empty() || !m_run) return Close::Reset;
-    return WaitJobEnd(connection, job) ? Close::Gently : Close::Reset;
+    if (!fault.log.empty()) return Close::Reset;
+    const bool printed = WaitJobEnd(job);
+    if (arrived == expected) return printed ? Close::Gently : Close::Reset;
+    // The print side left the raster before it was whole. A job that printed did not need the
+    // rest, which is read past, so that what follows it is the sender's next job; any other end
+    // resets the connection at once, with the rest unread: a sender that is still writing sees
+    // its write fail instead of taking the job for printed once everything is sent.
+    if (printed) return Skip(connection, expected - arrived) ? Close::Gently : Close::Reset;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Network receiver: a RIP's job ended without printing whole while its raster "
+                  "was still arriving (%llu of %llu bytes); its connection is reset, so that the "
+                  "sender sees the job fail",
+                  static_cast<unsigned long long>(arrived),
+                  static_cast<unsigned long long>(expected));
+    Message({text, IDS_NET_JOB_CUT, {std::to_string(arrived), std::to_string(expected)}});
+    return Close::Reset;
 }
 
-Notice NetPrintThread::Receive(int connection, UINT64 expected, int job) {
-    UINT64 arrived = 0;
-    bool told = false;
+Notice NetPrintThread::Receive(int connection, UINT64 expected, int job, UINT64 &arrived) {
+    arrived = 0;
     // How the raster ended, with how much of it arrived; the screen's text leads with its own
     // facts (the stall's seconds) before the byte counts.
     auto what = [&](const std::string &how, UINT textId, std::vector<std::string> facts = {}) {
@@ -358,51 +383,71 @@ Notice NetPrintThread::Receive(int connection, UINT64 expected, int job) {
             return what("the connection failed", IDS_RIP_WHY_CONNECTION_FAILED);
         }
         if (got == 0) return what("the connection ended", IDS_RIP_WHY_CONNECTION_ENDED);
-        arrived += static_cast<UINT64>(got);
         int done = 0;
-        while (done < got && m_run && !Ended(job)) {
+        while (done < got) {
+            if (!m_run || Ended(job)) return {};
             const int r = m_spool.WriteSpool(m_buffer.data() + done, static_cast<int>(got) - done);
-            if (r == 0) {
-                Sleep(100);
-            } else if (r < 0) {
-                // The rest of the block is dropped (the reader has gone); told once a job.
-                if (!told) Message(PlainNotice(Format("NetWrite Error:%ld", r)));
-                told = true;
-                break;
-            } else {
-                done += r;
-            }
+            // The reader has gone (the print stopped or ended): nothing more is read for it.
+            if (r < 0) return {};
+            if (r == 0) Sleep(100);
+            done += r;
+            arrived += static_cast<UINT64>(r);
         }
     }
     return {};
 }
 
-bool NetPrintThread::WaitJobEnd(int connection, int job) {
-    bool reading = true;
-    for (;;) {
-        {
-            std::unique_lock lock(m_endLock);
-            if (m_jobsEnded >= job) return m_lastPrinted;
-        }
-        if (!m_run) return false;
-        if (!reading) {
-            plat::ClockPark park;
-            park.Park(plat::Clock::kNoDeadline);
-            std::unique_lock lock(m_endLock);
-            m_endChanged.wait_for(lock, std::chrono::milliseconds(kRunFlagPollMs),
-                                  [&] { return m_jobsEnded >= job; });
-            continue;
-        }
-        // Whatever follows the raster is not the job's: read and dropped, so that the sender
-        // is never held by a full connection while it waits for the end.
-        const int ready = WaitReadable(connection, kRunFlagPollMs, job);
-        if (ready == 1) {
-            const ssize_t got = recv(connection, m_buffer.data(), m_buffer.size(), 0);
-            if (got <= 0 && !(got < 0 && errno == EINTR)) reading = false;
-        } else if (ready == -1) {
-            reading = false;
-        }
+NetPrintThread::Following NetPrintThread::FollowingRequest(int connection,
+                                                           tag_RIPCALL_REQUEST &request) {
+    // Nothing waiting: the sender has ended its side, or waits for the printer's end.
+    char first;
+    if (!m_run || recv(connection, &first, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return Following::None;
+    auto *bytes = reinterpret_cast<char *>(&request);
+    size_t got = 0;
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.requestTimeoutMs);
+    while (got < sizeof request) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || WaitReadable(connection, static_cast<int>(left.count())) != 1)
+            break;
+        const ssize_t n = recv(connection, bytes + got, sizeof request - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
+    if (got == sizeof request && ValidRipCallRequest(request)) return Following::Job;
+    if (m_run)
+        Message({Format("Network receiver: the %ld bytes that followed a printed job on its "
+                        "connection are not a job request; refused, the connection is reset",
+                        static_cast<long>(got)),
+                 IDS_NET_NOT_A_REQUEST,
+                 {std::to_string(got)}});
+    return Following::NoRequest;
+}
+
+bool NetPrintThread::Skip(int connection, UINT64 bytes) {
+    while (bytes > 0) {
+        if (WaitReadable(connection, m_settings.stallTimeoutMs) != 1) return false;
+        const size_t want = static_cast<size_t>(std::min<UINT64>(m_buffer.size(), bytes));
+        const ssize_t got = recv(connection, m_buffer.data(), want, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes -= static_cast<UINT64>(got);
+    }
+    return true;
+}
+
+bool NetPrintThread::WaitJobEnd(int job) {
+    plat::ClockPark park;
+    park.Park(plat::Clock::kNoDeadline);
+    std::unique_lock lock(m_endLock);
+    while (m_jobsEnded < job) {
+        if (!m_run) return false;
+        m_endChanged.wait_for(lock, std::chrono::milliseconds(kRunFlagPollMs),
+                              [&] { return m_jobsEnded >= job; });
+    }
+    return m_lastPrinted;
 }
 
 } // namespace zira

@@ -12,8 +12,11 @@
 // taken keeps its connection until the job has ended, so that a sender that waits for the printer's
 // end of the connection (the CUPS socket backend, nc) ends with its job. A printed job's connection
 // is closed gently; one that was refused or did not print is reset, so that a sender still writing
-// sees its write fail. A raster that stops arriving for the stall time-out, or a connection that
-// ends before the raster the request announced is whole, ends its job aborted (the fault call).
+// sees its write fail: the rest of a raster that was still arriving is not read first. A whole
+// request that follows a printed job on its connection is the next job (a print server's queue
+// sends a job's copies so); other bytes there are refused and the connection is reset. A raster
+// that stops arriving for the stall time-out, or a connection that ends before the raster the
+// request announced is whole, ends its job aborted (the fault call).
 //
 // The receiver talks to peers in real time: its socket waits are real, and it counts as idle for
 // a stepped platform clock while it waits in them; its waits for room in the ring are the
@@ -109,16 +112,29 @@ private:
     bool Listen(bool tell);
     // Takes the connections the listening socket has, into the requests waited for.
     void TakeConnections(NetRequestWait &waiting);
-    Close Serve(int connection, const tag_RIPCALL_REQUEST &request);
+    // Serves the connection's jobs: the one of the request, and each whole request that follows
+    // a printed job on the same connection (the copies a print server's queue sends one after
+    // another), in turn.
+    Close Serve(int connection, tag_RIPCALL_REQUEST request);
+    Close ServeJob(int connection, const tag_RIPCALL_REQUEST &request);
+    // What follows a printed job on its connection: nothing (the sender ended or waits for the
+    // end), a whole request (read into `request`), or bytes that are no request (told).
+    enum class Following { None, Job, NoRequest };
+    Following FollowingRequest(int connection, tag_RIPCALL_REQUEST &request);
+    // Reads and drops `bytes` of the connection (a printed job's raster the print did not need):
+    // false when they do not come within the stall time-out.
+    bool Skip(int connection, UINT64 bytes);
     // Connections dropped before their request was whole: counted, and told summed up (the first
     // at once, the rest at most once every shortSummaryMs; all that are left when `now`).
     void RequestsShort(int dropped, bool now = false);
-    // Streams the started job's raster into the spool: an empty notice when it arrived whole (or
-    // the job ended, or the receiver stops), else what arrived of it.
-    Notice Receive(int connection, UINT64 expected, int job);
-    // Waits for the end of the job whose raster arrived whole, reading and dropping what the
-    // sender may still send: whether it printed (false when the receiver stops).
-    bool WaitJobEnd(int connection, int job);
+    // Streams the started job's raster into the spool, counting what arrived in `arrived`: an
+    // empty notice when it arrived whole, or when the print side left it (the job ended, its
+    // reader went) or the receiver stops before that, with the rest left unread; else what
+    // arrived of it.
+    Notice Receive(int connection, UINT64 expected, int job, UINT64 &arrived);
+    // Waits for the end of the job, reading nothing meanwhile (what follows its raster is the
+    // next job's or not for the printer): whether it printed (false when the receiver stops).
+    bool WaitJobEnd(int job);
     // Waits for the socket to be readable: 1 readable, 0 time-out, −1 error, −2 the receiver
     // stops or job `job` (above 0) has ended.
     int WaitReadable(int fd, int timeoutMs, int job = 0);

@@ -903,3 +903,54 @@ TEST_F(ZiraSignals, SigtermWhileAJobPrintsStopsItAndKeepsItsResumePoint) {
     // The stop ended the job: far fewer drops than the whole job's.
     EXPECT_LT(Canvas().first, 720ull * 6000 * 4 / 2);
 }
+
+// SIGTERM (a service manager's restart) while a RIP's job prints and its sender is still writing
+// the raster: the job is stopped, and its connection is reset at once with the rest of the raster
+// unread, so that the sender's write fails (a print server's queue sends the job again rather
+// than marking it completed); ZIRA says so in words and ends with status 0.
+TEST_F(ZiraSignals, SigtermWhileARipStillSendsItsJobFailsTheSender) {
+    auto zira = StartZira("zira");
+    const int port = ReadyPort(*zira);
+    ASSERT_GT(port, 0) << Seen(*zira);
+    // The request of a raster far larger than the spool and the connection hold (its lines
+    // word at offset 16), the raster mostly blank.
+    std::string request = TempFolder::Read(Raster("wide.prt", 8192, 8)).substr(0, 48);
+    const uint32_t rowBytes = 8192 / 8 * 5, lines = (32u << 20) / rowBytes;
+    std::memcpy(request.data() + 16, &lines, 4);
+    const size_t total = 48 + size_t(rowBytes) * lines;
+    const int peer = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    std::atomic<size_t> sent{0};
+    std::atomic<int> failure{-1};
+    JoinedThread sender(
+        [&] {
+            std::string bytes = request;
+            bytes.resize(1 << 20, '\x55');
+            while (sent < total) {
+                const size_t n = std::min(bytes.size(), total - sent);
+                const ssize_t r = send(peer, bytes.data(), n, MSG_NOSIGNAL);
+                if (r < 0) {
+                    failure = errno;
+                    return;
+                }
+                sent += size_t(r);
+                bytes.assign(1 << 20, '\0');
+            }
+            failure = 0;
+        },
+        [&] { shutdown(peer, SHUT_RDWR); });
+    ASSERT_TRUE(WaitFor([&] { return Canvas().first > 0 || failure >= 0; })) << Seen(*zira);
+    ASSERT_LT(failure.load(), 0) << Seen(*zira);
+    EXPECT_EQ(std::optional<int>(0), EndBy(*zira, SIGTERM)) << Seen(*zira);
+    sender.Join();
+    close(peer);
+    EXPECT_LT(sent.load(), total);
+    EXPECT_TRUE(failure == ECONNRESET || failure == EPIPE) << std::strerror(failure);
+    EXPECT_TRUE(Has(*zira, "ended without printing whole while its raster was still arriving"))
+        << Seen(*zira);
+    EXPECT_TRUE(PrintedJobs(*zira).empty()) << Seen(*zira);
+}

@@ -8,6 +8,7 @@
 #include "app/core/RecordField.h"
 #include "app/core/RipCallTask.h"
 #include "app/core/UiThread.h"
+#include "app/core/tests/rip/RipTestSupport.h"
 #include "app/machine/tests/PrintFixture.h"
 #include "app/machine/CanvasCheck.h"
 #include "app/machine/CanvasPicture.h"
@@ -360,6 +361,146 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     EXPECT_EQ(4, app->NetReceiver()->JobsStarted());
     for (const std::string &text : screen.texts)
         EXPECT_EQ(std::string::npos, text.find("refused")) << text;
+    app->StopNetReceiver();
+    zira::UnbindUiThread();
+}
+
+// A raw queue of a print server sends a job's copies on one connection, the file once for each
+// (the CUPS socket backend for `lp -n`): each copy is a job of its own, recorded, reported and
+// printed in turn dot for dot as the job alone, and the backend ends with success once the last
+// has printed.
+TEST_F(RipOnSim, TheCopiesSentOnOneConnectionEachPrintDotForDot) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    const std::string job = RasterJob("copies.prt");
+    const std::string path = folder / "copies.prt";
+    std::vector<boardsim::Dot> direct;
+    {
+        zira::NetSpool spool;
+        ASSERT_TRUE(spool.CreateNetSpool());
+        ASSERT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
+        Feed(spool, job);
+        direct = Dots();
+        ASSERT_FALSE(direct.empty());
+    }
+    // Each job's dots are taken as the next one starts: the canvas then holds only the last one's.
+    std::vector<std::vector<boardsim::Dot>> printed;
+    app->WriteProfileInt("NET", "Port", 0);
+    app->WriteProfileString("NET", "Listen", "127.0.0.1");
+    ASSERT_TRUE(app->StartNetReceiver([&](const zira::RipJob &asked) {
+        LRESULT answer = 0;
+        zira::CallOnUiThread([&] {
+            if (!board->GetMachine().CanvasDots().empty()) {
+                printed.push_back(Dots());
+                board->GetMachine().ClearCanvas();
+            }
+            answer = zira::StartRipCallTask(*app, asked);
+        });
+        return answer;
+    }));
+    const std::string port = std::to_string(app->NetReceiver()->Port());
+    for (const int copies : {2, 3}) {
+        board->GetMachine().ClearCanvas();
+        printed.clear();
+        answered->reports.clear();
+        const size_t records = screen.records.size();
+        std::atomic<int> status{-1};
+        JoinedThread queue(
+            [&] {
+                status =
+                    Shell("DEVICE_URI=socket://127.0.0.1:" + port +
+                          " /usr/lib/cups/backend/socket 1 user job " + std::to_string(copies) +
+                          " '' " + path + " >/dev/null 2>&1 3>&- 4>&-");
+            },
+            StopReceiver());
+        ASSERT_TRUE(Serve([&] { return status >= 0; })) << copies;
+        queue.Join();
+        EXPECT_EQ(0, status.load()) << copies;
+        printed.push_back(Dots());
+        ASSERT_EQ(size_t(copies), printed.size());
+        for (int i = 0; i < copies; ++i)
+            EXPECT_EQ(direct, printed[size_t(i)]) << copies << " copies, copy " << i;
+        ASSERT_EQ(records + size_t(copies), screen.records.size());
+        for (size_t i = records; i < screen.records.size(); ++i)
+            EXPECT_EQ(0u, screen.records[i].result) << copies;
+        ASSERT_EQ(size_t(2 * copies), answered->reports.size());
+        for (size_t i = 1; i < answered->reports.size(); i += 2)
+            EXPECT_EQ(3, answered->reports[i].second) << copies;
+    }
+    EXPECT_EQ(5, app->NetReceiver()->JobsStarted());
+    app->StopNetReceiver();
+    zira::UnbindUiThread();
+}
+
+// The operator stops a RIP's job while its sender still writes the raster: the connection is
+// reset at once, with the rest of the raster unread, so that the sender's write fails (a print
+// server's queue tries the job again instead of marking it completed). The job is recorded
+// stopped and reported aborted, and the strip and the log say what happened to the connection.
+TEST_F(RipOnSim, AJobStoppedWhileItsSenderStillWritesFailsTheSender) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    StartReceiver();
+    // Far more than the ring and the connection's buffers hold, as wide as the machine prints
+    // (a long one does not fit its bed).
+    tag_RIPCALL_REQUEST request = RequestOf(RasterJob("long.prt"));
+    request.width = std::min<INT32>(16384, INT32(app->m_param.carriageWindowWidth)) & ~7;
+    request.bytesPerRow = UINT32(request.width) / 8;
+    request.lines = UINT32((64u << 20) / (request.bytesPerRow * request.rowsPerLine));
+    const size_t total = size_t(zira::RipCallTotal(request));
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(app->NetReceiver()->Port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a));
+    std::atomic<size_t> sent{0};
+    std::atomic<int> failure{-1};
+    JoinedThread sender([&] { failure = riptest::SendJob(fd, request, total, sent); },
+                        StopReceiver());
+    const size_t records = screen.records.size();
+    ASSERT_TRUE(Serve([&] { return app->m_passesPrinted.load() >= 1; }))
+        << testing::PrintToString(screen.texts);
+    answered->answers.push_back(IDYES);
+    EXPECT_TRUE(app->StopPrintTask(TRUE));
+    // The machine's time goes on while the job's end message waits here: the print side stops
+    // reading, and the sender then can write no more (or writes everything, which the receiver
+    // must not let it do once the print has stopped reading).
+    std::atomic_ref<UINT32> state(app->NetReceiver()->Spool().Header()->state);
+    const auto waitMachine = [](std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until)
+            Sleep(20);
+    };
+    const auto reading = [&] {
+        const UINT32 now = state.load();
+        return now == SPOOL_STATE_STARTED || now == SPOOL_STATE_READING;
+    };
+    for (int i = 0; i < 600 && reading() && failure < 0; ++i)
+        waitMachine(100ms);
+    EXPECT_FALSE(reading());
+    for (size_t before = ~size_t{0}; failure < 0 && sent != before;) {
+        before = sent;
+        waitMachine(500ms);
+    }
+    ASSERT_TRUE(Serve([&] { return failure >= 0 && !app->m_printing; }));
+    sender.Join();
+    close(fd);
+    EXPECT_LT(sent.load(), total);
+    EXPECT_TRUE(failure == ECONNRESET || failure == EPIPE) << std::strerror(failure);
+    ASSERT_EQ(records + 1, screen.records.size());
+    EXPECT_EQ(zira::kRecordStopped, screen.records.back().result);
+    ASSERT_FALSE(answered->reports.empty());
+    EXPECT_EQ(4, answered->reports.back().second);
+    EXPECT_TRUE(Serve(
+        [&] {
+            return std::any_of(screen.texts.begin(), screen.texts.end(), [](const std::string &t) {
+                return t.find("ended without printing whole") != std::string::npos;
+            });
+        },
+        10s))
+        << testing::PrintToString(screen.texts);
     app->StopNetReceiver();
     zira::UnbindUiThread();
 }

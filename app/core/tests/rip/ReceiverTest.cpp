@@ -3,6 +3,7 @@
 // in the middle of a job). The print side is the real spool reader on a thread of its own.
 #include "app/core/NetPrintThread.h"
 #include "app/core/tests/rip/RipTestSupport.h"
+#include "imgsrc/ExSpool.h"
 #include "testsupport/JoinedThread.h"
 #include "testsupport/TempFolder.h"
 
@@ -306,7 +307,7 @@ TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     WaitConnections(2);
     EXPECT_EQ(2, receiver->JobsStarted());
 
-    // No end yet: the connection stays, also past the raster.
+    // No end yet: the connection stays, also once the raster is in.
     zira::NetReceiverSettings settings = Settings();
     receiver->Stop();
     receiver = std::make_unique<zira::NetPrintThread>(
@@ -318,11 +319,134 @@ TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
         nullptr);
     ASSERT_TRUE(receiver->Start());
     const int fd = Connect();
-    Send(fd, riptest::Job(riptest::Request(64, 10)) + "what follows the raster");
+    Send(fd, riptest::Job(riptest::Request(64, 10)));
     EXPECT_EQ("open", Ending(fd, 1s));
     receiver->JobEnded(true);
     EXPECT_EQ("closed", Ending(fd));
     close(fd);
+}
+
+// A print server's raw queue sends a job's copies on one connection, the file once for each, one
+// after another (the CUPS socket backend does so for `lp -n 3`): each whole request that follows
+// a printed job is a job of its own, received whole in turn. Bytes after a job that are no
+// request are refused with a line that says so, and the connection is reset.
+TEST_F(Receiver, JobsThatFollowAPrintedJobOnItsConnectionAreJobsOfTheirOwn) {
+    Start();
+    const std::string job = riptest::Job(riptest::Request(1000, 300, 2));
+    const std::string port = std::to_string(receiver->Port());
+    ASSERT_EQ(0, riptest::Shell("DEVICE_URI=socket://127.0.0.1:" + port +
+                                " /usr/lib/cups/backend/socket 1 user job 3 '' " + File(job) +
+                                " >/dev/null 2>&1 3>&- 4>&-"));
+    WaitConnections(1);
+    EXPECT_EQ(3, receiver->JobsStarted());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Received(i) == job) << i;
+
+    // Two different jobs one after the other, and whole jobs with other bytes behind them.
+    const std::string a = riptest::Job(riptest::Request(64, 10), 1);
+    const std::string b = riptest::Job(riptest::Request(100, 20), 2);
+    struct Case {
+        const char *what;
+        std::string after; // what follows job a
+        const char *ending;
+        size_t told; // the bytes the refusal tells; 0: none refused
+    };
+    const Case cases[] = {{"two jobs", b, "closed", 0},
+                          {"a line of text", "not a job\n", "reset", 10},
+                          {"48 bytes of no request", std::string(48, 'x'), "reset", 48},
+                          {"a request cut short", b.substr(0, 20), "reset", 20}};
+    size_t jobs = 3;
+    int connections = 1;
+    for (const Case &c : cases) {
+        const int fd = Connect();
+        Send(fd, a + c.after);
+        shutdown(fd, SHUT_WR);
+        EXPECT_EQ(c.ending, Ending(fd)) << c.what;
+        close(fd);
+        WaitConnections(++connections);
+        EXPECT_TRUE(Received(jobs++) == a) << c.what;
+        if (!c.told) {
+            EXPECT_TRUE(Received(jobs++) == b) << c.what;
+            continue;
+        }
+        EXPECT_EQ(int(jobs), receiver->JobsStarted()) << c.what;
+        std::lock_guard lock(m_lock);
+        ASSERT_FALSE(messages.empty()) << c.what;
+        EXPECT_NE(std::string::npos, messages.back().find("the " + std::to_string(c.told) +
+                                                          " bytes that followed a printed job"))
+            << messages.back();
+    }
+    EXPECT_EQ(int(jobs), receiver->JobsStarted());
+}
+
+// A job that ends without printing whole while its sender still writes its raster (the operator
+// stopped the print, or the program ends): the connection is reset at once, with the rest of the
+// raster unread, so that the sender's write fails rather than its job being taken for printed
+// once it has sent everything; the log says so in words.
+TEST_F(Receiver, AJobThatEndsWhileItsSenderStillWritesIsResetWithTheRestUnread) {
+    // Far more than the ring and the connection's buffers hold.
+    const tag_RIPCALL_REQUEST request = riptest::Request(4000, 16000);
+    const size_t total = size_t(zira::RipCallTotal(request));
+    for (const bool programEnds : {false, true}) {
+        SCOPED_TRACE(programEnds ? "the program ends" : "the print was stopped");
+        std::atomic<bool> readerGone{false};
+        std::unique_ptr<JoinedThread> reader;
+        receiver = std::make_unique<zira::NetPrintThread>(
+            Settings(),
+            [&](const zira::RipJob &job) -> LRESULT {
+                if (!job.spool->BeginSpoolJob(job.request)) return zira::kNetJobRefused;
+                // The print side reads a part and stops.
+                reader = std::make_unique<JoinedThread>([&] {
+                    CExSpool spool;
+                    if (spool.Open("", 1)) {
+                        std::vector<char> block(1 << 20);
+                        spool.Read(block.data(), int(block.size()));
+                        spool.Close(SPOOL_STATE_IDLE);
+                    }
+                    readerGone = true;
+                });
+                return zira::kNetJobStarted;
+            },
+            [this](const zira::Notice &message) {
+                std::lock_guard lock(m_lock);
+                messages.push_back(message.log);
+            });
+        ASSERT_TRUE(receiver->Start());
+        std::atomic<size_t> sent{0};
+        std::atomic<int> failure{0};
+        std::atomic<bool> done{false};
+        const int fd = Connect();
+        JoinedThread sender(
+            [&] {
+                failure = riptest::SendJob(fd, request, total, sent);
+                done = true;
+            },
+            [&] { receiver->Stop(); });
+        ASSERT_TRUE(WaitUntil([&] { return readerGone.load(); }));
+        // The job's end comes once the sender can write no more (or has written everything,
+        // which the receiver must not let it do).
+        for (size_t before = ~size_t{0}; !done && sent != before;) {
+            before = sent;
+            std::this_thread::sleep_for(500ms);
+        }
+        if (programEnds)
+            receiver->Stop();
+        else
+            receiver->JobEnded(false);
+        sender.Join();
+        close(fd);
+        EXPECT_LT(sent.load(), total);
+        EXPECT_TRUE(failure == ECONNRESET || failure == EPIPE) << std::strerror(failure);
+        receiver->Stop();
+        reader.reset();
+        std::lock_guard lock(m_lock);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(std::string::npos, messages.back().find("ended without printing whole"))
+            << messages.back();
+        EXPECT_NE(std::string::npos,
+                  messages.back().find(" of " + std::to_string(total - 48) + " bytes"))
+            << messages.back();
+    }
 }
 
 // A raster that stops arriving, or a connection that ends before the raster is whole, ends the

@@ -5,12 +5,15 @@
 #include "app/core/RipCallRequest.h"
 #include "imgsrc/ExSpool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +80,22 @@ private:
     std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
+
+// A sender that writes a job's request and then its raster (`total` bytes in all, the request's
+// 48 included) as fast as the connection takes it, until all is sent or a write fails. `sent`
+// counts as it goes; the result is the failure's errno, 0 when everything was sent.
+inline int SendJob(int fd, const tag_RIPCALL_REQUEST &request, size_t total,
+                   std::atomic<size_t> &sent) {
+    std::string bytes(reinterpret_cast<const char *>(&request), sizeof request);
+    while (sent < total) {
+        bytes.resize(std::min<size_t>(1 << 20, total - sent), char(sent / 4096));
+        const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0) return errno;
+        sent += size_t(n);
+        bytes.clear();
+    }
+    return 0;
+}
 
 // Runs a shell command; its exit status.
 inline int Shell(const std::string &command) {
