@@ -178,12 +178,13 @@ void CAdjustPage::OnOpenWizard() {
     EnableForWizard(true);
 }
 
-LRESULT CAdjustPage::OnWizardDone(WPARAM, LPARAM) {
+LRESULT CAdjustPage::OnWizardDone(WPARAM stored, LPARAM) {
     // The wizard told its end and is gone from its own handler by now: it can be deleted.
     if (m_wizard && m_wizard->GetSafeHwnd()) m_wizard->DestroyWindow();
     m_wizard.reset();
     EnableForWizard(false);
-    // What the wizard or its chart prints stored is what the page shows from now on.
-    ReloadFromParam();
+    // What the wizard stored is what the page shows from now on; a wizard that stored nothing
+    // leaves the operator's edits that are not stored yet as they are.
+    if (stored == 1) ReloadFromParam();
     return 0;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/ui/TestKit.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace calibtest {
@@ -178,6 +181,26 @@ CAdjustPage &CalibApp::OpenPage() {
     page->ShowWindow(SW_SHOW);
     plat::ui::test::PumpUntilIdle();
     return *page;
+}
+
+void EditSecondChannelCell(CChromaticCtrl &grid, const char *value) {
+    CRect area;
+    grid.GetClientRect(&area);
+    CPoint cell(-1, -1);
+    for (int y = 0; y < area.bottom && cell.x < 0; y += 4)
+        for (int x = 0; x < area.right && cell.x < 0; x += 4) {
+            const auto hit = grid.HitCell(CPoint(x, y));
+            if (hit && hit->group == 0 && hit->head == 0 && hit->row == 2)
+                cell = CPoint(x + 2, y + 2);
+        }
+    ASSERT_GE(cell.x, 0);
+    // The press on the cell opens its editor.
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cell.x, cell.y));
+    ASSERT_NE(grid.Editor(), nullptr);
+    grid.Editor()->SetWindowText(value);
+    grid.Commit();
+    ASSERT_EQ(grid.Shown(0, 0, 1, grid.GetComponent()), std::atoi(value));
 }
 
 } // namespace calibtest

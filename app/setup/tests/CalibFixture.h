@@ -77,4 +77,8 @@ protected:
 // the gray ones; head Y 480 then 480 + 4800 per head.
 void SmallLayout(tag_PRINT_PARAM &p, tag_PrintHeadOpt &r);
 
+// Types `value` into the grid's cell of group 0, head 0, the second channel (channel 1 of the
+// small layout), through the editor a press on the cell opens, and takes the edit.
+void EditSecondChannelCell(CChromaticCtrl &grid, const char *value);
+
 } // namespace calibtest

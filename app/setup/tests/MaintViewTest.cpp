@@ -147,28 +147,10 @@ TEST_F(MaintViewTest, TheCalibrationPageKeepsItsEditsUnlessTheParametersChanged)
         calib.GetDlgItemText(IDC_BIDIR_LEVEL2, text);
         return std::atof(text.GetString());
     };
-    // Group 0, head 0, the second channel's cell: channel 1 of the small layout.
-    CRect area;
-    grid.GetClientRect(&area);
-    CPoint cell(-1, -1);
-    for (int y = 0; y < area.bottom && cell.x < 0; y += 4)
-        for (int x = 0; x < area.right && cell.x < 0; x += 4) {
-            const auto hit = grid.HitCell(CPoint(x, y));
-            if (hit && hit->group == 0 && hit->head == 0 && hit->row == 2)
-                cell = CPoint(x + 2, y + 2);
-        }
-    ASSERT_GE(cell.x, 0);
     const int stored = grid.Shown(0, 0, 1, component);
-
     auto edit = [&](const char *value, const char *cellValue) {
-        // The press on the cell opens its editor.
-        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
-        grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cell.x, cell.y));
-        ASSERT_NE(grid.Editor(), nullptr);
-        grid.Editor()->SetWindowText(cellValue);
-        grid.Commit();
+        EditSecondChannelCell(grid, cellValue);
         calib.SetDlgItemText(IDC_BIDIR_LEVEL2, value);
-        ASSERT_EQ(grid.Shown(0, 0, 1, component), std::atoi(cellValue));
     };
     edit("7", "-9");
     v.ShowPage(1);

@@ -1,7 +1,8 @@
 // The calibration wizard on the small layout: its steps and what each shows, the chart each step
 // prints, the step page's reference length, correction and merge into the base step, a refused
 // factor, and its end (what OK stores, its report posted and the wizard deleted by the page, the
-// page's own store waiting meanwhile).
+// page's own store waiting meanwhile, the page's edits not stored yet kept unless the wizard
+// stored).
 #include "app/setup/AdjWinzardDlg.h"
 #include "app/setup/tests/CalibFixture.h"
 #include "app/setup/tests/LabelsOnWhite.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace calibtest {
@@ -18,8 +21,10 @@ namespace {
 
 class Wizard : public CalibApp {
 protected:
-    CAdjWinzardDlg &Open() {
+    // The wizard opened from the page, after what `before` does on the page.
+    CAdjWinzardDlg &Open(const std::function<void(CAdjustPage &)> &before = {}) {
         CAdjustPage &pg = OpenPage();
+        if (before) before(pg);
         pg.SendMessage(WM_COMMAND, IDC_OPEN_WIZARD, 0);
         plat::ui::test::PumpUntilIdle();
         EXPECT_NE(pg.Wizard(), nullptr);
@@ -217,7 +222,13 @@ TEST_F(Wizard, EndsReportedToThePageWhichDeletesIt) {
         bool stored;
     };
     for (const Case &c : {Case{1, IDOK, false}, Case{3, IDOK, true}, Case{4, IDCANCEL, false}}) {
-        CAdjWinzardDlg &w = Open();
+        // The operator's edits on the page, not stored yet: a cell and a correction.
+        int cellStored = 0;
+        CAdjWinzardDlg &w = Open([&](CAdjustPage &pg) {
+            cellStored = pg.m_grid.Shown(0, 0, 1, pg.m_grid.GetComponent());
+            EditSecondChannelCell(pg.m_grid, "-9");
+            pg.SetDlgItemText(IDC_BIDIR_LEVEL2, "7");
+        });
         CAdjustPage &pg = *page;
         EXPECT_FALSE(pg.GetDlgItem(IDC_STORE)->IsWindowEnabled());
         EXPECT_FALSE(pg.GetDlgItem(IDC_PRINT_SPEED)->IsWindowEnabled());
@@ -235,8 +246,13 @@ TEST_F(Wizard, EndsReportedToThePageWhichDeletesIt) {
         EXPECT_TRUE(pg.GetDlgItem(IDC_STORE)->IsWindowEnabled());
         EXPECT_EQ(P().xPassValue[1], c.stored ? 5 : before.xPassValue[1]);
         EXPECT_FLOAT_EQ(P().colourFactor[1], c.stored ? 1.5f : before.colourFactor[1]);
-        // The page shows what the parameters hold now.
+        // The page shows what the parameters hold now, or keeps the edits when nothing was
+        // stored.
         EXPECT_FLOAT_EQ(pg.m_shown[1], float(P().xPassValue[1]));
+        CString correction;
+        pg.GetDlgItemText(IDC_BIDIR_LEVEL2, correction);
+        EXPECT_EQ(std::atof(correction.GetString()), c.stored ? P().xPassValue[2] : 7.0);
+        EXPECT_EQ(pg.m_grid.Shown(0, 0, 1, pg.m_grid.GetComponent()), c.stored ? cellStored : -9);
         EXPECT_EQ(calls.Count("apply") + calls.Count("save"), 0); // the wizard never saves
         page->DestroyWindow();
         host.DestroyWindow();
