@@ -1,7 +1,8 @@
 // ZIRA, the printer control application: the application object starts up, runs its main window
 // and does its exit work. On a screen the main window runs the printer's start-up and stays until
 // the operator ends the program; without a screen the start-up runs alone, its lines go to the
-// log, and the program ends after it. The program's log is its standard output, a line
+// log, and the program ends after it (status 1 when the printer was not initialised). The
+// program's log is its standard output, a line
 // "ZIRA: ..." each.
 #include "app/core/AppLog.h"
 #include "app/core/AppStrings.h"
@@ -95,7 +96,15 @@ public:
             // Without a screen the start-up runs alone and the program ends after it.
             ConsoleLines lines;
             const int error = zira::RunDeviceStart(*this, &lines);
-            zira::Log(error == 0 ? "printer initialised" : "printer not initialised");
+            if (error == 0) {
+                zira::Log("printer initialised");
+                return;
+            }
+            // The program ends because its start failed: its status tells the script or the
+            // service manager that started it, its last line why.
+            m_startFailed = true;
+            zira::Log("printer not initialised (" + StartFailure(error) +
+                      "): ZIRA ends with status 1");
             return;
         }
         // The print screen, its job list and the report window are the workspace's, the
@@ -115,6 +124,20 @@ public:
         }
         zira::SetMainViews(nullptr);
     }
+    int ExitInstance() override {
+        const int code = CZIRAApp::ExitInstance();
+        return m_startFailed ? 1 : code;
+    }
+
+private:
+    std::string StartFailure(int error) {
+        if (!m_ktx.DeviceIsConnected()) return "no printer board connected";
+        CString title, description;
+        m_errorTexts.GetErrorText(error, title, description);
+        return "error " + std::to_string(error) +
+               (title.IsEmpty() ? std::string() : ": " + std::string(title.GetString()));
+    }
+    bool m_startFailed = false;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The application object while it runs: the engine message in every loop of its thread, the
-// print speed and direction, the pass counts, the exit work and the single instance.
+// print speed and direction, the pass counts, the exit work, the single instance and the program's
+// status after a start that failed.
 #include "app/core/AppStrings.h"
 #include "app/machine/tests/AppFixture.h"
 #include "platform/ui/Dialog.h"
@@ -7,10 +8,14 @@
 #include "platform/ui/TestKit.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using zira::test::AppInFolder;
 
@@ -174,23 +179,51 @@ TEST_F(AppInFolder, ASecondInstanceTellsAndEnds) {
     EXPECT_TRUE(app->CheckSingleInstance()); // still the first
 }
 
-// The program itself, started while an application holds the instance: it ends at once with its
-// code, and the first keeps the instance.
-TEST_F(AppInFolder, TheProgramEndsAsASecondInstance) {
-    ASSERT_TRUE(app->CheckSingleInstance());
+namespace {
+
+// The program of the test's program folder run to its end without a screen and without a board,
+// its standard output into the file `output`: its exit status (-1 when it did not exit itself).
+int RunProgramHeadless(const std::string &output) {
     const std::string program = plat::ProgramFolder() + "/ZIRA";
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
         setenv("ZIRA_DISPLAY", "headless", 1);
+        setenv("ZIRA_USB", "none", 1); // no board is ever found
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
         execl(program.c_str(), "ZIRA", static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
-    ASSERT_EQ(child, waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(1, WEXITSTATUS(status));
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// The program itself, started while an application holds the instance: it ends at once with its
+// code, and the first keeps the instance.
+TEST_F(AppInFolder, TheProgramEndsAsASecondInstance) {
+    ASSERT_TRUE(app->CheckSingleInstance());
+    EXPECT_EQ(1, RunProgramHeadless(folder.Path() + "/zira.out"));
     EXPECT_TRUE(app->CheckSingleInstance());
+}
+
+// The program itself, started without a screen and without a board: its start fails, and it says
+// why in one line and ends with status 1, so that a script or a service manager can tell it from
+// a start that worked.
+TEST_F(AppInFolder, TheProgramWhoseStartFailedSaysWhyAndEndsWithStatusOne) {
+    const std::string output = folder.Path() + "/zira.out";
+    EXPECT_EQ(1, RunProgramHeadless(output));
+    std::ifstream in(output);
+    std::vector<std::string> why;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ZIRA: printer not initialised", 0) == 0) why.push_back(line);
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "ZIRA: printer not initialised (no printer board connected): ZIRA ends with status 1"},
+        why);
 }
