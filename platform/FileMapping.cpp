@@ -164,6 +164,29 @@ HANDLE CreateNamed(const std::string &path, uint64_t size, bool writable) {
 
 } // namespace
 
+bool CommitMapping(HANDLE handle, uint64_t bytes) {
+    auto mapping = LookupHandleAs<MappingObject>(handle);
+    if (!mapping) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (!mapping->Writable()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    const uint64_t size = SegmentSize(mapping->Fd());
+    if (bytes == 0 || bytes > size) bytes = size;
+    int error = 0;
+    do {
+        error = posix_fallocate(mapping->Fd(), 0, static_cast<off_t>(bytes));
+    } while (error == EINTR);
+    if (error != 0) {
+        SetLastError(ErrorFromErrno(error));
+        return false;
+    }
+    return true;
+}
+
 std::string MappingPath(const char *name) {
     std::string path;
     if (!name || !SessionObjectPath(name, kSegmentSuffix, &path)) return {};

@@ -9,7 +9,10 @@
 // CreateFileMapping of the name replaces it with a new segment; a live one is shared
 // (ERROR_ALREADY_EXISTS). Views stay valid after CloseHandle of the mapping.
 //
-// Segments are created private to the user (0600).
+// Segments are created private to the user (0600) and sparse: a page takes its room in the file
+// system only when it is first written through a view, and a file system that is full by then
+// kills the writing process with SIGBUS. CommitMapping takes the room beforehand, as a call that
+// can fail.
 #pragma once
 
 #include "platform/Sync.h"
@@ -31,6 +34,12 @@ namespace plat {
 // The file of the named mapping (whether or not it exists), for a message that says where it is
 // looked for; empty when the session has no usable folder or the name is too long.
 std::string MappingPath(const char *name);
+// Takes the room of the mapping's first `bytes` (0: all of it) in its file system now, so that no
+// write through a view can find the file system full. False with ERROR_DISK_FULL when the file
+// system has not the room (nothing more is taken then), ERROR_ACCESS_DENIED for a read-only
+// mapping, ERROR_INVALID_HANDLE for a handle that is not a mapping. Taking room already taken
+// changes nothing.
+bool CommitMapping(HANDLE mapping, uint64_t bytes = 0);
 } // namespace plat
 
 // Only page-file-backed mappings (file = INVALID_HANDLE_VALUE); file windows are plat::MappedFile.

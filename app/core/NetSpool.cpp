@@ -35,16 +35,30 @@ BOOL NetSpool::CreateNetSpool(const char *name) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
+    // The mapping's pages take their room in the session's folder only when first written,
+    // and a write that finds the folder full kills the process: the room is taken now. The ring
+    // may wait for it (each job asks again), the header written here may not.
+    if (!Commit(mapping, SPOOL_MAPPING_SIZE) && !Commit(mapping, sizeof(tag_SPOOL_HEADER))) {
+        const DWORD error = GetLastError();
+        CloseHandle(mapping);
+        SetLastError(error);
+        return FALSE;
+    }
     void *view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, SPOOL_MAPPING_SIZE);
     if (!view) {
         CloseHandle(mapping);
         return FALSE;
     }
     m_mapping = mapping;
+    m_path = plat::MappingPath(name);
     m_view = static_cast<BYTE *>(view);
     m_ownView = true;
     InitHeader();
     return TRUE;
+}
+
+bool NetSpool::Commit(HANDLE mapping, UINT64 bytes) {
+    return m_commit ? m_commit(mapping, bytes) : plat::CommitMapping(mapping, bytes);
 }
 
 void NetSpool::AttachMemory(void *memory) {
@@ -68,9 +82,18 @@ void NetSpool::InitHeader() {
 }
 
 BOOL NetSpool::BeginSpoolJob(const tag_RIPCALL_REQUEST &request) {
-    if (!m_view) return FALSE;
+    if (!m_view) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
     tag_SPOOL_HEADER *h = Header();
-    if (Load(h->state) == SPOOL_STATE_READING) return FALSE;
+    if (Load(h->state) == SPOOL_STATE_READING) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    // Taken again for each job (nothing when it is taken already): a job whose raster would
+    // find the folder full is refused here rather than kill the process at its first write.
+    if (m_mapping && !Commit(m_mapping, SPOOL_MAPPING_SIZE)) return FALSE;
     Store(h->state, UINT32{SPOOL_STATE_STARTED});
     std::memcpy(m_view + sizeof(tag_SPOOL_HEADER), &request, sizeof request);
     Store(h->finished, UINT32{0});
@@ -122,6 +145,7 @@ void NetSpool::CloseNetSpool() {
     m_ownView = false;
     if (m_mapping) CloseHandle(m_mapping);
     m_mapping = nullptr;
+    m_path.clear();
 }
 
 } // namespace zira

@@ -41,6 +41,23 @@ INT64 Count(double figure) {
     return static_cast<INT64>(std::min(figure, 1e6));
 }
 
+namespace {
+
+// Why a job's spool has no room: the session folder that holds it, with what that has free.
+Notice SpoolWithoutRoom(const std::string &spoolPath) {
+    const std::string folder = std::filesystem::path(spoolPath).parent_path().string();
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    const std::string free = error ? "an unknown number of" : std::to_string(space.available);
+    const std::string takes = std::to_string(SPOOL_MAPPING_SIZE);
+    return {"the session folder " + folder + " has no room for the spool (" + free +
+                " bytes free, the spool takes " + takes + ")",
+            IDS_RIP_WHY_SPOOL_FULL,
+            {folder, error ? "?" : free, takes}};
+}
+
+} // namespace
+
 UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
                         const tag_PRTMODE_PARAM *mode, UINT32 *varnishPasses, UINT32 *curePasses) {
     INT64 v = printerYDpi > 0 ? Count((double(request.yDpi) + 100) / printerYDpi) : 0;
@@ -155,19 +172,29 @@ BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
     tag_RIPCALL_REQUEST spoolHeader = request;
     if (request.signature == zira::kRipCallWithOrigin) spoolHeader.signature = PRT_FILE_SIGNATURE;
     const BOOL spooled = job.spool ? job.spool->BeginSpoolJob(spoolHeader) : TRUE;
+    const bool spoolFull = !spooled && GetLastError() == ERROR_DISK_FULL;
     const BOOL started = spooled && StartPrintTask(t, FALSE);
     if (!started) {
-        // Told with the print manager's reason and code: the sender only sees its connection
-        // reset. (A task the print manager was not handed, its spool not begun, has the code 0
-        // and no reason: the last start's result is another task's.)
-        const int result = spooled ? TaskStartResult() : 0;
-        const std::string code = std::to_string(result);
-        const std::string reason = result < 0 ? ": " + m_ktx.TaskRefusal(result) : "";
         RecordUnstartedRipCall(*t);
-        TellRipCallAborted(t->taskId,
-                           {"the print manager did not start it" + reason + " (" + code + ")",
-                            IDS_RIP_WHY_NOT_STARTED,
-                            {code}});
+        if (spoolFull) {
+            // The session folder has not the spool's room: the job is refused, named with it.
+            const std::string id = std::to_string(t->taskId);
+            const zira::Notice why = zira::SpoolWithoutRoom(job.spool->Path());
+            Tell({"RIP job " + id + " refused: " + why.log,
+                  IDS_RIP_REFUSED,
+                  {id, zira::ScreenText(why).GetString()}});
+        } else {
+            // Told with the print manager's reason and code: the sender only sees its
+            // connection reset. (A task the print manager was not handed, its spool not begun,
+            // has the code 0 and no reason: the last start's result is another task's.)
+            const int result = spooled ? TaskStartResult() : 0;
+            const std::string code = std::to_string(result);
+            const std::string reason = result < 0 ? ": " + m_ktx.TaskRefusal(result) : "";
+            TellRipCallAborted(t->taskId,
+                               {"the print manager did not start it" + reason + " (" + code + ")",
+                                IDS_RIP_WHY_NOT_STARTED,
+                                {code}});
+        }
         ReportPrintResult(2, t->taskId, 4);
         return FALSE;
     }

@@ -16,6 +16,7 @@
 #include "platform/FileMapping.h"
 #include "records/Units.h"
 #include "testsupport/JoinedThread.h"
+#include "testsupport/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -630,6 +632,93 @@ TEST_F(RipOnSim, ARasterCutOffOrStalledEndsItsJobAborted) {
     EXPECT_LT(drops[0], whole);
     for (uint64_t d : drops)
         EXPECT_LE(d, whole);
+    app->StopNetReceiver();
+    zira::UnbindUiThread();
+}
+
+// A session folder without the spool's room: the spool's pages would take it only when the
+// raster is written into them, and a write that found the folder full killed the program. On a
+// small file system of the test's own (where the test may mount one; else with a failure put in
+// place of the folder's room), a job sent then is refused: the strip and the log name the folder
+// and its free room, the job is recorded failed and reported aborted, its sender's connection
+// is reset, and the program goes on; once the room is there, the next job prints. On the small
+// file system the spool then keeps its room when the folder fills up to its last byte.
+TEST_F(RipOnSim, AFullSessionFolderRefusesTheJobAndTheNextPrints) {
+    plat::test::SmallFileSystem small(16u << 20);
+    std::optional<plat::test::ScopedEnv> session;
+    if (small.Mounted()) session.emplace("XDG_RUNTIME_DIR", small.Path());
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    const std::string path = folder / "full.prt";
+    const std::string job = RasterJob("full.prt");
+    bool room = false;
+    if (small.Mounted()) {
+        ASSERT_TRUE(small.Fill(1u << 20));
+        StartReceiver();
+    } else {
+        StartReceiver();
+        app->NetReceiver()->Spool().SetCommitCall([&](HANDLE, UINT64) {
+            SetLastError(ERROR_DISK_FULL);
+            return room;
+        });
+    }
+    const std::string spoolFolder =
+        std::filesystem::path(app->NetReceiver()->Spool().Path()).parent_path().string();
+    ASSERT_FALSE(spoolFolder.empty());
+
+    std::string ending;
+    JoinedThread rip(
+        [&] {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(uint16_t(app->NetReceiver()->Port()));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            std::string how = "no connection";
+            if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+                const bool sent = send(fd, job.data(), job.size(), MSG_NOSIGNAL) > 0;
+                char c;
+                const ssize_t r = recv(fd, &c, 1, 0);
+                how = (!sent || (r < 0 && errno == ECONNRESET)) ? "reset"
+                      : r == 0                                  ? "closed"
+                                                                : "open";
+            }
+            close(fd);
+            ending = how;
+        },
+        StopReceiver());
+    ASSERT_TRUE(Serve([&] { return !screen.records.empty(); }));
+    rip.Join();
+    EXPECT_EQ("reset", ending);
+    EXPECT_EQ(zira::kRecordFailed, screen.records.back().result);
+    ASSERT_EQ(1u, answered->reports.size());
+    EXPECT_EQ(4, answered->reports[0].second);
+    EXPECT_TRUE(std::any_of(screen.texts.begin(), screen.texts.end(), [&](const std::string &t) {
+        return t.find(spoolFolder) != std::string::npos &&
+               t.find(std::to_string(SPOOL_MAPPING_SIZE)) != std::string::npos;
+    })) << testing::PrintToString(screen.texts);
+    EXPECT_FALSE(app->m_printing.load());
+
+    // Room again: the next job prints.
+    small.Unfill();
+    room = true;
+    answered->reports.clear();
+    for (bool fullAfter : {false, true}) {
+        if (fullAfter && !small.Mounted()) break;
+        // Full to its last byte: the spool keeps the room it has taken.
+        if (fullAfter) {
+            ASSERT_TRUE(small.Fill(0));
+        }
+        board->GetMachine().ClearCanvas();
+        std::atomic<int> status{-1};
+        JoinedThread next([&] { status = Shell(Nc(path)); }, StopReceiver());
+        ASSERT_TRUE(Serve([&] { return status >= 0; })) << fullAfter;
+        next.Join();
+        EXPECT_EQ(0, status.load()) << fullAfter;
+        EXPECT_EQ(0u, screen.records.back().result) << fullAfter;
+        EXPECT_FALSE(Dots().empty()) << fullAfter;
+    }
     app->StopNetReceiver();
     zira::UnbindUiThread();
 }

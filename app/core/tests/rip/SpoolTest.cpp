@@ -1,11 +1,13 @@
 #include "app/core/NetSpool.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/tests/rip/RipTestSupport.h"
+#include "testsupport/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using zira::NetSpool;
@@ -133,14 +135,9 @@ TEST_F(MemorySpool, StatesAndAHostileHeaderAreRefused) {
     EXPECT_EQ(48u + 16, Header().writePos);
 }
 
-// The real reader of the print side on a thread of its own while a job larger than the ring
-// goes through.
-TEST(NamedSpool, ALargeJobStreamsThroughTheRingToTheReader) {
-    NetSpool spool;
-    ASSERT_TRUE(spool.CreateNetSpool());
-    const tag_RIPCALL_REQUEST request = riptest::Request(4096, 768, 4); // 12 MiB
-    const std::string job = riptest::Job(request);
-    ASSERT_TRUE(spool.BeginSpoolJob(request));
+// A job of the begun spool (the request in it already) written whole while the real reader of
+// the print side reads it on a thread of its own.
+void StreamToTheReader(NetSpool &spool, const std::string &job) {
     riptest::SpoolReader reader;
     UINT64 most = 0;
     size_t at = 48;
@@ -160,6 +157,74 @@ TEST(NamedSpool, ALargeJobStreamsThroughTheRingToTheReader) {
     ASSERT_EQ(job.size(), got.size());
     EXPECT_TRUE(job == got);
     EXPECT_EQ(SPOOL_STATE_DONE, std::atomic_ref<UINT32>(spool.Header()->state).load());
+}
+
+const tag_RIPCALL_REQUEST kLargeJob = riptest::Request(4096, 768, 4); // 12 MiB, three rings
+
+TEST(NamedSpool, ALargeJobStreamsThroughTheRingToTheReader) {
+    NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
+    ASSERT_TRUE(spool.BeginSpoolJob(kLargeJob));
+    StreamToTheReader(spool, riptest::Job(kLargeJob));
+}
+
+// A job begun in a spool whose folder has not its room is refused, the spool left as it was;
+// once the room is there, the next job streams through whole.
+void RefusedUntilThereIsRoom(NetSpool &spool, const std::function<void()> &giveRoom) {
+    EXPECT_FALSE(spool.BeginSpoolJob(kLargeJob));
+    EXPECT_EQ(DWORD(ERROR_DISK_FULL), GetLastError());
+    EXPECT_EQ(SPOOL_STATE_IDLE, spool.Header()->state);
+    EXPECT_EQ(0u, spool.Header()->bytesWritten);
+    giveRoom();
+    ASSERT_TRUE(spool.BeginSpoolJob(kLargeJob));
+    StreamToTheReader(spool, riptest::Job(kLargeJob));
+}
+
+// The spool's pages take their room in the session folder only when written, and a write that
+// finds the folder full kills the writer (SIGBUS): the room is taken when the spool is made and
+// at each job. On a small file system of the test's own: made in a nearly full folder, the
+// spool refuses its jobs until room is freed; a spool that has its room keeps it when the folder
+// fills up to the last byte.
+TEST(NamedSpool, AFullSessionFolderRefusesJobsUntilItHasRoom) {
+    plat::test::SmallFileSystem small(8u << 20);
+    if (!small.Mounted())
+        GTEST_SKIP() << "no file system of the test's own (" << small.Why()
+                     << "); the refusal is tested with an injected failure";
+    const plat::test::ScopedEnv session("XDG_RUNTIME_DIR", small.Path());
+    ASSERT_TRUE(small.Fill(1u << 20));
+    NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
+    EXPECT_EQ(0u, spool.Path().rfind(small.Path() + "/zira/", 0)) << spool.Path();
+    RefusedUntilThereIsRoom(spool, [&] { small.Unfill(); });
+    ASSERT_TRUE(small.Fill(0));
+    EXPECT_LT(small.FreeBytes(), 4096u);
+    ASSERT_TRUE(spool.BeginSpoolJob(kLargeJob));
+    StreamToTheReader(spool, riptest::Job(kLargeJob));
+    // Not even the header's room: no spool.
+    NetSpool none;
+    EXPECT_FALSE(none.CreateNetSpool("#other spool#"));
+    EXPECT_EQ(DWORD(ERROR_DISK_FULL), GetLastError());
+    EXPECT_FALSE(none.Mapped());
+}
+
+// The same with a failure put in place of the file system's (no mount needed).
+TEST(NamedSpool, AnInjectedLackOfRoomRefusesJobsUntilItHasRoom) {
+    bool room = false, headerRoom = true;
+    auto commit = [&](HANDLE, UINT64 bytes) {
+        if (room || (headerRoom && bytes <= sizeof(tag_SPOOL_HEADER))) return true;
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    };
+    NetSpool spool;
+    spool.SetCommitCall(commit);
+    ASSERT_TRUE(spool.CreateNetSpool());
+    RefusedUntilThereIsRoom(spool, [&] { room = true; });
+    room = headerRoom = false;
+    NetSpool none;
+    none.SetCommitCall(commit);
+    EXPECT_FALSE(none.CreateNetSpool("#other spool#"));
+    EXPECT_EQ(DWORD(ERROR_DISK_FULL), GetLastError());
+    EXPECT_FALSE(none.Mapped());
 }
 
 } // namespace
