@@ -93,6 +93,9 @@ BOOL CZIRAApp::StartPrintTask(tag_PRINT_TASKITEM *task, BOOL skipMediaQuestion) 
         }
     }
     m_currentTask = task;
+    // The running record is this job's alone: what the last job ended with (its passes, its
+    // area, its result) must not reach a record of this one that is kept before its first pass.
+    std::memset(&m_printRecord, 0, sizeof m_printRecord);
     GetLocalTime(&m_printRecord.startTime);
     std::memcpy(&m_printRecord.task, task, sizeof *task);
     if (screen) screen->EnableJog(0);

@@ -7,6 +7,7 @@
 #include "app/core/RipCallRequest.h"
 #include "app/core/RecordField.h"
 #include "app/core/RipCallTask.h"
+#include "app/core/RunningRipJob.h"
 #include "app/core/UiThread.h"
 #include "app/core/tests/rip/RipTestSupport.h"
 #include "app/machine/tests/PrintFixture.h"
@@ -563,6 +564,43 @@ TEST_F(RipOnSim, AJobLandsDotForDot) {
     EXPECT_EQ(1u, app->m_ripPrintMode ? zira::RecordWord<UINT32>(*app->m_ripPrintMode, 12) : 0u);
     std::string verdict;
     EXPECT_TRUE(zira::machine::CanvasShowsRaster(canvas, raster, verdict)) << verdict;
+}
+
+// Each job's record tells its own passes. A RIP job started after a longer one that printed
+// whole keeps, from its start, a record (what a kill of the program would leave) with none of
+// the earlier job's passes, area or result; ended before its first pass, it is recorded so.
+TEST_F(RipOnSim, AJobEndedBeforeItsFirstPassHasNoPassOfTheJobBefore) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::NetSpool spool;
+    ASSERT_TRUE(spool.CreateNetSpool());
+    const std::string longer = plat::test::TempFolder::Read(folder.Raster(
+        "long.prt", 64, 3 * kLines, 5, 1, int(app->m_param.xDpi), int(app->m_param.yDpi)));
+    ASSERT_TRUE(app->StartRipCallTask({RequestOf(longer), &spool}));
+    Feed(spool, longer);
+    ASSERT_EQ(1u, screen.records.size());
+    const tag_PRINT_RECORD before = screen.records.back();
+    ASSERT_EQ(0u, before.result);
+    ASSERT_GT(before.passesPrinted, 0u);
+
+    ASSERT_TRUE(app->StartRipCallTask({RequestOf(RasterJob("short.prt")), &spool}));
+    std::string error;
+    const std::optional<tag_PRINT_RECORD> kept = zira::TakeRunningRipJob(folder.Path(), &error);
+    ASSERT_TRUE(kept) << error;
+    EXPECT_NE(before.task.taskId, kept->task.taskId);
+    EXPECT_EQ(UINT32(app->m_totalPasses.load()), kept->totalPasses);
+    EXPECT_LT(kept->totalPasses, before.totalPasses);
+    EXPECT_EQ(0u, kept->passesPrinted);
+    EXPECT_EQ(0u, kept->result);
+    EXPECT_EQ(0.0f, kept->printedArea);
+    EXPECT_EQ(0.0f, kept->printedLength);
+
+    app->m_ktx.StopPrint();
+    spool.EndSpoolJob();
+    Pump();
+    ASSERT_EQ(2u, screen.records.size());
+    EXPECT_EQ(kept->task.taskId, screen.records.back().task.taskId);
+    EXPECT_EQ(0u, screen.records.back().passesPrinted);
 }
 
 // A raster cut off by its sender, early or with only its end missing, or one that stops
