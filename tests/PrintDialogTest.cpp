@@ -2,6 +2,7 @@
 // dialog (its refusals, its checks on OK, what it writes, its layers), the print size, the
 // wait for the work-ready input, the pause prompt and the report window, each also saved as a
 // picture into the folder ZIRA_PNG names.
+#include "app/core/AppHelpers.h"
 #include "app/core/MainViews.h"
 #include "app/core/PrintRecordFile.h"
 #include "app/core/PrtModeWords.h"
@@ -426,8 +427,8 @@ TEST_F(PrintDialogOnSim, TheInkEstimateButtonFollowsTheViewSet) {
     }
 }
 
-// Layer 3 stands on layer 2; a layer of another resolution is refused (51932); clearing layer 3
-// keeps layer 2.
+// Layer 3 stands on layer 2; a layer of another resolution is refused (51932); a new file for
+// layer 2 keeps layer 3; clearing layer 3 keeps layer 2.
 TEST_F(PrintDialogOnSim, LayerButtons) {
     Start();
     if (HasFatalFailure()) return;
@@ -446,16 +447,16 @@ TEST_F(PrintDialogOnSim, LayerButtons) {
     };
     editortest::WithDialog({press(IDC_PD_LAYER3_SET, same), press(IDC_PD_LAYER2_SET, finer),
                             press(IDC_PD_LAYER2_SET, same), press(IDC_PD_LAYER3_SET, same),
-                            press(IDC_PD_LAYER3_CLEAR, ""), press(IDC_PD_LAYER3_SET, same),
-                            press(IDC_PD_LAYER2_CLEAR, ""),
+                            press(IDC_PD_LAYER2_SET, same), press(IDC_PD_LAYER3_CLEAR, ""),
+                            press(IDC_PD_LAYER3_SET, same), press(IDC_PD_LAYER2_CLEAR, ""),
                             [](HWND d) { plat::ui::test::Click(d, IDCANCEL); }},
                            [&] { dialog.DoModal(); });
-    EXPECT_EQ((std::vector<UINT>{1, 1, 2, 3, 2, 3, 1}), counts);
+    EXPECT_EQ((std::vector<UINT>{1, 1, 2, 3, 3, 2, 3, 1}), counts);
     EXPECT_EQ(std::vector<UINT>{51932}, dialog.messages);
 }
 
-// The white-layer dialog shown over the print dialog.
-HWND WhiteDialogOver(HWND owner) {
+// The dialog shown over the print dialog (the white-layer dialog, the print size).
+HWND DialogOver(HWND owner) {
     for (HWND w = FindWindow("#32770", nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
         if (GetParent(w) == owner && IsWindowVisible(w)) return w;
     return nullptr;
@@ -530,7 +531,7 @@ TEST_F(PrintDialogOnSim, AMadeWhiteLayerIsOfferedAndPrepared) {
                                     if (c.trigger == Trigger::Source2) Choose(d, IDC_PD_WHITE, 2);
                                 },
                                 [&](HWND d) {
-                                    HWND white = WhiteDialogOver(d);
+                                    HWND white = DialogOver(d);
                                     shown = white != nullptr;
                                     if (white) Press(white, IDCANCEL);
                                 },
@@ -566,7 +567,7 @@ TEST_F(PrintDialogOnSim, TheWhiteLayerButtonPreparesThenShowsTheDialog) {
     ASSERT_EQ(1, dialog.InitFromTask(&task));
     bool atOpening = false, pressed = false, again = false, previewShown = false;
     auto closeWhite = [](HWND d) {
-        HWND white = WhiteDialogOver(d);
+        HWND white = DialogOver(d);
         if (white) Press(white, IDCANCEL);
         return white != nullptr;
     };
@@ -580,7 +581,7 @@ TEST_F(PrintDialogOnSim, TheWhiteLayerButtonPreparesThenShowsTheDialog) {
              Press(d, IDC_PD_WHITE_LAYER);
          },
          [&](HWND d) {
-             HWND white = WhiteDialogOver(d);
+             HWND white = DialogOver(d);
              auto *shown = dynamic_cast<CWBGProcDlg *>(CWnd::FromHandlePermanent(white));
              previewShown = shown && shown->PreviewBitmap() != nullptr;
              closeWhite(d);
@@ -778,6 +779,80 @@ TEST_F(PrintDialogOnSim, PrintSizeDialog) {
     EXPECT_EQ(20000u, app->GetProfileInt("Option", "PrtWidth", 0));
     EXPECT_EQ(12345u, app->GetProfileInt("Option", "PrtHeight", 0));
     EXPECT_FLOAT_EQ(12.5f, size.m_originX);
+}
+
+// The print-size button in every display unit: the size dialog's width and height are
+// millimetres, the fit it gives is shown in the print dialog's unit, and OK takes it as shown
+// (also a fit that crops the image's whole width, where the fields' rounding meets the image's
+// edge). The dialog in inches is the picture "print-dialog-print-size-inch".
+TEST_F(PrintDialogOnSim, ThePrintSizeIsShownAndTakenInEveryDisplayUnit) {
+    Start();
+    if (HasFatalFailure()) return;
+    // 100 x 25 mm: 2835 dots at 720 dpi, 591 lines at 600 dpi.
+    const std::string raster = folder.Raster("size.prt", 2835, 591, 4, 1, 720, 600);
+    struct Request {
+        const char *width, *height;
+        float cropW, cropH, copiesAcross;
+        bool copiesOn;
+    };
+    const Request requests[] = {{"50", "20", 50, 20, 1, false}, {"250", "20", 100, 20, 2.5f, true}};
+    const char *const units[] = {"mm", "inch", "mil"};
+    for (int unit = 0; unit < 3; ++unit)
+        for (const Request &r : requests) {
+            SCOPED_TRACE(std::string(units[unit]) + " " + r.width + " x " + r.height);
+            app->SetUiUnit(unit);
+            CRPrintDialog made(*app, *app, *app, *app);
+            ASSERT_EQ(1, made.InitFromFile(raster.c_str(), nullptr, nullptr));
+            tag_PRINT_TASKITEM task = *made.Task();
+            AnsweredDialog dialog(*app, *app, *app, *app);
+            dialog.InitFromNewTask(&task);
+            HWND print = nullptr;
+            float shownW = 0, shownH = 0;
+            UINT cropOn = 0, copiesOn = 0;
+            INT_PTR result = 0;
+            const auto field = [&](int id) {
+                char text[32] = {};
+                GetDlgItemText(print, id, text, sizeof text);
+                return static_cast<float>(std::atof(text));
+            };
+            editortest::WithDialog({[&](HWND d) {
+                                        print = d;
+                                        // The size dialog runs modally over the print dialog until
+                                        // the next step.
+                                        Press(d, IDC_PD_PRINT_SIZE);
+                                    },
+                                    [&](HWND) {
+                                        HWND size = DialogOver(print);
+                                        ASSERT_NE(size, nullptr);
+                                        Text(size, IDC_SIZE_WIDTH, r.width);
+                                        Text(size, IDC_SIZE_HEIGHT, r.height);
+                                        plat::ui::test::Click(size, IDOK);
+                                    },
+                                    [&](HWND) {
+                                        shownW = field(IDC_PD_CROP_W);
+                                        shownH = field(IDC_PD_CROP_H);
+                                        cropOn = IsDlgButtonChecked(print, IDC_PD_CROP);
+                                        copiesOn = IsDlgButtonChecked(print, IDC_PD_COPIES_ON);
+                                        if (unit == 1 && r.copiesOn)
+                                            coretest::Picture(print,
+                                                              "print-dialog-print-size-inch");
+                                        plat::ui::test::Click(print, IDOK);
+                                        if (IsWindowVisible(print))
+                                            plat::ui::test::Click(print, IDCANCEL);
+                                    }},
+                                   [&] { result = dialog.DoModal(); });
+            EXPECT_NEAR(MmToUiUnit(r.cropW, unit), shownW, MmToUiUnit(r.cropW, unit) * 1e-5f);
+            EXPECT_NEAR(MmToUiUnit(r.cropH, unit), shownH, MmToUiUnit(r.cropH, unit) * 1e-5f);
+            EXPECT_EQ(1u, cropOn);
+            EXPECT_EQ(r.copiesOn ? 1u : 0u, copiesOn);
+            EXPECT_TRUE(dialog.messages.empty());
+            ASSERT_EQ(IDOK, result);
+            EXPECT_EQ(r.copiesOn ? 3u : 2u, task.procFlags & 3u);
+            EXPECT_NEAR(r.cropW, task.cropRight - task.cropLeft, 0.01);
+            EXPECT_NEAR(r.cropH, task.cropBottom - task.cropTop, 0.01);
+            EXPECT_FLOAT_EQ(r.copiesAcross, task.copiesAcross);
+        }
+    app->SetUiUnit(0);
 }
 
 TEST_F(PrintDialogOnSim, WaitReadyEndsWhenTheInputRises) {

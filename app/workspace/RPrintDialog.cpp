@@ -432,7 +432,9 @@ int CRPrintDialog::AllowedLevels(const tag_PRTMODE_PARAM *mode) const {
     return zira::AllowedSpeedLevels(m_task->frequencyLimit, f, Param());
 }
 
-// A mode's fixed speed level: the override on and locked, that level chosen. False: none.
+// A mode's fixed speed level: the override on and locked, that level chosen. False: none. The
+// task's override bit follows at OK with the level: set here, a cancelled edit of a queued task
+// would leave it printing at a level nobody confirmed.
 bool CRPrintDialog::TakeFixedLevel(const tag_PRTMODE_PARAM *mode, bool lockSpeed) {
     const INT32 fixed = mode ? zira::ModeWord(*mode, zira::pmc::kFixedSpeedLevel) : 0;
     if (fixed < 1) return false;
@@ -545,6 +547,8 @@ void CRPrintDialog::SetLayer(int layer) {
     tag_TASK_LAYER &target = m_task->layers[layer - 1];
     target = m_task->layers[0];
     std::snprintf(target.path, sizeof target.path, "%s", path.c_str());
+    // A new file for layer 2 keeps a third layer: only its clear button drops it, so the job does
+    // not print without a layer the operator set and never cleared.
     m_task->layerCount = std::max<UINT32>(m_task->layerCount, static_cast<UINT32>(layer));
     ShowLayerPaths();
 }
@@ -642,8 +646,9 @@ BOOL CRPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
             DotsToMm(m_task->imageInfo.lines, m_task->imageInfo.yDpi), size.m_width, size.m_height);
         m_crop = fit.crop;
         m_copiesOn = fit.copies;
-        m_cropW = fit.cropWidth;
-        m_cropH = fit.cropHeight;
+        // The fit is in millimetres; the fields show the display unit.
+        m_cropW = FromMm(fit.cropWidth);
+        m_cropH = FromMm(fit.cropHeight);
         m_copiesAcross = fit.copiesAcross;
         m_copiesAlong = fit.copiesAlong;
         m_gapX = 0;
@@ -694,7 +699,8 @@ void CRPrintDialog::OnOK() {
     }
     tag_PRTMODE_PARAM *mode = SelectedMode();
     if (!mode) {
-        // Checked before anything is written: the task stays as it was.
+        // Checked before anything is written: a refused OK then Cancel would otherwise leave a
+        // queued task with half of the edit.
         ShowMessage(IDS_PD_NO_MODE, MB_OK | MB_ICONSTOP);
         return;
     }
@@ -711,8 +717,11 @@ void CRPrintDialog::OnOK() {
 
 bool CRPrintDialog::CheckPrintArea(const tag_PRINT_PARAM &p) {
     const float imageW = FromMm(m_imageW), imageH = FromMm(m_imageH);
+    // The fields hold six significant digits: a crop shown from the image's own size reads back
+    // past its edge by the last digit's rounding (a few hundredths of a mil).
+    const float slackW = 1e-4f + imageW * 1e-5f, slackH = 1e-4f + imageH * 1e-5f;
     if (m_crop &&
-        (m_offAcross + m_cropW > imageW + 1e-4f || m_offAlong + m_cropH > imageH + 1e-4f)) {
+        (m_offAcross + m_cropW > imageW + slackW || m_offAlong + m_cropH > imageH + slackH)) {
         ShowMessage(IDS_PD_CROP_OUTSIDE, MB_OK | MB_ICONSTOP);
         return false;
     }
