@@ -212,6 +212,17 @@ protected:
             ("nc -N 127.0.0.1 " + std::to_string(port) + " < " + file + " >/dev/null").c_str());
     }
 
+    // A connection of the test's own to ZIRA's receiver on this machine.
+    static int ConnectTo(int port) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address));
+        return fd;
+    }
+
     // What the simulated printer's media took so far: drops, and whether the picture was saved.
     std::pair<unsigned long long, bool> Canvas() {
         return {Drops(*m_board, m_canvasAsked), std::filesystem::exists(m_folder / "canvas.png")};
@@ -458,12 +469,7 @@ TEST_F(ZiraJobs, JobsSentOverTcpPrintOneAfterTheOther) {
     EXPECT_FALSE(Has(*zira, "aborted"));
 
     // The exit with a RIP connected mid-request.
-    const int peer = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    const int peer = ConnectTo(port);
     ASSERT_EQ(4, send(peer, "half", 4, MSG_NOSIGNAL));
     ExpectClosesCleanly(*zira);
     close(peer);
@@ -918,12 +924,7 @@ TEST_F(ZiraSignals, SigtermWhileARipStillSendsItsJobFailsTheSender) {
     const uint32_t rowBytes = 8192 / 8 * 5, lines = (32u << 20) / rowBytes;
     std::memcpy(request.data() + 16, &lines, 4);
     const size_t total = 48 + size_t(rowBytes) * lines;
-    const int peer = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    const int peer = ConnectTo(port);
     std::atomic<size_t> sent{0};
     std::atomic<int> failure{-1};
     JoinedThread sender(

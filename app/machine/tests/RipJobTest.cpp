@@ -138,15 +138,36 @@ protected:
         return true;
     }
     // The receiver of the program on a free port of this machine, its jobs started on this
-    // thread as the main window starts them.
-    void StartReceiver() {
+    // thread as the main window starts them (`before` runs there first).
+    void StartReceiver(std::function<void()> before = {}) {
         app->WriteProfileInt("NET", "Port", 0);
         app->WriteProfileString("NET", "Listen", "127.0.0.1");
-        ASSERT_TRUE(app->StartNetReceiver([this](const zira::RipJob &job) {
+        ASSERT_TRUE(app->StartNetReceiver([this, before](const zira::RipJob &job) {
             LRESULT answer = 0;
-            zira::CallOnUiThread([&] { answer = zira::StartRipCallTask(*app, job); });
+            zira::CallOnUiThread([&] {
+                if (before) before();
+                answer = zira::StartRipCallTask(*app, job);
+            });
             return answer;
         }));
+    }
+    // A connection of the test's own to the receiver.
+    int ConnectToReceiver() {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(app->NetReceiver()->Port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a));
+        return fd;
+    }
+    // The dots of the job printed through a spool of the test's own, without the receiver.
+    std::vector<boardsim::Dot> PrintedDirectly(const std::string &job) {
+        zira::NetSpool spool;
+        EXPECT_TRUE(spool.CreateNetSpool());
+        EXPECT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
+        Feed(spool, job);
+        return Dots();
     }
     // What ends a sender's nc at once when the test leaves before its job has ended (its join
     // would otherwise wait for a print nobody serves).
@@ -323,15 +344,8 @@ TEST_F(RipOnSim, JobsSentOverTcpPrintAsTheirRaster) {
     zira::BindUiThread();
     const std::string job = RasterJob("net.prt");
     const std::string path = folder / "net.prt";
-    std::vector<boardsim::Dot> direct;
-    {
-        zira::NetSpool spool;
-        ASSERT_TRUE(spool.CreateNetSpool());
-        ASSERT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
-        Feed(spool, job);
-        direct = Dots();
-        ASSERT_FALSE(direct.empty());
-    }
+    const std::vector<boardsim::Dot> direct = PrintedDirectly(job);
+    ASSERT_FALSE(direct.empty());
     const uint64_t drops = board->GetMachine().TotalDrops();
     StartReceiver();
     for (int round = 0; round < 2; ++round) {
@@ -378,30 +392,15 @@ TEST_F(RipOnSim, TheCopiesSentOnOneConnectionEachPrintDotForDot) {
     zira::BindUiThread();
     const std::string job = RasterJob("copies.prt");
     const std::string path = folder / "copies.prt";
-    std::vector<boardsim::Dot> direct;
-    {
-        zira::NetSpool spool;
-        ASSERT_TRUE(spool.CreateNetSpool());
-        ASSERT_TRUE(app->StartRipCallTask({RequestOf(job), &spool}));
-        Feed(spool, job);
-        direct = Dots();
-        ASSERT_FALSE(direct.empty());
-    }
+    const std::vector<boardsim::Dot> direct = PrintedDirectly(job);
+    ASSERT_FALSE(direct.empty());
     // Each job's dots are taken as the next one starts: the canvas then holds only the last one's.
     std::vector<std::vector<boardsim::Dot>> printed;
-    app->WriteProfileInt("NET", "Port", 0);
-    app->WriteProfileString("NET", "Listen", "127.0.0.1");
-    ASSERT_TRUE(app->StartNetReceiver([&](const zira::RipJob &asked) {
-        LRESULT answer = 0;
-        zira::CallOnUiThread([&] {
-            if (!board->GetMachine().CanvasDots().empty()) {
-                printed.push_back(Dots());
-                board->GetMachine().ClearCanvas();
-            }
-            answer = zira::StartRipCallTask(*app, asked);
-        });
-        return answer;
-    }));
+    StartReceiver([&] {
+        if (board->GetMachine().CanvasDots().empty()) return;
+        printed.push_back(Dots());
+        board->GetMachine().ClearCanvas();
+    });
     const std::string port = std::to_string(app->NetReceiver()->Port());
     for (const int copies : {2, 3}) {
         board->GetMachine().ClearCanvas();
@@ -452,12 +451,7 @@ TEST_F(RipOnSim, AJobStoppedWhileItsSenderStillWritesFailsTheSender) {
     request.bytesPerRow = UINT32(request.width) / 8;
     request.lines = UINT32((64u << 20) / (request.bytesPerRow * request.rowsPerLine));
     const size_t total = size_t(zira::RipCallTotal(request));
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(app->NetReceiver()->Port()));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a));
+    const int fd = ConnectToReceiver();
     std::atomic<size_t> sent{0};
     std::atomic<int> failure{-1};
     JoinedThread sender([&] { failure = riptest::SendJob(fd, request, total, sent); },
@@ -628,12 +622,7 @@ TEST_F(RipOnSim, ARasterCutOffOrStalledEndsItsJobAborted) {
         answered->reports.clear();
         screen.texts.clear();
         const size_t records = screen.records.size();
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(app->NetReceiver()->Port()));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a));
+        const int fd = ConnectToReceiver();
         ASSERT_EQ(ssize_t(48 + c.sent), send(fd, job.data(), 48 + c.sent, MSG_NOSIGNAL));
         if (c.hangUp) close(fd);
         ASSERT_TRUE(Serve([&] { return screen.records.size() > records && !app->m_printing; }))
