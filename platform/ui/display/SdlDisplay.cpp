@@ -403,6 +403,11 @@ void Run() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The pictures are made in memory: copied straight to the window, no graphics driver needed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL opens the display: SDL puts its own handler in front of the one it finds and, at
+    // its end, puts that one back before it closes its connections, where an error still on its
+    // way from a wake is read. Installed later, Xlib's handler would be back by then and end the
+    // program on that error as it closes.
+    LetWakesToClosedWindowsPass();
     bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     std::string failure = ok ? "" : SDL_GetError();
     const char *driver = ok ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -416,7 +421,6 @@ void Run() {
         driver = nullptr;
         failure = "it does not open";
     }
-    if (driver && strcmp(driver, "x11") == 0) LetWakesToClosedWindowsPass();
     {
         std::lock_guard<std::mutex> guard(d.lock);
         d.running = ok;

@@ -167,20 +167,10 @@ TEST(SdlDisplay, InputReachesWindowsThroughTheScreen) {
     DestroyWindow(top);
 }
 
-// SDL wakes its wait by an event sent to a screen window over a second connection, so a wake can
-// reach the server just after the display thread closed that window. Xlib's own handler ended the
-// program on the error that came back (a printer console gone mid-job); that one error now passes.
-TEST(SdlDisplay, AWakeSentToAClosedWindowDoesNotEndTheProgram) {
-    if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    plat::ui::test::XvfbServer server(std::chrono::seconds(5));
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    server.UseForDisplay();
-    ASSERT_TRUE(plat::ui::StartDisplay());
-    struct Stop {
-        ~Stop() { plat::ui::StopDisplay(); }
-    } stop;
-
-    ::Display *x = XOpenDisplay(server.Display().c_str());
+// Sends a wake, as SDL sends one, to a window already closed, over a connection of its own, and
+// waits for the server's answer: the error must be let pass, not end the program.
+void SendAWakeToAClosedWindow(const std::string &display) {
+    ::Display *x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
     const ::Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(x, gone);
@@ -192,6 +182,27 @@ TEST(SdlDisplay, AWakeSentToAClosedWindowDoesNotEndTheProgram) {
     XSync(x, False); // the error comes back here
     EXPECT_EQ(WakesToClosedWindows(), before + 1);
     XCloseDisplay(x);
+}
+
+// SDL wakes its wait by an event sent to a screen window over a second connection, so a wake can
+// reach the server just after the display thread closed that window. Xlib's own handler ended the
+// program on the error that came back (a printer console gone mid-job); that one error now passes,
+// while the screen runs and once it has stopped: SDL reads what is still on its way over its
+// connections only as it closes them, after it has put back the handler it found, and such an error
+// then ended a program that was closing in order (an editor saving at its close ended with 1).
+TEST(SdlDisplay, AWakeSentToAClosedWindowDoesNotEndTheProgram) {
+    if (!plat::ui::test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    plat::ui::test::XvfbServer server(std::chrono::seconds(5));
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    server.UseForDisplay();
+    ASSERT_TRUE(plat::ui::StartDisplay());
+    {
+        struct Stop {
+            ~Stop() { plat::ui::StopDisplay(); }
+        } stop;
+        SendAWakeToAClosedWindow(server.Display());
+    }
+    SendAWakeToAClosedWindow(server.Display()); // the handler SDL put back at its end
 }
 
 } // namespace
