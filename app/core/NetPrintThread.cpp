@@ -383,6 +383,9 @@ Notice NetPrintThread::Receive(int connection, UINT64 expected, int job, UINT64 
             return what("the connection failed", IDS_RIP_WHY_CONNECTION_FAILED);
         }
         if (got == 0) return what("the connection ended", IDS_RIP_WHY_CONNECTION_ENDED);
+        // Counted as taken off the connection, also when the print side leaves the block unput:
+        // what is left of the raster there is what a printed job's rest to read past is.
+        arrived += static_cast<UINT64>(got);
         int done = 0;
         while (done < got) {
             if (!m_run || Ended(job)) return {};
@@ -391,7 +394,6 @@ Notice NetPrintThread::Receive(int connection, UINT64 expected, int job, UINT64 
             if (r < 0) return {};
             if (r == 0) Sleep(100);
             done += r;
-            arrived += static_cast<UINT64>(r);
         }
     }
     return {};

@@ -127,10 +127,10 @@ private:
     // Connections dropped before their request was whole: counted, and told summed up (the first
     // at once, the rest at most once every shortSummaryMs; all that are left when `now`).
     void RequestsShort(int dropped, bool now = false);
-    // Streams the started job's raster into the spool, counting what arrived in `arrived`: an
-    // empty notice when it arrived whole, or when the print side left it (the job ended, its
-    // reader went) or the receiver stops before that, with the rest left unread; else what
-    // arrived of it.
+    // Streams the started job's raster into the spool, counting in `arrived` what was taken off
+    // the connection (put into the spool or not): an empty notice when it arrived whole, or when
+    // the print side left it (the job ended, its reader went) or the receiver stops before that,
+    // with the rest left unread; else what arrived of it.
     Notice Receive(int connection, UINT64 expected, int job, UINT64 &arrived);
     // Waits for the end of the job, reading nothing meanwhile (what follows its raster is the
     // next job's or not for the printer): whether it printed (false when the receiver stops).

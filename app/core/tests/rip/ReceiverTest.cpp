@@ -449,6 +449,52 @@ TEST_F(Receiver, AJobThatEndsWhileItsSenderStillWritesIsResetWithTheRestUnread) 
     }
 }
 
+// A job that printed without needing its whole raster: the rest still on its way is read past,
+// every byte of it and no byte more, and the connection is closed gently (a sender told of a
+// failure would send the printed job again).
+TEST_F(Receiver, AJobPrintedBeforeItsRasterWasWholeReadsPastTheRestAndEndsGently) {
+    // Far more than the ring and the connection's buffers hold.
+    const std::string job = riptest::Job(riptest::Request(4000, 3000));
+    std::unique_ptr<JoinedThread> reader;
+    receiver = std::make_unique<zira::NetPrintThread>(
+        Settings(),
+        [&](const zira::RipJob &asked) -> LRESULT {
+            if (!asked.spool->BeginSpoolJob(asked.request)) return zira::kNetJobRefused;
+            // The print side reads a part, and its job has printed.
+            reader = std::make_unique<JoinedThread>([&] {
+                CExSpool spool;
+                if (spool.Open("", 1)) {
+                    std::vector<char> block(1 << 20);
+                    spool.Read(block.data(), int(block.size()));
+                    spool.Close(SPOOL_STATE_IDLE);
+                }
+                receiver->JobEnded(true);
+            });
+            return zira::kNetJobStarted;
+        },
+        [this](const zira::Notice &message) {
+            std::lock_guard lock(m_lock);
+            messages.push_back(message.log);
+        });
+    ASSERT_TRUE(receiver->Start());
+    const int fd = Connect();
+    JoinedThread sender(
+        [&] {
+            Send(fd, job);
+            shutdown(fd, SHUT_WR);
+        },
+        [&] { receiver->Stop(); });
+    EXPECT_EQ("closed", Ending(fd, 30s));
+    sender.Join();
+    close(fd);
+    WaitConnections(1);
+    EXPECT_EQ(1, receiver->JobsStarted());
+    receiver->Stop();
+    reader.reset();
+    std::lock_guard lock(m_lock);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // A raster that stops arriving, or a connection that ends before the raster is whole, ends the
 // job with a fault that tells how much arrived; the spool's job is marked finished, the
 // connection reset, and the next job is served.
