@@ -444,6 +444,15 @@ std::wstring ToWide(const char *text) {
     return out;
 }
 
+std::string Printed(const char *format, ...) {
+    CString text;
+    va_list args;
+    va_start(args, format);
+    text.FormatV(format, args);
+    va_end(args);
+    return text.str();
+}
+
 size_t CopyToFixedField(char *dst, size_t size, const char *src) {
     if (!dst || size == 0) return 0;
     size_t keep = 0;

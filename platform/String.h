@@ -134,4 +134,8 @@ size_t CopyToFixedField(char *dst, size_t size, const char *src);
 // Case-insensitive ASCII comparison (strcasecmp semantics, null treated as empty).
 int CompareNoCase(const char *a, const char *b);
 
+// printf-style text of whatever length the arguments make (a log line or a screen text is never
+// cut, as a fixed buffer would cut it).
+std::string Printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
 } // namespace plat

@@ -3,6 +3,7 @@
 #include "app/res/TextIds.h"
 #include "platform/Clock.h"
 #include "platform/FileMapping.h"
+#include "platform/String.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,10 +33,9 @@ constexpr int kBusyRetryMs = 250;
 constexpr const char *kNotReady =
     "Network receiver: the printer is not initialised; RIPs' connections are refused until it is";
 
+// A line with one count in it, whole whatever its length.
 std::string Format(const char *format, long value) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    return plat::Printed(format, value);
 }
 
 std::string Trimmed(const std::string &text) {
@@ -343,13 +343,11 @@ NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL
     // resets the connection at once, with the rest unread: a sender that is still writing sees
     // its write fail instead of taking the job for printed once everything is sent.
     if (printed) return Skip(connection, expected - arrived) ? Close::Gently : Close::Reset;
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "Network receiver: a RIP's job ended without printing whole while its raster "
-                  "was still arriving (%llu of %llu bytes); its connection is reset, so that the "
-                  "sender sees the job fail",
-                  static_cast<unsigned long long>(arrived),
-                  static_cast<unsigned long long>(expected));
+    const std::string text = plat::Printed(
+        "Network receiver: a RIP's job ended without printing whole while its raster "
+        "was still arriving (%llu of %llu bytes); its connection is reset, so that the "
+        "sender sees the job fail",
+        static_cast<unsigned long long>(arrived), static_cast<unsigned long long>(expected));
     Message({text, IDS_NET_JOB_CUT, {std::to_string(arrived), std::to_string(expected)}});
     return Close::Reset;
 }
@@ -359,13 +357,12 @@ Notice NetPrintThread::Receive(int connection, UINT64 expected, int job, UINT64 
     // How the raster ended, with how much of it arrived; the screen's text leads with its own
     // facts (the stall's seconds) before the byte counts.
     auto what = [&](const std::string &how, UINT textId, std::vector<std::string> facts = {}) {
-        char text[160];
-        std::snprintf(text, sizeof text, "%s after %llu of %llu bytes of its raster", how.c_str(),
-                      static_cast<unsigned long long>(arrived),
-                      static_cast<unsigned long long>(expected));
+        std::string text = plat::Printed("%s after %llu of %llu bytes of its raster", how.c_str(),
+                                         static_cast<unsigned long long>(arrived),
+                                         static_cast<unsigned long long>(expected));
         facts.push_back(std::to_string(arrived));
         facts.push_back(std::to_string(expected));
-        return Notice{text, textId, std::move(facts)};
+        return Notice{std::move(text), textId, std::move(facts)};
     };
     while (arrived < expected) {
         const int ready = WaitReadable(connection, m_settings.stallTimeoutMs, job);

@@ -372,9 +372,11 @@ TEST_F(Receiver, JobsThatFollowAPrintedJobOnItsConnectionAreJobsOfTheirOwn) {
         EXPECT_EQ(int(jobs), receiver->JobsStarted()) << c.what;
         std::lock_guard lock(m_lock);
         ASSERT_FALSE(messages.empty()) << c.what;
-        EXPECT_NE(std::string::npos, messages.back().find("the " + std::to_string(c.told) +
-                                                          " bytes that followed a printed job"))
-            << messages.back();
+        // The whole line, never cut at a buffer's end.
+        EXPECT_EQ("Network receiver: the " + std::to_string(c.told) +
+                      " bytes that followed a printed job on its connection are not a job "
+                      "request; refused, the connection is reset",
+                  messages.back());
     }
     EXPECT_EQ(int(jobs), receiver->JobsStarted());
 }
