@@ -64,7 +64,8 @@ BOOL CZIRAApp::StartUp() {
         zira::RaiseRunningInstance();
         const CString text = zira::LoadAppString(IDS_ALREADY_RUNNING, zira::text::kAlreadyRunning);
         // Also where a script that started it looks: its box may be on a screen nobody sees.
-        zira::Log(std::string("not started, another ZIRA runs: ") + text.GetString());
+        zira::Log("not started, another ZIRA runs in this session (its message box says so on "
+                  "the screen)");
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }

@@ -12,6 +12,7 @@
 #include "records/Units.h"
 #include "records/heads/HeadTypes.h"
 #include "records/Figures.h"
+#include "platform/String.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -61,10 +62,10 @@ BOOL COKLANDlgAutoProxy::PopupOptUI(INT32 what) {
             m_app->ShowStatusMessage(1, 1, "Failed to load Ricoh PrintHead Waveform.");
             return FALSE;
         }
-        char text[160];
-        std::snprintf(text, sizeof text, "Ricoh PrintHead Waveform<%s> Updated.",
-                      m_app->m_waveName.GetString());
-        m_app->ShowStatusMessage(1, 1, text);
+        m_app->ShowStatusMessage(
+            1, 1,
+            plat::Printed("Ricoh PrintHead Waveform<%s> Updated.", m_app->m_waveName.GetString())
+                .c_str());
         if (AppWindowLink *link = m_app->WindowLink(); link && !m_app->m_waveName.IsEmpty())
             link->SetWaveInfo(m_app->m_waveName);
         return TRUE;

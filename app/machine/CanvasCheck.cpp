@@ -2,6 +2,7 @@
 
 #include "app/machine/DefaultMachine.h"
 #include "imgsrc/PrtImageInfo.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -158,9 +159,7 @@ bool CanvasShowsRaster(const TracedCanvas &canvas, const std::string &path, std:
                 got += landed.At(plane, x, y);
         if (want != got) {
             countsMatch = false;
-            char text[100];
-            std::snprintf(text, sizeof text, "; plane %d has %zu drops for %zu", plane, got, want);
-            told += text;
+            told += plat::Printed("; plane %d has %zu drops for %zu", plane, got, want);
         }
     }
     // Each line of each plane, every copy of it, exactly where it belongs.
@@ -177,13 +176,12 @@ bool CanvasShowsRaster(const TracedCanvas &canvas, const std::string &path, std:
                 ++differing;
                 if (firstWrong < 0 || line < firstWrong) firstWrong = line;
             }
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "%zu pixels of %d x %d, each line as %ld printed lines; %zu printed lines differ "
-                  "(the first at raster line %ld)",
-                  pixels.size(), raster.width, raster.lines, long(copies), differing,
-                  long(firstWrong));
-    verdict = text + told;
+    verdict = plat::Printed("%zu pixels of %d x %d, each line as %ld printed lines; %zu printed "
+                            "lines differ",
+                            pixels.size(), raster.width, raster.lines, long(copies), differing);
+    if (firstWrong >= 0)
+        verdict += plat::Printed(" (the first at raster line %ld)", long(firstWrong));
+    verdict += told;
     return differing == 0 && countsMatch;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/WindowDC.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/res/ResourceChain.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,9 +149,7 @@ void CASetpCtrl::OnLButtonDown(UINT, CPoint point) {
         m_editor->m_fMin = 0.5f;
         m_editor->m_fMax = 10.0f;
         m_editor->SetFont(&m_font);
-        char text[32];
-        std::snprintf(text, sizeof text, "%f", factor);
-        zira::ShowInPlaceEditor(*m_editor, cell, text);
+        zira::ShowInPlaceEditor(*m_editor, cell, plat::Printed("%f", factor).c_str());
         m_editing = true;
         m_editTarget = &factor;
         return;
@@ -196,9 +195,8 @@ void CASetpCtrl::OnPaint() {
             dc.DrawText(ColumnTitle(i), &top, kCentred);
             CRect bottom = top;
             bottom.OffsetRect(0, kRow);
-            char text[32];
-            std::snprintf(text, sizeof text, "%f", m_record->standardStep[m_index[i - 1]]);
+            const std::string text = plat::Printed("%f", m_record->standardStep[m_index[i - 1]]);
             dc.SetTextColor(0);
-            dc.DrawText(text, static_cast<int>(std::strlen(text)), &bottom, kCentred);
+            dc.DrawText(text.c_str(), static_cast<int>(text.size()), &bottom, kCentred);
         }
 }

@@ -4,6 +4,7 @@
 #include "app/res/CalibrationRes.h"
 #include "app/setup/CalibrationCalls.h"
 #include "records/PrintParam.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +64,7 @@ BOOL CAWStepPage::OnInitDialog() {
 }
 
 void CAWStepPage::ShowFactor() {
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", m_shownFactor);
-    if (GetSafeHwnd()) SetDlgItemText(IDC_AW_FACTOR, text);
+    if (GetSafeHwnd()) SetDlgItemText(IDC_AW_FACTOR, plat::Printed("%f", m_shownFactor).c_str());
 }
 
 BOOL CAWStepPage::TakeFactor() {

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ResourceChain.h"
 #include "platform/ui/gdi/TextContrast.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,12 +346,9 @@ void CChromaticCtrl::OpenEditor(int group, int head, int row) {
     m_editor->m_bFloat = headRow ? TRUE : FALSE;
     m_editor->m_nStep = headRow ? 48 : 1;
     m_editor->m_fStep = headRow ? 48.0f : 1.0f;
-    char text[32];
-    if (headRow)
-        std::snprintf(text, sizeof text, "%0.1f", m_headValue[group][head]);
-    else
-        std::snprintf(text, sizeof text, "%d", Shown(group, head, channel, m_component));
-    zira::ShowInPlaceEditor(*m_editor, cell, text);
+    const std::string text = headRow ? plat::Printed("%0.1f", m_headValue[group][head])
+                                     : std::to_string(Shown(group, head, channel, m_component));
+    zira::ShowInPlaceEditor(*m_editor, cell, text.c_str());
     m_editing = true;
     m_editKind = headRow ? EditKind::Head : EditKind::Channel;
     m_editGroup = group;
@@ -542,9 +540,9 @@ void CChromaticCtrl::OnPaint() {
         for (int g = 0; g < m_groups; ++g) {
             const COLORREF colour = GroupColour(g);
             for (int h = 0; h < m_heads; ++h) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%0.1f", m_headValue[g][h]);
-                ShowTheValue(dc, CellRect(g, h, 0), text, m_editHeads ? colour : kLocked);
+                ShowTheValue(dc, CellRect(g, h, 0),
+                             plat::Printed("%0.1f", m_headValue[g][h]).c_str(),
+                             m_editHeads ? colour : kLocked);
                 for (int r = 1; r < perHead; ++r) {
                     const int channel = (r - 1) * m_k;
                     const CRect cell = CellRect(g, h, r);
@@ -566,8 +564,9 @@ void CChromaticCtrl::OnPaint() {
                                     DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
                         continue;
                     }
-                    std::snprintf(text, sizeof text, "%d", Shown(g, h, channel, m_component));
-                    ShowTheValue(dc, cell, text, m_editChannels ? colour : kLocked);
+                    ShowTheValue(dc, cell,
+                                 std::to_string(Shown(g, h, channel, m_component)).c_str(),
+                                 m_editChannels ? colour : kLocked);
                 }
             }
         }

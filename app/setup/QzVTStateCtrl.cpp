@@ -10,6 +10,7 @@
 #include "platform/ui/WinUser.h"
 #include "platform/ui/gdi/TextContrast.h"
 #include "records/heads/HeadTypes.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <bit>
@@ -344,17 +345,15 @@ void CQzVTStateCtrl::OnPaint() {
             lines += line;
         }
         for (int i = 0; i < m_temps; ++i) {
-            std::snprintf(line, sizeof line, "%s:%0.1fC\r\n", zira::RowLabel(m_tempLabels, i),
-                          static_cast<double>(head.temps[i]));
-            lines += line;
+            lines += plat::Printed("%s:%0.1fC\r\n", zira::RowLabel(m_tempLabels, i),
+                                   static_cast<double>(head.temps[i]));
         }
         for (int i = 0; i < m_volts; ++i) {
             const char *mark = "";
             if (ShowsSerial() && i < 2)
                 mark = head.mark[i] == 1 ? " >" : head.mark[i] == 2 ? " <" : "";
-            std::snprintf(line, sizeof line, "%s:%0.1fV%s\r\n", zira::RowLabel(m_voltLabels, i),
-                          static_cast<double>(head.volts[i]), mark);
-            lines += line;
+            lines += plat::Printed("%s:%0.1fV%s\r\n", zira::RowLabel(m_voltLabels, i),
+                                   static_cast<double>(head.volts[i]), mark);
         }
         dc.SetTextColor(kValueColour);
         dc.DrawText(lines, &body, DT_LEFT | DT_TOP);

@@ -3,6 +3,7 @@
 #include "app/res/CalibrationRes.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/res/ResourceChain.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,9 +39,7 @@ BOOL CStpValConvDlg::OnInitDialog() {
     SetWindowText(title);
     SetIconText(nullptr, title, 0xFFFFFF);
     m_newFactor = m_factor;
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", m_newFactor);
-    SetDlgItemText(IDC_CONV_RESULT, text);
+    SetDlgItemText(IDC_CONV_RESULT, plat::Printed("%f", m_newFactor).c_str());
     SetDlgItemText(IDC_CONV_MEASURED, "0.0");
     return TRUE;
 }
@@ -56,9 +55,7 @@ void CStpValConvDlg::OnMeasuredChanged() {
     if (!zira::ConvertStepFactor(m_nozzles, m_factor, m, &result)) return;
     m_measured = m;
     m_newFactor = result;
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%f", m_newFactor);
-    SetDlgItemText(IDC_CONV_RESULT, shown);
+    SetDlgItemText(IDC_CONV_RESULT, plat::Printed("%f", m_newFactor).c_str());
 }
 
 void CStpValConvDlg::OnOK() {

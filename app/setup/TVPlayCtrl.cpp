@@ -13,6 +13,7 @@
 #include "platform/ui/WindowDC.h"
 #include "platform/ui/res/ImageResources.h"
 #include "records/heads/HeadTypes.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cctype>
@@ -437,13 +438,12 @@ void CTVPlayCtrl::OpenEditor(int column, VtKind kind, int row) {
     m_editor->m_fMax = 100000.0f;
     if (kind == VtKind::Voltage) m_editor->m_fMax = Limit();
     if (kind == VtKind::Pulse && row == m_rows[2] - 1) m_editor->m_fMax = kLastPulseCap;
-    char text[32];
-    std::snprintf(text, sizeof text, "%0.1f", static_cast<double>(Value(column, kind, row)));
+    const std::string text = plat::Printed("%0.1f", static_cast<double>(Value(column, kind, row)));
     m_editing = true;
     m_editColumn = column;
     m_editKind = kind;
     m_editRow = row;
-    zira::ShowInPlaceEditor(*m_editor, cell, text);
+    zira::ShowInPlaceEditor(*m_editor, cell, text.c_str());
 }
 
 int CTVPlayCtrl::CommitEdit() {
@@ -513,7 +513,7 @@ void CTVPlayCtrl::OnPaint() {
     dc.SetBkMode(TRANSPARENT);
     const CString corner = zira::LoadAppString(IDS_VT_CORNER, "");
     const CString header = zira::LoadAppString(IDS_VT_HEAD_COLUMN, "PH%d");
-    char text[64];
+    std::string text;
     for (int r = 0; r < rows; ++r) {
         for (int at = 0; at <= shown; ++at) {
             const int column = at > 0 ? m_first + at - 1 : -1;
@@ -522,15 +522,14 @@ void CTVPlayCtrl::OnPaint() {
             if (r == 0) {
                 const CString title =
                     column >= 0 ? zira::FormatNumber(header, m_heads[column] + 1) : corner;
-                std::snprintf(text, sizeof text, "%s", title.GetString());
+                text = title.GetString();
                 dc.SetTextColor(column >= 0 && m_heads[column] == m_highlight ? RGB(250, 0, 0) : 0);
             } else {
                 VtKind kind;
                 int row;
                 LineRow(r - 1, kind, row);
                 if (column < 0) {
-                    std::snprintf(text, sizeof text, "%s",
-                                  zira::RowLabel(m_labels[static_cast<int>(kind)], row));
+                    text = zira::RowLabel(m_labels[static_cast<int>(kind)], row);
                     dc.SetTextColor(kind == VtKind::Voltage
                                         ? (m_set ? 0xFF0000 : RGB(200, 0, 0))
                                         : (kind == VtKind::Pulse ? 0xFF0000 : 0));
@@ -544,17 +543,17 @@ void CTVPlayCtrl::OnPaint() {
                     }
                     dc.FillSolidRect(&cell, fill);
                     if (kind == VtKind::Voltage)
-                        std::snprintf(text, sizeof text, "%0.1fV", static_cast<double>(v));
+                        text = plat::Printed("%0.1fV", static_cast<double>(v));
                     else if (kind == VtKind::Temperature)
-                        std::snprintf(text, sizeof text, "%0.1fC", static_cast<double>(v));
+                        text = plat::Printed("%0.1fC", static_cast<double>(v));
                     else if (row == m_rows[2] - 1)
-                        std::snprintf(text, sizeof text, "%d", static_cast<int>(v + 0.1f));
+                        text = std::to_string(static_cast<int>(v + 0.1f));
                     else
-                        std::snprintf(text, sizeof text, "%0.1fus", static_cast<double>(v));
+                        text = plat::Printed("%0.1fus", static_cast<double>(v));
                     dc.SetTextColor(0);
                 }
             }
-            dc.DrawText(text, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            dc.DrawText(text.c_str(), -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
     for (int r = 0; r <= rows; ++r)

@@ -219,6 +219,12 @@ protected:
         return run.WaitForExit(kLimit);
     }
 
+    // Each program started with the environment's changes given (after the screen's), then closed
+    // by its user: with the sanitizers' options of the tests a leak or an error report ends a
+    // program with another status than 0.
+    void EachClosedEndsWithStatusZero(
+        const std::vector<std::pair<std::string, std::optional<std::string>>> &more);
+
     TempFolder m_folder;
     XvfbServer m_server{std::chrono::seconds(20)};
     std::optional<ScreenClient> m_screen;
@@ -301,16 +307,26 @@ TEST_F(Programs, TelqoTakesItsShortcutsWithoutAClickFirst) {
 }
 
 TEST_F(Programs, EveryProgramClosedByItsUserEndsWithStatusZero) {
-    // With the sanitizers' options of the tests: a leak or an error report ends a program with
-    // another status.
+    EachClosedEndsWithStatusZero({});
+}
+
+// A desktop without a session bus (none named, none in the session's folder), as a terminal on a
+// server has: the bus library, which the screen's start-up tries, keeps a buffer to the end, and
+// the sanitizer build's programs must not take it for their own leak.
+TEST_F(Programs, EveryProgramStartedWithoutASessionBusEndsWithStatusZero) {
+    EachClosedEndsWithStatusZero({{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+}
+
+void Programs::EachClosedEndsWithStatusZero(
+    const std::vector<std::pair<std::string, std::optional<std::string>>> &more) {
     for (const char *name : {"TELQO", "Pelvor", "Vamu"}) {
         SCOPED_TRACE(name);
-        auto run = Start(Program{name, "", nullptr, false});
+        auto run = Start(Program{name, "", nullptr, false}, "", more);
         ASSERT_TRUE(WaitFor([&] { return HasKeyboard(Main(*run)); })) << Seen(*run);
         EXPECT_EQ(CloseAndWait(*run), std::optional<int>(0)) << Seen(*run);
     }
     // ZIRA (here without a printer) takes the close once its start-up has ended, and asks first.
-    auto run = Start(kZira);
+    auto run = Start(kZira, "", more);
     ASSERT_TRUE(WaitFor(
         [&] {
             const std::string output = run->Output();

@@ -22,8 +22,10 @@ XvfbServer::XvfbServer(std::chrono::milliseconds limit) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char *args[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp", nullptr};
+    // -noreset: a server resets when its last client leaves, and a client that connects while
+    // it resets is refused; a test often opens the screen again right after a window closed.
+    const char *args[] = {"Xvfb",        "-displayfd", "3",   "-screen",  "0",
+                          "1024x768x24", "-nolisten",  "tcp", "-noreset", nullptr};
     const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr,
                                       const_cast<char *const *>(args), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);

@@ -114,6 +114,9 @@ TEST(CanvasCheck, PassesTheJobDotForDotAndFailsAJobPrintedWrong) {
         EXPECT_EQ(c.shows,
                   zira::machine::CanvasShowsRaster(Printed(c.copies, c.place), raster, verdict))
             << c.what << ": " << verdict;
+        // The first differing line is named only where a line differs.
+        EXPECT_EQ(!c.shows, verdict.find("(the first at raster line ") != std::string::npos)
+            << c.what << ": " << verdict;
     }
     std::string verdict;
     EXPECT_FALSE(zira::machine::CanvasShowsRaster({}, raster, verdict));
