@@ -16,6 +16,7 @@ struct BoxState {
     std::mutex lock;
     std::deque<int> answers;
     std::vector<MessageBoxRecord> shown;
+    std::string appName; // AfxMessageBox's caption; empty: the program's file name
 };
 
 BoxState &State() {
@@ -82,6 +83,12 @@ void SetPromptLoader(PromptLoader loader) {
     promptLoader = loader;
 }
 
+void SetAppName(const char *name) {
+    BoxState &s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.appName = name ? name : "";
+}
+
 } // namespace plat
 
 namespace {
@@ -111,7 +118,13 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
 }
 
 int AfxMessageBox(LPCTSTR text, UINT type, UINT helpId) {
-    static const std::string caption = plat::ProgramName();
+    static const std::string programName = plat::ProgramName();
+    std::string caption;
+    {
+        plat::BoxState &s = plat::State();
+        std::lock_guard<std::mutex> guard(s.lock);
+        caption = s.appName.empty() ? programName : s.appName;
+    }
     return ShowBox(NULL, text, caption.c_str(), type, helpId);
 }
 

@@ -47,7 +47,8 @@
 #define IDNO 7
 
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
-// The caption is the program's name (its file name without the folder).
+// The caption is the application's name (plat::SetAppName; the application object sets its own),
+// else the program's file name without the folder.
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 // The prompt is string promptId of the program's string table (through the installed prompt
 // loader), and the help context is the prompt's id unless one is given. A prompt that cannot be
@@ -86,5 +87,8 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 // resource library installs it while it is loaded. Null: every prompt shows as "#<id>".
 typedef bool (*PromptLoader)(UINT id, std::string &text);
 void SetPromptLoader(PromptLoader loader);
+
+// The name AfxMessageBox captions its boxes with; null or empty: the program's file name again.
+void SetAppName(const char *name);
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/detail/Core.h"
@@ -88,6 +89,8 @@ CWinApp::CWinApp(LPCTSTR appName) {
         m_strAppName = name;
     }
     m_pszAppName = m_strAppName;
+    // The application's boxes carry its name, as its windows do.
+    plat::SetAppName(m_strAppName);
     m_nThreadID = GetCurrentThreadId();
     m_bAutoDelete = FALSE;
     theApp = this;
@@ -97,7 +100,10 @@ CWinApp::CWinApp(LPCTSTR appName) {
 }
 
 CWinApp::~CWinApp() {
-    if (theApp == this) theApp = nullptr;
+    if (theApp == this) {
+        theApp = nullptr;
+        plat::SetAppName(nullptr);
+    }
     if (AfxGetThread() == this) plat::SetCurrentWinThread(nullptr);
 }
 

@@ -61,6 +61,8 @@ bool HasLatinLetter(const std::string &text) {
 }
 
 TEST(ProgramBoxes, EveryTypeIsTheSkinnedBoxWithTheInterfacesButtons) {
+    // Captioned as the program's boxes are (its application object is not made here).
+    plat::SetAppName("ZIRA");
     CDialog host;
     coretest::MakeHost(host, 700, 500);
     ::SetActiveWindow(host.GetSafeHwnd());
@@ -103,6 +105,7 @@ TEST(ProgramBoxes, EveryTypeIsTheSkinnedBoxWithTheInterfacesButtons) {
     plat::SetMessageBoxPresenter(nullptr);
     EXPECT_TRUE(host.IsWindowEnabled());
     host.DestroyWindow();
+    plat::SetAppName(nullptr);
 }
 
 } // namespace

@@ -265,9 +265,16 @@ TEST_F(PelvorWindow, TheOpenDialogInTheProgramsLanguageIsPictured) {
 TEST_F(PelvorWindow, TheUnsavedEditsQuestionInTheProgramsLanguageIsPictured) {
     ClickCell(0, 0);
     kit::TypeText("2.5");
+    // (captioned as the program's boxes are: its application object is not made here)
     struct OnScreen {
-        OnScreen() { plat::ui::InstallMessageBoxDialog(); }
-        ~OnScreen() { plat::SetMessageBoxPresenter(nullptr); }
+        OnScreen() {
+            plat::ui::InstallMessageBoxDialog();
+            plat::SetAppName("Pelvor");
+        }
+        ~OnScreen() {
+            plat::SetMessageBoxPresenter(nullptr);
+            plat::SetAppName(nullptr);
+        }
     } onScreen;
     std::vector<std::string> seen;
     WithDialog({[&](HWND d) {

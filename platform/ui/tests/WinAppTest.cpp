@@ -1,3 +1,4 @@
+#include "platform/MessageBox.h"
 #include "platform/ui/TestKit.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -82,6 +83,21 @@ public:
     int ExitInstance() override { return 3; }
     CWnd m_main;
 };
+
+// The application's boxes carry its name while it lives (the program's file name before and after).
+TEST(WinApp, AfxMessageBoxIsCaptionedWithTheApplicationsName) {
+    plat::MessageBoxQueue::Clear();
+    {
+        CWinApp app("Mini");
+        EXPECT_EQ(AfxMessageBox("Asked"), IDOK);
+    }
+    EXPECT_EQ(AfxMessageBox("Asked"), IDOK);
+    const auto shown = plat::MessageBoxQueue::Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, "Mini");
+    EXPECT_EQ(shown[1].caption, "platform_ui_tests");
+    plat::MessageBoxQueue::Clear();
+}
 
 TEST(WinApp, DestroyingTheMainWindowEndsTheApplicationLoop) {
     CMiniApp app;

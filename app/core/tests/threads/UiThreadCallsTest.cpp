@@ -177,6 +177,8 @@ TEST(UiThreadCalls, AWorkersQuestionIsShownCentredOverTheMainWindowAndAnswered) 
     ::SetActiveWindow(main.GetSafeHwnd());
     g_question = QuestionSteps{main.GetSafeHwnd(), {IDRETRY, IDCANCEL}};
     zira::InstallWorkerQuestions();
+    // Captioned as the program's boxes are (its application object is not made here).
+    plat::SetAppName("ZIRA");
     const UINT_PTR timer = SetTimer(nullptr, 0, 5, CheckAndAnswerQuestion);
     std::vector<int> answers;
     std::atomic<bool> done{false};
@@ -192,6 +194,7 @@ TEST(UiThreadCalls, AWorkersQuestionIsShownCentredOverTheMainWindowAndAnswered) 
     printThread.join();
     KillTimer(nullptr, timer);
     plat::SetMessageBoxPresenter(nullptr);
+    plat::SetAppName(nullptr);
     EXPECT_EQ(answers, (std::vector<int>{IDRETRY, IDCANCEL}));
     EXPECT_EQ(g_question.next, 2u);
     EXPECT_TRUE(main.IsWindowEnabled());
