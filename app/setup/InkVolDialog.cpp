@@ -16,7 +16,7 @@ END_MESSAGE_MAP()
 using namespace zira;
 
 namespace {
-// How long the dialog waits for the image source before it gives up.
+// How long the worker waits for the image source before it gives up (Cancel ends the wait).
 constexpr DWORD kLeaseWaitMs = 30000;
 } // namespace
 
@@ -47,35 +47,6 @@ BOOL CInkVolDialog::OnInitDialog() {
     m_progress.SetStep(1);
     m_progress.SetPos(0);
     if (m_path.empty()) return TRUE;
-
-    // The chart's layout from the image's description.
-    int planes = 0, bits = 0;
-    {
-        ImageSourceHold hold(m_lease, nullptr, kLeaseWaitMs);
-        if (hold && hold.Source()->OpenImg(m_path.c_str(), IMGSRC_MODE_FILE)) {
-            planes = hold.Source()->GetImageInfo()->planes;
-            bits = hold.Source()->GetImageInfo()->bitsPerPixel;
-        }
-    }
-    if (planes > 0 && InkChartLevels(bits) == 0) {
-        // No level table for this depth: refused before any counting.
-        m_end = InkCountEnd::kBadDepth;
-        CString note;
-        note.Format(LoadText(IDS_INK_BAD_DEPTH), bits);
-        m_chart.SetNote(note);
-        m_chart.Invalidate();
-        return TRUE;
-    }
-    m_chart.SetLayout(planes, bits, m_colours);
-
-    tag_INK_ESTIMATE cached;
-    if (ReadInkEstimateCache(InkEstimateCachePath(m_path), cached)) {
-        m_chart.SetEstimate(cached);
-        m_fromCache = true;
-        m_progress.SetPos(100);
-        m_chart.Invalidate();
-        return TRUE;
-    }
     m_running = 1;
     m_cancel = 0;
     try {
@@ -88,29 +59,73 @@ BOOL CInkVolDialog::OnInitDialog() {
 
 void CInkVolDialog::Worker() {
     auto counts = std::make_unique<InkCounts>();
+    std::unique_ptr<tag_INK_ESTIMATE> cached;
     InkCountEnd end = InkCountEnd::kNotOpened;
     {
         ImageSourceHold hold(m_lease, &m_cancel, kLeaseWaitMs);
-        if (hold) {
-            HWND self = m_self;
-            end = CountInk(
-                *hold.Source(), m_path.c_str(), m_cancel,
-                [&](int percent) {
-                    if (!m_cancel.load())
-                        ::PostMessage(self, kInkVolProgressMessage, kInkVolProgress, percent);
-                },
-                *counts);
-        } else if (m_cancel.load()) {
+        if (hold)
+            end = Estimate(*hold.Source(), *counts, cached);
+        else if (m_cancel.load())
             end = InkCountEnd::kCancelled;
-        }
     }
     {
         std::lock_guard<std::mutex> guard(m_handLock);
         m_counts = std::move(counts);
+        m_cached = std::move(cached);
         m_end = end;
     }
     ::PostMessage(m_self, kInkVolProgressMessage, 0, 0);
     m_running = 0;
+}
+
+InkCountEnd CInkVolDialog::Estimate(CImgDataSrc &source, InkCounts &counts,
+                                    std::unique_ptr<tag_INK_ESTIMATE> &cached) {
+    // The chart's layout from the image's description, shown before anything is counted.
+    int planes = 0, bits = 0;
+    if (source.OpenImg(m_path.c_str(), IMGSRC_MODE_FILE)) {
+        planes = source.GetImageInfo()->planes;
+        bits = source.GetImageInfo()->bitsPerPixel;
+    }
+    source.Close();
+    {
+        std::lock_guard<std::mutex> guard(m_handLock);
+        m_planes = planes;
+        m_bits = bits;
+    }
+    ::PostMessage(m_self, kInkVolProgressMessage, kInkVolDescribed, 0);
+    // No level table for this depth: refused before any counting.
+    if (planes > 0 && InkChartLevels(bits) == 0) return InkCountEnd::kBadDepth;
+
+    tag_INK_ESTIMATE estimate;
+    if (ReadInkEstimateCache(InkEstimateCachePath(m_path), estimate)) {
+        cached = std::make_unique<tag_INK_ESTIMATE>(estimate);
+        return InkCountEnd::kCounted;
+    }
+    HWND self = m_self;
+    return CountInk(
+        source, m_path.c_str(), m_cancel,
+        [&](int percent) {
+            if (!m_cancel.load())
+                ::PostMessage(self, kInkVolProgressMessage, kInkVolProgress, percent);
+        },
+        counts);
+}
+
+void CInkVolDialog::OnDescribed() {
+    int planes, bits;
+    {
+        std::lock_guard<std::mutex> guard(m_handLock);
+        planes = m_planes;
+        bits = m_bits;
+    }
+    if (planes > 0 && InkChartLevels(bits) == 0) {
+        CString note;
+        note.Format(LoadText(IDS_INK_BAD_DEPTH), bits);
+        m_chart.SetNote(note);
+    } else {
+        m_chart.SetLayout(planes, bits, m_colours);
+    }
+    m_chart.Invalidate();
 }
 
 LRESULT CInkVolDialog::OnProgress(WPARAM what, LPARAM percent) {
@@ -119,15 +134,26 @@ LRESULT CInkVolDialog::OnProgress(WPARAM what, LPARAM percent) {
         m_progress.SetPos(m_progressValue);
         return 0;
     }
+    if (what == kInkVolDescribed) {
+        OnDescribed();
+        return 0;
+    }
     if (m_worker.joinable()) m_worker.join();
     std::unique_ptr<InkCounts> counts;
+    std::unique_ptr<tag_INK_ESTIMATE> cached;
     InkCountEnd end;
     {
         std::lock_guard<std::mutex> guard(m_handLock);
         counts = std::move(m_counts);
+        cached = std::move(m_cached);
         end = m_end;
     }
-    if (end == InkCountEnd::kCounted && counts) {
+    if (cached) {
+        m_chart.SetEstimate(*cached);
+        m_fromCache = true;
+        m_progressValue = 100;
+        m_progress.SetPos(100);
+    } else if (end == InkCountEnd::kCounted && counts) {
         tag_INK_ESTIMATE estimate;
         InkEstimateFromCounts(*counts, estimate);
         m_chart.SetEstimate(estimate);

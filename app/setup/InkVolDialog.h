@@ -1,9 +1,12 @@
-// CInkVolDialog: the ink estimate of one image. The cached estimate beside the image shows at
-// once; otherwise a worker counts the image through the first image source (under its lease) with
-// a progress bar, and a complete count is cached. OK, Cancel and closing stop a running count.
+// CInkVolDialog: the ink estimate of one image. A worker takes the first image source (under its
+// lease, so that the user-interface thread never waits for it), reads the image's description for
+// the chart's layout, then shows the cached estimate beside the image, or counts the image with a
+// progress bar and caches a complete count. OK, Cancel and closing stop the worker, also while it
+// waits for the source.
 //
-// Threads: the worker counts into counters of its own and hands them over under a lock before it
-// posts its end; the dialog reads them only after that message.
+// Threads: the worker hands the description, and at its end its counters or the cached estimate,
+// over under a lock before it posts the message that tells of them; the dialog reads them only
+// after that message.
 #pragma once
 
 #include "app/setup/InkChartCtl.h"
@@ -21,6 +24,7 @@ namespace zira {
 class ImageSourceLease;
 inline constexpr UINT kInkVolProgressMessage = 0x972;
 inline constexpr WPARAM kInkVolProgress = 9;
+inline constexpr WPARAM kInkVolDescribed = 10;
 } // namespace zira
 
 class ZIRA_EXPORT CInkVolDialog : public CDialog {
@@ -38,7 +42,7 @@ public:
     LRESULT OnProgress(WPARAM what, LPARAM percent);
     void OnDestroy();
 
-    // Stops a running count and waits for its worker.
+    // Stops a running worker and waits for it.
     void StopEstimate();
     bool IsRunning() const { return m_running.load() != 0; }
     // Whether the shown estimate came from the cache.
@@ -52,6 +56,11 @@ public:
 
 private:
     void Worker();
+    // The description, then the cached estimate or the count (under the worker's hold).
+    zira::InkCountEnd Estimate(CImgDataSrc &source, zira::InkCounts &counts,
+                               std::unique_ptr<tag_INK_ESTIMATE> &cached);
+    // The chart's layout, or the note of a depth it cannot show.
+    void OnDescribed();
 
     zira::ImageSourceLease &m_lease;
     std::string m_path;
@@ -65,8 +74,11 @@ private:
     std::atomic<int> m_cancel{0};
     std::thread m_worker;
     HWND m_self = nullptr;
-    // Handed over by the worker before its end message.
+    // Handed over by the worker before its messages.
     std::mutex m_handLock;
+    int m_planes = 0;
+    int m_bits = 0;
     std::unique_ptr<zira::InkCounts> m_counts;
+    std::unique_ptr<tag_INK_ESTIMATE> m_cached;
     zira::InkCountEnd m_end = zira::InkCountEnd::kCounted;
 };

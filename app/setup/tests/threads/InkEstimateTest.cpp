@@ -93,6 +93,14 @@ TEST_F(InkEstimateTest, CountsByDepthWithLevelsAndVolume) {
     EXPECT_EQ(0.0f, e.coverage[1][0]);
     EXPECT_EQ(0.0f, e.coverage[1][4]);
 
+    // A cancel is looked at after each plane: set after line 0, line 1 has only its first plane.
+    std::atomic<int> stop{0};
+    EXPECT_EQ(zira::InkCountEnd::kCancelled,
+              zira::CountInk(
+                  source, two.c_str(), stop, [&](int) { stop = 1; }, counts));
+    EXPECT_EQ(800u, counts.count[0][2]);
+    EXPECT_EQ(100u, counts.count[1][3]);
+
     // 1 bit, width 10: the padding bits of the last byte are not counted.
     const std::string one = Raster("one.prt", 10, 3, 4, 1, [](int) -> BYTE { return 0xFF; });
     ASSERT_EQ(zira::InkCountEnd::kCounted, zira::CountInk(source, one.c_str(), cancel, {}, counts));
@@ -198,11 +206,16 @@ TEST_F(InkEstimateTest, TheDialogCountsOnceThenShowsTheCacheUntilItIsDamaged) {
 TEST_F(InkEstimateTest, ACancelledOrRefusedEstimateWritesNoCache) {
     const std::string big = Raster("big.prt", 2000, 3000, 4, 2, [](int) -> BYTE { return 0xAA; });
     {
+        // The source is taken for the dialog's life (as another worker may hold it for a whole
+        // run), so the cancel always finds the estimate unfinished.
+        ASSERT_TRUE(lease.Acquire(nullptr, 0));
         CInkVolDialog dialog(lease);
         dialog.SetImage(big, nullptr);
         picture = "setup_ink_estimate_cancelled";
         RunDialog(dialog, true);
+        lease.Release();
         EXPECT_FALSE(dialog.IsRunning());
+        EXPECT_EQ(zira::InkCountEnd::kCancelled, dialog.LastEnd());
     }
     EXPECT_FALSE(std::filesystem::exists(zira::InkEstimateCachePath(big)));
 
