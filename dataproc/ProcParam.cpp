@@ -472,11 +472,14 @@ public:
         return 0;
     }
 
-    // 16. The slot of one channel's lines.
+    // 16. The slot of one channel's lines. The image's line bytes are not bounded by the
+    // column check when the slot's rows are the KJ heads' (or a channel column has no bits): a
+    // slot beyond an int is no buffer a pass is converted in.
     int SlotSize() {
-        const int rowBytes = std::max(job.nRowBytes, 0);
-        o.nSlotSize = type.kj ? (rowBytes + 3) * kKJNozzles
-                              : (std::max(P.channelColumnBits, 0) + 16) * (rowBytes + 3);
+        const INT64 lineBytes = INT64(std::max(job.nRowBytes, 0)) + 3;
+        const INT64 slotRows = type.kj ? kKJNozzles : INT64(std::max(P.channelColumnBits, 0)) + 16;
+        if (lineBytes * slotRows > INT_MAX) return kParamNoMemory;
+        o.nSlotSize = int(lineBytes * slotRows);
         return 0;
     }
 

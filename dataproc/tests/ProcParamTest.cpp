@@ -174,6 +174,13 @@ TEST_F(ProcParamTest, ImpossibleJobsGiveTheirCode) {
         {"a column of all channels above 64 MiB",
          [](auto &, JobValues &j, auto &) { j.nRowBytes = 600000; }, -7},
         {"no memory for three passes", [](auto &, auto &, UINT64 &m) { m = UINT64(40) << 20; }, -8},
+        {"a KJ slot of more bytes than an int holds",
+         [](tag_PRINT_PARAM &p, JobValues &j, auto &) {
+             p.headType = 25;
+             p.channelColumnBits = 64; // the column of all channels stays below 64 MiB
+             j.nRowBytes = 1000000;
+         },
+         -8},
         {"more columns than a pass buffer holds",
          [](auto &, JobValues &j, auto &) { j.nColumns = 1 << 29; }, -8},
         {"a channel column narrower than a row's nozzles",
