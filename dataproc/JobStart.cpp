@@ -102,8 +102,9 @@ int CPrintDataProc::StartPrintProc(unsigned nStartPass, tag_IMGPROCMODE *R) {
     // 11. The parameter set-up plans the passes; then the pass buffers.
     job.bFirstPass = true;
     // The pass buffers and slots taken at the printer's connection serve this job.
-    job.nHeldMemory = UINT64(plat::LargeSize(m_pBuffers[0])) +
-                      UINT64(plat::LargeSize(m_pBuffers[1])) + m_pSteps->HeldMemory();
+    job.nHeldPassPair =
+        UINT64(plat::LargeSize(m_pBuffers[0])) + UINT64(plat::LargeSize(m_pBuffers[1]));
+    job.nHeldMemory = job.nHeldPassPair + m_pSteps->HeldMemory();
     int setUp = m_pSteps->InitProcParam(job);
     if (setUp >= 0 && job.nPassCount < 1) setUp = kParamColumnTooBig;
     if (setUp >= 0) setUp = SetUpPassBuffers();

@@ -110,8 +110,10 @@ struct JobSettings {
     UINT32 nPassBufSize = 0;    // size of one pass buffer
     UINT32 nStoredPassSize = 0; // memory one stored pass needs (0: the pass-buffer size)
     // Memory the processor holds already for every job (its pass-buffer pair, its slot buffers):
-    // its own, so counted as free where a job's start checks the memory.
+    // its own, so counted as free where a job's start checks the memory; the pair's part of it
+    // only for a job that gives the pair back (one that stores its passes keeps it).
     UINT64 nHeldMemory = 0;
+    UINT64 nHeldPassPair = 0;
     int nFirstDirection = 0;
     UINT32 dwCardMask = 0;        // print cards the job uses (bit per card)
     UINT32 adwCardBufOff[4] = {}; // byte offset of each card's data in a pass buffer

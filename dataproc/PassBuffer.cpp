@@ -2,6 +2,7 @@
 
 #include "platform/LargeBuffer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -13,6 +14,8 @@ namespace {
 UINT64 RoundUp(UINT64 value) {
     return (value + kSendUnit - 1) / kSendUnit * kSendUnit;
 }
+
+constexpr UINT64 kLeftBeside = UINT64(64) << 20;
 
 } // namespace
 
@@ -56,6 +59,16 @@ UINT64 AvailablePhysicalMemory() {
     long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
     return UINT64(pages) * UINT64(pageSize);
+}
+
+PassMemory JudgePassMemory(UINT64 available, UINT64 held, UINT64 heldPair, UINT64 storedSize,
+                           int passes, bool calibration) {
+    PassMemory judged;
+    const UINT64 withHeld = available + held;
+    judged.enough = withHeld >= 3 * storedSize + kLeftBeside;
+    judged.store = judged.enough && passes > 0 && passes < 9 && !calibration &&
+                   withHeld - std::min(heldPair, held) >= UINT64(passes) * storedSize + kLeftBeside;
+    return judged;
 }
 
 } // namespace tarnix

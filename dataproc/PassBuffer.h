@@ -27,4 +27,16 @@ void SendWindow(tag_PASSIMG_DES &des, UINT32 *offset, UINT32 *length);
 // Free physical memory in bytes.
 UINT64 AvailablePhysicalMemory();
 
+// What a job's start makes of the memory: enough for the job at all (three stored-pass sizes and
+// 64 MiB), and whether its passes are stored for a reprint (fewer than 9 outside the calibration,
+// all of them with the 64 MiB beside). What the processor holds for every job (`held`) counts as
+// free, except its pass-buffer pair (`heldPair`, part of it) for a job that stores: that job
+// keeps the pair for the jobs after it and takes a buffer of its own for every pass.
+struct PassMemory {
+    bool enough = false;
+    bool store = false;
+};
+PassMemory JudgePassMemory(UINT64 available, UINT64 held, UINT64 heldPair, UINT64 storedSize,
+                           int passes, bool calibration);
+
 } // namespace tarnix

@@ -233,15 +233,14 @@ int CPrintDataProc::SetUpPassBuffers() {
     FreeJobPassBuffers();
     m_bStore = 0;
     if (job.nPassBufSize == 0) return kParamNoMemory;
-    UINT64 stored = job.nStoredPassSize ? job.nStoredPassSize : job.nPassBufSize;
-    UINT64 reserve = UINT64(64) << 20;
+    const UINT64 stored = job.nStoredPassSize ? job.nStoredPassSize : job.nPassBufSize;
     // The pair of buffers and the slots kept from the jobs before are this processor's own, not
-    // taken.
-    const UINT64 avail = AvailablePhysicalMemory() + job.nHeldMemory;
-    if (avail < 3 * stored + reserve) return kParamNoMemory;
-    if (job.nPassCount > 0 && job.nPassCount < 9 && !job.bCalibration &&
-        avail >= UINT64(job.nPassCount) * stored + reserve)
-        m_bStore = 1;
+    // taken (the pair only for a job that does not store: a storing job keeps it).
+    const PassMemory memory =
+        JudgePassMemory(AvailablePhysicalMemory(), job.nHeldMemory, job.nHeldPassPair, stored,
+                        job.nPassCount, job.bCalibration);
+    if (!memory.enough) return kParamNoMemory;
+    if (memory.store) m_bStore = 1;
     if (!m_bStore) {
         // The pair is made once for the machine's pass size and kept for the jobs after; a kept
         // pair holds what the last job left, which the preparation overwrites (or, when it does

@@ -151,7 +151,7 @@ void CPrintDataProc::InitModule(void *pFolder, unsigned /*nUnused*/) {
     int columnBits = P ? P->channelColumnBits : 0;
     int nozzles = P ? P->nozzlesPerRow : 0;
     m_rowScratch.assign(size_t(columnBits > 0 ? columnBits : 0) * 8, 0);
-    m_nozzleScratch.assign(size_t((nozzles > 0 ? nozzles : 0) + 128) * 8, 0);
+    m_nozzleScratch.assign((size_t(nozzles > 0 ? nozzles : 0) + 128) * 8, 0);
     size_t entries = size_t(columnBits > 0 ? columnBits : 0) + 1024;
     m_nozzleMap = BuildNozzleMap(headType, entries);
     m_bModuleReady = 1;

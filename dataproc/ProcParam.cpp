@@ -15,7 +15,6 @@ namespace {
 
 constexpr UINT32 kOptPitchInterleave = 0x100000; // machine option: X factor from the head pitch
 constexpr UINT32 kBigColumn = 64u << 20;
-constexpr UINT64 kMemoryReserve = UINT64(64) << 20;
 constexpr int kKJNozzles = 2656;
 
 int Clamp(int v, int lo, int hi) {
@@ -472,11 +471,14 @@ public:
         return 0;
     }
 
-    // 16. The slot of one channel's lines.
+    // 16. The slot of one channel's lines. The image's line bytes are not bounded by the
+    // column check when the slot's rows are the KJ heads' (or a channel column has no bits): a
+    // slot beyond an int is no buffer a pass is converted in.
     int SlotSize() {
-        const int rowBytes = std::max(job.nRowBytes, 0);
-        o.nSlotSize = type.kj ? (rowBytes + 3) * kKJNozzles
-                              : (std::max(P.channelColumnBits, 0) + 16) * (rowBytes + 3);
+        const INT64 lineBytes = INT64(std::max(job.nRowBytes, 0)) + 3;
+        const INT64 slotRows = type.kj ? kKJNozzles : INT64(std::max(P.channelColumnBits, 0)) + 16;
+        if (lineBytes * slotRows > INT_MAX) return kParamNoMemory;
+        o.nSlotSize = int(lineBytes * slotRows);
         return 0;
     }
 
@@ -511,11 +513,13 @@ public:
         if (storedSize > 0xFFFFFFFFu) return kParamNoMemory;
         o.nPassBufSize = UINT32(bufSize);
         o.nStoredPassSize = UINT32(storedSize);
-        // What the processor holds for every job is its own: free for this one.
-        const UINT64 avail = (o.memory ? o.memory() : AvailablePhysicalMemory()) + job.nHeldMemory;
-        if (avail < 3 * storedSize + kMemoryReserve) return kParamNoMemory;
-        o.bStorePasses = o.nPassCount < 9 && !calibration &&
-                         avail >= UINT64(o.nPassCount) * storedSize + kMemoryReserve;
+        // What the processor holds for every job is its own: free for this one (its pass-buffer
+        // pair only when the job does not store its passes).
+        const PassMemory memory =
+            JudgePassMemory(o.memory ? o.memory() : AvailablePhysicalMemory(), job.nHeldMemory,
+                            job.nHeldPassPair, storedSize, o.nPassCount, calibration);
+        if (!memory.enough) return kParamNoMemory;
+        o.bStorePasses = memory.store;
         UINT64 offset = 0;
         int previous = -1;
         for (int card = 0; card < 4; ++card) {

@@ -13,6 +13,7 @@
 #include "editors/common/RhdatFile.h"
 #include "editors/common/TELQOager.h"
 #include "editors/common/WaveConfig.h"
+#include "records/ParamCounts.h"
 #include "records/PrintParamInit.h"
 #include "imgsrc/RdvFile.h"
 #include "platform/File.h"
@@ -28,6 +29,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,6 +189,40 @@ int main(int argc, char **argv) {
                       reinterpret_cast<const BYTE *>(&sum) + 4);
         Put("fuzz_param_backup", "machine.cbk", backup);
     }
+    // The parameters a job starts on: the defaults, a small printer whose job prints, the same
+    // with a row of the most nozzles over 16 channel columns of the most data lines, and with
+    // every count at its most.
+    auto small = std::make_unique<tag_PRINT_PARAM>(*param);
+    small->carriageWindowWidth = 1000;
+    small->colourCount = 4;
+    small->headsPerColour = 1;
+    small->rowsPerHead = 2;
+    small->nozzlesPerRow = 32;
+    small->channelColumnBits = 32;
+    small->channelCount = 8;
+    for (auto &colour : small->channelMap)
+        for (auto &head : colour)
+            for (auto &row : head)
+                row = ktx::kChannelUnset;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 2; ++r)
+            small->channelMap[c][0][r] = 2 * c + r;
+    auto largest = std::make_unique<tag_PRINT_PARAM>(*small);
+    largest->nozzlesPerRow = ktx::kMaxFigureJets;
+    largest->rowsPerHead = ktx::kMaxRowsPerHead;
+    largest->channelColumnBits = ktx::kMaxFigureDataLines;
+    largest->channelCount = 4 * ktx::kMaxRowsPerHead;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < ktx::kMaxRowsPerHead; ++r)
+            largest->channelMap[c][0][r] = ktx::kMaxRowsPerHead * c + r;
+    auto most = std::make_unique<tag_PRINT_PARAM>(*small);
+    for (const ktx::ParamCount &c : ktx::kParamCounts)
+        (*most).*c.field = c.most;
+    for (const auto &[name, record] :
+         {std::pair{"defaults.cfg", param.get()}, std::pair{"small.cfg", small.get()},
+          std::pair{"largest.cfg", largest.get()}, std::pair{"most.cfg", most.get()}})
+        if (zira::WriteSysParamFiles(sysparam, *record, ""))
+            Put("fuzz_sysparam_job", name, ReadAll(sysparam));
     std::vector<BYTE> usage(zira::kUsageBlockSize, 0);
     usage[1860] = 0xE9; // 2025-06-01
     usage[1861] = 0x07;

@@ -17,6 +17,11 @@ inline constexpr double kMaxFigureMm = 1e5;
 inline constexpr double kMaxFigureDpi = 1e5;
 // Below one dot per inch a resolution is none that divides: a figure is 0 (not set) or at least 1.
 inline constexpr double kMinFigureDpi = 1;
+// A print channel's column holds at most 4096 data lines (and as many spare lines before them); a
+// head's row of more nozzles than 16 such columns hold is no head any job is planned for. These
+// counts size every pass buffer and slot.
+inline constexpr int kMaxFigureDataLines = 4096;
+inline constexpr int kMaxFigureJets = 16 * kMaxFigureDataLines;
 // Factors and scales (steps per unit, speeds, frequencies) and times in seconds beyond these are
 // no setting of any machine; volts and degrees beyond kMaxFigureLevel neither.
 inline constexpr double kMaxFigureFactor = 1e6;

@@ -141,11 +141,12 @@ BOOL CZIRAApp::SaveSysParam(tag_PRINT_PARAM *record, LPCTSTR path) {
     return FALSE;
 }
 
-BOOL CZIRAApp::ApplyHeadConfig(BOOL applyDefaults) {
+BOOL CZIRAApp::ApplyHeadConfig(BOOL applyDefaults, bool tellRefusal) {
     const std::string file = ProgramFile("PCS.pcm");
     const char *outOfRange = nullptr;
     if (!zira::ReadHeadConfigFile(m_headCfgMan, file.c_str(), &outOfRange)) {
-        if (outOfRange) Tell({zira::FigureRefusal(file, outOfRange), IDS_FILE_REFUSED, {file}});
+        if (outOfRange && tellRefusal)
+            Tell({zira::FigureRefusal(file, outOfRange), IDS_FILE_REFUSED, {file}});
         return FALSE;
     }
     const zira::HeadConfigFlags flags = zira::ApplyHeadConfigTo(

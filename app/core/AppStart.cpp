@@ -78,7 +78,9 @@ BOOL CZIRAApp::StartUp() {
     // The OEM settings, the ink names and the head configuration.
     m_oem.LoadOemIni(ProgramFile("oem\\printer.ini").c_str());
     LoadInkNameTable(ProgramFile("globalink.tbl").c_str());
-    ApplyHeadConfig(FALSE);
+    // The printer's start reads the file again with the other configuration files and tells a
+    // refusal there, where the strip shows it: told here as well, the log would have it twice.
+    ApplyHeadConfig(FALSE, false);
     m_machineKind = static_cast<INT32>(m_headCfgMan.GetHeader()->machineType);
     // The print manager's messages go to this thread.
     m_ktx.SetMsgHandle(nullptr, m_nThreadID, nullptr);

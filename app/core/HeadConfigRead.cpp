@@ -21,28 +21,28 @@ constexpr double kUnitsPerMm = 1000.0;
 constexpr size_t kMostBytes =
     4 + sizeof(tag_PrintHeadCfg) + size_t{kMaxHeadConfigs} * sizeof(tag_PrintHeadOpt) + 4;
 constexpr INT32 kNoSmallest = 0xF00000;
-// The editor takes at most 4096 data lines and as many spare lines before them.
-constexpr double kMostDataLines = 4096;
-// A row of more nozzles than 16 channels of the most data lines hold is no head any job is
-// planned for.
-constexpr double kMostJets = 16 * kMostDataLines;
+// The application applies the first record only: the header's current index is set to it.
+constexpr int kUsedRecord = 0;
 
-// The first figure of the header or of a record that lies outside what any machine has, or null:
-// the resolutions become dots and the counts the rows of every pass buffer and slot.
+// The first figure of the header or of the record the application uses that lies outside what
+// any machine has, or null: the resolutions become dots and the counts the rows of every pass
+// buffer and slot (and, through the parameters, of "sysparam.cfg", which holds them to the same
+// ranges). The other records are taken as read: nothing uses their figures, and the editor leaves
+// them unchecked (a draft record may hold any number).
 const char *FigureOutOfRange(CTELQOager &config) {
     const tag_PrintHeadCfg &header = *config.GetHeader();
     if (const char *field =
             ktx::FigureOutOfRange({ktx::Resolution("encoderDpi", header.encoderDpi)}))
         return field;
-    for (int i = 0; const tag_PrintHeadOpt *record = config.GetConfig(i); ++i)
-        if (const char *field = ktx::FigureOutOfRange({
-                ktx::Resolution("headDpi", record->headDpi),
-                {"jetsPerGroup", double(record->jetsPerGroup), 0, kMostJets},
-                {"dataLines", double(record->dataLines), 0, kMostDataLines},
-                {"dataLineOffset", double(record->dataLineOffset), 0, kMostDataLines},
-            }))
-            return field;
-    return nullptr;
+    const tag_PrintHeadOpt *used = config.GetConfig(kUsedRecord);
+    if (!used) return nullptr;
+    return ktx::FigureOutOfRange({
+        ktx::Resolution("headDpi", used->headDpi),
+        {"jetsPerGroup", double(used->jetsPerGroup), 0, ktx::kMaxFigureJets},
+        {"dataLines", double(used->dataLines), 0, ktx::kMaxFigureDataLines},
+        {"dataLineOffset", double(used->dataLineOffset), 0, ktx::kMaxFigureDataLines},
+        {"spotColorCount", double(used->spotColorCount), 0, headcfg::kColors},
+    });
 }
 
 // Both offset tables of a record to dots; the reference table shifted so that its smallest
@@ -68,14 +68,16 @@ void ConvertOffsets(tag_PrintHeadOpt &record, double dpi) {
     eachCell([&](INT32 &reference, INT32 &, int d) { reference -= smallest[d]; });
 }
 
-// True when the bytes are a file of the current layout without the sum word after its records.
-bool EndsAfterItsRecords(const BYTE *data, size_t size) {
+// The bytes of a file of the current layout up to the end of its records, when the file ends
+// there or inside the sum word after them (which is never compared); else 0.
+size_t RecordsEndBeforeTheirSum(const BYTE *data, size_t size) {
     constexpr size_t kHeadBytes = 4 + sizeof(tag_PrintHeadCfg);
-    if (!data || size < kHeadBytes) return false;
+    if (!data || size < kHeadBytes) return 0;
     UINT32 count = 0;
     std::memcpy(&count, data + 4 + offsetof(tag_PrintHeadCfg, recordCount), sizeof count);
-    return count <= kMaxHeadConfigs &&
-           size == kHeadBytes + size_t{count} * sizeof(tag_PrintHeadOpt);
+    if (count > kMaxHeadConfigs) return 0;
+    const size_t end = kHeadBytes + size_t{count} * sizeof(tag_PrintHeadOpt);
+    return size >= end && size < end + sizeof(UINT32) ? end : 0;
 }
 
 // What the reader took, as the application uses it; 0 (and nothing held) when it is refused.
@@ -90,7 +92,7 @@ int TakeAsRead(CTELQOager &config, int read, const tag_PrintHeadCfg &previous,
         header = previous;
         return 0;
     }
-    header.selectedRecord = 0;
+    header.selectedRecord = kUsedRecord;
     // The second offset conversion of newer files is not offered: its flag is cleared.
     header.deviceCode = 0;
     for (int i = 0; tag_PrintHeadOpt *record = config.GetConfig(i); ++i)
@@ -116,11 +118,12 @@ int ReadHeadConfigData(CTELQOager &config, const BYTE *data, size_t size, const 
     const tag_PrintHeadCfg previous = *config.GetHeader();
     config.RemoveAll();
     // The sum word is not compared (a sum that is off is taken), so a file that ends right after
-    // its last record is whole: it is read as if it ended in a sum that is off.
+    // its last record, or 1 to 3 bytes into the sum word, is whole: it is read as if it ended in
+    // a sum that is off.
     std::vector<BYTE> withSum;
-    if (EndsAfterItsRecords(data, size)) {
-        withSum.assign(data, data + size);
-        withSum.resize(size + sizeof(UINT32));
+    if (const size_t end = RecordsEndBeforeTheirSum(data, size)) {
+        withSum.assign(data, data + end);
+        withSum.resize(end + sizeof(UINT32));
         data = withSum.data();
         size = withSum.size();
     }

@@ -1,6 +1,7 @@
 #include "app/core/RecordFigures.h"
 
 #include "records/Figures.h"
+#include "records/ParamCounts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -161,8 +162,6 @@ const char *ParamScalarOutOfRange(const tag_PRINT_PARAM &p) {
         {"printOriginY", p.printOriginY, -kMm, kMm},
         {"mediaDetectorOffsetX", p.mediaDetectorOffsetX, -kMm, kMm},
         {"mediaDetectorOffsetY", p.mediaDetectorOffsetY, -kMm, kMm},
-        {"rowsPerHead", static_cast<double>(p.rowsPerHead), 0, 64},
-        {"headRepeatCount", static_cast<double>(p.headRepeatCount), 0, 64},
     });
 }
 
@@ -170,6 +169,7 @@ const char *ParamScalarOutOfRange(const tag_PRINT_PARAM &p) {
 
 const char *ParamFigureOutOfRange(const tag_PRINT_PARAM &p) {
     if (const char *field = ParamScalarOutOfRange(p)) return field;
+    if (const char *field = ktx::ParamCountOutOfRange(p)) return field;
     for (const char *field : {
              ktx::TableOutOfRange("colourFactor", p.colourFactor, -kFactor, kFactor),
              ktx::TableOutOfRange("voltageA", p.voltageA, -kLevel, kLevel),

@@ -145,7 +145,8 @@ public:
     // The parameter backup: zira::ParamBackupResult (app/core/SysParamFile.h).
     int SaveParamBackup(LPCTSTR path);
     int LoadParamBackup(LPCTSTR path);
-    BOOL ApplyHeadConfig(BOOL applyDefaults);
+    // A refusal of the file is told (log and strip) unless `tellRefusal` is false.
+    BOOL ApplyHeadConfig(BOOL applyDefaults, bool tellRefusal = true);
     // The head waveform file and its name, by the head type.
     void ChooseWaveformFile();
     BOOL LoadWaveformFile(LPCTSTR path);

@@ -157,6 +157,37 @@ TEST_F(ProcParamTest, WhatTheProcessorHoldsCountsAsFree) {
     EXPECT_TRUE(params.bStorePasses);
 }
 
+// A job that stores its passes keeps the processor's pass-buffer pair and takes a buffer of its
+// own for every pass: the pair counts as free only for a job that gives it back, the slots for
+// every job. Eight passes of 5.05 MiB stored need 104.4 MiB, three 79.2 MiB.
+TEST_F(ProcParamTest, TheHeldPassPairIsFreeOnlyForAJobThatGivesItBack) {
+    constexpr UINT64 kMiB = UINT64(1) << 20;
+    struct Case {
+        const char *name;
+        int lines;
+        UINT64 memory, pair, slots;
+        int result;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"8 passes: the pair would make room", 1269, 50 * kMiB, 64 * kMiB, 0, 0, false},
+        {"8 passes: the slots make room", 1269, 50 * kMiB, 0, 64 * kMiB, 0, true},
+        {"8 passes, not stored: the pair serves", 1269, 20 * kMiB, 64 * kMiB, 0, 0, false},
+        {"9 passes: the pair serves", 1270, 20 * kMiB, 64 * kMiB, 0, 0, false},
+        {"9 passes without it", 1270, 20 * kMiB, 0, 0, -8, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        job.anLayer0[IPM_IMG_LINES] = c.lines;
+        memory = c.memory;
+        job.nHeldPassPair = c.pair;
+        job.nHeldMemory = c.pair + c.slots;
+        ASSERT_EQ(Run(), c.result);
+        EXPECT_EQ(params.bStorePasses, c.stored);
+    }
+}
+
 TEST_F(ProcParamTest, ImpossibleJobsGiveTheirCode) {
     struct Case {
         const char *name;
@@ -174,6 +205,13 @@ TEST_F(ProcParamTest, ImpossibleJobsGiveTheirCode) {
         {"a column of all channels above 64 MiB",
          [](auto &, JobValues &j, auto &) { j.nRowBytes = 600000; }, -7},
         {"no memory for three passes", [](auto &, auto &, UINT64 &m) { m = UINT64(40) << 20; }, -8},
+        {"a KJ slot of more bytes than an int holds",
+         [](tag_PRINT_PARAM &p, JobValues &j, auto &) {
+             p.headType = 25;
+             p.channelColumnBits = 64; // the column of all channels stays below 64 MiB
+             j.nRowBytes = 1000000;
+         },
+         -8},
         {"more columns than a pass buffer holds",
          [](auto &, JobValues &j, auto &) { j.nColumns = 1 << 29; }, -8},
         {"a channel column narrower than a row's nozzles",

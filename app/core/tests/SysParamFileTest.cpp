@@ -3,6 +3,7 @@
 #include "app/core/RecordFigures.h"
 #include "app/core/SysParamFile.h"
 #include "records/Figures.h"
+#include "records/ParamCounts.h"
 #include "records/PrintParamInit.h"
 #include "testsupport/TempFolder.h"
 
@@ -27,17 +28,30 @@ std::unique_ptr<tag_PRINT_PARAM> Record(float xDpi) {
 }
 
 // The file image of a record, with its checksum.
-std::vector<BYTE> Image(float xDpi) {
-    auto p = Record(xDpi);
+std::vector<BYTE> FileImage(const tag_PRINT_PARAM &p) {
     std::vector<BYTE> image(kSysParamFileSize);
-    ktx::PrintParamFileImage(*p, image.data());
+    ktx::PrintParamFileImage(p, image.data());
     const UINT64 sum = ParamChecksum(image.data(), kSysParamChecksumAt);
     std::memcpy(image.data() + kSysParamChecksumAt, &sum, 8);
     return image;
 }
 
+std::vector<BYTE> Image(float xDpi) {
+    return FileImage(*Record(xDpi));
+}
+
 std::string Str(const std::vector<BYTE> &b) {
     return std::string(b.begin(), b.end());
+}
+
+// The file and its twin written from a record, then read over another.
+SysParamRead ReadPairOf(const tag_PRINT_PARAM &written, const plat::test::TempFolder &folder,
+                        tag_PRINT_PARAM &record) {
+    const std::vector<BYTE> image = FileImage(written);
+    folder.Write("sysparam.cfg", Str(image));
+    folder.Write("sysparam.cfg.dat", Str(image));
+    tag_InkJetVolTbl table{};
+    return ReadSysParamFiles(folder / "sysparam.cfg", record, &table);
 }
 
 } // namespace
@@ -91,10 +105,7 @@ TEST(SysParamFile, AFigureOutOfRangeMakesAFileUnusable) {
     const std::string path = folder / "sysparam.cfg";
     auto spoiled = Record(300);
     spoiled->yDpi = std::numeric_limits<float>::quiet_NaN();
-    std::vector<BYTE> image(kSysParamFileSize);
-    ktx::PrintParamFileImage(*spoiled, image.data());
-    const UINT64 sum = ParamChecksum(image.data(), kSysParamChecksumAt);
-    std::memcpy(image.data() + kSysParamChecksumAt, &sum, 8);
+    const std::vector<BYTE> image = FileImage(*spoiled);
     folder.Write("sysparam.cfg", Str(image));
     folder.Write("sysparam.cfg.dat", Str(Image(600)));
     auto record = Record(100);
@@ -142,15 +153,8 @@ TEST(SysParamFile, EachFigureThatBecomesAnIntegerIsChecked) {
         ktx::InitPrintParamDefaults(*spoiled);
         EXPECT_EQ(nullptr, ParamFigureOutOfRange(*spoiled));
         c.spoil(*spoiled);
-        std::vector<BYTE> image(kSysParamFileSize);
-        ktx::PrintParamFileImage(*spoiled, image.data());
-        const UINT64 sum = ParamChecksum(image.data(), kSysParamChecksumAt);
-        std::memcpy(image.data() + kSysParamChecksumAt, &sum, 8);
-        folder.Write("sysparam.cfg", Str(image));
-        folder.Write("sysparam.cfg.dat", Str(image));
         auto record = Record(100);
-        tag_InkJetVolTbl table{};
-        const SysParamRead r = ReadSysParamFiles(path, *record, &table);
+        const SysParamRead r = ReadPairOf(*spoiled, folder, *record);
         EXPECT_FALSE(r.valid);
         EXPECT_EQ(100.0f, record->xDpi);
         EXPECT_EQ(path + ": " + c.field + " is out of range", r.refused);
@@ -160,6 +164,28 @@ TEST(SysParamFile, EachFigureThatBecomesAnIntegerIsChecked) {
     ktx::InitPrintParamDefaults(*unset);
     unset->yDpi = 0;
     EXPECT_EQ(nullptr, ParamFigureOutOfRange(*unset));
+}
+
+// The counts that size a job's buffers and loops are checked as the file is read: each at its
+// most is taken; one beyond it, a negative one and one near the end of the int range (a row of as
+// many nozzles overflowed the processor's scratch size) are refused with the field named, the
+// record left as it was.
+TEST(SysParamFile, EachCountThatSizesABufferIsChecked) {
+    plat::test::TempFolder folder;
+    const std::string path = folder / "sysparam.cfg";
+    for (const ktx::ParamCount &c : ktx::kParamCounts)
+        for (INT32 value : {c.most, c.most + 1, -1, INT32_MAX - 64}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << value);
+            auto spoiled = std::make_unique<tag_PRINT_PARAM>();
+            ktx::InitPrintParamDefaults(*spoiled);
+            (*spoiled).*c.field = value;
+            auto record = Record(100);
+            const SysParamRead r = ReadPairOf(*spoiled, folder, *record);
+            const bool taken = value == c.most;
+            EXPECT_EQ(taken, r.valid);
+            EXPECT_EQ(taken ? value : 0, (*record).*c.field);
+            EXPECT_EQ(taken ? "" : path + ": " + c.name + " is out of range", r.refused);
+        }
 }
 
 // The conversions hold a figure that comes from elsewhere than a checked file inside the range

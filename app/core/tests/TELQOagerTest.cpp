@@ -133,10 +133,14 @@ TEST(ZiraTELQOager, HoldsCountsAndRefusesDamagedFiles) {
         EXPECT_EQ(Load(reader, c.data), 0);
         EXPECT_EQ(reader.GetCurHeadOpt(), nullptr);
     }
-    // The sum word is never compared: a file that ends after its last record is whole.
-    ASSERT_EQ(Load(reader, good.substr(0, good.size() - 4)), 1);
-    EXPECT_EQ(reader.GetHeader()->recordCount, 2u);
-    EXPECT_EQ(reader.GetCurHeadOpt()->name[0], 'A');
+    // The sum word is never compared: a file that ends after its last record, or inside the sum
+    // word, is whole.
+    for (size_t cut = 1; cut <= 4; ++cut) {
+        SCOPED_TRACE(cut);
+        ASSERT_EQ(Load(reader, good.substr(0, good.size() - cut)), 1);
+        EXPECT_EQ(reader.GetHeader()->recordCount, 2u);
+        EXPECT_EQ(reader.GetCurHeadOpt()->name[0], 'A');
+    }
 
     TempFolder dir;
     const std::string path = dir.Write("PCS.pcm", good);
@@ -148,13 +152,13 @@ TEST(ZiraTELQOager, HoldsCountsAndRefusesDamagedFiles) {
     EXPECT_EQ(zira::ReadHeadConfigFile(reader, (dir / "cut.pcm").c_str()), 0);
 }
 
-// A figure no machine has, in the header or in any record, refuses the file with its field named;
-// the largest figures the editor writes (and any resolution up to 100 000 dpi) are taken.
+// A figure no machine has, in the header or in the record the application uses, refuses the file
+// with its field named; the largest figures the editor writes (and any resolution up to 100 000
+// dpi) are taken.
 TEST(ZiraTELQOager, RefusesFiguresNoMachineHas) {
     const std::string good = PcmFile(0x20190101, 2, 2, 150, 250, true);
     constexpr size_t kHeaderAt = 4;
-    constexpr size_t kSecondRecordAt =
-        kHeaderAt + sizeof(tag_PrintHeadCfg) + sizeof(tag_PrintHeadOpt);
+    constexpr size_t kUsedRecordAt = kHeaderAt + sizeof(tag_PrintHeadCfg);
     const auto with = [&good](std::initializer_list<std::pair<size_t, UINT32>> words) {
         std::string data = good;
         for (const auto &[at, word] : words)
@@ -164,10 +168,11 @@ TEST(ZiraTELQOager, RefusesFiguresNoMachineHas) {
     const auto dpi = [](float value) { return std::bit_cast<UINT32>(value); };
     const size_t encoder = kHeaderAt + offsetof(tag_PrintHeadCfg, encoderDpi);
     const size_t kind = kHeaderAt + offsetof(tag_PrintHeadCfg, headType);
-    const size_t headDpi = kSecondRecordAt + offsetof(tag_PrintHeadOpt, headDpi);
-    const size_t jets = kSecondRecordAt + offsetof(tag_PrintHeadOpt, jetsPerGroup);
-    const size_t lines = kSecondRecordAt + offsetof(tag_PrintHeadOpt, dataLines);
-    const size_t spare = kSecondRecordAt + offsetof(tag_PrintHeadOpt, dataLineOffset);
+    const size_t headDpi = kUsedRecordAt + offsetof(tag_PrintHeadOpt, headDpi);
+    const size_t jets = kUsedRecordAt + offsetof(tag_PrintHeadOpt, jetsPerGroup);
+    const size_t lines = kUsedRecordAt + offsetof(tag_PrintHeadOpt, dataLines);
+    const size_t spare = kUsedRecordAt + offsetof(tag_PrintHeadOpt, dataLineOffset);
+    const size_t spot = kUsedRecordAt + offsetof(tag_PrintHeadOpt, spotColorCount);
     constexpr UINT32 kNearIntMax = 0x7FFFFFF0u;
     struct {
         const char *field; // null: taken
@@ -183,8 +188,10 @@ TEST(ZiraTELQOager, RefusesFiguresNoMachineHas) {
         {"dataLines", with({{lines, kNearIntMax}})},
         {"dataLines", with({{lines, 4097}})},
         {"dataLineOffset", with({{spare, kNearIntMax}})},
+        {"spotColorCount", with({{spot, 17}})},
         {nullptr, with({{kind, 31}, {encoder, dpi(1e5f)}, {headDpi, dpi(1e5f)}})},
-        {nullptr, with({{encoder, dpi(0.0f)}, {jets, 65536}, {lines, 4096}, {spare, 4096}})},
+        {nullptr,
+         with({{encoder, dpi(0.0f)}, {jets, 65536}, {lines, 4096}, {spare, 4096}, {spot, 16}})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field ? c.field : "taken");
@@ -197,6 +204,44 @@ TEST(ZiraTELQOager, RefusesFiguresNoMachineHas) {
         EXPECT_STREQ(field, c.field);
         EXPECT_EQ(reader.GetCurHeadOpt() == nullptr, c.field != nullptr);
     }
+}
+
+// The editor puts no range on a record's head resolution, jets or spot colours: a file it wrote
+// with a draft record beside the one the application uses is taken whatever the draft holds; the
+// same figures in the record it uses are refused.
+TEST(ZiraTELQOager, TakesARecordItDoesNotUseAsTheEditorWroteIt) {
+    struct {
+        const char *field;
+        void (*spoil)(tag_PrintHeadOpt &);
+    } const cases[] = {
+        {"jetsPerGroup", [](tag_PrintHeadOpt &r) { r.jetsPerGroup = 70000; }},
+        {"headDpi", [](tag_PrintHeadOpt &r) { r.headDpi = 0.5f; }},
+        {"headDpi", [](tag_PrintHeadOpt &r) { r.headDpi = -600.0f; }},
+        {"dataLines", [](tag_PrintHeadOpt &r) { r.dataLines = 5000; }},
+        {"spotColorCount", [](tag_PrintHeadOpt &r) { r.spotColorCount = 20; }},
+    };
+    TempFolder dir;
+    const std::string path = dir / "PCS.pcm";
+    for (const auto &c : cases)
+        for (int spoilt : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.field << " in record " << spoilt);
+            CTELQOager editor;
+            editor.GetHeader()->version = 0x20190101;
+            editor.AddConfig("Used")->headDpi = 600.0f;
+            editor.AddConfig("Draft")->headDpi = 600.0f;
+            c.spoil(*editor.GetConfig(spoilt));
+            ASSERT_TRUE(editor.SaveFile(path.c_str()));
+
+            CTELQOager reader;
+            const char *field = "not set";
+            const bool used = spoilt == 0;
+            EXPECT_EQ(zira::ReadHeadConfigFile(reader, path.c_str(), &field), used ? 0 : 1);
+            EXPECT_STREQ(field, used ? c.field : nullptr);
+            if (used) continue;
+            EXPECT_EQ(reader.GetHeader()->recordCount, 2u);
+            ASSERT_NE(reader.GetCurHeadOpt(), nullptr);
+            EXPECT_STREQ(reader.GetCurHeadOpt()->name, "Used");
+        }
 }
 
 TEST(ZiraTELQOager, CheckSumMarksAZeroSum) {

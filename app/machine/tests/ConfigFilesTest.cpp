@@ -11,6 +11,7 @@
 #include "editors/common/WaveConfig.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <csignal>
 #include <cstddef>
@@ -246,7 +247,8 @@ void KeepLogLine(const char *line) {
 }
 
 // The shipped head configuration is applied; one with a figure no machine has is refused, the
-// field named on the log, and the parameters stay as they were.
+// field named on the log, and the parameters stay as they were. A start reads the file twice
+// (for the machine kind, then with the other configuration files) and logs the refusal once.
 TEST_F(AppInFolder, HeadConfigurationWithAFigureOutOfRange) {
     ASSERT_TRUE(app->ApplyHeadConfig(TRUE));
     EXPECT_EQ(720.0f, app->m_param.xDpi);
@@ -261,8 +263,15 @@ TEST_F(AppInFolder, HeadConfigurationWithAFigureOutOfRange) {
     EXPECT_FALSE(app->ApplyHeadConfig(FALSE));
     zira::SetLogSink(nullptr);
     EXPECT_EQ(0, std::memcmp(before.get(), &app->m_param, sizeof app->m_param));
-    EXPECT_EQ(loggedLines, std::vector<std::string>{app->ProgramFile("PCS.pcm") +
-                                                    ": jetsPerGroup is out of range"});
+    const std::string refusal = app->ProgramFile("PCS.pcm") + ": jetsPerGroup is out of range";
+    EXPECT_EQ(loggedLines, std::vector<std::string>{refusal});
+
+    loggedLines.clear();
+    zira::SetLogSink(KeepLogLine);
+    ASSERT_TRUE(app->StartUp());
+    EXPECT_NE(0, app->LoadConfigFiles() & zira::kWarnHeadConfig);
+    zira::SetLogSink(nullptr);
+    EXPECT_EQ(1, std::count(loggedLines.begin(), loggedLines.end(), refusal));
 }
 
 TEST_F(AppInFolder, WaveformFileByHeadType) {
