@@ -291,6 +291,41 @@ TEST_F(Receiver, ABusyPrinterKeepsItsSendersWaiting) {
     EXPECT_TRUE(Received(1) == second);
 }
 
+// Senders that arrive while a job is served, each on a connection of its own: their requests are
+// read together once it has ended, and their jobs are served in the order they came.
+TEST_F(Receiver, SendersThatArriveWhileAJobIsServedAreServedInTheirOrder) {
+    Start();
+    size_t served = 0;
+    for (const int senders : {2, 3}) {
+        SCOPED_TRACE(std::to_string(senders) + " senders");
+        busy = true;
+        const size_t asked = Asked();
+        const std::string held = riptest::Job(riptest::Request(64, 10), 100);
+        const int heldFd = Connect();
+        Send(heldFd, held);
+        shutdown(heldFd, SHUT_WR);
+        ASSERT_TRUE(WaitUntil([&] { return Asked() > asked; }));
+        std::vector<std::string> jobs;
+        std::vector<int> fds;
+        for (int i = 0; i < senders; ++i) {
+            jobs.push_back(riptest::Job(riptest::Request(64 + 8 * UINT32(i), 10), unsigned(i)));
+            fds.push_back(Connect());
+            Send(fds.back(), jobs.back());
+            shutdown(fds.back(), SHUT_WR);
+        }
+        busy = false;
+        EXPECT_EQ("closed", Ending(heldFd));
+        close(heldFd);
+        EXPECT_TRUE(Received(served++) == held);
+        for (int i = 0; i < senders; ++i) {
+            EXPECT_EQ("closed", Ending(fds[size_t(i)])) << i;
+            close(fds[size_t(i)]);
+            EXPECT_TRUE(Received(served++) == jobs[size_t(i)]) << "sender " << i;
+        }
+    }
+    EXPECT_EQ(7, receiver->JobsStarted());
+}
+
 // A job keeps its connection until it has ended: closed gently when it printed, reset when not.
 TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     Start();
