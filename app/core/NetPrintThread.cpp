@@ -398,9 +398,9 @@ Notice NetPrintThread::Receive(int connection, UINT64 expected, int job, UINT64 
 
 NetPrintThread::Following NetPrintThread::FollowingRequest(int connection,
                                                            tag_RIPCALL_REQUEST &request) {
-    // Nothing waiting: the sender has ended its side, or waits for the printer's end.
-    char first;
-    if (!m_run || recv(connection, &first, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return Following::None;
+    // The next copy may come a moment after the job has ended (a sender that pauses between its
+    // jobs): it is waited for as a first request is, until the sender ends its side or the
+    // request time-out, so that it is not dropped by a gentle close the sender takes for success.
     auto *bytes = reinterpret_cast<char *>(&request);
     size_t got = 0;
     const auto end =
@@ -416,6 +416,9 @@ NetPrintThread::Following NetPrintThread::FollowingRequest(int connection,
         got += static_cast<size_t>(n);
     }
     if (got == sizeof request && ValidRipCallRequest(request)) return Following::Job;
+    // Nothing came: the sender has ended its side, or waits for the printer's end (it is closed
+    // gently, its job having printed), or the receiver stops.
+    if (got == 0) return Following::None;
     if (m_run)
         Message({Format("Network receiver: the %ld bytes that followed a printed job on its "
                         "connection are not a job request; refused, the connection is reset",

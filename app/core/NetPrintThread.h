@@ -14,9 +14,10 @@
 // is closed gently; one that was refused or did not print is reset, so that a sender still writing
 // sees its write fail: the rest of a raster that was still arriving is not read first. A whole
 // request that follows a printed job on its connection is the next job (a print server's queue
-// sends a job's copies so); other bytes there are refused and the connection is reset. A raster
-// that stops arriving for the stall time-out, or a connection that ends before the raster the
-// request announced is whole, ends its job aborted (the fault call).
+// sends a job's copies so), waited for as a first request is; other bytes there are refused and
+// the connection is reset. A raster that stops arriving for the stall time-out, or a connection
+// that ends before the raster the request announced is whole, ends its job aborted (the fault
+// call).
 //
 // The receiver talks to peers in real time: its socket waits are real, and it counts as idle for
 // a stepped platform clock while it waits in them; its waits for room in the ring are the
@@ -117,8 +118,9 @@ private:
     // another), in turn.
     Close Serve(int connection, tag_RIPCALL_REQUEST request);
     Close ServeJob(int connection, const tag_RIPCALL_REQUEST &request);
-    // What follows a printed job on its connection: nothing (the sender ended or waits for the
-    // end), a whole request (read into `request`), or bytes that are no request (told).
+    // What follows a printed job on its connection, waited for as a first request is: nothing
+    // (the sender ended its side, or sent nothing within the request time-out, or the receiver
+    // stops), a whole request (read into `request`), or bytes that are no request (told).
     enum class Following { None, Job, NoRequest };
     Following FollowingRequest(int connection, tag_RIPCALL_REQUEST &request);
     // Reads and drops `bytes` of the connection (a printed job's raster the print did not need):

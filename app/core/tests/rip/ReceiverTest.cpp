@@ -78,6 +78,38 @@ protected:
         }
     }
 
+    // A receiver whose print side reads at most a block of each job (kept in `blocks`) and ends
+    // it printed: the rest of a longer raster is the receiver's to read past.
+    static constexpr int kBlock = 1 << 20;
+    void StartPrintingABlock(zira::NetReceiverSettings settings = Settings()) {
+        receiver = std::make_unique<zira::NetPrintThread>(
+            settings,
+            [this](const zira::RipJob &asked) -> LRESULT {
+                if (!asked.spool->BeginSpoolJob(asked.request)) return zira::kNetJobRefused;
+                printing.push_back(std::make_unique<JoinedThread>([this] {
+                    CExSpool spool;
+                    std::string got(kBlock, '\0');
+                    int n = 0;
+                    if (spool.Open("", 1)) {
+                        n = std::max(0, spool.Read(got.data(), kBlock));
+                        spool.Close(SPOOL_STATE_IDLE);
+                    }
+                    got.resize(size_t(n));
+                    {
+                        std::lock_guard lock(m_lock);
+                        blocks.push_back(got);
+                    }
+                    receiver->JobEnded(true);
+                }));
+                return zira::kNetJobStarted;
+            },
+            [this](const zira::Notice &message) {
+                std::lock_guard lock(m_lock);
+                messages.push_back(message.log);
+            });
+        ASSERT_TRUE(receiver->Start());
+    }
+
     // Waits until the receiver has ended n connections.
     void WaitConnections(int n) {
         ASSERT_TRUE(WaitUntil([&] { return receiver->ConnectionsEnded() >= n; }));
@@ -139,6 +171,8 @@ protected:
     std::atomic<bool> busy{false};
     std::atomic<bool> printed{true};
     std::atomic<bool> ready{true};
+    std::vector<std::string> blocks;                     // StartPrintingABlock's
+    std::vector<std::unique_ptr<JoinedThread>> printing; // its print sides, the receiver's
 };
 
 TEST_F(Receiver, ToolsSendJobsThatReachTheSpoolWhole) {
@@ -342,7 +376,8 @@ TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     WaitConnections(2);
     EXPECT_EQ(2, receiver->JobsStarted());
 
-    // No end yet: the connection stays, also once the raster is in.
+    // No end yet: the connection stays, also once the raster is in and the sender has ended
+    // its side.
     zira::NetReceiverSettings settings = Settings();
     receiver->Stop();
     receiver = std::make_unique<zira::NetPrintThread>(
@@ -355,6 +390,7 @@ TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     ASSERT_TRUE(receiver->Start());
     const int fd = Connect();
     Send(fd, riptest::Job(riptest::Request(64, 10)));
+    shutdown(fd, SHUT_WR);
     EXPECT_EQ("open", Ending(fd, 1s));
     receiver->JobEnded(true);
     EXPECT_EQ("closed", Ending(fd));
@@ -492,28 +528,8 @@ TEST_F(Receiver, AJobThatEndsWhileItsSenderStillWritesIsResetWithTheRestUnread) 
 TEST_F(Receiver, AJobPrintedBeforeItsRasterWasWholeReadsPastTheRestAndEndsGently) {
     // Far more than the ring and the connection's buffers hold.
     const std::string job = riptest::Job(riptest::Request(4000, 3000));
-    std::unique_ptr<JoinedThread> reader;
-    receiver = std::make_unique<zira::NetPrintThread>(
-        Settings(),
-        [&](const zira::RipJob &asked) -> LRESULT {
-            if (!asked.spool->BeginSpoolJob(asked.request)) return zira::kNetJobRefused;
-            // The print side reads a part, and its job has printed.
-            reader = std::make_unique<JoinedThread>([&] {
-                CExSpool spool;
-                if (spool.Open("", 1)) {
-                    std::vector<char> block(1 << 20);
-                    spool.Read(block.data(), int(block.size()));
-                    spool.Close(SPOOL_STATE_IDLE);
-                }
-                receiver->JobEnded(true);
-            });
-            return zira::kNetJobStarted;
-        },
-        [this](const zira::Notice &message) {
-            std::lock_guard lock(m_lock);
-            messages.push_back(message.log);
-        });
-    ASSERT_TRUE(receiver->Start());
+    // The print side reads a part, and its job has printed.
+    StartPrintingABlock();
     const int fd = Connect();
     JoinedThread sender(
         [&] {
@@ -527,9 +543,56 @@ TEST_F(Receiver, AJobPrintedBeforeItsRasterWasWholeReadsPastTheRestAndEndsGently
     WaitConnections(1);
     EXPECT_EQ(1, receiver->JobsStarted());
     receiver->Stop();
-    reader.reset();
+    printing.clear();
     std::lock_guard lock(m_lock);
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A sender that pauses between its jobs on one connection (a copy sent a moment after the job
+// before it has printed): the next job is waited for as a first request is, and taken, whether
+// the job before printed whole or printed before its raster was whole (its rest read past). The
+// connection is closed gently once the sender has ended its side.
+TEST_F(Receiver, AJobSentAMomentAfterAPrintedOneOnItsConnectionIsTaken) {
+    zira::NetReceiverSettings settings = Settings();
+    settings.requestTimeoutMs = 60000; // far beyond the sender's pause
+    struct Case {
+        const char *what;
+        tag_RIPCALL_REQUEST first;
+    };
+    // The print side reads at most a block of each job, and the job has printed.
+    const Case cases[] = {{"printed whole", riptest::Request(64, 10)},
+                          {"printed before its raster was whole", riptest::Request(4000, 3000)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StartPrintingABlock(settings);
+        const std::string first = riptest::Job(c.first, 1);
+        const std::string next = riptest::Job(riptest::Request(100, 20), 2);
+        const int fd = Connect();
+        JoinedThread sender([&] { Send(fd, first); }, [&] { receiver->Stop(); });
+        sender.Join();
+        // The sender pauses once the first job has printed: its connection is held meanwhile.
+        ASSERT_TRUE(WaitUntil([&] {
+            std::lock_guard lock(m_lock);
+            return !blocks.empty();
+        }));
+        EXPECT_EQ("open", Ending(fd, 1s));
+        Send(fd, next);
+        shutdown(fd, SHUT_WR);
+        EXPECT_EQ("closed", Ending(fd, 30s));
+        close(fd);
+        WaitConnections(1);
+        EXPECT_EQ(2, receiver->JobsStarted());
+        receiver->Stop();
+        printing.clear();
+        std::lock_guard lock(m_lock);
+        ASSERT_EQ(2u, blocks.size());
+        EXPECT_TRUE(blocks[0] == first.substr(0, blocks[0].size()));
+        EXPECT_EQ(std::min<size_t>(first.size(), kBlock), blocks[0].size());
+        EXPECT_TRUE(blocks[1] == next);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        messages.clear();
+        blocks.clear();
+    }
 }
 
 // A raster that stops arriving, or a connection that ends before the raster is whole, ends the
