@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -337,7 +338,10 @@ NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL
     m_spool.EndSpoolJob();
     if (!fault.log.empty()) return Close::Reset;
     const bool printed = WaitJobEnd(job);
-    if (arrived == expected) return printed ? Close::Gently : Close::Reset;
+    if (arrived == expected) {
+        if (!printed) TellUnread(connection, 0);
+        return printed ? Close::Gently : Close::Reset;
+    }
     // The print side left the raster before it was whole. A job that printed did not need the
     // rest, which is read past, so that what follows it is the sender's next job; any other end
     // resets the connection at once, with the rest unread: a sender that is still writing sees
@@ -349,6 +353,7 @@ NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL
         "sender sees the job fail",
         static_cast<unsigned long long>(arrived), static_cast<unsigned long long>(expected));
     Message({text, IDS_NET_JOB_CUT, {std::to_string(arrived), std::to_string(expected)}});
+    TellUnread(connection, expected - arrived);
     return Close::Reset;
 }
 
@@ -426,6 +431,34 @@ NetPrintThread::Following NetPrintThread::FollowingRequest(int connection,
                  IDS_NET_NOT_A_REQUEST,
                  {std::to_string(got)}});
     return Following::NoRequest;
+}
+
+void NetPrintThread::TellUnread(int connection, UINT64 rest) {
+    // What can be read without waiting: more may still be on its way from a sender that is still
+    // writing. Looked at in place: reading it would make room for such a sender, which must see
+    // its write fail rather than end having written everything.
+    int waiting = 0;
+    if (ioctl(connection, FIONREAD, &waiting) != 0 || waiting < 0 ||
+        static_cast<UINT64>(waiting) <= rest)
+        return;
+    const UINT64 following = static_cast<UINT64>(waiting) - rest;
+    std::vector<char> peeked(static_cast<size_t>(rest + std::min<UINT64>(following, 48)));
+    const ssize_t n = recv(connection, peeked.data(), peeked.size(), MSG_PEEK | MSG_DONTWAIT);
+    tag_RIPCALL_REQUEST next{};
+    bool request = false;
+    if (n == static_cast<ssize_t>(rest + sizeof next)) {
+        std::memcpy(&next, peeked.data() + rest, sizeof next);
+        request = ValidRipCallRequest(next);
+    }
+    const std::string count = std::to_string(following);
+    Message({"Network receiver: the " + count +
+                 " bytes waiting behind a RIP's job that did not print whole were not read, "
+                 "and its connection is reset: " +
+                 (request ? "they begin with a whole job request (a further job or copy, not "
+                            "printed)"
+                          : "they do not begin with a whole job request"),
+             static_cast<UINT>(request ? IDS_NET_UNREAD_JOB : IDS_NET_UNREAD_BYTES),
+             {count}});
 }
 
 bool NetPrintThread::Skip(int connection, UINT64 bytes) {

@@ -12,12 +12,12 @@
 // taken keeps its connection until the job has ended, so that a sender that waits for the printer's
 // end of the connection (the CUPS socket backend, nc) ends with its job. A printed job's connection
 // is closed gently; one that was refused or did not print is reset, so that a sender still writing
-// sees its write fail: the rest of a raster that was still arriving is not read first. A whole
-// request that follows a printed job on its connection is the next job (a print server's queue
-// sends a job's copies so), waited for as a first request is; other bytes there are refused and
-// the connection is reset. A raster that stops arriving for the stall time-out, or a connection
-// that ends before the raster the request announced is whole, ends its job aborted (the fault
-// call).
+// sees its write fail: the rest of a raster that was still arriving is not read first, and what
+// waits behind the job unread (a print server's further copies) is told. A whole request that
+// follows a printed job on its connection is the next job (a print server's queue sends a job's
+// copies so), waited for as a first request is; other bytes there are refused and the connection
+// is reset. A raster that stops arriving for the stall time-out, or a connection that ends before
+// the raster the request announced is whole, ends its job aborted (the fault call).
 //
 // The receiver talks to peers in real time: its socket waits are real, and it counts as idle for
 // a stepped platform clock while it waits in them; its waits for room in the ring are the
@@ -123,6 +123,9 @@ private:
     // stops), a whole request (read into `request`), or bytes that are no request (told).
     enum class Following { None, Job, NoRequest };
     Following FollowingRequest(int connection, tag_RIPCALL_REQUEST &request);
+    // Tells what waits unread on the connection of a job that did not print whole, behind the
+    // `rest` of its raster that did not arrive: nothing when nothing follows the job there.
+    void TellUnread(int connection, UINT64 rest);
     // Reads and drops `bytes` of the connection (a printed job's raster the print did not need):
     // false when they do not come within the stall time-out.
     bool Skip(int connection, UINT64 bytes);

@@ -159,6 +159,14 @@ protected:
         return requests.size();
     }
     std::string File(const std::string &bytes) { return folder.Write("job.prt", bytes); }
+    // The lines told that hold `part`.
+    std::vector<std::string> Told(const std::string &part) {
+        std::lock_guard lock(m_lock);
+        std::vector<std::string> lines;
+        for (const std::string &m : messages)
+            if (m.find(part) != std::string::npos) lines.push_back(m);
+        return lines;
+    }
 
     plat::test::TempFolder folder;
     std::unique_ptr<zira::NetPrintThread> receiver;
@@ -520,6 +528,51 @@ TEST_F(Receiver, AJobThatEndsWhileItsSenderStillWritesIsResetWithTheRestUnread) 
                   messages.back().find(" of " + std::to_string(total - 48) + " bytes"))
             << messages.back();
     }
+}
+
+// A job that did not print whole has its connection reset with what follows it unread (a print
+// server's further copies): the log and the strip say how many bytes waited there, and whether
+// they began with a whole job request.
+TEST_F(Receiver, WhatWaitsUnreadBehindAJobThatDidNotPrintIsTold) {
+    Start();
+    printed = false;
+    const std::string a = riptest::Job(riptest::Request(64, 10), 1);
+    const std::string b = riptest::Job(riptest::Request(100, 20), 2);
+    struct Case {
+        const char *what;
+        std::string after; // what follows job a, sent with it
+        const char *told;  // the line's end; null: nothing told
+    };
+    const Case cases[] = {
+        {"nothing", "", nullptr},
+        {"a copy", b, "they begin with a whole job request (a further job or copy, not printed)"},
+        {"a line of text", "not a job\n", "they do not begin with a whole job request"}};
+    int connections = 0;
+    for (const Case &c : cases) {
+        {
+            std::lock_guard lock(m_lock);
+            messages.clear();
+        }
+        const int fd = Connect();
+        Send(fd, a + c.after);
+        shutdown(fd, SHUT_WR);
+        EXPECT_EQ("reset", Ending(fd)) << c.what;
+        close(fd);
+        WaitConnections(++connections);
+        EXPECT_TRUE(Received(size_t(connections - 1)) == a) << c.what;
+        const std::vector<std::string> lines = Told("were not read");
+        if (!c.told) {
+            EXPECT_TRUE(lines.empty()) << c.what << ": " << lines[0];
+            continue;
+        }
+        ASSERT_EQ(1u, lines.size()) << c.what;
+        EXPECT_EQ("Network receiver: the " + std::to_string(c.after.size()) +
+                      " bytes waiting behind a RIP's job that did not print whole were not read, "
+                      "and its connection is reset: " +
+                      c.told,
+                  lines[0]);
+    }
+    EXPECT_EQ(3, receiver->JobsStarted());
 }
 
 // A job that printed without needing its whole raster: the rest still on its way is read past,
