@@ -39,6 +39,13 @@ std::string Format(const char *format, long value) {
     return plat::Printed(format, value);
 }
 
+// Whether the sender has ended its side with nothing behind what was read: a job whose request
+// was all it sent has no raster to come.
+bool SenderEnded(int connection) {
+    char next;
+    return recv(connection, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 std::string Trimmed(const std::string &text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -48,9 +55,9 @@ std::string Trimmed(const std::string &text) {
 } // namespace
 
 NetPrintThread::NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message,
-                               FaultCall fault, ReadyCall ready)
+                               FaultCall fault, ReadyCall ready, RefusedCall refused)
     : m_settings(std::move(settings)), m_job(std::move(job)), m_message(std::move(message)),
-      m_fault(std::move(fault)), m_ready(std::move(ready)) {}
+      m_fault(std::move(fault)), m_ready(std::move(ready)), m_refused(std::move(refused)) {}
 
 NetPrintThread::~NetPrintThread() {
     Stop();
@@ -250,9 +257,11 @@ void NetPrintThread::Run() {
         // Woken now and then to ask whether the printer can still print.
         if (waiting.Wait(m_listen, kBusyRetryMs)) TakeConnections(waiting);
         RequestsShort(waiting.TakeDropped());
+        JobsWithoutRaster(0);
     }
     waiting.DropAll();
     RequestsShort(waiting.TakeDropped(), true);
+    JobsWithoutRaster(0, true);
 }
 
 void NetPrintThread::TakeConnections(NetRequestWait &waiting) {
@@ -279,27 +288,42 @@ void NetPrintThread::TakeConnections(NetRequestWait &waiting) {
     }
 }
 
+void NetPrintThread::TellSummed(Summed &summed, int count, bool now, const Notice &one,
+                                UINT manyText, const char *many) {
+    summed.untold += count;
+    if (summed.untold == 0) return;
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && summed.told &&
+        at - summed.toldAt < std::chrono::milliseconds(m_settings.shortSummaryMs))
+        return;
+    if (summed.untold == 1)
+        Message(one);
+    else
+        Message({Format(many, summed.untold), manyText, {std::to_string(summed.untold)}});
+    summed.untold = 0;
+    summed.told = true;
+    summed.toldAt = at;
+}
+
 void NetPrintThread::RequestsShort(int dropped, bool now) {
     m_connections += dropped;
-    m_shortUntold += dropped;
-    if (m_shortUntold == 0) return;
-    const auto at = std::chrono::steady_clock::now();
-    if (!now && m_shortTold &&
-        at - m_shortToldAt < std::chrono::milliseconds(m_settings.shortSummaryMs))
-        return;
-    if (m_shortUntold == 1)
-        Message({"Network receiver: the job's request did not arrive whole; the connection is "
-                 "closed",
-                 IDS_NET_REQUEST_SHORT});
-    else
-        Message({Format("Network receiver: %ld job requests did not arrive whole; their "
-                        "connections are closed",
-                        m_shortUntold),
-                 IDS_NET_REQUESTS_SHORT,
-                 {std::to_string(m_shortUntold)}});
-    m_shortUntold = 0;
-    m_shortTold = true;
-    m_shortToldAt = at;
+    TellSummed(
+        m_short, dropped, now,
+        {"Network receiver: the job's request did not arrive whole; the connection is closed",
+         IDS_NET_REQUEST_SHORT},
+        IDS_NET_REQUESTS_SHORT,
+        "Network receiver: %ld job requests did not arrive whole; their connections are "
+        "closed");
+}
+
+void NetPrintThread::JobsWithoutRaster(int refused, bool now) {
+    TellSummed(m_noRaster, refused, now,
+               {"Network receiver: a RIP's job is refused: its sender ended its connection before "
+                "any of its raster arrived",
+                IDS_NET_NO_RASTER},
+               IDS_NET_NO_RASTERS,
+               "Network receiver: %ld RIP jobs are refused: their senders ended their connections "
+               "before any of their raster arrived");
 }
 
 NetPrintThread::Close NetPrintThread::Serve(int connection, tag_RIPCALL_REQUEST request) {
@@ -312,23 +336,36 @@ NetPrintThread::Close NetPrintThread::Serve(int connection, tag_RIPCALL_REQUEST 
     }
 }
 
-NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL_REQUEST &request) {
+LRESULT NetPrintThread::AskToStart(int connection, const tag_RIPCALL_REQUEST &request) {
     // While the printer is busy the job waits with its raster unread (the sender's writes wait
     // too); a sender that gives up meanwhile is let go.
     const RipJob asked{request, &m_spool};
-    LRESULT answer = kNetJobRefused;
     bool toldBusy = false;
-    while (m_job && (answer = m_job(asked)) == kNetJobBusy) {
+    while (m_job) {
+        // Its task would only be started to be aborted, while the jobs behind it wait: a burst of
+        // them held a real job back for minutes. Asked before each start, as the sender may end
+        // while the printer is busy. (A request no raster can have is the job start's to refuse.)
+        if (ValidRipCallRequest(request) && SenderEnded(connection)) {
+            if (m_refused) m_refused(request);
+            JobsWithoutRaster(1);
+            return kNetJobRefused;
+        }
+        const LRESULT answer = m_job(asked);
+        if (answer != kNetJobBusy) return answer;
         if (!toldBusy)
             Message(
                 {"Network receiver: the printer is busy; a RIP's job waits for it", IDS_NET_BUSY});
         toldBusy = true;
         pollfd p{connection, 0, 0};
-        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return Close::Reset;
-        if (!Pause(kBusyRetryMs)) return Close::Reset;
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return kNetJobRefused;
+        if (!Pause(kBusyRetryMs)) return kNetJobRefused;
     }
+    return kNetJobRefused;
+}
+
+NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL_REQUEST &request) {
     // A refused job leaves the spool as it was.
-    if (answer != kNetJobStarted) return Close::Reset;
+    if (AskToStart(connection, request) != kNetJobStarted) return Close::Reset;
     const int job = ++m_jobs;
     const UINT64 expected = static_cast<UINT64>(RipCallTotal(request)) - sizeof request;
     UINT64 arrived = 0;

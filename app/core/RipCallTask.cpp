@@ -115,9 +115,13 @@ BOOL CZIRAApp::RefuseRipCall(const tag_RIPCALL_REQUEST &request, const zira::Not
     Tell({"RIP job " + std::to_string(id) + " refused: " + refusal.log,
           IDS_RIP_REFUSED,
           {std::to_string(id), zira::ScreenText(refusal).GetString()}});
-    // A RIP that gave the id itself hears of it as an aborted job.
-    if (withOrigin) ReportPrintResult(2, id, 4);
+    ReportRefusedRipCall(request);
     return FALSE;
+}
+
+void CZIRAApp::ReportRefusedRipCall(const tag_RIPCALL_REQUEST &request) {
+    // A RIP that gave the id itself hears of it as an aborted job.
+    if (request.signature == zira::kRipCallWithOrigin) ReportPrintResult(2, request.taskId, 4);
 }
 
 std::unique_ptr<tag_PRINT_TASKITEM> CZIRAApp::BuildRipCallTask(const tag_RIPCALL_REQUEST &request) {
@@ -428,8 +432,13 @@ BOOL CZIRAApp::StartNetReceiver(const std::function<LRESULT(const zira::RipJob &
     // A printer that is not initialised would take a RIP's job only to end it aborted, while the
     // sender, having sent it all, took it for printed: its connection is refused instead.
     auto ready = [this] { return m_printerInitialised.load() != 0; };
-    m_netReceiver =
-        std::make_unique<zira::NetPrintThread>(settings, job, message, fault, std::move(ready));
+    // A job the receiver refused itself (its sender sent no raster) is reported as any refused
+    // job is; the receiver tells such refusals summed up.
+    auto refused = [this](const tag_RIPCALL_REQUEST &request) {
+        zira::PostToUiThread([this, request] { ReportRefusedRipCall(request); });
+    };
+    m_netReceiver = std::make_unique<zira::NetPrintThread>(settings, job, message, fault,
+                                                           std::move(ready), std::move(refused));
     if (m_netReceiver->Start()) return TRUE;
     m_netReceiver.reset();
     return FALSE;

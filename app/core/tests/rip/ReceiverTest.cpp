@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -71,7 +70,11 @@ protected:
                 std::lock_guard lock(m_lock);
                 faults.push_back(why.log);
             },
-            [this] { return ready.load(); });
+            [this] { return ready.load(); },
+            [this](const tag_RIPCALL_REQUEST &request) {
+                std::lock_guard lock(m_lock);
+                refused.push_back(request);
+            });
         ASSERT_TRUE(receiver->Start());
         if (listening) {
             ASSERT_GT(receiver->Port(), 0);
@@ -175,6 +178,7 @@ protected:
     std::vector<std::unique_ptr<riptest::SpoolReader>> readers;
     std::vector<std::string> messages;
     std::vector<std::string> faults;
+    std::vector<tag_RIPCALL_REQUEST> refused; // by the receiver itself
     std::atomic<bool> accept{true};
     std::atomic<bool> busy{false};
     std::atomic<bool> printed{true};
@@ -887,23 +891,70 @@ TEST_F(Receiver, AFloodOfIdlePeersIsToldSummedUp) {
         EXPECT_EQ("reset", Ending(fd));
         close(fd);
     }
-    const auto told = [&] {
-        std::lock_guard lock(m_lock);
-        std::vector<std::string> lines;
-        for (const std::string &m : messages)
-            if (m.find("did not arrive whole") != std::string::npos) lines.push_back(m);
-        return lines;
-    };
-    ASSERT_EQ(1u, told().size());
+    ASSERT_EQ(1u, Told("did not arrive whole").size());
     receiver->Stop();
-    const std::vector<std::string> lines = told();
+    const std::vector<std::string> lines = Told("did not arrive whole");
     ASSERT_EQ(2u, lines.size());
-    int sum = 0;
-    for (const std::string &line : lines)
-        sum += std::isdigit(static_cast<unsigned char>(line[line.find(':') + 2]))
-                   ? std::stoi(line.substr(line.find(':') + 2))
-                   : 1;
-    EXPECT_EQ(40, sum) << lines[0] << "\n" << lines[1];
+    EXPECT_EQ(40, riptest::SummedUp(lines)) << lines[0] << "\n" << lines[1];
+}
+
+// A burst of senders that end their connection right after the request (no raster) comes while
+// a job is served, and a real job behind them: none of them is asked to start (each would have
+// its task started only to be aborted, while the real job waited); each is reset, handed over for
+// its record, and told summed up, and the real job is served next. (A job with some raster is
+// started, and aborted for the rest: AStalledOrCutOffRasterEndsItsJobWithAFault.)
+TEST_F(Receiver, JobsWhoseSendersEndedBeforeAnyRasterAreRefusedUnasked) {
+    Start();
+    busy = true;
+    const std::string held = riptest::Job(riptest::Request(64, 10), 1);
+    const int heldFd = Connect();
+    Send(heldFd, held);
+    shutdown(heldFd, SHUT_WR);
+    ASSERT_TRUE(WaitUntil([&] { return Asked() >= 1; }));
+    constexpr int kBurst = 50;
+    const std::string request = riptest::Job(riptest::Request(64, 7)).substr(0, 48);
+    std::vector<int> burst;
+    for (int i = 0; i < kBurst; ++i) {
+        burst.push_back(Connect());
+        Send(burst.back(), request);
+        shutdown(burst.back(), SHUT_WR);
+    }
+    const std::string real = riptest::Job(riptest::Request(100, 20), 2);
+    const int realFd = Connect();
+    Send(realFd, real);
+    shutdown(realFd, SHUT_WR);
+    for (const int fd : burst)
+        ASSERT_TRUE(WaitUntil([&] { return riptest::EndTaken(fd); }));
+    busy = false;
+    EXPECT_EQ("closed", Ending(heldFd));
+    EXPECT_EQ("closed", Ending(realFd));
+    close(heldFd);
+    close(realFd);
+    for (const int fd : burst) {
+        EXPECT_EQ("reset", Ending(fd));
+        close(fd);
+    }
+    WaitConnections(kBurst + 2);
+    EXPECT_EQ(2, receiver->JobsStarted());
+    EXPECT_TRUE(Received(0) == held);
+    EXPECT_TRUE(Received(1) == real);
+    {
+        std::lock_guard lock(m_lock);
+        EXPECT_TRUE(faults.empty());
+        for (const tag_RIPCALL_REQUEST &asked : requests)
+            EXPECT_NE(7u, asked.lines);
+        ASSERT_EQ(size_t(kBurst), refused.size());
+        for (const tag_RIPCALL_REQUEST &r : refused)
+            EXPECT_EQ(0, std::memcmp(&r, request.data(), sizeof r));
+    }
+    ASSERT_EQ(1u, Told("before any").size());
+    receiver->Stop();
+    const std::vector<std::string> lines = Told("before any");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("Network receiver: a RIP's job is refused: its sender ended its connection before "
+              "any of its raster arrived",
+              lines[0]);
+    EXPECT_EQ(kBurst, riptest::SummedUp(lines)) << lines[1];
 }
 
 TEST_F(Receiver, PeersOutsideTheAllowListAreNotServed) {
