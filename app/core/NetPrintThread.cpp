@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,13 @@ std::string Format(const char *format, long value) {
     return plat::Printed(format, value);
 }
 
+// Whether the sender has ended its side with nothing behind what was read: a job whose request
+// was all it sent has no raster to come.
+bool SenderEnded(int connection) {
+    char next;
+    return recv(connection, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 std::string Trimmed(const std::string &text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -47,9 +55,9 @@ std::string Trimmed(const std::string &text) {
 } // namespace
 
 NetPrintThread::NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message,
-                               FaultCall fault, ReadyCall ready)
+                               FaultCall fault, ReadyCall ready, RefusedCall refused)
     : m_settings(std::move(settings)), m_job(std::move(job)), m_message(std::move(message)),
-      m_fault(std::move(fault)), m_ready(std::move(ready)) {}
+      m_fault(std::move(fault)), m_ready(std::move(ready)), m_refused(std::move(refused)) {}
 
 NetPrintThread::~NetPrintThread() {
     Stop();
@@ -249,9 +257,11 @@ void NetPrintThread::Run() {
         // Woken now and then to ask whether the printer can still print.
         if (waiting.Wait(m_listen, kBusyRetryMs)) TakeConnections(waiting);
         RequestsShort(waiting.TakeDropped());
+        JobsWithoutRaster(0);
     }
     waiting.DropAll();
     RequestsShort(waiting.TakeDropped(), true);
+    JobsWithoutRaster(0, true);
 }
 
 void NetPrintThread::TakeConnections(NetRequestWait &waiting) {
@@ -278,27 +288,42 @@ void NetPrintThread::TakeConnections(NetRequestWait &waiting) {
     }
 }
 
+void NetPrintThread::TellSummed(Summed &summed, int count, bool now, const Notice &one,
+                                UINT manyText, const char *many) {
+    summed.untold += count;
+    if (summed.untold == 0) return;
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && summed.told &&
+        at - summed.toldAt < std::chrono::milliseconds(m_settings.shortSummaryMs))
+        return;
+    if (summed.untold == 1)
+        Message(one);
+    else
+        Message({Format(many, summed.untold), manyText, {std::to_string(summed.untold)}});
+    summed.untold = 0;
+    summed.told = true;
+    summed.toldAt = at;
+}
+
 void NetPrintThread::RequestsShort(int dropped, bool now) {
     m_connections += dropped;
-    m_shortUntold += dropped;
-    if (m_shortUntold == 0) return;
-    const auto at = std::chrono::steady_clock::now();
-    if (!now && m_shortTold &&
-        at - m_shortToldAt < std::chrono::milliseconds(m_settings.shortSummaryMs))
-        return;
-    if (m_shortUntold == 1)
-        Message({"Network receiver: the job's request did not arrive whole; the connection is "
-                 "closed",
-                 IDS_NET_REQUEST_SHORT});
-    else
-        Message({Format("Network receiver: %ld job requests did not arrive whole; their "
-                        "connections are closed",
-                        m_shortUntold),
-                 IDS_NET_REQUESTS_SHORT,
-                 {std::to_string(m_shortUntold)}});
-    m_shortUntold = 0;
-    m_shortTold = true;
-    m_shortToldAt = at;
+    TellSummed(
+        m_short, dropped, now,
+        {"Network receiver: the job's request did not arrive whole; the connection is closed",
+         IDS_NET_REQUEST_SHORT},
+        IDS_NET_REQUESTS_SHORT,
+        "Network receiver: %ld job requests did not arrive whole; their connections are "
+        "closed");
+}
+
+void NetPrintThread::JobsWithoutRaster(int refused, bool now) {
+    TellSummed(m_noRaster, refused, now,
+               {"Network receiver: a RIP's job is refused: its sender ended its connection before "
+                "any of its raster arrived",
+                IDS_NET_NO_RASTER},
+               IDS_NET_NO_RASTERS,
+               "Network receiver: %ld RIP jobs are refused: their senders ended their connections "
+               "before any of their raster arrived");
 }
 
 NetPrintThread::Close NetPrintThread::Serve(int connection, tag_RIPCALL_REQUEST request) {
@@ -311,23 +336,36 @@ NetPrintThread::Close NetPrintThread::Serve(int connection, tag_RIPCALL_REQUEST 
     }
 }
 
-NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL_REQUEST &request) {
+LRESULT NetPrintThread::AskToStart(int connection, const tag_RIPCALL_REQUEST &request) {
     // While the printer is busy the job waits with its raster unread (the sender's writes wait
     // too); a sender that gives up meanwhile is let go.
     const RipJob asked{request, &m_spool};
-    LRESULT answer = kNetJobRefused;
     bool toldBusy = false;
-    while (m_job && (answer = m_job(asked)) == kNetJobBusy) {
+    while (m_job) {
+        // Its task would only be started to be aborted, while the jobs behind it wait: a burst of
+        // them held a real job back for minutes. Asked before each start, as the sender may end
+        // while the printer is busy. (A request no raster can have is the job start's to refuse.)
+        if (ValidRipCallRequest(request) && SenderEnded(connection)) {
+            if (m_refused) m_refused(request);
+            JobsWithoutRaster(1);
+            return kNetJobRefused;
+        }
+        const LRESULT answer = m_job(asked);
+        if (answer != kNetJobBusy) return answer;
         if (!toldBusy)
             Message(
                 {"Network receiver: the printer is busy; a RIP's job waits for it", IDS_NET_BUSY});
         toldBusy = true;
         pollfd p{connection, 0, 0};
-        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return Close::Reset;
-        if (!Pause(kBusyRetryMs)) return Close::Reset;
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return kNetJobRefused;
+        if (!Pause(kBusyRetryMs)) return kNetJobRefused;
     }
+    return kNetJobRefused;
+}
+
+NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL_REQUEST &request) {
     // A refused job leaves the spool as it was.
-    if (answer != kNetJobStarted) return Close::Reset;
+    if (AskToStart(connection, request) != kNetJobStarted) return Close::Reset;
     const int job = ++m_jobs;
     const UINT64 expected = static_cast<UINT64>(RipCallTotal(request)) - sizeof request;
     UINT64 arrived = 0;
@@ -337,7 +375,10 @@ NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL
     m_spool.EndSpoolJob();
     if (!fault.log.empty()) return Close::Reset;
     const bool printed = WaitJobEnd(job);
-    if (arrived == expected) return printed ? Close::Gently : Close::Reset;
+    if (arrived == expected) {
+        if (!printed) TellUnread(connection, 0);
+        return printed ? Close::Gently : Close::Reset;
+    }
     // The print side left the raster before it was whole. A job that printed did not need the
     // rest, which is read past, so that what follows it is the sender's next job; any other end
     // resets the connection at once, with the rest unread: a sender that is still writing sees
@@ -349,6 +390,7 @@ NetPrintThread::Close NetPrintThread::ServeJob(int connection, const tag_RIPCALL
         "sender sees the job fail",
         static_cast<unsigned long long>(arrived), static_cast<unsigned long long>(expected));
     Message({text, IDS_NET_JOB_CUT, {std::to_string(arrived), std::to_string(expected)}});
+    TellUnread(connection, expected - arrived);
     return Close::Reset;
 }
 
@@ -398,9 +440,9 @@ Notice NetPrintThread::Receive(int connection, UINT64 expected, int job, UINT64 
 
 NetPrintThread::Following NetPrintThread::FollowingRequest(int connection,
                                                            tag_RIPCALL_REQUEST &request) {
-    // Nothing waiting: the sender has ended its side, or waits for the printer's end.
-    char first;
-    if (!m_run || recv(connection, &first, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return Following::None;
+    // The next copy may come a moment after the job has ended (a sender that pauses between its
+    // jobs): it is waited for as a first request is, until the sender ends its side or the
+    // request time-out, so that it is not dropped by a gentle close the sender takes for success.
     auto *bytes = reinterpret_cast<char *>(&request);
     size_t got = 0;
     const auto end =
@@ -416,6 +458,9 @@ NetPrintThread::Following NetPrintThread::FollowingRequest(int connection,
         got += static_cast<size_t>(n);
     }
     if (got == sizeof request && ValidRipCallRequest(request)) return Following::Job;
+    // Nothing came: the sender has ended its side, or waits for the printer's end (it is closed
+    // gently, its job having printed), or the receiver stops.
+    if (got == 0) return Following::None;
     if (m_run)
         Message({Format("Network receiver: the %ld bytes that followed a printed job on its "
                         "connection are not a job request; refused, the connection is reset",
@@ -423,6 +468,34 @@ NetPrintThread::Following NetPrintThread::FollowingRequest(int connection,
                  IDS_NET_NOT_A_REQUEST,
                  {std::to_string(got)}});
     return Following::NoRequest;
+}
+
+void NetPrintThread::TellUnread(int connection, UINT64 rest) {
+    // What can be read without waiting: more may still be on its way from a sender that is still
+    // writing. Looked at in place: reading it would make room for such a sender, which must see
+    // its write fail rather than end having written everything.
+    int waiting = 0;
+    if (ioctl(connection, FIONREAD, &waiting) != 0 || waiting < 0 ||
+        static_cast<UINT64>(waiting) <= rest)
+        return;
+    const UINT64 following = static_cast<UINT64>(waiting) - rest;
+    std::vector<char> peeked(static_cast<size_t>(rest + std::min<UINT64>(following, 48)));
+    const ssize_t n = recv(connection, peeked.data(), peeked.size(), MSG_PEEK | MSG_DONTWAIT);
+    tag_RIPCALL_REQUEST next{};
+    bool request = false;
+    if (n == static_cast<ssize_t>(rest + sizeof next)) {
+        std::memcpy(&next, peeked.data() + rest, sizeof next);
+        request = ValidRipCallRequest(next);
+    }
+    const std::string count = std::to_string(following);
+    Message({"Network receiver: the " + count +
+                 " bytes waiting behind a RIP's job that did not print whole were not read, "
+                 "and its connection is reset: " +
+                 (request ? "they begin with a whole job request (a further job or copy, not "
+                            "printed)"
+                          : "they do not begin with a whole job request"),
+             static_cast<UINT>(request ? IDS_NET_UNREAD_JOB : IDS_NET_UNREAD_BYTES),
+             {count}});
 }
 
 bool NetPrintThread::Skip(int connection, UINT64 bytes) {

@@ -3,7 +3,9 @@
 // job (the main window answers it), and when it was started streams the raster into the spool,
 // where the image source reads it on the print side. One job is served at a time; the requests of
 // the connections that wait are waited for together, and the first that arrives whole is served
-// (a peer that connects and sends nothing holds nobody back).
+// (a peer that connects and sends nothing holds nobody back). A job whose sender has ended its
+// side with no raster behind the request is refused before its start is asked, so that a burst
+// of them holds back no job either.
 //
 // What the sender learns: while the printer cannot print (not initialised) the port is not
 // listened on, so that a sender's connection is refused and it fails at once or tries again
@@ -12,11 +14,12 @@
 // taken keeps its connection until the job has ended, so that a sender that waits for the printer's
 // end of the connection (the CUPS socket backend, nc) ends with its job. A printed job's connection
 // is closed gently; one that was refused or did not print is reset, so that a sender still writing
-// sees its write fail: the rest of a raster that was still arriving is not read first. A whole
-// request that follows a printed job on its connection is the next job (a print server's queue
-// sends a job's copies so); other bytes there are refused and the connection is reset. A raster
-// that stops arriving for the stall time-out, or a connection that ends before the raster the
-// request announced is whole, ends its job aborted (the fault call).
+// sees its write fail: the rest of a raster that was still arriving is not read first, and what
+// waits behind the job unread (a print server's further copies) is told. A whole request that
+// follows a printed job on its connection is the next job (a print server's queue sends a job's
+// copies so), waited for as a first request is; other bytes there are refused and the connection
+// is reset. A raster that stops arriving for the stall time-out, or a connection that ends before
+// the raster the request announced is whole, ends its job aborted (the fault call).
 //
 // The receiver talks to peers in real time: its socket waits are real, and it counts as idle for
 // a stepped platform clock while it waits in them; its waits for room in the ring are the
@@ -74,9 +77,13 @@ public:
     // Whether the printer can print jobs (is initialised); asked on the receiver's thread. None:
     // always.
     using ReadyCall = std::function<bool()>;
+    // A job the receiver refused before its start was asked (its sender ended before any of its
+    // raster arrived), for the job's record; the receiver tells such refusals summed up itself.
+    // Called on the receiver's thread.
+    using RefusedCall = std::function<void(const tag_RIPCALL_REQUEST &request)>;
 
     NetPrintThread(NetReceiverSettings settings, JobCall job, MessageCall message,
-                   FaultCall fault = {}, ReadyCall ready = {});
+                   FaultCall fault = {}, ReadyCall ready = {}, RefusedCall refused = {});
     ~NetPrintThread();
     NetPrintThread(const NetPrintThread &) = delete;
     NetPrintThread &operator=(const NetPrintThread &) = delete;
@@ -117,16 +124,35 @@ private:
     // another), in turn.
     Close Serve(int connection, tag_RIPCALL_REQUEST request);
     Close ServeJob(int connection, const tag_RIPCALL_REQUEST &request);
-    // What follows a printed job on its connection: nothing (the sender ended or waits for the
-    // end), a whole request (read into `request`), or bytes that are no request (told).
+    // Asks for the job to start, again while the printer is busy: kNetJobStarted, or
+    // kNetJobRefused when it was refused, its sender gave up waiting, the receiver stops or the
+    // sender ended with no raster behind the request (refused here, unasked).
+    LRESULT AskToStart(int connection, const tag_RIPCALL_REQUEST &request);
+    // What follows a printed job on its connection, waited for as a first request is: nothing
+    // (the sender ended its side, or sent nothing within the request time-out, or the receiver
+    // stops), a whole request (read into `request`), or bytes that are no request (told).
     enum class Following { None, Job, NoRequest };
     Following FollowingRequest(int connection, tag_RIPCALL_REQUEST &request);
+    // Tells what waits unread on the connection of a job that did not print whole, behind the
+    // `rest` of its raster that did not arrive: nothing when nothing follows the job there.
+    void TellUnread(int connection, UINT64 rest);
     // Reads and drops `bytes` of the connection (a printed job's raster the print did not need):
     // false when they do not come within the stall time-out.
     bool Skip(int connection, UINT64 bytes);
-    // Connections dropped before their request was whole: counted, and told summed up (the first
-    // at once, the rest at most once every shortSummaryMs; all that are left when `now`).
+    // Refusals told summed up: the first at once, the rest at most once every shortSummaryMs.
+    struct Summed {
+        int untold = 0;
+        bool told = false;
+        std::chrono::steady_clock::time_point toldAt{};
+    };
+    // Adds `count` refusals and tells those untold when it is time (all that are left when
+    // `now`): `one` for a single one, else `many` with their number.
+    void TellSummed(Summed &summed, int count, bool now, const Notice &one, UINT manyText,
+                    const char *many);
+    // Connections dropped before their request was whole: counted, and told summed up. Jobs
+    // refused because their sender ended before any raster: told summed up.
     void RequestsShort(int dropped, bool now = false);
+    void JobsWithoutRaster(int refused, bool now = false);
     // Streams the started job's raster into the spool, counting in `arrived` what was taken off
     // the connection (put into the spool or not): an empty notice when it arrived whole, or when
     // the print side left it (the job ended, its reader went) or the receiver stops before that,
@@ -150,6 +176,7 @@ private:
     MessageCall m_message;
     FaultCall m_fault;
     ReadyCall m_ready;
+    RefusedCall m_refused;
     NetSpool m_spool;
     std::vector<BYTE> m_buffer;
     int m_listen = -1;
@@ -163,10 +190,9 @@ private:
     int m_jobsEnded = 0;
     bool m_lastPrinted = false;
     std::atomic<bool> m_ended{false};
-    // Requests that did not arrive whole and are not told yet; when the last line about them was.
-    int m_shortUntold = 0;
-    std::chrono::steady_clock::time_point m_shortToldAt{};
-    bool m_shortTold = false;
+    // Requests that did not arrive whole, and jobs refused for want of any raster.
+    Summed m_short;
+    Summed m_noRaster;
     std::thread m_thread;
 };
 

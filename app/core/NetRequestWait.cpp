@@ -90,18 +90,19 @@ bool NetRequestWait::Wait(int listen, int ms) {
     }
     if (ready < 0) ready = 0; // EINTR: looked at again on the next call
     now = Clock::now();
-    // Walked backwards: a dropped connection leaves the indices before it as they were.
-    for (size_t i = m_waiting.size(); i-- > 0;) {
+    // Walked in the order taken, so that requests that became whole together are served in the
+    // order their connections came; a dropped connection moves the later ones up by one, while
+    // `polled` keeps the places they had.
+    for (size_t i = 0, at = 1; i < m_waiting.size(); ++at) {
         Waiting &w = m_waiting[i];
-        if (w.wholeAt) continue;
-        const short events = polled[i + 1].revents;
-        if (events && !Read(w)) {
+        const short events = polled[at].revents;
+        if (w.wholeAt == 0 &&
+            ((events && !Read(w)) || (w.got < sizeof w.request && now >= w.deadline))) {
             Drop(i);
-        } else if (w.got == sizeof w.request) {
-            w.wholeAt = ++m_wholeCount;
-        } else if (now >= w.deadline) {
-            Drop(i);
+            continue;
         }
+        if (w.wholeAt == 0 && w.got == sizeof w.request) w.wholeAt = ++m_wholeCount;
+        ++i;
     }
     return listen >= 0 && (polled[0].revents & POLLIN);
 }

@@ -55,7 +55,8 @@ private:
         Clock::time_point deadline;
         size_t got = 0;
         tag_RIPCALL_REQUEST request{};
-        // The order in which requests came whole; 0 while not whole.
+        // The order in which requests came whole (those found whole in one wait in the order
+        // their connections were taken); 0 while not whole.
         unsigned long long wholeAt = 0;
     };
 

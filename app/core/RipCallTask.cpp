@@ -56,6 +56,16 @@ Notice SpoolWithoutRoom(const std::string &spoolPath) {
             {folder, error ? "?" : free, takes}};
 }
 
+// Why the spool did not begin a job, from the error it left.
+Notice SpoolRefusal(const NetSpool &spool, DWORD error) {
+    if (error == ERROR_DISK_FULL) return SpoolWithoutRoom(spool.Path());
+    if (error == ERROR_SHARING_VIOLATION)
+        return {"the print side still reads the previous job from the spool",
+                IDS_RIP_WHY_SPOOL_READ};
+    const std::string code = std::to_string(error);
+    return {"the spool cannot begin it (error " + code + ")", IDS_RIP_WHY_SPOOL_ERROR, {code}};
+}
+
 } // namespace
 
 UINT32 RipCallPassCount(const tag_RIPCALL_REQUEST &request, FLOAT printerYDpi,
@@ -105,9 +115,13 @@ BOOL CZIRAApp::RefuseRipCall(const tag_RIPCALL_REQUEST &request, const zira::Not
     Tell({"RIP job " + std::to_string(id) + " refused: " + refusal.log,
           IDS_RIP_REFUSED,
           {std::to_string(id), zira::ScreenText(refusal).GetString()}});
-    // A RIP that gave the id itself hears of it as an aborted job.
-    if (withOrigin) ReportPrintResult(2, id, 4);
+    ReportRefusedRipCall(request);
     return FALSE;
+}
+
+void CZIRAApp::ReportRefusedRipCall(const tag_RIPCALL_REQUEST &request) {
+    // A RIP that gave the id itself hears of it as an aborted job.
+    if (request.signature == zira::kRipCallWithOrigin) ReportPrintResult(2, request.taskId, 4);
 }
 
 std::unique_ptr<tag_PRINT_TASKITEM> CZIRAApp::BuildRipCallTask(const tag_RIPCALL_REQUEST &request) {
@@ -172,22 +186,23 @@ BOOL CZIRAApp::StartRipCallTask(const zira::RipJob &job) {
     tag_RIPCALL_REQUEST spoolHeader = request;
     if (request.signature == zira::kRipCallWithOrigin) spoolHeader.signature = PRT_FILE_SIGNATURE;
     const BOOL spooled = job.spool ? job.spool->BeginSpoolJob(spoolHeader) : TRUE;
-    const bool spoolFull = !spooled && GetLastError() == ERROR_DISK_FULL;
+    const DWORD spoolError = spooled ? 0 : GetLastError();
     const BOOL started = spooled && StartPrintTask(t, FALSE);
     if (!started) {
         RecordUnstartedRipCall(*t);
-        if (spoolFull) {
-            // The session folder has not the spool's room: the job is refused, named with it.
+        if (!spooled) {
+            // The spool did not take the job (the session folder has not its room, or the print
+            // side still reads the previous job): refused, with why. The print manager was not
+            // handed it, so its last start's result is another task's.
             const std::string id = std::to_string(t->taskId);
-            const zira::Notice why = zira::SpoolWithoutRoom(job.spool->Path());
+            const zira::Notice why = zira::SpoolRefusal(*job.spool, spoolError);
             Tell({"RIP job " + id + " refused: " + why.log,
                   IDS_RIP_REFUSED,
                   {id, zira::ScreenText(why).GetString()}});
         } else {
             // Told with the print manager's reason and code: the sender only sees its
-            // connection reset. (A task the print manager was not handed, its spool not begun,
-            // has the code 0 and no reason: the last start's result is another task's.)
-            const int result = spooled ? TaskStartResult() : 0;
+            // connection reset.
+            const int result = TaskStartResult();
             const std::string code = std::to_string(result);
             const std::string reason = result < 0 ? ": " + m_ktx.TaskRefusal(result) : "";
             TellRipCallAborted(t->taskId,
@@ -417,8 +432,13 @@ BOOL CZIRAApp::StartNetReceiver(const std::function<LRESULT(const zira::RipJob &
     // A printer that is not initialised would take a RIP's job only to end it aborted, while the
     // sender, having sent it all, took it for printed: its connection is refused instead.
     auto ready = [this] { return m_printerInitialised.load() != 0; };
-    m_netReceiver =
-        std::make_unique<zira::NetPrintThread>(settings, job, message, fault, std::move(ready));
+    // A job the receiver refused itself (its sender sent no raster) is reported as any refused
+    // job is; the receiver tells such refusals summed up.
+    auto refused = [this](const tag_RIPCALL_REQUEST &request) {
+        zira::PostToUiThread([this, request] { ReportRefusedRipCall(request); });
+    };
+    m_netReceiver = std::make_unique<zira::NetPrintThread>(settings, job, message, fault,
+                                                           std::move(ready), std::move(refused));
     if (m_netReceiver->Start()) return TRUE;
     m_netReceiver.reset();
     return FALSE;

@@ -543,6 +543,8 @@ private:
     std::optional<zira::Notice> RipCallRefusal(const tag_RIPCALL_REQUEST &request) const;
     // Tells the refusal (log, strip, the aborted report for an id the RIP gave): FALSE.
     BOOL RefuseRipCall(const tag_RIPCALL_REQUEST &request, const zira::Notice &refusal);
+    // The aborted report of a refused job, for an id the RIP gave.
+    void ReportRefusedRipCall(const tag_RIPCALL_REQUEST &request);
     std::unique_ptr<tag_PRINT_TASKITEM> BuildRipCallTask(const tag_RIPCALL_REQUEST &request);
     void OnRipCallRasterWaited(bool arrived);
     // A RIP's job that ended before it printed: recorded failed, reported aborted, told.

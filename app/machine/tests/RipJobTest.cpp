@@ -435,6 +435,83 @@ TEST_F(RipOnSim, TheCopiesSentOnOneConnectionEachPrintDotForDot) {
     zira::UnbindUiThread();
 }
 
+// RIPs that send a job's request with their id and end their connection with no raster, in a
+// burst while a job prints, and a real job behind them: none of them starts a task or leaves a
+// print record; each is reported aborted under its id, as every refused job is, and the strip
+// tells them summed up rather than one line each. The real job prints next.
+TEST_F(RipOnSim, JobsWithoutRasterStartNoTaskAndAreReportedAsRefused) {
+    Start();
+    if (HasFatalFailure()) return;
+    zira::BindUiThread();
+    const std::string path = folder / "real.prt";
+    const tag_RIPCALL_REQUEST real = RequestOf(RasterJob("real.prt"));
+    // The first job's start waits until the burst has come and each of its senders' ends has
+    // been taken: their requests are read together once that job has printed.
+    std::atomic<bool> asked{false}, sent{false};
+    const auto until = [](const std::function<bool()> &done) {
+        for (const auto end = std::chrono::steady_clock::now() + 60s;
+             !done() && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(2ms);
+    };
+    StartReceiver([&] {
+        asked = true;
+        until([&] { return sent.load(); });
+    });
+    answered->reports.clear();
+    const size_t records = screen.records.size();
+    constexpr int kBurst = 20;
+    std::atomic<int> first{-1}, last{-1};
+    JoinedThread one([&] { first = Shell(Nc(path)); }, StopReceiver());
+    std::unique_ptr<JoinedThread> two;
+    JoinedThread rips(
+        [&] {
+            std::vector<int> burst;
+            until([&] { return asked.load(); });
+            for (int i = 0; i < kBurst; ++i) {
+                tag_RIPCALL_REQUEST request = real;
+                request.signature = zira::kRipCallWithOrigin;
+                request.taskId = UINT32(500 + i);
+                burst.push_back(ConnectToReceiver());
+                send(burst.back(), &request, sizeof request, MSG_NOSIGNAL);
+                shutdown(burst.back(), SHUT_WR);
+            }
+            two = std::make_unique<JoinedThread>([&] { last = Shell(Nc(path)); }, StopReceiver());
+            for (const int fd : burst)
+                until([fd] { return riptest::EndTaken(fd); });
+            sent = true;
+            for (const int fd : burst)
+                close(fd);
+        },
+        [&] { asked = true; });
+    ASSERT_TRUE(Serve([&] { return first >= 0 && last >= 0; }));
+    one.Join();
+    rips.Join();
+    if (two) two->Join();
+    EXPECT_EQ(0, first.load());
+    EXPECT_EQ(0, last.load());
+    EXPECT_EQ(2, app->NetReceiver()->JobsStarted());
+    ASSERT_EQ(records + 2, screen.records.size());
+    for (size_t i = records; i < screen.records.size(); ++i)
+        EXPECT_EQ(0u, screen.records[i].result);
+    for (int i = 0; i < kBurst; ++i)
+        EXPECT_EQ(1, std::count(answered->reports.begin(), answered->reports.end(),
+                                std::pair<int, int>{500 + i, 4}))
+            << 500 + i;
+    EXPECT_EQ(size_t(kBurst + 4), answered->reports.size());
+    const auto told = [&] {
+        std::vector<std::string> lines;
+        for (const std::string &text : screen.texts)
+            if (text.find("before any of") != std::string::npos) lines.push_back(text);
+        return lines;
+    };
+    EXPECT_EQ(1u, told().size()) << testing::PrintToString(screen.texts);
+    // The rest are told summed up, at the latest when the receiver ends.
+    app->StopNetReceiver();
+    EXPECT_TRUE(Serve([&] { return riptest::SummedUp(told()) >= kBurst; }, 30s));
+    EXPECT_EQ(kBurst, riptest::SummedUp(told())) << testing::PrintToString(told());
+    zira::UnbindUiThread();
+}
+
 // The operator stops a RIP's job while its sender still writes the raster: the connection is
 // reset at once, with the rest of the raster unread, so that the sender's write fails (a print
 // server's queue tries the job again instead of marking it completed). The job is recorded

@@ -2,9 +2,11 @@
 // facts every language shares (a number, a path, a port), while the log keeps the English line
 // with its detail.
 #include "app/core/AppLog.h"
+#include "app/core/NetSpool.h"
 #include "app/core/RipCallRequest.h"
 #include "app/core/RipJob.h"
 #include "app/core/UiThread.h"
+#include "app/core/tests/rip/RipTestSupport.h"
 #include "app/machine/tests/MainWindowFixture.h"
 #include "platform/FileMapping.h"
 
@@ -74,8 +76,9 @@ bool HasAsciiWords(const std::string &text, const std::vector<std::string> &allo
 } // namespace
 
 // Each message is brought about as the operator meets it: a RIP's call without its request
-// memory, a request no raster can have, the session bus not there, a port another program
-// holds, a file that cannot be written.
+// memory, a request no raster can have, a job the spool cannot begin while the print side still
+// reads the one before, the session bus not there, a port another program holds, a file that
+// cannot be written.
 TEST_F(MainWindowOnSim, OwnMessagesShowInTheInterfacesLanguageAndLogInEnglish) {
     StartToReady(); // an initialised printer: the receiver listens
     zira::BindUiThread();
@@ -106,6 +109,17 @@ TEST_F(MainWindowOnSim, OwnMessagesShowInTheInterfacesLanguageAndLogInEnglish) {
          {"RIP 作业 " + std::to_string(app->GetNextTaskID()) + " 被拒绝：请求的图像数据无效"},
          {"RIP job " + std::to_string(app->GetNextTaskID()) +
           " refused: the request's raster is not valid"}},
+        {"a spool the print side still reads",
+         "rip-spool-read",
+         [&] {
+             zira::NetSpool spool;
+             if (!spool.CreateNetSpool()) return;
+             // As the print side's reader leaves it while it reads.
+             spool.Header()->state = SPOOL_STATE_READING;
+             app->StartRipCallTask({riptest::Request(64, 10), &spool});
+         },
+         {"被拒绝：打印端仍在读取共享数据区中的上一个作业"},
+         {" refused: the print side still reads the previous job from the spool"}},
         {"no session bus",
          "automation-off",
          [&] {

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -71,11 +70,47 @@ protected:
                 std::lock_guard lock(m_lock);
                 faults.push_back(why.log);
             },
-            [this] { return ready.load(); });
+            [this] { return ready.load(); },
+            [this](const tag_RIPCALL_REQUEST &request) {
+                std::lock_guard lock(m_lock);
+                refused.push_back(request);
+            });
         ASSERT_TRUE(receiver->Start());
         if (listening) {
             ASSERT_GT(receiver->Port(), 0);
         }
+    }
+
+    // A receiver whose print side reads at most a block of each job (kept in `blocks`) and ends
+    // it printed: the rest of a longer raster is the receiver's to read past.
+    static constexpr int kBlock = 1 << 20;
+    void StartPrintingABlock(zira::NetReceiverSettings settings = Settings()) {
+        receiver = std::make_unique<zira::NetPrintThread>(
+            settings,
+            [this](const zira::RipJob &asked) -> LRESULT {
+                if (!asked.spool->BeginSpoolJob(asked.request)) return zira::kNetJobRefused;
+                printing.push_back(std::make_unique<JoinedThread>([this] {
+                    CExSpool spool;
+                    std::string got(kBlock, '\0');
+                    int n = 0;
+                    if (spool.Open("", 1)) {
+                        n = std::max(0, spool.Read(got.data(), kBlock));
+                        spool.Close(SPOOL_STATE_IDLE);
+                    }
+                    got.resize(size_t(n));
+                    {
+                        std::lock_guard lock(m_lock);
+                        blocks.push_back(got);
+                    }
+                    receiver->JobEnded(true);
+                }));
+                return zira::kNetJobStarted;
+            },
+            [this](const zira::Notice &message) {
+                std::lock_guard lock(m_lock);
+                messages.push_back(message.log);
+            });
+        ASSERT_TRUE(receiver->Start());
     }
 
     // Waits until the receiver has ended n connections.
@@ -127,6 +162,14 @@ protected:
         return requests.size();
     }
     std::string File(const std::string &bytes) { return folder.Write("job.prt", bytes); }
+    // The lines told that hold `part`.
+    std::vector<std::string> Told(const std::string &part) {
+        std::lock_guard lock(m_lock);
+        std::vector<std::string> lines;
+        for (const std::string &m : messages)
+            if (m.find(part) != std::string::npos) lines.push_back(m);
+        return lines;
+    }
 
     plat::test::TempFolder folder;
     std::unique_ptr<zira::NetPrintThread> receiver;
@@ -135,10 +178,13 @@ protected:
     std::vector<std::unique_ptr<riptest::SpoolReader>> readers;
     std::vector<std::string> messages;
     std::vector<std::string> faults;
+    std::vector<tag_RIPCALL_REQUEST> refused; // by the receiver itself
     std::atomic<bool> accept{true};
     std::atomic<bool> busy{false};
     std::atomic<bool> printed{true};
     std::atomic<bool> ready{true};
+    std::vector<std::string> blocks;                     // StartPrintingABlock's
+    std::vector<std::unique_ptr<JoinedThread>> printing; // its print sides, the receiver's
 };
 
 TEST_F(Receiver, ToolsSendJobsThatReachTheSpoolWhole) {
@@ -291,6 +337,41 @@ TEST_F(Receiver, ABusyPrinterKeepsItsSendersWaiting) {
     EXPECT_TRUE(Received(1) == second);
 }
 
+// Senders that arrive while a job is served, each on a connection of its own: their requests are
+// read together once it has ended, and their jobs are served in the order they came.
+TEST_F(Receiver, SendersThatArriveWhileAJobIsServedAreServedInTheirOrder) {
+    Start();
+    size_t served = 0;
+    for (const int senders : {2, 3}) {
+        SCOPED_TRACE(std::to_string(senders) + " senders");
+        busy = true;
+        const size_t asked = Asked();
+        const std::string held = riptest::Job(riptest::Request(64, 10), 100);
+        const int heldFd = Connect();
+        Send(heldFd, held);
+        shutdown(heldFd, SHUT_WR);
+        ASSERT_TRUE(WaitUntil([&] { return Asked() > asked; }));
+        std::vector<std::string> jobs;
+        std::vector<int> fds;
+        for (int i = 0; i < senders; ++i) {
+            jobs.push_back(riptest::Job(riptest::Request(64 + 8 * UINT32(i), 10), unsigned(i)));
+            fds.push_back(Connect());
+            Send(fds.back(), jobs.back());
+            shutdown(fds.back(), SHUT_WR);
+        }
+        busy = false;
+        EXPECT_EQ("closed", Ending(heldFd));
+        close(heldFd);
+        EXPECT_TRUE(Received(served++) == held);
+        for (int i = 0; i < senders; ++i) {
+            EXPECT_EQ("closed", Ending(fds[size_t(i)])) << i;
+            close(fds[size_t(i)]);
+            EXPECT_TRUE(Received(served++) == jobs[size_t(i)]) << "sender " << i;
+        }
+    }
+    EXPECT_EQ(7, receiver->JobsStarted());
+}
+
 // A job keeps its connection until it has ended: closed gently when it printed, reset when not.
 TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     Start();
@@ -307,7 +388,8 @@ TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     WaitConnections(2);
     EXPECT_EQ(2, receiver->JobsStarted());
 
-    // No end yet: the connection stays, also once the raster is in.
+    // No end yet: the connection stays, also once the raster is in and the sender has ended
+    // its side.
     zira::NetReceiverSettings settings = Settings();
     receiver->Stop();
     receiver = std::make_unique<zira::NetPrintThread>(
@@ -320,6 +402,7 @@ TEST_F(Receiver, AJobsConnectionEndsWithItsJob) {
     ASSERT_TRUE(receiver->Start());
     const int fd = Connect();
     Send(fd, riptest::Job(riptest::Request(64, 10)));
+    shutdown(fd, SHUT_WR);
     EXPECT_EQ("open", Ending(fd, 1s));
     receiver->JobEnded(true);
     EXPECT_EQ("closed", Ending(fd));
@@ -451,34 +534,59 @@ TEST_F(Receiver, AJobThatEndsWhileItsSenderStillWritesIsResetWithTheRestUnread) 
     }
 }
 
+// A job that did not print whole has its connection reset with what follows it unread (a print
+// server's further copies): the log and the strip say how many bytes waited there, and whether
+// they began with a whole job request.
+TEST_F(Receiver, WhatWaitsUnreadBehindAJobThatDidNotPrintIsTold) {
+    Start();
+    printed = false;
+    const std::string a = riptest::Job(riptest::Request(64, 10), 1);
+    const std::string b = riptest::Job(riptest::Request(100, 20), 2);
+    struct Case {
+        const char *what;
+        std::string after; // what follows job a, sent with it
+        const char *told;  // the line's end; null: nothing told
+    };
+    const Case cases[] = {
+        {"nothing", "", nullptr},
+        {"a copy", b, "they begin with a whole job request (a further job or copy, not printed)"},
+        {"a line of text", "not a job\n", "they do not begin with a whole job request"}};
+    int connections = 0;
+    for (const Case &c : cases) {
+        {
+            std::lock_guard lock(m_lock);
+            messages.clear();
+        }
+        const int fd = Connect();
+        Send(fd, a + c.after);
+        shutdown(fd, SHUT_WR);
+        EXPECT_EQ("reset", Ending(fd)) << c.what;
+        close(fd);
+        WaitConnections(++connections);
+        EXPECT_TRUE(Received(size_t(connections - 1)) == a) << c.what;
+        const std::vector<std::string> lines = Told("were not read");
+        if (!c.told) {
+            EXPECT_TRUE(lines.empty()) << c.what << ": " << lines[0];
+            continue;
+        }
+        ASSERT_EQ(1u, lines.size()) << c.what;
+        EXPECT_EQ("Network receiver: the " + std::to_string(c.after.size()) +
+                      " bytes waiting behind a RIP's job that did not print whole were not read, "
+                      "and its connection is reset: " +
+                      c.told,
+                  lines[0]);
+    }
+    EXPECT_EQ(3, receiver->JobsStarted());
+}
+
 // A job that printed without needing its whole raster: the rest still on its way is read past,
 // every byte of it and no byte more, and the connection is closed gently (a sender told of a
 // failure would send the printed job again).
 TEST_F(Receiver, AJobPrintedBeforeItsRasterWasWholeReadsPastTheRestAndEndsGently) {
     // Far more than the ring and the connection's buffers hold.
     const std::string job = riptest::Job(riptest::Request(4000, 3000));
-    std::unique_ptr<JoinedThread> reader;
-    receiver = std::make_unique<zira::NetPrintThread>(
-        Settings(),
-        [&](const zira::RipJob &asked) -> LRESULT {
-            if (!asked.spool->BeginSpoolJob(asked.request)) return zira::kNetJobRefused;
-            // The print side reads a part, and its job has printed.
-            reader = std::make_unique<JoinedThread>([&] {
-                CExSpool spool;
-                if (spool.Open("", 1)) {
-                    std::vector<char> block(1 << 20);
-                    spool.Read(block.data(), int(block.size()));
-                    spool.Close(SPOOL_STATE_IDLE);
-                }
-                receiver->JobEnded(true);
-            });
-            return zira::kNetJobStarted;
-        },
-        [this](const zira::Notice &message) {
-            std::lock_guard lock(m_lock);
-            messages.push_back(message.log);
-        });
-    ASSERT_TRUE(receiver->Start());
+    // The print side reads a part, and its job has printed.
+    StartPrintingABlock();
     const int fd = Connect();
     JoinedThread sender(
         [&] {
@@ -492,9 +600,56 @@ TEST_F(Receiver, AJobPrintedBeforeItsRasterWasWholeReadsPastTheRestAndEndsGently
     WaitConnections(1);
     EXPECT_EQ(1, receiver->JobsStarted());
     receiver->Stop();
-    reader.reset();
+    printing.clear();
     std::lock_guard lock(m_lock);
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A sender that pauses between its jobs on one connection (a copy sent a moment after the job
+// before it has printed): the next job is waited for as a first request is, and taken, whether
+// the job before printed whole or printed before its raster was whole (its rest read past). The
+// connection is closed gently once the sender has ended its side.
+TEST_F(Receiver, AJobSentAMomentAfterAPrintedOneOnItsConnectionIsTaken) {
+    zira::NetReceiverSettings settings = Settings();
+    settings.requestTimeoutMs = 60000; // far beyond the sender's pause
+    struct Case {
+        const char *what;
+        tag_RIPCALL_REQUEST first;
+    };
+    // The print side reads at most a block of each job, and the job has printed.
+    const Case cases[] = {{"printed whole", riptest::Request(64, 10)},
+                          {"printed before its raster was whole", riptest::Request(4000, 3000)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StartPrintingABlock(settings);
+        const std::string first = riptest::Job(c.first, 1);
+        const std::string next = riptest::Job(riptest::Request(100, 20), 2);
+        const int fd = Connect();
+        JoinedThread sender([&] { Send(fd, first); }, [&] { receiver->Stop(); });
+        sender.Join();
+        // The sender pauses once the first job has printed: its connection is held meanwhile.
+        ASSERT_TRUE(WaitUntil([&] {
+            std::lock_guard lock(m_lock);
+            return !blocks.empty();
+        }));
+        EXPECT_EQ("open", Ending(fd, 1s));
+        Send(fd, next);
+        shutdown(fd, SHUT_WR);
+        EXPECT_EQ("closed", Ending(fd, 30s));
+        close(fd);
+        WaitConnections(1);
+        EXPECT_EQ(2, receiver->JobsStarted());
+        receiver->Stop();
+        printing.clear();
+        std::lock_guard lock(m_lock);
+        ASSERT_EQ(2u, blocks.size());
+        EXPECT_TRUE(blocks[0] == first.substr(0, blocks[0].size()));
+        EXPECT_EQ(std::min<size_t>(first.size(), kBlock), blocks[0].size());
+        EXPECT_TRUE(blocks[1] == next);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        messages.clear();
+        blocks.clear();
+    }
 }
 
 // A raster that stops arriving, or a connection that ends before the raster is whole, ends the
@@ -736,23 +891,70 @@ TEST_F(Receiver, AFloodOfIdlePeersIsToldSummedUp) {
         EXPECT_EQ("reset", Ending(fd));
         close(fd);
     }
-    const auto told = [&] {
-        std::lock_guard lock(m_lock);
-        std::vector<std::string> lines;
-        for (const std::string &m : messages)
-            if (m.find("did not arrive whole") != std::string::npos) lines.push_back(m);
-        return lines;
-    };
-    ASSERT_EQ(1u, told().size());
+    ASSERT_EQ(1u, Told("did not arrive whole").size());
     receiver->Stop();
-    const std::vector<std::string> lines = told();
+    const std::vector<std::string> lines = Told("did not arrive whole");
     ASSERT_EQ(2u, lines.size());
-    int sum = 0;
-    for (const std::string &line : lines)
-        sum += std::isdigit(static_cast<unsigned char>(line[line.find(':') + 2]))
-                   ? std::stoi(line.substr(line.find(':') + 2))
-                   : 1;
-    EXPECT_EQ(40, sum) << lines[0] << "\n" << lines[1];
+    EXPECT_EQ(40, riptest::SummedUp(lines)) << lines[0] << "\n" << lines[1];
+}
+
+// A burst of senders that end their connection right after the request (no raster) comes while
+// a job is served, and a real job behind them: none of them is asked to start (each would have
+// its task started only to be aborted, while the real job waited); each is reset, handed over for
+// its record, and told summed up, and the real job is served next. (A job with some raster is
+// started, and aborted for the rest: AStalledOrCutOffRasterEndsItsJobWithAFault.)
+TEST_F(Receiver, JobsWhoseSendersEndedBeforeAnyRasterAreRefusedUnasked) {
+    Start();
+    busy = true;
+    const std::string held = riptest::Job(riptest::Request(64, 10), 1);
+    const int heldFd = Connect();
+    Send(heldFd, held);
+    shutdown(heldFd, SHUT_WR);
+    ASSERT_TRUE(WaitUntil([&] { return Asked() >= 1; }));
+    constexpr int kBurst = 50;
+    const std::string request = riptest::Job(riptest::Request(64, 7)).substr(0, 48);
+    std::vector<int> burst;
+    for (int i = 0; i < kBurst; ++i) {
+        burst.push_back(Connect());
+        Send(burst.back(), request);
+        shutdown(burst.back(), SHUT_WR);
+    }
+    const std::string real = riptest::Job(riptest::Request(100, 20), 2);
+    const int realFd = Connect();
+    Send(realFd, real);
+    shutdown(realFd, SHUT_WR);
+    for (const int fd : burst)
+        ASSERT_TRUE(WaitUntil([&] { return riptest::EndTaken(fd); }));
+    busy = false;
+    EXPECT_EQ("closed", Ending(heldFd));
+    EXPECT_EQ("closed", Ending(realFd));
+    close(heldFd);
+    close(realFd);
+    for (const int fd : burst) {
+        EXPECT_EQ("reset", Ending(fd));
+        close(fd);
+    }
+    WaitConnections(kBurst + 2);
+    EXPECT_EQ(2, receiver->JobsStarted());
+    EXPECT_TRUE(Received(0) == held);
+    EXPECT_TRUE(Received(1) == real);
+    {
+        std::lock_guard lock(m_lock);
+        EXPECT_TRUE(faults.empty());
+        for (const tag_RIPCALL_REQUEST &asked : requests)
+            EXPECT_NE(7u, asked.lines);
+        ASSERT_EQ(size_t(kBurst), refused.size());
+        for (const tag_RIPCALL_REQUEST &r : refused)
+            EXPECT_EQ(0, std::memcmp(&r, request.data(), sizeof r));
+    }
+    ASSERT_EQ(1u, Told("before any").size());
+    receiver->Stop();
+    const std::vector<std::string> lines = Told("before any");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("Network receiver: a RIP's job is refused: its sender ended its connection before "
+              "any of its raster arrived",
+              lines[0]);
+    EXPECT_EQ(kBurst, riptest::SummedUp(lines)) << lines[1];
 }
 
 TEST_F(Receiver, PeersOutsideTheAllowListAreNotServed) {

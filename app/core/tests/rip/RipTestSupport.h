@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -95,6 +98,26 @@ inline int SendJob(int fd, const tag_RIPCALL_REQUEST &request, size_t total,
         bytes.clear();
     }
     return 0;
+}
+
+// Whether the peer's system has taken the end of this side of a connection (its FIN
+// acknowledged): a receiver that looks at the connection finds it ended.
+inline bool EndTaken(int fd) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_state == TCP_FIN_WAIT2;
+}
+
+// How many refusals the receiver's lines told summed up: the count a line gives after the
+// receiver's name, 1 for a line without one.
+inline int SummedUp(const std::vector<std::string> &lines) {
+    int sum = 0;
+    for (const std::string &line : lines)
+        sum += std::isdigit(static_cast<unsigned char>(line[line.find(':') + 2]))
+                   ? std::stoi(line.substr(line.find(':') + 2))
+                   : 1;
+    return sum;
 }
 
 // Runs a shell command; its exit status.
